@@ -1,0 +1,15 @@
+# The schema files are compiled into the platform library: SchemaFiles.cpp lists them in
+# order (file name order: NNN_subsystem.sql). Editing or adding a file reconfigures.
+file(GLOB _schema_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/schema/*.sql)
+list(SORT _schema_files)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_schema_files})
+set(_out "// Generated from schema/*.sql: do not edit.\n#include \"dataaccess/SchemaFiles.h\"\n\nconst std::vector<SchemaFile>& schemaFiles() {\n    static const std::vector<SchemaFile> files = {\n")
+foreach(f ${_schema_files})
+  get_filename_component(_name ${f} NAME)
+  file(READ ${f} _text)
+  string(APPEND _out "        {\"${_name}\", R\"__SQL__(${_text})__SQL__\"},\n")
+endforeach()
+string(APPEND _out "    };\n    return files;\n}\n")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp.new "${_out}")
+configure_file(${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp.new ${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp COPYONLY)
+target_sources(buzon_platform PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp)

@@ -1,0 +1,112 @@
+#include "dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Dialogs {
+namespace {
+
+QWidget* activeParent() { return QApplication::activeWindow(); }
+
+class QtBackend : public Backend {
+public:
+    int messageBox(const MessageRequest& r) override {
+        QMessageBox box(activeParent());
+        box.setWindowTitle(r.title.isEmpty() ? defaultTitle() : r.title);
+        box.setText(r.text);
+        switch (r.icon()) {
+        case Critical: box.setIcon(QMessageBox::Critical); break;
+        case Question: box.setIcon(QMessageBox::Question); break;
+        case Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Information: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        struct B { const char* text; int answer; };
+        std::vector<B> buttons;
+        switch (r.buttons()) {
+        case OKCancel: buttons = {{"Aceptar", OK}, {"Cancelar", Cancel}}; break;
+        case AbortRetryIgnore: buttons = {{"Anular", Abort}, {"Reintentar", Retry}, {"Omitir", Ignore}}; break;
+        case YesNoCancel: buttons = {{"Sí", Yes}, {"No", No}, {"Cancelar", Cancel}}; break;
+        case YesNo: buttons = {{"Sí", Yes}, {"No", No}}; break;
+        case RetryCancel: buttons = {{"Reintentar", Retry}, {"Cancelar", Cancel}}; break;
+        default: buttons = {{"Aceptar", OK}}; break;
+        }
+        const int def = (r.style & DefaultButton3) ? 2 : (r.style & DefaultButton2) ? 1 : 0;
+        std::vector<QPushButton*> made;
+        for (const auto& b : buttons) {
+            made.push_back(box.addButton(QString::fromUtf8(b.text), QMessageBox::AcceptRole));
+        }
+        if (def < static_cast<int>(made.size())) box.setDefaultButton(made[def]);
+        box.exec();
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (box.clickedButton() == made[i]) return buttons[i].answer;
+        }
+        // Closed with Escape or the window's close button.
+        for (const auto& b : buttons) {
+            if (b.answer == Cancel) return Cancel;
+        }
+        return buttons.size() == 1 ? OK : buttons.back().answer;
+    }
+
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override {
+        bool ok = false;
+        QString text = QInputDialog::getText(activeParent(), title.isEmpty() ? defaultTitle() : title, prompt,
+                                             QLineEdit::Normal, defaultText, &ok);
+        if (!ok) return std::nullopt;
+        return text;
+    }
+
+    std::optional<QString> fileName(const FileRequest& r) override {
+        const QString name = r.save ? QFileDialog::getSaveFileName(activeParent(), r.title, r.folder, r.filter)
+                                    : QFileDialog::getOpenFileName(activeParent(), r.title, r.folder, r.filter);
+        if (name.isEmpty()) return std::nullopt;
+        return name;
+    }
+
+    std::optional<QDate> pickDate(const QDate& initial) override {
+        QDialog dialog(activeParent());
+        dialog.setWindowTitle(QStringLiteral("Fecha"));
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* calendar = new QCalendarWidget(&dialog);
+        if (initial.isValid()) calendar->setSelectedDate(initial);
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        layout->addWidget(calendar);
+        layout->addWidget(box);
+        QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return calendar->selectedDate();
+    }
+};
+
+QtBackend& qtBackend() {
+    static QtBackend b;
+    return b;
+}
+Backend* g_backend = nullptr;
+
+}  // namespace
+
+void setBackend(Backend* b) { g_backend = b; }
+Backend& backend() { return g_backend ? *g_backend : qtBackend(); }
+
+int MsgBox(const QString& text, int style, const QString& title) {
+    return backend().messageBox(MessageRequest{text, title, style});
+}
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return backend().inputBox(prompt, title, defaultText);
+}
+std::optional<QString> FileName(const FileRequest& request) { return backend().fileName(request); }
+std::optional<QDate> PickDate(const QDate& initial) { return backend().pickDate(initial); }
+
+QString defaultTitle() { return QStringLiteral("Aviso al operador..."); }
+
+}  // namespace Dialogs

@@ -1,0 +1,61 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// Every message box, input box and picker of the program goes through here. The program
+// shows real Qt dialogs; a test installs a backend of its own that records what was shown
+// and gives the answers the test chose.
+namespace Dialogs {
+
+// Classic answer codes.
+enum Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// Classic style values: buttons + icon + default button.
+enum Style {
+    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    DefaultButton2 = 256, DefaultButton3 = 512,
+};
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    int style = 0;
+    int buttons() const { return style & 7; }
+    int icon() const { return style & 0x70; }
+};
+
+struct FileRequest {
+    QString title;
+    QString folder;
+    QString filter;  // Qt filter text, e.g. "Imágenes (*.png *.jpg)"
+    bool save = false;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual int messageBox(const MessageRequest& request) = 0;
+    // std::nullopt when cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    virtual std::optional<QString> fileName(const FileRequest& request) = 0;
+    virtual std::optional<QDate> pickDate(const QDate& initial) = 0;
+};
+
+// Installs a backend (nullptr restores the Qt one). The caller keeps ownership.
+void setBackend(Backend* backend);
+Backend& backend();
+
+int MsgBox(const QString& text, int style = OKOnly, const QString& title = QString());
+std::optional<QString> InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
+std::optional<QString> FileName(const FileRequest& request);
+std::optional<QDate> PickDate(const QDate& initial);
+
+// The title the suite's boxes use when a caller gives none.
+QString defaultTitle();
+
+}  // namespace Dialogs

@@ -1,0 +1,12 @@
+#pragma once
+#include "errors/ErrorInfo.h"
+#include <QString>
+
+// The one error reporter behind MostrarError and the components' ReportError: shows the
+// error box (when the number is not 0), appends the line to DUZUD.LOG in the temporary
+// folder and returns the operator's answer (0 when no box was shown). Never throws.
+int ReportErrorToOperator(const ErrorInfo& error, int buttons = 18, const QString& routine = QString());
+
+// The folder DUZUD.LOG and GenTmp files go to: the TMP folder when TEMP is set (trimmed),
+// else the workstation's private temporary folder; always ends in "/".
+QString ErrorLogFolder();

@@ -1,0 +1,35 @@
+#include "errors/StepRunner.h"
+
+namespace {
+constexpr int kRetry = 4;
+constexpr int kIgnore = 5;
+}
+
+StepRunner::StepRunner(QString routine, ErrorReporterFn reporter, int buttons)
+    : routine_(std::move(routine)), reporter_(std::move(reporter)), buttons_(buttons) {}
+
+bool StepRunner::step(const std::function<void()>& fn) const {
+    for (;;) {
+        ErrorInfo error;
+        try {
+            fn();
+            return true;
+        } catch (const BuzonError& e) {
+            error = e.info();
+        } catch (const std::exception& e) {
+            error = ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), QStringLiteral("buzon")};
+        }
+        lastError_ = error;
+        const int answer = reporter_ ? reporter_(error, buttons_, routine_) : 0;
+        if (answer == kRetry) continue;
+        return answer == kIgnore;
+    }
+}
+
+StepsOutcome StepRunner::run(const std::vector<std::function<void()>>& steps) const {
+    lastError_ = ErrorInfo{};
+    for (const auto& s : steps) {
+        if (!step(s)) return StepsOutcome::Left;
+    }
+    return StepsOutcome::Completed;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// The writable folder of the program's files (SQLite databases, QX000PR.INI, BASES.TXT,
+// CONSULTAS.KVR, the key file...): $BUZON_DATOS, else ~/.local/share/buzon. Created on use.
+namespace DataFolder {
+QString path();  // without trailing "/"
+// The path of a file in the data folder, found ignoring case; when no such file exists,
+// the path with the name as given. Backslashes in `name` are taken as folder separators.
+QString file(const QString& name);
+// Looks up `relative` (may hold folders, "\" or "/") under `folder` ignoring case at each level.
+// Returns the existing path, or an empty text when there is none.
+QString findIgnoringCase(const QString& folder, const QString& relative);
+}  // namespace DataFolder
