@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "lookup/LookupDialog.h"
+
 namespace Dialogs {
 namespace {
 
@@ -95,6 +97,12 @@ Backend* g_backend = nullptr;
 
 }  // namespace
 
+std::optional<QList<int>> Backend::lookup(const LookupRequest& request) {
+    LookupDialog dialog(request, activeParent());
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return std::nullopt;
+    return dialog.chosenRows();
+}
+
 void setBackend(Backend* b) { g_backend = b; }
 Backend& backend() { return g_backend ? *g_backend : qtBackend(); }
 
@@ -106,6 +114,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
 }
 std::optional<QString> FileName(const FileRequest& request) { return backend().fileName(request); }
 std::optional<QDate> PickDate(const QDate& initial) { return backend().pickDate(initial); }
+std::optional<QList<int>> Lookup(const LookupRequest& request) { return backend().lookup(request); }
 
 QString defaultTitle() { return QStringLiteral("Aviso al operador..."); }
 

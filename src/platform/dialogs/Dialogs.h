@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -36,6 +37,17 @@ struct FileRequest {
     bool save = false;
 };
 
+// A lookup over rows already read (LookupWindow runs the query): the person picks one row,
+// or several when `multiSelect`.
+struct LookupRequest {
+    QString title;
+    QString sql;               // what the rows came from, for the record
+    QStringList columns;
+    QList<QStringList> rows;   // the values as shown, one list per row
+    int keyColumn = 0;         // the column whose value the caller gets back
+    bool multiSelect = false;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -44,6 +56,9 @@ public:
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual std::optional<QString> fileName(const FileRequest& request) = 0;
     virtual std::optional<QDate> pickDate(const QDate& initial) = 0;
+    // The indexes of the chosen rows (never empty); std::nullopt when cancelled. The default
+    // shows the program's lookup window.
+    virtual std::optional<QList<int>> lookup(const LookupRequest& request);
 };
 
 // Installs a backend (nullptr restores the Qt one). The caller keeps ownership.
@@ -54,6 +69,7 @@ int MsgBox(const QString& text, int style = OKOnly, const QString& title = QStri
 std::optional<QString> InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 std::optional<QString> FileName(const FileRequest& request);
 std::optional<QDate> PickDate(const QDate& initial);
+std::optional<QList<int>> Lookup(const LookupRequest& request);
 
 // The title the suite's boxes use when a caller gives none.
 QString defaultTitle();

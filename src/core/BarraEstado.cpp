@@ -1,0 +1,70 @@
+#include "core/BarraEstado.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include "commontools/CommonTools.h"
+#include "core/Programa.h"
+#include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
+#include "errors/StepRunner.h"
+#include "workstation/Clock.h"
+
+void CrearPanelesBarraEstado(QStatusBar* barra) {
+    struct Panel {
+        const char* clave;
+        int estiramiento;
+    };
+    static const Panel paneles[] = {{"VERSION", 5}, {"SERVER", 15}, {"BASEDEDATOS", 15}, {"USUARIO", 15},
+                                    {"CAJA", 10},   {"", 10},        {"MENSAJE", 30}};
+    for (const Panel& p : paneles) {
+        auto* label = new QLabel(barra);
+        label->setObjectName(QString::fromLatin1(p.clave));
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setMinimumWidth(1);
+        if (*p.clave == '\0') label->setText(Clock::now().toString(QStringLiteral("dd/MM/yyyy")));
+        barra->addWidget(label, p.estiramiento);
+    }
+}
+
+QLabel* PanelBarraEstado(QStatusBar* barra, const QString& clave) {
+    return barra ? barra->findChild<QLabel*>(clave, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
+    if (!barra) return;
+    auto poner = [barra](const char* clave, const QString& texto, bool conTooltip) {
+        if (QLabel* panel = PanelBarraEstado(barra, QString::fromLatin1(clave))) {
+            panel->setText(texto);
+            if (conTooltip) panel->setToolTip(texto);
+        }
+    };
+    poner("MENSAJE", mensaje, false);
+    const QLabel* servidor = PanelBarraEstado(barra, QStringLiteral("SERVER"));
+    if (servidor && !servidor->text().isEmpty()) return;
+
+    Sesion& s = Sesion::instance();
+    DataAccess& db = ConexionPrincipal();
+    const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return 5; });
+    runner.run({
+        [&] { poner("SERVER", QStringLiteral("Srv: ") + db.Server, true); },
+        [&] { poner("USUARIO", QStringLiteral("Uid: ") + (s.UsuarioLogeado.isEmpty() ? db.User : s.UsuarioLogeado), true); },
+        [&] { poner("BASEDEDATOS", QStringLiteral("Db: ") + db.Database, true); },
+        [&] {
+            if (s.CajaActual.isEmpty()) s.CajaActual = QStringLiteral("1");
+            // The cash-box table keeps its codes in the fixed-width form: look the box up the
+            // way it is added, or every first fill would add it again.
+            const QString codigo = CommonTools::PadCode(s.CajaActual.trimmed(), 4);
+            const QString admin = CommonTools::NullToText(
+                db.LookupValue(QStringLiteral("@Admin_V_TA_Cajas"), codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
+            if (admin.trimmed().isEmpty()) {
+                db.Execute(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES(?, ?)"),
+                           {codigo, QStringLiteral("CAJA ") + s.CajaActual});
+            }
+            const QString descripcion = CommonTools::NullToText(
+                db.LookupValue(QStringLiteral("V_TA_Cajas"), codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
+            poner("CAJA", s.CajaActual + QStringLiteral(" ") + descripcion, true);
+        },
+        [&] { poner("VERSION", QStringLiteral("V.") + VersionPrograma(), false); },
+    });
+}

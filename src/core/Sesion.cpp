@@ -1,0 +1,33 @@
+#include "core/Sesion.h"
+
+#include "dataaccess/DataAccess.h"
+
+Sesion::Sesion() = default;
+Sesion::~Sesion() = default;
+
+Sesion& Sesion::instance() {
+    static Sesion sesion;
+    return sesion;
+}
+
+namespace {
+DataAccess& createdOnFirstUse(std::unique_ptr<DataAccess>& slot) {
+    if (!slot) slot = std::make_unique<DataAccess>();
+    return *slot;
+}
+}  // namespace
+
+DataAccess& Sesion::ConexionPrincipal() { return createdOnFirstUse(principal_); }
+DataAccess& Sesion::ConexionMetricas() { return createdOnFirstUse(metricas_); }
+DataAccess& Sesion::ConexionRemota() { return createdOnFirstUse(remota_); }
+DataAccess& Sesion::ConexionGrupo() { return createdOnFirstUse(grupo_); }
+
+void Sesion::reiniciar() {
+    for (auto* slot : {&principal_, &metricas_, &remota_, &grupo_}) {
+        if (*slot) (*slot)->Disconnect();
+        slot->reset();
+    }
+    static_cast<ValoresSesion&>(*this) = ValoresSesion{};
+}
+
+DataAccess& ConexionPrincipal() { return Sesion::instance().ConexionPrincipal(); }

@@ -1,0 +1,95 @@
+#include "commontools/CommonTools.h"
+
+#include <QLocale>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+struct NumberParts {
+    bool negative = false;
+    QString whole;     // digits
+    QString fraction;  // digits
+};
+
+// Reads the number texts the suite's users and files write: es-AR ("1.234,56"), plain
+// ("1234,56") and the point form ("1234.56").
+std::optional<NumberParts> parseNumber(const QString& text) {
+    QString t = text.trimmed();
+    NumberParts parts;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        parts.negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    const qsizetype points = t.count(QLatin1Char('.')), commas = t.count(QLatin1Char(','));
+    QChar decimal, group;
+    if (points > 0 && commas > 0) {
+        const bool commaLast = t.lastIndexOf(QLatin1Char(',')) > t.lastIndexOf(QLatin1Char('.'));
+        decimal = commaLast ? QLatin1Char(',') : QLatin1Char('.');
+        group = commaLast ? QLatin1Char('.') : QLatin1Char(',');
+        if ((commaLast ? commas : points) != 1) return std::nullopt;
+    } else if (points + commas == 1) {
+        decimal = points ? QLatin1Char('.') : QLatin1Char(',');
+    } else if (points + commas > 1) {
+        group = points ? QLatin1Char('.') : QLatin1Char(',');
+    }
+    const qsizetype at = decimal.isNull() ? -1 : t.indexOf(decimal);
+    parts.whole = at < 0 ? t : t.left(at);
+    parts.fraction = at < 0 ? QString() : t.mid(at + 1);
+    if (!group.isNull()) parts.whole.remove(group);
+    if (parts.whole.isEmpty() && parts.fraction.isEmpty()) return std::nullopt;
+    for (const QString* s : {&parts.whole, &parts.fraction}) {
+        for (const QChar c : *s) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        }
+    }
+    return parts;
+}
+
+// The value times 10^decimals as a whole number, rounded half away from zero on the decimal
+// digits themselves (so "1,00005" rounds up, which a binary double would not). Nothing when it
+// does not fit.
+std::optional<qint64> scaled(const NumberParts& parts, int decimals) {
+    QString digits = parts.whole + parts.fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    const bool roundUp = parts.fraction.size() > decimals && parts.fraction.at(decimals) >= QLatin1Char('5');
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+    bool ok = false;
+    qint64 value = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
+    if (!digits.isEmpty() && !ok) return std::nullopt;
+    if (roundUp) {
+        if (value == std::numeric_limits<qint64>::max()) return std::nullopt;
+        ++value;
+    }
+    return parts.negative ? -value : value;
+}
+
+}  // namespace
+
+namespace CommonTools {
+
+double ToCurrency(const QString& text) {
+    const auto parts = parseNumber(text);
+    if (!parts) return 0;
+    const auto value = scaled(*parts, 4);
+    return value ? static_cast<double>(*value) / 10000.0 : 0;
+}
+
+double ToDouble(const QString& text) {
+    const auto parts = parseNumber(text);
+    if (!parts) return 0;
+    const QString plain = (parts->negative ? QStringLiteral("-") : QString()) +
+                          (parts->whole.isEmpty() ? QStringLiteral("0") : parts->whole) + QLatin1Char('.') +
+                          (parts->fraction.isEmpty() ? QStringLiteral("0") : parts->fraction);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    return ok ? value : 0;
+}
+
+qint64 ToInteger(const QString& text) {
+    const auto parts = parseNumber(text);
+    if (!parts) return 0;
+    return scaled(*parts, 0).value_or(0);
+}
+
+}  // namespace CommonTools

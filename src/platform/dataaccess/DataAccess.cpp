@@ -1,0 +1,310 @@
+#include "dataaccess/DataAccess.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QUuid>
+#include <sqlite3.h>
+
+#include "dataaccess/SchemaInstaller.h"
+#include "dataaccess/SqliteColumns.h"
+#include "dataaccess/SqlServerDialect.h"
+#include "errors/ErrorReporter.h"
+#include "workstation/DataFolder.h"
+
+namespace {
+
+const QString kSource = QStringLiteral("DataAccess");
+
+QString providerFor(const QString& provider, const QString& server) {
+    const QString p = provider.trimmed().toUpper();
+    if (p.contains(QLatin1String("ORACLE"))) return QStringLiteral("ORACLE");
+    if (p.contains(QLatin1String("SQLITE"))) return QStringLiteral("SQLITE");
+    if (p.isEmpty()) {
+        if (server.trimmed().isEmpty()) return QStringLiteral("SQLITE");
+        if (server.trimmed().startsWith(QLatin1Char('#'))) return QStringLiteral("ORACLE");
+    }
+    return QStringLiteral("SQLSERVER");
+}
+
+// Escapes a value inside an ODBC connection string attribute.
+QString odbcValue(const QString& v) {
+    if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('}')) && !v.startsWith(QLatin1Char('{'))) return v;
+    QString e = v;
+    e.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QLatin1Char('{') + e + QLatin1Char('}');
+}
+
+}  // namespace
+
+bool isSafeSqlName(const QString& name) {
+    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_@#$.\\[\\] ]+$"));
+    return !name.trimmed().isEmpty() && ok.match(name).hasMatch() && !name.contains(QLatin1String("--"));
+}
+
+QString DataAccess::DefaultProvider() const { return providerFor(Provider, Server); }
+
+QString DataAccess::embeddedPath(const QString& database) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .-]*$"));
+    const QString name = database.trimmed();
+    if (!plain.match(name).hasMatch() || name.contains(QLatin1String(".."))) return QString();
+    const QString file = name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".db");
+    return DataFolder::file(file);
+}
+
+QString DataAccess::ConnectionString() const {
+    const QString p = DefaultProvider();
+    if (p == QLatin1String("SQLITE")) return QStringLiteral("Provider=SQLITE;Data Source=%1").arg(embeddedPath(Database));
+    if (p == QLatin1String("ORACLE"))
+        return QStringLiteral("Provider=ORACLE;Data Source=%1;User ID=%2").arg(QString(Server).remove(QLatin1Char('#')), User);
+    return QStringLiteral("Provider=SQLSERVER;Data Source=%1;Initial Catalog=%2;User ID=%3").arg(Server, Database, User);
+}
+
+bool DataAccess::Connect(bool, int, const QString&, bool, bool) {
+    connection_.Close();
+    const QString p = DefaultProvider();
+    Provider = p;
+    if (p == QLatin1String("SQLITE")) return openSqlite();
+    return openOdbc(p == QLatin1String("ORACLE"));
+}
+
+bool DataAccess::openSqlite() {
+    const QString path = embeddedPath(Database);
+    if (path.isEmpty()) {
+        connection_.Errors().add({SqlServerNumbers::Other,
+                                  QStringLiteral("El nombre de la base de datos \"%1\" no es válido.").arg(Database), kSource, QString()});
+        return false;
+    }
+    connection_.dialect_ = SqlDialect::SQLite;
+    connection_.connectionName_ = QStringLiteral("buzon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connection_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_.connectionName_);
+    connection_.db_.setDatabaseName(path);
+    connection_.db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection_.CommandTimeout * 1000));
+    if (!connection_.db_.open()) {
+        connection_.Errors().add({SqlServerNumbers::Other, connection_.db_.lastError().text(), kSource, QString()});
+        connection_.Close();
+        return false;
+    }
+    const QVariant h = connection_.db_.driver()->handle();
+    sqlite3* handle = (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+    if (!handle || !SqlServerDialect::registerOn(handle)) {
+        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("No se pudieron registrar las funciones SQL."), kSource, QString()});
+        connection_.Close();
+        return false;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    QSqlQuery q(connection_.db_);
+    // Several workstations and the mail station share the file: readers must not block writers.
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    connection_.DefaultDatabase = Database;
+    if (!SchemaInstaller::apply(connection_)) {
+        connection_.Close();
+        return false;
+    }
+    return true;
+}
+
+bool DataAccess::openOdbc(bool oracle) {
+    connection_.dialect_ = oracle ? SqlDialect::Oracle : SqlDialect::SqlServer;
+    connection_.connectionName_ = QStringLiteral("buzon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connection_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection_.connectionName_);
+    const QString server = QString(Server).remove(QLatin1Char('#')).trimmed();
+    QString text;
+    if (oracle) {
+        text = QStringLiteral("DRIVER={%1};DBQ=%2;UID=%3;PWD=%4;")
+                   .arg(qEnvironmentVariable("BUZON_ODBC_ORACLE", QStringLiteral("Oracle")), odbcValue(server), odbcValue(User), odbcValue(Password));
+    } else {
+        text = QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;TDS_Version=7.4;ClientCharset=UTF-8;")
+                   .arg(qEnvironmentVariable("BUZON_ODBC_SQLSERVER", QStringLiteral("FreeTDS")), odbcValue(server), odbcValue(Database),
+                        odbcValue(User), odbcValue(Password));
+    }
+    connection_.db_.setDatabaseName(text);
+    connection_.db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(connection_.CommandTimeout));
+    if (!connection_.db_.open()) {
+        const QSqlError e = connection_.db_.lastError();
+        connection_.Errors().add({nativeNumberFor(e, false), e.text(), kSource, QString()});
+        connection_.Close();
+        return false;
+    }
+    if (!oracle) {
+        QSqlQuery q(connection_.db_);
+        q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    }
+    connection_.DefaultDatabase = Database;
+    return true;
+}
+
+QString DataAccess::PrepareSql(const QString& sql) const {
+    switch (connection_.dialect()) {
+    case SqlDialect::SQLite: return SqlServerDialect::prepareForSqlite(sql);
+    case SqlDialect::SqlServer: {
+        // The admin tables live beside the others on our servers.
+        static const QRegularExpression admin(QStringLiteral("@ADMIN_"), QRegularExpression::CaseInsensitiveOption);
+        return QString(sql).replace(admin, QString());
+    }
+    case SqlDialect::Oracle: {
+        static const QRegularExpression nolock(QStringLiteral("\\s*(with\\s*)?\\(\\s*nolock\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression dbo(QStringLiteral("\\bdbo\\."), QRegularExpression::CaseInsensitiveOption);
+        return QString(sql).replace(nolock, QString()).replace(dbo, QString());
+    }
+    }
+    return sql;
+}
+
+void DataAccess::OpenRecordset(const QString& sql, Recordset& rs, int cursorType, int lockType, const QVariantList& values) {
+    rs.Close();
+    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
+    auto query = std::make_unique<QSqlQuery>(connection_.database());
+    const QString text = PrepareSql(sql);
+    if (!connection_.run(*query, text, values, true)) connection_.raiseLast(kSource);
+    const bool streamed = cursorType == Ado::adOpenForwardOnly && lockType == Ado::adLockReadOnly;
+    if (streamed) {
+        rs.openStreaming(&connection_, std::move(query), text, values);
+    } else {
+        rs.openBuffered(&connection_, std::move(query), text, values, lockType != Ado::adLockReadOnly);
+    }
+}
+
+bool DataAccess::Execute(const QString& sql, long* rowsAffected) {
+    if (rowsAffected) *rowsAffected = 0;
+    if (!Connected()) {
+        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, sql});
+        return false;
+    }
+    const QString text = PrepareSql(sql);
+    const QStringList statements = connection_.isSqlite() ? SqlServerDialect::splitBatch(text) : QStringList{text};
+    bool allOk = true;
+    for (const QString& statement : statements) {
+        QSqlQuery q(connection_.database());
+        if (connection_.run(q, statement)) {
+            if (rowsAffected && q.numRowsAffected() > 0) *rowsAffected += q.numRowsAffected();
+        } else {
+            allOk = false;
+        }
+    }
+    return allOk;
+}
+
+bool DataAccess::Execute(const QString& sql, const QVariantList& values, long* rowsAffected) {
+    if (rowsAffected) *rowsAffected = 0;
+    if (!Connected()) {
+        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, sql});
+        return false;
+    }
+    QSqlQuery q(connection_.database());
+    if (!connection_.run(q, PrepareSql(sql), values)) return false;
+    if (rowsAffected) *rowsAffected = std::max(0, q.numRowsAffected());
+    return true;
+}
+
+QString DataAccess::keyCondition(const QString& keyField, const QVariant& keyValue, int keyType, const QString& condition,
+                                 QVariantList& values) const {
+    const QString cond = condition.trimmed();
+    if (cond.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive) && (cond.size() == 5 || cond.at(5).isSpace()))
+        return QLatin1Char(' ') + cond;
+    QString where;
+    const bool hasKey = !keyField.trimmed().isEmpty() && !(keyValue.isNull() || keyValue.toString().isEmpty());
+    if (hasKey) {
+        if (!isSafeSqlName(keyField)) throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de campo no válido: %1").arg(keyField), kSource);
+        where = QStringLiteral(" WHERE %1 = ?").arg(keyField);
+        values << (keyType == 8 ? QVariant(keyValue.toString()) : keyValue);
+    }
+    if (!cond.isEmpty()) where += (hasKey ? QStringLiteral(" AND (%1)") : QStringLiteral(" WHERE %1")).arg(cond);
+    return where;
+}
+
+bool DataAccess::FindRecord(const QString& table, const QVariant& keyValue, const QString& keyField, Recordset& rs,
+                            int keyType, const QString& condition, bool readOnly) {
+    if (!isSafeSqlName(table)) throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla no válido: %1").arg(table), kSource);
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT * FROM %1%2").arg(table, keyCondition(keyField, keyValue, keyType, condition, values));
+    if (readOnly) {
+        OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, values);
+    } else {
+        OpenRecordset(sql, rs, Ado::adOpenDynamic, Ado::adLockOptimistic, values);
+    }
+    return !rs.Eof();
+}
+
+QVariant DataAccess::LookupValue(const QString& table, const QVariant& keyValue, const QString& resultField,
+                                 const QString& keyField, int keyType, const QString& condition) {
+    if (!isSafeSqlName(table) || !isSafeSqlName(resultField))
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, resultField), kSource);
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(resultField, table, keyCondition(keyField, keyValue, keyType, condition, values));
+    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
+    QSqlQuery* query = connection_.cachedQuery(PrepareSql(sql));
+    if (!query) connection_.raiseLast(kSource);
+    for (int i = 0; i < values.size(); ++i) query->bindValue(i, connection_.toDatabase(values[i]));
+    if (!query->exec()) {
+        const QSqlError e = query->lastError();
+        connection_.Errors().add({nativeNumberFor(e, connection_.isSqlite()), e.databaseText(), kSource, sql});
+        connection_.raiseLast(kSource);
+    }
+    QVariant result;
+    if (query->next()) {
+        result = query->value(0);
+        // A date column reads as a date, as it does through a recordset.
+        if (connection_.isSqlite() && SqliteColumns::isDateType(SqliteColumns::declaredType(*query, 0)))
+            result = SqliteColumns::dateFromText(result);
+    }
+    query->finish();
+    return result;
+}
+
+QVariant DataAccess::MaxValue(const QString& table, const QString& field, const QString& condition) {
+    if (!isSafeSqlName(table) || !isSafeSqlName(field))
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field), kSource);
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table);
+    if (!condition.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
+    Recordset rs;
+    OpenRecordset(sql, rs);
+    return rs.Eof() ? QVariant() : rs.Fields(0).Value();
+}
+
+QString DataAccess::SqlValue(const QVariant& value, const QString& kind) const {
+    if (kind == QLatin1String("@")) {
+        if (value.isNull()) return QStringLiteral("NULL");
+        bool ok = false;
+        double d = 0;
+        switch (value.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+            return QString::number(value.toLongLong());
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Double: case QMetaType::Float:
+            d = value.toDouble();
+            ok = true;
+            break;
+        default: {
+            // Numbers written the suite's way (decimal comma) or the engine's way.
+            QString t = value.toString().trimmed();
+            d = QLocale().toDouble(t, &ok);
+            if (!ok) d = QLocale::c().toDouble(t, &ok);
+            break;
+        }
+        }
+        return ok ? QString::number(d, 'g', 17) : QStringLiteral("NULL");
+    }
+    QString text;
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
+        const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        switch (connection_.dialect()) {
+        case SqlDialect::SQLite: text = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
+        case SqlDialect::SqlServer: text = dt.toString(QStringLiteral("yyyyMMdd HH:mm:ss")); break;
+        case SqlDialect::Oracle:
+            return QStringLiteral("TO_DATE('%1','YYYY-MM-DD HH24:MI:SS')").arg(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+    } else {
+        text = value.toString();
+    }
+    text.replace(QLatin1String("'"), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+int DataAccess::ReportError(const ErrorInfo& error, int buttons, const QString& routine) const {
+    return ReportErrorToOperator(error, buttons, routine);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+class Recordset;
+
+// One column of a recordset, read (and, on an editable recordset, written) on the current row.
+class Field {
+public:
+    const QString& Name() const { return name_; }
+    int Type() const { return type_; }
+    int DefinedSize() const { return definedSize_; }
+    QVariant Value() const;             // null QVariant for NULL
+    QString Text() const;               // the value as text, "" for NULL
+    bool IsNull() const { return Value().isNull(); }
+    void setValue(const QVariant& value);  // editable recordsets only
+    void AppendChunk(const QByteArray& chunk);
+
+private:
+    friend class Recordset;
+    Field(Recordset* owner, int index, QString name, int type, int size)
+        : owner_(owner), index_(index), name_(std::move(name)), type_(type), definedSize_(size) {}
+    Recordset* owner_;
+    int index_;
+    QString name_;
+    int type_;
+    int definedSize_;
+};

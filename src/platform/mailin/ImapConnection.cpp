@@ -1,0 +1,236 @@
+#include "mailin/ImapConnection.h"
+
+#include <cerrno>
+#include <curl/curl.h>
+#include <mutex>
+#include <poll.h>
+
+namespace {
+
+constexpr qsizetype kMaxResponse = 512LL * 1024 * 1024;  // no single answer of ours comes near this
+
+CURL* handle(void* p) { return static_cast<CURL*>(p); }
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString hostForUrl(const QString& host) {
+    return (host.contains(u':') && !host.startsWith(u'[')) ? QStringLiteral("[%1]").arg(host) : host;
+}
+
+QString connectFailureText(CURLcode code, const QString& server, int port, const QString& account, const QString& detail) {
+    const QString where = QStringLiteral("%1:%2").arg(server).arg(port);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("No se encontró el servidor de correo %1.").arg(server);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("No se pudo conectar con el servidor de correo %1.").arg(where);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("El servidor de correo %1 no respondió a tiempo.").arg(where);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("El servidor de correo %1 rechazó el usuario o la clave de la cuenta %2.").arg(where, account);
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("No se pudo verificar el certificado del servidor de correo %1 (%2).").arg(where, detail);
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("No se pudo leer el archivo de certificados indicado en BUZON_CA_FILE (%1).").arg(detail);
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("El servidor de correo %1 no ofrece conexión segura (STARTTLS).").arg(where);
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo %1 (%2).").arg(where, detail);
+    default:
+        return QStringLiteral("Error al conectar con el servidor de correo %1: %2.").arg(where, detail);
+    }
+}
+
+}  // namespace
+
+ImapConnection::ImapConnection() { initCurlOnce(); }
+
+ImapConnection::~ImapConnection() { close(); }
+
+bool ImapConnection::isOpen() const { return curl_ != nullptr; }
+
+void ImapConnection::close() {
+    // libcurl says LOGOUT itself when the handle goes.
+    if (curl_) curl_easy_cleanup(handle(curl_));
+    curl_ = nullptr;
+    buffer_.clear();
+}
+
+ErrorInfo ImapConnection::failure(const QString& text) {
+    close();
+    QString safe = text;
+    // libcurl's texts never hold the password; this only makes sure of it.
+    if (password_.size() >= 4) safe.replace(password_, QStringLiteral("***"));
+    return ErrorInfo{ErrorNumber, safe, QStringLiteral("Correo entrante")};
+}
+
+ErrorInfo ImapConnection::open(const ImapAccountSettings& s) {
+    close();
+    server_ = s.server.trimmed();
+    password_ = s.password;
+    if (server_.isEmpty())
+        return failure(QStringLiteral("La cuenta %1 no tiene configurado el servidor de correo entrante.").arg(s.account));
+
+    CURL* c = curl_easy_init();
+    if (!c) return failure(QStringLiteral("No se pudo preparar la conexión con el servidor de correo."));
+    curl_ = c;
+
+    const bool implicitTls = s.security == ImapAccountSettings::Security::Ssl;
+    const QByteArray url = QStringLiteral("%1://%2:%3/")
+                               .arg(implicitTls ? QStringLiteral("imaps") : QStringLiteral("imap"), hostForUrl(server_))
+                               .arg(s.port)
+                               .toUtf8();
+    const QByteArray user = s.user.toUtf8();
+    const QByteArray password = s.password.toUtf8();
+    const QByteArray caFile = qgetenv("BUZON_CA_FILE");
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "imap,imaps");
+    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);  // connect, TLS and login; the commands are ours
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_USE_SSL, s.security == ImapAccountSettings::Security::None ? CURLUSESSL_NONE : CURLUSESSL_ALL);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds_));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(2 * timeoutSeconds_));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+    const CURLcode rc = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (rc != CURLE_OK) {
+        const QString detail = errorText[0] ? QString::fromUtf8(errorText).trimmed() : QString::fromUtf8(curl_easy_strerror(rc));
+        return failure(connectFailureText(rc, server_, s.port, s.account, detail));
+    }
+    nextTag_ = 1;
+    return {};
+}
+
+bool ImapConnection::waitSocket(bool forWrite) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(handle(curl_), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) return false;
+    pollfd p{socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutSeconds_ * 1000);
+    } while (r < 0 && errno == EINTR);
+    return r > 0;
+}
+
+bool ImapConnection::sendAll(const QByteArray& bytes, QString& problem) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        size_t sent = 0;
+        const CURLcode rc = curl_easy_send(handle(curl_), bytes.constData() + done, bytes.size() - done, &sent);
+        if (rc == CURLE_OK) {
+            done += static_cast<qsizetype>(sent);
+        } else if (rc == CURLE_AGAIN) {
+            if (!waitSocket(true)) {
+                problem = QStringLiteral("El servidor de correo %1 no respondió a tiempo.").arg(server_);
+                return false;
+            }
+        } else {
+            problem = QStringLiteral("Se perdió la conexión con el servidor de correo %1 (%2).")
+                          .arg(server_, QString::fromUtf8(curl_easy_strerror(rc)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ImapConnection::receiveMore(QString& problem) {
+    char chunk[64 * 1024];
+    for (;;) {
+        size_t got = 0;
+        const CURLcode rc = curl_easy_recv(handle(curl_), chunk, sizeof chunk, &got);
+        if (rc == CURLE_OK) {
+            if (got == 0) {
+                problem = QStringLiteral("El servidor de correo %1 cerró la conexión.").arg(server_);
+                return false;
+            }
+            buffer_.append(chunk, static_cast<qsizetype>(got));
+            return true;
+        }
+        if (rc != CURLE_AGAIN) {
+            problem = QStringLiteral("Se perdió la conexión con el servidor de correo %1 (%2).")
+                          .arg(server_, QString::fromUtf8(curl_easy_strerror(rc)));
+            return false;
+        }
+        if (!waitSocket(false)) {
+            problem = QStringLiteral("El servidor de correo %1 no respondió a tiempo.").arg(server_);
+            return false;
+        }
+    }
+}
+
+// One response: a line, and when it ends in a literal's announcement "{n}", the n bytes and
+// the rest of the line after them, as often as it takes.
+bool ImapConnection::readResponse(QByteArray& response, QString& problem) {
+    response.clear();
+    qsizetype scanned = 0;
+    for (;;) {
+        qsizetype eol;
+        while ((eol = buffer_.indexOf('\n', scanned)) < 0) {
+            scanned = buffer_.size();
+            if (buffer_.size() > kMaxResponse || !receiveMore(problem)) {
+                if (problem.isEmpty()) problem = QStringLiteral("Respuesta demasiado larga del servidor de correo %1.").arg(server_);
+                return false;
+            }
+        }
+        const QByteArray line = buffer_.left(eol + 1);
+        buffer_.remove(0, eol + 1);
+        scanned = 0;
+        response += line;
+
+        const QByteArray bare = line.trimmed();
+        const qsizetype open = bare.endsWith('}') ? bare.lastIndexOf('{') : -1;
+        if (open < 0) return true;
+        QByteArray count = bare.mid(open + 1, bare.size() - open - 2);
+        if (count.endsWith('+')) count.chop(1);
+        bool ok = false;
+        const qlonglong n = count.toLongLong(&ok);
+        if (!ok || n < 0) return true;  // braces in a text, not a literal
+        if (response.size() + n > kMaxResponse) {
+            problem = QStringLiteral("Respuesta demasiado larga del servidor de correo %1.").arg(server_);
+            return false;
+        }
+        while (buffer_.size() < n)
+            if (!receiveMore(problem)) return false;
+        response += buffer_.left(n);
+        buffer_.remove(0, n);
+    }
+}
+
+ErrorInfo ImapConnection::run(const QByteArray& command, QList<QByteArray>* untagged) {
+    if (!curl_) return failure(QStringLiteral("No hay conexión con el servidor de correo %1.").arg(server_));
+    const QByteArray tag = "b" + QByteArray::number(nextTag_++);
+    QString problem;
+    if (!sendAll(tag + ' ' + command + "\r\n", problem)) return failure(problem);
+
+    QByteArray response;
+    for (;;) {
+        if (!readResponse(response, problem)) return failure(problem);
+        if (response.startsWith(tag + ' ')) break;
+        if (response.startsWith("* BYE"))
+            return failure(QStringLiteral("El servidor de correo %1 cerró la conexión: %2")
+                               .arg(server_, QString::fromUtf8(response.mid(6).trimmed())));
+        if (response.startsWith("* ")) {
+            if (untagged) untagged->append(response);
+        } else if (response.startsWith('+')) {
+            return failure(QStringLiteral("Respuesta inesperada del servidor de correo %1.").arg(server_));
+        }
+    }
+    const QByteArray status = response.mid(tag.size() + 1).trimmed();
+    if (status.left(3).compare("OK ", Qt::CaseInsensitive) == 0 || status.compare("OK", Qt::CaseInsensitive) == 0)
+        return {};
+    // The connection is still good after a refused command.
+    return ErrorInfo{ErrorNumber,
+                     QStringLiteral("El servidor de correo %1 respondió con un error: %2").arg(server_, QString::fromUtf8(status)),
+                     QStringLiteral("Correo entrante")};
+}

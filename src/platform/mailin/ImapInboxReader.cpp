@@ -1,0 +1,217 @@
+#include "mailin/ImapInboxReader.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "mailin/ImapConnection.h"
+#include "mailin/ImapValue.h"
+#include "mailin/MailIdentifiers.h"
+#include "mailin/MimeParser.h"
+
+namespace {
+
+const QString kSource = QStringLiteral("Correo entrante");
+
+// The header fields a listing needs; the rest of the message waits until it is asked for.
+// DATE is not shown but tells a real message from a file with no header at all.
+const QByteArray kListedFields = "BODY.PEEK[HEADER.FIELDS (DATE FROM TO CC SUBJECT MESSAGE-ID IN-REPLY-TO REFERENCES)]";
+constexpr int kUidsPerFetch = 500;
+
+ErrorInfo error(const QString& text) { return ErrorInfo{ImapConnection::ErrorNumber, text, kSource}; }
+
+bool isInboxName(const QString& folder) {
+    const QString f = folder.trimmed();
+    return f.compare(QLatin1String("Bandeja de entrada"), Qt::CaseInsensitive) == 0 ||
+           f.compare(QLatin1String("INBOX"), Qt::CaseInsensitive) == 0;
+}
+
+// IMAP dates are written with English month names whatever the locale.
+QByteArray imapDate(const QDate& d) {
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return QByteArray::number(d.day()) + '-' + months[d.month() - 1] + '-' + QByteArray::number(d.year());
+}
+
+// "17-Jul-1996 02:44:25 -0700", the day possibly padded with a blank.
+QDateTime parseInternalDate(const QByteArray& text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,2})-([A-Za-z]{3})-(\d{4}) (\d{2}):(\d{2}):(\d{2}) ([+-])(\d{2})(\d{2})\s*$)"));
+    static const QStringList months = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                       QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                       QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                       QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+    const auto m = re.match(QString::fromLatin1(text));
+    if (!m.hasMatch()) return {};
+    const int month = months.indexOf(m.captured(2).toLower()) + 1;
+    const QDate date(m.captured(3).toInt(), month, m.captured(1).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (month == 0 || !date.isValid() || !time.isValid()) return {};
+    const int offset = (m.captured(8).toInt() * 3600 + m.captured(9).toInt() * 60) * (m.captured(7) == u'-' ? -1 : 1);
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
+}
+
+// "1:5,8,10:12" from sorted UIDs.
+QByteArray uidSet(const QList<quint32>& uids) {
+    QByteArray set;
+    for (qsizetype i = 0; i < uids.size();) {
+        qsizetype j = i;
+        while (j + 1 < uids.size() && uids[j + 1] == uids[j] + 1) ++j;
+        if (!set.isEmpty()) set += ',';
+        set += QByteArray::number(uids[i]);
+        if (j > i) set += ':' + QByteArray::number(uids[j]);
+        i = j + 1;
+    }
+    return set;
+}
+
+// The FETCH data list of "* n FETCH (...)", or nullptr for any other response.
+const ImapValue* fetchData(const QList<ImapValue>& values) {
+    if (values.size() < 4 || values[2].text.compare("FETCH", Qt::CaseInsensitive) != 0 || !values[3].isList()) return nullptr;
+    return &values[3];
+}
+
+quint32 uidOf(const ImapValue& data) {
+    const ImapValue* uid = data.find("UID");
+    return uid ? uid->text.toUInt() : 0;
+}
+
+}  // namespace
+
+// The connection and the state of the opened inbox, shared by the reader and its items.
+class ImapInboxReader::Session {
+public:
+    explicit Session(ImapAccountSettings s) : settings_(std::move(s)) {}
+
+    ImapAccountSettings settings_;
+    ImapConnection connection_;
+    quint32 uidValidity_ = 0;
+    bool used_ = false;  // the connection has served a command since it was opened
+
+    ErrorInfo openInbox() {
+        connection_.close();
+        used_ = false;
+        if (ErrorInfo e = connection_.open(settings_); e.number) return e;
+        QList<QByteArray> untagged;
+        if (ErrorInfo e = connection_.run("EXAMINE INBOX", &untagged); e.number) return e;
+        static const QRegularExpression validity(QStringLiteral(R"(\[UIDVALIDITY (\d+)\])"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        quint32 found = 0;
+        for (const QByteArray& line : untagged) {
+            const auto m = validity.match(QString::fromLatin1(line));
+            if (m.hasMatch()) found = m.captured(1).toUInt();
+        }
+        if (found == 0) {
+            connection_.close();
+            return error(QStringLiteral("El servidor de correo %1 no informó la validez de los mensajes de la cuenta %2.")
+                             .arg(settings_.server, settings_.account));
+        }
+        uidValidity_ = found;
+        return {};
+    }
+
+    // Runs a command, reopening the inbox once when a connection that had been idle turned out
+    // to be gone (servers drop idle clients; the items fetch long after the listing).
+    ErrorInfo run(const QByteArray& command, QList<QByteArray>& untagged, quint32 expectedValidity = 0) {
+        for (int attempt = 0;; ++attempt) {
+            const bool reused = connection_.isOpen() && used_;
+            if (!connection_.isOpen())
+                if (ErrorInfo e = openInbox(); e.number) return e;
+            if (expectedValidity != 0 && expectedValidity != uidValidity_)
+                return error(QStringLiteral("La bandeja de entrada de la cuenta %1 cambió en el servidor; vuelva a leerla.")
+                                 .arg(settings_.account));
+            untagged.clear();
+            ErrorInfo e = connection_.run(command, &untagged);
+            used_ = true;
+            if (e.number == 0 || connection_.isOpen() || !reused || attempt > 0) return e;
+        }
+    }
+
+    ErrorInfo fetchMessage(quint32 uid, quint32 validity, QByteArray& raw) {
+        QList<QByteArray> untagged;
+        if (ErrorInfo e = run("UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[])", untagged, validity); e.number)
+            return e;
+        for (const QByteArray& response : untagged) {
+            QList<ImapValue> values;
+            if (!ImapValue::parse(response, values)) continue;
+            const ImapValue* data = fetchData(values);
+            if (!data || uidOf(*data) != uid) continue;
+            if (const ImapValue* body = data->find("BODY[")) {
+                raw = body->text;
+                return {};
+            }
+        }
+        return error(QStringLiteral("El mensaje ya no está en la bandeja de entrada de la cuenta %1.").arg(settings_.account));
+    }
+};
+
+ImapInboxReader::ImapInboxReader(ImapAccountSettings settings) : session_(std::make_shared<Session>(std::move(settings))) {}
+
+ImapInboxReader::~ImapInboxReader() = default;
+
+quint32 ImapInboxReader::uidValidity() const { return session_->uidValidity_; }
+
+void ImapInboxReader::close() { session_->connection_.close(); }
+
+void ImapInboxReader::setTimeoutSeconds(int seconds) { session_->connection_.setTimeoutSeconds(seconds); }
+
+ErrorInfo ImapInboxReader::open(const QString& folder) {
+    if (!isInboxName(folder))
+        return error(QStringLiteral("La cuenta %1 no tiene la carpeta %2.").arg(session_->settings_.account, folder));
+    return session_->openInbox();
+}
+
+ErrorInfo ImapInboxReader::list(const QDateTime& from, const QDateTime& to, QList<MailItem>& items) {
+    items.clear();
+    Session& s = *session_;
+
+    // The server compares whole days in a time zone of its own; a day more on each side finds
+    // every candidate, and the exact times are checked here.
+    QByteArray search = "UID SEARCH";
+    if (from.isValid()) search += " SINCE " + imapDate(from.toUTC().date().addDays(-1));
+    if (to.isValid()) search += " BEFORE " + imapDate(to.toUTC().date().addDays(2));
+    if (!from.isValid() && !to.isValid()) search += " ALL";
+
+    QList<QByteArray> untagged;
+    if (ErrorInfo e = s.run(search, untagged); e.number) return e;
+    QList<quint32> uids;
+    for (const QByteArray& line : untagged) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() < 2 || words[1].compare("SEARCH", Qt::CaseInsensitive) != 0) continue;
+        for (qsizetype i = 2; i < words.size(); ++i)
+            if (const quint32 uid = words[i].toUInt()) uids << uid;
+    }
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+
+    const quint32 validity = s.uidValidity_;
+    for (qsizetype first = 0; first < uids.size(); first += kUidsPerFetch) {
+        const QList<quint32> chunk = uids.mid(first, kUidsPerFetch);
+        if (ErrorInfo e = s.run("UID FETCH " + uidSet(chunk) + " (UID INTERNALDATE " + kListedFields + ")", untagged, validity);
+            e.number)
+            return e;
+        for (const QByteArray& response : untagged) {
+            QList<ImapValue> values;
+            if (!ImapValue::parse(response, values)) continue;
+            const ImapValue* data = fetchData(values);
+            if (!data) continue;
+            const quint32 uid = uidOf(*data);
+            const ImapValue* date = data->find("INTERNALDATE");
+            const ImapValue* header = data->find("BODY[");
+            if (uid == 0 || !date || !std::binary_search(chunk.begin(), chunk.end(), uid)) continue;
+            const QDateTime received = parseInternalDate(date->text);
+            if (!received.isValid() || (from.isValid() && received < from) || (to.isValid() && received > to)) continue;
+
+            const ParsedMessage headers = MimeParser::parseHeaders(header ? header->text : QByteArray());
+            const QString entryId = MailIdentifiers::entryId(s.settings_.account, validity, uid);
+            const QString conversation =
+                MailIdentifiers::conversationId(headers.references, headers.inReplyTo, headers.messageId, entryId);
+            std::shared_ptr<Session> session = session_;
+            items << MailItem(received, entryId, conversation, headers, [session, uid, validity](QByteArray& raw) {
+                return session->fetchMessage(uid, validity, raw);
+            });
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const MailItem& a, const MailItem& b) {
+        return a.receivedTime() < b.receivedTime();
+    });
+    return {};
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "errors/ErrorInfo.h"
+#include "mailin/ImapAccountSettings.h"
+#include "mailin/MailItem.h"
+
+// Reads one company account's inbox over IMAP, in place of the local mail client. The inbox is
+// opened read-only (EXAMINE) and messages are fetched with BODY.PEEK: mail the intake takes stays
+// unread for the people who read the account elsewhere.
+//
+//   ImapInboxReader reader(ImapAccountSettings::load(cuenta));
+//   if (auto e = reader.open(); e.number) ...           // e.description is the Spanish text
+//   QList<MailItem> items;
+//   reader.list(desde, hasta, items);                     // headers only
+//   items[0].attachments();                               // the whole message, fetched once
+//
+// Items keep what they need to fetch their content later, even after the reader is gone
+// (they reconnect when the connection was closed meanwhile). Failures come back as ErrorInfo
+// with number ImapConnection::ErrorNumber (440) and never hold the password.
+class ImapInboxReader {
+public:
+    explicit ImapInboxReader(ImapAccountSettings settings);
+    ~ImapInboxReader();
+    ImapInboxReader(const ImapInboxReader&) = delete;
+    ImapInboxReader& operator=(const ImapInboxReader&) = delete;
+
+    // Connects and opens the account's inbox. The mail client's name of the folder,
+    // "Bandeja de entrada", and "INBOX" both name it; any other folder is refused.
+    ErrorInfo open(const QString& folder = QStringLiteral("Bandeja de entrada"));
+
+    // The items the server received from `from` to `to`, both included (an invalid bound leaves
+    // that side open), oldest first, without their bodies. Opens the inbox first when needed.
+    ErrorInfo list(const QDateTime& from, const QDateTime& to, QList<MailItem>& items);
+
+    quint32 uidValidity() const;
+    void close();
+
+    // Seconds to wait for the server before giving up; 60 unless set.
+    void setTimeoutSeconds(int seconds);
+
+private:
+    class Session;
+    std::shared_ptr<Session> session_;
+};

@@ -1,0 +1,100 @@
+#include "mailin/MailAttachment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The error number the intake treats as "path or file access error".
+constexpr int PathFileAccessError = 75;
+
+bool droppedCharacter(QChar c) {
+    switch (c.category()) {
+    case QChar::Other_Control:       // line breaks, tabs, NUL...
+    case QChar::Other_Format:        // right-to-left overrides that disguise an extension
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Surrogate:     // a lone half of a pair
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Characters a Windows share (where the attachments folder may live) refuses in a name.
+bool refusedOnWindows(QChar c) { return QStringLiteral("<>:\"|?*").contains(c); }
+
+QString trimDotsAndBlanks(QString s) {
+    auto edge = [](QChar c) { return c == u'.' || c.isSpace(); };
+    while (!s.isEmpty() && edge(s.front())) s.remove(0, 1);
+    while (!s.isEmpty() && edge(s.back())) s.chop(1);
+    return s;
+}
+
+// Cuts a name to the file systems' 255-byte limit, keeping a short extension.
+QString fitLength(const QString& name) {
+    constexpr int maxBytes = 255;
+    if (name.toUtf8().size() <= maxBytes) return name;
+    const int dot = name.lastIndexOf(u'.');
+    const QString ext = (dot > 0 && name.size() - dot <= 16) ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - ext.size());
+    while (!stem.isEmpty() && (stem + ext).toUtf8().size() > maxBytes) stem.chop(1);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+    return stem + ext;
+}
+
+}  // namespace
+
+MailAttachment::MailAttachment(Kind kind, const QString& fileName, QString contentType, QString contentId,
+                               bool isInline, QByteArray data)
+    : kind_(kind),
+      fileName_(plainFileName(fileName)),
+      contentType_(std::move(contentType)),
+      contentId_(std::move(contentId)),
+      inline_(isInline),
+      data_(std::move(data)) {}
+
+QString MailAttachment::plainFileName(const QString& name) {
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (const QChar c : name) {
+        if (droppedCharacter(c)) continue;
+        cleaned += refusedOnWindows(c) ? QChar(u'_') : c;
+    }
+    // The last real part of a path, whichever separator the sender's system used.
+    cleaned.replace(u'\\', u'/');
+    QString last;
+    for (const QString& part : cleaned.split(u'/', Qt::SkipEmptyParts)) {
+        const QString t = trimDotsAndBlanks(part);
+        if (!t.isEmpty()) last = t;
+    }
+    last = fitLength(last);
+    return last.isEmpty() ? QStringLiteral("adjunto") : last;
+}
+
+QString MailAttachment::saveTo(const QString& folder, const QString& name, ErrorInfo* error) const {
+    auto fail = [&](const QString& text) {
+        if (error) *error = ErrorInfo{PathFileAccessError, text, QStringLiteral("MailAttachment")};
+        return QString();
+    };
+    if (folder.trimmed().isEmpty()) return fail(QStringLiteral("No se indicó la carpeta donde guardar el adjunto."));
+    if (!QDir().mkpath(folder)) return fail(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+
+    // A plain name has no separator, so the path is always directly inside the folder.
+    const QString plain = name.isEmpty() ? fileName_ : plainFileName(name);
+    const QString path = QDir(folder).absoluteFilePath(plain);
+
+    // QSaveFile writes through a symbolic link to its target: a link left in the folder must not
+    // send the attachment elsewhere, so it is replaced like any other file.
+    const QFileInfo existing(path);
+    if (existing.isSymLink() && !QFile::remove(path))
+        return fail(QStringLiteral("No se pudo reemplazar el archivo %1").arg(path));
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data_) != data_.size() || !file.commit())
+        return fail(QStringLiteral("No se pudo guardar el adjunto en %1: %2").arg(path, file.errorString()));
+    if (error) *error = ErrorInfo{};
+    return path;
+}

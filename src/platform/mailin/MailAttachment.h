@@ -1,0 +1,47 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include "errors/ErrorInfo.h"
+
+// One attachment of a received message, already decoded. Its file name is reduced to a plain
+// name when the attachment is made, so whatever the sender wrote ("../../x", "/etc/x", a name
+// with a line break) can only ever name a file inside the folder it is saved to.
+class MailAttachment {
+public:
+    // The numbers are the mail client's attachment types the intake tests for: a file sent with
+    // the message (also an inline image of an HTML body), or a whole message attached to it.
+    enum class Kind { ByValue = 1, EmbeddedItem = 5 };
+
+    MailAttachment() = default;
+    MailAttachment(Kind kind, const QString& fileName, QString contentType, QString contentId,
+                   bool isInline, QByteArray data);
+
+    Kind kind() const { return kind_; }
+    QString fileName() const { return fileName_; }       // always a plain name, never empty
+    QString contentType() const { return contentType_; } // "image/png", "application/pdf"...
+    QString contentId() const { return contentId_; }     // without "<>"; what "cid:" links name
+    bool isInline() const { return inline_; }            // shown inside the HTML body
+    const QByteArray& data() const { return data_; }
+    qint64 size() const { return data_.size(); }
+
+    // Writes the attachment into `folder` (created when missing) as `name`, or as fileName()
+    // when `name` is empty; `name` is reduced to a plain name too. An existing file of that name
+    // is replaced, as the mail client's save does. Returns the full path, or "" with `error` set.
+    QString saveTo(const QString& folder, const QString& name = QString(), ErrorInfo* error = nullptr) const;
+
+    void setFileName(const QString& name) { fileName_ = plainFileName(name); }
+
+    // The last part of a path-like name, without control characters, characters Windows refuses
+    // in names, surrounding blanks, leading dots or trailing dots; at most 255 bytes in UTF-8.
+    // "adjunto" when nothing is left.
+    static QString plainFileName(const QString& name);
+
+private:
+    Kind kind_ = Kind::ByValue;
+    QString fileName_ = QStringLiteral("adjunto");
+    QString contentType_;
+    QString contentId_;
+    bool inline_ = false;
+    QByteArray data_;
+};

@@ -1,0 +1,81 @@
+#include "mailin/MailItem.h"
+
+#include "mailin/MimeParser.h"
+
+struct MailItem::Data {
+    QDateTime receivedTime;
+    QString entryId;
+    QString conversationId;
+    ParsedMessage message;  // headers from the listing; bodies and attachments once fetched
+    ContentFetcher fetcher;
+    bool fetched = false;
+    bool unusable = false;
+    QString unusableReason;
+};
+
+MailItem::MailItem() : d_(std::make_shared<Data>()) {}
+
+MailItem::MailItem(QDateTime receivedTime, QString entryId, QString conversationId, const ParsedMessage& headers,
+                   ContentFetcher fetcher)
+    : d_(std::make_shared<Data>()) {
+    d_->receivedTime = std::move(receivedTime);
+    d_->entryId = std::move(entryId);
+    d_->conversationId = std::move(conversationId);
+    d_->message = headers;
+    d_->fetcher = std::move(fetcher);
+    if (!headers.usable) {
+        d_->unusable = true;
+        d_->unusableReason = headers.problem;
+    }
+}
+
+QDateTime MailItem::receivedTime() const { return d_->receivedTime; }
+QString MailItem::subject() const { return d_->message.subject; }
+QString MailItem::entryId() const { return d_->entryId; }
+QString MailItem::senderAddress() const { return d_->message.senderAddress; }
+QString MailItem::senderName() const { return d_->message.senderName; }
+QString MailItem::to() const { return d_->message.to; }
+QString MailItem::cc() const { return d_->message.cc; }
+QString MailItem::conversationId() const { return d_->conversationId; }
+bool MailItem::contentFetched() const { return d_->fetched; }
+bool MailItem::isUnusable() const { return d_->unusable; }
+QString MailItem::unusableReason() const { return d_->unusableReason; }
+
+ErrorInfo MailItem::fetchContent() const {
+    if (d_->fetched) return {};
+    if (!d_->fetcher) {
+        d_->fetched = true;
+        return {};
+    }
+    QByteArray raw;
+    ErrorInfo error = d_->fetcher(raw);
+    if (error.number != 0) return error;
+
+    ParsedMessage full = MimeParser::parse(raw);
+    if (full.usable) {
+        d_->message.htmlBody = std::move(full.htmlBody);
+        d_->message.textBody = std::move(full.textBody);
+        d_->message.attachments = std::move(full.attachments);
+    } else if (!d_->unusable) {
+        d_->unusable = true;
+        d_->unusableReason = full.problem;
+    }
+    d_->fetched = true;
+    d_->fetcher = nullptr;  // lets the connection go once every item has its content
+    return {};
+}
+
+QString MailItem::htmlBody() const {
+    fetchContent();
+    return d_->message.htmlBody;
+}
+
+QString MailItem::textBody() const {
+    fetchContent();
+    return d_->message.textBody;
+}
+
+QList<MailAttachment> MailItem::attachments() const {
+    fetchContent();
+    return d_->message.attachments;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "errors/ErrorInfo.h"
+#include "mailin/MailAttachment.h"
+#include "mailin/ParsedMessage.h"
+
+// One message of an inbox as the intake takes it. The listing fills the received time and the
+// header fields; the bodies and the attachments are fetched from the server the first time
+// one of them is asked for, once, and kept. Copies share that state.
+class MailItem {
+public:
+    // Fetches the whole message (its raw bytes) from wherever the item came from.
+    using ContentFetcher = std::function<ErrorInfo(QByteArray& message)>;
+
+    MailItem();
+    MailItem(QDateTime receivedTime, QString entryId, QString conversationId, const ParsedMessage& headers,
+             ContentFetcher fetcher);
+
+    QDateTime receivedTime() const;   // when the server received it, in local time
+    QString subject() const;
+    QString entryId() const;          // see MailIdentifiers::entryId
+    QString senderAddress() const;
+    QString senderName() const;
+    QString to() const;
+    QString cc() const;
+    QString conversationId() const;   // see MailIdentifiers::conversationId
+
+    // Fetches and parses the whole message unless that was done already. On failure (the server
+    // could not be reached) nothing is kept, so a later call tries again; a message that arrives
+    // but cannot be read makes the item unusable and counts as fetched.
+    ErrorInfo fetchContent() const;
+    bool contentFetched() const;
+
+    // These fetch the content when needed; when that fails they are empty (fetchContent() gives
+    // the reason).
+    QString htmlBody() const;         // "" when the message has no HTML part
+    QString textBody() const;         // "" when the message has no plain-text part
+    QList<MailAttachment> attachments() const;
+
+    // A message that cannot be read: listed with what could be read, never stored.
+    bool isUnusable() const;
+    QString unusableReason() const;
+
+private:
+    struct Data;
+    std::shared_ptr<Data> d_;
+};

@@ -1,0 +1,302 @@
+#include "mailin/MimeParser.h"
+
+#include <QMimeDatabase>
+#include <QSet>
+#include <cstring>
+#include <gmime/gmime.h>
+
+#include "mime/GMimeInit.h"
+#include "workstation/Windows1252.h"
+
+namespace {
+
+// Made once, from whichever thread gets here first (a function static is initialised exactly
+// once). They tell GMime how to read 8-bit header text that declares no charset: as UTF-8 when
+// it is valid UTF-8, else as the Windows code page the suite's own mail was written in.
+GMimeParserOptions* parserOptions() {
+    static GMimeParserOptions* const options = [] {
+        ensureGMimeInitialised();
+        GMimeParserOptions* o = g_mime_parser_options_new();
+        static const char* fallback[] = {"UTF-8", "windows-1252", nullptr};
+        g_mime_parser_options_set_fallback_charsets(o, fallback);
+        g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_address_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_parameter_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        return o;
+    }();
+    return options;
+}
+
+template <typename T>
+struct Unref {
+    void operator()(T* p) const { if (p) g_object_unref(p); }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, Unref<T>>;
+
+QString fromC(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+QString unixLineEnds(QString s) {
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(u'\r', u'\n');
+    return s;
+}
+
+bool validUtf8(const QByteArray& bytes) { return g_utf8_validate(bytes.constData(), bytes.size(), nullptr); }
+
+// Text in a declared charset; text whose charset is missing, wrong or unknown is read as UTF-8
+// when it is valid UTF-8 and as Windows-1252 otherwise, so it is never lost.
+QString decodeText(const QByteArray& bytes, const char* charset) {
+    if (charset && *charset) {
+        const char* name = g_mime_charset_iconv_name(charset);
+        if (g_ascii_strcasecmp(name, "UTF-8") == 0 || g_ascii_strcasecmp(name, "UTF8") == 0) {
+            if (validUtf8(bytes)) return QString::fromUtf8(bytes);
+        } else {
+            gsize written = 0;
+            GError* err = nullptr;
+            char* out = g_convert(bytes.constData(), bytes.size(), "UTF-8", name, nullptr, &written, &err);
+            if (out) {
+                QString text = QString::fromUtf8(out, static_cast<qsizetype>(written));
+                g_free(out);
+                return text;
+            }
+            if (err) g_error_free(err);
+        }
+    }
+    return validUtf8(bytes) ? QString::fromUtf8(bytes) : Windows1252::decode(bytes);
+}
+
+QByteArray streamBytes(GMimeStream* stream) {
+    GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));
+    return array ? QByteArray(reinterpret_cast<const char*>(array->data), static_cast<qsizetype>(array->len)) : QByteArray();
+}
+
+QByteArray decodedContent(GMimePart* part) {
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (!content) return {};
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, stream.get());
+    return streamBytes(stream.get());
+}
+
+QByteArray serialized(GMimeObject* object) {
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(object, nullptr, stream.get());
+    return streamBytes(stream.get());
+}
+
+QString mimeType(GMimeObject* object) {
+    char* type = g_mime_content_type_get_mime_type(g_mime_object_get_content_type(object));
+    QString result = QString::fromUtf8(type).toLower();
+    g_free(type);
+    return result;
+}
+
+bool isType(GMimeObject* object, const char* type, const char* subtype) {
+    return g_mime_content_type_is_type(g_mime_object_get_content_type(object), type, subtype);
+}
+
+bool hasAttachmentDisposition(GMimeObject* object) {
+    const char* d = g_mime_object_get_disposition(object);
+    return d && g_ascii_strcasecmp(d, GMIME_DISPOSITION_ATTACHMENT) == 0;
+}
+
+// "Name <address>" (or just the address) of each mailbox, groups flattened, joined by "; ".
+void collectMailboxes(InternetAddressList* list, QStringList& out) {
+    if (!list) return;
+    for (int i = 0; i < internet_address_list_length(list); ++i) {
+        InternetAddress* a = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_GROUP(a)) {
+            collectMailboxes(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a)), out);
+            continue;
+        }
+        const QString address = fromC(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a))).trimmed();
+        const QString name = fromC(internet_address_get_name(a)).trimmed();
+        if (address.isEmpty() && name.isEmpty()) continue;
+        out << ((name.isEmpty() || name == address) ? address : QStringLiteral("%1 <%2>").arg(name, address));
+    }
+}
+
+QString joinedMailboxes(InternetAddressList* list) {
+    QStringList all;
+    collectMailboxes(list, all);
+    return all.join(QLatin1String("; "));
+}
+
+InternetAddressMailbox* firstMailbox(InternetAddressList* list) {
+    if (!list) return nullptr;
+    for (int i = 0; i < internet_address_list_length(list); ++i) {
+        InternetAddress* a = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(a)) return INTERNET_ADDRESS_MAILBOX(a);
+        if (INTERNET_ADDRESS_IS_GROUP(a))
+            if (auto* m = firstMailbox(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a)))) return m;
+    }
+    return nullptr;
+}
+
+QStringList messageIds(GMimeObject* object, const char* header) {
+    QStringList ids;
+    const char* value = g_mime_object_get_header(object, header);
+    if (!value) return ids;
+    GMimeReferences* refs = g_mime_references_parse(parserOptions(), value);
+    if (!refs) return ids;
+    for (int i = 0; i < g_mime_references_length(refs); ++i) ids << fromC(g_mime_references_get_message_id(refs, i));
+    g_mime_references_free(refs);
+    return ids;
+}
+
+void readHeaders(GMimeMessage* message, ParsedMessage& out) {
+    GMimeObject* object = GMIME_OBJECT(message);
+    out.subject = fromC(g_mime_message_get_subject(message));
+    if (InternetAddressMailbox* from = firstMailbox(g_mime_message_get_from(message))) {
+        out.senderAddress = fromC(internet_address_mailbox_get_addr(from)).trimmed();
+        out.senderName = fromC(internet_address_get_name(INTERNET_ADDRESS(from))).trimmed();
+    }
+    // The mail client shows the address as the sender's name when the sender gave none.
+    if (out.senderName.isEmpty()) out.senderName = out.senderAddress;
+    out.to = joinedMailboxes(g_mime_message_get_to(message));
+    out.cc = joinedMailboxes(g_mime_message_get_cc(message));
+    out.messageId = fromC(g_mime_message_get_message_id(message)).trimmed();
+    const QStringList inReplyTo = messageIds(object, "In-Reply-To");
+    out.inReplyTo = inReplyTo.isEmpty() ? QString() : inReplyTo.front();
+    out.references = messageIds(object, "References");
+}
+
+QString defaultName(const QString& mimeType) {
+    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
+    return suffix.isEmpty() ? QStringLiteral("adjunto") : QStringLiteral("adjunto.") + suffix;
+}
+
+class BodyWalker {
+public:
+    explicit BodyWalker(ParsedMessage& out) : out_(out) {}
+
+    void visit(GMimeObject* object, GMimeObject* parent) {
+        if (GMIME_IS_MESSAGE_PART(object)) return addMessage(GMIME_MESSAGE_PART(object));
+        if (GMIME_IS_MULTIPART_SIGNED(object)) {
+            // The signature itself is of no use to the reader: only the signed content counts.
+            if (GMimeObject* content = g_mime_multipart_get_part(GMIME_MULTIPART(object), GMIME_MULTIPART_SIGNED_CONTENT))
+                visit(content, object);
+            return;
+        }
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart* multipart = GMIME_MULTIPART(object);
+            const bool alternative = isType(object, "multipart", "alternative");
+            for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i) {
+                GMimeObject* child = g_mime_multipart_get_part(multipart, i);
+                // The other forms of an alternative (rich text, calendar...) say the same thing
+                // again; only bodies, nested parts and real attachments are taken from it.
+                if (alternative && GMIME_IS_PART(child) && !isBodyCandidate(child) && !hasAttachmentDisposition(child))
+                    continue;
+                visit(child, object);
+            }
+            return;
+        }
+        if (GMIME_IS_PART(object)) addPart(GMIME_PART(object), parent);
+    }
+
+private:
+    static bool isBodyCandidate(GMimeObject* object) {
+        return (isType(object, "text", "plain") || isType(object, "text", "html")) && !hasAttachmentDisposition(object) &&
+               !g_mime_part_get_filename(GMIME_PART(object));
+    }
+
+    void addPart(GMimePart* part, GMimeObject* parent) {
+        GMimeObject* object = GMIME_OBJECT(part);
+        if (isBodyCandidate(object)) {
+            const QString text = unixLineEnds(
+                decodeText(decodedContent(part), g_mime_object_get_content_type_parameter(object, "charset")));
+            if (isType(object, "text", "plain")) {
+                // Further plain parts (a list's footer, a second note) belong to the same text.
+                out_.textBody = out_.textBody.isEmpty() ? text : out_.textBody + QLatin1Char('\n') + text;
+                return;
+            }
+            if (out_.htmlBody.isEmpty()) {
+                out_.htmlBody = text;
+                return;
+            }
+        }
+        const QString type = mimeType(object);
+        const QString contentId = fromC(g_mime_object_get_content_id(object)).trimmed();
+        const char* disposition = g_mime_object_get_disposition(object);
+        const bool inRelated = parent && isType(parent, "multipart", "related");
+        const bool isInline = disposition ? g_ascii_strcasecmp(disposition, GMIME_DISPOSITION_INLINE) == 0
+                                          : (inRelated && !contentId.isEmpty());
+        const char* name = g_mime_part_get_filename(part);
+        out_.attachments << MailAttachment(MailAttachment::Kind::ByValue, name ? fromC(name) : defaultName(type), type,
+                                           contentId, isInline, decodedContent(part));
+    }
+
+    void addMessage(GMimeMessagePart* part) {
+        GMimeObject* object = GMIME_OBJECT(part);
+        GMimeMessage* inner = g_mime_message_part_get_message(part);
+        QString name = fromC(g_mime_object_get_content_disposition_parameter(object, "filename"));
+        if (name.isEmpty()) name = fromC(g_mime_object_get_content_type_parameter(object, "name"));
+        if (name.isEmpty() && inner) {
+            const QString subject = fromC(g_mime_message_get_subject(inner)).trimmed();
+            if (!subject.isEmpty()) name = subject + QStringLiteral(".eml");
+        }
+        if (name.isEmpty()) name = QStringLiteral("mensaje.eml");
+        const QByteArray data = inner ? serialized(GMIME_OBJECT(inner)) : QByteArray();
+        out_.attachments << MailAttachment(MailAttachment::Kind::EmbeddedItem, name, mimeType(object),
+                                           fromC(g_mime_object_get_content_id(object)).trimmed(), false, data);
+    }
+
+    ParsedMessage& out_;
+};
+
+// Two attachments called alike would overwrite each other in the message's folder.
+void makeNamesUnique(QList<MailAttachment>& attachments) {
+    QSet<QString> taken;
+    for (MailAttachment& a : attachments) {
+        const QString name = a.fileName();
+        QString candidate = name;
+        const int dot = name.lastIndexOf(u'.');
+        const QString stem = dot > 0 ? name.left(dot) : name;
+        const QString ext = dot > 0 ? name.mid(dot) : QString();
+        for (int n = 2; taken.contains(candidate.toLower()); ++n) candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
+        taken.insert(candidate.toLower());
+        if (candidate != name) a.setFileName(candidate);
+    }
+}
+
+GPtr<GMimeMessage> construct(const QByteArray& bytes) {
+    GMimeParserOptions* options = parserOptions();
+    if (bytes.trimmed().isEmpty()) return nullptr;
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), bytes.size()));
+    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+    return GPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), options));
+}
+
+ParsedMessage unusable(const QString& problem) {
+    ParsedMessage m;
+    m.problem = problem;
+    return m;
+}
+
+}  // namespace
+
+namespace MimeParser {
+
+ParsedMessage parse(const QByteArray& message) {
+    GPtr<GMimeMessage> m = construct(message);
+    if (!m) return unusable(QStringLiteral("El mensaje no tiene un formato válido: no se encontraron sus encabezados."));
+    ParsedMessage out;
+    out.usable = true;
+    readHeaders(m.get(), out);
+    if (GMimeObject* body = g_mime_message_get_mime_part(m.get())) BodyWalker(out).visit(body, nullptr);
+    makeNamesUnique(out.attachments);
+    return out;
+}
+
+ParsedMessage parseHeaders(const QByteArray& headerBlock) {
+    GPtr<GMimeMessage> m = construct(headerBlock);
+    if (!m) return unusable(QStringLiteral("El mensaje no tiene encabezados legibles."));
+    ParsedMessage out;
+    out.usable = true;
+    readHeaders(m.get(), out);
+    return out;
+}
+
+}  // namespace MimeParser

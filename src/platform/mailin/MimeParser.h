@@ -1,0 +1,22 @@
+#pragma once
+#include <QByteArray>
+
+#include "mailin/ParsedMessage.h"
+
+// Reads received messages with GMime. Headers are decoded (RFC 2047, undeclared 8-bit text
+// read as UTF-8, else Windows-1252) and bodies are converted from their charset to Unicode,
+// with line ends as "\n". Multipart messages are walked through: the first plain-text and the
+// first HTML part that are not attachments are the bodies; every other part (inline images of
+// a multipart/related, files, attached messages) is an attachment. Attachment names are plain
+// names, unique within the message (a second "foto.jpg" becomes "foto (2).jpg") so that saving
+// them all into one folder loses none. A message that has no header at all, or that GMime
+// cannot read, comes back not usable; nothing here ever throws.
+namespace MimeParser {
+
+ParsedMessage parse(const QByteArray& message);
+
+// Only the header fields (the block a server sends for BODY[HEADER.FIELDS (...)]): the bodies
+// and attachments stay empty.
+ParsedMessage parseHeaders(const QByteArray& headerBlock);
+
+}  // namespace MimeParser

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class QTextDocument;
+
+// Reads rich text (RTF, as the Windows rich-text box wrote it) into a QTextDocument: fonts,
+// sizes, colours, bold, italic, underline, strike-out, super/subscript, alignment, indents and
+// paragraphs. Pictures, embedded objects and field instructions are skipped (a field keeps the
+// text it showed); tables become tab-separated lines. \'xx escapes are read as Windows-1252,
+// \uN as Unicode.
+namespace RtfReader {
+
+// True when the text is RTF (it starts with "{\rtf", leading blanks allowed).
+bool isRtf(const QString& text);
+
+// Replaces the document's content with `text`. RTF is read with its formatting; any other
+// text is taken as plain text. Returns true when the text was RTF.
+bool read(const QString& text, QTextDocument* document);
+
+// The plain text of `text` (RTF or not), paragraphs separated by "\n".
+QString plainText(const QString& text);
+
+}  // namespace RtfReader

@@ -1,0 +1,164 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include "core/MostrarError.h"
+#include "core/ScopedEnv.h"
+#include "errors/ErrorReporter.h"
+#include "fixtures/ScriptedAnswerer.h"
+#include "workstation/Clock.h"
+#include "workstation/Workstation.h"
+
+namespace {
+
+class MostrarErrorTest : public AnsweredTest {
+protected:
+    void SetUp() override {
+        env.unset("TEMP");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3)));
+        QFile::remove(logPath());
+    }
+    void TearDown() override {
+        Clock::setFixed(QDateTime());
+        AnsweredTest::TearDown();
+    }
+    static QString logPath() { return ErrorLogFolder() + "DUZUD.LOG"; }
+    static QByteArray logBytes() {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no log>");
+    }
+
+    ScopedEnv env;
+};
+
+const ErrorInfo kNoRecord{3021, "No hay registro actual", "DataAccess"};
+
+TEST_F(MostrarErrorTest, ShowsTheBoxAndLogsOneLineWithOrWithoutRoutine) {
+    struct Case {
+        QString routine;
+        int answer;
+        QString title;
+        QByteArray line;
+    };
+    const std::vector<Case> cases = {
+        {"GActualizarDatoScript", Dialogs::Retry, "DataAccess - GActualizarDatoScript Aviso al operador!!! - 2 ",
+         "03-07-2024 09:05:03 Rutina: - GActualizarDatoScript Mensaje Ha ocurrido el Siguiente Error (3021) "
+         "No hay registro actual Respondi\xc3\xb3 : Reintentar\r\n"},
+        // Without a routine two blanks stand between "Rutina:" and "Mensaje".
+        {"", Dialogs::Abort, "DataAccess Aviso al operador!!! - 2 ",
+         "03-07-2024 09:05:03 Rutina:  Mensaje Ha ocurrido el Siguiente Error (3021) "
+         "No hay registro actual Respondi\xc3\xb3 : Abortar\r\n"},
+    };
+    QByteArray expectedLog;
+    for (const auto& c : cases) {
+        answers.answer(c.answer);
+        EXPECT_EQ(MostrarError(kNoRecord, 18, c.routine), c.answer);
+        EXPECT_EQ(answers.last().kind, "box");
+        EXPECT_EQ(answers.last().text, "Ha ocurrido el Siguiente Error (3021) No hay registro actual");
+        EXPECT_EQ(answers.last().title, c.title);
+        EXPECT_EQ(answers.last().style, 18);  // Abort, Retry, Ignore with the critical icon
+        expectedLog += c.line;
+        EXPECT_EQ(logBytes(), expectedLog);   // appended, never rewritten
+    }
+}
+
+TEST_F(MostrarErrorTest, DefaultsToAbortRetryIgnoreAndTheOmittedRoutine) {
+    answers.answer(Dialogs::Ignore);
+    EXPECT_EQ(MostrarError(kNoRecord), Dialogs::Ignore);
+    EXPECT_EQ(answers.last().style, 18);
+    EXPECT_EQ(answers.last().title, "DataAccess Aviso al operador!!! - 2 ");
+    EXPECT_TRUE(logBytes().endsWith(" Respondi\xc3\xb3 : Ignorar\r\n"));
+}
+
+TEST_F(MostrarErrorTest, NumberZeroShowsNothingLogsNothingButLeavesTheLogFile) {
+    ASSERT_FALSE(QFile::exists(logPath()));
+    EXPECT_EQ(MostrarError(ErrorInfo{0, "nada", "buzon"}, 18, "Rutina"), 0);
+    EXPECT_TRUE(answers.shown().empty());
+    EXPECT_EQ(logBytes(), QByteArray());
+}
+
+TEST_F(MostrarErrorTest, EveryAnswerIsReturnedAndLoggedWithItsWord) {
+    struct Case {
+        int buttons;
+        int answer;
+        QByteArray word;
+    };
+    const std::vector<Case> cases = {
+        {18, Dialogs::Abort, "Abortar"},   {18, Dialogs::Retry, "Reintentar"}, {18, Dialogs::Ignore, "Ignorar"},
+        {5, Dialogs::Cancel, "Cancelar"},  {4, Dialogs::Yes, "S\xc3\xad"},      {4, Dialogs::No, "No"},
+        {0, Dialogs::OK, ""},  // an OK button leaves no word
+    };
+    for (const auto& c : cases) {
+        QFile::remove(logPath());
+        answers.answer(c.answer);
+        EXPECT_EQ(MostrarError(kNoRecord, c.buttons, "Conectar"), c.answer);
+        EXPECT_EQ(answers.last().style, c.buttons);
+        EXPECT_EQ(logBytes(), "03-07-2024 09:05:03 Rutina: - Conectar Mensaje Ha ocurrido el Siguiente Error (3021) "
+                              "No hay registro actual Respondi\xc3\xb3 : " + c.word + "\r\n")
+            << "answer " << c.answer;
+    }
+}
+
+TEST_F(MostrarErrorTest, NegativeNumberAndSurroundingBlanks) {
+    answers.answer(Dialogs::Abort);
+    MostrarError(ErrorInfo{-2147217900, "  \tFalló la conexión  ", "Proveedor"}, 18, "Abrir");
+    const QString prompt = QString::fromUtf8("Ha ocurrido el Siguiente Error (-2147217900) Falló la conexión");
+    EXPECT_EQ(answers.last().text, prompt);
+    EXPECT_EQ(logBytes(), "03-07-2024 09:05:03 Rutina: - Abrir Mensaje " + prompt.toUtf8() +
+                              " Respondi\xc3\xb3 : Abortar\r\n");
+}
+
+TEST_F(MostrarErrorTest, LogFolderFollowsTempAndTmp) {
+    QTemporaryDir tmpDir;
+    const QString tmp = tmpDir.path();
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> temp;
+        QByteArray tmpValue;
+        bool underTmp;
+    };
+    const std::vector<Case> cases = {
+        {"TEMP set: the TMP folder", QByteArray("/otra/carpeta"), tmp.toUtf8(), true},
+        {"TMP is trimmed", QByteArray("x"), "  " + tmp.toUtf8() + "  ", true},
+        {"TEMP not set: workstation folder", std::nullopt, tmp.toUtf8(), false},
+        {"TEMP set, TMP empty: workstation folder", QByteArray("x"), "", false},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv local;
+        if (c.temp) {
+            local.set("TEMP", *c.temp);
+        } else {
+            local.unset("TEMP");
+        }
+        local.set("TMP", c.tmpValue);
+        const QString folder = ErrorLogFolder();
+        EXPECT_TRUE(folder.endsWith('/')) << c.name;
+        EXPECT_EQ(folder.startsWith(tmp + '/'), c.underTmp) << c.name << ": " << folder.toStdString();
+        if (!c.underTmp) {
+            EXPECT_EQ(folder, Workstation::TempFolder()) << c.name;
+        }
+        MostrarError(ErrorInfo{0, "", ""});
+        EXPECT_TRUE(QFile::exists(folder + "DUZUD.LOG")) << c.name;
+    }
+}
+
+TEST_F(MostrarErrorTest, AnUnwritableLogStillShowsTheBox) {
+    // A folder where the log file should be: opening it fails.
+    ASSERT_TRUE(QDir().mkpath(logPath()));
+    answers.answer(Dialogs::Retry);
+    EXPECT_EQ(MostrarError(kNoRecord, 18, "R"), Dialogs::Retry);
+    EXPECT_EQ(answers.shown().size(), 1u);
+    QDir(logPath()).removeRecursively();
+}
+
+TEST_F(MostrarErrorTest, ServesAsTheStepRunnersReporter) {
+    answers.answer(Dialogs::Abort);
+    const StepRunner runner("Actualizar Datos", mostrarErrorReporter());
+    EXPECT_FALSE(runner.step([] { throw BuzonError(kNoRecord); }));
+    EXPECT_EQ(answers.last().title, "DataAccess - Actualizar Datos Aviso al operador!!! - 2 ");
+    EXPECT_TRUE(logBytes().contains("Rutina: - Actualizar Datos Mensaje"));
+}
+
+}  // namespace

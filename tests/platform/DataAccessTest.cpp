@@ -1,0 +1,147 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "dataaccess/SchemaInstaller.h"
+#include "fixtures/TestDatabase.h"
+
+namespace {
+
+// A small table shaped like the suite's code tables: a padded text key and a few values.
+const char* kOrders = R"(
+CREATE TABLE T_PRUEBA (
+  TC NVARCHAR(4) COLLATE SQLSERVER NOT NULL,
+  NUMERO INT NOT NULL,
+  NOMBRE NVARCHAR(50) COLLATE SQLSERVER,
+  IMPORTE MONEY,
+  FECHA DATETIME,
+  NOTA NTEXT COLLATE SQLSERVER,
+  PRIMARY KEY (TC, NUMERO));
+INSERT INTO T_PRUEBA VALUES ('OT', 1, 'Ana', 10.5, '2026-12-01 09:30:00', NULL);
+INSERT INTO T_PRUEBA VALUES ('OT', 2, 'Bruno', 20, '2026-12-02 10:00:00', '');
+INSERT INTO T_PRUEBA VALUES ('FC', 7, 'Carla', 30.25, '2026-12-03 11:15:00', 'x');
+)";
+
+class DataAccessTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        seed(kOrders);
+    }
+    long count(const QString& where) { return scalar("SELECT COUNT(*) FROM T_PRUEBA WHERE " + where).toInt(); }
+};
+
+TEST_F(DataAccessTest, FreshDatabaseIsCreatedWithTheSchemaVersion) {
+    EXPECT_TRUE(QFile::exists(DataAccess::embeddedPath(name)));
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), SchemaInstaller::latestVersion());
+    // A name that is not a plain name never becomes a path.
+    for (const char* bad : {"../fuera", "/etc/passwd", "a/b", ""}) {
+        DataAccess other;
+        other.Database = bad;
+        EXPECT_FALSE(other.Connect()) << bad;
+        EXPECT_GT(other.Connection().Errors().Count(), 0);
+    }
+}
+
+TEST_F(DataAccessTest, SuiteStatementsRunAsSqlServerWouldRunThem) {
+    // Read with the suite's hints and TOP, keys compared ignoring case and trailing blanks.
+    Recordset rs;
+    db.OpenRecordset("SELECT TOP 1 * FROM dbo.T_PRUEBA with(nolock) WHERE TC = 'ot  ' ORDER BY NUMERO DESC", rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.text("nombre"), "Bruno");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+
+    long affected = 0;
+    EXPECT_TRUE(db.Execute("DELETE T_PRUEBA WHERE TC = 'FC'", &affected));
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(count("TC = 'FC'"), 0);
+
+    // A batch, one statement a line, whose literal holds a line break.
+    EXPECT_TRUE(db.Execute("INSERT T_PRUEBA (TC, NUMERO, NOTA) VALUES ('RC', 1, 'uno\r\ndos')\r\n"
+                           "UPDATE T_PRUEBA SET NOMBRE = 'Dora' WHERE TC = 'RC'"));
+    EXPECT_EQ(scalar("SELECT NOTA FROM T_PRUEBA WHERE TC = 'RC'").toString(), "uno\r\ndos");
+    EXPECT_EQ(scalar("SELECT NOMBRE FROM T_PRUEBA WHERE TC = 'rc'").toString(), "Dora");
+    EXPECT_EQ(scalar("SELECT ISNULL(NOTA, 'nada') FROM T_PRUEBA WHERE NUMERO = 1 AND TC = 'OT'").toString(), "nada");
+}
+
+TEST_F(DataAccessTest, FailuresLandInTheErrorListWithSqlServerNumbers) {
+    struct Case {
+        const char* sql;
+        int native;
+    };
+    const Case cases[] = {
+        {"INSERT INTO T_PRUEBA (TC, NUMERO) VALUES ('ot ', 1)", 2627},  // same key as 'OT', 1
+        {"INSERT INTO T_PRUEBA (TC, NUMERO) VALUES (NULL, 9)", 515},
+        {"SELECT NOEXISTE FROM T_PRUEBA", 207},
+        {"SELECT * FROM NO_EXISTE", 208},
+    };
+    for (const auto& c : cases) {
+        db.Connection().Errors().Clear();
+        EXPECT_FALSE(db.Execute(c.sql)) << c.sql;
+        ASSERT_EQ(db.Connection().Errors().Count(), 1) << c.sql;
+        EXPECT_EQ(db.Connection().Errors().Item(0).NativeError, c.native) << c.sql;
+        EXPECT_EQ(db.Connection().Errors().Item(0).Statement.contains("T_PRUEBA") ||
+                      db.Connection().Errors().Item(0).Statement.contains("NO_EXISTE"),
+                  true);
+    }
+    // A failing statement of a batch does not stop the others; the list keeps every failure.
+    db.Connection().Errors().Clear();
+    EXPECT_FALSE(db.Execute("INSERT INTO T_PRUEBA (TC, NUMERO) VALUES ('OT', 1)\nINSERT INTO T_PRUEBA (TC, NUMERO) VALUES ('OT', 3)"));
+    EXPECT_EQ(db.Connection().Errors().Count(), 1);
+    EXPECT_EQ(count("TC = 'OT' AND NUMERO = 3"), 1);
+    // Opening a recordset raises what failed.
+    Recordset rs;
+    try {
+        db.OpenRecordset("SELECT * FROM NO_EXISTE", rs);
+        ADD_FAILURE() << "no error raised";
+    } catch (const BuzonError& e) {
+        EXPECT_TRUE(e.info().description.contains("208")) << e.info().description.toStdString();
+    }
+}
+
+TEST_F(DataAccessTest, ValuesFromOutsideStayValues) {
+    const QString hostile = "O'Brien'); DROP TABLE T_PRUEBA; --";
+    // Through the quoting helper...
+    EXPECT_TRUE(db.Execute("INSERT INTO T_PRUEBA (TC, NUMERO, NOMBRE) VALUES ('X', 1, " + db.SqlValue(hostile) + ")"));
+    // ...and bound.
+    EXPECT_TRUE(db.Execute("INSERT INTO T_PRUEBA (TC, NUMERO, NOMBRE) VALUES ('X', 2, ?)", QVariantList{hostile}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_PRUEBA WHERE NOMBRE = " + db.SqlValue(hostile)).toInt(), 2);
+    EXPECT_TRUE(db.LookupValue("T_PRUEBA", hostile, "NUMERO", "NOMBRE").isValid());
+    EXPECT_EQ(count("1=1"), 5);
+
+    struct Case {
+        QVariant value;
+        const char* kind;
+        const char* literal;
+    };
+    const Case cases[] = {
+        {QString("l'eau"), "'", "'l''eau'"},
+        {QString("12,50"), "@", "12.5"},
+        {QString("12.50"), "@", "12.5"},
+        {42, "@", "42"},
+        {QString("1; DROP TABLE X"), "@", "NULL"},
+        {QDateTime(QDate(2026, 12, 13), QTime(8, 5, 0)), "'", "'2026-12-13 08:05:00'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(db.SqlValue(c.value, c.kind), c.literal) << c.literal;
+}
+
+TEST_F(DataAccessTest, FindLookupAndMax) {
+    Recordset rs;
+    EXPECT_TRUE(db.FindRecord("T_PRUEBA", "carla", "NOMBRE", rs));
+    EXPECT_EQ(rs.value("NUMERO").toInt(), 7);
+    EXPECT_FALSE(db.FindRecord("T_PRUEBA", "Nadie", "NOMBRE", rs));
+    EXPECT_TRUE(rs.Bof());
+    // A key and a condition; a condition alone; a WHERE text with its order.
+    EXPECT_TRUE(db.FindRecord("T_PRUEBA", "OT", "TC", rs, 8, "NUMERO = 2"));
+    EXPECT_EQ(rs.text("NOMBRE"), "Bruno");
+    EXPECT_TRUE(db.FindRecord("T_PRUEBA", QString(), "TC", rs, 8, " WHERE TC = 'OT' ORDER BY NUMERO DESC"));
+    EXPECT_EQ(rs.value("NUMERO").toInt(), 2);
+
+    EXPECT_EQ(db.LookupValue("T_PRUEBA", 7, "NOMBRE", "NUMERO", 3).toString(), "Carla");
+    EXPECT_FALSE(db.LookupValue("T_PRUEBA", 99, "NOMBRE", "NUMERO", 3).isValid());
+    EXPECT_EQ(db.MaxValue("T_PRUEBA", "NUMERO").toInt(), 7);
+    EXPECT_EQ(db.MaxValue("T_PRUEBA", "NUMERO", "TC = 'OT'").toInt(), 2);
+    EXPECT_THROW(db.LookupValue("T_PRUEBA; DROP TABLE T_PRUEBA", 1, "NOMBRE", "NUMERO"), BuzonError);
+}
+
+}  // namespace

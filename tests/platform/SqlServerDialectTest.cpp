@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "dataaccess/SqlServerDialect.h"
+
+namespace {
+
+struct Rewrite {
+    const char* sql;
+    const char* expected;
+};
+
+void expectRewrites(const std::vector<Rewrite>& cases) {
+    for (const Rewrite& c : cases) {
+        EXPECT_EQ(SqlServerDialect::prepareForSqlite(QString::fromUtf8(c.sql)).toStdString(), std::string(c.expected))
+            << "from: " << c.sql;
+    }
+}
+
+TEST(SqlServerDialectRewrite, DropsLockHintsAndOwner) {
+    expectRewrites({
+        {"Select * from ta_usuarios  with(nolock)  where Nombre = 'x'", "Select * from ta_usuarios  where Nombre = 'x'"},
+        {"SELECT * FROM t WITH (NOLOCK) WHERE a = 1", "SELECT * FROM t WHERE a = 1"},
+        {"select idestado from v_mv_status (nolock) where tc = 'OT'", "select idestado from v_mv_status where tc = 'OT'"},
+        {"SELECT * FROM MA_CUENTAS A With ( NoLock ) WHERE A.x = 1", "SELECT * FROM MA_CUENTAS A WHERE A.x = 1"},
+        {"SELECT * FROM a WITH (NOLOCK, ROWLOCK) JOIN b(nolock) ON a.x = b.x", "SELECT * FROM a JOIN b ON a.x = b.x"},
+        {"SELECT * FROM t WHERE a IN (nolock)", "SELECT * FROM t WHERE a IN (nolock)"},
+        {"SELECT dbo.FN_SOLO_FECHA(f) FROM DBO.tabla, [dbo].[otra]", "SELECT FN_SOLO_FECHA(f) FROM tabla, [otra]"},
+    });
+}
+
+TEST(SqlServerDialectRewrite, TurnsTopIntoLimitOfItsOwnSelect) {
+    expectRewrites({
+        {"select top 1 * from v_ma_emailmov", "select * from v_ma_emailmov LIMIT 1"},
+        {"SELECT TOP 1 CODIGOESTADO FROM V_TA_STATUS WHERE  TIPO='P' ORDER BY CODIGOESTADO",
+         "SELECT CODIGOESTADO FROM V_TA_STATUS WHERE  TIPO='P' ORDER BY CODIGOESTADO LIMIT 1"},
+        {"SELECT DISTINCT TOP (5) a FROM t", "SELECT DISTINCT a FROM t LIMIT (5)"},
+        {"select  top 1 * from AUX_ERR  with(nolock) ", "select  * from AUX_ERR LIMIT 1 "},
+        // A TOP inside a subquery limits the subquery, inside its parentheses.
+        {"SELECT a FROM t WHERE b = (SELECT TOP 1 c FROM u ORDER BY d DESC) ORDER BY a",
+         "SELECT a FROM t WHERE b = (SELECT c FROM u ORDER BY d DESC LIMIT 1) ORDER BY a"},
+        {"SELECT TOP 2 a FROM t WHERE b IN (SELECT TOP 3 c FROM u)",
+         "SELECT a FROM t WHERE b IN (SELECT c FROM u LIMIT 3) LIMIT 2"},
+        {"SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = '2024-12-01' AND ID = "
+         "(SELECT MAX(ID) AS ELID FROM TA_COTIZACION WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = '2024-12-01' )",
+         "SELECT * FROM TA_COTIZACION WHERE FN_SOLO_FECHA(FECHA_HORA) = '2024-12-01' AND ID = "
+         "(SELECT MAX(ID) AS ELID FROM TA_COTIZACION WHERE FN_SOLO_FECHA(FECHA_HORA) = '2024-12-01' ) LIMIT 1"},
+        // SQLite's LIMIT would bind the whole compound: the limited select is wrapped.
+        {"SELECT TOP 2 a FROM t UNION ALL SELECT b FROM u",
+         "SELECT * FROM (SELECT a FROM t LIMIT 2) UNION ALL SELECT b FROM u"},
+        {"SELECT a FROM t UNION SELECT TOP 2 b FROM u", "SELECT a FROM t UNION SELECT * FROM (SELECT b FROM u LIMIT 2)"},
+        {"SELECT TOP 1 a FROM t -- último", "SELECT a FROM t LIMIT 1 -- último"},
+        {"SELECT TOP 1 CASE WHEN a = 1 THEN 'x' END AS c FROM t", "SELECT CASE WHEN a = 1 THEN 'x' END AS c FROM t LIMIT 1"},
+        {"SELECT TOP 10 PERCENT a FROM t", "SELECT TOP 10 PERCENT a FROM t"},
+    });
+}
+
+TEST(SqlServerDialectRewrite, CompletesShortStatementsAndNames) {
+    expectRewrites({
+        {"DELETE Aux_MV_Cpte where USUARIO = 'PC|USR' ", "DELETE FROM Aux_MV_Cpte where USUARIO = 'PC|USR' "},
+        {"Delete dbo.V_MA_EMAIL WHERE EVENTO = 'x'", "Delete FROM V_MA_EMAIL WHERE EVENTO = 'x'"},
+        {"DELETE FROM t WHERE a = 1", "DELETE FROM t WHERE a = 1"},
+        {"CREATE TRIGGER tr AFTER DELETE ON t BEGIN DELETE u WHERE id = old.id; INSERT v (id) VALUES (old.id); END",
+         "CREATE TRIGGER tr AFTER DELETE ON t BEGIN DELETE FROM u WHERE id = old.id; INSERT INTO v (id) VALUES (old.id); END"},
+        {"CREATE TABLE c (p TEXT REFERENCES t(id) ON DELETE CASCADE)",
+         "CREATE TABLE c (p TEXT REFERENCES t(id) ON DELETE CASCADE)"},
+        {"INSERT tabla (a, b) VALUES (1, 'x')", "INSERT INTO tabla (a, b) VALUES (1, 'x')"},
+        {"INSERT OR REPLACE INTO t VALUES (1)", "INSERT OR REPLACE INTO t VALUES (1)"},
+        {"SELECT * FROM @Admin_V_TA_Cajas WHERE IdCajas = '@ADMIN_x'", "SELECT * FROM V_TA_Cajas WHERE IdCajas = '@ADMIN_x'"},
+        {"insert @ADMIN_V_TA_Cajas (IDCAJAS) VALUES ('1')", "insert INTO V_TA_Cajas (IDCAJAS) VALUES ('1')"},
+    });
+}
+
+TEST(SqlServerDialectRewrite, AdaptsFunctionsAndLeavesLiteralsAlone) {
+    expectRewrites({
+        {"select isnull(importe,0) as importe, ISNULL (Estado,0)AS ESTADO from t",
+         "select IFNULL(importe,0) as importe, IFNULL (Estado,0)AS ESTADO from t"},
+        {"SELECT CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], CONVERT(Decimal(14,2),[Importe]) AS [Importe], "
+         "CONVERT(INT,V_MV_CPTE.ANULADA), convert( nvarchar (50) , x) FROM t",
+         "SELECT CONVERT('NVARCHAR',[Fecha],103) AS [Fecha], CONVERT('Decimal(14,2)',[Importe]) AS [Importe], "
+         "CONVERT('INT',V_MV_CPTE.ANULADA), convert( 'nvarchar(50)', x) FROM t"},
+        {"SELECT CONVERT('INT', x)", "SELECT CONVERT('INT', x)"},
+        {"SELECT LEFT(a, 2), RIGHT(b,1) FROM t LEFT JOIN u ON t.x = u.x",
+         "SELECT \"LEFT\"(a, 2), \"RIGHT\"(b,1) FROM t LEFT JOIN u ON t.x = u.x"},
+        {"SELECT N'ñandú' , n'x'", "SELECT 'ñandú' , 'x'"},
+        {"select  getDate() as fecha", "select  getDate() as fecha"},
+        // T-SQL's "name = expression" names a column of the select list.
+        {"Select fecha, importe = CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END , USUARIO from t",
+         "Select fecha, CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END AS importe , USUARIO from t"},
+        {"UPDATE t SET a = 1 WHERE b = (SELECT c FROM u WHERE d = 2)", "UPDATE t SET a = 1 WHERE b = (SELECT c FROM u WHERE d = 2)"},
+        // Never touched: literals, comments, quoted names, and "+" (code concatenates with CONCAT).
+        {"SELECT 'select top 1 * from x with(nolock) where dbo.x = ISNULL(', [dbo.x], \"@ADMIN_y\"",
+         "SELECT 'select top 1 * from x with(nolock) where dbo.x = ISNULL(', [dbo.x], \"@ADMIN_y\""},
+        {"SELECT a /* with(nolock) top 1 */ FROM t -- DELETE x WHERE", "SELECT a /* with(nolock) top 1 */ FROM t -- DELETE x WHERE"},
+        {"SELECT 'a' + 'b', x + 1 FROM t", "SELECT 'a' + 'b', x + 1 FROM t"},
+    });
+}
+
+TEST(SqlServerDialectRewrite, RewritesEachStatementOfABatch) {
+    expectRewrites({
+        {"SELECT TOP 1 a FROM t\r\nDELETE u WHERE b = 'x\r\nSELECT TOP 9'\r\nselect top 2 c from v;",
+         "SELECT a FROM t LIMIT 1\r\nDELETE FROM u WHERE b = 'x\r\nSELECT TOP 9'\r\nselect c from v LIMIT 2;"},
+    });
+}
+
+TEST(SqlServerDialectSplit, SplitsOnSemicolonsAndOnLinesThatStartStatements) {
+    struct Case {
+        QString batch;
+        QStringList statements;
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);", {"INSERT INTO t VALUES (1)", "INSERT INTO t VALUES (2)"}},
+        {"INSERT INTO t VALUES (1)\r\nUPDATE t SET a = 2\r\nDELETE FROM t WHERE a = 3",
+         {"INSERT INTO t VALUES (1)", "UPDATE t SET a = 2", "DELETE FROM t WHERE a = 3"}},
+        // A literal may hold line breaks, even ones followed by a statement word.
+        {QString::fromUtf8("INSERT INTO t VALUES ('línea 1\r\nSELECT 2;')\nSELECT 3"),
+         {QString::fromUtf8("INSERT INTO t VALUES ('línea 1\r\nSELECT 2;')"), "SELECT 3"}},
+        {"SELECT a,\n  b\nFROM t\nWHERE c = 1\n  AND d IN (\nSELECT e FROM u)\nORDER BY a",
+         {"SELECT a,\n  b\nFROM t\nWHERE c = 1\n  AND d IN (\nSELECT e FROM u)\nORDER BY a"}},
+        {"INSERT INTO x (a, b)\nSELECT a, b FROM y\nSELECT 1", {"INSERT INTO x (a, b)\nSELECT a, b FROM y", "SELECT 1"}},
+        {"SELECT a FROM t\nUNION ALL\nSELECT b FROM u\nEXCEPT\nSELECT c FROM v",
+         {"SELECT a FROM t\nUNION ALL\nSELECT b FROM u\nEXCEPT\nSELECT c FROM v"}},
+        {"UPDATE t\nSET a = 1\nWHERE b = 2\nSET NOCOUNT ON", {"UPDATE t\nSET a = 1\nWHERE b = 2", "SET NOCOUNT ON"}},
+        {"CREATE TRIGGER tr AFTER INSERT ON t\nBEGIN\n  UPDATE u SET n = CASE WHEN n > 0 THEN n + 1 END;\n"
+         "  DELETE FROM v WHERE id = new.id;\nEND;\nCREATE INDEX i ON t(a)",
+         {"CREATE TRIGGER tr AFTER INSERT ON t\nBEGIN\n  UPDATE u SET n = CASE WHEN n > 0 THEN n + 1 END;\n"
+          "  DELETE FROM v WHERE id = new.id;\nEND",
+          "CREATE INDEX i ON t(a)"}},
+        {"WITH c AS (\nSELECT 1 AS x\n)\nSELECT x FROM c", {"WITH c AS (\nSELECT 1 AS x\n)\nSELECT x FROM c"}},
+        {"SELECT * FROM t\nWITH (NOLOCK)\nWHERE a = 1", {"SELECT * FROM t\nWITH (NOLOCK)\nWHERE a = 1"}},
+        {"CREATE VIEW v AS\nSELECT a FROM t\nDROP VIEW w", {"CREATE VIEW v AS\nSELECT a FROM t", "DROP VIEW w"}},
+        {"SELECT CASE\nWHEN a = 1 THEN 'x'\nELSE 'y'\nEND\nFROM t", {"SELECT CASE\nWHEN a = 1 THEN 'x'\nELSE 'y'\nEND\nFROM t"}},
+        {"SELECT 1\nGO\nSELECT 2", {"SELECT 1", "SELECT 2"}},
+        // Blank and comment-only statements are dropped; a stray "(" does not swallow the rest.
+        {";; \n -- solo un comentario\n;SELECT 1;  ;\n", {"SELECT 1"}},
+        {"SELECT (1; SELECT 2", {"SELECT (1", "SELECT 2"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SqlServerDialect::splitBatch(c.batch), c.statements) << c.batch.toStdString();
+}
+
+TEST(SqlServerDialectSplit, SplitsWhatTheRewriteReturns) {
+    // The data layer rewrites a whole batch, then splits it.
+    const QString batch = QStringLiteral("DELETE t WHERE a = 1\nINSERT t (a)\nSELECT TOP 1 a FROM u (nolock)\nSELECT 1");
+    EXPECT_EQ(SqlServerDialect::splitBatch(SqlServerDialect::prepareForSqlite(batch)),
+              QStringList({"DELETE FROM t WHERE a = 1", "INSERT INTO t (a)\nSELECT a FROM u LIMIT 1", "SELECT 1"}));
+}
+
+}  // namespace
