@@ -1,8 +1,114 @@
+// buzon-admin: makes the embedded database usable without the suite's own tools.
+//   buzon-admin crear-base NOMBRE                  creates the database with its schema
+//   buzon-admin usuario NOMBRE_BASE NOMBRE_USUARIO creates or changes an application user;
+//                                                  the password comes from standard input
+//                                                  (asked twice, hidden, on a terminal)
+//   buzon-admin ejemplos NOMBRE_BASE               adds a few sample rows
 #include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+#include "commontools/CommonTools.h"
+#include "dataaccess/DataAccess.h"
+#include "workstation/Locale.h"
+
+namespace {
+
+int falla(const QString& texto) {
+    std::fprintf(stderr, "buzon-admin: %s\n", texto.toLocal8Bit().constData());
+    return 1;
+}
+
+QString errores(DataAccess& db) {
+    const auto& e = db.Connection().Errors();
+    return e.Count() ? e.Item(e.Count() - 1).Description : QStringLiteral("error desconocido");
+}
+
+bool abrir(DataAccess& db, const QString& nombre, bool debeExistir) {
+    if (debeExistir && !QFile::exists(DataAccess::embeddedPath(nombre))) return false;
+    db.Database = nombre;
+    return db.Connect();
+}
+
+// A line of standard input; without echo when it is a terminal.
+QString leerClave(const char* pregunta) {
+    const bool terminal = isatty(STDIN_FILENO);
+    termios antes{};
+    if (terminal) {
+        std::fprintf(stderr, "%s", pregunta);
+        tcgetattr(STDIN_FILENO, &antes);
+        termios sinEco = antes;
+        sinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &sinEco);
+    }
+    QTextStream in(stdin);
+    const QString linea = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &antes);
+        std::fprintf(stderr, "\n");
+    }
+    return linea;
+}
+
+int crearBase(const QString& nombre) {
+    if (DataAccess::embeddedPath(nombre).isEmpty()) return falla(QStringLiteral("el nombre de base \"%1\" no es válido").arg(nombre));
+    DataAccess db;
+    if (!abrir(db, nombre, false)) return falla(errores(db));
+    std::printf("%s\n", DataAccess::embeddedPath(nombre).toLocal8Bit().constData());
+    return 0;
+}
+
+int usuario(const QString& base, const QString& nombre) {
+    DataAccess db;
+    if (!abrir(db, base, true)) return falla(QStringLiteral("no existe la base \"%1\"; créela con: buzon-admin crear-base %1").arg(base));
+    if (nombre.trimmed().isEmpty()) return falla(QStringLiteral("falta el nombre del usuario"));
+    const QString clave = leerClave("Contraseña: ");
+    if (isatty(STDIN_FILENO) && leerClave("Repita la contraseña: ") != clave) return falla(QStringLiteral("las contraseñas no coinciden"));
+    if (clave.isEmpty()) return falla(QStringLiteral("la contraseña no puede estar vacía"));
+    const QString guardada = CommonTools::EncodeText(clave);
+    long filas = 0;
+    if (!db.Execute(QStringLiteral("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = ?"), QVariantList{guardada, nombre.trimmed()}, &filas))
+        return falla(errores(db));
+    if (filas == 0 &&
+        !db.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, UNegocio) VALUES (?, 'qx000pr', ?, '   1')"),
+                    QVariantList{nombre.trimmed(), guardada}))
+        return falla(errores(db));
+    std::printf("%s usuario \"%s\"\n", filas ? "Cambiado el" : "Creado el", nombre.trimmed().toLocal8Bit().constData());
+    return 0;
+}
+
+int ejemplos(const QString& base) {
+    DataAccess db;
+    if (!abrir(db, base, true)) return falla(QStringLiteral("no existe la base \"%1\"").arg(base));
+    const char* filas[] = {
+        "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) SELECT 'EMPRESA', 'Empresa de demostración', 'DATOS' "
+        "WHERE NOT EXISTS (SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'EMPRESA')",
+        "INSERT INTO V_TA_UnidadNegocio (Codigo, Descripcion) SELECT '   1', 'Casa central' "
+        "WHERE NOT EXISTS (SELECT 1 FROM V_TA_UnidadNegocio WHERE Codigo = '   1')",
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) SELECT 'C0001', 'Cliente de demostración' "
+        "WHERE NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = 'C0001')",
+    };
+    for (const char* sql : filas) {
+        if (!db.Execute(QString::fromUtf8(sql))) return falla(errores(db));
+    }
+    std::printf("Filas de ejemplo en \"%s\"\n", base.toLocal8Bit().constData());
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "buzon-admin: todavía sin órdenes\n");
+    ProgramLocale::apply();
+    const QStringList a = app.arguments();
+    if (a.size() == 3 && a[1] == QLatin1String("crear-base")) return crearBase(a[2]);
+    if (a.size() == 4 && a[1] == QLatin1String("usuario")) return usuario(a[2], a[3]);
+    if (a.size() == 3 && a[1] == QLatin1String("ejemplos")) return ejemplos(a[2]);
+    std::fprintf(stderr,
+                 "Uso:\n  buzon-admin crear-base NOMBRE\n  buzon-admin usuario NOMBRE_BASE NOMBRE_USUARIO   (la contraseña se lee de la entrada)\n"
+                 "  buzon-admin ejemplos NOMBRE_BASE\n");
     return 2;
 }

@@ -1,13 +1,20 @@
 #include "core/Sesion.h"
 
+#include <QCoreApplication>
+
 #include "dataaccess/DataAccess.h"
 
 Sesion::Sesion() = default;
 Sesion::~Sesion() = default;
 
 Sesion& Sesion::instance() {
-    static Sesion sesion;
-    return sesion;
+    // Never destroyed: its connections are closed while the application object still lives,
+    // since Qt's list of database connections is gone by the time static objects die.
+    static Sesion* const sesion = [] {
+        qAddPostRoutine([] { Sesion::instance().reiniciar(); });
+        return new Sesion;
+    }();
+    return *sesion;
 }
 
 namespace {

@@ -1,11 +1,11 @@
 // The SMTP sender against a real server (aiosmtpd) on 127.0.0.1: what arrives (headers,
 // envelope, body parts, bytes of attachments and pictures), how the connection is secured,
 // and how each failure is numbered and told.
+#include <gmime/gmime.h>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gmime/gmime.h>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
@@ -23,7 +23,9 @@ const QString kUser = QStringLiteral("ventas@example.com");
 const QString kPassword = QStringLiteral("s3creta-Clave");
 
 struct Unref {
-    void operator()(gpointer p) const { if (p) g_object_unref(p); }
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
 };
 template <typename T>
 using GPtr = std::unique_ptr<T, Unref>;
@@ -82,8 +84,10 @@ QList<QByteArray> headerLines(const QByteArray& raw) {
     QList<QByteArray> lines;
     for (const QByteArray& line : head.split('\n')) {
         const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
-        if (!lines.isEmpty() && (l.startsWith(' ') || l.startsWith('\t'))) lines.last() += l;
-        else lines.append(l);
+        if (!lines.isEmpty() && (l.startsWith(' ') || l.startsWith('\t')))
+            lines.last() += l;
+        else
+            lines.append(l);
     }
     return lines;
 }
@@ -176,7 +180,8 @@ TEST_F(SmtpSenderTest, ComposedMessageArrivesWholeOverStartTls) {
     EXPECT_TRUE(mail.tls);
     EXPECT_EQ(mail.login, kUser);
     EXPECT_EQ(mail.mailFrom, kUser);
-    EXPECT_EQ(mail.rcptTos, QStringList({"ana@example.com", "bob@example.com", "carla@example.com", "oculto@example.com"}));
+    EXPECT_EQ(mail.rcptTos,
+              QStringList({"ana@example.com", "bob@example.com", "carla@example.com", "oculto@example.com"}));
 
     // On the wire: 7-bit, CRLF only, no Bcc anywhere, the accented name encoded.
     const QByteArray& raw = mail.content;
@@ -210,6 +215,7 @@ TEST_F(SmtpSenderTest, ComposedMessageArrivesWholeOverStartTls) {
     EXPECT_EQ(leaves[0].type, "text/plain");
     EXPECT_EQ(leaves[0].parentType, "multipart/alternative");
     EXPECT_EQ(textOf(leaves[0].object).remove(u'\r'), m.text);
+    EXPECT_STREQ(g_mime_object_get_content_type_parameter(leaves[0].object, "charset"), "utf-8");
     EXPECT_EQ(leaves[1].type, "text/html");
     EXPECT_EQ(leaves[1].parentType, "multipart/related");
     EXPECT_TRUE(textOf(leaves[1].object).contains("Señor cliente"));
@@ -230,37 +236,46 @@ TEST_F(SmtpSenderTest, SecuresTheConnectionOrRefusesBeforeTheLogin) {
         Port port;
         bool implicitTls, ssl, allowPlainAuth, trustTestCa;
         const char* password;
-        int expectedError;       // 0: sent
-        const char* listener;    // where it arrived
-        int logins;              // logins the server saw
+        const char* to;
+        int expectedError;     // 0: sent
+        const char* listener;  // where it arrived
+        int logins;            // logins the server saw
         const char* textHas;
     };
     const Case cases[] = {
-        {"implicit TLS on a port other than 465", Tls, true, false, false, true, nullptr, 0, "tls", 1, ""},
-        {"STARTTLS demanded by the SSL switch", StartTls, false, true, false, true, nullptr, 0, "starttls", 1, ""},
-        {"clear login when the setting allows it", Plain, false, false, true, true, nullptr, 0, "plain", 1, ""},
-        {"no STARTTLS, clear login not allowed", Plain, false, false, false, true, nullptr, SmtpErrors::PlainAuthRefused,
-         nullptr, 0, "STARTTLS"},
-        {"no STARTTLS, SSL switch on", Plain, false, true, true, true, nullptr, SmtpErrors::TlsFailed, nullptr, 0, "STARTTLS"},
-        {"certificate not trusted", StartTls, false, false, false, false, nullptr, SmtpErrors::TlsFailed, nullptr, 0,
-         "certificado"},
-        {"wrong password", StartTls, false, false, false, true, "otra-clave", SmtpErrors::LoginDenied, nullptr, 1,
-         "ventas@example.com"},
-        {"nothing listening", Closed, false, false, false, true, nullptr, SmtpErrors::ConnectFailed, nullptr, 0,
-         "No se pudo conectar"},
+        {"implicit TLS on a port other than 465", Tls, true, false, false, true, nullptr, nullptr, 0, "tls", 1, ""},
+        {"STARTTLS demanded by the SSL switch", StartTls, false, true, false, true, nullptr, nullptr, 0, "starttls", 1,
+         ""},
+        {"clear login when the setting allows it", Plain, false, false, true, true, nullptr, nullptr, 0, "plain", 1,
+         ""},
+        {"no STARTTLS, clear login not allowed", Plain, false, false, false, true, nullptr, nullptr,
+         SmtpErrors::PlainAuthRefused, nullptr, 0, "STARTTLS"},
+        {"no STARTTLS, SSL switch on", Plain, false, true, true, true, nullptr, nullptr, SmtpErrors::TlsFailed, nullptr,
+         0, "STARTTLS"},
+        {"certificate not trusted", StartTls, false, false, false, false, nullptr, nullptr, SmtpErrors::TlsFailed,
+         nullptr, 0, "certificado"},
+        {"wrong password", StartTls, false, false, false, true, "otra-clave", nullptr, SmtpErrors::LoginDenied, nullptr,
+         1, "ventas@example.com"},
+        {"nothing listening", Closed, false, false, false, true, nullptr, nullptr, SmtpErrors::ConnectFailed, nullptr,
+         0, "No se pudo conectar"},
+        {"recipient refused", StartTls, false, false, false, true, nullptr, "ok@example.com; rechazado@example.com",
+         SmtpErrors::RecipientRefused, nullptr, 1, "rechazado@example.com. El servidor respondió: \"550 5.1.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnvironment env;
         if (!c.trustTestCa) env.unset("BUZON_CA_FILE");
-        const quint16 ports[] = {server_->plainPort(), server_->starttlsPort(), server_->tlsPort(), ServerProcess::freePort()};
+        const quint16 ports[] = {server_->plainPort(), server_->starttlsPort(), server_->tlsPort(),
+                                 ServerProcess::freePort()};
         SmtpAccount a = account(ports[c.port]);
         a.implicitTls = c.implicitTls;
         a.ssl = c.ssl;
         a.allowPlainAuth = c.allowPlainAuth;
         if (c.password) a.password = QString::fromUtf8(c.password);
+        OutgoingMessage m = simpleMessage();
+        if (c.to) m.to = QString::fromUtf8(c.to);
 
-        const SendResult result = SmtpSender().send(a, simpleMessage());
+        const SendResult result = SmtpSender().send(a, m);
 
         const QList<ReceivedMail> mails = server_->takeReceived();
         EXPECT_EQ(server_->takeAuthAttempts().size(), c.logins);
@@ -285,6 +300,9 @@ TEST_F(SmtpSenderTest, LineBreaksInHeaderTextsAddNoHeader) {
     m.fromName = QStringLiteral("Ana\nX-Otro: 2");
     m.to = QStringLiteral("\"Cliente\" <cliente@example.com>");
     m.extraHeaders.append({"X-Priority", QStringLiteral("3\r\nX-Valor: 4")});
+    m.html = QStringLiteral("<img src=\"cid:a\">");
+    m.inlineImages.append(
+        InlineImage{{}, QByteArray("GIF89a"), "a\r\nX-Cid: 5", "image/gif\r\nX-Tipo: 6", "a.gif\r\nX-Nombre: 7"});
 
     const SendResult result = SmtpSender().send(account(server_->starttlsPort()), m);
     ASSERT_TRUE(result.ok) << result.errorText.toStdString();
@@ -292,10 +310,10 @@ TEST_F(SmtpSenderTest, LineBreaksInHeaderTextsAddNoHeader) {
     const QList<ReceivedMail> mails = server_->takeReceived();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails.first().rcptTos, QStringList({"cliente@example.com"}));
-    for (const QByteArray& line : headerLines(mails.first().content)) {
-        for (const char* injected : {"bcc:", "x-inyectado:", "x-otro:", "x-valor:"})
-            EXPECT_FALSE(line.toLower().startsWith(injected)) << line.constData();
-    }
+    // Neither the message's headers nor the picture's part gained a line of their own.
+    const QByteArray raw = mails.first().content.toLower();
+    for (const char* injected : {"\nbcc:", "\nx-inyectado:", "\nx-otro:", "\nx-valor:", "\nx-cid:", "\nx-tipo:", "\nx-nombre:"})
+        EXPECT_FALSE(raw.contains(injected)) << injected;
     GPtr<GMimeMessage> parsed = parseMail(mails.first().content);
     EXPECT_EQ(QString::fromUtf8(g_mime_message_get_subject(parsed.get())),
               "Hola  Bcc: intruso@example.com  X-Inyectado: 1");
@@ -311,24 +329,31 @@ TEST_F(SmtpSenderTest, BadInputFailsBeforeConnecting) {
         const char* textHas;
     };
     const Case cases[] = {
-        {"address with a line break", [](SmtpAccount&, OutgoingMessage& m) { m.to = "ana@example.com\r\nRCPT TO:<x@y.com>"; },
+        {"address with a line break",
+         [](SmtpAccount&, OutgoingMessage& m) { m.to = "ana@example.com\r\nRCPT TO:<x@y.com>"; },
          SmtpErrors::InvalidAddress, "no es válida"},
-        {"name with a line break", [](SmtpAccount&, OutgoingMessage& m) { m.to = "\"Ana\r\nBcc: x@y.com\" <ana@example.com>"; },
+        {"name with a line break",
+         [](SmtpAccount&, OutgoingMessage& m) { m.to = "\"Ana\r\nBcc: x@y.com\" <ana@example.com>"; },
          SmtpErrors::InvalidAddress, "no es válida"},
-        {"address without @", [](SmtpAccount&, OutgoingMessage& m) { m.cc = "ok@example.com; ana"; }, SmtpErrors::InvalidAddress,
-         "\"ana\""},
-        {"only separators", [](SmtpAccount&, OutgoingMessage& m) { m.to = " ; , ;"; }, SmtpErrors::MissingData, "destinatario"},
+        {"address without @", [](SmtpAccount&, OutgoingMessage& m) { m.cc = "ok@example.com; ana"; },
+         SmtpErrors::InvalidAddress, "\"ana\""},
+        {"only separators", [](SmtpAccount&, OutgoingMessage& m) { m.to = " ; , ;"; }, SmtpErrors::MissingData,
+         "destinatario"},
         {"no server", [](SmtpAccount& a, OutgoingMessage&) { a.host.clear(); }, SmtpErrors::MissingData, "servidor"},
         {"no port", [](SmtpAccount& a, OutgoingMessage&) { a.port = 0; }, SmtpErrors::MissingData, "puerto"},
         {"no sender", [](SmtpAccount& a, OutgoingMessage&) { a.user.clear(); }, SmtpErrors::MissingData, "remitente"},
-        {"sender not an address", [](SmtpAccount& a, OutgoingMessage&) { a.user = "ventas"; }, SmtpErrors::AccountInvalid,
-         "remitente"},
-        {"missing attachment", [](SmtpAccount&, OutgoingMessage& m) { m.attachments = QStringList{"/nonexistent/factura.pdf"}; },
+        {"sender not an address", [](SmtpAccount& a, OutgoingMessage&) { a.user = "ventas"; },
+         SmtpErrors::AccountInvalid, "remitente"},
+        {"missing attachment",
+         [](SmtpAccount&, OutgoingMessage& m) { m.attachments = QStringList{"/nonexistent/factura.pdf"}; },
          SmtpErrors::FileNotFound, "factura.pdf"},
         {"empty attachment piece", [](SmtpAccount&, OutgoingMessage& m) { m.attachments = QStringList{""}; },
          SmtpErrors::FileNotFound, "archivo"},
         {"missing inline picture",
-         [](SmtpAccount&, OutgoingMessage& m) { m.html = "<img src=cid:a>"; m.inlineImages = {InlineImage{"/nonexistent/a.png", {}, "a", {}, {}}}; },
+         [](SmtpAccount&, OutgoingMessage& m) {
+             m.html = "<img src=cid:a>";
+             m.inlineImages = {InlineImage{"/nonexistent/a.png", {}, "a", {}, {}}};
+         },
          SmtpErrors::FileNotFound, "a.png"},
     };
     for (const Case& c : cases) {
@@ -348,7 +373,8 @@ TEST(MailAddressTest, ReadsListsAsTyped) {
     QList<MailAddress> list;
     QString problem;
     ASSERT_TRUE(MailAddress::parseList(
-        QStringLiteral(" ana@example.com;; \"Pérez, Juan\" <jp@example.com> , Bea <bea@example.com>; "), &list, &problem))
+        QStringLiteral(" ana@example.com;; \"Pérez, Juan\" <jp@example.com> , Bea <bea@ñandú.com.ar>; "), &list,
+        &problem))
         << problem.toStdString();
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0].address, "ana@example.com");
@@ -356,6 +382,8 @@ TEST(MailAddressTest, ReadsListsAsTyped) {
     EXPECT_EQ(list[1].name, "Pérez, Juan");
     EXPECT_EQ(list[1].address, "jp@example.com");
     EXPECT_EQ(list[2].name, "Bea");
+    EXPECT_EQ(list[2].address, "bea@xn--and-6ma2c.com.ar");  // the domain as DNS and SMTP take it
+    EXPECT_FALSE(MailAddress::parseList(QStringLiteral("josé@example.com"), &list, &problem));
 }
 
 TEST(SmtpAccountTest, PresetsGiveHostPortAndSsl) {

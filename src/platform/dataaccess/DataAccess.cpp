@@ -65,7 +65,6 @@ QString DataAccess::ConnectionString() const {
 bool DataAccess::Connect(bool, int, const QString&, bool, bool) {
     connection_.Close();
     const QString p = DefaultProvider();
-    Provider = p;
     if (p == QLatin1String("SQLITE")) return openSqlite();
     return openOdbc(p == QLatin1String("ORACLE"));
 }

@@ -1,5 +1,7 @@
 #include "mailout/MailAddress.h"
 
+#include <QUrl>
+
 namespace {
 
 QString invalidText(const QString& piece) {
@@ -16,17 +18,30 @@ QString MailAddress::headerText(const QString& text) {
     return out.trimmed();
 }
 
-bool MailAddress::isValidAddress(const QString& address) {
+QString MailAddress::asciiForm(const QString& address) {
     const qsizetype at = address.indexOf(u'@');
-    if (at <= 0 || at == address.size() - 1 || address.count(u'@') != 1) return false;
+    if (at <= 0 || at == address.size() - 1 || address.count(u'@') != 1) return {};
     for (const QChar c : address) {
         // Control characters (CR and LF above all) would end the SMTP command or the header;
         // the others would change how the list or the address is read.
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f) return false;
-        if (QStringView(u"<>()[],;:\"\\").contains(c)) return false;
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f) return {};
+        if (QStringView(u"<>()[],;:\"\\").contains(c)) return {};
     }
-    return true;
+    const QString local = address.left(at);
+    const QString domain = address.mid(at + 1);
+    // A local part beyond ASCII needs SMTPUTF8, which few servers take; a domain beyond ASCII
+    // goes in its ASCII (punycode) form, the same in the envelope and in the headers.
+    for (const QChar c : local) {
+        if (c.unicode() > 0x7e) return {};
+    }
+    bool ascii = true;
+    for (const QChar c : domain) ascii = ascii && c.unicode() <= 0x7e;
+    if (ascii) return address;
+    const QByteArray ace = QUrl::toAce(domain);
+    return ace.isEmpty() ? QString() : local + u'@' + QString::fromLatin1(ace);
 }
+
+bool MailAddress::isValidAddress(const QString& address) { return !asciiForm(address).isEmpty(); }
 
 bool MailAddress::parse(const QString& piece, MailAddress* out, QString* problem) {
     const QString text = piece.trimmed();
@@ -49,11 +64,11 @@ bool MailAddress::parse(const QString& piece, MailAddress* out, QString* problem
         if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) name = name.mid(1, name.size() - 2);
         result.name = headerText(name);
     }
-    if (!isValidAddress(address)) {
+    result.address = asciiForm(address);
+    if (result.address.isEmpty()) {
         *problem = invalidText(piece);
         return false;
     }
-    result.address = address;
     *out = result;
     return true;
 }
@@ -65,9 +80,12 @@ bool MailAddress::parseList(const QString& text, QList<MailAddress>* out, QStrin
     bool quoted = false;
     bool bracketed = false;
     for (const QChar c : text) {
-        if (c == u'"' && !bracketed) quoted = !quoted;
-        else if (c == u'<' && !quoted) bracketed = true;
-        else if (c == u'>' && !quoted) bracketed = false;
+        if (c == u'"' && !bracketed)
+            quoted = !quoted;
+        else if (c == u'<' && !quoted)
+            bracketed = true;
+        else if (c == u'>' && !quoted)
+            bracketed = false;
         if ((c == u';' || c == u',') && !quoted && !bracketed) {
             pieces.append(current);
             current.clear();

@@ -1,9 +1,9 @@
 #include "mailout/MimeBuilder.h"
 
+#include <gmime/gmime.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <gmime/gmime.h>
 #include <memory>
 
 #include "mailout/SmtpErrors.h"
@@ -38,8 +38,8 @@ bool acceptableExtraHeader(const QByteArray& name) {
     for (const char c : name) {
         if (c < 33 || c > 126 || c == ':') return false;
     }
-    static const char* const reserved[] = {"from", "sender", "to", "cc", "bcc", "subject", "date", "message-id",
-                                           "mime-version", "reply-to"};
+    static const char* const reserved[] = {"from",    "sender", "to",         "cc",           "bcc",
+                                           "subject", "date",   "message-id", "mime-version", "reply-to"};
     const QByteArray lower = name.toLower();
     for (const char* r : reserved) {
         if (lower == r) return false;
@@ -47,10 +47,23 @@ bool acceptableExtraHeader(const QByteArray& name) {
     return !lower.startsWith("content-");
 }
 
+// Text always goes as UTF-8 (GMime would otherwise pick the narrowest charset that fits).
 GMimeObject* textPart(const char* subtype, const QString& text) {
+    const QByteArray bytes = utf8(unixLineEnds(text));
     GMimeTextPart* part = g_mime_text_part_new_with_subtype(subtype);
-    g_mime_text_part_set_text(part, utf8(unixLineEnds(text)).constData());
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    GPtr<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(GMIME_PART(part), content.get());
+    g_mime_text_part_set_charset(part, "utf-8");
     return GMIME_OBJECT(part);
+}
+
+void addMailbox(InternetAddressList* list, const MailAddress& mailbox) {
+    const QByteArray name = utf8(MailAddress::headerText(mailbox.name));
+    InternetAddress* address = internet_address_mailbox_new(orNull(name), utf8(mailbox.address).constData());
+    internet_address_set_charset(address, "utf-8");
+    internet_address_list_add(list, address);
+    g_object_unref(address);
 }
 
 // A part holding `data` as it is (base64 keeps every byte, line ends included).
@@ -70,6 +83,19 @@ GMimeObject* binaryPart(const QByteArray& data, const QString& mimeType, const c
     return GMIME_OBJECT(part);
 }
 
+// "type/subtype" made of RFC 2045 token characters only: a caller's text goes into a header.
+bool acceptableMimeType(const QString& mimeType) {
+    const QStringList halves = mimeType.split(u'/');
+    if (halves.size() != 2) return false;
+    for (const QString& half : halves) {
+        if (half.isEmpty()) return false;
+        for (const QChar c : half) {
+            if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || QStringView(u"()<>@,;:\\\"/[]?=").contains(c)) return false;
+        }
+    }
+    return true;
+}
+
 QString guessMimeType(const QString& fileName, const QByteArray& data) {
     static const QMimeDatabase database;
     return database.mimeTypeForFileNameAndData(fileName, data).name();
@@ -80,8 +106,9 @@ SendResult readFile(const QString& path, QByteArray* data) {
     if (!check.ok) return check;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return SendResult::failure(SmtpErrors::FileAccess,
-                                   QStringLiteral("No se puede leer el archivo \"%1\".").arg(MailAddress::headerText(path)));
+        return SendResult::failure(
+            SmtpErrors::FileAccess,
+            QStringLiteral("No se puede leer el archivo \"%1\".").arg(MailAddress::headerText(path)));
     *data = file.readAll();
     return SendResult::success();
 }
@@ -107,7 +134,8 @@ SendResult imageParts(const QList<InlineImage>& images, QList<GMimeObject*>* par
         }
         const QString fileName =
             MailAddress::headerText(image.fileName.isEmpty() ? QFileInfo(image.path).fileName() : image.fileName);
-        const QString mimeType = image.mimeType.isEmpty() ? guessMimeType(fileName, data) : image.mimeType;
+        const QString mimeType =
+            acceptableMimeType(image.mimeType) ? image.mimeType : guessMimeType(fileName, data);
         GMimeObject* part = binaryPart(data, mimeType, GMIME_DISPOSITION_INLINE, fileName);
         // Angle brackets are GMime's to add; a CR or LF would end the header.
         QString contentId = MailAddress::headerText(image.contentId);
@@ -164,9 +192,10 @@ GMimeObject* bodyPart(const OutgoingMessage& message, SendResult* result) {
     return body;
 }
 
+// The sender's addresses reach here in their ASCII form already.
 QByteArray domainOf(const QString& address) {
     const QString domain = address.mid(address.indexOf(u'@') + 1);
-    return domain.isEmpty() ? QByteArray("localhost") : domain.toUtf8();
+    return domain.isEmpty() ? QByteArray("localhost") : domain.toLatin1();
 }
 
 }  // namespace
@@ -174,12 +203,15 @@ QByteArray domainOf(const QString& address) {
 SendResult MimeBuilder::checkFile(const QString& path) {
     const QString shown = MailAddress::headerText(path);
     if (path.trimmed().isEmpty())
-        return SendResult::failure(SmtpErrors::FileNotFound, QStringLiteral("No se indicó el nombre del archivo a adjuntar."));
+        return SendResult::failure(SmtpErrors::FileNotFound,
+                                   QStringLiteral("No se indicó el nombre del archivo a adjuntar."));
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
-        return SendResult::failure(SmtpErrors::FileNotFound, QStringLiteral("No se encontró el archivo \"%1\".").arg(shown));
+        return SendResult::failure(SmtpErrors::FileNotFound,
+                                   QStringLiteral("No se encontró el archivo \"%1\".").arg(shown));
     if (!info.isReadable())
-        return SendResult::failure(SmtpErrors::FileAccess, QStringLiteral("No se puede leer el archivo \"%1\".").arg(shown));
+        return SendResult::failure(SmtpErrors::FileAccess,
+                                   QStringLiteral("No se puede leer el archivo \"%1\".").arg(shown));
     return SendResult::success();
 }
 
@@ -225,14 +257,9 @@ SendResult MimeBuilder::build(const OutgoingMessage& message, const MailAddress&
     g_mime_message_set_mime_part(mail.get(), body);
     g_object_unref(body);
 
-    g_mime_message_add_mailbox(mail.get(), GMIME_ADDRESS_TYPE_FROM, orNull(utf8(MailAddress::headerText(from.name))),
-                               utf8(from.address).constData());
-    for (const MailAddress& a : to)
-        g_mime_message_add_mailbox(mail.get(), GMIME_ADDRESS_TYPE_TO, orNull(utf8(MailAddress::headerText(a.name))),
-                                   utf8(a.address).constData());
-    for (const MailAddress& a : cc)
-        g_mime_message_add_mailbox(mail.get(), GMIME_ADDRESS_TYPE_CC, orNull(utf8(MailAddress::headerText(a.name))),
-                                   utf8(a.address).constData());
+    addMailbox(g_mime_message_get_from(mail.get()), from);
+    for (const MailAddress& a : to) addMailbox(g_mime_message_get_to(mail.get()), a);
+    for (const MailAddress& a : cc) addMailbox(g_mime_message_get_cc(mail.get()), a);
     g_mime_message_set_subject(mail.get(), utf8(MailAddress::headerText(message.subject)).constData(), "utf-8");
     GDateTime* now = g_date_time_new_now_local();
     g_mime_message_set_date(mail.get(), now);

@@ -11,15 +11,15 @@
 // the environment variable BUZON_CA_FILE when it is set.
 struct SmtpAccount {
     QString host;
-    int port = 0;               // 0: not given (a send then fails for missing data)
-    bool ssl = false;           // the account's SSL switch: TLS is required
-    bool implicitTls = false;   // TLS from the start on a port other than 465
-    QString user;               // SMTP login; also the sender address
+    int port = 0;              // 0: not given (a send then fails for missing data)
+    bool ssl = false;          // the account's SSL switch: TLS is required
+    bool implicitTls = false;  // TLS from the start on a port other than 465
+    QString user;              // SMTP login; also the sender address
     QString password;
-    QString displayName;        // name in front of the sender address in From
-    bool authenticate = true;   // the suite always logs in
+    QString displayName;          // name in front of the sender address in From
+    bool authenticate = true;     // the suite always logs in
     bool allowPlainAuth = false;  // let the password go over a connection without TLS
-    int timeoutSeconds = 60;    // to connect, and for the server to answer each step
+    int timeoutSeconds = 60;      // to connect, and for the server to answer each step
 
     // Host, port and SSL switch from a server preset ("Hotmail", "Gmail", "Otro", compared
     // ignoring case). `otherServer` is the host of "Otro"; `portText` is the port as the

@@ -1,9 +1,9 @@
 #include "mailout/SmtpSender.h"
 
+#include <curl/curl.h>
 #include <QSysInfo>
 #include <algorithm>
 #include <cstring>
-#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 
@@ -47,8 +47,10 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
         const qsizetype blank = text.indexOf(' ');
         const QByteArray verb = (blank < 0 ? text : text.left(blank)).toUpper();
         static const QByteArrayList verbs{"EHLO", "HELO", "STARTTLS", "AUTH", "DATA", "QUIT", "RSET", "NOOP"};
-        if (verb == "MAIL" || verb == "RCPT") trace->lastCommand = text;
-        else if (verbs.contains(verb)) trace->lastCommand = verb;
+        if (verb == "MAIL" || verb == "RCPT")
+            trace->lastCommand = text;
+        else if (verbs.contains(verb))
+            trace->lastCommand = verb;
         // anything else is an AUTH continuation: not kept
     }
     return 0;
@@ -105,10 +107,10 @@ QString addressInCommand(const QByteArray& command) {
 struct Connection {
     explicit Connection(const SmtpAccount& a) : account(a) {}
     const SmtpAccount& account;
-    QString where;              // host:port, for the texts
+    QString where;                // host:port, for the texts
     bool tlsForPassword = false;  // TLS demanded only to protect the password
     Trace trace;
-    QString detail;             // libcurl's own words for the failure
+    QString detail;  // libcurl's own words for the failure
 };
 
 QString serverSaid(const Trace& trace) {
@@ -119,40 +121,47 @@ QString serverSaid(const Trace& trace) {
 
 SendResult failureFor(CURLcode code, const Connection& c) {
     using namespace SmtpErrors;
+    const auto fail = [](int number, const QString& text) { return SendResult::failure(number, text); };
     const QString& where = c.where;
-    const QByteArray verb = c.trace.refusedCommand.left(4).toUpper();
+    const QString said = serverSaid(c.trace);
+    const QString refusedAddress = addressInCommand(c.trace.refusedCommand);
+    const QByteArray refusedVerb = c.trace.refusedCommand.left(4).toUpper();
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
     case CURLE_COULDNT_RESOLVE_HOST:
-        return SendResult::failure(ConnectFailed, QStringLiteral("No se encontró el servidor SMTP %1.").arg(where));
+        return fail(ConnectFailed, QStringLiteral("No se encontró el servidor SMTP %1.").arg(where));
     case CURLE_COULDNT_CONNECT:
-        return SendResult::failure(ConnectFailed, QStringLiteral("No se pudo conectar con el servidor SMTP %1.").arg(where));
+        return fail(ConnectFailed, QStringLiteral("No se pudo conectar con el servidor SMTP %1.").arg(where));
     case CURLE_OPERATION_TIMEDOUT:
         if (!c.trace.greeted)
-            return SendResult::failure(ConnectFailed,
-                                       QStringLiteral("No se pudo conectar con el servidor SMTP %1: no respondió a tiempo.").arg(where));
-        return SendResult::failure(Timeout, QStringLiteral("El servidor SMTP %1 dejó de responder (esperando %2 segundos).")
-                                                .arg(where)
-                                                .arg(c.account.timeoutSeconds));
+            return fail(
+                ConnectFailed,
+                QStringLiteral("No se pudo conectar con el servidor SMTP %1: no respondió a tiempo.").arg(where));
+        return fail(Timeout, QStringLiteral("El servidor SMTP %1 dejó de responder (esperando %2 segundos).")
+                                 .arg(where)
+                                 .arg(c.account.timeoutSeconds));
     case CURLE_LOGIN_DENIED:
-        return SendResult::failure(LoginDenied, QStringLiteral("El servidor SMTP %1 rechazó el usuario \"%2\" o su contraseña.")
-                                                    .arg(where, MailAddress::headerText(c.account.user)));
+        return fail(LoginDenied, QStringLiteral("El servidor SMTP %1 rechazó el usuario \"%2\" o su contraseña.")
+                                     .arg(where, MailAddress::headerText(c.account.user)));
     case CURLE_USE_SSL_FAILED:
         if (c.tlsForPassword)
-            return SendResult::failure(
+            return fail(
                 PlainAuthRefused,
-                QStringLiteral("El servidor SMTP %1 no ofrece conexión segura (STARTTLS), y la contraseña no se envía por "
-                               "una conexión sin cifrar. Active SSL en la cuenta con un servidor que lo admita, o permita "
-                               "la autenticación sin cifrar en la configuración.")
+                QStringLiteral("El servidor SMTP %1 no ofrece conexión segura (STARTTLS), y la contraseña no se "
+                               "envía por una conexión sin cifrar. Active SSL en la cuenta con un servidor que "
+                               "lo admita, o permita la autenticación sin cifrar en la configuración.")
                     .arg(where));
-        return SendResult::failure(TlsFailed,
-                                   QStringLiteral("El servidor SMTP %1 no ofrece conexión segura (STARTTLS) y la cuenta la exige.").arg(where));
+        return fail(TlsFailed,
+                    QStringLiteral("El servidor SMTP %1 no ofrece conexión segura (STARTTLS) y la cuenta la exige.")
+                        .arg(where));
     case CURLE_PEER_FAILED_VERIFICATION:
-        return SendResult::failure(TlsFailed, QStringLiteral("No se pudo verificar el certificado del servidor SMTP %1 (%2).")
-                                                  .arg(where, c.detail));
+        return fail(
+            TlsFailed,
+            QStringLiteral("No se pudo verificar el certificado del servidor SMTP %1 (%2).").arg(where, c.detail));
     case CURLE_SSL_CACERT_BADFILE:
-        return SendResult::failure(TlsFailed, QStringLiteral("No se pudo leer el archivo de certificados de confianza (%1).").arg(c.detail));
+        return fail(TlsFailed,
+                    QStringLiteral("No se pudo leer el archivo de certificados de confianza (%1).").arg(c.detail));
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
@@ -161,34 +170,34 @@ SendResult failureFor(CURLcode code, const Connection& c) {
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_ENGINE_INITFAILED:
-        return SendResult::failure(TlsFailed, QStringLiteral("No se pudo establecer la conexión segura con el servidor SMTP %1 (%2).")
-                                                  .arg(where, c.detail));
+        return fail(TlsFailed, QStringLiteral("No se pudo establecer la conexión segura con el servidor SMTP %1 (%2).")
+                                   .arg(where, c.detail));
     case CURLE_SEND_ERROR:
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_REMOTE_ACCESS_DENIED:
-        // libcurl reports a refused command with these codes; a reply line tells it from a
-        // broken connection.
-        if (!c.trace.refusedReply.isEmpty()) {
-            if (verb == "MAIL")
-                return SendResult::failure(SenderRefused, QStringLiteral("El servidor SMTP %1 rechazó el remitente %2.%3")
-                                                              .arg(where, addressInCommand(c.trace.refusedCommand), serverSaid(c.trace)));
-            if (verb == "RCPT")
-                return SendResult::failure(RecipientRefused, QStringLiteral("El servidor SMTP %1 rechazó el destinatario %2.%3")
-                                                                 .arg(where, addressInCommand(c.trace.refusedCommand), serverSaid(c.trace)));
-            if (verb == "DATA")
-                return SendResult::failure(MessageRefused,
-                                           QStringLiteral("El servidor SMTP %1 no aceptó el mensaje.%2").arg(where, serverSaid(c.trace)));
-        }
+        // libcurl reports a refused command with these codes; the refusal in the trace tells
+        // it from a broken connection.
+        if (refusedVerb == "MAIL")
+            return fail(
+                SenderRefused,
+                QStringLiteral("El servidor SMTP %1 rechazó el remitente %2.%3").arg(where, refusedAddress, said));
+        if (refusedVerb == "RCPT")
+            return fail(
+                RecipientRefused,
+                QStringLiteral("El servidor SMTP %1 rechazó el destinatario %2.%3").arg(where, refusedAddress, said));
+        if (refusedVerb == "DATA")
+            return fail(MessageRefused, QStringLiteral("El servidor SMTP %1 no aceptó el mensaje.%2").arg(where, said));
         if (code != CURLE_SEND_ERROR) break;
         [[fallthrough]];
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-        return SendResult::failure(ConnectionLost, QStringLiteral("Se perdió la conexión con el servidor SMTP %1.").arg(where));
+        return fail(ConnectionLost, QStringLiteral("Se perdió la conexión con el servidor SMTP %1.").arg(where));
     default:
         break;
     }
-    return SendResult::failure(SendFailed,
-                               QStringLiteral("No se pudo enviar el mensaje por el servidor SMTP %1 (%2).%3").arg(where, c.detail, serverSaid(c.trace)));
+    return fail(
+        SendFailed,
+        QStringLiteral("No se pudo enviar el mensaje por el servidor SMTP %1 (%2).%3").arg(where, c.detail, said));
 }
 
 // Everything that can be told before connecting.
@@ -206,23 +215,30 @@ SendResult prepare(const SmtpAccount& account, const OutgoingMessage& message, P
     if (p->host.isEmpty())
         return SendResult::failure(MissingData, QStringLiteral("No se indicó el servidor SMTP de la cuenta de envío."));
     if (!acceptableHost(p->host))
-        return SendResult::failure(ConnectFailed,
-                                   QStringLiteral("El nombre del servidor SMTP \"%1\" no es válido.").arg(MailAddress::headerText(p->host)));
+        return SendResult::failure(
+            ConnectFailed,
+            QStringLiteral("El nombre del servidor SMTP \"%1\" no es válido.").arg(MailAddress::headerText(p->host)));
     if (account.port <= 0 || account.port > 65535)
-        return SendResult::failure(MissingData, QStringLiteral("No se indicó un puerto válido para el servidor SMTP %1.").arg(p->host));
+        return SendResult::failure(
+            MissingData, QStringLiteral("No se indicó un puerto válido para el servidor SMTP %1.").arg(p->host));
 
-    const QString fromText = message.fromAddress.trimmed().isEmpty() ? account.user.trimmed() : message.fromAddress.trimmed();
+    const QString fromText =
+        message.fromAddress.trimmed().isEmpty() ? account.user.trimmed() : message.fromAddress.trimmed();
     if (fromText.isEmpty())
         return SendResult::failure(MissingData, QStringLiteral("No se indicó la dirección del remitente."));
     QString problem;
     if (!MailAddress::parse(fromText, &p->from, &problem))
-        return SendResult::failure(AccountInvalid, QStringLiteral("La dirección del remitente \"%1\" no es válida.")
-                                                       .arg(MailAddress::headerText(fromText)));
-    if (!message.fromName.trimmed().isEmpty()) p->from.name = MailAddress::headerText(message.fromName);
-    else if (p->from.name.isEmpty()) p->from.name = MailAddress::headerText(account.displayName);
+        return SendResult::failure(
+            AccountInvalid,
+            QStringLiteral("La dirección del remitente \"%1\" no es válida.").arg(MailAddress::headerText(fromText)));
+    if (!message.fromName.trimmed().isEmpty())
+        p->from.name = MailAddress::headerText(message.fromName);
+    else if (p->from.name.isEmpty())
+        p->from.name = MailAddress::headerText(account.displayName);
     // The server checks the envelope against the login, so the account's address goes there.
     const QString user = account.user.trimmed();
-    p->envelopeFrom = (MailAddress::isValidAddress(user) ? user : p->from.address).toUtf8();
+    const QString userAddress = MailAddress::asciiForm(user);
+    p->envelopeFrom = (userAddress.isEmpty() ? p->from.address : userAddress).toUtf8();
 
     QList<MailAddress> to, cc, bcc;
     if (!MailAddress::parseList(message.to, &to, &problem) || !MailAddress::parseList(message.cc, &cc, &problem) ||
@@ -249,22 +265,24 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
     Connection conn(account);
     conn.where = QStringLiteral("%1:%2").arg(prepared.host).arg(account.port);
     const bool implicitTls = account.usesImplicitTls();
-    const bool sendsPassword = account.authenticate && !account.user.isEmpty();
+    const QByteArray user = account.user.trimmed().toUtf8();
+    const bool sendsPassword = account.authenticate && !user.isEmpty();
     conn.tlsForPassword = !implicitTls && !account.ssl && sendsPassword && !account.allowPlainAuth;
     // CURLUSESSL_ALL makes libcurl stop before AUTH when the server offers no STARTTLS.
     const bool requireTls = implicitTls || account.ssl || conn.tlsForPassword;
 
-    const QByteArray url = QStringLiteral("%1://%2:%3/")
-                               .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), hostForUrl(prepared.host))
-                               .arg(account.port)
-                               .toUtf8() +
-                           ehloName();
-    const QByteArray user = account.user.toUtf8();
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3/")
+            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), hostForUrl(prepared.host))
+            .arg(account.port)
+            .toUtf8() +
+        ehloName();
     const QByteArray password = account.password.toUtf8();
     const QByteArray caFile = qgetenv("BUZON_CA_FILE");
     const QByteArray mailFrom = "<" + prepared.envelopeFrom + ">";
     std::unique_ptr<curl_slist, SlistDeleter> rcpt;
-    for (const QByteArray& r : prepared.recipients) rcpt.reset(curl_slist_append(rcpt.release(), ("<" + r + ">").constData()));
+    for (const QByteArray& r : prepared.recipients)
+        rcpt.reset(curl_slist_append(rcpt.release(), ("<" + r + ">").constData()));
     Upload upload{&prepared.wire};
     char errorText[CURL_ERROR_SIZE] = {};
     const long timeout = std::max(1, account.timeoutSeconds);
@@ -273,7 +291,8 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
     // server) never reaches freed buffers.
     initCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) return SendResult::failure(SmtpErrors::SendFailed, QStringLiteral("No se pudo preparar la conexión SMTP."));
+    if (!curl)
+        return SendResult::failure(SmtpErrors::SendFailed, QStringLiteral("No se pudo preparar la conexión SMTP."));
     CURL* c = curl.get();
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -307,7 +326,8 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (rc == CURLE_OK) return SendResult::success();
 
-    conn.detail = MailAddress::headerText(errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc)));
+    conn.detail = MailAddress::headerText(errorText[0] ? QString::fromUtf8(errorText)
+                                                       : QString::fromUtf8(curl_easy_strerror(rc)));
     SendResult failure = failureFor(rc, conn);
     // libcurl's texts and the server's replies never hold the password; this only makes sure.
     if (account.password.size() >= 4) failure.errorText.replace(account.password, QStringLiteral("***"));

@@ -1,0 +1,4 @@
+#include "app/Registro.h"
+
+void RegistrarSubsistemas() {
+}

@@ -1,0 +1,156 @@
+#include "core/Conexiones.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+#include "commontools/CommonTools.h"
+#include "core/Configuracion.h"
+#include "core/MostrarError.h"
+#include "core/Programa.h"
+#include "core/Sesion.h"
+#include "core/ValueHelpers.h"
+#include "dataaccess/DataAccess.h"
+#include "errors/StepRunner.h"
+#include "workstation/DataFolder.h"
+#include "workstation/IniFile.h"
+
+namespace {
+
+QString ajuste(const QString& clave, const QString& porDefecto = QString()) {
+    const IniFile ini(DataFolder::file(QStringLiteral("QX000PR.INI")));
+    const QString v = ini.read(QStringLiteral("BaseDeDatos"), clave).trimmed();
+    return v.isEmpty() ? porDefecto : v;
+}
+
+// The defaults the central keys take when blank: the maker's hosts and the central word are
+// settings of the workstation, never built into the program.
+QString defectoCentral(const QString& clave) {
+    if (clave.compare(QLatin1String("grServer"), Qt::CaseInsensitive) == 0) return ajuste(QStringLiteral("CentralServidor"));
+    if (clave.compare(QLatin1String("grServer1"), Qt::CaseInsensitive) == 0) return ajuste(QStringLiteral("CentralServidor1"));
+    return ajuste(QStringLiteral("CentralPalabra"));
+}
+
+void conectar(DataAccess& conexion, const QString& servidor, const QString& base, const QString& usuario, const QString& clave) {
+    conexion.Provider = ConexionPrincipal().DefaultProvider();
+    conexion.Server = servidor;
+    conexion.Database = base;
+    conexion.User = usuario;
+    conexion.Password = clave;
+    QCoreApplication::processEvents();
+    conexion.Connect(false, 3, QString(), true, false);
+}
+
+// A program name of the suite and the pending flags a failed point-of-sale connection sets
+// when that program is the one running.
+QString pendientesDePrograma(const QString& programa) {
+    struct P { const char* nombre; const char* sets; };
+    static const P tabla[] = {
+        {"QXCLIENTES", "PEND_CLIENTES= 1, PEND_PROVEEDORES = 1"},
+        {"QXTABLAS", "PEND_TABLAS = 1"},
+        {"QXVENDEDORES", "PEND_TABLAS = 1"},
+        {"QXARTICULOS", "PEND_ARTICULOS = 1,PEND_PRECIOS = 1"},
+        {"QXARTICULOS2", "PEND_ARTICULOS = 1,PEND_PRECIOS = 1"},
+        {"QXPLANILLA", "PEND_ARTICULOS = 1,PEND_PRECIOS = 1"},
+        {"QXPLANILLA2", "PEND_ARTICULOS = 1,PEND_PRECIOS = 1"},
+    };
+    for (const auto& p : tabla) {
+        if (programa.compare(QLatin1String(p.nombre), Qt::CaseInsensitive) == 0) return QString::fromLatin1(p.sets);
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString NombreServidor(const QString& servidor) {
+    QString s = servidor;
+    const int barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0) s = s.mid(barra + 1);
+    const int dosPuntos = s.indexOf(QLatin1Char(':'));
+    if (dosPuntos >= 0) s = s.left(dosPuntos);
+    return s;
+}
+
+QString NombreBaseMetricas() { return ajuste(QStringLiteral("BaseMetricas"), QStringLiteral("ESTADISTICAS")); }
+
+void ConectarBaseMetricas() {
+    Sesion& s = Sesion::instance();
+    s.TiempoEsperaComandos = 90;
+    DataAccess& metricas = s.ConexionMetricas();
+    if (metricas.Connected()) metricas.Disconnect();
+    const QString nombre = NombreBaseMetricas();
+    conectar(metricas, ConexionPrincipal().Server, nombre, nombre, nombre);
+    if (metricas.Connected()) {
+        metricas.Connection().DefaultDatabase = nombre;
+        const QString valor = CfgKV(QStringLiteral("TimeOut")).trimmed();
+        // The number the value starts with; a value past the 16-bit range stands for nothing.
+        int largo = 0;
+        while (largo < valor.size() && (valor.at(largo).isDigit() || (largo == 0 && valor.at(0) == QLatin1Char('-')))) ++largo;
+        const double segundos = std::round(valor.left(largo).toDouble());
+        const int tiempo = (segundos > 32767 || segundos < -32768) ? 0 : static_cast<int>(segundos);
+        s.TiempoEsperaComandos = static_cast<qint16>(tiempo);
+        if (tiempo == 0) GrabaCfgKV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"));
+    }
+    // A negative time-out would make every statement fail at once.
+    if (s.TiempoEsperaComandos <= 0) s.TiempoEsperaComandos = 90;
+}
+
+bool ConectarBaseRemota(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& clave,
+                        const QString& codigoTPV, const QVariant& puerto, bool) {
+    if (CommonTools::NullToText(puerto).trimmed() == QLatin1String("3306")) return false;
+    Sesion& s = Sesion::instance();
+    DataAccess& remota = s.ConexionRemota();
+    if (remota.Connected()) remota.Disconnect();
+
+    bool conectado = false;
+    StepRunner pasos(QStringLiteral("Conexion Base Remota"), mostrarErrorReporter(), 5);
+    if (!servidor.trimmed().isEmpty()) {
+        const bool ok = pasos.step([&] {
+            conectar(remota, NombreServidor(servidor.trimmed()), baseDatos.trimmed(), usuario.trimmed(), clave.trimmed());
+            const QString codigo = CommonTools::PadCode(codigoTPV);
+            if (remota.Connected()) {
+                remota.Connection().DefaultDatabase = remota.Database;
+                remota.Connection().CommandTimeout = 360;
+                if (!codigoTPV.trimmed().isEmpty())
+                    ConexionPrincipal().Execute(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), QVariantList{codigo});
+                conectado = true;
+            } else if (!codigoTPV.trimmed().isEmpty()) {
+                ConexionPrincipal().Execute(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = ? WHERE CODIGO = ?"),
+                                            QVariantList{FechaServidor(), codigo});
+                const QString pendientes = pendientesDePrograma(NombreEjecutable());
+                if (!pendientes.isEmpty())
+                    ConexionPrincipal().Execute(QStringLiteral("UPDATE V_TA_TPV SET %1 WHERE CODIGO = ?").arg(pendientes), QVariantList{codigo});
+            }
+        });
+        return ok && conectado;
+    }
+
+    // The configured central database: the first set, then the fallback set.
+    for (const QString& sufijo : {QString(), QStringLiteral("1")}) {
+        QStringList valores;
+        for (const QString& base : {QStringLiteral("grServer"), QStringLiteral("grdbname"), QStringLiteral("gruser"), QStringLiteral("grpass")}) {
+            const QString clave = base + sufijo;
+            // The central password is kept encoded; a plain one written by older programs still reads.
+            const bool secreto = base == QLatin1String("grpass");
+            QString v = CfgKV(clave).trimmed();
+            if (v.isEmpty()) {
+                v = defectoCentral(clave);
+                GrabaCfgKV(clave, secreto && !v.isEmpty() ? CommonTools::EncodeText(v) : v);
+            } else if (secreto) {
+                v = CommonTools::DecodeText(v);
+            }
+            valores << v;
+        }
+        const bool ok = pasos.step([&] {
+            remota.Connection().CommandTimeout = s.TiempoEsperaComandos;
+            conectar(remota, NombreServidor(valores[0]), valores[1], valores[2], valores[3]);
+            if (remota.Connected()) {
+                remota.Connection().DefaultDatabase = remota.Database;
+                remota.Connection().CommandTimeout = 360;
+                conectado = true;
+            }
+        });
+        if (!ok) return false;
+        if (conectado) return true;
+    }
+    return false;
+}

@@ -1,0 +1,194 @@
+#include "core/IniciarAplicacion.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+
+#include "commontools/CommonTools.h"
+#include "core/AccessLog.h"
+#include "core/CargarConfiguracion.h"
+#include "core/Conexiones.h"
+#include "core/LineaParametros.h"
+#include "core/Scripts.h"
+#include "core/Sesion.h"
+#include "core/ValidarUsuario.h"
+#include "dataaccess/DataAccess.h"
+#include "dialogs/Dialogs.h"
+#include "errors/StepRunner.h"
+#include "lookup/DefinicionesConsulta.h"
+#include "workstation/DataFolder.h"
+#include "workstation/IniFile.h"
+#include "workstation/Workstation.h"
+
+namespace {
+
+DialogoAccesoFn& dialogoAcceso() {
+    static DialogoAccesoFn d;
+    return d;
+}
+
+IniFile settings() { return IniFile(DataFolder::file(QStringLiteral("QX000PR.INI"))); }
+
+// The start-up passes over an invalid argument (number 5: how a cut value comes out empty)
+// and ends on any other error; the reason goes to the standard error, never a secret in it.
+int reporteInicio(const ErrorInfo& e, int, const QString&) {
+    if (e.number == ErrorNumbers::Generic) return Dialogs::Ignore;
+    std::fprintf(stderr, "buzon: %s\n", e.description.toLocal8Bit().constData());
+    return Dialogs::Abort;
+}
+
+// The login of the database server for one database: a setting of the workstation per server
+// and database; by default the database name as user and password, as the suite connects.
+void loginDeBase(DataAccess& conexion, const QString& servidor, const QString& base) {
+    const IniFile ini = settings();
+    const QString seccion = QStringLiteral("BaseDeDatos|%1|%2").arg(servidor.trimmed(), base.trimmed());
+    conexion.User = ini.read(seccion, QStringLiteral("Usuario"), base);
+    const QString clave = ini.read(seccion, QStringLiteral("Clave"));
+    conexion.Password = clave.isEmpty() ? base : CommonTools::DecodeText(clave);
+}
+
+int numeroInicial(const QString& texto) {
+    int largo = 0;
+    while (largo < texto.size() && texto.at(largo).isDigit()) ++largo;
+    return texto.left(largo).toInt();
+}
+
+bool conectarPrincipal(const QString& servidor, const QString& base, bool preguntar, QString* cadena, int modo) {
+    Sesion& s = Sesion::instance();
+    DataAccess& principal = s.ConexionPrincipal();
+    principal.Database = base;
+    principal.Server = NombreServidor(servidor);
+    loginDeBase(principal, principal.Server, base);
+    principal.Connect(preguntar, modo, cadena ? *cadena : QString(), true, true);
+    if (!principal.Connected()) {
+        const auto& errores = principal.Connection().Errors();
+        if (errores.Count() > 0) std::fprintf(stderr, "buzon: %s\n", errores.Item(errores.Count() - 1).Description.toLocal8Bit().constData());
+        return false;
+    }
+    ConectarBaseMetricas();
+    principal.Connection().CommandTimeout = s.TiempoEsperaComandos;
+    principal.Connection().IsolationLevel = 256;
+    return true;
+}
+
+// Steps 13 to 15: the connection's set-up, the configuration, the stored password and the check.
+bool prepararYValidar() {
+    Sesion& s = Sesion::instance();
+    DataAccess& principal = s.ConexionPrincipal();
+    if (!principal.Database.isEmpty()) {
+        // The report engine works on the open connection: the connection text names the
+        // database and the login, never the password.
+        s.CadenaDSN = QStringLiteral("DSN=%1; UID=%2").arg(principal.Database, principal.User);
+        principal.Connection().DefaultDatabase = principal.Database;
+        const QString definiciones = DefinicionesConsulta::archivo();
+        if (!QFile::exists(definiciones)) CrearConsultasPorDefecto(definiciones);
+        CargarConfiguracion(DataFolder::path());
+    }
+    if (s.ClaveUsuario.compare(kClaveDesdeTabla, Qt::CaseInsensitive) == 0) {
+        Recordset rs;
+        principal.OpenRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ?"), rs, Ado::adOpenForwardOnly,
+                                Ado::adLockReadOnly, QVariantList{s.UsuarioLogeado});
+        if (!rs.Eof()) s.ClaveUsuario = CommonTools::DecodeText(rs.text(QStringLiteral("Password")));
+    }
+    return ValidarUsuario(s.UsuarioLogeado, s.ClaveUsuario);
+}
+
+void avisoClaveIncorrecta() {
+    Dialogs::MsgBox(QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente"), Dialogs::Critical,
+                    QStringLiteral("Atencion!"));
+}
+
+// The login tries: up to three showings of the connection dialog; a series starts again after
+// a reconnection to another database. False: the program must end.
+bool intentosDeIngreso(QString* cadena, int modo) {
+    Sesion& s = Sesion::instance();
+    avisoClaveIncorrecta();
+    for (int intento = 0; intento < 3; ++intento) {
+        DataAccess& principal = s.ConexionPrincipal();
+        const DatosAcceso entrada{s.UsuarioLogeado, s.ClaveUsuario, principal.Database, principal.Server};
+        const std::optional<DatosAcceso> salida = dialogoAcceso() ? dialogoAcceso()(entrada) : std::nullopt;
+        if (!salida) return false;
+        s.UsuarioLogeado = salida->usuario;
+        s.ClaveUsuario = salida->clave;
+        const bool otraBase = salida->baseDatos.compare(principal.Database, Qt::CaseInsensitive) != 0 ||
+                              salida->servidor.compare(principal.Server, Qt::CaseInsensitive) != 0;
+        if (ValidarUsuario(s.UsuarioLogeado, s.ClaveUsuario)) {
+            if (!otraBase) return true;
+            // Another database: connect to it and check the user there; a refusal there starts
+            // a new series of tries.
+            principal.Disconnect();
+            if (!conectarPrincipal(salida->servidor, salida->baseDatos, false, cadena, modo)) return false;
+            if (prepararYValidar()) return true;
+            avisoClaveIncorrecta();
+            intento = -1;
+            continue;
+        }
+        Dialogs::MsgBox(QStringLiteral("Usuario o Clave incorrecta"), Dialogs::Information, QStringLiteral("Atencion"));
+        QString complemento = QStringLiteral("0");
+        RegistrarAccionCpte(QString(), QString(), complemento, true, false, QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+    }
+    Dialogs::MsgBox(QStringLiteral("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"),
+                    Dialogs::Critical, QStringLiteral("Atencion!"));
+    return false;
+}
+
+}  // namespace
+
+void registrarDialogoAcceso(DialogoAccesoFn dialogo) { dialogoAcceso() = std::move(dialogo); }
+
+QString LineaDeComandos() {
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) args.removeFirst();
+    return args.join(QLatin1Char(' '));
+}
+
+ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString* cadenaConexion, int modoConexion) {
+    Sesion& s = Sesion::instance();
+    bool terminar = false;
+    StepRunner pasos(QStringLiteral("IniciarAplicacion"), reporteInicio);
+    const auto outcome = pasos.run({
+        [&] {
+            s.ColorLetraFoco = 0x000000;
+            s.ColorFondoFoco = 0xFFFFFF;
+            QString seccion = (Workstation::MachineName() + QLatin1Char('|') + Workstation::UserName()).toUpper();
+            if (seccion.trimmed().size() > 50) seccion = seccion.left(50);
+            s.SeccionIni = seccion;
+            s.BarrasPlanas = numeroInicial(settings().read(s.SeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+        },
+        [&] {
+            if (s.ConexionPrincipal().Connected()) return;
+            const QString linea = lineaParametros.isEmpty() ? LineaDeComandos() : lineaParametros;
+            const ParametrosLinea p = ParsearLineaParametros(linea);
+            s.ParametroAdicional = p.ParametroAdicional;
+            s.UsuarioLogeado = p.UsuarioLogeado;
+            s.CajaActual = p.Caja;
+            if (p.hayPassword) {
+                const bool traspaso = p.Password.compare(p.DbName, Qt::CaseInsensitive) == 0 && TraspasoSesionPermitido();
+                s.ClaveUsuario = traspaso ? kClaveDesdeTabla : p.Password;
+            } else if (qEnvironmentVariableIsSet("BUZON_CLAVE")) {
+                // A password handed over in the environment stays out of the process list;
+                // it is taken once and not passed on to the programs we start.
+                s.ClaveUsuario = qEnvironmentVariable("BUZON_CLAVE");
+                qunsetenv("BUZON_CLAVE");
+            }
+            QString servidor = p.Server;
+            DataAccess& principal = s.ConexionPrincipal();
+            principal.Provider.clear();
+            if (!servidor.trimmed().isEmpty() && servidor.startsWith(QLatin1Char('#'))) {
+                servidor = servidor.mid(1);
+                principal.Provider = QStringLiteral("ORACLE");
+            }
+            const bool preguntar = servidor.trimmed().isEmpty() || p.Usuario.trimmed().isEmpty();
+            if (!conectarPrincipal(servidor, p.DbName, preguntar, cadenaConexion, modoConexion)) terminar = true;
+        },
+        [&] {
+            if (terminar) return;
+            if (!prepararYValidar() && !intentosDeIngreso(cadenaConexion, modoConexion)) terminar = true;
+        },
+        [&] {
+            if (!terminar) RegistrarIngreso(QString());
+        },
+    });
+    return (outcome == StepsOutcome::Left || terminar) ? ResultadoInicio::Terminar : ResultadoInicio::Listo;
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+#include "core/BasesRegistradas.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// "Control de Acceso": the connection dialog of the start-up. The operator types the
+// application user and password, may change the database and the server, pick a saved
+// connection of BASES.TXT, register the typed one, or put a desktop launcher. The dialog does
+// not connect the program: it hands the typed values back (the user and password in the
+// session, the database and server in its boxes) and the start-up checks and reconnects.
+// One instance per process, loaded on first use and only hidden by its buttons, so its values
+// stay between showings.
+class frmAcceso : public QDialog {
+    Q_OBJECT
+public:
+    static frmAcceso& instancia();
+    // Destroys the instance; the next instancia() loads a new one.
+    static void descargar();
+
+    // True after Conectar, false after Cancelar (or Esc, or closing the window).
+    bool Aceptar = false;
+
+    QLineEdit* TxtUserId;
+    QLineEdit* TxtUserPassword;
+    QLineEdit* TxtDbName;
+    QLineEdit* TxtServidor;
+    QComboBox* CboPlataformaDB;
+    QPushButton* bcAceptar;
+    QPushButton* bcCancelar;
+    QListWidget* lstBases;
+    QPushButton* CmdRegistrar;
+    QLineEdit* TxtPuerto;
+    QPushButton* CmdLineaComando;
+    QLabel* Label8;
+
+    // The saved connection last found by name (its database login included), if any.
+    const std::optional<ConexionRegistrada>& ConexionEncontrada() const { return encontrada_; }
+
+    void llenarlist();
+    bool DatosBase(const QString& nombre);
+    void AsignarDatosBase();
+    void MensajeInicial(QLineEdit* caja);
+    void RegistrarBases();
+
+    void bcAceptar_Click();
+    void bcCancelar_Click();
+    void lstBases_DblClick();
+    void CmdRegistrar_Click();
+    void CmdLineaComando_Click();
+    void Label8_Click();
+
+    void reject() override;
+
+    // The maker's web address shown by Label8.
+    static QString DireccionFabricante();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    frmAcceso();
+    void construirVentana();
+    void agregarRegistro(const QString& nombre);
+
+    QString servidorEncontrado_;
+    QString baseEncontrada_;
+    std::optional<ConexionRegistrada> encontrada_;
+    QString puerto_;
+    bool ponerPrompt_ = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class TextBoxArray;
+
+// The mail settings window, "Configuracion envio eMail - Datos de la Cuenta": the company's
+// mail account and the mail settings of the current user and workstation, all kept in the
+// configuration store. One instance per process, created on first use and released when it
+// closes; the next opening reads the store again.
+class FrmConfig : public QDialog {
+    Q_OBJECT
+public:
+    // The process-wide window, created (and filled) on first use.
+    static FrmConfig* instance();
+    // Shown without waiting, as the start-up and the mailbox show it.
+    static FrmConfig* mostrar();
+    // Shown modally on a given tab (1: "Datos Adicionales"), as the mail intake does when the
+    // attachments folder is missing.
+    static int mostrarModal(int tab);
+
+    ~FrmConfig() override;
+
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void CmdMostrar_Click();
+    void CmbServidor_Click();
+
+private:
+    FrmConfig();
+    void construir();
+    QWidget* construirCuenta();
+    QWidget* construirAdicionales();
+    void Inicializa();
+    void TxtFields_GotFocus(int index);
+    void TxtFields_KeyDown(int index, int* keyCode, Qt::KeyboardModifiers shift);
+    void TxtFields_KeyPress(int index, QChar* key);
+    bool CampoValida(int index);
+
+    QTabWidget* SSTab1;
+    TextBoxArray* TxtFields;
+    QComboBox* CmbServidor;
+    QLineEdit* txtOtroServer;
+    QLineEdit* TxtPuerto;
+    QCheckBox* ChkSSL;
+    QCheckBox* ChkOutlook;
+    QButtonGroup* OptAdjunto;
+    QLineEdit* TxtCarpetaAdjuntos;
+    QLineEdit* TxtDias;
+    QCheckBox* ChkServerMail;
+    QComboBox* CmbActualizaOutlook;
+    QCheckBox* ChkEmail;
+    QTextEdit* RtextMsj;
+    QPushButton* CmdMostrar;
+    QGroupBox* Frame4;
+    QTextEdit* RTxtFirma;
+    QPushButton* CmdAceptar;
+    QPushButton* CmdCancelar;
+
+    int campoActual_ = 0;
+    bool hayError_ = false;
+};

@@ -1,0 +1,148 @@
+#include "mail_send/MailEvents.h"
+
+#include "commontools/CommonTools.h"
+#include "core/Scripts.h"
+#include "core/Sesion.h"
+#include "core/SqlBuilders.h"
+#include "dataaccess/DataAccess.h"
+#include "dialogs/Dialogs.h"
+#include "errors/StepRunner.h"
+
+namespace MailEvents {
+namespace {
+
+const QString kSeparador = QStringLiteral(" /    ");
+
+MailEvents::ReportPrinter& reportPrinter() {
+    static MailEvents::ReportPrinter printer;
+    return printer;
+}
+
+}  // namespace
+
+QString entryText(const QString& descripcion, const QString& codigo) { return descripcion + kSeparador + codigo.toUpper(); }
+
+QStringList CargaCpte2() {
+    QStringList entries;
+    try {
+        Recordset rs;
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM VT_TA_CPTE ORDER BY SISTEMA,CODIGO"), rs);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            entries << entryText(CommonTools::NullToText(rs.value(QStringLiteral("Descripcion"))),
+                                 CommonTools::NullToText(rs.value(QStringLiteral("CODIGO"))));
+        }
+    } catch (const BuzonError&) {
+        // Without the voucher types the cash closing can still be chosen.
+    }
+    entries << entryText(QStringLiteral("CIERRE DE CAJA"), QStringLiteral("@CJA"));
+    return entries;
+}
+
+QString EActivador(const QStringList& tickedEntries) {
+    QString text;
+    for (const QString& entry : tickedEntries) text += entry.right(4) + QLatin1Char(',');
+    if (text.size() > 1) text.chop(1);
+    return text;
+}
+
+QList<bool> entriesTicked(const QStringList& entries, const QString& stored) {
+    const QStringList codes = stored.split(QLatin1Char(','));
+    QList<bool> ticked;
+    for (const QString& entry : entries) {
+        const QString last = entry.right(4);
+        bool on = false;
+        if (codes.size() > 1) {
+            for (const QString& code : codes) on = on || last.trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0;
+        } else {
+            on = last.compare(stored, Qt::CaseInsensitive) == 0;
+        }
+        ticked << on;
+    }
+    return ticked;
+}
+
+bool BuscarEvento(const QString& nombre, Recordset& rs) {
+    return ConexionPrincipal().FindRecord(kTabla, nombre, QStringLiteral("Evento"), rs, 8, QString(), true);
+}
+
+bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& activador, bool nuevo, qint64 id, int* boxInError) {
+    if (boxInError) *boxInError = -1;
+    QStringList script{QString()};
+    Recordset tipos;  // the table's columns give each value its form
+    int paso = -1;    // the box whose step is running
+    int respuesta = 0;
+    bool huboError = false;
+
+    std::vector<std::function<void()>> pasos;
+    pasos.push_back([&] { ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM v_ma_email WHERE 1 = 0"), tipos); });
+    for (int i = 0; i < boxes.size(); ++i) {
+        pasos.push_back([&, i] {
+            paso = i;
+            QString campo = boxes.at(i).dataField;
+            QString valor = boxes.at(i).text.trimmed();
+            if (campo.compare(QLatin1String("Evento"), Qt::CaseInsensitive) == 0) {
+                AgregarCampoValor(QStringLiteral("Evento"), valor, QStringLiteral("'"), true);
+            } else {
+                AgregarCampoTipado(tipos, campo, valor, false);
+            }
+        });
+    }
+    pasos.push_back([&] {
+        paso = -1;
+        for (const Check& c : checks) {
+            if (c.dataField.trimmed().isEmpty()) continue;
+            AgregarCampoValor(c.dataField.trimmed(), c.visible && c.checked ? QStringLiteral("1") : QStringLiteral("0"),
+                              QStringLiteral("@"), false);
+        }
+        AgregarCampoValor(QStringLiteral("CodigoActivador"), activador, QStringLiteral("'"), false);
+    });
+    pasos.push_back([&] {
+        // An edited event is the row that was loaded: its id, read from the database, names
+        // it; the name typed in the box never reaches the statement's condition.
+        QString where = nuevo ? QString() : QStringLiteral(" Where id = %1").arg(id);
+        ArmarSqlGrabacion(CamposGrabacion(), script, kTabla, !nuevo, where, false);
+    });
+    pasos.push_back([&] {
+        int nativo = 0;
+        QString texto, mensaje;
+        GActualizarDatoScript(script, huboError, nativo, false, false, texto, mensaje, true);
+    });
+
+    const StepRunner runner(QStringLiteral("ActualizarDatos"), [&](const ErrorInfo& e, int, const QString&) {
+        CommonTools::SetBusy(false);
+        huboError = true;
+        const QString campo = paso >= 0 ? boxes.at(paso).dataField : QString();
+        respuesta = ErrorActualizarDatos(e, campo);
+        return respuesta;
+    });
+    const StepsOutcome outcome = runner.run(pasos);
+    tipos.Close();
+    if (outcome == StepsOutcome::Left) {
+        if (boxInError && respuesta != Dialogs::Abort) *boxInError = std::max(0, paso);
+        return false;
+    }
+    return !huboError;
+}
+
+bool Borrar(const QString& nombre) {
+    DataAccess& db = ConexionPrincipal();
+    db.Connection().Errors().Clear();
+    if (db.Execute(QStringLiteral("DELETE FROM V_MA_EMAIL WHERE Evento = ?"), {nombre.trimmed()})) return true;
+    Dialogs::MsgBox(ComponerMensajeErrores(db.Connection().Errors()), Dialogs::Critical | Dialogs::OKOnly,
+                    QStringLiteral("Aviso al Operador!"));
+    db.Connection().Errors().Clear();
+    return false;
+}
+
+void setReportPrinter(ReportPrinter printer) { reportPrinter() = std::move(printer); }
+
+void ImprimirReporte() {
+    if (reportPrinter()) {
+        reportPrinter()();
+        return;
+    }
+    Dialogs::MsgBox(QStringLiteral("Los reportes todavía no están disponibles en esta versión del programa."),
+                    Dialogs::Information | Dialogs::OKOnly, QStringLiteral("Aviso al operador..."));
+}
+
+}  // namespace MailEvents

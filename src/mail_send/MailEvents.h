@@ -1,0 +1,61 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Recordset;
+
+// The automatic mail events (table V_MA_EMAIL): a named, ready-made mail with the list of
+// voucher types that trigger it. The events editor keeps them through here.
+namespace MailEvents {
+
+inline const QString kTabla = QStringLiteral("v_ma_email");
+
+// An entry of the trigger list: the description, " /    " and the code in capitals, so that the
+// last four characters hold the code (blank-padded on the left when shorter).
+QString entryText(const QString& descripcion, const QString& codigo);
+// The trigger list: the voucher types of VT_TA_CPTE by system and code, then the cash closing
+// ("@CJA"). When the types cannot be read, the cash closing alone.
+QStringList CargaCpte2();
+
+// The trigger text of the ticked entries, in list order: each entry's last four characters
+// followed by ",", without the final ",". Nothing ticked gives "".
+QString EActivador(const QStringList& tickedEntries);
+// Which entries a stored trigger text ticks: with several codes, an entry whose last four
+// characters, trimmed, equal one of them, trimmed; with one code (or none), an entry whose last
+// four characters equal the whole stored text. Ignoring case.
+QList<bool> entriesTicked(const QStringList& entries, const QString& stored);
+
+// The event named so, with `rs` standing on its row; false when there is none.
+bool BuscarEvento(const QString& nombre, Recordset& rs);
+
+struct Box {
+    QString dataField;
+    QString text;
+};
+struct Check {
+    QString dataField;
+    bool checked = false;
+    bool visible = true;
+};
+
+// Saves an event in one transaction: an INSERT of a new event, or an UPDATE of the loaded row
+// `id`. Texts are shaped by their column's type; the checks as 0 or 1 (0 when hidden). A
+// failing statement is reported by the script runner (a duplicate name among them). Returns
+// true when saved. On failure `boxInError` (when given) receives the index of the box to put
+// the focus on, or -1.
+bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& activador, bool nuevo, qint64 id,
+            int* boxInError = nullptr);
+
+// Deletes the events with that name (bound, never pasted into the statement). A failure is
+// shown to the operator; returns whether the statement ran.
+bool Borrar(const QString& nombre);
+
+// The events report belongs to the printing subsystem, which registers it at start-up; until
+// then REPORTE says that reports are not available.
+using ReportPrinter = std::function<void()>;
+void setReportPrinter(ReportPrinter printer);
+void ImprimirReporte();
+
+}  // namespace MailEvents

@@ -1,0 +1,165 @@
+#include "mail_send/MailSettings.h"
+
+#include <QFileInfo>
+
+#include "commontools/CommonTools.h"
+#include "core/Configuracion.h"
+#include "core/Sesion.h"
+#include "dialogs/Dialogs.h"
+#include "errors/StepRunner.h"
+#include "mail_send/CrearRutaCompleta.h"
+#include "workstation/Workstation.h"
+
+namespace MailSettings {
+namespace {
+
+const QString kSi = QStringLiteral("SI");
+const QString kNo = QStringLiteral("NO");
+
+QString siNo(bool on) { return on ? kSi : kNo; }
+bool esSi(const QString& value) { return value.trimmed().compare(kSi, Qt::CaseInsensitive) == 0; }
+QString usuario() { return Sesion::instance().UsuarioLogeado; }
+QString estacion() { return Workstation::MachineName().trimmed(); }
+
+// Every write of this window: group "DATOS", no business policy, trimmed, never a delete.
+void grabar(const QString& key, const QString& value, const QString& aux = QString()) {
+    GrabaDfg(key, value, aux, false, kGrupoDatos, true, false);
+}
+
+}  // namespace
+
+const QStringList& accountKeys() {
+    static const QStringList keys = {
+        QStringLiteral("eMail_Usuario"), kPasswordKey, QStringLiteral("eMail_De"), QStringLiteral("eMail_Nombre"),
+        QStringLiteral("eMail_Para"), QStringLiteral("eMail_Asunto"), QStringLiteral("eMail_Mensaje"),
+    };
+    return keys;
+}
+
+const QStringList& serverPresets() {
+    static const QStringList presets = {QStringLiteral("Hotmail"), QStringLiteral("Gmail"), QStringLiteral("Otro")};
+    return presets;
+}
+
+QString portForPreset(const QString& preset) {
+    return preset.trimmed().compare(QLatin1String("GMAIL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("465") : QStringLiteral("25");
+}
+
+const QStringList& intakePeriods() {
+    static const QStringList periods = {
+        QStringLiteral("Dia Actual"),  QStringLiteral("Ultimos 3 Días"), QStringLiteral("Ultimos 5 Días"),
+        QStringLiteral("Ultima Semana"), QStringLiteral("Ultimo Mes"),   QStringLiteral("Ultimos 2 Meses"),
+    };
+    return periods;
+}
+
+int attachmentOption(const QString& stored) {
+    static const QStringList tags = {QStringLiteral("RTF"), QStringLiteral("HTML"), QStringLiteral("XLS"), QStringLiteral("PDF")};
+    for (int i = 0; i < tags.size(); ++i) {
+        if (stored.trimmed().compare(tags.at(i), Qt::CaseInsensitive) == 0) return i;
+    }
+    return 4;
+}
+
+QString attachmentTag(int option) {
+    static const QStringList tags = {QStringLiteral("RTF"), QStringLiteral("HTML"), QStringLiteral("XLS"), QStringLiteral("PDF")};
+    return tags.value(option);
+}
+
+QString signatureKey() { return QStringLiteral("EMAIL_FIRMA_") + usuario(); }
+QString autoMailKey() { return QStringLiteral("MAILAUTOMATICAOT_") + usuario().trimmed(); }
+QString daysKey() { return QStringLiteral("OTULTIMOSDIAS_") + usuario().trimmed(); }
+QString mailStationKey() { return QStringLiteral("ACTUA_SERVIDORMAIL_") + estacion(); }
+QString intakeKey() { return QStringLiteral("ACTUALIZA_OUTLOOK_") + estacion(); }
+
+Values Leer() {
+    Values v;
+    for (const QString& key : accountKeys()) {
+        const QString stored = Cfg(key);
+        v.account << (key == kPasswordKey ? CommonTools::DecodeText(stored) : stored);
+    }
+    const QString preset = Cfg(QStringLiteral("eMail_Server")).trimmed();
+    for (const QString& p : serverPresets()) {
+        if (preset.compare(p, Qt::CaseInsensitive) == 0) v.preset = p;
+    }
+    if (v.preset == QLatin1String("Otro")) v.otherServer = Cfg(QStringLiteral("eMail_OtroServer"));
+    v.attachment = attachmentOption(Cfg(QStringLiteral("eMail_FormatoAdjunto")));
+    v.port = Cfg(QStringLiteral("eMail_puerto")).trimmed();
+
+    Cfg(signatureKey(), &v.signature);
+    v.attachmentsFolder = Cfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"));
+    v.mailStation = esSi(Cfg(mailStationKey()));
+    v.intakePeriod = Cfg(intakeKey());
+    v.days = Cfg(daysKey());
+    v.ssl = esSi(Cfg(QStringLiteral("eMail_SSL")));
+    v.outlook = esSi(Cfg(QStringLiteral("eMail_Outlook")));
+    QString aux;
+    const QString autoMail = Cfg(autoMailKey(), &aux).trimmed();
+    v.autoMailSet = !autoMail.isEmpty();
+    if (v.autoMailSet) {
+        v.autoMail = esSi(autoMail);
+        v.autoMailText = aux;
+    }
+    return v;
+}
+
+void GrabarCuenta(const Values& values) {
+    // The password first: when it cannot be stored safely nothing else is half-written.
+    const QString password = values.account.value(static_cast<int>(accountKeys().indexOf(kPasswordKey))).trimmed();
+    const QString storedPassword = password.isEmpty() ? QString() : CommonTools::EncodeText(password);
+    for (int i = 0; i < accountKeys().size(); ++i) {
+        const QString& key = accountKeys().at(i);
+        grabar(key, key == kPasswordKey ? storedPassword : values.account.value(i));
+    }
+    if (values.preset.trimmed().compare(QLatin1String("Otro"), Qt::CaseInsensitive) == 0) {
+        grabar(QStringLiteral("eMail_Server"), values.preset.trimmed());
+        grabar(QStringLiteral("eMail_OtroServer"), values.otherServer.trimmed());
+    } else {
+        grabar(QStringLiteral("eMail_Server"), values.preset);
+    }
+    grabar(QStringLiteral("eMail_puerto"), values.port.trimmed());
+    grabar(QStringLiteral("eMail_FormatoAdjunto"), attachmentTag(values.attachment));
+    grabar(QStringLiteral("eMail_SSL"), siNo(values.ssl));
+    grabar(QStringLiteral("eMail_Outlook"), siNo(values.outlook));
+}
+
+bool GrabaAdicionales(Values& values) {
+    bool retorna = false;
+    bool terminado = false;  // the folder step decided; nothing more to do
+    const StepRunner runner(QString(), [](const ErrorInfo& e, int buttons, const QString& routine) {
+        return CommonTools::ReportError(e, buttons, routine);
+    });
+    runner.run({
+        [&] { grabar(signatureKey(), kSi, values.signature); },
+        [&] { grabar(mailStationKey(), siNo(values.mailStation)); },
+        [&] { grabar(intakeKey(), values.intakePeriod.trimmed()); },
+        [&] { grabar(autoMailKey(), siNo(values.autoMail), values.autoMailText); },
+        [&] {
+            if (values.days.trimmed().isEmpty()) values.days = QStringLiteral("30");
+        },
+        [&] { grabar(daysKey(), values.days.trimmed()); },
+        [&] {
+            const QString folder = values.attachmentsFolder.trimmed();
+            if (folder.isEmpty()) {
+                terminado = true;
+                return;
+            }
+            if (!RutaValida(folder)) {
+                terminado = true;
+                const int answer = Dialogs::MsgBox(
+                    QStringLiteral("La ruta configurada como carpeta de adjuntos no existe o es inaccesible. No podra recibir mail hasta "
+                                   "que configure una ruta correcta.\n¿Volver a configurar?"),
+                    Dialogs::YesNo | Dialogs::Information, QStringLiteral("Aviso al operador"));
+                retorna = answer == Dialogs::Yes;
+                return;
+            }
+            if (!QFileInfo(RutaLocal(folder)).isDir()) CrearRutaCompleta(folder);
+        },
+        [&] {
+            if (!terminado) grabar(QStringLiteral("EMAIL_CARPETAADJUNTOS"), values.attachmentsFolder);
+        },
+    });
+    return retorna;
+}
+
+}  // namespace MailSettings

@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The mail settings of the company (the sending account and the defaults of new mail), of the
+// current user (signature, automatic work-order mail, days of work orders) and of this
+// workstation (mail station, intake period), as the configuration store keeps them, all in
+// group "DATOS". The mail settings window shows and writes them through here.
+namespace MailSettings {
+
+// Keys of the account boxes, in the order of the window's boxes.
+const QStringList& accountKeys();
+inline const QString kPasswordKey = QStringLiteral("eMail_Password");
+
+// The SMTP server presets and the port each suggests ("Gmail" 465, the others 25).
+const QStringList& serverPresets();
+QString portForPreset(const QString& preset);
+// The periods the mail station's intake understands.
+const QStringList& intakePeriods();
+
+// Attachment formats by option: 0 "RTF", 1 "HTML", 2 "XLS", 3 "PDF", 4 none ("").
+int attachmentOption(const QString& stored);
+QString attachmentTag(int option);
+
+// The per-user and per-workstation keys (user: the application user; workstation: the
+// computer's name, trimmed). The signature key joins the user name as it is; the others
+// trimmed.
+QString signatureKey();
+QString autoMailKey();
+QString daysKey();
+QString mailStationKey();
+QString intakeKey();
+
+struct Values {
+    QStringList account;      // the seven account boxes, the password in plain; " " for a missing key
+    QString preset;           // one of serverPresets(), or "" when the stored one is none of them
+    QString otherServer;      // read only when the preset is "Otro"
+    QString port;             // trimmed
+    int attachment = 4;
+    bool ssl = false;
+    bool outlook = false;
+    QString signature;        // the stored auxiliary text (plain text or RTF)
+    QString attachmentsFolder;
+    bool mailStation = false;
+    QString intakePeriod;
+    QString days;
+    bool autoMailSet = false;  // the automatic-mail key has a value: its check and text are shown
+    bool autoMail = false;
+    QString autoMailText;      // the stored auxiliary text (RTF)
+};
+
+// What the window shows when it opens. The password is read in either stored form (encoded,
+// or plain as older versions and the Windows program wrote it).
+Values Leer();
+
+// Writes the account, server, port, attachment format and the two switches. The password is
+// stored encoded (an empty one stays empty). When it cannot be encoded a BuzonError is raised
+// before anything is written: a password is never stored in plain.
+void GrabarCuenta(const Values& values);
+
+// Writes the user's and the workstation's settings and the attachments folder. A blank days
+// box becomes "30" (also in `values`). An empty folder leaves the folder key as it was; a
+// missing folder is created first. Returns true when the window is to stay open: the folder
+// text names no possible folder and the user answered Yes to setting it again (the folder key
+// is not written then).
+bool GrabaAdicionales(Values& values);
+
+}  // namespace MailSettings

@@ -1,0 +1,75 @@
+#include "progress/ProgressWindow.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+ProgressWindow& ProgressWindow::instance() {
+    // QPointer: if the application deletes its top-level widgets first, the next use makes a new one.
+    static QPointer<ProgressWindow> window;
+    if (!window) window = new ProgressWindow;
+    return *window;
+}
+
+ProgressWindow::ProgressWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("ProgressWindow"));
+    // The start-up shows it while the operator may be typing in another program: never steal focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+
+    auto label = [frame](const char* name, bool bold) {
+        auto* l = new QLabel(frame);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignCenter);
+        if (bold) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        return l;
+    };
+    titulo_ = label("lblTitulo", true);
+    programa_ = label("lblPrograma", false);
+    mensaje_ = label("lblMensaje", false);
+    texto_ = label("lblTexto", true);
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 12, 16, 12);
+    for (QLabel* l : {titulo_, programa_, mensaje_, texto_}) layout->addWidget(l);
+    setMinimumWidth(320);
+}
+
+void ProgressWindow::SetText(const QString& text, bool) {
+    texto_->setText(text);
+    refresh();
+}
+
+void ProgressWindow::Show(bool modal, const QString& title, const QString& programName, const QString& message) {
+    titulo_->setText(title);
+    programa_->setText(programName);
+    mensaje_->setText(message);
+    if (!isVisible()) setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    setWindowTitle(title);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    show();
+    refresh();
+}
+
+void ProgressWindow::Close() { hide(); }
+
+void ProgressWindow::refresh() {
+    // A synchronous paint: the caller is busy and the event loop may not run for a while.
+    if (isVisible()) repaint();
+}

@@ -1,0 +1,82 @@
+// The real programs, as a person starts them: buzon-admin makes the database and the user,
+// buzon starts offscreen with the suite's parameter line and logs in.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "dataaccess/DataAccess.h"
+
+namespace {
+
+class ProgramaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("BUZON_DATOS", dir.filePath("datos"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", dir.path());
+        env.remove("BUZON_CLAVE");
+    }
+    int admin(const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(BUZON_BIN_DIR "/buzon-admin"), args);
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        output = p.readAllStandardOutput() + p.readAllStandardError();
+        return p.exitCode();
+    }
+    // Rows of a table of the program's database, read through a connection of our own.
+    int rows(const QString& table) {
+        qputenv("BUZON_DATOS", dir.filePath("datos").toUtf8());
+        DataAccess db;
+        db.Database = "demo";
+        if (!db.Connect()) return -1;
+        Recordset rs;
+        db.OpenRecordset("SELECT COUNT(*) FROM " + table, rs);
+        return rs.Fields(0).Value().toInt();
+    }
+
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    QByteArray output;
+};
+
+TEST_F(ProgramaTest, AdminMakesTheDatabaseAndTheProgramLogsIn) {
+    const QByteArray datosOriginales = qgetenv("BUZON_DATOS");
+    ASSERT_EQ(admin({"crear-base", "demo"}), 0) << output.constData();
+    ASSERT_EQ(admin({"usuario", "demo", "ana"}, "Clave-de-prueba\n"), 0) << output.constData();
+    ASSERT_EQ(admin({"ejemplos", "demo"}), 0) << output.constData();
+    EXPECT_NE(admin({"usuario", "no-existe", "ana"}, "x\n"), 0);
+    EXPECT_NE(admin({"crear-base", "../fuera"}), 0);
+
+    QProcess buzon;
+    env.insert("BUZON_CLAVE", "Clave-de-prueba");
+    buzon.setProcessEnvironment(env);
+    buzon.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {"@Server=;@DbName=demo;@Usuario=ana;"});
+    ASSERT_TRUE(buzon.waitForStarted());
+    // Logged in: the access row is written; the program then stays open on its first window.
+    QDeadlineTimer deadline(20000);
+    int access = 0;
+    while (!deadline.hasExpired() && buzon.state() == QProcess::Running && (access = rows("Control_Acceso")) < 1) QThread::msleep(100);
+    const bool running = buzon.state() == QProcess::Running;
+    buzon.terminate();
+    buzon.waitForFinished(5000);
+    qputenv("BUZON_DATOS", datosOriginales);
+    EXPECT_EQ(access, 1) << buzon.readAllStandardError().constData();
+    EXPECT_TRUE(running);
+}
+
+TEST_F(ProgramaTest, AWrongDatabaseNameEndsTheProgram) {
+    QProcess buzon;
+    buzon.setProcessEnvironment(env);
+    buzon.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {"@Server=;@DbName=../x;@Usuario=ana;@Password=y;"});
+    ASSERT_TRUE(buzon.waitForFinished(20000));
+    EXPECT_NE(buzon.exitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "commontools/CommonTools.h"
+#include "core/IniciarAplicacion.h"
+#include "core/LineaParametros.h"
+#include "core/Sesion.h"
+#include "fixtures/TestDatabase.h"
+#include "lookup/DefinicionesConsulta.h"
+#include "workstation/DataFolder.h"
+#include "workstation/IniFile.h"
+
+namespace {
+
+// The start-up against a fresh database file, with the connection dialog answered by the test.
+class IniciarAplicacionTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        sesion.reiniciar();
+        QFile::remove(DefinicionesConsulta::archivo());
+        seed("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES ('ana', 'qx000pr', " + db.SqlValue(CommonTools::EncodeText("Secreta1")) + ")");
+        registrarDialogoAcceso([this](const DatosAcceso& entrada) -> std::optional<DatosAcceso> {
+            shownToDialog.push_back(entrada);
+            if (dialogAnswers.empty()) return std::nullopt;
+            auto a = dialogAnswers.front();
+            dialogAnswers.erase(dialogAnswers.begin());
+            return a;
+        });
+    }
+    void TearDown() override {
+        registrarDialogoAcceso(nullptr);
+        sesion.reiniciar();
+        IniFile(DataFolder::file("QX000PR.INI")).removeKey("Seguridad", "TraspasoSesion");
+        DatabaseTest::TearDown();
+    }
+    QString linea(const QString& clave) { return QStringLiteral("@Server=;@DbName=%1;@Usuario=ana;@Password=%2;").arg(name, clave); }
+    int rows(const QString& table) { return scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+
+    Sesion& sesion = Sesion::instance();
+    std::vector<std::optional<DatosAcceso>> dialogAnswers;
+    std::vector<DatosAcceso> shownToDialog;
+};
+
+TEST_F(IniciarAplicacionTest, AValidUserGetsInWithOneAccessRowAndTheDefaultLookups) {
+    EXPECT_EQ(IniciarAplicacion(false, linea("secreta1")), ResultadoInicio::Listo);  // letter case of the password ignored
+    EXPECT_EQ(sesion.UsuarioLogeado, "ana");
+    EXPECT_EQ(sesion.CajaActual, "1");
+    EXPECT_EQ(rows("Control_Acceso"), 1);
+    EXPECT_TRUE(shownToDialog.empty());
+    EXPECT_FALSE(sesion.CadenaDSN.contains("PWD"));
+    QFile kvr(DefinicionesConsulta::archivo());
+    ASSERT_TRUE(kvr.exists());
+    EXPECT_EQ(kvr.size(), 13222);
+
+    // A second call with the connection open: no new connection, one more access row; the
+    // definitions file is written only when it is missing.
+    EXPECT_EQ(IniciarAplicacion(false, linea("secreta1")), ResultadoInicio::Listo);
+    EXPECT_EQ(rows("Control_Acceso"), 2);
+    EXPECT_EQ(QFile(DefinicionesConsulta::archivo()).size(), 13222);
+}
+
+TEST_F(IniciarAplicacionTest, AWrongPasswordOpensTheDialogAndItsAnswerIsChecked) {
+    answers.answer(Dialogs::OK);  // "El usuario o clave ... incorrecto!"
+    dialogAnswers.push_back(DatosAcceso{"ana", "Secreta1", name, ""});
+    EXPECT_EQ(IniciarAplicacion(false, linea("mala")), ResultadoInicio::Listo);
+    EXPECT_EQ(answers.shown().at(0).text, "El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
+    EXPECT_EQ(answers.shown().at(0).title, "Atencion!");
+    ASSERT_EQ(shownToDialog.size(), 1u);
+    EXPECT_EQ(shownToDialog[0].usuario, "ana");
+    EXPECT_EQ(shownToDialog[0].baseDatos, name);
+    EXPECT_EQ(rows("Control_Acceso"), 1);
+}
+
+TEST_F(IniciarAplicacionTest, ThreeRefusalsEndTheProgramWithThreeAuditRows) {
+    answers.answer(Dialogs::OK);
+    for (int i = 0; i < 3; ++i) {
+        dialogAnswers.push_back(DatosAcceso{"ana", "otra", name, ""});
+        answers.answer(Dialogs::OK);  // "Usuario o Clave incorrecta"
+    }
+    answers.answer(Dialogs::OK);  // "Demasiados intentos..."
+    EXPECT_EQ(IniciarAplicacion(false, linea("mala")), ResultadoInicio::Terminar);
+    EXPECT_EQ(answers.shown().at(1).text, "Usuario o Clave incorrecta");
+    EXPECT_EQ(answers.last().text, QString::fromUtf8("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"));
+    EXPECT_EQ(rows("V_MV_CPTEACCIONES"), 3);
+    EXPECT_EQ(rows("Control_Acceso"), 0);
+}
+
+TEST_F(IniciarAplicacionTest, CancellingTheDialogEndsTheProgram) {
+    answers.answer(Dialogs::OK);
+    dialogAnswers.push_back(std::nullopt);
+    EXPECT_EQ(IniciarAplicacion(false, linea("mala")), ResultadoInicio::Terminar);
+    EXPECT_EQ(rows("Control_Acceso"), 0);
+}
+
+TEST_F(IniciarAplicacionTest, NoAccessWithTheDatabaseNameAloneOrTheHandOverUnlessAllowed) {
+    // The database name as user name is no key to the program.
+    answers.answer(Dialogs::OK);
+    dialogAnswers.push_back(std::nullopt);
+    EXPECT_EQ(IniciarAplicacion(false, QStringLiteral("@DbName=%1;@Usuario=%1;@Password=;").arg(name)), ResultadoInicio::Terminar);
+
+    // The hand-over marker (password = database name) is a password like any other...
+    sesion.reiniciar();
+    answers.answer(Dialogs::OK);
+    dialogAnswers.push_back(std::nullopt);
+    EXPECT_EQ(IniciarAplicacion(false, linea(name)), ResultadoInicio::Terminar);
+
+    // ...until this workstation allows the hand-over: then the stored password is used.
+    sesion.reiniciar();
+    ASSERT_TRUE(IniFile(DataFolder::file("QX000PR.INI")).write("Seguridad", "TraspasoSesion", "SI"));
+    EXPECT_EQ(IniciarAplicacion(false, linea(name.toUpper())), ResultadoInicio::Listo);
+    EXPECT_EQ(sesion.ClaveUsuario, "Secreta1");
+}
+
+TEST_F(IniciarAplicacionTest, AMissingDatabaseEndsTheProgramWithoutABox) {
+    EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=../fuera;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+}
+
+}  // namespace
