@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include "core/LineaParametros.h"
 #include "core/Programa.h"
 
 namespace {
@@ -53,12 +54,8 @@ QString tituloPrograma() {
 
 }  // namespace
 
-QString MarcaLanzamiento() { return QStringLiteral("@QX00"); }
-
 QString ArgumentosAccesoDirecto(const QString& servidor, const QString& baseDatos, const QString& usuario) {
-    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + baseDatos + QStringLiteral("; @usuario=") +
-           usuario + QStringLiteral("; @Password=; @ParametroAdicional=; ") + MarcaLanzamiento() +
-           QStringLiteral(" ; @UsuarioLogeado = ; @Caja=;");
+    return ArmarLineaParametros(servidor, baseDatos, usuario, QString(), QString(), QString(), QString());
 }
 
 QString LineaExecEscritorio(const QString& programa, const QStringList& argumentos) {

@@ -6,9 +6,6 @@
 // user's desktop folder that starts this program with a server, a database and a user already
 // given on its parameter line.
 
-// The suite's fixed five-character item of the launch line, between two ";" without a key.
-QString MarcaLanzamiento();
-
 // The parameter line of the shortcut: the launch line's items with only the server, the
 // database and the user filled in, the texts as given.
 QString ArgumentosAccesoDirecto(const QString& servidor, const QString& baseDatos, const QString& usuario);

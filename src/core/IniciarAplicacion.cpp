@@ -17,6 +17,7 @@
 #include "dialogs/Dialogs.h"
 #include "errors/StepRunner.h"
 #include "lookup/DefinicionesConsulta.h"
+#include "progress/ProgressWindow.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 #include "workstation/Workstation.h"
@@ -146,8 +147,17 @@ QString LineaDeComandos() {
 ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString* cadenaConexion, int modoConexion) {
     Sesion& s = Sesion::instance();
     bool terminar = false;
-    StepRunner pasos(QStringLiteral("IniciarAplicacion"), reporteInicio);
+    ProgressWindow& espera = ProgressWindow::instance();
+    // Every error closes the wait window first: its message must not hide behind it.
+    StepRunner pasos(QStringLiteral("IniciarAplicacion"), [&espera](const ErrorInfo& e, int botones, const QString& rutina) {
+        espera.Close();
+        return reporteInicio(e, botones, rutina);
+    });
     const auto outcome = pasos.run({
+        [&] {
+            espera.SetText(QStringLiteral("Conectando Base de Datos"), false);
+            espera.Show(false, QStringLiteral("Iniciando Aplicacion"), QCoreApplication::applicationName(), QStringLiteral("Espere por favor"));
+        },
         [&] {
             s.ColorLetraFoco = 0x000000;
             s.ColorFondoFoco = 0xFFFFFF;
@@ -190,5 +200,6 @@ ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString*
             if (!terminar) RegistrarIngreso(QString());
         },
     });
+    espera.Close();
     return (outcome == StepsOutcome::Left || terminar) ? ResultadoInicio::Terminar : ResultadoInicio::Listo;
 }

@@ -51,19 +51,17 @@ QString ExtraerValorParametro(const QString& texto, const QString& prefijo, cons
     return texto.mid(inicio + static_cast<int>(prefijo.size()), largo).remove(QLatin1Char('=')).trimmed();
 }
 
-namespace {
-QString linea(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& clave,
+QString ArmarLineaParametros(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& clave,
               const QString& parametroAdicional, const QString& usuarioLogeado, const QString& caja) {
     return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + baseDatos + QStringLiteral("; @usuario=") +
            usuario + QStringLiteral("; @Password=") + clave + QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
            QStringLiteral("; ") + kItemMarcaLanzamiento + QStringLiteral(" ; @UsuarioLogeado = ") + usuarioLogeado +
            QStringLiteral("; @Caja=") + caja + QStringLiteral(";");
 }
-}  // namespace
 
 QString ArmarLineaLanzamiento(const QString& servidor, const QString& baseDatos, const QString& usuario,
                               const QString& parametroAdicional, const QString& caja) {
-    return linea(servidor, baseDatos, usuario, baseDatos, parametroAdicional, usuario, caja);
+    return ArmarLineaParametros(servidor, baseDatos, usuario, baseDatos, parametroAdicional, usuario, caja);
 }
 
 void MenuExes(const QString& programa, QString& parametroAdicional, qint64& idProceso) {

@@ -30,6 +30,10 @@ ParametrosLinea ParsearLineaParametros(const QString& linea);
 // The item that starts with `prefijo` inside `texto`, ended by `fin` ("IdEvento:12|" → "12").
 QString ExtraerValorParametro(const QString& texto, const QString& prefijo, const QString& fin);
 
+// The parameter line in the order and form the suite's writers use; every value ends with ";".
+QString ArmarLineaParametros(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& clave,
+                             const QString& parametroAdicional, const QString& usuarioLogeado, const QString& caja);
+
 // The launch line for a sibling program. It never carries the user's password: it carries the
 // hand-over marker (the database name as password), which a sibling honours only where its
 // workstation allows the hand-over.

@@ -16,7 +16,9 @@
 #include <QScreen>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "commontools/CommonTools.h"
@@ -183,6 +185,7 @@ void frmAcceso::construirVentana() {
     filas->addWidget(CboPlataformaDB, 4, 1);
     filas->addWidget(TxtPuerto, 4, 2);
     izquierda->addWidget(framAcceso);
+    izquierda->addStretch();
     centro->addLayout(izquierda, 3);
 
     // Right: the saved connections.
@@ -327,12 +330,25 @@ void frmAcceso::AsignarDatosBase() {
     TxtPuerto->setText(puerto_);
 }
 
+QString frmAcceso::valor(const QLineEdit* c) const {
+    const QString prompt = promptDe(c);
+    return !prompt.isEmpty() && c->text() == prompt ? QString() : c->text();
+}
+
+void frmAcceso::ponerTexto(QLineEdit* c, const QString& texto) {
+    QScopedValueRollback<bool> guarda(ponerPrompt_, true);
+    c->setText(texto);
+}
+
 void frmAcceso::bcAceptar_Click() {
     Sesion& sesion = Sesion::instance();
-    sesion.UsuarioLogeado = TxtUserId->text();
+    sesion.UsuarioLogeado = valor(TxtUserId);
     sesion.ClaveUsuario = TxtUserPassword->text();
     Aceptar = true;
     RegistrarBases();
+    // A prompt is not a value: an embedded database has no server, and the start-up would
+    // otherwise take "ingrese el nombre del servidor e instancia" for one.
+    for (QLineEdit* c : {TxtDbName, TxtServidor}) ponerTexto(c, valor(c));
     done(QDialog::Accepted);
 }
 
@@ -366,6 +382,7 @@ void frmAcceso::CmdRegistrar_Click() {
     };
     const std::vector<std::function<Sigue()>> pasos = {
         [&] {
+            for (QLineEdit* c : {TxtUserId, TxtDbName, TxtServidor}) ponerTexto(c, valor(c));
             nombre = NombreBaseRegistrada(TxtDbName->text(), TxtServidor->text());
             return Sigue::Siguiente;
         },
@@ -388,7 +405,7 @@ void frmAcceso::CmdRegistrar_Click() {
             return Sigue::Siguiente;
         },
         [&] {
-            for (QLineEdit* c : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName}) c->setText(c->text().trimmed());
+            for (QLineEdit* c : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName}) ponerTexto(c, c->text().trimmed());
             servidorRegistrado = TxtServidor->text();
             return Sigue::Siguiente;
         },

@@ -69,7 +69,10 @@ protected:
 private:
     frmAcceso();
     void construirVentana();
-    void agregarRegistro(const QString& nombre);
+    // The box's text, or "" while it shows its prompt.
+    QString valor(const QLineEdit* c) const;
+    // Writes a box without bringing its prompt back.
+    void ponerTexto(QLineEdit* c, const QString& texto);
 
     QString servidorEncontrado_;
     QString baseEncontrada_;

@@ -34,6 +34,9 @@ public:
     void CmdMostrar_Click();
     void CmbServidor_Click();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     FrmConfig();
     void construir();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GenTmp.h"
-#include "core/ScopedEnv.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "errors/ErrorReporter.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "workstation/Clock.h"
@@ -31,7 +31,7 @@ protected:
     // Every test uses its own second so that names from other tests do not interfere.
     static void fixTime(int h, int m, int s) { Clock::setFixed(QDateTime(QDate(2024, 5, 2), QTime(h, m, s))); }
 
-    ScopedEnv env;
+    ScopedEnvironment env;
     QTemporaryDir dir;
 };
 

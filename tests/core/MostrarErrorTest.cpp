@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/MostrarError.h"
-#include "core/ScopedEnv.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "errors/ErrorReporter.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "workstation/Clock.h"
@@ -30,7 +30,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no log>");
     }
 
-    ScopedEnv env;
+    ScopedEnvironment env;
 };
 
 const ErrorInfo kNoRecord{3021, "No hay registro actual", "DataAccess"};
@@ -126,7 +126,7 @@ TEST_F(MostrarErrorTest, LogFolderFollowsTempAndTmp) {
         {"TEMP set, TMP empty: workstation folder", QByteArray("x"), "", false},
     };
     for (const auto& c : cases) {
-        ScopedEnv local;
+        ScopedEnvironment local;
         if (c.temp) {
             local.set("TEMP", *c.temp);
         } else {

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "ScopedEnvironment.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "commontools/CommonTools.h"
 #include "workstation/DataFolder.h"
 

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "ScopedEnvironment.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "mailin/ImapAccountSettings.h"
 #include "workstation/IniFile.h"
 

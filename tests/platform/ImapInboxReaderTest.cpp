@@ -7,7 +7,7 @@
 #include "fixtures/DovecotServer.h"
 #include "mailin/ImapConnection.h"
 #include "mailin/ImapInboxReader.h"
-#include "ScopedEnvironment.h"
+#include "fixtures/ScopedEnvironment.h"
 
 namespace {
 

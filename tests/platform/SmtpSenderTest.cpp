@@ -15,7 +15,7 @@
 #include "mailout/SmtpErrors.h"
 #include "mailout/SmtpSender.h"
 #include "mime/GMimeInit.h"
-#include "platform/ScopedEnvironment.h"
+#include "fixtures/ScopedEnvironment.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ScopedEnvironment.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "workstation/Workstation.h"
 
 namespace {

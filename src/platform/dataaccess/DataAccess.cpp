@@ -286,7 +286,7 @@ QString DataAccess::SqlValue(const QVariant& value, const QString& kind) const {
             break;
         }
         }
-        return ok ? QString::number(d, 'g', 17) : QStringLiteral("NULL");
+        return ok ? QString::number(d, 'g', QLocale::FloatingPointShortest) : QStringLiteral("NULL");
     }
     QString text;
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {

@@ -102,17 +102,22 @@ bool Recordset::fetchFromQuery(std::vector<QVariant>& row) {
     return true;
 }
 
-void Recordset::openStreaming(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql,
-                              const QVariantList& params) {
+void Recordset::attach(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params,
+                       bool streaming, bool editable) {
     Close();
     conn_ = conn;
     query_ = std::move(query);
     sql_ = sql;
     params_ = params;
-    streaming_ = true;
-    editable_ = false;
+    streaming_ = streaming;
+    editable_ = editable;
     open_ = true;
     describeColumns();
+}
+
+void Recordset::openStreaming(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql,
+                              const QVariantList& params) {
+    attach(conn, std::move(query), sql, params, true, false);
     streamEnd_ = false;
     position_ = 0;
     if (fetchFromQuery(current_)) {
@@ -125,15 +130,7 @@ void Recordset::openStreaming(DbConnection* conn, std::unique_ptr<QSqlQuery> que
 
 void Recordset::openBuffered(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql,
                              const QVariantList& params, bool editable) {
-    Close();
-    conn_ = conn;
-    query_ = std::move(query);
-    sql_ = sql;
-    params_ = params;
-    streaming_ = false;
-    editable_ = editable;
-    open_ = true;
-    describeColumns();
+    attach(conn, std::move(query), sql, params, false, editable);
     while (query_->next()) {
         rows_.emplace_back();
         readRow(rows_.back());

@@ -57,6 +57,8 @@ private:
 
     void openStreaming(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params);
     void openBuffered(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params, bool editable);
+    void attach(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params,
+                bool streaming, bool editable);
     void describeColumns();
     void readRow(std::vector<QVariant>& row);
     bool fetchFromQuery(std::vector<QVariant>& row);

@@ -167,7 +167,7 @@ private:
         }
         // The blanks before the hint go with it; those after it separate what follows.
         std::size_t first = sig_[from];
-        while (first > 0 && (from == 0 || first - 1 > sig_[from - 1]) && tokens_[first - 1].kind == SqlToken::Kind::Space) --first;
+        while (from > 0 && first - 1 > sig_[from - 1] && tokens_[first - 1].kind == SqlToken::Kind::Space) --first;
         for (std::size_t i = first; i <= sig_[close]; ++i) edits_[i].dropped = true;
     }
 

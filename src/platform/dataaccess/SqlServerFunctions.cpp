@@ -62,8 +62,9 @@ bool anyNull(int argc, sqlite3_value** argv) {
     return false;
 }
 
+// An empty view may carry a null pointer, which SQLite would take for NULL.
 void resultText(sqlite3_context* ctx, std::string_view text) {
-    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(ctx, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 // Conversion failures carry SQLITE_MISMATCH, which the data layer reports as SQL Server's
@@ -200,25 +201,25 @@ void charindexFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 // The characters from 1-based `start` for `length`, clipped to the text as SQL Server clips
 // them: a start before 1 still counts its length from there.
 void sliceResult(sqlite3_context* ctx, sqlite3_value* value, long long start, long long length) {
-    long long first = start < 1 ? 1 : start;
-    const long long last = start + length;  // exclusive
-    if (sqlite3_value_type(value) == SQLITE_BLOB) {
+    const long long first = start < 1 ? 1 : start;
+    long long last;  // exclusive
+    if (__builtin_add_overflow(start, length, &last)) last = start < 0 ? INT64_MIN : INT64_MAX;
+    const bool blob = sqlite3_value_type(value) == SQLITE_BLOB;
+    if (last <= first) {
+        if (blob) sqlite3_result_zeroblob(ctx, 0);
+        else resultText(ctx, std::string_view());
+        return;
+    }
+    if (blob) {
         const auto* b = static_cast<const char*>(sqlite3_value_blob(value));
         const long long n = sqlite3_value_bytes(value);
-        const long long stop = last - 1 < n ? last - 1 : n;
-        if (stop < first) {
-            sqlite3_result_zeroblob(ctx, 0);
-            return;
-        }
+        const long long stop = last - 1 < n ? last - 1 : n;  // inclusive
+        if (stop < first) return sqlite3_result_zeroblob(ctx, 0);
         sqlite3_result_blob(ctx, b + first - 1, static_cast<int>(stop - first + 1), SQLITE_TRANSIENT);
         return;
     }
     std::string scratch;
     const std::string_view s = textOf(value, scratch);
-    if (last <= first) {
-        resultText(ctx, std::string_view());
-        return;
-    }
     const std::size_t from = byteOffset(s, first - 1);
     const std::size_t to = from + byteOffset(s.substr(from), last - first);
     resultText(ctx, s.substr(from, to - from));
@@ -271,7 +272,10 @@ void replicateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (n < 0) return;
     std::string scratch;
     const std::string_view s = textOf(argv[0], scratch);
-    if (!s.empty() && tooLong(ctx, n > (1LL << 40) ? (1LL << 40) : n * static_cast<long long>(s.size()))) return;
+    if (s.empty() || n == 0) return resultText(ctx, std::string_view());
+    long long bytes;
+    if (__builtin_mul_overflow(n, static_cast<long long>(s.size()), &bytes)) bytes = INT64_MAX;
+    if (tooLong(ctx, bytes)) return;
     std::string out;
     out.reserve(s.size() * static_cast<std::size_t>(n));
     for (long long i = 0; i < n; ++i) out.append(s);
@@ -363,7 +367,8 @@ bool parseTargetType(std::string_view text, TargetType& t) {
         t.kind = (n == "CHAR" || n == "NCHAR") ? TargetType::FixedText : TargetType::Text;
         if (argCount > 1) return false;
         if (argCount == 1) t.length = args[0];
-        if (t.length == 0 || (t.length == -1 && t.kind == TargetType::FixedText)) return false;
+        // SQL Server's character types hold at most 8000 bytes (MAX aside).
+        if (t.length == 0 || t.length > 8000 || (t.length == -1 && t.kind == TargetType::FixedText)) return false;
         return true;
     }
     if (argCount > 0 && !(n == "DECIMAL" || n == "NUMERIC" || n == "DEC" || n == "FLOAT" || n == "DATETIME2")) return false;

@@ -108,6 +108,7 @@ private:
     // "GO" alone on its line separates batches in the suite's scripts.
     bool isGoLine(std::size_t i, bool lineBreak) const {
         if ((open_ && !lineBreak) || blockDepth_ > 0 || !tokens_[i].isWord(sql_, QLatin1StringView("GO"))) return false;
+        if (open_ && !complete()) return false;
         for (std::size_t j = i + 1; j < tokens_.size(); ++j) {
             if (tokens_[j].kind == SqlToken::Kind::Comment || tokens_[j].lineBreak) return true;
             if (tokens_[j].kind != SqlToken::Kind::Space) return false;
@@ -115,13 +116,19 @@ private:
         return true;
     }
 
+    // The statement so far may end here: it does not close on an operator or a word that
+    // needs more.
+    bool complete() const {
+        const SqlToken& last = tokens_[lastSignificant_];
+        if (last.kind == SqlToken::Kind::Punctuation && needsMore(last.text(sql_))) return false;
+        return !continuationWords().contains(upperWord(lastSignificant_));
+    }
+
     bool startsNewStatement(std::size_t i) const {
         if (depth_ > 0 || caseDepth_ > 0 || blockDepth_ > 0 || (trigger_ && !triggerDone_)) return false;
         const QString word = upperWord(i);
         if (!statementStarters().contains(word)) return false;
-        const SqlToken& last = tokens_[lastSignificant_];
-        if (last.kind == SqlToken::Kind::Punctuation && needsMore(last.text(sql_))) return false;
-        if (continuationWords().contains(upperWord(lastSignificant_))) return false;
+        if (!complete()) return false;
         if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) {
             if ((kind_ == QLatin1String("INSERT") || kind_ == QLatin1String("REPLACE")) && !insertHasSource_) return false;
             if (kind_ == QLatin1String("WITH") && !cteHasBody_) return false;

@@ -12,7 +12,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != window_) return false;
     // A key not taken by a control travels up to its parents as the same event: it is seen
     // once, at the control it was sent to.
-    const bool travelling = event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_);
+    const bool travelling = event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_);
     lastEvent_ = event;
     lastReceiver_ = widget;
     if (travelling) return false;

@@ -1,0 +1,10 @@
+#pragma once
+#include <optional>
+
+#include "core/IniciarAplicacion.h"
+
+// The connection dialog as the login tries show it: frmAcceso filled with the start-up's values
+// (database, server, user, password; the first platform selected), shown modal. The typed user
+// and password (also in the session), database and server; nothing when cancelled.
+// Register it at program start: registrarDialogoAcceso(MostrarDialogoAcceso).
+std::optional<DatosAcceso> MostrarDialogoAcceso(const DatosAcceso& datos);

@@ -1,0 +1,69 @@
+#include "mail_send/CuentaEnvio.h"
+
+#include "commontools/CommonTools.h"
+#include "core/Configuracion.h"
+#include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
+
+namespace {
+
+bool enBlanco(const QString& valor) { return valor.trimmed().isEmpty(); }
+
+void completar(QString& valor, const QString& clave, bool esClave = false) {
+    if (!enBlanco(valor)) return;
+    valor = Cfg(clave);
+    if (esClave) valor = CommonTools::DecodeText(valor);
+}
+
+bool esSi(const QString& valor) { return valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+CuentaEnvio CuentaEnvio::Cargar(const QString& usuarioLogeado) {
+    CuentaEnvio c;
+    Recordset rs;
+    if (ConexionPrincipal().FindRecord(QStringLiteral("ta_usuarios"), usuarioLogeado, QStringLiteral("nombre"), rs, 8,
+                                       QString(), true)) {
+        using CommonTools::NullToText;
+        c.servidor = NullToText(rs.value(QStringLiteral("eMail_Server")));
+        c.usuario = NullToText(rs.value(QStringLiteral("email_usuario")));
+        c.password = CommonTools::DecodeText(NullToText(rs.value(QStringLiteral("email_Password"))));
+        c.nombre = NullToText(rs.value(QStringLiteral("Email_Nombre")));
+        c.otroServidor = NullToText(rs.value(QStringLiteral("email_ServerOtro")));
+        if (c.servidor.compare(QLatin1String("OTRO"), Qt::CaseInsensitive) == 0)
+            c.puerto = QStringLiteral("25");
+        else if (c.servidor.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0)
+            c.puerto = QStringLiteral("465");
+        else if (c.servidor.trimmed().compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0)
+            c.puerto = QStringLiteral("25");
+    }
+    rs.Close();
+
+    completar(c.servidor, QStringLiteral("email_server"));
+    completar(c.usuario, QStringLiteral("email_usuario"));
+    completar(c.password, QStringLiteral("email_password"), true);
+    completar(c.nombre, QStringLiteral("email_nombre"));
+    completar(c.otroServidor, QStringLiteral("eMail_OtroServer"));
+    completar(c.puerto, QStringLiteral("email_puerto"));
+
+    if (enBlanco(c.usuario)) {
+        c.usuario = Cfg(kClaveUsuarioAutomatico);
+        c.servidor = QStringLiteral("Otro");
+        c.password = CommonTools::DecodeText(Cfg(kClavePasswordAutomatico));
+        c.otroServidor = Cfg(kClaveServidorAutomatico);
+        c.puerto = QStringLiteral("25");
+        if (enBlanco(c.nombre)) c.nombre = QStringLiteral("Envio Automatico");
+    }
+    return c;
+}
+
+SmtpAccount CuentaEnvio::smtp() const {
+    SmtpAccount a;
+    a.applyPreset(servidor, otroServidor, puerto);
+    a.user = usuario.trimmed();
+    a.password = password;
+    a.displayName = nombre;
+    a.authenticate = true;
+    a.allowPlainAuth = esSi(Cfg(kClaveSinCifrar));
+    return a;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+
+#include "mailout/SmtpAccount.h"
+
+// The account the composition window sends with, as the settings give it.
+struct CuentaEnvio {
+    QString servidor;      // server preset: "Hotmail", "Gmail", "Otro" or anything else
+    QString usuario;       // SMTP login, and the address the message comes from
+    QString password;      // in plain, as used for the login
+    QString nombre;        // display name in front of the address
+    QString otroServidor;  // the SMTP host of the preset "Otro"
+    QString puerto;        // blank: the preset's default
+
+    // The settings read here besides the account itself, all in group "DATOS".
+    // The sending account of last resort, used when neither the user's row nor the company's
+    // keys name a user (the product's own mailbox where one is set up; nothing by default).
+    static inline const QString kClaveUsuarioAutomatico = QStringLiteral("eMail_Automatico_Usuario");
+    static inline const QString kClavePasswordAutomatico = QStringLiteral("eMail_Automatico_Password");
+    static inline const QString kClaveServidorAutomatico = QStringLiteral("eMail_Automatico_Servidor");
+    // "SI" lets the password go over a connection that the server did not secure.
+    static inline const QString kClaveSinCifrar = QStringLiteral("eMail_ClaveSinCifrar");
+
+    // Resolves the account of the application user, from the first source that has it:
+    //  1. the user's row of TA_USUARIOS (by name); a row with the preset "Otro", "Gmail" or
+    //     "Hotmail" sets the port to that preset's default;
+    //  2. each value still blank from the company keys "email_server", "email_usuario",
+    //     "email_password", "email_nombre", "eMail_OtroServer", "email_puerto";
+    //  3. when the user is still blank, the automatic account of the settings above, with the
+    //     preset "Otro", port "25" and, when the name is blank, "Envio Automatico".
+    // Passwords are read in either stored form (encoded or plain). When no source has a user
+    // the account has none, and a send with it fails for missing data. Errors reading the
+    // user's row raise a BuzonError; the keys report their own.
+    static CuentaEnvio Cargar(const QString& usuarioLogeado);
+
+    // The SMTP account: host, port and security from the preset (see SmtpAccount), the login,
+    // and whether the password may go over a plain connection (kClaveSinCifrar, read now).
+    SmtpAccount smtp() const;
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "mailout/OutgoingMessage.h"
+
+// The pieces of the message the composition window sends: the comment, the HTML body with its
+// footer, the attachment list and the pictures of the page.
+namespace CuerpoEnvio {
+
+inline const QString kArriba = QStringLiteral("Arriba");
+inline const QString kAbajo = QStringLiteral("Abajo");
+
+// The typed comment as HTML: &, < and > as entities, every blank "&nbsp;", every line end
+// (CR LF, or LF alone) "<br />".
+QString ComentarioHtml(const QString& comentario);
+
+// The HTML body: a typed message (`envioManual`) goes through TextoAHtml and is joined to the
+// comment with CR LF; an HTML message is used as it is, joined with "<br /><br />". The comment
+// goes before the message when `posicion` is "Arriba", after it otherwise. Then three "<BR />"
+// and the footer.
+QString Componer(bool envioManual, const QString& posicion, const QString& comentarioHtml, const QString& mensaje);
+
+// The footer of every message: a full-width grey table whose only cell holds a centred white
+// bold link to the product's site.
+QString Pie();
+QString SitioProducto();
+
+// The files of the attachment box: the pieces between ";", trimmed; empty pieces are skipped.
+QStringList Adjuntos(const QString& texto);
+
+// The picture at `direccion` (an address as the page resolves it), the `indice`-th of the page,
+// as a related part: only local files ("file:///", any case) with a name; the Content-ID is the
+// name followed by the index. A name with a bad escape raises a BuzonError (GetStringFile).
+std::optional<InlineImage> ImagenEnLinea(const QString& direccion, int indice);
+
+// The body with every src attribute whose value is exactly `fuente` pointing at "cid:" +
+// `contentId` instead, so that the received message shows the related part.
+QString ReferenciarImagen(const QString& html, const QString& fuente, const QString& contentId);
+
+}  // namespace CuerpoEnvio

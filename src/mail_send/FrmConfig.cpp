@@ -1,0 +1,333 @@
+#include "mail_send/FrmConfig.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <QHideEvent>
+
+#include "commontools/CommonTools.h"
+#include "core/IniciarFormulario.h"
+#include "core/Sesion.h"
+#include "fields/FieldHelper.h"
+#include "fields/TextBox.h"
+#include "fields/TextBoxArray.h"
+#include "mail_send/MailSettings.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+
+namespace {
+
+QPointer<FrmConfig>& unica() {
+    static QPointer<FrmConfig> ventana;
+    return ventana;
+}
+
+QLabel* nota(const QString& texto, QWidget* parent) {
+    auto* l = new QLabel(texto, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace
+
+FrmConfig* FrmConfig::instance() {
+    if (!unica()) unica() = new FrmConfig;
+    return unica();
+}
+
+FrmConfig* FrmConfig::mostrar() {
+    FrmConfig* w = instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+int FrmConfig::mostrarModal(int tab) {
+    FrmConfig* w = instance();
+    w->SSTab1->setCurrentIndex(tab);
+    return w->exec();
+}
+
+FrmConfig::FrmConfig() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("FrmConfig"));
+    setWindowTitle(QStringLiteral("Configuracion envio eMail - Datos de la Cuenta"));
+    construir();
+    IniciarFormulario(this);
+    CommonTools::SetupForm(this, false);
+    CommonTools::SetBusy(false);
+    Inicializa();
+}
+
+FrmConfig::~FrmConfig() { CommonTools::SetBusy(false); }
+
+void FrmConfig::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous()) return;
+    // Closing releases the window at once: the next opening builds a fresh one, filled again.
+    if (unica() == this) unica() = nullptr;
+    deleteLater();
+}
+
+void FrmConfig::construir() {
+    TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(construirCuenta(), QStringLiteral("Cuenta"));
+    SSTab1->addTab(construirAdicionales(), QStringLiteral("Datos Adicionales"));
+
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setAutoDefault(false);
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar->setAutoDefault(false);
+    connect(CmdAceptar, &QPushButton::clicked, this, &FrmConfig::CmdAceptar_Click);
+    connect(CmdCancelar, &QPushButton::clicked, this, &FrmConfig::CmdCancelar_Click);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(CmdAceptar);
+    botones->addWidget(CmdCancelar);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1);
+    layout->addLayout(botones);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(TxtFields, &TextBoxArray::gotFocus, this, &FrmConfig::TxtFields_GotFocus);
+    connect(TxtFields, &TextBoxArray::keyDown, this, &FrmConfig::TxtFields_KeyDown);
+    connect(TxtFields, &TextBoxArray::keyPress, this, &FrmConfig::TxtFields_KeyPress);
+}
+
+QWidget* FrmConfig::construirCuenta() {
+    auto* tab = new QWidget;
+    const QStringList& keys = MailSettings::accountKeys();
+    auto caja = [&](int i) {
+        QWidget* box = i == 6 ? static_cast<QWidget*>(new QPlainTextEdit) : static_cast<QWidget*>(new QLineEdit);
+        TxtFields->add(box, keys.at(i));
+        TextBox::setMaxLength(box, i == 6 ? 250 : 150);
+        if (auto* multi = qobject_cast<QPlainTextEdit*>(box)) {
+            multi->setTabChangesFocus(true);
+            multi->setFixedHeight(70);
+        }
+        return box;
+    };
+
+    auto* remotos = new QGroupBox(QStringLiteral("Datos remotos"), tab);
+    auto* r = new QGridLayout(remotos);
+    CmbServidor = new QComboBox(remotos);
+    CmbServidor->setObjectName(QStringLiteral("CmbServidor"));
+    CmbServidor->addItems(MailSettings::serverPresets());
+    CmbServidor->setCurrentIndex(-1);
+    connect(CmbServidor, &QComboBox::currentIndexChanged, this, &FrmConfig::CmbServidor_Click);
+    QWidget* usuario = caja(0);
+    auto* password = static_cast<QLineEdit*>(caja(1));
+    password->setEchoMode(QLineEdit::Password);
+    txtOtroServer = new QLineEdit(remotos);
+    txtOtroServer->setObjectName(QStringLiteral("txtOtroServer"));
+    TxtPuerto = new QLineEdit(remotos);
+    TxtPuerto->setObjectName(QStringLiteral("TxtPuerto"));
+    ChkSSL = new QCheckBox(QStringLiteral("UsaSSL"), remotos);
+    ChkSSL->setObjectName(QStringLiteral("ChkSSL"));
+    r->addWidget(new QLabel(QStringLiteral("Servidor SMTP"), remotos), 0, 0);
+    r->addWidget(CmbServidor, 0, 1);
+    r->addWidget(new QLabel(QStringLiteral("Usuario"), remotos), 1, 0);
+    r->addWidget(usuario, 1, 1);
+    r->addWidget(new QLabel(QStringLiteral("Password:"), remotos), 2, 0);
+    r->addWidget(password, 2, 1);
+    r->addWidget(new QLabel(QStringLiteral("Servidor"), remotos), 3, 0);
+    r->addWidget(txtOtroServer, 3, 1);
+    r->addWidget(nota(QStringLiteral("En caso de seleccionar \"Otro\" en servidor smtp, indicar cual es el servidor de mail."), remotos), 4, 0, 1, 2);
+    r->addWidget(new QLabel(QStringLiteral("Puerto"), remotos), 5, 0);
+    auto* puerto = new QHBoxLayout;
+    puerto->addWidget(TxtPuerto);
+    puerto->addWidget(ChkSSL);
+    r->addLayout(puerto, 5, 1);
+    r->addWidget(nota(QStringLiteral("Puertos recomendados: GMAIL = 465 ¦ OTRO=25 ¦ OTRO 465  tildar  usaSSL "), remotos), 6, 0, 1, 2);
+
+    auto* datos = new QGroupBox(QStringLiteral("Datos de email"), tab);
+    auto* d = new QFormLayout(datos);
+    d->addRow(QStringLiteral("Ingresar la cuenta de correo del remitente... De:"), caja(2));
+    d->addRow(QStringLiteral("Nombre a Mostrar:"), caja(3));
+    d->addRow(QStringLiteral("Enviar una copia de todos los correo a la siguiente cuenta.:"), caja(4));
+
+    auto* adjunto = new QGroupBox(QStringLiteral("Enviar Adjunto Como :"), tab);
+    auto* a = new QVBoxLayout(adjunto);
+    OptAdjunto = new QButtonGroup(this);
+    const QStringList opciones = {QStringLiteral("*.RTF ( Word )"), QStringLiteral("*.Html ( Pagina Web )"), QStringLiteral("*.xls ( Excel )"),
+                                  QStringLiteral("*.pdf (Acrobat)"), QStringLiteral("Ninguno")};
+    for (int i = 0; i < opciones.size(); ++i) {
+        auto* opcion = new QRadioButton(opciones.at(i), adjunto);
+        opcion->setObjectName(QStringLiteral("OptAdjunto_%1").arg(i));
+        opcion->setProperty("Tag", MailSettings::attachmentTag(i));
+        OptAdjunto->addButton(opcion, i);
+        a->addWidget(opcion);
+    }
+
+    auto* mensaje = new QGroupBox(QStringLiteral("Mensaje"), tab);
+    auto* m = new QFormLayout(mensaje);
+    m->addRow(QStringLiteral("Asunto:"), caja(5));
+    m->addRow(QStringLiteral("Mensaje"), caja(6));
+
+    ChkOutlook = new QCheckBox(QStringLiteral("Usar OUTLOOK - Debe tener el outlook instalado y configurado en la pc"), tab);
+    ChkOutlook->setObjectName(QStringLiteral("ChkOutlook"));
+
+    auto* grid = new QGridLayout(tab);
+    grid->addWidget(remotos, 0, 0);
+    grid->addWidget(datos, 0, 1);
+    grid->addWidget(adjunto, 1, 0);
+    grid->addWidget(mensaje, 1, 1);
+    grid->addWidget(ChkOutlook, 2, 0, 1, 2);
+    return tab;
+}
+
+QWidget* FrmConfig::construirAdicionales() {
+    auto* tab = new QWidget;
+    TxtCarpetaAdjuntos = new QLineEdit(tab);
+    TxtCarpetaAdjuntos->setObjectName(QStringLiteral("TxtCarpetaAdjuntos"));
+    TxtDias = new QLineEdit(tab);
+    TxtDias->setObjectName(QStringLiteral("TxtDias"));
+    ChkServerMail = new QCheckBox(QStringLiteral("Actua Como Servidor Mail (sincroniza de Outlook automáticamente)"), tab);
+    ChkServerMail->setObjectName(QStringLiteral("ChkServerMail"));
+    CmbActualizaOutlook = new QComboBox(tab);
+    CmbActualizaOutlook->setObjectName(QStringLiteral("CmbActualizaOutlook"));
+    CmbActualizaOutlook->setEditable(true);
+    CmbActualizaOutlook->addItems(MailSettings::intakePeriods());
+    CmbActualizaOutlook->setCurrentIndex(-1);
+    ChkEmail = new QCheckBox(QStringLiteral("Enviar Email automáticamente al cliente al cargar una OT"), tab);
+    ChkEmail->setObjectName(QStringLiteral("ChkEmail"));
+    RtextMsj = new QTextEdit(tab);
+    RtextMsj->setObjectName(QStringLiteral("RtextMsj"));
+    RtextMsj->setTabChangesFocus(true);
+    RtextMsj->setFixedHeight(90);
+    CmdMostrar = new QPushButton(QStringLiteral("Mostrar Firma"), tab);
+    CmdMostrar->setObjectName(QStringLiteral("CmdMostrar"));
+    CmdMostrar->setAutoDefault(false);
+    connect(CmdMostrar, &QPushButton::clicked, this, &FrmConfig::CmdMostrar_Click);
+    Frame4 = new QGroupBox(QStringLiteral("Firma"), tab);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    RTxtFirma = new QTextEdit(Frame4);
+    RTxtFirma->setObjectName(QStringLiteral("RTxtFirma"));
+    RTxtFirma->setTabChangesFocus(true);
+    RTxtFirma->setFixedHeight(90);
+    (new QVBoxLayout(Frame4))->addWidget(RTxtFirma);
+    Frame4->hide();
+
+    auto* dias = new QHBoxLayout;
+    dias->addWidget(new QLabel(QStringLiteral("Mostrar OT Ultimos"), tab));
+    dias->addWidget(TxtDias);
+    dias->addWidget(new QLabel(QStringLiteral("Días"), tab));
+    dias->addStretch();
+    auto* sincronizar = new QHBoxLayout;
+    sincronizar->addWidget(new QLabel(QStringLiteral("Sincronizar Outlook"), tab));
+    sincronizar->addWidget(CmbActualizaOutlook);
+    sincronizar->addStretch();
+
+    auto* v = new QVBoxLayout(tab);
+    v->addWidget(nota(QStringLiteral("Carpeta de adjuntos ( si no se informa se creara una carpeta EMAIL\\ADJUNTOS\\ en la carpeta del sistema) "), tab));
+    v->addWidget(TxtCarpetaAdjuntos);
+    v->addWidget(nota(QStringLiteral("IMPORTANTE: Si se utiliza un servidor central se debera informar la ruta de red (ej. \\\\servidor\\adjuntos)"), tab));
+    v->addLayout(dias);
+    v->addWidget(ChkServerMail);
+    v->addLayout(sincronizar);
+    v->addWidget(ChkEmail);
+    v->addWidget(new QLabel(QStringLiteral("Texto Email automático al cliente por inicio de Ticket"), tab));
+    v->addWidget(RtextMsj);
+    v->addWidget(CmdMostrar, 0, Qt::AlignLeft);
+    v->addWidget(Frame4);
+    v->addStretch();
+    return tab;
+}
+
+void FrmConfig::Inicializa() {
+    FieldHelper::SetMaxLengths(*TxtFields, QStringLiteral("ta_configuracion"), ConexionPrincipal());
+    const MailSettings::Values v = MailSettings::Leer();
+    for (int i = 0; i < TxtFields->count(); ++i) TxtFields->setText(i, v.account.value(i));
+    if (v.preset == QLatin1String("Otro")) txtOtroServer->setText(v.otherServer);
+    // Selecting the preset suggests its port; a stored port then replaces the suggestion.
+    CmbServidor->setCurrentIndex(static_cast<int>(MailSettings::serverPresets().indexOf(v.preset)));
+    OptAdjunto->button(v.attachment)->setChecked(true);
+    TxtPuerto->setText(v.port);
+
+    RtfReader::read(v.signature, RTxtFirma->document());
+    TxtCarpetaAdjuntos->setText(v.attachmentsFolder);
+    ChkServerMail->setChecked(v.mailStation);
+    CmbActualizaOutlook->setEditText(v.intakePeriod);
+    TxtDias->setText(v.days);
+    ChkSSL->setChecked(v.ssl);
+    ChkOutlook->setChecked(v.outlook);
+    if (!v.autoMailSet) return;
+    ChkEmail->setChecked(v.autoMail);
+    // Stored as rich text: shown with its formatting (plain text of older versions as it is).
+    RtfReader::read(v.autoMailText, RtextMsj->document());
+}
+
+void FrmConfig::CmbServidor_Click() { TxtPuerto->setText(MailSettings::portForPreset(CmbServidor->currentText())); }
+
+void FrmConfig::CmdMostrar_Click() {
+    const bool mostrar = CmdMostrar->text().compare(QLatin1String("Mostrar Firma"), Qt::CaseInsensitive) == 0;
+    CmdMostrar->setText(mostrar ? QStringLiteral("Ocultar Firma") : QStringLiteral("Mostrar Firma"));
+    Frame4->setVisible(mostrar);
+}
+
+void FrmConfig::CmdCancelar_Click() { close(); }
+
+void FrmConfig::CmdAceptar_Click() {
+    MailSettings::Values v;
+    for (int i = 0; i < TxtFields->count(); ++i) {
+        if (!CampoValida(i)) return;
+        v.account << TxtFields->text(i);
+    }
+    v.preset = CmbServidor->currentIndex() >= 0 ? CmbServidor->currentText() : QString();
+    v.otherServer = txtOtroServer->text();
+    v.port = TxtPuerto->text();
+    v.attachment = OptAdjunto->checkedId() < 0 ? 4 : OptAdjunto->checkedId();
+    v.ssl = ChkSSL->isChecked();
+    v.outlook = ChkOutlook->isChecked();
+    try {
+        MailSettings::GrabarCuenta(v);
+    } catch (const BuzonError& e) {
+        // The password could not be protected: nothing was written and the window stays open.
+        CommonTools::ReportError(e.info(), 16);
+        return;
+    }
+    v.signature = RTxtFirma->toPlainText();
+    v.mailStation = ChkServerMail->isChecked();
+    v.intakePeriod = CmbActualizaOutlook->currentText();
+    v.autoMail = ChkEmail->isChecked();
+    v.autoMailText = RtfWriter::write(RtextMsj->document());
+    v.days = TxtDias->text();
+    v.attachmentsFolder = TxtCarpetaAdjuntos->text();
+    const bool retorna = MailSettings::GrabaAdicionales(v);
+    TxtDias->setText(v.days);
+    if (!retorna) close();
+}
+
+void FrmConfig::TxtFields_GotFocus(int index) { campoActual_ = index; }
+
+void FrmConfig::TxtFields_KeyDown(int index, int* keyCode, Qt::KeyboardModifiers) {
+    if (!FieldHelper::IsNavigationKey(*keyCode, TxtFields->box(index))) return;
+    if (!CampoValida(index)) return;
+    FieldHelper::NextField(*keyCode, TxtFields->box(index));
+}
+
+void FrmConfig::TxtFields_KeyPress(int index, QChar* key) { FieldHelper::FilterKey(TxtFields->box(index), *key); }
+
+// No field of this window is refused.
+bool FrmConfig::CampoValida(int) {
+    hayError_ = false;
+    return !hayError_;
+}

@@ -1,0 +1,529 @@
+#include "mail_send/FrmEnviar.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+#include "commontools/CommonTools.h"
+#include "core/EstadoCorreo.h"
+#include "core/GenTmp.h"
+#include "core/MostrarError.h"
+#include "core/Sesion.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/FileDialog.h"
+#include "errors/StepRunner.h"
+#include "fields/FieldHelper.h"
+#include "fields/KeyPreview.h"
+#include "fields/TextBox.h"
+#include "fields/TextBoxArray.h"
+#include "lookup/LookupWindow.h"
+#include "mail_send/CuerpoEnvio.h"
+#include "mail_send/ErroresEnvio.h"
+#include "mail_send/FrmEnviarEstado.h"
+#include "mail_send/HtmlCorreo.h"
+#include "mail_send/RegistroEnvio.h"
+#include "mailout/MimeBuilder.h"
+#include "mailout/OutgoingMessage.h"
+#include "mailout/SmtpSender.h"
+#include "workstation/Workstation.h"
+
+namespace {
+
+const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
+
+QPointer<FrmEnviar>& unica() {
+    static QPointer<FrmEnviar> ventana;
+    return ventana;
+}
+
+FrmEnviarEstado& estado() { return FrmEnviarEstado::instance(); }
+
+QPushButton* boton(const QString& nombre, const QString& texto, QWidget* parent) {
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The entry boxes of sender, recipient and attachments are light green, as the suite has them.
+void verdeClaro(QWidget* w) { w->setStyleSheet(QStringLiteral("background-color: #C0FFC0;")); }
+
+// What a failure in the send steps shows: the mail box by number, then the error contract.
+int reportarErrorEnvio(const ErrorInfo& error, int botones, const QString& rutina) {
+    const CajaErrorEnvio caja = CajaErrorEnvio::para(error.number, error.description);
+    Dialogs::MsgBox(caja.texto, Dialogs::Critical | Dialogs::OKOnly, caja.titulo);
+    CommonTools::SetBusy(false);
+    return MostrarError(error, botones, rutina);
+}
+
+void comprobarArchivo(const QString& ruta) {
+    const SendResult r = MimeBuilder::checkFile(ruta);
+    if (!r.ok) throw BuzonError(r.toErrorInfo());
+}
+
+}  // namespace
+
+FrmEnviar* FrmEnviar::instance() {
+    if (!unica()) {
+        std::unique_ptr<FrmEnviar> ventana(new FrmEnviar);
+        ventana->CargarCuentaEnvio();
+        unica() = ventana.release();
+    }
+    return unica();
+}
+
+bool FrmEnviar::cargada() { return !unica().isNull(); }
+
+void FrmEnviar::Unload() {
+    FrmEnviar* ventana = unica();
+    if (!ventana) return;
+    estado().EnvioManual = false;
+    unica() = nullptr;
+    ventana->hide();
+    ventana->deleteLater();
+}
+
+FrmEnviar::FrmEnviar()
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("FrmEnviar"));
+    setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
+    construir();
+}
+
+FrmEnviar::~FrmEnviar() {
+    if (unica() == this) {
+        unica() = nullptr;
+        estado().EnvioManual = false;
+    }
+}
+
+void FrmEnviar::construir() {
+    TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
+
+    auto* datos = new QGroupBox(QStringLiteral("Datos de email"), this);
+    auto* g = new QGridLayout(datos);
+    auto linea = [&](const QString& dataField) {
+        auto* box = new QLineEdit(datos);
+        box->setMaxLength(150);
+        TxtFields->add(box, dataField);
+        return box;
+    };
+    QLineEdit* de = linea(QStringLiteral("De"));
+    QLineEdit* para = linea(QStringLiteral("Para"));
+    QLineEdit* asunto = linea(QStringLiteral("Asunto"));
+    verdeClaro(de);
+    verdeClaro(para);
+    txtAttach = new QLineEdit(datos);
+    txtAttach->setObjectName(QStringLiteral("txtAttach"));
+    verdeClaro(txtAttach);
+    cmdBrowse = boton(QStringLiteral("cmdBrowse"), QStringLiteral("..."), datos);
+    cmdBrowse->setToolTip(QStringLiteral("Buscar"));
+    CmdAbrir = boton(QStringLiteral("CmdAbrir"), QStringLiteral("Abrir"), datos);
+    CmdAbrir->setToolTip(QStringLiteral("Abrir"));
+    g->addWidget(new QLabel(QStringLiteral(" De:"), datos), 0, 0);
+    g->addWidget(de, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Para:"), datos), 1, 0);
+    g->addWidget(para, 1, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Asunto:"), datos), 2, 0);
+    g->addWidget(asunto, 2, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Adjunto:"), datos), 3, 0);
+    g->addWidget(txtAttach, 3, 1);
+    g->addWidget(cmdBrowse, 3, 2);
+    g->addWidget(CmdAbrir, 3, 3);
+
+    auto* mensaje = new QGroupBox(QStringLiteral("Mensaje"), this);
+    auto* m = new QVBoxLayout(mensaje);
+    TxtComen = new QPlainTextEdit(mensaje);
+    TxtComen->setObjectName(QStringLiteral("TxtComen"));
+    TxtComen->setTabChangesFocus(true);
+    TxtComen->setFixedHeight(70);
+    OptArriba = new QRadioButton(QStringLiteral("Arriba del mensaje"), mensaje);
+    OptArriba->setObjectName(QStringLiteral("OptArriba"));
+    OptAbajo = new QRadioButton(QStringLiteral("Debajo del mensaje"), mensaje);
+    OptAbajo->setObjectName(QStringLiteral("OptAbajo"));
+    auto* opciones = new QVBoxLayout;
+    opciones->addWidget(OptArriba);
+    opciones->addWidget(OptAbajo);
+    opciones->addStretch();
+    auto* comentario = new QHBoxLayout;
+    comentario->addWidget(TxtComen, 1);
+    comentario->addLayout(opciones);
+    auto* texto = new QPlainTextEdit(mensaje);
+    texto->setTabChangesFocus(true);
+    TxtFields->add(texto, QStringLiteral("Mensaje"));
+    WebBrowser1 = new QTextBrowser(mensaje);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    // The page is shown, never followed: its links do nothing here.
+    WebBrowser1->setOpenLinks(false);
+    WebBrowser1->setOpenExternalLinks(false);
+    m->addLayout(comentario);
+    m->addWidget(texto, 1);
+    m->addWidget(WebBrowser1, 1);
+    // As designed: the comment, its options and the page are hidden; the load decides.
+    TxtComen->hide();
+    OptArriba->hide();
+    OptAbajo->hide();
+    WebBrowser1->hide();
+    texto->setMinimumSize(560, 220);
+    WebBrowser1->setMinimumSize(560, 220);
+
+    auto* estadoEnvio = new QGroupBox(QStringLiteral("Estado"), this);
+    auto* e = new QHBoxLayout(estadoEnvio);
+    lstStatus = new QListWidget(estadoEnvio);
+    lstStatus->setObjectName(QStringLiteral("lstStatus"));
+    lstStatus->setStyleSheet(QStringLiteral("background-color: #808080; color: #FFFFFF;"));
+    lstStatus->setFixedHeight(50);
+    lblProgress = new QLabel(QStringLiteral("%"), estadoEnvio);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress->setAlignment(Qt::AlignCenter);
+    lblProgress->setFrameShape(QFrame::Box);
+    lblProgress->setMinimumWidth(60);
+    e->addWidget(lstStatus, 1);
+    e->addWidget(lblProgress);
+
+    cmdSend = boton(QStringLiteral("cmdSend"), QStringLiteral("[F2] Enviar Email"), this);
+    CmdConsultar = boton(QStringLiteral("CmdConsultar"), QStringLiteral("[F5] Consultar"), this);
+    cmdExit = boton(QStringLiteral("cmdExit"), QStringLiteral("[ESC] Salir"), this);
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cmdSend);
+    botones->addWidget(CmdConsultar);
+    botones->addStretch();
+    botones->addWidget(cmdExit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(datos);
+    layout->addWidget(mensaje, 1);
+    layout->addWidget(estadoEnvio);
+    layout->addLayout(botones);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdSend, &QPushButton::clicked, this, &FrmEnviar::cmdSend_Click);
+    connect(CmdConsultar, &QPushButton::clicked, this, &FrmEnviar::CmdConsultar_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &FrmEnviar::cmdExit_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &FrmEnviar::cmdBrowse_Click);
+    connect(CmdAbrir, &QPushButton::clicked, this, [this] { AbrirAdjunto(txtAttach->text(), true); });
+    // Only F2 is the window's own key; the captions' F5 and ESC are not.
+    connect(new KeyPreview(this), &KeyPreview::keyDown, this, [this](int* keyCode, Qt::KeyboardModifiers) {
+        if (*keyCode == Qt::Key_F2) {
+            *keyCode = 0;
+            cmdSend_Click();
+        }
+    });
+}
+
+void FrmEnviar::CargarCuentaEnvio() {
+    FrmEnviarEstado& st = estado();
+    st.CuentaEnvio = CuentaEnvio::Cargar(Sesion::instance().UsuarioLogeado);
+    CommonTools::SetupForm(this, false);
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()};
+    QWidget* mensaje = TxtFields->box(campo(QStringLiteral("Mensaje")));
+    if (st.MostrarAntes) {
+        WebBrowser1->show();
+        WebBrowser1->setSource(QUrl::fromLocalFile(st.ArchivoWeb));
+    }
+    if (st.EnvioManual) {
+        WebBrowser1->hide();
+        mensaje->show();
+        TxtComen->hide();
+        OptArriba->hide();
+        OptAbajo->hide();
+    } else {
+        TxtComen->show();
+        OptArriba->show();
+        OptAbajo->show();
+        mensaje->hide();
+    }
+}
+
+int FrmEnviar::campo(const QString& dataField) const { return FieldHelper::FieldIndex(dataField, *TxtFields); }
+
+QString FrmEnviar::texto(const QString& dataField) const { return TxtFields->text(campo(dataField)); }
+
+void FrmEnviar::cmdSend_Click() {
+    FrmEnviarEstado& st = estado();
+    const int para = campo(QStringLiteral("Para"));
+    if (texto(QStringLiteral("Para")).trimmed().isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), Dialogs::Critical,
+                        QStringLiteral("Aviso al Operador"));
+        return;
+    }
+    // Every recipient of a multiple send gets the message as it was when the send began, with
+    // the comment once.
+    const QString mensajeOriginal = texto(QStringLiteral("Mensaje"));
+    bool seguir = true;
+    if (texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) != 0) {
+        seguir = enviarUno(mensajeOriginal);
+    } else {
+        const QStringList lista = EstadoCorreo::instance().ListaDestinatarios;
+        for (const QString& destinatario : lista) {
+            TxtFields->setText(para, destinatario);
+            // A fresh page of its own: the caller's page (ArchivoWeb) is neither overwritten nor deleted.
+            QString extension = QStringLiteral("htm");
+            QString pagina;
+            GenTmp(1, mensajeOriginal, extension, pagina);
+            st.ArchivoWeb = pagina;
+            if (!destinatario.trimmed().isEmpty()) seguir = enviarUno(mensajeOriginal);
+            GenTmp(4, QString(), extension, pagina);
+            if (!seguir) break;
+        }
+    }
+    st.EnvioManual = false;
+    st.UIDLContestado.clear();
+    if (!cargada() || unica() != this) return;
+    cmdSend->setEnabled(true);
+    if (seguir && st.MostrarAntes) Unload();
+}
+
+bool FrmEnviar::enviarUno(const QString& mensajeOriginal) {
+    FrmEnviarEstado& st = estado();
+    cmdSend->setEnabled(false);
+    lstStatus->clear();
+    CommonTools::SetBusy(true);
+    const int para = campo(QStringLiteral("Para"));
+    const QString destinatario = texto(QStringLiteral("Para")).trimmed();
+    if (destinatario.endsWith(QLatin1Char(';'))) TxtFields->setText(para, destinatario.chopped(1));
+
+    SmtpAccount cuenta;
+    OutgoingMessage mensaje;
+    SendResult fallo;             // the failure of the last try of the send, if any
+    bool enviado = false;         // the server took the message
+    bool registrado = false;      // the send has been recorded
+    struct Imagen {
+        QString fuente;     // as the page writes it
+        QString direccion;  // resolved against the page
+        QString contentId;
+    };
+    std::vector<Imagen> imagenes;
+
+    std::vector<std::function<void()>> pasos;
+    pasos.push_back([&] {
+        st.ComentarioHtml = CuerpoEnvio::ComentarioHtml(TxtComen->toPlainText());
+        st.PosicionComentario = OptArriba->isChecked() ? CuerpoEnvio::kArriba : CuerpoEnvio::kAbajo;
+    });
+    pasos.push_back([&] {
+        cuenta = st.CuentaEnvio.smtp();
+        mensaje = OutgoingMessage();
+        mensaje.to = texto(QStringLiteral("Para"));
+        if (!st.CuentaEnvio.usuario.trimmed().isEmpty()) {
+            mensaje.fromAddress = st.CuentaEnvio.usuario.trimmed();
+            mensaje.fromName = st.CuentaEnvio.nombre;
+        } else {
+            mensaje.fromAddress = texto(QStringLiteral("De"));
+        }
+        mensaje.subject = texto(QStringLiteral("Asunto"));
+    });
+    const QStringList fuentes = imagenesDePagina();
+    const QUrl pagina = WebBrowser1->source();
+    for (int j = 0; j < fuentes.size(); ++j) {
+        pasos.push_back([&, j] {
+            const QString fuente = fuentes.at(j);
+            const QString direccion = pagina.resolved(QUrl(fuente)).toString(QUrl::FullyEncoded);
+            const std::optional<InlineImage> imagen = CuerpoEnvio::ImagenEnLinea(direccion, j);
+            if (!imagen) return;
+            comprobarArchivo(imagen->path);
+            mensaje.inlineImages.append(*imagen);
+            imagenes.push_back({fuente, direccion, imagen->contentId});
+        });
+    }
+    pasos.push_back([&] {
+        QString html = CuerpoEnvio::Componer(st.EnvioManual, st.PosicionComentario, st.ComentarioHtml, mensajeOriginal);
+        for (const Imagen& i : imagenes) {
+            html = CuerpoEnvio::ReferenciarImagen(html, i.fuente, i.contentId);
+            html = CuerpoEnvio::ReferenciarImagen(html, i.direccion, i.contentId);
+        }
+        mensaje.html = html;
+    });
+    for (const QString& archivo : CuerpoEnvio::Adjuntos(txtAttach->text())) {
+        pasos.push_back([&, archivo] {
+            comprobarArchivo(archivo);
+            mensaje.attachments.append(archivo);
+        });
+    }
+    pasos.push_back([&] {
+        TxtFields->setText(campo(QStringLiteral("Mensaje")),
+                           TxtComen->toPlainText() + QStringLiteral("\n\n\n") + mensajeOriginal);
+    });
+    pasos.push_back([&] {
+        fallo = SendResult::success();
+        CommonTools::SetBusy(true);
+        const SendResult resultado = SmtpSender().send(cuenta, mensaje);
+        CommonTools::SetBusy(false);
+        if (!resultado.ok) {
+            fallo = resultado;
+            throw BuzonError(resultado.toErrorInfo());
+        }
+        enviado = true;
+    });
+    pasos.push_back([&] {
+        if (!fallo.ok) return;
+        lstStatus->clear();
+        lstStatus->addItem(QStringLiteral("Mensaje enviado!"));
+        ActualizaContestado(Sesion::instance().UsuarioLogeado, st.UIDLContestado, EstadoCorreo::instance().CuentaActual);
+    });
+    pasos.push_back([&] {
+        registrado = true;
+        if (fallo.ok) {
+            st.seEnvio = true;
+            EnvioCorrecto();
+        } else {
+            // A failure the operator ignored is still a failure: it is shown and recorded so.
+            st.seEnvio = false;
+            Dialogs::MsgBox(fallo.errorText, Dialogs::Critical, QStringLiteral(" Error al enviar el amil "));
+            EnvioFallido(fallo.errorText);
+        }
+    });
+
+    const StepRunner runner(QString(), reportarErrorEnvio);
+    const bool completo = runner.run(pasos) == StepsOutcome::Completed;
+    CommonTools::SetBusy(false);
+    if (!completo && !registrado) {
+        // Given up: the attempt is still recorded, and the window can send again.
+        st.seEnvio = enviado;
+        if (enviado)
+            RegistrarEnvio(false, QString(), QString());
+        else
+            RegistrarEnvio(true, fallo.ok ? runner.lastError().description : fallo.errorText, QString());
+        lblProgress->clear();
+        cmdSend->setEnabled(true);
+    }
+    return completo;
+}
+
+void FrmEnviar::EnvioCorrecto() {
+    FrmEnviarEstado& st = estado();
+    RegistrarEnvio(false, QString(), QString());
+    if (!st.IdEvento.trimmed().isEmpty()) {
+        lblProgress->clear();
+        hide();
+        return;
+    }
+    if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes)
+        Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information,
+                        QStringLiteral("Estado de envío"));
+    lblProgress->clear();
+}
+
+void FrmEnviar::EnvioFallido(const QString& textoError) {
+    if (estado().MostrarAntes)
+        Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + textoError, Dialogs::OKOnly);
+    lblProgress->clear();
+    CommonTools::SetBusy(false);
+    cmdSend->setEnabled(true);
+    RegistrarEnvio(true, textoError, QString());
+}
+
+void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador) {
+    const FrmEnviarEstado& st = estado();
+    DatosEnvio datos;
+    datos.de = texto(QStringLiteral("De"));
+    datos.para = texto(QStringLiteral("Para"));
+    datos.asunto = texto(QStringLiteral("Asunto"));
+    datos.mensaje = texto(QStringLiteral("Mensaje"));
+    datos.adjunto = txtAttach->text();
+    datos.tc = st.TC;
+    datos.idComprobante = st.IdComprobante;
+    datos.cuenta = st.Cuenta;
+    datos.cuentaEmail = st.CuentaEnvio.usuario;
+    RegistroEnvio::Registrar(datos, HayError, TextoError, CodigoActivador);
+}
+
+void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString&) {
+    RegistroEnvio::MarcarContestado(Usuario, UIDL);
+}
+
+QString FrmEnviar::ColorARGB(const QString& Color) { return ColorAHtml(Color); }
+
+void FrmEnviar::CmdConsultar_Click() {
+    LookupWindow& consulta = LookupWindow::instance();
+    // The lookup window is shared: what this lookup needs is put back afterwards.
+    const bool multiAntes = consulta.MultiSelect;
+    const QString claveAntes = consulta.KeyField;
+    consulta.MultiSelect = true;
+    consulta.KeyField = QStringLiteral("email");
+    QStringList valores;
+    try {
+        if (consulta.Show(QStringLiteral("Select * from vt_e_mail order by razonsocial"))) valores = consulta.ReturnedValues();
+    } catch (const BuzonError& e) {
+        consulta.MultiSelect = multiAntes;
+        consulta.KeyField = claveAntes;
+        MostrarError(e.info(), Dialogs::OKOnly | Dialogs::Critical, QStringLiteral("CmdConsultar_Click"));
+        return;
+    }
+    consulta.MultiSelect = multiAntes;
+    consulta.KeyField = claveAntes;
+
+    QString destinatario;
+    if (!valores.isEmpty()) {
+        EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + valores;
+        for (const QString& valor : valores) destinatario = destinatario.isEmpty() ? valor : kSeleccionMultiple;
+    }
+    TxtFields->setText(campo(QStringLiteral("Para")), destinatario);
+}
+
+void FrmEnviar::cmdBrowse_Click() {
+    FileDialog dialogo;
+    dialogo.DialogTitle = QStringLiteral("Select File Attachment(s)");
+    dialogo.Filter = QStringLiteral(
+        "All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif");
+    if (!dialogo.ShowOpen()) {
+        // The suite's dialog reports a cancel as an error, and the window shows it.
+        Dialogs::MsgBox(QStringLiteral("Se seleccionó Cancelar."), Dialogs::Critical, QStringLiteral("Error"));
+        return;
+    }
+    const QString actual = txtAttach->text();
+    txtAttach->setText(actual.isEmpty() ? dialogo.FileName : actual + QLatin1Char(';') + dialogo.FileName);
+}
+
+void FrmEnviar::cmdExit_Click() {
+    estado().EnvioManual = false;
+    Unload();
+}
+
+void FrmEnviar::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Unload();
+}
+
+void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool) {
+    QString archivo = QueArchivo;
+    if (!archivo.contains(QLatin1Char('"')) && archivo.contains(QLatin1Char(' ')))
+        archivo = QLatin1Char('"') + archivo + QLatin1Char('"');
+    Workstation::ShellOpen(archivo);
+}
+
+void FrmEnviar::MostrarAvance(int valor) { lblProgress->setText(QString::number(valor) + QLatin1Char('%')); }
+
+void FrmEnviar::AgregarEstado(const QString& linea) {
+    lstStatus->addItem(linea);
+    lstStatus->setCurrentRow(lstStatus->count() - 1);
+    lstStatus->clearSelection();
+}
+
+QStringList FrmEnviar::imagenesDePagina() const {
+    QStringList fuentes;
+    if (WebBrowser1->source().isEmpty()) return fuentes;
+    const QTextDocument* documento = WebBrowser1->document();
+    for (QTextBlock bloque = documento->begin(); bloque.isValid(); bloque = bloque.next()) {
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragmento = it.fragment();
+            if (!fragmento.charFormat().isImageFormat()) continue;
+            // Adjacent pictures of the same format share one fragment, one character each.
+            for (int k = 0; k < fragmento.length(); ++k) fuentes << fragmento.charFormat().toImageFormat().name();
+        }
+    }
+    return fuentes;
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+class TextBoxArray;
+
+// The composition window "Formulario Envio de eMail": one message (sender, recipients,
+// subject, text, attachments, an optional comment), sent over SMTP with the sending account of
+// the settings, recorded in the message table, and the outcome shown.
+//
+// One window per process, created and loaded on first use (instance()); its public variables
+// live in FrmEnviarEstado and outlive it. Callers set those variables, then fill the controls
+// and drive the window: the unattended event send never shows it, the page and document mails
+// show it or send at once. Unloading destroys the widget; the next use loads a fresh one,
+// which resolves the sending account again.
+class FrmEnviar : public QWidget {
+    Q_OBJECT
+public:
+    // The window, loaded on first use. A failure while loading (the user's row cannot be read)
+    // raises a BuzonError and leaves no window behind.
+    static FrmEnviar* instance();
+    static bool cargada();
+    // Unloads the window, if loaded: hidden at once and destroyed when control returns to the
+    // event loop, so a handler of its own may call it.
+    static void Unload();
+
+    ~FrmEnviar() override;
+
+    // Sends the message now in the window: once, or once per address chosen in the address
+    // book when the recipient box reads "Seleccion Multiple". Also the send button and F2.
+    void cmdSend_Click();
+    void CmdConsultar_Click();
+    void cmdBrowse_Click();
+    void cmdExit_Click();
+
+    // Opens a file with the desktop's program for it.
+    void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
+    // Records the send of the message now in the window (see RegistroEnvio::Registrar).
+    void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador);
+    // Marks the message `UIDL` answered by `Usuario`; the account does not narrow it.
+    void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);
+    // The HTML colour "#RRGGBB" of a Windows colour number.
+    static QString ColorARGB(const QString& Color);
+
+    // The controls callers fill, named as the window's controls.
+    TextBoxArray* TxtFields;  // 0 "De", 1 "Para", 2 "Asunto", 3 "Mensaje"
+    QLineEdit* txtAttach;
+    QPlainTextEdit* TxtComen;
+    QRadioButton* OptArriba;
+    QRadioButton* OptAbajo;
+    QTextBrowser* WebBrowser1;
+    QPushButton* cmdSend;
+    QPushButton* CmdConsultar;
+    QPushButton* cmdExit;
+    QPushButton* cmdBrowse;
+    QPushButton* CmdAbrir;
+    QListWidget* lstStatus;
+    QLabel* lblProgress;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    FrmEnviar();
+    void construir();
+    void CargarCuentaEnvio();
+    // The send steps of one message; false when the operator gave up on an error.
+    bool enviarUno(const QString& mensajeOriginal);
+    void EnvioCorrecto();
+    void EnvioFallido(const QString& textoError);
+    void MostrarAvance(int valor);
+    void AgregarEstado(const QString& texto);
+    // The pictures of the page in the browser pane, as their src attributes are written, in
+    // the order of the page; none when the pane holds no page.
+    QStringList imagenesDePagina() const;
+    int campo(const QString& dataField) const;
+    QString texto(const QString& dataField) const;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+#include "mail_send/CuentaEnvio.h"
+
+// The public variables of the composition window FrmEnviar, which outlive the window: callers
+// set them before they load or drive it, and they keep their values across loads. Only what
+// the window resets itself starts afresh (EnvioManual and UIDLContestado after every send and
+// on unload).
+struct FrmEnviarEstado {
+    static FrmEnviarEstado& instance();
+
+    QString IdEvento;         // non-blank: the unattended send of a mail event (no boxes on success)
+    bool seEnvio = false;     // the outcome of the last send
+    bool MostrarAntes = false;  // page mode: the page of ArchivoWeb is shown, the window unloads after sending
+    QString ArchivoWeb;       // the page shown in the browser pane
+    QString TC;               // the mailed document, recorded with the send
+    QString IdComprobante;
+    QString Cuenta;
+    bool EnvioManual = false;  // the message is typed plain text, converted to HTML
+    // The UIDL of the message this send answers, set by a caller that composes a reply; after a
+    // successful send that message is marked answered. Blank: the send answers nothing.
+    QString UIDLContestado;
+
+    // Resolved at every load of the window.
+    ::CuentaEnvio CuentaEnvio;
+    // Set by each send: the comment as HTML and where it goes ("Arriba" or "Abajo").
+    QString ComentarioHtml;
+    QString PosicionComentario;
+
+    // Back to the values of a fresh process.
+    void reiniciar();
+};

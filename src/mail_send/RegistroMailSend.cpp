@@ -1,0 +1,10 @@
+#include "mail_send/RegistroMailSend.h"
+
+#include "core/VentanasPrograma.h"
+#include "mail_send/FrmConfig.h"
+#include "mail_send/frmeMail.h"
+
+void RegistrarMailSend() {
+    VentanasPrograma::registrar(QStringLiteral("FrmConfig"), [] { return static_cast<QWidget*>(FrmConfig::instance()); });
+    VentanasPrograma::registrar(QStringLiteral("frmeMail"), [] { return static_cast<QWidget*>(frmeMail::instance()); });
+}

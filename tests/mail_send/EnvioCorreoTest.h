@@ -1,0 +1,88 @@
+#pragma once
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QTemporaryDir>
+
+#include "commontools/CommonTools.h"
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "core/SesionDatabaseTest.h"
+#include "fixtures/ScopedEnvironment.h"
+#include "fixtures/SmtpServer.h"
+#include "mail_send/FrmEnviar.h"
+#include "mail_send/FrmEnviarEstado.h"
+#include "mailin/MimeParser.h"
+
+// A fresh database with the session open on it, the user "ana" logged in, the mail windows'
+// state as in a new process, the server's clock fixed, and one SMTP server for the suite (the
+// test CA trusted through BUZON_CA_FILE).
+class EnvioCorreoTest : public SesionDatabaseTest {
+protected:
+    static inline const QString kUsuarioSmtp = QStringLiteral("ventas@taller.com.ar");
+    static inline const QString kClaveSmtp = QStringLiteral("Clave-SMTP-9");
+    static inline const QDateTime kAhora{QDate(2024, 3, 5), QTime(10, 20, 30)};
+
+    static void SetUpTestSuite() {
+        servidor_ = new SmtpServer;
+        iniciado_ = servidor_->start(kUsuarioSmtp, kClaveSmtp);
+    }
+    static void TearDownTestSuite() {
+        delete servidor_;
+        servidor_ = nullptr;
+    }
+
+    void SetUp() override {
+        SesionDatabaseTest::SetUp();
+        BUZON_REQUIRE_SERVER(iniciado_, *servidor_);
+        servidor_->takeReceived();
+        entorno.set("BUZON_CA_FILE", servidor_->caFile().toUtf8());
+        sesion.UsuarioLogeado = QStringLiteral("ana");
+        FrmEnviarEstado::instance().reiniciar();
+        EstadoCorreo::instance().reiniciar();
+        Clock::setFixed(kAhora);
+    }
+    void TearDown() override {
+        descargar();
+        FrmEnviarEstado::instance().reiniciar();
+        EstadoCorreo::instance().reiniciar();
+        SesionDatabaseTest::TearDown();
+    }
+
+    // The company's account in the configuration store, as the settings window writes it:
+    // the preset "Otro" on 127.0.0.1, the password encoded.
+    void configurarCuenta(quint16 puerto, const QString& clave = kClaveSmtp) {
+        GrabaDfg(QStringLiteral("eMail_Server"), QStringLiteral("Otro"));
+        GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
+        GrabaDfg(QStringLiteral("eMail_puerto"), QString::number(puerto));
+        GrabaDfg(QStringLiteral("eMail_Usuario"), kUsuarioSmtp);
+        GrabaDfg(QStringLiteral("eMail_Password"), CommonTools::EncodeText(clave));
+        GrabaDfg(QStringLiteral("eMail_Nombre"), QStringLiteral("Taller Pérez"));
+    }
+
+    // Unloads the composition window and lets its destruction happen now.
+    static void descargar() {
+        FrmEnviar::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QList<ReceivedMail> recibidos() { return servidor_->takeReceived(); }
+    static ParsedMessage leer(const ReceivedMail& mail) { return MimeParser::parse(mail.content); }
+
+    // The raw value of a header of a received message (unfolded).
+    static QByteArray cabecera(const QByteArray& crudo, const QByteArray& nombre) {
+        const QByteArray cabeza = crudo.left(crudo.indexOf("\r\n\r\n")).replace("\r\n ", " ").replace("\r\n\t", " ");
+        for (const QByteArray& linea : cabeza.split('\n')) {
+            if (linea.toLower().startsWith(nombre.toLower() + ":")) return linea.mid(nombre.size() + 1).trimmed();
+        }
+        return {};
+    }
+
+    static SmtpServer* servidor_;
+    static bool iniciado_;
+    ScopedEnvironment entorno;
+    QTemporaryDir archivos;
+};
+
+inline SmtpServer* EnvioCorreoTest::servidor_ = nullptr;
+inline bool EnvioCorreoTest::iniciado_ = false;

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "commontools/CommonTools.h"
+#include "mail_send/FrmConfig.h"
+#include "MailWindowTest.h"
+
+namespace {
+
+class FrmConfigTest : public MailWindowTest {
+protected:
+    FrmConfig* abrir() {
+        FrmConfig* w = FrmConfig::mostrar();
+        activate(w);
+        return w;
+    }
+    QLineEdit* campo(QWidget* w, int i) { return find<QLineEdit>(w, QStringLiteral("TxtFields_%1").arg(i)); }
+    void aceptar(FrmConfig* w) { click(find<QPushButton>(w, "CmdAceptar")); }
+    QTemporaryDir carpetas;
+};
+
+TEST_F(FrmConfigTest, AcceptWritesEveryKeyWhereItBelongsAndTheNextOpeningShowsIt) {
+    FrmConfig* w = abrir();
+    EXPECT_EQ(w->windowTitle(), "Configuracion envio eMail - Datos de la Cuenta");
+    // Keys never stored show as one blank, as the suite reads them.
+    EXPECT_EQ(campo(w, 0)->text(), " ");
+
+    const QStringList cuenta = {"ana@example.com", "s3cr3ta ñ", "ventas@example.com", "Ventas Ejemplo", "copia@example.com", "Su pedido"};
+    for (int i = 0; i < cuenta.size(); ++i) typeInto(campo(w, i), cuenta.at(i));
+    EXPECT_EQ(campo(w, 1)->echoMode(), QLineEdit::Password);
+    auto* mensaje = find<QPlainTextEdit>(w, "TxtFields_6");
+    typeInto(mensaje, "Adjuntamos el comprobante.");
+    QTest::keyClick(mensaje, Qt::Key_Return);
+    typeText(mensaje, "Saludos");
+    find<QComboBox>(w, "CmbServidor")->setCurrentIndex(2);  // "Otro"
+    EXPECT_EQ(find<QLineEdit>(w, "TxtPuerto")->text(), "25");
+    typeInto(find<QLineEdit>(w, "txtOtroServer"), "smtp.example.com");
+    typeInto(find<QLineEdit>(w, "TxtPuerto"), "587");
+    click(find<QRadioButton>(w, "OptAdjunto_3"));
+    click(find<QCheckBox>(w, "ChkSSL"));
+    click(find<QCheckBox>(w, "ChkOutlook"));
+
+    find<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    const QString carpeta = carpetas.path() + "/mail/adjuntos/recibidos";
+    typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), carpeta);
+    typeInto(find<QLineEdit>(w, "TxtDias"), "");
+    click(find<QCheckBox>(w, "ChkServerMail"));
+    find<QComboBox>(w, "CmbActualizaOutlook")->setCurrentIndex(3);
+    click(find<QCheckBox>(w, "ChkEmail"));
+    auto* automatico = find<QTextEdit>(w, "RtextMsj");
+    automatico->setFocus();
+    QTextCharFormat negrita;
+    negrita.setFontWeight(QFont::Bold);
+    automatico->setCurrentCharFormat(negrita);
+    typeText(automatico, "Recibimos su pedido");
+    click(find<QPushButton>(w, "CmdMostrar"));
+    EXPECT_TRUE(find<QGroupBox>(w, "Frame4")->isVisible());
+    EXPECT_EQ(find<QPushButton>(w, "CmdMostrar")->text(), "Ocultar Firma");
+    auto* firma = find<QTextEdit>(w, "RTxtFirma");
+    firma->setFocus();
+    typeText(firma, "Ana Pérez - Ventas");
+
+    QPointer<QWidget> ventana(w);
+    aceptar(w);
+    EXPECT_TRUE(closed(ventana));
+
+    struct Esperado {
+        QString clave;
+        QString valor;
+    };
+    const std::vector<Esperado> esperados = {
+        {"EMAIL_USUARIO", "ana@example.com"}, {"EMAIL_DE", "ventas@example.com"}, {"EMAIL_NOMBRE", "Ventas Ejemplo"},
+        {"EMAIL_PARA", "copia@example.com"}, {"EMAIL_ASUNTO", "Su pedido"}, {"EMAIL_MENSAJE", "Adjuntamos el comprobante.\nSaludos"},
+        {"EMAIL_SERVER", "Otro"}, {"EMAIL_OTROSERVER", "smtp.example.com"}, {"EMAIL_PUERTO", "587"},
+        {"EMAIL_FORMATOADJUNTO", "PDF"}, {"EMAIL_SSL", "SI"}, {"EMAIL_OUTLOOK", "SI"}, {"EMAIL_FIRMA_ANA", "SI"},
+        {"ACTUA_SERVIDORMAIL_" + estacion(), "SI"}, {"ACTUALIZA_OUTLOOK_" + estacion(), "Ultima Semana"},
+        {"MAILAUTOMATICAOT_ANA", "SI"}, {"OTULTIMOSDIAS_ANA", "30"}, {"EMAIL_CARPETAADJUNTOS", carpeta},
+    };
+    for (const auto& e : esperados) EXPECT_EQ(valor(e.clave).toString(), e.valor) << e.clave.toStdString();
+    // The password is never stored in plain.
+    const QString guardada = valor("EMAIL_PASSWORD").toString();
+    EXPECT_TRUE(guardada.startsWith("enc1:")) << guardada.toStdString();
+    EXPECT_EQ(CommonTools::DecodeText(guardada), "s3cr3ta ñ");
+    EXPECT_EQ(valor("EMAIL_FIRMA_ANA", "ValorAux").toString(), "Ana Pérez - Ventas");
+    EXPECT_TRUE(valor("MAILAUTOMATICAOT_ANA", "ValorAux").toString().startsWith("{\\rtf1"));
+    EXPECT_TRUE(QDir(carpeta).exists());
+
+    // The next opening is a new window that shows all of it again.
+    w = abrir();
+    for (int i = 0; i < cuenta.size(); ++i) EXPECT_EQ(campo(w, i)->text(), cuenta.at(i)) << i;
+    EXPECT_EQ(find<QPlainTextEdit>(w, "TxtFields_6")->toPlainText(), "Adjuntamos el comprobante.\nSaludos");
+    EXPECT_EQ(find<QComboBox>(w, "CmbServidor")->currentText(), "Otro");
+    EXPECT_EQ(find<QLineEdit>(w, "txtOtroServer")->text(), "smtp.example.com");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtPuerto")->text(), "587");
+    EXPECT_TRUE(find<QRadioButton>(w, "OptAdjunto_3")->isChecked());
+    for (const char* chk : {"ChkSSL", "ChkOutlook", "ChkServerMail", "ChkEmail"}) EXPECT_TRUE(find<QCheckBox>(w, chk)->isChecked()) << chk;
+    EXPECT_EQ(find<QComboBox>(w, "CmbActualizaOutlook")->currentText(), "Ultima Semana");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtDias")->text(), "30");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtCarpetaAdjuntos")->text(), carpeta);
+    EXPECT_EQ(find<QTextEdit>(w, "RTxtFirma")->toPlainText(), "Ana Pérez - Ventas");
+    EXPECT_FALSE(find<QGroupBox>(w, "Frame4")->isVisible());  // hidden again in a new window
+    // The automatic-mail text comes back with its formatting.
+    auto* texto = find<QTextEdit>(w, "RtextMsj");
+    EXPECT_EQ(texto->toPlainText(), "Recibimos su pedido");
+    EXPECT_GE(texto->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(FrmConfigTest, ThePresetSetsThePortAndAStoredPortWinsOnOpening) {
+    guardar("EMAIL_SERVER", "gmail");
+    guardar("EMAIL_PUERTO", "2525");
+    guardar("EMAIL_OTROSERVER", "viejo.example.com");
+    FrmConfig* w = abrir();
+    auto* servidor = find<QComboBox>(w, "CmbServidor");
+    auto* puerto = find<QLineEdit>(w, "TxtPuerto");
+    EXPECT_EQ(servidor->currentText(), "Gmail");
+    EXPECT_EQ(puerto->text(), "2525");
+    EXPECT_EQ(find<QLineEdit>(w, "txtOtroServer")->text(), "");  // read only for "Otro"
+    struct Caso {
+        int indice;
+        QString puerto;
+    };
+    for (const Caso& c : {Caso{0, "25"}, Caso{1, "465"}, Caso{2, "25"}, Caso{1, "465"}}) {
+        typeInto(puerto, "999");
+        servidor->setCurrentIndex(c.indice);
+        EXPECT_EQ(puerto->text(), c.puerto) << servidor->currentText().toStdString();
+    }
+    aceptar(w);
+    EXPECT_EQ(valor("EMAIL_SERVER").toString(), "Gmail");
+    EXPECT_EQ(valor("EMAIL_PUERTO").toString(), "465");
+    EXPECT_EQ(valor("EMAIL_OTROSERVER").toString(), "viejo.example.com");  // untouched unless "Otro"
+    EXPECT_EQ(valor("EMAIL_FORMATOADJUNTO").toString(), "");                // "Ninguno"
+}
+
+TEST_F(FrmConfigTest, UnknownPresetAndFormatOpenWithNoneAndAPlainPasswordIsReadAndStoredEncoded) {
+    guardar("EMAIL_SERVER", "Yahoo");
+    guardar("EMAIL_FORMATOADJUNTO", "doc");
+    guardar("EMAIL_PASSWORD", "clave-vieja");
+    guardar("MAILAUTOMATICAOT_ANA", " ", "texto que no se muestra");
+    FrmConfig* w = abrir();
+    EXPECT_EQ(find<QComboBox>(w, "CmbServidor")->currentIndex(), -1);
+    EXPECT_TRUE(find<QRadioButton>(w, "OptAdjunto_4")->isChecked());
+    EXPECT_EQ(campo(w, 1)->text(), "clave-vieja");
+    EXPECT_FALSE(find<QCheckBox>(w, "ChkEmail")->isChecked());
+    EXPECT_EQ(find<QTextEdit>(w, "RtextMsj")->toPlainText(), "");
+    aceptar(w);
+    EXPECT_EQ(valor("EMAIL_SERVER").toString(), "");
+    EXPECT_EQ(CommonTools::DecodeText(valor("EMAIL_PASSWORD").toString()), "clave-vieja");
+    EXPECT_TRUE(valor("EMAIL_PASSWORD").toString().startsWith("enc1:"));
+
+    // An emptied password is stored empty, not as an encoded blank.
+    w = abrir();
+    typeInto(campo(w, 1), "");
+    aceptar(w);
+    EXPECT_EQ(valor("EMAIL_PASSWORD").toString(), "");
+}
+
+TEST_F(FrmConfigTest, AFolderThatCannotBeAPathAsksToSetItAgain) {
+    guardar("EMAIL_CARPETAADJUNTOS", "/srv/anterior");
+    FrmConfig* w = abrir();
+    typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), "C:\\Kvr\\Adjuntos");
+    QPointer<QWidget> ventana(w);
+    answers.answer(Dialogs::Yes);
+    aceptar(w);
+    EXPECT_EQ(answers.last().text,
+              "La ruta configurada como carpeta de adjuntos no existe o es inaccesible. No podra recibir mail hasta que configure una "
+              "ruta correcta.\n¿Volver a configurar?");
+    EXPECT_EQ(answers.last().title, "Aviso al operador");
+    EXPECT_EQ(answers.last().style, Dialogs::YesNo | Dialogs::Information);
+    EXPECT_FALSE(closed(ventana));  // Yes: the window stays for another try
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), "/srv/anterior");
+
+    answers.answer(Dialogs::No);
+    aceptar(w);
+    EXPECT_TRUE(closed(ventana));
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), "/srv/anterior");
+    // The other settings were written all the same.
+    EXPECT_EQ(valor("OTULTIMOSDIAS_ANA").toString(), "30");
+}
+
+TEST_F(FrmConfigTest, AFolderThatCannotBeCreatedIsToldAndStoredAnyway) {
+    QFile archivo(carpetas.path() + "/un_archivo");
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    const QString carpeta = carpetas.path() + "/un_archivo/adjuntos";
+    FrmConfig* w = abrir();
+    typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), carpeta);
+    answers.answer(Dialogs::OK);
+    aceptar(w);
+    EXPECT_EQ(answers.last().text, "Ruta inválida: " + carpetas.path() + "/un_archivo/");
+    EXPECT_EQ(answers.last().style, Dialogs::Critical | Dialogs::OKOnly);
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), carpeta);
+
+    // An emptied folder box leaves the stored folder as it was.
+    w = abrir();
+    typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), "");
+    aceptar(w);
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), carpeta);
+}
+
+TEST_F(FrmConfigTest, CancelWritesNothing) {
+    FrmConfig* w = abrir();
+    typeInto(campo(w, 0), "nadie@example.com");
+    QPointer<QWidget> ventana(w);
+    click(find<QPushButton>(w, "CmdCancelar"));
+    EXPECT_TRUE(closed(ventana));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+}
+
+}  // namespace
