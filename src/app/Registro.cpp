@@ -2,7 +2,9 @@
 
 #include "core/DialogoAcceso.h"
 #include "core/IniciarAplicacion.h"
+#include "mail_send/RegistroMailSend.h"
 
 void RegistrarSubsistemas() {
     registrarDialogoAcceso(MostrarDialogoAcceso);
+    RegistrarMailSend();
 }

@@ -17,6 +17,7 @@
 #include "dialogs/Dialogs.h"
 #include "errors/StepRunner.h"
 #include "lookup/DefinicionesConsulta.h"
+#include "lookup/LookupWindow.h"
 #include "progress/ProgressWindow.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
@@ -82,6 +83,7 @@ bool prepararYValidar() {
         // database and the login, never the password.
         s.CadenaDSN = QStringLiteral("DSN=%1; UID=%2").arg(principal.Database, principal.User);
         principal.Connection().DefaultDatabase = principal.Database;
+        LookupWindow::instance().setConnection(&principal);
         const QString definiciones = DefinicionesConsulta::archivo();
         if (!QFile::exists(definiciones)) CrearConsultasPorDefecto(definiciones);
         CargarConfiguracion(DataFolder::path());

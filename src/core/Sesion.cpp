@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "dataaccess/DataAccess.h"
+#include "lookup/LookupWindow.h"
 
 Sesion::Sesion() = default;
 Sesion::~Sesion() = default;
@@ -30,6 +31,9 @@ DataAccess& Sesion::ConexionRemota() { return createdOnFirstUse(remota_); }
 DataAccess& Sesion::ConexionGrupo() { return createdOnFirstUse(grupo_); }
 
 void Sesion::reiniciar() {
+    // The lookup window works on the main connection the start-up gave it: it must not keep
+    // a connection that is about to go.
+    LookupWindow::instance().setConnection(nullptr);
     for (auto* slot : {&principal_, &metricas_, &remota_, &grupo_}) {
         if (*slot) (*slot)->Disconnect();
         slot->reset();

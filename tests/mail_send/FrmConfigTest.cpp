@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "commontools/CommonTools.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "mail_send/FrmConfig.h"
 #include "MailWindowTest.h"
 
@@ -168,6 +170,24 @@ TEST_F(FrmConfigTest, UnknownPresetAndFormatOpenWithNoneAndAPlainPasswordIsReadA
     EXPECT_EQ(valor("EMAIL_PASSWORD").toString(), "");
 }
 
+TEST_F(FrmConfigTest, APasswordThatCannotBeProtectedIsNotStoredAndTheWindowStays) {
+    QFile archivo(carpetas.path() + "/no_es_carpeta");
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    ScopedEnvironment env;
+    env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/no_es_carpeta/buzon.key").toUtf8());
+    FrmConfig* w = abrir();
+    typeInto(campo(w, 0), "ana@example.com");
+    typeInto(campo(w, 1), "secreta");
+    QPointer<QWidget> ventana(w);
+    answers.answer(Dialogs::OK);
+    aceptar(w);
+    EXPECT_EQ(answers.last().style & 0x70, Dialogs::Critical);
+    EXPECT_FALSE(answers.last().text.contains("secreta"));
+    EXPECT_FALSE(closed(ventana));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+}
+
 TEST_F(FrmConfigTest, AFolderThatCannotBeAPathAsksToSetItAgain) {
     guardar("EMAIL_CARPETAADJUNTOS", "/srv/anterior");
     FrmConfig* w = abrir();
@@ -217,6 +237,18 @@ TEST_F(FrmConfigTest, CancelWritesNothing) {
     QPointer<QWidget> ventana(w);
     click(find<QPushButton>(w, "CmdCancelar"));
     EXPECT_TRUE(closed(ventana));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+
+    // The mail intake opens it modally on its second tab.
+    int pestana = -1;
+    FrmConfig::instance();  // loaded first, then shown
+    QTimer::singleShot(0, [&] {
+        FrmConfig* modal = FrmConfig::instance();
+        pestana = find<QTabWidget>(modal, "SSTab1")->currentIndex();
+        click(find<QPushButton>(modal, "CmdCancelar"));
+    });
+    FrmConfig::mostrarModal(1);
+    EXPECT_EQ(pestana, 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
 }
 

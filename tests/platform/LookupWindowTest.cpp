@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "fixtures/TestDatabase.h"
+#include "lookup/LookupDialog.h"
 #include "lookup/LookupWindow.h"
 
 namespace {
@@ -94,6 +98,28 @@ TEST_F(LookupWindowTest, AFailingQueryOrNoConnectionRaises) {
     EXPECT_THROW(w.Show("TABLA_QUE_NO_EXISTE"), BuzonError);
     w.setConnection(nullptr);
     EXPECT_THROW(w.Show("CONTACTOS_PRUEBA"), BuzonError);
+}
+
+TEST(LookupDialogTest, ThePersonNarrowsTheRowsAndChoosesWithEnter) {
+    Dialogs::LookupRequest r;
+    r.columns = {"CODIGO", "NOMBRE"};
+    r.rows = {{"C1", "Ana Pérez"}, {"C2", "Bruno Díaz"}, {"C3", "Carla Bruni"}};
+    LookupDialog dialog(r);
+    dialog.show();
+    auto* search = dialog.findChild<QLineEdit*>("TxtBuscar");
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, "bru");     // two rows left, the first one selected
+    QTest::keyClick(search, Qt::Key_Down);  // the arrows move through the rows
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.chosenRows(), QList<int>{2});
+
+    LookupDialog empty(r);
+    empty.show();
+    QTest::keyClicks(empty.findChild<QLineEdit*>("TxtBuscar"), "nadie");
+    QTest::keyClick(empty.findChild<QLineEdit*>("TxtBuscar"), Qt::Key_Return);  // nothing to choose: stays open
+    EXPECT_TRUE(empty.isVisible());
+    EXPECT_TRUE(empty.chosenRows().isEmpty());
 }
 
 }  // namespace

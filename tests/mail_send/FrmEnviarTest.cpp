@@ -1,0 +1,270 @@
+// The composition window driven as a person drives it, against a real SMTP server: what
+// arrives, what the message table records, which boxes a failed send shows, and which message
+// is marked answered.
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include "EnvioCorreoTest.h"
+#include "dialogs/Dialogs.h"
+#include "mailout/SmtpErrors.h"
+
+namespace {
+
+class FrmEnviarTest : public EnvioCorreoTest {
+protected:
+    // The window as its caller leaves it before the person takes over: loaded and shown.
+    FrmEnviar* abrir() {
+        FrmEnviar* w = FrmEnviar::instance();
+        w->show();
+        return w;
+    }
+    template <typename T>
+    static T* control(FrmEnviar* w, const char* nombre) {
+        T* c = w->findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(c, nullptr) << nombre;
+        return c;
+    }
+    static void escribir(FrmEnviar* w, const char* nombre, const QString& texto) {
+        QWidget* box = control<QWidget>(w, nombre);
+        box->setFocus();
+        QTest::keyClicks(box, texto);
+    }
+    QByteArray escribirArchivo(const QString& nombre, const QByteArray& bytes) {
+        QFile f(archivos.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return bytes;
+    }
+    QVariant fila(const QString& columna) { return scalar("SELECT " + columna + " FROM V_MA_EMAILMOV ORDER BY ID DESC LIMIT 1"); }
+    int filas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(); }
+};
+
+TEST_F(FrmEnviarTest, APageWithAPictureAndAnAttachmentArrivesWholeAndIsRecorded) {
+    configurarCuenta(servidor_->starttlsPort());
+    QImage imagen(4, 4, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    ASSERT_TRUE(imagen.save(archivos.filePath(QStringLiteral("logo nuevo.png"))));
+    QFile png(archivos.filePath(QStringLiteral("logo nuevo.png")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray bytesImagen = png.readAll();
+    QByteArray bytesAdjunto;
+    for (int i = 0; i < 256; ++i) bytesAdjunto.append(static_cast<char>(i));
+    escribirArchivo(QStringLiteral("presupuesto.pdf"), bytesAdjunto + "\r\n.\r\n");
+    const QString adjunto = archivos.filePath(QStringLiteral("presupuesto.pdf"));
+    const QString pagina = QStringLiteral("<html><body><p>Presupuesto 45</p><img src=\"logo nuevo.png\"></body></html>");
+    escribirArchivo(QStringLiteral("pagina.htm"), pagina.toUtf8());
+
+    // The page mail's part: the page, the document, then the window.
+    FrmEnviarEstado& st = FrmEnviarEstado::instance();
+    st.MostrarAntes = true;
+    st.ArchivoWeb = archivos.filePath(QStringLiteral("pagina.htm"));
+    st.TC = QStringLiteral("FC");
+    st.IdComprobante = QStringLiteral("0001000000451");
+    st.Cuenta = QStringLiteral("C001");
+    FrmEnviar* w = abrir();
+    EXPECT_TRUE(control<QTextBrowser>(w, "WebBrowser1")->isVisible());
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "TxtComen")->isVisible());
+    EXPECT_FALSE(control<QPlainTextEdit>(w, "TxtFields_3")->isVisible());
+    control<QPlainTextEdit>(w, "TxtFields_3")->setPlainText(pagina);
+
+    escribir(w, "TxtFields_0", kUsuarioSmtp);
+    escribir(w, "TxtFields_1", QStringLiteral(" cliente@example.com; otro@example.com;"));
+    escribir(w, "TxtFields_2", QStringLiteral("Presupuesto Nº 45"));
+    escribir(w, "txtAttach", adjunto + QStringLiteral(";;"));
+    escribir(w, "TxtComen", QStringLiteral("Le adjunto el presupuesto"));
+    QTest::mouseClick(control<QRadioButton>(w, "OptArriba"), Qt::LeftButton);
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+    EXPECT_EQ(answers.last().title, "Estado de envío");
+    EXPECT_TRUE(st.seEnvio);
+    EXPECT_FALSE(FrmEnviar::cargada()) << "a page mail unloads the window after sending";
+
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].listener, "starttls");
+    EXPECT_EQ(mails[0].login, kUsuarioSmtp);
+    EXPECT_EQ(mails[0].rcptTos, QStringList({"cliente@example.com", "otro@example.com"}));
+    const QByteArray from = cabecera(mails[0].content, "From");
+    EXPECT_TRUE(from.startsWith("=?") && from.endsWith("<ventas@taller.com.ar>")) << from.constData();
+    const ParsedMessage m = leer(mails[0]);
+    ASSERT_TRUE(m.usable) << m.problem.toStdString();
+    EXPECT_EQ(m.senderName, "Taller Pérez");
+    EXPECT_EQ(m.senderAddress, kUsuarioSmtp);
+    EXPECT_EQ(m.subject, "Presupuesto Nº 45");
+    // The comment above the page, then the footer's table.
+    EXPECT_TRUE(m.htmlBody.startsWith("Le&nbsp;adjunto&nbsp;el&nbsp;presupuesto<br /><br /><html><body><p>Presupuesto 45</p>"))
+        << m.htmlBody.toStdString();
+    EXPECT_TRUE(m.htmlBody.contains("<img src=\"cid:logo_nuevo.png0\">"));
+    EXPECT_TRUE(m.htmlBody.contains("</html><BR /><BR /><BR /><style type=\"text/css\">"));
+    EXPECT_TRUE(m.htmlBody.contains("<strong>Sofware desarrollado por ZEDANOR Plus - Soluciones Ziradarodars</strong></a></td></tr></table>"));
+    ASSERT_EQ(m.attachments.size(), 2);
+    EXPECT_EQ(m.attachments[0].contentId(), "logo_nuevo.png0");
+    EXPECT_EQ(m.attachments[0].data(), bytesImagen);
+    EXPECT_EQ(m.attachments[1].fileName(), "presupuesto.pdf");
+    EXPECT_EQ(m.attachments[1].data(), bytesAdjunto + "\r\n.\r\n");
+
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(fila("Tipo").toString(), "E");
+    EXPECT_EQ(fila("Status").toString(), "OK");
+    EXPECT_EQ(fila("FechaHora").toDateTime(), kAhora);
+    EXPECT_EQ(fila("Usuario").toString(), "ana");
+    EXPECT_EQ(fila("CuentaEmail").toString(), kUsuarioSmtp);
+    EXPECT_EQ(fila("De").toString(), kUsuarioSmtp);
+    EXPECT_EQ(fila("Para").toString(), "cliente@example.com; otro@example.com");
+    EXPECT_EQ(fila("Asunto").toString(), "Presupuesto Nº 45");
+    EXPECT_EQ(fila("Mensaje").toString(), "Le adjunto el presupuesto\n\n\n" + pagina);
+    EXPECT_EQ(fila("Adjunto").toString(), adjunto + ";;");
+    EXPECT_EQ(fila("TC").toString() + fila("IdComprobante").toString() + fila("Cuenta").toString(), "FC0001000000451C001");
+    EXPECT_EQ(fila("CodigoActivador").toString(), "");
+    EXPECT_TRUE(fila("UIDL").isNull());
+}
+
+TEST_F(FrmEnviarTest, ARefusedSendShowsItsBoxesAndIsRecordedAsFailed) {
+    enum Puerto { StartTls, Plano, Cerrado, NoConfigurado };
+    struct Caso {
+        const char* nombre;
+        Puerto puerto;
+        const char* clave;
+        int respuesta;  // to the error reporter's box
+        const char* texto;
+        const char* titulo;
+        const char* estadoContiene;
+    };
+    const Caso casos[] = {
+        {"wrong password, Abort", StartTls, "otra-clave", Dialogs::Abort, "La dirección de correo y/o la contraseña\r\nno son correctas.",
+         " No se envió el correo ", "rechazó el usuario"},
+        {"nothing listening, Ignore", Cerrado, nullptr, Dialogs::Ignore, " No hay conexión a internet. Proceso cancelado.",
+         "Error al enviar correo", "No se pudo conectar"},
+        {"no account anywhere, Abort", NoConfigurado, nullptr, Dialogs::Abort, "Faltan Datos. Verifique su Configuracion",
+         "Error al enviar correo", "servidor SMTP"},
+        {"no TLS offered, the password is kept", Plano, nullptr, Dialogs::Abort, nullptr, " No se envió el correo. ", "STARTTLS"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        seed("DELETE FROM TA_CONFIGURACION; DELETE FROM V_MA_EMAILMOV;");
+        descargar();
+        answers.reset();
+        const quint16 puertos[] = {servidor_->starttlsPort(), servidor_->plainPort(), ServerProcess::freePort(), 0};
+        if (c.puerto != NoConfigurado) configurarCuenta(puertos[c.puerto], c.clave ? QString::fromUtf8(c.clave) : kClaveSmtp);
+
+        FrmEnviar* w = abrir();
+        escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        escribir(w, "TxtFields_2", QStringLiteral("Aviso"));
+        answers.answer(Dialogs::OK);
+        answers.answer(c.respuesta);
+        if (c.respuesta == Dialogs::Ignore) answers.answer(Dialogs::OK);
+        QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+
+        const auto& cajas = answers.shown();
+        ASSERT_EQ(cajas.size(), c.respuesta == Dialogs::Ignore ? 3u : 2u);
+        // The known numbers have texts of their own; any other shows the error's description.
+        EXPECT_EQ(cajas[0].text, c.texto ? QString::fromUtf8(c.texto) : fila("Status").toString());
+        EXPECT_EQ(cajas[0].title, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(cajas[0].style & 0x70, Dialogs::Critical);
+        EXPECT_TRUE(cajas[1].text.startsWith("Ha ocurrido el Siguiente Error (")) << cajas[1].text.toStdString();
+        EXPECT_EQ(cajas[1].style & 7, Dialogs::AbortRetryIgnore);
+        if (c.respuesta == Dialogs::Ignore) {
+            EXPECT_EQ(cajas[2].title, " Error al enviar el amil ");
+        }
+
+        EXPECT_TRUE(recibidos().isEmpty());
+        EXPECT_FALSE(FrmEnviarEstado::instance().seEnvio);
+        EXPECT_TRUE(FrmEnviar::cargada());
+        EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled()) << "the window can send again";
+        EXPECT_EQ(filas(), 1);
+        EXPECT_EQ(fila("Tipo").toString(), "E");
+        EXPECT_TRUE(fila("Status").toString().contains(QString::fromUtf8(c.estadoContiene))) << fila("Status").toString().toStdString();
+        EXPECT_FALSE(fila("Status").toString().contains(kClaveSmtp));
+    }
+}
+
+TEST_F(FrmEnviarTest, OnlyTheMessageThisSendAnswersIsMarkedAnswered) {
+    configurarCuenta(servidor_->starttlsPort());
+    seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U-1', 'R', 'TXT', 'a@taller.com.ar');"
+         "INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('', 'R', 'TXT', 'a@taller.com.ar');"
+         "INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U''2', 'R', 'TXT', 'b@taller.com.ar');");
+    EstadoCorreo::instance().CuentaActual = QStringLiteral("a@taller.com.ar");
+    struct Caso {
+        const char* nombre;
+        const char* seleccionado;  // the mailbox's current message
+        const char* contesta;      // the message this send answers
+        const char* marcados;      // UIDLs of the rows marked afterwards
+    };
+    const Caso casos[] = {
+        {"a message selected in the mailbox is not answered by a new mail", "U-1", "", ""},
+        {"a blank answered key marks nothing, not even rows without a key", "", "  ", ""},
+        {"the answered message is marked, whatever its account", "U-1", "U'2", "U'2"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        seed("UPDATE V_MA_EMAILMOV SET Status = 'TXT', ContestadoPor = NULL WHERE Tipo = 'R'");
+        EstadoCorreo::instance().UIDLActual = QString::fromUtf8(c.seleccionado);
+        FrmEnviarEstado::instance().UIDLContestado = QString::fromUtf8(c.contesta);
+        FrmEnviar* w = abrir();
+        escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        // F2 sends from anywhere in the window; ESC is not the window's key.
+        QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_Escape);
+        QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+        ASSERT_EQ(recibidos().size(), 1);
+        EXPECT_TRUE(FrmEnviarEstado::instance().seEnvio);
+        EXPECT_EQ(control<QListWidget>(w, "lstStatus")->item(0)->text(), "Mensaje enviado!");
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(UIDL) FROM V_MA_EMAILMOV WHERE Status = 'HTML' AND ContestadoPor = 'ana'").toString(),
+                  QString::fromUtf8(c.marcados));
+        EXPECT_TRUE(FrmEnviarEstado::instance().UIDLContestado.isEmpty()) << "a later send answers nothing by itself";
+    }
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+TEST_F(FrmEnviarTest, AMultipleSelectionSendsOneMessagePerAddressWithTheCommentOnce) {
+    configurarCuenta(servidor_->starttlsPort());
+    seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
+         "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), ('C2', 'beta@example.com'), ('C3', 'gama@example.com');");
+    FrmEnviar* w = abrir();
+    answers.answerLookup(QStringList{"alfa@example.com", "beta@example.com", "gama@example.com"});
+    QTest::mouseClick(control<QPushButton>(w, "CmdConsultar"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtFields_1")->text(), "Seleccion Multiple");
+    control<QPlainTextEdit>(w, "TxtFields_3")->setPlainText(QStringLiteral("<p>Novedades</p>"));
+    escribir(w, "TxtComen", QStringLiteral("Nota"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 3);
+    const QStringList direcciones = {"alfa@example.com", "beta@example.com", "gama@example.com"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(mails[i].rcptTos, QStringList{direcciones[i]});
+        const QString cuerpo = leer(mails[i]).htmlBody;
+        EXPECT_TRUE(cuerpo.startsWith("<p>Novedades</p><br /><br />Nota<BR />")) << cuerpo.toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(Para, ',') FROM (SELECT Para FROM V_MA_EMAILMOV ORDER BY ID)").toString(),
+              direcciones.join(','));
+    EXPECT_EQ(filas(), 3);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtFields_1")->text(), "gama@example.com");
+    EXPECT_EQ(control<QPlainTextEdit>(w, "TxtFields_3")->toPlainText(), "Nota\n\n\n<p>Novedades</p>");
+    EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
+    EXPECT_TRUE(answers.shown().size() == 1u && answers.shown()[0].kind == "lookup") << "no box after a multiple send";
+}
+
+TEST_F(FrmEnviarTest, ABlankRecipientSendsAndRecordsNothing) {
+    configurarCuenta(servidor_->starttlsPort());
+    FrmEnviar* w = abrir();
+    escribir(w, "TxtFields_1", QStringLiteral("   "));
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    EXPECT_EQ(answers.last().text, "Debe informar la cuenta del destinatario");
+    EXPECT_EQ(answers.last().title, "Aviso al Operador");
+    EXPECT_TRUE(recibidos().isEmpty());
+    EXPECT_EQ(filas(), 0);
+}
+
+}  // namespace
