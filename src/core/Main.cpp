@@ -18,6 +18,11 @@ ModoEventoFn& modoEvento() {
 
 void registrarModoEvento(ModoEventoFn fn) { modoEvento() = std::move(fn); }
 
+QString VentanaInicial() {
+    const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
+    return sinCuenta ? QStringLiteral("FrmConfig") : QStringLiteral("FrmHistorico");
+}
+
 int Main(QApplication& app) {
     if (IniciarAplicacion() == ResultadoInicio::Terminar) return 1;
     const QString adicional = Sesion::instance().ParametroAdicional;
@@ -28,7 +33,6 @@ int Main(QApplication& app) {
         std::fprintf(stderr, "buzon: el envío de eventos no está disponible en esta versión\n");
         return 2;
     }
-    const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
-    VentanasPrograma::mostrar(sinCuenta ? QStringLiteral("FrmConfig") : QStringLiteral("FrmHistorico"));
+    VentanasPrograma::mostrar(VentanaInicial());
     return app.exec();
 }

@@ -10,6 +10,10 @@ class QApplication;
 using ModoEventoFn = std::function<int(const QString& idEvento, const QString& adjunto)>;
 void registrarModoEvento(ModoEventoFn fn);
 
+// The first window of a normal start: "FrmConfig" while no sending account is configured
+// (the keys "EMAIL_USUARIO" and "email_de" both blank), else "FrmHistorico".
+QString VentanaInicial();
+
 // The program's entry routine: the start-up, then the event send, or the first window (the
 // mail settings when no sending account is configured, else the mailbox) and the event loop.
 // Returns the exit status.

@@ -3,6 +3,7 @@
 
 #include "commontools/CommonTools.h"
 #include "core/IniciarAplicacion.h"
+#include "core/Main.h"
 #include "core/LineaParametros.h"
 #include "core/Sesion.h"
 #include "fixtures/TestDatabase.h"
@@ -114,6 +115,33 @@ TEST_F(IniciarAplicacionTest, NoAccessWithTheDatabaseNameAloneOrTheHandOverUnles
 
 TEST_F(IniciarAplicacionTest, AMissingDatabaseEndsTheProgramWithoutABox) {
     EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=../fuera;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+}
+
+}  // namespace
+
+namespace {
+
+class VentanaInicialTest : public IniciarAplicacionTest {};
+
+TEST_F(VentanaInicialTest, TheSettingsOpenFirstOnlyWhileNoAccountIsConfigured) {
+    ASSERT_EQ(IniciarAplicacion(false, linea("Secreta1")), ResultadoInicio::Listo);
+    struct Case {
+        const char* usuario;  // EMAIL_USUARIO, nullptr: no row
+        const char* de;       // email_de
+        const char* ventana;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "FrmConfig"},
+        {"  ", "", "FrmConfig"},
+        {"", "ventas@empresa.com", "FrmHistorico"},
+        {"cuenta@empresa.com", nullptr, "FrmHistorico"},
+    };
+    for (const auto& c : cases) {
+        seed("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('EMAIL_USUARIO', 'EMAIL_DE')");
+        if (c.usuario) seed(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('EMAIL_USUARIO', 'DATOS', '%1')").arg(c.usuario));
+        if (c.de) seed(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('EMAIL_DE', 'DATOS', '%1')").arg(c.de));
+        EXPECT_EQ(VentanaInicial(), c.ventana) << (c.usuario ? c.usuario : "-") << " / " << (c.de ? c.de : "-");
+    }
 }
 
 }  // namespace
