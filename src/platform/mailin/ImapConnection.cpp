@@ -5,16 +5,13 @@
 #include <mutex>
 #include <poll.h>
 
+#include "net/CurlSetup.h"
+
 namespace {
 
 constexpr qsizetype kMaxResponse = 512LL * 1024 * 1024;  // no single answer of ours comes near this
 
 CURL* handle(void* p) { return static_cast<CURL*>(p); }
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 QString hostForUrl(const QString& host) {
     return (host.contains(u':') && !host.startsWith(u'[')) ? QStringLiteral("[%1]").arg(host) : host;
@@ -46,7 +43,7 @@ QString connectFailureText(CURLcode code, const QString& server, int port, const
 
 }  // namespace
 
-ImapConnection::ImapConnection() { initCurlOnce(); }
+ImapConnection::ImapConnection() { CurlSetup::ensureInitialised(); }
 
 ImapConnection::~ImapConnection() { close(); }
 
@@ -85,7 +82,6 @@ ErrorInfo ImapConnection::open(const ImapAccountSettings& s) {
                                .toUtf8();
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
-    const QByteArray caFile = qgetenv("BUZON_CA_FILE");
     char errorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -94,9 +90,7 @@ ErrorInfo ImapConnection::open(const ImapAccountSettings& s) {
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_USE_SSL, s.security == ImapAccountSettings::Security::None ? CURLUSESSL_NONE : CURLUSESSL_ALL);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    CurlSetup::verifyPeers(c);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds_));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(2 * timeoutSeconds_));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

@@ -10,13 +10,9 @@
 #include "mailout/MailAddress.h"
 #include "mailout/MimeBuilder.h"
 #include "mailout/SmtpErrors.h"
+#include "net/CurlSetup.h"
 
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 constexpr qsizetype kMaxReplyShown = 200;
 
@@ -278,7 +274,6 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
             .toUtf8() +
         ehloName();
     const QByteArray password = account.password.toUtf8();
-    const QByteArray caFile = qgetenv("BUZON_CA_FILE");
     const QByteArray mailFrom = "<" + prepared.envelopeFrom + ">";
     std::unique_ptr<curl_slist, SlistDeleter> rcpt;
     for (const QByteArray& r : prepared.recipients)
@@ -289,7 +284,7 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
 
     // Created after everything it points to, so that its cleanup (which may still talk to the
     // server) never reaches freed buffers.
-    initCurlOnce();
+    CurlSetup::ensureInitialised();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         return SendResult::failure(SmtpErrors::SendFailed, QStringLiteral("No se pudo preparar la conexión SMTP."));
@@ -298,9 +293,7 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_USE_SSL, requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    CurlSetup::verifyPeers(c);
     if (sendsPassword) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
