@@ -133,6 +133,9 @@ QWidget* FrmConfig::construirCuenta() {
     CmbServidor->addItems(MailSettings::serverPresets());
     CmbServidor->setCurrentIndex(-1);
     connect(CmbServidor, &QComboBox::currentIndexChanged, this, &FrmConfig::CmbServidor_Click);
+    // Choosing the entry already shown changes no index, but is a click all the same: it puts
+    // the preset's port back over what was typed.
+    connect(CmbServidor, &QComboBox::activated, this, &FrmConfig::CmbServidor_Click);
     QWidget* usuario = caja(0);
     auto* password = static_cast<QLineEdit*>(caja(1));
     password->setEchoMode(QLineEdit::Password);
@@ -256,6 +259,11 @@ void FrmConfig::Inicializa() {
     FieldHelper::SetMaxLengths(*TxtFields, QStringLiteral("ta_configuracion"), ConexionPrincipal());
     const MailSettings::Values v = MailSettings::Leer();
     for (int i = 0; i < TxtFields->count(); ++i) TxtFields->setText(i, v.account.value(i));
+    claveIlegible_ = v.passwordUnreadable;
+    if (claveIlegible_) {
+        if (auto* clave = qobject_cast<QLineEdit*>(TxtFields->box(1)))
+            clave->setPlaceholderText(QStringLiteral("La contraseña guardada no se puede leer en este equipo"));
+    }
     if (v.preset == QLatin1String("Otro")) txtOtroServer->setText(v.otherServer);
     // Selecting the preset suggests its port; a stored port then replaces the suggestion.
     CmbServidor->setCurrentIndex(static_cast<int>(MailSettings::serverPresets().indexOf(v.preset)));
@@ -291,6 +299,7 @@ void FrmConfig::CmdAceptar_Click() {
         if (!CampoValida(i)) return;
         v.account << TxtFields->text(i);
     }
+    v.passwordUnreadable = claveIlegible_;
     v.preset = CmbServidor->currentIndex() >= 0 ? CmbServidor->currentText() : QString();
     v.otherServer = txtOtroServer->text();
     v.port = TxtPuerto->text();

@@ -70,4 +70,5 @@ private:
 
     int campoActual_ = 0;
     bool hayError_ = false;
+    bool claveIlegible_ = false;  // the stored password could not be read here
 };

@@ -116,15 +116,17 @@ void FrmEnviar::construir() {
 
     auto* datos = new QGroupBox(QStringLiteral("Datos de email"), this);
     auto* g = new QGridLayout(datos);
-    auto linea = [&](const QString& dataField) {
+    auto linea = [&](const QString& dataField, int largo) {
         auto* box = new QLineEdit(datos);
-        box->setMaxLength(150);
+        box->setMaxLength(largo);
         TxtFields->add(box, dataField);
         return box;
     };
-    QLineEdit* de = linea(QStringLiteral("De"));
-    QLineEdit* para = linea(QStringLiteral("Para"));
-    QLineEdit* asunto = linea(QStringLiteral("Asunto"));
+    QLineEdit* de = linea(QStringLiteral("De"), 150);
+    // A recipient list filled by a caller may be longer than a person types: a list cut short
+    // would send to an address nobody chose.
+    QLineEdit* para = linea(QStringLiteral("Para"), 32767);
+    QLineEdit* asunto = linea(QStringLiteral("Asunto"), 150);
     verdeClaro(de);
     verdeClaro(para);
     txtAttach = new QLineEdit(datos);

@@ -76,7 +76,13 @@ Values Leer() {
     Values v;
     for (const QString& key : accountKeys()) {
         const QString stored = Cfg(key);
-        v.account << (key == kPasswordKey ? CommonTools::DecodeText(stored) : stored);
+        if (key != kPasswordKey) {
+            v.account << stored;
+            continue;
+        }
+        const QString password = CommonTools::DecodeText(stored);
+        v.passwordUnreadable = password.isEmpty() && !stored.trimmed().isEmpty();
+        v.account << password;
     }
     const QString preset = Cfg(QStringLiteral("eMail_Server")).trimmed();
     for (const QString& p : serverPresets()) {
@@ -109,7 +115,13 @@ void GrabarCuenta(const Values& values) {
     const QString storedPassword = password.isEmpty() ? QString() : CommonTools::EncodeText(password);
     for (int i = 0; i < accountKeys().size(); ++i) {
         const QString& key = accountKeys().at(i);
-        grabar(key, key == kPasswordKey ? storedPassword : values.account.value(i));
+        if (key != kPasswordKey) {
+            grabar(key, values.account.value(i));
+        } else if (!password.isEmpty() || !values.passwordUnreadable) {
+            // A workstation without the shared key file sees the company's password empty:
+            // accepting the window there must not wipe it for every other workstation.
+            grabar(key, storedPassword);
+        }
     }
     if (values.preset.trimmed().compare(QLatin1String("Otro"), Qt::CaseInsensitive) == 0) {
         grabar(QStringLiteral("eMail_Server"), values.preset.trimmed());

@@ -33,6 +33,9 @@ QString intakeKey();
 
 struct Values {
     QStringList account;      // the seven account boxes, the password in plain; " " for a missing key
+    // The stored password is encoded with a key this workstation does not have (or was
+    // damaged): it shows empty, and an empty box then keeps the stored one.
+    bool passwordUnreadable = false;
     QString preset;           // one of serverPresets(), or "" when the stored one is none of them
     QString otherServer;      // read only when the preset is "Otro"
     QString port;             // trimmed
@@ -54,8 +57,9 @@ struct Values {
 Values Leer();
 
 // Writes the account, server, port, attachment format and the two switches. The password is
-// stored encoded (an empty one stays empty). When it cannot be encoded a BuzonError is raised
-// before anything is written: a password is never stored in plain.
+// stored encoded (an empty one stays empty, except that an unreadable stored password is left
+// as it was). When it cannot be encoded a BuzonError is raised before anything is written: a
+// password is never stored in plain.
 void GrabarCuenta(const Values& values);
 
 // Writes the user's and the workstation's settings and the attachments folder. A blank days

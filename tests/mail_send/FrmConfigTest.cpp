@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,13 @@ protected:
     }
     QLineEdit* campo(QWidget* w, int i) { return find<QLineEdit>(w, QStringLiteral("TxtFields_%1").arg(i)); }
     void aceptar(FrmConfig* w) { click(find<QPushButton>(w, "CmdAceptar")); }
+    // Picks an entry from the open list, as a person does (the entry already shown too).
+    static void elegir(QComboBox* lista, int indice) {
+        lista->showPopup();
+        QAbstractItemView* vista = lista->view();
+        vista->setCurrentIndex(lista->model()->index(indice, 0));
+        QTest::keyClick(vista, Qt::Key_Return);
+    }
     QTemporaryDir carpetas;
 };
 
@@ -140,6 +148,12 @@ TEST_F(FrmConfigTest, ThePresetSetsThePortAndAStoredPortWinsOnOpening) {
         servidor->setCurrentIndex(c.indice);
         EXPECT_EQ(puerto->text(), c.puerto) << servidor->currentText().toStdString();
     }
+    // Choosing the entry already shown puts its port back over what was typed.
+    typeInto(puerto, "999");
+    elegir(servidor, 1);
+    EXPECT_FALSE(servidor->view()->isVisible());
+    EXPECT_EQ(servidor->currentText(), "Gmail");
+    EXPECT_EQ(puerto->text(), "465");
     aceptar(w);
     EXPECT_EQ(valor("EMAIL_SERVER").toString(), "Gmail");
     EXPECT_EQ(valor("EMAIL_PUERTO").toString(), "465");
@@ -168,6 +182,29 @@ TEST_F(FrmConfigTest, UnknownPresetAndFormatOpenWithNoneAndAPlainPasswordIsReadA
     typeInto(campo(w, 1), "");
     aceptar(w);
     EXPECT_EQ(valor("EMAIL_PASSWORD").toString(), "");
+}
+
+TEST_F(FrmConfigTest, APasswordEncodedWithAnotherWorkstationsKeyIsNotWipedByAccept) {
+    ScopedEnvironment env;
+    env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/otra_estacion.key").toUtf8());
+    const QString ajena = CommonTools::EncodeText("clave de la empresa");
+    env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/esta_estacion.key").toUtf8());
+    CommonTools::EncodeText("x");  // this workstation has a key of its own
+    guardar("EMAIL_PASSWORD", ajena);
+
+    FrmConfig* w = abrir();
+    EXPECT_EQ(campo(w, 1)->text(), "");
+    EXPECT_FALSE(campo(w, 1)->placeholderText().isEmpty());
+    typeInto(campo(w, 0), "ana@example.com");
+    aceptar(w);
+    EXPECT_EQ(valor("EMAIL_USUARIO").toString(), "ana@example.com");
+    EXPECT_EQ(valor("EMAIL_PASSWORD").toString(), ajena);
+
+    // A password typed here replaces it.
+    w = abrir();
+    typeInto(campo(w, 1), "nueva");
+    aceptar(w);
+    EXPECT_EQ(CommonTools::DecodeText(valor("EMAIL_PASSWORD").toString()), "nueva");
 }
 
 TEST_F(FrmConfigTest, APasswordThatCannotBeProtectedIsNotStoredAndTheWindowStays) {
