@@ -31,7 +31,11 @@ QString defectoCentral(const QString& clave) {
 }
 
 void conectar(DataAccess& conexion, const QString& servidor, const QString& base, const QString& usuario, const QString& clave) {
-    conexion.Provider = ConexionPrincipal().DefaultProvider();
+    // The main connection's provider, except the embedded one: a point of sale or a central
+    // database named by its server is never a file of this workstation, and opening one would
+    // create it here and report the remote database as reached.
+    const QString proveedor = ConexionPrincipal().DefaultProvider();
+    conexion.Provider = proveedor == QLatin1String("SQLITE") ? QString() : proveedor;
     conexion.Server = servidor;
     conexion.Database = base;
     conexion.User = usuario;
@@ -81,14 +85,13 @@ void ConectarBaseMetricas() {
     conectar(metricas, ConexionPrincipal().Server, nombre, nombre, nombre);
     if (metricas.Connected()) {
         metricas.Connection().DefaultDatabase = nombre;
-        const QString valor = CfgKV(QStringLiteral("TimeOut")).trimmed();
-        // The number the value starts with; a value past the 16-bit range stands for nothing.
-        int largo = 0;
-        while (largo < valor.size() && (valor.at(largo).isDigit() || (largo == 0 && valor.at(0) == QLatin1Char('-')))) ++largo;
-        const double segundos = std::round(valor.left(largo).toDouble());
-        const int tiempo = (segundos > 32767 || segundos < -32768) ? 0 : static_cast<int>(segundos);
-        s.TiempoEsperaComandos = static_cast<qint16>(tiempo);
-        if (tiempo == 0) GrabaCfgKV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"));
+        // The number the value starts with, rounded. One past the 16-bit range is refused and
+        // left as it is stored: the default stays and the operator's value is not overwritten.
+        const double segundos = std::nearbyint(ValorInicial(CfgKV(QStringLiteral("TimeOut"))));
+        if (segundos >= -32768 && segundos <= 32767) {
+            s.TiempoEsperaComandos = static_cast<qint16>(segundos);
+            if (s.TiempoEsperaComandos == 0) GrabaCfgKV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"));
+        }
     }
     // A negative time-out would make every statement fail at once.
     if (s.TiempoEsperaComandos <= 0) s.TiempoEsperaComandos = 90;

@@ -6,6 +6,7 @@
 #include "core/Main.h"
 #include "core/LineaParametros.h"
 #include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
 #include "fixtures/TestDatabase.h"
 #include "lookup/DefinicionesConsulta.h"
 #include "workstation/DataFolder.h"
@@ -54,11 +55,88 @@ TEST_F(IniciarAplicacionTest, AValidUserGetsInWithOneAccessRowAndTheDefaultLooku
     ASSERT_TRUE(kvr.exists());
     EXPECT_EQ(kvr.size(), 13222);
 
-    // A second call with the connection open: no new connection, one more access row; the
-    // definitions file is written only when it is missing.
+    // An existing definitions file is left as it is.
     EXPECT_EQ(IniciarAplicacion(false, linea("secreta1")), ResultadoInicio::Listo);
-    EXPECT_EQ(rows("Control_Acceso"), 2);
     EXPECT_EQ(QFile(DefinicionesConsulta::archivo()).size(), 13222);
+    EXPECT_EQ(rows("Control_Acceso"), 2);
+}
+
+TEST_F(IniciarAplicacionTest, ASecondCallWithTheConnectionOpenRepeatsOnlyTheLaterSteps) {
+    ASSERT_EQ(IniciarAplicacion(false, linea("Secreta1")), ResultadoInicio::Listo);
+    DataAccess& principal = sesion.ConexionPrincipal();
+    // Marks this very connection: a temporary table lives only as long as it does.
+    ASSERT_TRUE(principal.Execute("CREATE TEMP TABLE marca (x INT)"));
+    seed("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('TITULOCLIENTES', 'DATOS', 'Socios')");
+    QFile::remove(DefinicionesConsulta::archivo());
+    sesion.ColorLetraFoco = 0x123456;
+
+    // Whatever the line says now, it is not read again.
+    EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=otra;@Usuario=pedro;@Password=x;@Caja=7;"), ResultadoInicio::Listo);
+    EXPECT_TRUE(principal.Execute("SELECT x FROM marca"));
+    EXPECT_EQ(principal.Database, name);
+    EXPECT_EQ(sesion.UsuarioLogeado, "ana");
+    EXPECT_EQ(sesion.CajaActual, "1");
+    // The later steps run: the configuration is loaded again (focus colours back to the stored
+    // ones), the missing definitions are written, the user is checked and one more row logged.
+    EXPECT_EQ(sesion.CfgTituloClientes, "Socios");
+    EXPECT_EQ(sesion.ColorLetraFoco, 0);
+    EXPECT_EQ(QFile(DefinicionesConsulta::archivo()).size(), 13222);
+    EXPECT_EQ(rows("Control_Acceso"), 2);
+    EXPECT_TRUE(shownToDialog.empty());
+}
+
+TEST_F(IniciarAplicacionTest, AnotherDatabaseInTheDialogReconnectsAndARefusalThereStartsANewSeries) {
+    const QString otra = uniqueName();
+    const QString vacia = uniqueName();
+    {
+        DataAccess crear;
+        crear.Database = otra;
+        ASSERT_TRUE(crear.Connect());
+        ASSERT_TRUE(crear.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES (?, 'qx000pr', ?)",
+                                  {"ana", CommonTools::EncodeText("Secreta1")}));
+        crear.Disconnect();
+        crear.Database = vacia;
+        ASSERT_TRUE(crear.Connect());
+    }
+    auto filas = [](const QString& base, const QString& tabla) {
+        DataAccess d;
+        d.Database = base;
+        Recordset rs;
+        if (d.Connect()) d.OpenRecordset("SELECT COUNT(*) FROM " + tabla, rs);
+        return rs.isOpen() && !rs.Eof() ? rs.Fields(0).Value().toInt() : -1;
+    };
+
+    // Accepted with another database: the program moves to it and logs the entry there.
+    answers.answer(Dialogs::OK);
+    dialogAnswers.push_back(DatosAcceso{"ana", "Secreta1", otra, ""});
+    EXPECT_EQ(IniciarAplicacion(false, linea("mala")), ResultadoInicio::Listo);
+    EXPECT_EQ(sesion.ConexionPrincipal().Database, otra);
+    EXPECT_EQ(filas(otra, "Control_Acceso"), 1);
+    EXPECT_EQ(rows("Control_Acceso"), 0);
+
+    // A database that does not know the user: the refusal there opens a full new series of
+    // three tries, whose refusals are recorded in that database.
+    sesion.reiniciar();
+    shownToDialog.clear();
+    answers.answer(Dialogs::OK);
+    dialogAnswers.push_back(DatosAcceso{"ana", "Secreta1", vacia, ""});
+    answers.answer(Dialogs::OK);  // the series starts again with its message
+    for (int i = 0; i < 3; ++i) {
+        dialogAnswers.push_back(DatosAcceso{"ana", "Secreta1", vacia, ""});
+        answers.answer(Dialogs::OK);  // "Usuario o Clave incorrecta"
+    }
+    answers.answer(Dialogs::OK);  // "Demasiados intentos..."
+    EXPECT_EQ(IniciarAplicacion(false, linea("mala")), ResultadoInicio::Terminar);
+    ASSERT_EQ(shownToDialog.size(), 1u + 3u);
+    EXPECT_EQ(shownToDialog[1].baseDatos, vacia);
+    EXPECT_EQ(answers.shown().at(answers.shown().size() - 5).text, "El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
+    EXPECT_EQ(filas(vacia, "V_MV_CPTEACCIONES"), 3);
+    EXPECT_EQ(filas(vacia, "Control_Acceso"), 0);
+
+    sesion.reiniciar();
+    for (const QString& base : {otra, vacia}) {
+        for (const char* fin : {"", "-wal", "-shm"}) QFile::remove(DataAccess::embeddedPath(base) + fin);
+    }
 }
 
 TEST_F(IniciarAplicacionTest, AWrongPasswordOpensTheDialogAndItsAnswerIsChecked) {
@@ -115,6 +193,12 @@ TEST_F(IniciarAplicacionTest, NoAccessWithTheDatabaseNameAloneOrTheHandOverUnles
 
 TEST_F(IniciarAplicacionTest, AMissingDatabaseEndsTheProgramWithoutABox) {
     EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=../fuera;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+
+    // A server marked "#" is Oracle; the connection keeps the name without its mark.
+    sesion.reiniciar();
+    EXPECT_EQ(IniciarAplicacion(false, "@Server=#ORCL;@DbName=demo;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+    EXPECT_EQ(sesion.ConexionPrincipal().Server, "ORCL");
+    EXPECT_EQ(sesion.ConexionPrincipal().DefaultProvider(), "ORACLE");
 }
 
 }  // namespace

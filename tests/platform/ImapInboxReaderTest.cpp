@@ -246,6 +246,30 @@ TEST_F(ImapInboxReaderTest, BrokenMessageIsUnusableAndTheOthersAreRead) {
     EXPECT_EQ(items[2].textBody(), QStringLiteral("Confirmo la recepción.\n"));
 }
 
+// A server that offers no TLS must not get the password of an account set to TLS: no falling
+// back to a plain login.
+TEST_F(ImapInboxReaderTest, AnAccountSetToTlsNeverFallsBackToAPlainLogin) {
+    server.deliver(QStringLiteral("ventas"), shortMessage(QStringLiteral("en-claro")), june3);
+    const std::pair<Security, const char*> cases[] = {{Security::StartTls, "STARTTLS"}, {Security::Ssl, "segura"}};
+    for (const auto& [security, expectedText] : cases) {
+        SCOPED_TRACE(expectedText);
+        ImapAccountSettings account = ventas();
+        account.security = security;
+        account.port = server.port();
+        ImapInboxReader reader(account);
+        QList<MailItem> items;
+        const ErrorInfo e = reader.list(QDateTime(), QDateTime(), items);
+        EXPECT_EQ(e.number, ImapConnection::ErrorNumber);
+        EXPECT_TRUE(e.description.contains(QLatin1String(expectedText))) << e.description.toStdString();
+        EXPECT_TRUE(items.isEmpty());
+    }
+    EXPECT_FALSE(server.log().contains(QLatin1String("user=<ventas>"))) << server.log().toStdString();
+
+    // Only the account's own setting gives the plain connection.
+    EXPECT_EQ(readAll(ventas()).size(), 1);
+    EXPECT_TRUE(server.log().contains(QLatin1String("user=<ventas>"))) << server.log().toStdString();
+}
+
 // TLS with the certificate verified, and what comes back when the account cannot be read.
 TEST(ImapInboxReaderConnection, VerifiesCertificatesAndReportsFailuresInSpanish) {
     QTemporaryDir dir;
