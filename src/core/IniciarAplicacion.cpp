@@ -61,6 +61,7 @@ bool conectarPrincipal(const QString& servidor, const QString& base, bool pregun
     DataAccess& principal = s.ConexionPrincipal();
     principal.Database = base;
     principal.Server = NombreServidor(servidor);
+    principal.CreateIfMissing = false;
     loginDeBase(principal, principal.Server, base);
     principal.Connect(preguntar, modo, cadena ? *cadena : QString(), true, true);
     if (!principal.Connected()) {

@@ -194,6 +194,11 @@ TEST_F(IniciarAplicacionTest, NoAccessWithTheDatabaseNameAloneOrTheHandOverUnles
 TEST_F(IniciarAplicacionTest, AMissingDatabaseEndsTheProgramWithoutABox) {
     EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=../fuera;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
 
+    // A mistyped name does not make an empty database: only buzon-admin creates one.
+    sesion.reiniciar();
+    EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=no_existe_" + name + ";@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+    EXPECT_FALSE(QFile::exists(DataAccess::embeddedPath("no_existe_" + name)));
+
     // A server marked "#" is Oracle; the connection keeps the name without its mark.
     sesion.reiniciar();
     EXPECT_EQ(IniciarAplicacion(false, "@Server=#ORCL;@DbName=demo;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);

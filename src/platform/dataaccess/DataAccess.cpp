@@ -76,6 +76,10 @@ bool DataAccess::openSqlite() {
                                   QStringLiteral("El nombre de la base de datos \"%1\" no es válido.").arg(Database), kSource, QString()});
         return false;
     }
+    if (!CreateIfMissing && !QFileInfo::exists(path)) {
+        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La base de datos \"%1\" no existe.").arg(Database), kSource, QString()});
+        return false;
+    }
     connection_.dialect_ = SqlDialect::SQLite;
     connection_.connectionName_ = QStringLiteral("buzon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     connection_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_.connectionName_);

@@ -24,6 +24,9 @@ public:
     QString Database;
     QString User;
     QString Password;
+    // An embedded database that does not exist yet is created with the schema; the start-up
+    // turns this off for the user's database, so a mistyped name does not make an empty one.
+    bool CreateIfMissing = true;
     QString DefaultProvider() const;
     QString ConnectionString() const;  // never holds the password
 
