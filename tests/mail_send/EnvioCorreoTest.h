@@ -10,6 +10,7 @@
 #include "core/SesionDatabaseTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SmtpServer.h"
+#include "lookup/LookupWindow.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mailin/MimeParser.h"
@@ -41,11 +42,14 @@ protected:
         FrmEnviarEstado::instance().reiniciar();
         EstadoCorreo::instance().reiniciar();
         Clock::setFixed(kAhora);
+        // As the start-up leaves it: the lookups query the main database.
+        LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
     }
     void TearDown() override {
         descargar();
         FrmEnviarEstado::instance().reiniciar();
         EstadoCorreo::instance().reiniciar();
+        LookupWindow::instance().setConnection(nullptr);
         SesionDatabaseTest::TearDown();
     }
 

@@ -96,7 +96,8 @@ TEST_F(FrmEnviarTest, APageWithAPictureAndAnAttachmentArrivesWholeAndIsRecorded)
     EXPECT_EQ(mails[0].login, kUsuarioSmtp);
     EXPECT_EQ(mails[0].rcptTos, QStringList({"cliente@example.com", "otro@example.com"}));
     const QByteArray from = cabecera(mails[0].content, "From");
-    EXPECT_TRUE(from.startsWith("=?") && from.endsWith("<ventas@taller.com.ar>")) << from.constData();
+    // The name travels encoded as headers require; the address as the account has it.
+    EXPECT_TRUE(from.contains("=?UTF-8?") && from.endsWith(" <ventas@taller.com.ar>")) << from.constData();
     const ParsedMessage m = leer(mails[0]);
     ASSERT_TRUE(m.usable) << m.problem.toStdString();
     EXPECT_EQ(m.senderName, "Taller Pérez");
@@ -211,10 +212,12 @@ TEST_F(FrmEnviarTest, OnlyTheMessageThisSendAnswersIsMarkedAnswered) {
         seed("UPDATE V_MA_EMAILMOV SET Status = 'TXT', ContestadoPor = NULL WHERE Tipo = 'R'");
         EstadoCorreo::instance().UIDLActual = QString::fromUtf8(c.seleccionado);
         FrmEnviarEstado::instance().UIDLContestado = QString::fromUtf8(c.contesta);
+        descargar();
         FrmEnviar* w = abrir();
         escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
         // F2 sends from anywhere in the window; ESC is not the window's key.
         QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_Escape);
+        ASSERT_TRUE(FrmEnviar::cargada() && w->isVisible());
         QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
         ASSERT_EQ(recibidos().size(), 1);
         EXPECT_TRUE(FrmEnviarEstado::instance().seEnvio);
@@ -253,6 +256,42 @@ TEST_F(FrmEnviarTest, AMultipleSelectionSendsOneMessagePerAddressWithTheCommentO
     EXPECT_EQ(control<QPlainTextEdit>(w, "TxtFields_3")->toPlainText(), "Nota\n\n\n<p>Novedades</p>");
     EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
     EXPECT_TRUE(answers.shown().size() == 1u && answers.shown()[0].kind == "lookup") << "no box after a multiple send";
+}
+
+TEST_F(FrmEnviarTest, ATypedMessageGoesAsHtmlWithTheFilesBrowsedForAndTheModeEndsWithTheSend) {
+    configurarCuenta(servidor_->starttlsPort());
+    escribirArchivo(QStringLiteral("uno.txt"), "uno");
+    escribirArchivo(QStringLiteral("dos.txt"), "dos");
+    FrmEnviarEstado::instance().EnvioManual = true;
+    FrmEnviar* w = abrir();
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "TxtFields_3")->isVisible());
+    EXPECT_FALSE(control<QPlainTextEdit>(w, "TxtComen")->isVisible());
+    EXPECT_FALSE(control<QTextBrowser>(w, "WebBrowser1")->isVisible());
+
+    answers.answerFile(archivos.filePath(QStringLiteral("uno.txt")));
+    answers.answerFile(archivos.filePath(QStringLiteral("dos.txt")));
+    answers.answerFile(std::nullopt);
+    answers.answer(Dialogs::OK);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(control<QPushButton>(w, "cmdBrowse"), Qt::LeftButton);
+    EXPECT_EQ(answers.last().title, "Error") << "a cancelled browse is told, and changes nothing";
+    EXPECT_EQ(control<QLineEdit>(w, "txtAttach")->text(),
+              archivos.filePath(QStringLiteral("uno.txt")) + ";" + archivos.filePath(QStringLiteral("dos.txt")));
+
+    escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    escribir(w, "TxtFields_3", QStringLiteral("Hola"));
+    QTest::keyClick(control<QWidget>(w, "TxtFields_3"), Qt::Key_Return);
+    QTest::keyClicks(control<QWidget>(w, "TxtFields_3"), QStringLiteral("Chau & <cia>"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    const ParsedMessage m = leer(mails[0]);
+    EXPECT_TRUE(m.htmlBody.startsWith("<HTML><BODY>Hola<BR>\nChau &amp; &lt;cia&gt;</BODY></HTML>\n<BR /><BR /><BR />"))
+        << m.htmlBody.toStdString();
+    ASSERT_EQ(m.attachments.size(), 2);
+    EXPECT_EQ(m.attachments[1].data(), "dos");
+    EXPECT_FALSE(FrmEnviarEstado::instance().EnvioManual) << "every send ends the typed mode";
+    EXPECT_TRUE(FrmEnviar::cargada()) << "only a page mail unloads the window";
 }
 
 TEST_F(FrmEnviarTest, ABlankRecipientSendsAndRecordsNothing) {
