@@ -23,6 +23,7 @@
 #include "core/GenTmp.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
 #include "errors/StepRunner.h"
@@ -374,7 +375,8 @@ bool FrmEnviar::enviarUno(const QString& mensajeOriginal) {
         if (!fallo.ok) return;
         lstStatus->clear();
         lstStatus->addItem(QStringLiteral("Mensaje enviado!"));
-        ActualizaContestado(Sesion::instance().UsuarioLogeado, st.UIDLContestado, EstadoCorreo::instance().CuentaActual);
+        // The suite marks the answer with the database login, as its other programs do.
+        ActualizaContestado(ConexionPrincipal().User, st.UIDLContestado, EstadoCorreo::instance().CuentaActual);
     });
     pasos.push_back([&] {
         registrado = true;

@@ -47,7 +47,9 @@ int EnviarEvento(const QString& idEvento, const QString& adjunto) {
                                               Ado::adOpenForwardOnly, Ado::adLockReadOnly, QVariantList{id.toLongLong()});
         }))
         return terminar(kFallido);
-    if (!rs.isOpen() || rs.Eof()) return kEnviado;
+    // Not open: the event could not be read and the operator went on; nothing was sent.
+    if (!rs.isOpen()) return kFallido;
+    if (rs.Eof()) return kEnviado;
 
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     if (!runner.step([&] {

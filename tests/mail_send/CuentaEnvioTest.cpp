@@ -6,6 +6,7 @@
 
 #include "commontools/CommonTools.h"
 #include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
 #include "core/SesionDatabaseTest.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/FrmEnviar.h"
@@ -113,10 +114,14 @@ TEST_F(CuentaEnvioTest, EveryLoadOfTheWindowResolvesTheAccountAgain) {
     FrmEnviar::Unload();
     // The settings changed while the program runs: the next load sends with the new account.
     GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("nueva@taller.com.ar"));
+    // A lookup's choice of an earlier window does not reach the new one.
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString(), QStringLiteral("alfa@example.com")};
     FrmEnviar::instance();
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "nueva@taller.com.ar");
+    EXPECT_EQ(EstadoCorreo::instance().ListaDestinatarios, QStringList{QString()});
     FrmEnviar::Unload();
     FrmEnviarEstado::instance().reiniciar();
+    EstadoCorreo::instance().reiniciar();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
+#include "fixtures/ClosedPort.h"
 #include "mailout/SmtpErrors.h"
 
 namespace {
@@ -151,12 +152,13 @@ TEST_F(FrmEnviarTest, ARefusedSendShowsItsBoxesAndIsRecordedAsFailed) {
          "Error al enviar correo", "servidor SMTP"},
         {"no TLS offered, the password is kept", Plano, nullptr, Dialogs::Abort, nullptr, " No se envió el correo. ", "STARTTLS"},
     };
+    const ClosedPort cerrado;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         seed("DELETE FROM TA_CONFIGURACION; DELETE FROM V_MA_EMAILMOV;");
         descargar();
         answers.reset();
-        const quint16 puertos[] = {servidor_->starttlsPort(), servidor_->plainPort(), ServerProcess::freePort(), 0};
+        const quint16 puertos[] = {servidor_->starttlsPort(), servidor_->plainPort(), cerrado.port(), 0};
         if (c.puerto != NoConfigurado) configurarCuenta(puertos[c.puerto], c.clave ? QString::fromUtf8(c.clave) : kClaveSmtp);
 
         FrmEnviar* w = abrir();
@@ -190,12 +192,57 @@ TEST_F(FrmEnviarTest, ARefusedSendShowsItsBoxesAndIsRecordedAsFailed) {
     }
 }
 
+TEST_F(FrmEnviarTest, AFailedPageMailSaysWhyAndUnloadsUnlessTheOperatorGivesUp) {
+    configurarCuenta(servidor_->starttlsPort(), QStringLiteral("otra-clave"));
+    escribirArchivo(QStringLiteral("pagina.htm"), "<html><body><p>Presupuesto</p></body></html>");
+    for (const int respuesta : {Dialogs::Ignore, Dialogs::Abort}) {
+        SCOPED_TRACE(respuesta);
+        seed("DELETE FROM V_MA_EMAILMOV");
+        descargar();
+        answers.reset();
+        FrmEnviarEstado& st = FrmEnviarEstado::instance();
+        st.MostrarAntes = true;
+        st.ArchivoWeb = archivos.filePath(QStringLiteral("pagina.htm"));
+        FrmEnviar* w = abrir();
+        escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        answers.answer(Dialogs::OK);
+        answers.answer(respuesta);
+        if (respuesta == Dialogs::Ignore) {
+            answers.answer(Dialogs::OK);
+            answers.answer(Dialogs::OK);
+        }
+        QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+
+        const auto& cajas = answers.shown();
+        if (respuesta == Dialogs::Ignore) {
+            ASSERT_EQ(cajas.size(), 4u);
+            EXPECT_EQ(cajas[2].title, " Error al enviar el amil ");
+            // The page mail's own box: no icon, the default title, the reason below.
+            EXPECT_EQ(cajas[3].text, "El envío del Email falló por las posibles razones:: \r\n" + fila("Status").toString());
+            EXPECT_EQ(cajas[3].style, Dialogs::OKOnly);
+            EXPECT_TRUE(cajas[3].title.isEmpty());
+            EXPECT_FALSE(FrmEnviar::cargada()) << "a page mail unloads the window after its send";
+        } else {
+            ASSERT_EQ(cajas.size(), 2u);
+            ASSERT_TRUE(FrmEnviar::cargada()) << "giving up leaves the window as it was";
+            EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
+        }
+        EXPECT_FALSE(st.seEnvio);
+        EXPECT_TRUE(recibidos().isEmpty());
+        EXPECT_EQ(filas(), 1);
+        EXPECT_TRUE(fila("Status").toString().contains("rechazó el usuario")) << fila("Status").toString().toStdString();
+    }
+}
+
 TEST_F(FrmEnviarTest, OnlyTheMessageThisSendAnswersIsMarkedAnswered) {
     configurarCuenta(servidor_->starttlsPort());
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U-1', 'R', 'TXT', 'a@taller.com.ar');"
          "INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('', 'R', 'TXT', 'a@taller.com.ar');"
          "INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U''2', 'R', 'TXT', 'b@taller.com.ar');");
     EstadoCorreo::instance().CuentaActual = QStringLiteral("a@taller.com.ar");
+    // The mark names the database login, not the application user "ana" that the row of the
+    // send names.
+    sesion.ConexionPrincipal().User = QStringLiteral("taller");
     struct Caso {
         const char* nombre;
         const char* seleccionado;  // the mailbox's current message
@@ -222,8 +269,10 @@ TEST_F(FrmEnviarTest, OnlyTheMessageThisSendAnswersIsMarkedAnswered) {
         ASSERT_EQ(recibidos().size(), 1);
         EXPECT_TRUE(FrmEnviarEstado::instance().seEnvio);
         EXPECT_EQ(control<QListWidget>(w, "lstStatus")->item(0)->text(), "Mensaje enviado!");
-        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(UIDL) FROM V_MA_EMAILMOV WHERE Status = 'HTML' AND ContestadoPor = 'ana'").toString(),
-                  QString::fromUtf8(c.marcados));
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(UIDL) FROM V_MA_EMAILMOV WHERE Status = 'HTML'").toString(), QString::fromUtf8(c.marcados));
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(ContestadoPor) FROM V_MA_EMAILMOV WHERE Status = 'HTML'").toString(),
+                  *c.marcados ? "taller" : "");
+        EXPECT_EQ(fila("Usuario").toString(), "ana");
         EXPECT_TRUE(FrmEnviarEstado::instance().UIDLContestado.isEmpty()) << "a later send answers nothing by itself";
     }
     EXPECT_TRUE(answers.shown().empty());
@@ -302,6 +351,15 @@ TEST_F(FrmEnviarTest, ABlankRecipientSendsAndRecordsNothing) {
     QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
     EXPECT_EQ(answers.last().text, "Debe informar la cuenta del destinatario");
     EXPECT_EQ(answers.last().title, "Aviso al Operador");
+
+    // The multiple mode typed by hand, with no address chosen: nothing to send, and silently.
+    answers.reset();
+    control<QLineEdit>(w, "TxtFields_1")->clear();
+    escribir(w, "TxtFields_1", QStringLiteral("seleccion multiple"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    EXPECT_TRUE(answers.shown().empty());
+    EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
+
     EXPECT_TRUE(recibidos().isEmpty());
     EXPECT_EQ(filas(), 0);
 }

@@ -78,6 +78,22 @@ TEST_F(ModoEventoTest, ARefusedSendShowsItsBoxesIsRecordedAndEndsWithAFailure) {
     }
 }
 
+TEST_F(ModoEventoTest, AnEventThatCannotBeReadEndsWithAFailureWhateverTheAnswer) {
+    configurarCuenta(servidor_->starttlsPort());
+    const qint64 id = evento();
+    seed("DROP TABLE V_MA_EMAIL");
+    for (const int respuesta : {Dialogs::Ignore, Dialogs::Abort}) {
+        SCOPED_TRACE(respuesta);
+        answers.reset();
+        answers.answer(respuesta);
+        EXPECT_EQ(EnviarEvento(QString::number(id), QString()), 1);
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.last().style & 7, Dialogs::AbortRetryIgnore);
+    }
+    EXPECT_FALSE(FrmEnviar::cargada());
+    EXPECT_TRUE(recibidos().isEmpty());
+}
+
 TEST_F(ModoEventoTest, AnIdThatNamesNoEventSendsNothing) {
     configurarCuenta(servidor_->starttlsPort());
     const qint64 id = evento();

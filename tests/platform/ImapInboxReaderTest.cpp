@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "fixtures/ClosedPort.h"
 #include "fixtures/DovecotServer.h"
 #include "mailin/ImapConnection.h"
 #include "mailin/ImapInboxReader.h"
@@ -286,7 +287,8 @@ TEST(ImapInboxReaderConnection, VerifiesCertificatesAndReportsFailuresInSpanish)
         quint16 port;      // 0: the server's port for the security
         const char* expectedText;  // nullptr: reads the message
     };
-    const quint16 closedPort = ServerProcess::freePort();
+    const ClosedPort closed;
+    const quint16 closedPort = closed.port();
     const std::vector<Case> cases = {
         {"TLS desde el inicio", Security::Ssl, true, {}, 0, nullptr},
         {"STARTTLS", Security::StartTls, true, {}, 0, nullptr},

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "fixtures/ClosedPort.h"
 #include "fixtures/SmtpServer.h"
 #include "mailout/MailAddress.h"
 #include "mailout/SmtpAccount.h"
@@ -261,12 +262,13 @@ TEST_F(SmtpSenderTest, SecuresTheConnectionOrRefusesBeforeTheLogin) {
         {"recipient refused", StartTls, false, false, false, true, nullptr, "ok@example.com; rechazado@example.com",
          SmtpErrors::RecipientRefused, nullptr, 1, "rechazado@example.com. El servidor respondió: \"550 5.1.1"},
     };
+    const ClosedPort closed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnvironment env;
         if (!c.trustTestCa) env.unset("BUZON_CA_FILE");
         const quint16 ports[] = {server_->plainPort(), server_->starttlsPort(), server_->tlsPort(),
-                                 ServerProcess::freePort()};
+                                 closed.port()};
         SmtpAccount a = account(ports[c.port]);
         a.implicitTls = c.implicitTls;
         a.ssl = c.ssl;
@@ -321,7 +323,8 @@ TEST_F(SmtpSenderTest, LineBreaksInHeaderTextsAddNoHeader) {
 
 TEST_F(SmtpSenderTest, BadInputFailsBeforeConnecting) {
     // The port has no server: reaching the network would give the connect error instead.
-    const quint16 closedPort = ServerProcess::freePort();
+    const ClosedPort closed;
+    const quint16 closedPort = closed.port();
     struct Case {
         const char* name;
         std::function<void(SmtpAccount&, OutgoingMessage&)> change;

@@ -22,6 +22,32 @@ QString answerWord(int answer) {
     }
 }
 
+QString promptFor(const ErrorInfo& error) {
+    return QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.number) + QStringLiteral(") ") +
+           error.description.trimmed();
+}
+
+QString routinePart(const QString& routine) {
+    return routine.isEmpty() ? QString() : QStringLiteral(" - ") + routine;
+}
+
+// Opened before any box so the file exists even when no line is written.
+void openLog(QFile& log) {
+    try {
+        log.setFileName(ErrorLogFolder() + QStringLiteral("DUZUD.LOG"));
+        log.open(QIODevice::WriteOnly | QIODevice::Append);
+    } catch (...) {
+    }
+}
+
+void writeLine(QFile& log, const ErrorInfo& error, const QString& routine, int answer) {
+    if (!log.isOpen()) return;
+    const QString line = Clock::now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ") +
+                         routinePart(routine).mid(1) + QStringLiteral(" Mensaje ") + promptFor(error) +
+                         QStringLiteral(" Respondió : ") + answerWord(answer) + QStringLiteral("\r\n");
+    log.write(line.toUtf8());
+}
+
 }  // namespace
 
 QString ErrorLogFolder() {
@@ -34,34 +60,28 @@ int ReportErrorToOperator(const ErrorInfo& error, int buttons, const QString& ro
     int answer = 0;
     try {
         QFile log;
-        try {
-            log.setFileName(ErrorLogFolder() + QStringLiteral("DUZUD.LOG"));
-            // Opened before the box so the file exists even when no line is written.
-            log.open(QIODevice::WriteOnly | QIODevice::Append);
-        } catch (...) {
-        }
-
-        const QString prompt = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.number) +
-                               QStringLiteral(") ") + error.description.trimmed();
-        const QString routinePart = routine.isEmpty() ? QString() : QStringLiteral(" - ") + routine;
-        const QString title = error.source + routinePart + QStringLiteral(" Aviso al operador!!! - 2 ");
-
+        openLog(log);
         if (error.number != 0) {
+            const QString title = error.source + routinePart(routine) + QStringLiteral(" Aviso al operador!!! - 2 ");
             try {
-                answer = Dialogs::MsgBox(prompt, buttons, title);
+                answer = Dialogs::MsgBox(promptFor(error), buttons, title);
             } catch (...) {
                 answer = 0;
             }
-            if (log.isOpen()) {
-                const QString line = Clock::now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) +
-                                     QStringLiteral(" Rutina: ") + routinePart.mid(1) + QStringLiteral(" Mensaje ") +
-                                     prompt + QStringLiteral(" Respondió : ") + answerWord(answer) +
-                                     QStringLiteral("\r\n");
-                log.write(line.toUtf8());
-            }
+            writeLine(log, error, routine, answer);
         }
         log.close();
     } catch (...) {
     }
     return answer;
+}
+
+void LogErrorOnly(const ErrorInfo& error, const QString& routine) {
+    try {
+        QFile log;
+        openLog(log);
+        if (error.number != 0) writeLine(log, error, routine, 0);
+        log.close();
+    } catch (...) {
+    }
 }

@@ -7,6 +7,11 @@
 // folder and returns the operator's answer (0 when no box was shown). Never throws.
 int ReportErrorToOperator(const ErrorInfo& error, int buttons = 18, const QString& routine = QString());
 
+// The same DUZUD.LOG line without a box, for unattended work that nobody is there to answer
+// (the mail station): the answer word stays blank. Nothing is written when the number is 0.
+// Never throws.
+void LogErrorOnly(const ErrorInfo& error, const QString& routine = QString());
+
 // The folder DUZUD.LOG and GenTmp files go to: the TMP folder when TEMP is set (trimmed),
 // else the workstation's private temporary folder; always ends in "/".
 QString ErrorLogFolder();

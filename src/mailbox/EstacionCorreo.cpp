@@ -1,0 +1,57 @@
+#include "mailbox/EstacionCorreo.h"
+
+#include "core/Configuracion.h"
+#include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
+#include "errors/StepRunner.h"
+#include "mailbox/IngresoCorreo.h"
+#include "mailbox/ProgresoCorreo.h"
+#include "workstation/Workstation.h"
+
+EstacionCorreo::EstacionCorreo(IngresoCorreo& ingreso, ProgresoCorreo& progreso, QObject* parent)
+    : QObject(parent), ingreso_(ingreso), progreso_(progreso) {
+    connect(&timer2_, &QTimer::timeout, this, &EstacionCorreo::Timer2_Timer);
+}
+
+bool EstacionCorreo::EsEstacionCorreo() {
+    const QString valor = Cfg(QStringLiteral("ACTUA_SERVIDORMAIL_") + Workstation::MachineName().trimmed());
+    return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList EstacionCorreo::CuentasConocidas() {
+    QStringList cuentas;
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT CUENTAEMAIL FROM V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString cuenta = rs.text(QStringLiteral("CUENTAEMAIL")).trimmed();
+        if (!cuenta.isEmpty()) cuentas << cuenta;
+    }
+    rs.Close();
+    return cuentas;
+}
+
+bool EstacionCorreo::iniciar() {
+    if (!EsEstacionCorreo()) return false;
+    timer2_.setInterval(Intervalo);
+    timer2_.start();
+    return true;
+}
+
+bool EstacionCorreo::Timer2_Timer() {
+    if (enCurso_) return false;
+    enCurso_ = true;
+    struct Fin {
+        bool& enCurso;
+        ~Fin() { enCurso = false; }
+    } fin{enCurso_};
+
+    QStringList cuentas;
+    const StepRunner pasos(QString(), IngresoCorreo::reportador(IngresoCorreo::Avisos::SoloRegistro));
+    if (!pasos.step([&] { cuentas = CuentasConocidas(); })) return true;
+    for (const QString& cuenta : cuentas) {
+        progreso_.mostrarCuenta(cuenta);
+        QString desde, hasta;
+        ingreso_.LeerOutlook(cuenta, desde, hasta, IngresoCorreo::Avisos::SoloRegistro);
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class IngresoCorreo;
+class ProgresoCorreo;
+
+// The mail station: on the one workstation set up for it, a timer runs the intake of every
+// account known to the message store, about once a minute, while the mailbox is open. Nobody
+// watches it, so its errors go to DUZUD.LOG and never to a box, and a failing account does not
+// stop the others.
+class EstacionCorreo : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Intervalo = 65535;  // ms
+
+    EstacionCorreo(IngresoCorreo& ingreso, ProgresoCorreo& progreso, QObject* parent = nullptr);
+
+    // Whether this workstation is the mail station: the key "ACTUA_SERVIDORMAIL_" followed by
+    // the computer name holds "SI" (any case, not trimmed).
+    static bool EsEstacionCorreo();
+    // The accounts that have at least one row in the message store, trimmed, blanks left out,
+    // in the database's order. A failing read raises a BuzonError.
+    static QStringList CuentasConocidas();
+
+    // Starts the timer when this workstation is the mail station; true when it started.
+    // Nothing stops it again while the mailbox lives.
+    bool iniciar();
+    const QTimer& Timer2() const { return timer2_; }
+    bool enCurso() const { return enCurso_; }
+
+public Q_SLOTS:
+    // One tick: the intake of every known account, each shown in the account box as it is
+    // read. The intake lets the event loop run, so a tick can come due inside a tick that is
+    // still reading; that one is skipped (false) and the next regular tick reads what is left.
+    bool Timer2_Timer();
+
+private:
+    IngresoCorreo& ingreso_;
+    ProgresoCorreo& progreso_;
+    QTimer timer2_;
+    bool enCurso_ = false;
+};

@@ -1,0 +1,94 @@
+// The record of a send in the message table: the row holds the message as the window held it,
+// any text stored as it is, and the operator's answer to a failing step decides what is saved.
+#include <gtest/gtest.h>
+
+#include "core/SesionDatabaseTest.h"
+#include "dialogs/Dialogs.h"
+#include "mail_send/RegistroEnvio.h"
+
+namespace {
+
+class RegistroEnvioTest : public SesionDatabaseTest {
+protected:
+    static inline const QDateTime kAhora{QDate(2024, 3, 5), QTime(10, 20, 30)};
+
+    void SetUp() override {
+        SesionDatabaseTest::SetUp();
+        sesion.UsuarioLogeado = QStringLiteral("ana");
+        Clock::setFixed(kAhora);
+    }
+    // Apostrophes everywhere: the row is added through the recordset, never through SQL text.
+    static DatosEnvio datos() {
+        DatosEnvio d;
+        d.de = QStringLiteral("ventas@taller.com.ar");
+        d.para = QStringLiteral("o'brien@example.com; ana@example.com");
+        d.asunto = QStringLiteral("Presupuesto de D'Angelo");
+        d.mensaje = QStringLiteral("<p>L'offre</p>");
+        d.adjunto = QStringLiteral("/tmp/it's.pdf");
+        d.tc = QStringLiteral("FC");
+        d.idComprobante = QStringLiteral("0001000000451");
+        d.cuenta = QStringLiteral("C001");
+        d.cuentaEmail = QStringLiteral("ventas@taller.com.ar");
+        return d;
+    }
+    QVariant fila(const QString& columna) { return scalar("SELECT " + columna + " FROM V_MA_EMAILMOV ORDER BY ID DESC LIMIT 1"); }
+    int filas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(); }
+};
+
+TEST_F(RegistroEnvioTest, TheRowHoldsTheMessageAsItWasAndAFailureTextCutToItsColumn) {
+    RegistroEnvio::Registrar(datos(), false, QString(), QString());
+    ASSERT_EQ(filas(), 1);
+    const DatosEnvio d = datos();
+    EXPECT_EQ(fila("De").toString(), d.de);
+    EXPECT_EQ(fila("Para").toString(), d.para);
+    EXPECT_EQ(fila("Asunto").toString(), d.asunto);
+    EXPECT_EQ(fila("Mensaje").toString(), d.mensaje);
+    EXPECT_EQ(fila("Adjunto").toString(), d.adjunto);
+    EXPECT_EQ(fila("TC").toString() + fila("IdComprobante").toString() + fila("Cuenta").toString(), "FC0001000000451C001");
+    EXPECT_EQ(fila("CuentaEmail").toString(), d.cuentaEmail);
+    EXPECT_EQ(fila("Usuario").toString(), "ana");
+    EXPECT_EQ(fila("FechaHora").toDateTime(), kAhora) << "the server's clock, not the workstation's";
+    EXPECT_EQ(fila("Tipo").toString(), "E");
+    EXPECT_EQ(fila("Status").toString(), "OK");
+    EXPECT_EQ(fila("CodigoActivador").toString(), "");
+    // Nothing a reader would take for a received, read or answered message.
+    EXPECT_TRUE(fila("UIDL").isNull());
+    EXPECT_TRUE(fila("Leido").isNull());
+    EXPECT_TRUE(fila("ContestadoPor").isNull());
+
+    const QString largo = QStringLiteral("No se pudo enviar: ") + QString(400, u'x');
+    RegistroEnvio::Registrar(datos(), true, largo, QString());
+    ASSERT_EQ(filas(), 2);
+    EXPECT_EQ(fila("Status").toString(), largo.left(255));
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+TEST_F(RegistroEnvioTest, IgnoreSavesTheRowWithoutTheFailingColumnAndAbortSavesNothing) {
+    // A database whose table lacks a column the program sets.
+    seed("ALTER TABLE V_MA_EMAILMOV DROP COLUMN Adjunto");
+
+    answers.answer(Dialogs::Ignore);
+    RegistroEnvio::Registrar(datos(), false, QString(), QString());
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.contains("Adjunto")) << answers.last().text.toStdString();
+    EXPECT_EQ(answers.last().style & 7, Dialogs::AbortRetryIgnore);
+    ASSERT_EQ(filas(), 1);
+    EXPECT_EQ(fila("Para").toString(), datos().para);
+    EXPECT_EQ(fila("Tipo").toString(), "E") << "the columns after the failing one are set too";
+
+    answers.answer(Dialogs::Abort);
+    RegistroEnvio::Registrar(datos(), false, QString(), QString());
+    EXPECT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(filas(), 1) << "a row given up on is not saved";
+}
+
+TEST_F(RegistroEnvioTest, TheAnsweredMarkNeedsAKeyAndTakesAnyText) {
+    seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status) VALUES ('', 'R', 'TXT'), ('U''1', 'R', 'TXT'), ('U2', 'R', 'TXT')");
+    RegistroEnvio::MarcarContestado(QStringLiteral("ana"), QStringLiteral(" "));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Status = 'HTML'")).toInt(), 0);
+    RegistroEnvio::MarcarContestado(QStringLiteral(" o'neil "), QStringLiteral("U'1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(UIDL || '=' || ContestadoPor) FROM V_MA_EMAILMOV WHERE Status = 'HTML'")).toString(),
+              "U'1=o'neil");
+}
+
+}  // namespace

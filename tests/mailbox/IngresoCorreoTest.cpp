@@ -1,0 +1,260 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "core/Configuracion.h"
+#include "mailbox/CorreoEntranteTest.h"
+#include "mailbox/PeriodoIngreso.h"
+
+namespace {
+
+QByteArray leerArchivo(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList contenido(const QString& carpeta) {
+    QStringList nombres = QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    nombres.sort();
+    return nombres;
+}
+
+QByteArray mensaje(const QString& asunto, const QString& remitente = QStringLiteral("cliente@cliente.com.ar")) {
+    return QStringLiteral("From: %2\r\nTo: ventas@empresa.com.ar\r\nSubject: %1\r\n"
+                          "Message-ID: <%3@cliente.com.ar>\r\n\r\nTexto.\r\n")
+        .arg(asunto, remitente, QString::number(qHash(asunto)))
+        .toUtf8();
+}
+
+// Two attachments whose names are longer than 50 characters and begin alike.
+QByteArray mensajeConNombresLargos() {
+    return QByteArrayLiteral(
+        "From: cliente@cliente.com.ar\r\nTo: ventas@empresa.com.ar\r\nSubject: Informes\r\n"
+        "Message-ID: <informes@cliente.com.ar>\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+        "--b\r\nContent-Type: text/plain\r\n\r\nAdjunto los informes.\r\n"
+        "--b\r\nContent-Type: application/pdf\r\n"
+        "Content-Disposition: attachment; filename=\"Informe de mantenimiento preventivo de la sucursal centro.final.rev.pdf\"\r\n\r\n"
+        "uno\r\n"
+        "--b\r\nContent-Type: application/pdf\r\n"
+        "Content-Disposition: attachment; filename=\"Informe de mantenimiento preventivo de la sucursal norte.pdf\"\r\n\r\n"
+        "dos\r\n"
+        "--b--\r\n");
+}
+
+class IngresoCorreoTest : public CorreoEntranteTest {
+protected:
+    QVariant campo(const QString& asunto, const QString& columna) {
+        Recordset rs;
+        db.OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE Asunto = ?"), rs, Ado::adOpenForwardOnly,
+                         Ado::adLockReadOnly, {asunto});
+        return rs.Eof() ? QVariant(QStringLiteral("<sin fila>")) : rs.value(columna);
+    }
+    QStringList asuntos() {
+        QStringList lista;
+        Recordset rs;
+        db.OpenRecordset(QStringLiteral("SELECT Asunto FROM V_MA_EMAILMOV ORDER BY FechaHora"), rs);
+        for (; !rs.Eof(); rs.MoveNext()) lista << rs.text(QStringLiteral("Asunto"));
+        return lista;
+    }
+};
+
+const QString kConsulta = QStringLiteral("Consulta por el pedido Nº 1234 – año 2024");
+const QString kPresupuesto = QStringLiteral("Presupuesto actualizado");
+const QString kRespuesta = QStringLiteral("RE: Consulta por el pedido");
+
+TEST_F(IngresoCorreoTest, StoresTheNewMessagesOfThePeriodOnceWithEveryColumn) {
+    entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(0, 0, 0)));  // midnight sharp belongs to today
+    entregar("html_inline_image_and_pdf.eml", QDateTime(hoy, QTime(10, 0)));
+    entregar("reply_to_plain_text.eml", QDateTime(hoy.addDays(-2), QTime(12, 0)));
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("Pedido de O'Higgins"), QStringLiteral("Juan O'Brien <job@cliente.com.ar>")),
+                   QDateTime(hoy, QTime(11, 0)));
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("viejo")), QDateTime(hoy.addDays(-4), QTime(23, 59, 59)));
+
+    // No period configured: today alone.
+    QString desde, hasta;
+    ingreso.LeerOutlook(QStringLiteral(" ventas@empresa.com.ar "), desde, hasta);
+    EXPECT_EQ(desde, QStringLiteral("10/06/2024"));
+    EXPECT_EQ(hasta, QStringLiteral("10/06/2024"));
+    EXPECT_EQ(asuntos(), QStringList({kConsulta, kPresupuesto, QStringLiteral("Pedido de O'Higgins")}));
+    EXPECT_EQ(progreso.minimo(), 0);
+    EXPECT_EQ(progreso.maximo(), 3);
+    EXPECT_EQ(progreso.valor(), 3);
+    EXPECT_EQ(progreso.estado(), QStringLiteral("Pedido de O'Higgins"));  // the last subject stays
+
+    struct Columna {
+        const char* nombre;
+        QVariant valor;
+    };
+    const std::vector<Columna> columnas = {
+        {"De", QStringLiteral("jose@cliente.com.ar")},
+        {"Para", QStringLiteral("Ventas <ventas@empresa.com.ar>; soporte@empresa.com.ar")},
+        {"Mensaje", QStringLiteral("Hola, ¿pueden confirmar el envío?\nSaludos,\nJosé\n")},
+        {"FechaHora", QDateTime(hoy, QTime(0, 0, 0))},
+        {"Usuario", QStringLiteral("OPERADOR")},
+        {"NombreDe", QStringLiteral("José Pérez")},
+        {"CC", QStringLiteral("Gómez, Ana <ana@cliente.com.ar>")},
+        {"CuentaEmail", kVentas},
+        {"Eliminado", 0},
+        {"Leido", 0},
+        {"Tipo", QStringLiteral("R")},
+    };
+    for (const Columna& c : columnas) {
+        const QVariant v = campo(kConsulta, QLatin1String(c.nombre));
+        if (c.valor.typeId() == QMetaType::QString) EXPECT_EQ(v.toString(), c.valor.toString()) << c.nombre;
+        else if (c.valor.typeId() == QMetaType::QDateTime) EXPECT_EQ(v.toDateTime(), c.valor.toDateTime()) << c.nombre;
+        else EXPECT_EQ(v.toInt(), c.valor.toInt()) << c.nombre;
+    }
+    for (const char* sinValor : {"Status", "ContestadoPor", "TC", "IdComprobante", "Cuenta", "Estado"})
+        EXPECT_TRUE(campo(kConsulta, QLatin1String(sinValor)).isNull()) << sinValor;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f-]+$")).match(campo(kConsulta, QStringLiteral("UIDL")).toString()).hasMatch());
+    EXPECT_EQ(campo(kConsulta, QStringLiteral("IdConversacion")).toString().size(), 32);
+    // An HTML body is stored as HTML; apostrophes are kept, the values being bound.
+    EXPECT_TRUE(campo(kPresupuesto, QStringLiteral("Mensaje")).toString().contains(QStringLiteral("<p>Adjuntamos el presupuesto")));
+    EXPECT_EQ(campo(QStringLiteral("Pedido de O'Higgins"), QStringLiteral("NombreDe")).toString(), QStringLiteral("Juan O'Brien"));
+
+    // A second read stores nothing again.
+    leer(kVentas);
+    EXPECT_EQ(filas(), 3);
+
+    // Three days back: the reply joins its conversation; the older one stays out.
+    ASSERT_TRUE(GrabaDfg(PeriodoIngreso::clave(), QStringLiteral("Ultimos 3 Días")));
+    ingreso.LeerOutlook(kVentas, desde, hasta);
+    EXPECT_EQ(desde, QStringLiteral("07/06/2024"));
+    EXPECT_EQ(filas(), 4);
+    EXPECT_EQ(campo(kRespuesta, QStringLiteral("IdConversacion")), campo(kConsulta, QStringLiteral("IdConversacion")));
+    EXPECT_EQ(filas(QStringLiteral("Asunto = 'viejo'")), 0);
+    EXPECT_EQ(server.maildirFlags(QStringLiteral("ventas")), QStringList({"", "", "", "", ""})) << "the mail stays unread";
+
+    // The list's view gives every row, without a work order yet.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VT_MA_EMAILMOV WHERE Color IS NULL AND Desc_Estado IS NULL "
+                                    "AND Tipo = 'R' AND CuentaEmail = 'ventas@empresa.com.ar'")).toInt(), 4);
+}
+
+TEST_F(IngresoCorreoTest, SavesTheAttachmentsInTheFolderOfTheMessagesIdentifier) {
+    entregar("html_inline_image_and_pdf.eml", QDateTime(hoy, QTime(10, 0)));
+    server.deliver(QStringLiteral("ventas"), mensajeConNombresLargos(), QDateTime(hoy, QTime(11, 0)));
+    entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(12, 0)));
+    leer(kVentas);
+    ASSERT_EQ(filas(), 3);
+
+    const QString html = raiz() + QLatin1Char('/') + campo(kPresupuesto, QStringLiteral("UIDL")).toString();
+    EXPECT_EQ(contenido(html), QStringList({"logo.png", "presupuesto año 2024.pdf"}));
+    EXPECT_TRUE(leerArchivo(html + QStringLiteral("/presupuesto año 2024.pdf")).startsWith("%PDF-1.4"));
+    EXPECT_TRUE(leerArchivo(html + QStringLiteral("/logo.png")).startsWith("\x89PNG"));
+
+    const QString largos = raiz() + QLatin1Char('/') + campo(QStringLiteral("Informes"), QStringLiteral("UIDL")).toString();
+    const QString corto = QStringLiteral("Informe de mantenimiento preventivo de la sucursal");
+    EXPECT_EQ(contenido(largos), QStringList({corto + " (2).pdf", corto + ".pdf"}));
+    EXPECT_EQ(leerArchivo(largos + QLatin1Char('/') + corto + ".pdf").trimmed(), QByteArray("uno"));
+    EXPECT_EQ(leerArchivo(largos + QLatin1Char('/') + corto + " (2).pdf").trimmed(), QByteArray("dos"));
+
+    // A message without attachments gets no folder.
+    EXPECT_EQ(contenido(raiz()).size(), 2);
+}
+
+TEST_F(IngresoCorreoTest, UnreadableMessageIsLeftOutAndTheOthersAreStored) {
+    entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(9, 0)));
+    entregar("broken_no_headers.eml", QDateTime(hoy, QTime(9, 1)));
+    entregar("reply_to_plain_text.eml", QDateTime(hoy, QTime(9, 2)));
+    leer(kVentas);
+    EXPECT_EQ(asuntos(), QStringList({kConsulta, kRespuesta}));
+    EXPECT_EQ(progreso.valor(), 3);
+    // Never stored, so offered again on every run, and still left out.
+    leer(kVentas);
+    EXPECT_EQ(filas(), 2);
+    EXPECT_EQ(logBytes(), QByteArray());
+}
+
+TEST_F(IngresoCorreoTest, RefusedInsertIsShownInAPlainBoxAndTheIntakeGoesOn) {
+    seed(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MA_EMAILMOV WHEN NEW.Asunto = 'rechazado' "
+                        "BEGIN SELECT RAISE(ABORT, 'rechazado por la base'); END"));
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("primero")), QDateTime(hoy, QTime(9, 0)));
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("rechazado")), QDateTime(hoy, QTime(9, 1)));
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("tercero")), QDateTime(hoy, QTime(9, 2)));
+    answers.answer(Dialogs::OK);
+    leer(kVentas);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("rechazado por la base"))) << answers.last().text.toStdString();
+    EXPECT_EQ(answers.last().style, Dialogs::OKOnly);
+    EXPECT_EQ(asuntos(), QStringList({"primero", "tercero"}));
+}
+
+TEST_F(IngresoCorreoTest, CancelStopsTheAccountBeingReadAndAPendingOneTheNextIntake) {
+    for (int i = 1; i <= 3; ++i)
+        server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("mensaje %1").arg(i)), QDateTime(hoy, QTime(9, i)));
+
+    // Pressed while nothing ran: the next intake stops at its start.
+    progreso.cancelar();
+    leer(kVentas);
+    EXPECT_EQ(filas(), 0);
+    EXPECT_EQ(progreso.estado(), QStringLiteral("Cancelado"));
+    EXPECT_FALSE(progreso.cancelacionPedida());
+
+    // Pressed while the second message is shown: the first is kept, the rest wait.
+    auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& texto) {
+        if (texto == QLatin1String("mensaje 2")) progreso.cancelar();
+    });
+    leer(kVentas);
+    QObject::disconnect(conexion);
+    EXPECT_EQ(asuntos(), QStringList({"mensaje 1"}));
+    EXPECT_EQ(progreso.estado(), QStringLiteral("Cancelado"));
+    EXPECT_EQ(progreso.valor(), progreso.maximo());
+
+    leer(kVentas);
+    EXPECT_EQ(asuntos(), QStringList({"mensaje 1", "mensaje 2", "mensaje 3"}));
+}
+
+TEST_F(IngresoCorreoTest, WhatStopsAnIntakeBeforeItReadsIsShownToTheOperator) {
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("esperando")), QDateTime(hoy, QTime(9, 0)));
+    struct Case {
+        QString cuenta;
+        QString raiz;
+        int respuesta;
+        QString texto;
+        QString titulo;
+        int estilo;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("  "), raiz(), Dialogs::OK, QStringLiteral("Debe configurar al menos 1 cuenta"),
+         QStringLiteral("Aviso al Operador"), Dialogs::Critical},
+        {kVentas, QString(), Dialogs::OK, QStringLiteral("No hay carpeta de adjuntos configurada"),
+         QStringLiteral("Correo entrante Aviso al operador!!! - 2 "), Dialogs::Critical},
+        {QStringLiteral("sin-servidor@empresa.com.ar"), raiz(), Dialogs::Abort,
+         QStringLiteral("La cuenta sin-servidor@empresa.com.ar no tiene configurado su servidor de correo entrante."),
+         QStringLiteral("Correo entrante Aviso al operador!!! - 2 "), Dialogs::AbortRetryIgnore | Dialogs::Critical},
+    };
+    for (const Case& c : cases) {
+        answers.reset();
+        answers.answer(c.respuesta);
+        ingreso.setDirAdjuntos(c.raiz);
+        leer(c.cuenta);
+        ASSERT_EQ(answers.shown().size(), 1u) << c.texto.toStdString();
+        EXPECT_TRUE(answers.last().text.contains(c.texto)) << answers.last().text.toStdString();
+        EXPECT_EQ(answers.last().title, c.titulo);
+        EXPECT_EQ(answers.last().style, c.estilo);
+    }
+    EXPECT_EQ(filas(), 0);
+}
+
+TEST(NombreAdjuntoTest, LongAttachmentNamesAreCutKeepingTheirTypeAndNeverCollide) {
+    const QString largo = QStringLiteral("Informe de mantenimiento preventivo de la sucursal");  // 50
+    ASSERT_EQ(largo.size(), 50);
+    struct Case {
+        QString nombre;
+        QString guardado;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("presupuesto.pdf"), QStringLiteral("presupuesto.pdf")},
+        {largo + QStringLiteral(".pdf"), largo + QStringLiteral(".pdf")},  // 54: cut, same result
+        {largo + QStringLiteral(" centro.final.rev.pdf"), largo + QStringLiteral(" (2).pdf")},
+        {largo + QStringLiteral(" norte.xlsx"), largo + QStringLiteral(".xlsx")},
+        {largo + QStringLiteral("_sin_punto_alguno"), largo},
+        {QStringLiteral("PRESUPUESTO.pdf"), QStringLiteral("PRESUPUESTO (2).pdf")},
+    };
+    QStringList usados;
+    for (const Case& c : cases) EXPECT_EQ(IngresoCorreo::nombreAdjunto(c.nombre, usados), c.guardado) << c.nombre.toStdString();
+}
+
+}  // namespace
