@@ -3,6 +3,7 @@
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
+#include "errors/ErrorReporter.h"
 #include "errors/StepRunner.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
@@ -44,6 +45,8 @@ bool EstacionCorreo::Timer2_Timer() {
         bool& enCurso;
         ~Fin() { enCurso = false; }
     } fin{enCurso_};
+    // The station runs with nobody at it: a failure anywhere below is logged, never a box.
+    const UnattendedWork desatendido;
 
     QStringList cuentas;
     const StepRunner pasos(QString(), IngresoCorreo::reportador(IngresoCorreo::Avisos::SoloRegistro));

@@ -161,4 +161,16 @@ TEST_F(MostrarErrorTest, ServesAsTheStepRunnersReporter) {
     EXPECT_TRUE(logBytes().contains("Rutina: - Actualizar Datos Mensaje"));
 }
 
+TEST_F(MostrarErrorTest, UnattendedWorkLogsAndLeavesWithoutABox) {
+    {
+        const UnattendedWork station;
+        EXPECT_EQ(MostrarError(kNoRecord, 18, "Cfg"), Dialogs::Abort);
+        EXPECT_TRUE(answers.shown().empty());
+    }
+    EXPECT_TRUE(logBytes().contains("Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (3021) No hay registro actual"));
+    // Once the work is over the operator is asked again.
+    answers.answer(Dialogs::Ignore);
+    EXPECT_EQ(MostrarError(kNoRecord, 18, "Cfg"), Dialogs::Ignore);
+}
+
 }  // namespace

@@ -54,7 +54,19 @@ QString ErrorLogFolder() {
     return CommonTools::WithBackslash(Workstation::TemporaryFolder());
 }
 
+namespace {
+int g_unattended = 0;
+}
+
+UnattendedWork::UnattendedWork() { ++g_unattended; }
+UnattendedWork::~UnattendedWork() { --g_unattended; }
+bool UnattendedWork::active() { return g_unattended > 0; }
+
 int ReportErrorToOperator(const ErrorInfo& error, int buttons, const QString& routine) {
+    if (UnattendedWork::active()) {
+        LogErrorOnly(error, routine);
+        return error.number == 0 ? 0 : 3;  // Abort: leave the routine, the work goes on
+    }
     // The reporter is what every other failure ends in: nothing of its own may escape, and a
     // log that cannot be written must not keep the operator from seeing the box.
     int answer = 0;

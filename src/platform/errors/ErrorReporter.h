@@ -12,6 +12,18 @@ int ReportErrorToOperator(const ErrorInfo& error, int buttons = 18, const QStrin
 // Never throws.
 void LogErrorOnly(const ErrorInfo& error, const QString& routine = QString());
 
+// While one of these lives, nobody is there to answer: every report is logged with
+// LogErrorOnly and answered Abort, so routines that report through the one reporter (the
+// configuration store, the scripts...) never block unattended work on a box.
+class UnattendedWork {
+public:
+    UnattendedWork();
+    ~UnattendedWork();
+    UnattendedWork(const UnattendedWork&) = delete;
+    UnattendedWork& operator=(const UnattendedWork&) = delete;
+    static bool active();
+};
+
 // The folder DUZUD.LOG and GenTmp files go to: the TMP folder when TEMP is set (trimmed),
 // else the workstation's private temporary folder; always ends in "/".
 QString ErrorLogFolder();
