@@ -95,6 +95,60 @@ TEST(SqlServerDialectRewrite, AdaptsFunctionsAndLeavesLiteralsAlone) {
     });
 }
 
+TEST(SqlServerDialectRewrite, GuardsTheStatementOfAnIfExistsWithItsTest) {
+    expectRewrites({
+        {"if not exists(select Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION from Aux_MV_Cpte where Usuario = 'U' "
+         "and Tipo = 'XX' and SECCION = 'L1')  INSERT INTO Aux_MV_Cpte(Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
+         "VALUES ('U','FC','X','0','XX','L1')",
+         "WITH buzon_if(ok) AS (SELECT not exists(select Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION from Aux_MV_Cpte "
+         "where Usuario = 'U' and Tipo = 'XX' and SECCION = 'L1'))  INSERT INTO Aux_MV_Cpte(Usuario,TC,IdComprobante,IdComplemento,"
+         "Tipo,SECCION) SELECT * FROM (VALUES ('U','FC','X','0','XX','L1')) WHERE (SELECT ok FROM buzon_if)"},
+        {"IF NOT EXISTS (SELECT 1 FROM t WITH (NOLOCK) WHERE a = 1) INSERT t (a) VALUES (1), (2)",
+         "WITH buzon_if(ok) AS (SELECT NOT EXISTS (SELECT 1 FROM t WHERE a = 1)) INSERT INTO t (a) SELECT * FROM (VALUES (1), (2)) "
+         "WHERE (SELECT ok FROM buzon_if)"},
+        {"IF EXISTS (SELECT 1 FROM t) INSERT INTO u (a) SELECT TOP 1 a FROM t ORDER BY a",
+         "WITH buzon_if(ok) AS (SELECT EXISTS (SELECT 1 FROM t)) INSERT INTO u (a) SELECT * FROM (SELECT a FROM t ORDER BY a LIMIT 1) "
+         "WHERE (SELECT ok FROM buzon_if)"},
+        // The statement's own condition keeps its OR together.
+        {"IF EXISTS (SELECT 1 FROM t) UPDATE u SET a = 1 WHERE b = 2 OR c = 3",
+         "WITH buzon_if(ok) AS (SELECT EXISTS (SELECT 1 FROM t)) UPDATE u SET a = 1 WHERE (SELECT ok FROM buzon_if) AND (b = 2 OR c = 3)"},
+        {"IF NOT EXISTS (SELECT 1 FROM t)\r\nDELETE u",
+         "WITH buzon_if(ok) AS (SELECT NOT EXISTS (SELECT 1 FROM t))\r\nDELETE FROM u WHERE (SELECT ok FROM buzon_if)"},
+        // No SQLite form: left to fail visibly.
+        {"IF EXISTS (SELECT 1 FROM t) DELETE FROM u ELSE DELETE FROM v", "IF EXISTS (SELECT 1 FROM t) DELETE FROM u ELSE DELETE FROM v"},
+        {"IF @a = 1 DELETE FROM u", "IF @a = 1 DELETE FROM u"},
+        {"IF EXISTS (SELECT 1 FROM t) UPDATE u SET a = 1 WHERE", "IF EXISTS (SELECT 1 FROM t) UPDATE u SET a = 1 WHERE"},
+    });
+}
+
+TEST(SqlServerDialectRewrite, LetsPlusJoinOrAddByTheOperandsTypes) {
+    expectRewrites({
+        {"SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios",
+         "SELECT  Nombre, Domicilio, SQLSERVER_PLUS(Cliente , Codigo , Sucursal) AS Id From ma_destinatarios"},
+        {"SELECT FECHA,IMPORTE FROM MV_ASIENTOS WHERE TC = '  FC' AND SUCURSAL + NUMERO + LETRA = '000100000001A' ",
+         "SELECT FECHA,IMPORTE FROM MV_ASIENTOS WHERE TC = '  FC' AND SQLSERVER_PLUS(SUCURSAL , NUMERO , LETRA) = '000100000001A' "},
+        {"SELECT case when tj_cuotas >= 1 then 'Cuotas: ' + cast (  a.TJ_Cuotas  as varchar(20)) Else a.Nro end As o FROM a",
+         "SELECT case when tj_cuotas >= 1 then SQLSERVER_PLUS('Cuotas: ' , cast (  a.TJ_Cuotas  as varchar(20))) Else a.Nro end As o FROM a"},
+        {"UPDATE V_MV_CPTE SET IMPORTE = IMPORTE_S_IVA + IMPORTEIVA  WHERE TC = 'OT'",
+         "UPDATE V_MV_CPTE SET IMPORTE = SQLSERVER_PLUS(IMPORTE_S_IVA , IMPORTEIVA)  WHERE TC = 'OT'"},
+        {"SELECT dbo.f(x) + RTRIM(y), t.a+[b].c, f(a + b, c) + d FROM t",
+         "SELECT SQLSERVER_PLUS(f(x) , RTRIM(y)), SQLSERVER_PLUS(t.a,[b].c), SQLSERVER_PLUS(f(SQLSERVER_PLUS(a , b), c) , d) FROM t"},
+        {"Select x = a + b FROM t", "Select SQLSERVER_PLUS(a , b) AS x FROM t"},
+        // Arithmetic by a number literal, and chains whose grouping a rewrite would change, stay.
+        {"UPDATE t SET n = n + 1, m = a * b + c, k = a + b * c, j = a - b + c, i = -a + b",
+         "UPDATE t SET n = n + 1, m = a * b + c, k = a + b * c, j = a - b + c, i = -a + b"},
+        {"SELECT (a + b) * c FROM t", "SELECT (SQLSERVER_PLUS(a , b)) * c FROM t"},
+    });
+}
+
+TEST(SqlServerDialectRewrite, ReadsIdentityAndRowCountFromTheConnection) {
+    expectRewrites({
+        {"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
+        {"SELECT SCOPE_IDENTITY() AS id, @@rowcount", "SELECT last_insert_rowid() AS id, changes()"},
+        {"SELECT '@@IDENTITY', [@@IDENTITY]", "SELECT '@@IDENTITY', [@@IDENTITY]"},
+    });
+}
+
 TEST(SqlServerDialectRewrite, RewritesEachStatementOfABatch) {
     expectRewrites({
         {"SELECT TOP 1 a FROM t\r\nDELETE u WHERE b = 'x\r\nSELECT TOP 9'\r\nselect top 2 c from v;",
@@ -133,6 +187,23 @@ TEST(SqlServerDialectSplit, SplitsOnSemicolonsAndOnLinesThatStartStatements) {
         // Blank and comment-only statements are dropped; a stray "(" does not swallow the rest.
         {";; \n -- solo un comentario\n;SELECT 1;  ;\n", {"SELECT 1"}},
         {"SELECT (1; SELECT 2", {"SELECT (1", "SELECT 2"}},
+        // T-SQL needs no separator: a data statement ends where the next one begins.
+        {"Update V_MA_EMAILMOV set contestadopor='JUAN' where uidl='k1' INSERT INTO V_MA_EMAILMOV (STATUS,UIDL) VALUES ('HTML','k2')",
+         {"Update V_MA_EMAILMOV set contestadopor='JUAN' where uidl='k1'", "INSERT INTO V_MA_EMAILMOV (STATUS,UIDL) VALUES ('HTML','k2')"}},
+        {"DELETE FROM t WHERE a = 1 DELETE FROM u", {"DELETE FROM t WHERE a = 1", "DELETE FROM u"}},
+        {"INSERT INTO t VALUES (1) ON CONFLICT (a) DO UPDATE SET b = 2",
+         {"INSERT INTO t VALUES (1) ON CONFLICT (a) DO UPDATE SET b = 2"}},
+        {"SELECT a FROM t WHERE b IN (SELECT c FROM u) UPDATE t SET a = 1",
+         {"SELECT a FROM t WHERE b IN (SELECT c FROM u)", "UPDATE t SET a = 1"}},
+        // The guarded statement and a WITH's statement stay with their heads.
+        {"IF NOT EXISTS (SELECT 1 FROM t)\nINSERT INTO t VALUES (1)\nSELECT 2",
+         {"IF NOT EXISTS (SELECT 1 FROM t)\nINSERT INTO t VALUES (1)", "SELECT 2"}},
+        {"if not exists(select a from t where a = 1)  INSERT INTO t(a) VALUES (1)",
+         {"if not exists(select a from t where a = 1)  INSERT INTO t(a) VALUES (1)"}},
+        {"WITH c AS (SELECT 1 AS x)\nDELETE FROM t WHERE a IN (SELECT x FROM c)",
+         {"WITH c AS (SELECT 1 AS x)\nDELETE FROM t WHERE a IN (SELECT x FROM c)"}},
+        {"CREATE TRIGGER tr AFTER UPDATE ON t BEGIN DELETE FROM u; END",
+         {"CREATE TRIGGER tr AFTER UPDATE ON t BEGIN DELETE FROM u; END"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SqlServerDialect::splitBatch(c.batch), c.statements) << c.batch.toStdString();
 }

@@ -224,6 +224,50 @@ TEST_F(SqlServerSqlite, ConvertCoversTheSuitesForms) {
     EXPECT_TRUE(value("SELECT CONVERT(NVARCHAR, '2024-03-05', 999)").startsWith("error 1: 999 is not a valid style"));
 }
 
+TEST_F(SqlServerSqlite, PlusJoinsTextsAndAddsNumbers) {
+    exec("CREATE TABLE m (id INTEGER PRIMARY KEY, suc TEXT, num TEXT, let TEXT, imp REAL, iva REAL, nada TEXT)");
+    exec("INSERT INTO m VALUES (7, '0001', '00000001', 'A', 100.5, 21, NULL)");
+    struct Case {
+        const char* expression;
+        const char* expected;  // "mismatch" for a conversion error
+    };
+    const std::vector<Case> cases = {
+        {"suc + num + let", "'000100000001A'"},
+        {"imp + iva", "121.5"},
+        {"id + id", "14"},
+        {"'Cuotas: ' + CAST(id AS varchar(20))", "'Cuotas: 7'"},
+        {"imp + num", "101.5"},          // the text is read as a number
+        {"num + id + let", "mismatch"},  // '00000001' + 7 is 8, and 8 + 'A' fails
+        {"suc + nada", "NULL"},
+        {"let + imp", "mismatch"},
+    };
+    for (const Case& c : cases) {
+        const QString got = value(QStringLiteral("SELECT ") + QString::fromUtf8(c.expression) + QStringLiteral(" FROM m"));
+        if (std::string(c.expected) == "mismatch") {
+            EXPECT_TRUE(got.startsWith(QStringLiteral("error 20"))) << c.expression << " gave " << got.toStdString();
+        } else {
+            EXPECT_EQ(got.toStdString(), std::string(c.expected)) << c.expression;
+        }
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM m WHERE SUC + NUM + LET = '000100000001A'"), "1");
+}
+
+TEST_F(SqlServerSqlite, IfNotExistsInsertsOnceAndIdentityGivesTheNewKey) {
+    // One dispatch row per distinct text, however often the batch runs.
+    const QString guarded = QStringLiteral(
+        "if not exists(select id, code from t where code = 'L1') "
+        " INSERT INTO t(code) VALUES ('L1')");
+    EXPECT_EQ(run(guarded).first(), "done");
+    EXPECT_EQ(value("SELECT @@IDENTITY AS ID FROM t"), "1");
+    EXPECT_EQ(run(guarded).first(), "done");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM t"), "1");
+    EXPECT_EQ(run("IF EXISTS (SELECT 1 FROM t WHERE code = 'l1 ') INSERT t (code) VALUES ('L2')").first(), "done");
+    EXPECT_EQ(value("SELECT @@IDENTITY"), "2");
+    EXPECT_EQ(run("IF EXISTS (SELECT 1 FROM t WHERE code = 'L9') UPDATE t SET code = 'X' WHERE id = 1 OR id = 2").first(), "done");
+    EXPECT_EQ(run("IF NOT EXISTS (SELECT 1 FROM t WHERE code = 'L9') UPDATE t SET code = 'Y' WHERE id = 1 OR id = 9").first(), "done");
+    EXPECT_EQ(run("SELECT code FROM t ORDER BY id"), QStringList({"'Y'", "'L2'"}));
+}
+
 TEST_F(SqlServerSqlite, GetdateReadsTheProgramClock) {
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
     EXPECT_EQ(value("select  getDate() as fecha"), "'2024-03-05 14:30:15'");

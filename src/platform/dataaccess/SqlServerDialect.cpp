@@ -41,6 +41,20 @@ const QSet<QString>& selectListEnds() {
     return words;
 }
 
+// Words that never stand as an operand of "+".
+const QSet<QString>& operandStops() {
+    static const QSet<QString> words = {
+        QStringLiteral("CASE"),   QStringLiteral("END"),    QStringLiteral("AND"),     QStringLiteral("OR"),
+        QStringLiteral("NOT"),    QStringLiteral("SELECT"), QStringLiteral("FROM"),    QStringLiteral("WHERE"),
+        QStringLiteral("THEN"),   QStringLiteral("ELSE"),   QStringLiteral("WHEN"),    QStringLiteral("AS"),
+        QStringLiteral("IS"),     QStringLiteral("IN"),     QStringLiteral("LIKE"),    QStringLiteral("BETWEEN"),
+        QStringLiteral("ON"),     QStringLiteral("SET"),    QStringLiteral("VALUES"),  QStringLiteral("EXISTS"),
+        QStringLiteral("DISTINCT"), QStringLiteral("BY"),   QStringLiteral("TOP"),     QStringLiteral("NULL"),
+        QStringLiteral("ESCAPE"), QStringLiteral("COLLATE"), QStringLiteral("ALL"),    QStringLiteral("ANY"),
+    };
+    return words;
+}
+
 bool isCompoundWord(const QString& w) {
     return w == QLatin1String("UNION") || w == QLatin1String("EXCEPT") || w == QLatin1String("INTERSECT");
 }
@@ -111,11 +125,119 @@ private:
         }
         spanEnd_ = span.end;
         for (std::size_t k = 0; k < sig_.size(); ++k) rewriteToken(k);
+        for (std::size_t k = 0; k < sig_.size(); ++k) rewritePlusChain(k);
         // Select lists and TOP after the token rewrites: their ends are found on the original
         // tokens, and an outer statement's LIMIT must land after its subqueries' rewrites.
         for (std::size_t k = 0; k < sig_.size(); ++k) {
             if (word(k) == QLatin1String("SELECT")) rewriteSelect(k);
         }
+        // Last: it wraps the body's end, after any LIMIT placed there.
+        if (word(0) == QLatin1String("IF")) rewriteIfExists();
+    }
+
+    // First position after the operand of "+" that starts at k (a name, a qualified name, a
+    // literal, a function call or a parenthesized group), or 0 when none starts there.
+    std::size_t operandEnd(std::size_t k) const {
+        if (k >= sig_.size()) return 0;
+        const SqlToken::Kind kind = tok(k).kind;
+        if (kind == SqlToken::Kind::String || kind == SqlToken::Kind::Number) return k + 1;
+        if (punct(k, '(')) {
+            const std::size_t close = matching(k);
+            return close < sig_.size() ? close + 1 : 0;
+        }
+        std::size_t q = k;
+        while (true) {
+            if (!isName(q) || operandStops().contains(word(q))) return 0;
+            if (!punct(q + 1, '.')) break;
+            q += 2;
+        }
+        if (!punct(q + 1, '(')) return q + 1;
+        const std::size_t close = matching(q + 1);
+        return close < sig_.size() ? close + 1 : 0;
+    }
+
+    // SQL Server's "+" joins texts and adds numbers, by the operands' types; SQLite's only adds
+    // (a text of digits becomes its number, any other text 0). A chain of operands joined by
+    // "+" becomes SQLSERVER_PLUS(a, b, ...), which decides by the values' types as SQL Server
+    // does by the columns': Cliente + Codigo + Sucursal joins, IMPORTE + IMPORTEIVA adds. A
+    // chain with a number literal is arithmetic and stays as written, and so does one of text
+    // literals only, which our own code writes with CONCAT. A chain next to a stronger or
+    // equal operator (a * b + c, a - b + c) is left alone: its grouping would change.
+    void rewritePlusChain(std::size_t k) {
+        if (punct(k, '(') && k > 0 && isName(k - 1)) return;  // a call's arguments, not a group
+        if (k > 0) {
+            const SqlToken& before = tok(k - 1);
+            if (before.kind == SqlToken::Kind::Punctuation && before.length <= 2 &&
+                QStringLiteral("+-*/%|~.&^").contains(text(k - 1).at(0)))
+                return;
+        }
+        std::vector<std::size_t> pluses;
+        bool numberLiteral = false, onlyTextLiterals = true;
+        std::size_t end = k;
+        while (true) {
+            const std::size_t next = operandEnd(end);
+            if (next == 0) return;
+            numberLiteral = numberLiteral || tok(end).kind == SqlToken::Kind::Number;
+            onlyTextLiterals = onlyTextLiterals && tok(end).kind == SqlToken::Kind::String;
+            end = next;
+            if (!punct(end, '+')) break;
+            pluses.push_back(end);
+            ++end;
+        }
+        if (pluses.empty() || numberLiteral || onlyTextLiterals) return;
+        if (end < sig_.size() && tok(end).kind == SqlToken::Kind::Punctuation && tok(end).length <= 2 &&
+            (QStringLiteral("-*/%|&^").contains(text(end).at(0)) || punct(end, '.')))
+            return;
+        edits_[sig_[k]].before += QStringLiteral("SQLSERVER_PLUS(");
+        for (std::size_t p : pluses) replace(p, QStringLiteral(","));
+        edits_[sig_[end - 1]].after += QLatin1Char(')');
+    }
+
+    // T-SQL's guarded statement "IF [NOT] EXISTS (query) INSERT|UPDATE|DELETE ..." has no
+    // SQLite form; the test moves into a common table expression the statement then reads:
+    //   WITH buzon_if(ok) AS (SELECT [NOT] EXISTS (query))
+    //   INSERT INTO t (a) SELECT * FROM (VALUES (...)) WHERE (SELECT ok FROM buzon_if)
+    //   UPDATE t SET ... WHERE (SELECT ok FROM buzon_if) AND (condition)
+    // An IF with anything else (ELSE, BEGIN, a variable test) is left to fail visibly.
+    void rewriteIfExists() {
+        std::size_t p = 1;
+        if (word(p) == QLatin1String("NOT")) ++p;
+        if (word(p) != QLatin1String("EXISTS") || !punct(p + 1, '(')) return;
+        const std::size_t close = matching(p + 1);
+        const std::size_t body = close + 1;
+        const QString kind = word(body);
+        if (body >= sig_.size() ||
+            (kind != QLatin1String("INSERT") && kind != QLatin1String("UPDATE") && kind != QLatin1String("DELETE")))
+            return;
+        // The body must run to the end of the statement, outside any parenthesis.
+        std::size_t source = 0, where = 0;
+        int depth = 0;
+        for (std::size_t q = body + 1; q < sig_.size(); ++q) {
+            const QString w = word(q);
+            if (punct(q, '(')) ++depth;
+            else if (punct(q, ')')) --depth;
+            else if (depth == 0 && w == QLatin1String("ELSE")) return;
+            else if (depth == 0 && source == 0 && kind == QLatin1String("INSERT") &&
+                     (w == QLatin1String("VALUES") || w == QLatin1String("SELECT")))
+                source = q;
+            else if (depth == 0 && where == 0 && kind != QLatin1String("INSERT") && w == QLatin1String("WHERE"))
+                where = q;
+        }
+        std::size_t last = sig_.size();
+        while (last > body && edits_[sig_[last - 1]].dropped) --last;
+        if (depth != 0 || (kind == QLatin1String("INSERT") && source == 0) || (where != 0 && where + 1 >= last)) return;
+        const QString test = QStringLiteral("(SELECT ok FROM buzon_if)");
+        if (kind == QLatin1String("INSERT")) {
+            edits_[sig_[source]].before += QStringLiteral("SELECT * FROM (");
+            edits_[sig_[last - 1]].after += QStringLiteral(") WHERE ") + test;
+        } else if (where != 0) {
+            edits_[sig_[where + 1]].before += test + QStringLiteral(" AND (");
+            edits_[sig_[last - 1]].after += QLatin1Char(')');
+        } else {
+            edits_[sig_[last - 1]].after += QStringLiteral(" WHERE ") + test;
+        }
+        replace(0, QStringLiteral("WITH buzon_if(ok) AS (SELECT"));
+        edits_[sig_[close]].after += QLatin1Char(')');
     }
 
     void rewriteToken(std::size_t k) {
@@ -141,6 +263,13 @@ private:
         } else if (w.startsWith(QLatin1String("@ADMIN_")) && w.size() > 7) {
             // The admin tables live in the same embedded database under their plain names.
             replace(k, text(k).mid(7).toString());
+        } else if (w == QLatin1String("@@IDENTITY")) {
+            // The connection's last inserted key; as on SQL Server, per connection.
+            replace(k, QStringLiteral("last_insert_rowid()"));
+        } else if (w == QLatin1String("SCOPE_IDENTITY") && punct(k + 1, '(') && punct(k + 2, ')')) {
+            replace(k, QStringLiteral("last_insert_rowid"));
+        } else if (w == QLatin1String("@@ROWCOUNT")) {
+            replace(k, QStringLiteral("changes()"));
         } else if (w == QLatin1String("ISNULL") && punct(k + 1, '(')) {
             replace(k, QStringLiteral("IFNULL"));  // ISNULL is an SQLite operator
         } else if ((w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) && punct(k + 1, '(')) {
@@ -174,8 +303,10 @@ private:
     bool atStatementStart(std::size_t k) const {
         if (k == 0) return true;
         const QString previous = word(k - 1);
+        // After ")": the statement of a WITH, or the one an IF EXISTS (...) guards.
+        const bool afterHead = punct(k - 1, ')') && (word(0) == QLatin1String("WITH") || word(0) == QLatin1String("IF"));
         return punct(k - 1, ';') || previous == QLatin1String("BEGIN") || previous == QLatin1String("THEN") ||
-               previous == QLatin1String("ELSE") || (punct(k - 1, ')') && word(0) == QLatin1String("WITH"));
+               previous == QLatin1String("ELSE") || afterHead;
     }
 
     // "DELETE tabla WHERE" and "INSERT tabla (...)" are T-SQL's short forms.

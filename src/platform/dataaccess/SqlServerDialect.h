@@ -21,8 +21,11 @@ bool registerOn(sqlite3* db);
 // into LIMIT n of its own SELECT, DELETE/INSERT without FROM/INTO into the full forms,
 // ISNULL( into IFNULL(, CONVERT(type, ...) into CONVERT('type', ...), LEFT(/RIGHT( into the
 // quoted function names, N'text' into 'text', "name = expression" in a select list into
-// "expression AS name", and "@ADMIN_" table names into their tables. String literals, quoted
-// identifiers and comments are never touched; a batch is rewritten statement by statement.
+// "expression AS name", "@ADMIN_" table names into their tables, @@IDENTITY and
+// SCOPE_IDENTITY() into last_insert_rowid(), @@ROWCOUNT into changes(), and the guarded
+// "IF [NOT] EXISTS (query) INSERT|UPDATE|DELETE ..." into the statement reading the test from
+// a common table expression. String literals, quoted identifiers and comments are never
+// touched; a batch is rewritten statement by statement.
 QString prepareForSqlite(const QString& sql);
 
 // Splits a batch into statements on ";" and on line breaks between statements (the suite's

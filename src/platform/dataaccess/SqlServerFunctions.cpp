@@ -579,6 +579,81 @@ void convertFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// ---------------------------------------------------------------- "+"
+
+// A value as an operand of SQL Server's arithmetic "+": numbers as they are, a text read as a
+// number ('' is 0, as SQL Server converts it). False when the text is not a number.
+bool plusOperand(sqlite3_value* v, bool& whole, long long& i, double& d) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        whole = true;
+        i = sqlite3_value_int64(v);
+        return true;
+    case SQLITE_FLOAT:
+        whole = false;
+        d = sqlite3_value_double(v);
+        return true;
+    default: {
+        std::string scratch;
+        const std::string_view s = textOf(v, scratch);
+        if (parseWhole(s, i)) return whole = true;
+        whole = false;
+        return parseNumber(s, true, d);
+    }
+    }
+}
+
+// Adds argv[from..] to the running sum (whole in i, else d) and gives the result.
+void plusNumbers(sqlite3_context* ctx, int argc, sqlite3_value** argv, int from, bool whole, long long i, double d) {
+    for (int a = from; a < argc; ++a) {
+        bool w = false;
+        long long vi = 0;
+        double vd = 0;
+        if (!plusOperand(argv[a], w, vi, vd))
+            return conversionError(ctx, "Conversion failed when converting the varchar value to a number.");
+        long long sum = 0;
+        if (whole && w && !__builtin_add_overflow(i, vi, &sum)) {
+            i = sum;
+            continue;
+        }
+        d = (whole ? static_cast<double>(i) : d) + (w ? static_cast<double>(vi) : vd);
+        whole = false;
+    }
+    if (whole) sqlite3_result_int64(ctx, i);
+    else sqlite3_result_double(ctx, d);
+}
+
+// SQLSERVER_PLUS(a, b, ...): ((a + b) + ...) as SQL Server's "+" evaluates it. Two texts
+// join; a number with a number or a text adds, the text read as a number; NULL gives NULL.
+void plusFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc == 0 || anyNull(argc, argv)) return;
+    const auto isText = [](sqlite3_value* v) {
+        return sqlite3_value_type(v) == SQLITE_TEXT || sqlite3_value_type(v) == SQLITE_BLOB;
+    };
+    int a = 0;
+    if (isText(argv[0])) {
+        std::string out, scratch;
+        out.assign(textOf(argv[0], scratch));
+        for (a = 1; a < argc && isText(argv[a]); ++a) {
+            out.append(textOf(argv[a], scratch));
+            if (tooLong(ctx, static_cast<long long>(out.size()))) return;
+        }
+        if (a == argc) return resultText(ctx, out);
+        // A number follows: the text joined so far is read as a number.
+        bool whole = false;
+        long long i = 0;
+        double d = 0;
+        const bool ok = parseWhole(out, i) ? (whole = true) : parseNumber(out, true, d);
+        if (!ok) return conversionError(ctx, "Conversion failed when converting the varchar value to a number.");
+        return plusNumbers(ctx, argc, argv, a, whole, i, d);
+    }
+    bool whole = false;
+    long long i = 0;
+    double d = 0;
+    plusOperand(argv[0], whole, i, d);
+    plusNumbers(ctx, argc, argv, 1, whole, i, d);
+}
+
 // ---------------------------------------------------------------- registration
 
 struct FunctionDef {
@@ -603,6 +678,7 @@ const FunctionDef kFunctions[] = {
     {"space", 1, true, spaceFn},
     {"replicate", 2, true, replicateFn},
     {"concat", -1, true, concatFn},
+    {"sqlserver_plus", -1, true, plusFn},
     {"convert", 2, true, convertFn},
     {"convert", 3, true, convertFn},
     {"fn_solo_fecha", 1, true, soloFechaFn},

@@ -81,7 +81,7 @@ public:
             }
             if (!open_) {
                 start(i);
-            } else if (lineBreak && startsNewStatement(i)) {
+            } else if ((lineBreak || startsDmlOnSameLine(i)) && startsNewStatement(i)) {
                 close();
                 start(i);
             }
@@ -131,14 +131,26 @@ private:
         if (!complete()) return false;
         if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) {
             if ((kind_ == QLatin1String("INSERT") || kind_ == QLatin1String("REPLACE")) && !insertHasSource_) return false;
-            if (kind_ == QLatin1String("WITH") && !cteHasBody_) return false;
         }
         if (word == QLatin1String("WITH")) {
             const std::size_t n = nextSignificant(i);
             if (n < tokens_.size() && tokens_[n].isPunctuation(sql_, '(')) return false;  // a table hint
         }
         if (word == QLatin1String("SET") && kind_ == QLatin1String("UPDATE") && !updateHasSet_) return false;
+        // An IF still waiting for its body, a WITH for its statement (SELECT or DELETE alike).
+        if (kind_ == QLatin1String("IF") || (kind_ == QLatin1String("WITH") && !cteHasBody_)) return false;
         return true;
+    }
+
+    // T-SQL needs no separator between statements: "UPDATE ... WHERE a = 'x' INSERT INTO ..."
+    // on one line is two statements. Only a data statement ends that way, and only where the
+    // next INSERT, UPDATE or DELETE cannot belong to it (an upsert's DO UPDATE, a trigger's
+    // AFTER DELETE or INSERT OR ... follow a word that needs more, so complete() keeps them).
+    bool startsDmlOnSameLine(std::size_t i) const {
+        const auto isDml = [](const QString& w) {
+            return w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE");
+        };
+        return isDml(upperWord(i)) && (isDml(kind_) || kind_ == QLatin1String("SELECT"));
     }
 
     void start(std::size_t i) {
@@ -173,6 +185,14 @@ private:
             }
         } else if (word == QLatin1String("BEGIN") && trigger_ && !triggerDone_) {
             ++blockDepth_;
+        }
+        // "IF [NOT] EXISTS (...) INSERT ...": the body statement belongs to the IF; from its
+        // first word on the statement is followed as that body.
+        if (kind_ == QLatin1String("IF") && depth_ == 0 && significantCount_ > 1 &&
+            (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE") ||
+             word == QLatin1String("SELECT"))) {
+            kind_ = word;
+            insertHasSource_ = updateHasSet_ = false;
         }
         if (depth_ == 0) {
             if ((kind_ == QLatin1String("INSERT") || kind_ == QLatin1String("REPLACE")) &&
