@@ -1,0 +1,228 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <cmath>
+#include <curl/curl.h>
+
+#include "core/MostrarError.h"
+#include "errors/ErrorInfo.h"
+#include "errors/StepRunner.h"
+#include "ftp/IndicadorTransferencia.h"
+#include "ftp/PedidoFtp.h"
+#include "ftp/cFTP.h"
+
+namespace {
+
+// Progress moves in blocks of 255 bytes: one progress step, one event and one turn of the
+// event loop per block, as the FTP window and its progress bars expect.
+constexpr qint64 kBloque = 255;
+
+// The server refused the file itself (no transfer began), rather than failing mid-way.
+bool rechazoDelArchivo(int codigo) {
+    return codigo == CURLE_REMOTE_FILE_NOT_FOUND || codigo == CURLE_REMOTE_ACCESS_DENIED ||
+           codigo == CURLE_FTP_COULDNT_RETR_FILE || codigo == CURLE_UPLOAD_FAILED || codigo == CURLE_QUOTE_ERROR;
+}
+
+ErrorInfo errorArchivoLocal(const QFileDevice& archivo, const QString& accion) {
+    return ErrorInfo{75, QStringLiteral("No se pudo %1 el archivo %2: %3").arg(accion, archivo.fileName(), archivo.errorString()),
+                     QStringLiteral("cFTP")};
+}
+
+}  // namespace
+
+QString cFTP::MuestraMB(qint64 hechos, qint64 size) {
+    // The suite's picture "###,###,###,###.#0": thousands always grouped, two decimals, and no
+    // digit before the decimal separator below 1.
+    const auto mb = [](qint64 bytes) {
+        const QLocale locale;
+        const qint64 centesimos = std::llround(static_cast<double>(bytes) / 1024.0 / 1024.0 * 100.0);
+        QString entero = centesimos >= 100 ? QString::number(centesimos / 100) : QString();
+        for (qsizetype i = entero.size() - 3; i > 0; i -= 3) entero.insert(i, locale.groupSeparator());
+        return entero + locale.decimalPoint() + QStringLiteral("%1").arg(centesimos % 100, 2, 10, QLatin1Char('0'));
+    };
+    return mb(hechos) + QStringLiteral(" de ") + mb(size) + QStringLiteral(" MB");
+}
+
+bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
+    sLocal = sLocal.trimmed();
+    sRemote = sRemote.trimmed();
+    if (sLocal.isEmpty() || sRemote.isEmpty()) return false;
+    return subir(sLocal, sRemote, true, QString());
+}
+
+bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool conProgreso, const QString& etiquetaFija) {
+    const auto etiqueta = [&etiquetaFija](const char* propia) {
+        return etiquetaFija.isEmpty() ? QString::fromLatin1(propia) : etiquetaFija;
+    };
+    if (!exigirConexion(etiqueta("FtpOpenFile:PutFile"))) return false;
+    const auto ruta = rutaAbsoluta(sRemote);
+    if (!ruta) {
+        ReportarError(-2, etiqueta("FtpOpenFile:PutFile"), QString());
+        return false;
+    }
+    // The local file is opened before the server's: a file that cannot be read must not leave
+    // an empty or partial copy on the server reported as sent.
+    QFile local(sLocal);
+    if (!local.open(QIODevice::ReadOnly)) {
+        lastError_ = etiqueta("FtpOpenFile:PutFile") + QStringLiteral(" error code: 0 Message: ") +
+                     errorArchivoLocal(local, QStringLiteral("leer")).description;
+        return false;
+    }
+    const qint64 total = local.size();
+    IndicadorTransferencia* ventana = conProgreso ? ventanaProgreso() : nullptr;
+    if (ventana) {
+        ventana->setRango(0, total);
+        ventana->setValor(0);
+    }
+    qint64 cuenta = 0;
+    bool falloLocal = false;
+    Pedido pedido;
+    pedido.url = url(*ruta, false);
+    pedido.sinCuerpo = false;
+    pedido.subida = true;
+    pedido.tamanoSubida = total;
+    pedido.texto = ascii_;
+    pedido.origen = [&](char* destino, qint64 max) -> qint64 {
+        const qint64 falta = total - cuenta;
+        if (falta <= 0) return 0;
+        const qint64 n = local.read(destino, std::min({max, kBloque, falta}));
+        if (n <= 0) {
+            falloLocal = true;
+            return -1;
+        }
+        if (n == kBloque && conProgreso) {
+            QCoreApplication::processEvents();
+            cuenta += n;
+            if (ventana) {
+                ventana->setValor(cuenta);
+                if (ocultarMsg_) ventana->setTextoProgreso(MuestraMB(cuenta, total));
+            }
+            Q_EMIT FileTransferProgress(cuenta, total);
+        } else {
+            cuenta += n;
+        }
+        return n;
+    };
+    int codigo = 0;
+    const bool ok = ejecutar(pedido, codigo);
+    if (!ok) {
+        if (falloLocal)
+            lastError_ = etiqueta("InternetWriteFile") + QStringLiteral(" error code: 0 Message: ") +
+                         errorArchivoLocal(local, QStringLiteral("leer")).description;
+        else
+            reportarPedido(pedido, codigo,
+                           pedido.transferidos == 0 && rechazoDelArchivo(codigo) ? etiqueta("FtpOpenFile:PutFile")
+                           : cuenta >= total - total % kBloque                  ? etiqueta("InternetWriteFile2")
+                                                                                : etiqueta("InternetWriteFile"));
+        return false;
+    }
+    if (conProgreso) Q_EMIT FileTransferProgress(total, total);
+    if (ventana && ocultarMsg_) ventana->setTextoProgreso(MuestraMB(total, total));
+    return true;
+}
+
+bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
+    sLocal = sLocal.trimmed();
+    sRemote = sRemote.trimmed();
+    if (sLocal.isEmpty() || sRemote.isEmpty()) return false;
+    const qint64 total = GetFTPFileSize(sRemote);
+    if (total < 1) return false;
+    const auto ruta = rutaAbsoluta(sRemote);
+    if (!ruta) return false;  // GetFTPFileSize has refused and reported it already
+    IndicadorTransferencia* ventana = ventanaProgreso();
+    if (ventana) {
+        ventana->setRango(0, total);
+        ventana->setValor(0);
+    }
+    // The new content goes to a temporary file that replaces the old one only when complete:
+    // a failed download leaves an existing file as it was, and never a longer file's tail.
+    std::unique_ptr<QSaveFile> local;
+    bool servidorFallo = false;
+    bool transferido = false;
+    bool guardado = false;
+    const StepRunner pasos(QStringLiteral("ftpdownloadfile"), mostrarErrorReporter());
+    const StepsOutcome salida = pasos.run({
+        [&] {
+            local = std::make_unique<QSaveFile>(sLocal);
+            if (!local->open(QIODevice::WriteOnly)) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("crear")));
+            qint64 cuenta = 0;
+            qint64 recibidos = 0;
+            Pedido pedido;
+            pedido.url = url(*ruta, false);
+            pedido.sinCuerpo = false;
+            pedido.texto = ascii_;
+            pedido.destino = [&](const char* datos, qint64 n) {
+                if (local->write(datos, n) != n) return false;
+                recibidos += n;
+                // The count follows the size the server gave, and never passes it.
+                while (cuenta + kBloque <= std::min(recibidos, total)) {
+                    QCoreApplication::processEvents();
+                    cuenta += kBloque;
+                    Q_EMIT FileTransferProgress(cuenta, total);
+                    if (ventana) ventana->setValor(cuenta);
+                }
+                return true;
+            };
+            int codigo = 0;
+            if (ejecutar(pedido, codigo)) {
+                transferido = true;
+                return;
+            }
+            if (pedido.destinoFallo) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("escribir")));
+            reportarPedido(pedido, codigo,
+                           recibidos == 0 && rechazoDelArchivo(codigo) ? QStringLiteral("FtpOpenFile:GetFile")
+                           : total % kBloque == 0 || recibidos < total - total % kBloque
+                               ? QStringLiteral("InternetReadFile")
+                               : QStringLiteral("InternetReadFile2"));
+            servidorFallo = true;
+        },
+        [&] {
+            if (!transferido) return;
+            if (!local->commit()) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("guardar")));
+            guardado = true;
+        },
+    });
+    if (salida == StepsOutcome::Left || servidorFallo || !guardado) return false;
+    Q_EMIT FileTransferProgress(total, total);
+    return true;
+}
+
+bool cFTP::SimpleFTPPutFile(const QString& sLocal, const QString& sRemote) {
+    return subir(sLocal.trimmed(), sRemote.trimmed(), false, QStringLiteral("SimpleFtpPutFile"));
+}
+
+bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
+    if (!exigirConexion(QStringLiteral("SimpleFtpGetFile"))) return false;
+    const auto ruta = rutaAbsoluta(sRemote.trimmed());
+    if (!ruta) {
+        ReportarError(-2, QStringLiteral("SimpleFtpGetFile"), QString());
+        return false;
+    }
+    QSaveFile local(sLocal.trimmed());
+    if (!local.open(QIODevice::WriteOnly)) {
+        lastError_ = QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
+                     errorArchivoLocal(local, QStringLiteral("crear")).description;
+        return false;
+    }
+    Pedido pedido;
+    pedido.url = url(*ruta, false);
+    pedido.sinCuerpo = false;
+    pedido.texto = ascii_;
+    pedido.destino = [&local](const char* datos, qint64 n) { return local.write(datos, n) == n; };
+    int codigo = 0;
+    if (!ejecutar(pedido, codigo)) {
+        if (pedido.destinoFallo)
+            lastError_ = QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
+                         errorArchivoLocal(local, QStringLiteral("escribir")).description;
+        else
+            reportarPedido(pedido, codigo, QStringLiteral("SimpleFtpGetFile"));
+        return false;
+    }
+    if (!local.commit()) {
+        lastError_ = QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
+                     errorArchivoLocal(local, QStringLiteral("guardar")).description;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "tasks/GrabarEstado.h"
+
+#include <QStringList>
+
+#include "commontools/CommonTools.h"
+#include "core/Scripts.h"
+#include "core/Sesion.h"
+#include "core/SqlBuilders.h"
+#include "core/ValueHelpers.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
+#include "dataaccess/Recordset.h"
+#include "dialogs/Dialogs.h"
+
+namespace {
+
+constexpr int kIntentos = 6;
+
+double proximoNroMov(DataAccess& cn, const QString& unidad) {
+    Recordset rs;
+    cn.OpenRecordset(QStringLiteral("SELECT MAX(NROMOV) AS NROMOV FROM V_MV_STATUS "
+                                    "with(nolock) WHERE UNEGOCIO = ?"),
+                     rs, 0, 1, {unidad});
+    const QVariant maximo = rs.Eof() ? QVariant() : rs.value(QStringLiteral("NROMOV"));
+    cn.CloseRecordset(rs);
+    return maximo.isNull() ? 1.0 : maximo.toDouble() + 1.0;
+}
+
+QString numeroPlano(double valor) {
+    return QString::number(valor, 'g', 15);
+}
+
+}  // namespace
+
+void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& idtarea, const QString& estado,
+                  const QString& cuenta, QString& observaciones, const QString& tc, float secuencia,
+                  QString& fechahora) {
+    DataAccess& cn = ConexionPrincipal();
+    Sesion& sesion = Sesion::instance();
+    if (fechahora.isEmpty()) fechahora = FormatoFechaHora(FechaServidor());
+    if (estado.trimmed().isEmpty()) return;
+
+    // States are stored fitted to four characters; the look-up must use the same
+    // form or a numeric state ("1" against "   1") would never be found.
+    const QString estadoCodigo = CommonTools::PadCode(estado);
+    if (observaciones.isEmpty()) {
+        Recordset st;
+        if (cn.FindRecord(QStringLiteral("v_ta_status"), estadoCodigo, QStringLiteral("codigoestado"), st, 8)) {
+            observaciones = CommonTools::NullToText(st.value(QStringLiteral("Descripcion")));
+        } else {
+            observaciones.clear();
+            Dialogs::MsgBox(QStringLiteral("El estado informado es inexistente!!!"), Dialogs::Information,
+                            QStringLiteral("Aviso al Usuario"));
+            return;
+        }
+    }
+
+    const QString unidad = CommonTools::PadCode(sesion.UnidadNegocio);
+    if (nromov == 0) nromov = proximoNroMov(cn, unidad);
+    const QString tecnico = CommonTools::PadCode(
+        CommonTools::NullToText(cn.LookupValue(QStringLiteral("v_ta_tecnicos"), sesion.UsuarioLogeado,
+                                               QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado"), 8)));
+    // A given text that is no date would store a row without its moment: the
+    // server's one serves.
+    QDateTime cuando = TextoAFecha(fechahora);
+    cuando = FechaAlMinuto(cuando.isValid() ? cuando : FechaServidor());
+    fechahora = FormatoFechaHora(cuando);
+
+    for (int intento = 1; intento <= kIntentos; ++intento) {
+        AgregarCampoValor(QStringLiteral("NROMOV"), numeroPlano(nromov), QStringLiteral("@"), true);
+        AgregarCampoValor(QStringLiteral("UNEGOCIO"), unidad, QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("TC"), tc, QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("IDCOMPROBANTE"), idcomprobante, QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("IDTAREA"), idtarea, QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("IDESTADO"), estadoCodigo, QStringLiteral("'"), false);
+        AgregarCampoFecha(QStringLiteral("FECHAHORA"), cuando, false);
+        AgregarCampoValor(QStringLiteral("USUARIO"), sesion.UsuarioLogeado, QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("CUENTA"), cuenta, QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("OBSERVACIONES"), observaciones, QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("SECUENCIA"), numeroPlano(static_cast<double>(secuencia) + 1.0),
+                          QStringLiteral("@"), false);
+        AgregarCampoValor(QStringLiteral("IdTecnico"), tecnico, QStringLiteral("'"), false);
+        QStringList script;
+        QString sinCondicion;
+        ArmarSqlGrabacion(CamposGrabacion(), script, QStringLiteral("V_MV_STATUS"), false, sinCondicion);
+
+        bool huboError = false;
+        int nativo = 0;
+        QString texto, mensaje;
+        GActualizarDatoScript(script, huboError, nativo, false, false, texto, mensaje, false);
+        if (!huboError) return;
+        if (nativo != SqlServerNumbers::DuplicateKey) {
+            DbErrors& errores = cn.Connection().Errors();
+            const QString descripcion = errores.empty() ? mensaje.trimmed() : errores.Item(0).Description;
+            Dialogs::MsgBox(descripcion, Dialogs::OKOnly);
+            return;
+        }
+        // Another workstation wrote this number meanwhile: take the next free one.
+        nromov = proximoNroMov(cn, unidad);
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// Finishes the task lines of a work order: all of them (`idtarea` empty), those
+// of one task, or one line (`idtarea` and the line's `id`). Each open line must
+// carry what its task requires (V_TA_TAREAS flags) before it gets its time-log
+// row (V_MV_DIARIOS) and its end date; then the order is closed when nothing of
+// it remains open: header finished, lines in the final state (whole order
+// only), an order-level status row, and (whole order only) the equipment's hour
+// reading handed to the maintenance schedule. "OTNoFinalizarConTarea" = SI
+// keeps the order open when its last line is finished through a task or a line.
+// A non-empty `id` skips the annulled/finished checks. `fechafin` empty takes
+// the server's date and time; a date without a time is completed with the
+// server's time; it receives the end date-time used ("dd/mm/yy hh:mm").
+// `silencioso` 0 tells the operator about each selected line that was already
+// finished. False with the reason in `mensaje` when the order is missing,
+// annulled or finished or a line lacks required data; false after an error the
+// operator did not retry or ignore (reported through MostrarError,
+// "OtFinalizaTareas"). Statements run one by one, without a transaction: what
+// was written before a stop stays.
+bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QString& idcomplemento, QString& mensaje,
+                      const QString& idtarea, const QString& id, QString& fechafin, int silencioso);

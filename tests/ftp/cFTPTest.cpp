@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
+
+#include "fixtures/FtpServer.h"
+#include "fixtures/ScriptedAnswerer.h"
+#include "ftp/IndicadorTransferencia.h"
+#include "ftp/cFTP.h"
+
+namespace {
+
+const QString kUsuario = QStringLiteral("caja");
+const QString kClave = QStringLiteral("s3creta-Ñ");
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
+}
+
+void escribir(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
+}
+
+// Every byte value, line ends of both kinds and NULs: what a binary transfer must keep.
+QByteArray binario(int largo) {
+    QByteArray b;
+    for (int i = 0; i < largo; ++i) b.append(static_cast<char>((i * 7 + 13) % 256));
+    return b;
+}
+
+using Eventos = std::vector<std::pair<qint64, qint64>>;
+
+// One event per full block of 255 bytes, then the final one with the size twice.
+Eventos esperados(qint64 total) {
+    Eventos e;
+    for (qint64 c = 255; c <= total; c += 255) e.emplace_back(c, total);
+    e.emplace_back(total, total);
+    return e;
+}
+
+class VentanaFalsa : public IndicadorTransferencia {
+public:
+    void setRango(qint64 minimo, qint64 maximo) override { rango = {minimo, maximo}; }
+    void setValor(qint64 v) override {
+        EXPECT_LE(v, rango.second);
+        valor = v;
+    }
+    void setTextoProgreso(const QString& t) override { texto = t; }
+    void setMensajeServidor(const QString& t) override { mensaje = t; }
+    std::pair<qint64, qint64> rango{-1, -1};
+    qint64 valor = -1;
+    QString texto;
+    QString mensaje;
+};
+
+class FtpSesionTest : public AnsweredTest {
+protected:
+    void SetUp() override {
+        const bool started = server_.start(kUsuario, kClave);
+        BUZON_REQUIRE_SERVER(started, server_);
+        QObject::connect(&ftp_, &cFTP::FileTransferProgress,
+                         [this](qint64 hechos, qint64 total) { eventos_.emplace_back(hechos, total); });
+    }
+    bool conectar(bool pasivo = true) {
+        if (pasivo) ftp_.SetModePassive();
+        else ftp_.SetModeActive();
+        return ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, server_.port());
+    }
+    QString enServidor(const QString& ruta) const { return QDir(server_.root()).filePath(ruta); }
+    QString local(const QString& nombre) const { return QDir(tmp_.path()).filePath(nombre); }
+
+    FtpServer server_;
+    QTemporaryDir tmp_;
+    cFTP ftp_;
+    Eventos eventos_;
+};
+
+TEST_F(FtpSesionTest, PutsAndGetsByteEqualFilesInPassiveAndActiveMode) {
+    for (const bool pasivo : {true, false}) {
+        SCOPED_TRACE(pasivo ? "pasivo" : "activo");
+        ASSERT_TRUE(conectar(pasivo)) << ftp_.GetLastErrorMessage().toStdString();
+        ftp_.SetTransferBinary();
+        const QByteArray datos = binario(1000);
+        escribir(local("origen.bin"), datos);
+        QString origen = QStringLiteral("  ") + local("origen.bin") + QStringLiteral(" ");
+        QString remoto = QStringLiteral(" copia.bin ");
+        ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto)) << ftp_.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(remoto, QStringLiteral("copia.bin"));  // the caller's texts come back trimmed
+        EXPECT_EQ(leer(enServidor("copia.bin")), datos);
+        EXPECT_EQ(ftp_.GetFTPFileSize(QStringLiteral("copia.bin")), 1000);
+
+        QString destino = local("bajada.bin");
+        ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto)) << ftp_.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(leer(destino), datos);
+
+        ASSERT_TRUE(ftp_.SimpleFTPGetFile(local("simple.bin"), QStringLiteral("/copia.bin")));
+        EXPECT_EQ(leer(local("simple.bin")), datos);
+        ASSERT_TRUE(ftp_.SimpleFTPPutFile(local("simple.bin"), QStringLiteral("otra.bin")));
+        EXPECT_EQ(leer(enServidor("otra.bin")), datos);
+        ftp_.CloseConnection();
+        EXPECT_FALSE(ftp_.conectado());
+    }
+}
+
+TEST_F(FtpSesionTest, TransfersRaiseOneEventPerBlockOf255Bytes) {
+    ASSERT_TRUE(conectar());
+    ftp_.SetTransferBinary();
+    VentanaFalsa mensajes;
+    VentanaFalsa recepcion;
+    ftp_.setVentanaMensajes(&mensajes);
+    ftp_.setVentanaRecepcion(&recepcion);
+    for (const int largo : {0, 100, 255, 510, 600}) {
+        SCOPED_TRACE(largo);
+        const QByteArray datos = binario(largo);
+        escribir(local("f.bin"), datos);
+        QString origen = local("f.bin");
+        QString remoto = QStringLiteral("f%1.bin").arg(largo);
+        eventos_.clear();
+        ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto)) << ftp_.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(eventos_, esperados(largo));
+        EXPECT_EQ(leer(enServidor(remoto)), datos);
+        EXPECT_EQ(mensajes.rango, std::make_pair(qint64(0), qint64(largo)));
+        EXPECT_EQ(mensajes.valor, largo - largo % 255);
+
+        eventos_.clear();
+        QString destino = local("g.bin");
+        if (largo == 0) {
+            // An empty server file is not downloaded, and that is no failure to report.
+            const QString antes = ftp_.GetLastErrorMessage();
+            EXPECT_FALSE(ftp_.FTPDownloadFile(destino, remoto));
+            EXPECT_EQ(ftp_.GetLastErrorMessage(), antes);
+            EXPECT_TRUE(eventos_.empty());
+            continue;
+        }
+        ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto)) << ftp_.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(eventos_, esperados(largo));
+        EXPECT_EQ(leer(destino), datos);
+    }
+    EXPECT_TRUE(recepcion.texto.isEmpty());
+
+    // With messages hidden the reception window follows, with the megabytes as text.
+    ftp_.setOcultarMsg(true);
+    escribir(local("f.bin"), binario(600));
+    QString origen = local("f.bin");
+    QString remoto = QStringLiteral("oculto.bin");
+    ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto));
+    EXPECT_EQ(recepcion.rango, std::make_pair(qint64(0), qint64(600)));
+    EXPECT_EQ(recepcion.texto, cFTP::MuestraMB(600, 600));
+}
+
+TEST_F(FtpSesionTest, ListsTheCurrentDirectoryWithPatterns) {
+    escribir(enServidor("a.txt"), "hola");
+    escribir(enServidor("B.TXT"), "chau chau");
+    escribir(enServidor("c.dat"), "x");
+    ASSERT_TRUE(QDir(server_.root()).mkpath("sub/vacia"));
+    ASSERT_TRUE(conectar());
+
+    const cDirList* todo = ftp_.GetDirectoryListing(QStringLiteral("*.*"));
+    ASSERT_NE(todo, nullptr) << ftp_.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(todo->Count(), 4);
+    EXPECT_EQ(todo->Item(QStringLiteral("b.txt")).FileSize, 9);
+    EXPECT_FALSE(todo->Item(QStringLiteral("b.txt")).Directory);
+    EXPECT_TRUE(todo->Item(QStringLiteral("SUB")).Directory);
+    EXPECT_TRUE(todo->Item(QStringLiteral("a.txt")).LastWriteTime.isValid());
+    EXPECT_EQ(&ftp_.Directory(), todo);
+
+    const cDirList* textos = ftp_.GetDirectoryListing(QStringLiteral("*.TXT"));
+    ASSERT_NE(textos, nullptr);
+    EXPECT_EQ(textos->Count(), 2);
+    EXPECT_FALSE(textos->Contains(QStringLiteral("c.dat")));
+    EXPECT_EQ(ftp_.GetFTPFileSize(QStringLiteral("*.dat")), 1);
+
+    // Nothing that matches, or an empty directory: no listing, and no error either.
+    ftp_.DeleteFTPFile(QStringLiteral("nada"));
+    const QString antes = ftp_.GetLastErrorMessage();
+    EXPECT_EQ(ftp_.GetFTPFileSize(QStringLiteral("nada.txt")), -1);
+    ASSERT_TRUE(ftp_.SetFTPDirectory(QStringLiteral("sub/vacia")));
+    EXPECT_EQ(ftp_.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    EXPECT_EQ(ftp_.Directory().Count(), 0);
+    EXPECT_EQ(ftp_.GetLastErrorMessage(), antes);
+
+    // A directory that is not there is a failure, reported.
+    EXPECT_EQ(ftp_.GetFTPFileSize(QStringLiteral("/no/existe/x")), -2);
+    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("5"))) << ftp_.GetLastErrorMessage().toStdString();
+}
+
+TEST_F(FtpSesionTest, RenamesDeletesAndWalksDirectories) {
+    ASSERT_TRUE(conectar(false));
+    EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/"));
+    ASSERT_TRUE(ftp_.CreateFTPDirectory(QStringLiteral("d1")));
+    ASSERT_TRUE(ftp_.SetFTPDirectory(QStringLiteral("d1")));
+    EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/d1"));
+    escribir(local("x"), "contenido");
+    ASSERT_TRUE(ftp_.SimpleFTPPutFile(local("x"), QStringLiteral("x.bin")));
+    EXPECT_EQ(leer(enServidor("d1/x.bin")), QByteArray("contenido"));
+    ASSERT_TRUE(ftp_.RenameFTPFile(QStringLiteral("x.bin"), QStringLiteral("/d1/y.bin")));
+    EXPECT_FALSE(QFile::exists(enServidor("d1/x.bin")));
+    EXPECT_TRUE(QFile::exists(enServidor("d1/y.bin")));
+    ASSERT_TRUE(ftp_.DeleteFTPFile(QStringLiteral("y.bin")));
+    EXPECT_FALSE(QFile::exists(enServidor("d1/y.bin")));
+
+    // Refusals carry the server's own answer, and leave the directory where it was.
+    EXPECT_FALSE(ftp_.DeleteFTPFile(QStringLiteral("y.bin")));
+    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("550"))) << ftp_.GetLastErrorMessage().toStdString();
+    EXPECT_FALSE(ftp_.SetFTPDirectory(QStringLiteral("no-existe")));
+    EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/d1"));
+
+    ASSERT_TRUE(ftp_.SetFTPDirectory(QStringLiteral("..")));
+    EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/"));
+    ASSERT_TRUE(ftp_.RemoveFTPDirectory(QStringLiteral("d1")));
+    EXPECT_FALSE(QFileInfo::exists(enServidor("d1")));
+
+    // Blanks and stray slashes build the same absolute levels as the clean path.
+    ftp_.FtpCreaArbolDirectorios(QStringLiteral(" a/ b//c/ "));
+    EXPECT_TRUE(QFileInfo(enServidor("a/b/c")).isDir());
+    EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/a/b/c"));
+    ASSERT_TRUE(ftp_.SetFTPDirectory(QStringLiteral("/")));
+    ftp_.FtpCreaArbolDirectorios(QStringLiteral("a/b"));
+    EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/a/b"));
+}
+
+TEST_F(FtpSesionTest, NamesWithLineBreaksNeverReachTheServer) {
+    escribir(enServidor("b"), "queda");
+    ASSERT_TRUE(conectar());
+    EXPECT_FALSE(ftp_.DeleteFTPFile(QStringLiteral("a\r\nDELE /b")));
+    EXPECT_FALSE(ftp_.RenameFTPFile(QStringLiteral("b"), QStringLiteral("c\nDELE /b")));
+    EXPECT_TRUE(QFile::exists(enServidor("b")));
+    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("RenameFTPFile error code: ")));
+}
+
+TEST_F(FtpSesionTest, DownloadReplacesALongerLocalFileWhole) {
+    escribir(enServidor("corto.txt"), "0123456789");
+    escribir(local("largo.txt"), QByteArray(2000, 'z'));
+    ASSERT_TRUE(conectar());
+    ftp_.SetTransferBinary();
+    QString destino = local("largo.txt");
+    QString remoto = QStringLiteral("corto.txt");
+    ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto));
+    EXPECT_EQ(leer(destino), QByteArray("0123456789"));
+}
+
+TEST_F(FtpSesionTest, ALocalFileThatCannotBeWrittenGoesToTheOperator) {
+    escribir(enServidor("r.txt"), "datos");
+    ASSERT_TRUE(conectar());
+    answers.answer(3);  // Abort
+    QString destino = local("no/existe/r.txt");
+    QString remoto = QStringLiteral("r.txt");
+    EXPECT_FALSE(ftp_.FTPDownloadFile(destino, remoto));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].title.contains(QStringLiteral("ftpdownloadfile"))) << answers.shown()[0].title.toStdString();
+    EXPECT_FALSE(QFile::exists(destino));
+}
+
+TEST_F(FtpSesionTest, AWrongPasswordGivesTheServerAnswerAndNoConnection) {
+    ASSERT_TRUE(conectar());
+    // The second attempt drops the first connection even though it fails.
+    EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, QStringLiteral("mala-clave"), server_.port()));
+    EXPECT_FALSE(ftp_.conectado());
+    const QString error = ftp_.GetLastErrorMessage();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("530"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("mala-clave")));
+
+    EXPECT_FALSE(ftp_.DeleteFTPFile(QStringLiteral("x")));
+    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("DeleteFTPFile error code: ")));
+
+    // Nobody listening: libcurl's code and text, under the connection's label.
+    EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, ServerProcess::freePort()));
+    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("InternetConnect error code: 7 Message: ")))
+        << ftp_.GetLastErrorMessage().toStdString();
+    EXPECT_FALSE(ftp_.GetLastErrorMessage().contains(kClave));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FtpSesionTest, CommandsFromAProgressHandlerWaitForTheTransfer) {
+    ASSERT_TRUE(conectar());
+    ftp_.SetTransferBinary();
+    escribir(local("f.bin"), binario(600));
+    bool probado = false;
+    QObject::connect(&ftp_, &cFTP::FileTransferProgress, [this, &probado](qint64 hechos, qint64) {
+        if (probado || hechos != 255) return;
+        probado = true;
+        EXPECT_FALSE(ftp_.DeleteFTPFile(QStringLiteral("f.bin")));
+        EXPECT_TRUE(ftp_.GetLastErrorMessage().contains(QStringLiteral("ocupada"))) << ftp_.GetLastErrorMessage().toStdString();
+        ftp_.CloseConnection();
+    });
+    QString origen = local("f.bin");
+    QString remoto = QStringLiteral("f.bin");
+    EXPECT_TRUE(ftp_.FTPUploadFile(origen, remoto));
+    EXPECT_TRUE(probado);
+    EXPECT_EQ(leer(enServidor("f.bin")), binario(600));
+    EXPECT_FALSE(ftp_.conectado());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FtpSesionTest, UploadOfAMissingLocalFileLeavesNothingOnTheServer) {
+    ASSERT_TRUE(conectar());
+    QString origen = local("no-existe.bin");
+    QString remoto = QStringLiteral("nuevo.bin");
+    EXPECT_FALSE(ftp_.FTPUploadFile(origen, remoto));
+    EXPECT_FALSE(QFile::exists(enServidor("nuevo.bin")));
+    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("FtpOpenFile:PutFile error code: ")));
+    EXPECT_TRUE(eventos_.empty());
+}
+
+// ASCII mode: lines travel as CRLF on the wire and come back in the local form, LF here.
+TEST_F(FtpSesionTest, AsciiModeGivesLocalLineEndsOnDownload) {
+    escribir(enServidor("t.txt"), "uno\r\ndos\r\n");
+    ASSERT_TRUE(conectar());
+    ftp_.SetTransferASCII();
+    QString destino = local("u.txt");
+    QString remoto = QStringLiteral("t.txt");
+    ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto));
+    EXPECT_EQ(leer(destino), QByteArray("uno\ndos\n"));
+    // The count follows the server's size and still ends with it, though fewer bytes landed.
+    ASSERT_FALSE(eventos_.empty());
+    EXPECT_EQ(eventos_.back(), std::make_pair(qint64(10), qint64(10)));
+
+    escribir(local("v.txt"), "tres\ncuatro\n");
+    QString origen = local("v.txt");
+    remoto = QStringLiteral("v.txt");
+    ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto));
+    destino = local("w.txt");
+    ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto));
+    EXPECT_EQ(leer(destino), QByteArray("tres\ncuatro\n"));
+}
+
+}  // namespace
