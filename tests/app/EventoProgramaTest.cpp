@@ -14,33 +14,15 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SmtpServer.h"
 #include "mailin/MimeParser.h"
+#include "app/ProgramaReal.h"
 
 namespace {
 
 const QString kUsuarioSmtp = QStringLiteral("avisos@taller.com.ar");
 const QString kClaveSmtp = QStringLiteral("Clave-SMTP-7");
 
-class EventoProgramaTest : public ::testing::Test {
+class EventoProgramaTest : public ProgramaRealTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("BUZON_DATOS", dir.filePath("datos"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TMPDIR", dir.path());
-        env.remove("BUZON_CLAVE");
-        env.remove("BUZON_CLAVE_ARCHIVO");
-    }
-    int admin(const QStringList& args, const QByteArray& input = {}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(BUZON_BIN_DIR "/buzon-admin"), args);
-        p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(30000);
-        salida = p.readAllStandardOutput() + p.readAllStandardError();
-        return p.exitCode();
-    }
     // Works on the program's database with the session of this process, as the settings
     // window would: the configuration store and the tables, then closes it again.
     void enLaBase(const std::function<void(DataAccess&)>& trabajo) {
@@ -86,9 +68,6 @@ protected:
         return p.exitCode();
     }
 
-    QTemporaryDir dir;
-    QProcessEnvironment env;
-    QByteArray salida;
     SmtpServer servidor;
 };
 

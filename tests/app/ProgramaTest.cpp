@@ -7,29 +7,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "app/ProgramaReal.h"
 #include "dataaccess/DataAccess.h"
 
 namespace {
 
-class ProgramaTest : public ::testing::Test {
+class ProgramaTest : public ProgramaRealTest {
 protected:
-    void SetUp() override {
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("BUZON_DATOS", dir.filePath("datos"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TMPDIR", dir.path());
-        env.remove("BUZON_CLAVE");
-    }
-    int admin(const QStringList& args, const QByteArray& input = {}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(BUZON_BIN_DIR "/buzon-admin"), args);
-        p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(30000);
-        output = p.readAllStandardOutput() + p.readAllStandardError();
-        return p.exitCode();
-    }
     // Rows of a table of the program's database, read through a connection of our own.
     int rows(const QString& table) {
         qputenv("BUZON_DATOS", dir.filePath("datos").toUtf8());
@@ -41,16 +25,13 @@ protected:
         return rs.Fields(0).Value().toInt();
     }
 
-    QTemporaryDir dir;
-    QProcessEnvironment env;
-    QByteArray output;
 };
 
 TEST_F(ProgramaTest, AdminMakesTheDatabaseAndTheProgramLogsIn) {
     const QByteArray datosOriginales = qgetenv("BUZON_DATOS");
-    ASSERT_EQ(admin({"crear-base", "demo"}), 0) << output.constData();
-    ASSERT_EQ(admin({"usuario", "demo", "ana"}, "Clave-de-prueba\n"), 0) << output.constData();
-    ASSERT_EQ(admin({"ejemplos", "demo"}), 0) << output.constData();
+    ASSERT_EQ(admin({"crear-base", "demo"}), 0) << salida.constData();
+    ASSERT_EQ(admin({"usuario", "demo", "ana"}, "Clave-de-prueba\n"), 0) << salida.constData();
+    ASSERT_EQ(admin({"ejemplos", "demo"}), 0) << salida.constData();
     EXPECT_NE(admin({"usuario", "no-existe", "ana"}, "x\n"), 0);
     EXPECT_NE(admin({"crear-base", "../fuera"}), 0);
 
