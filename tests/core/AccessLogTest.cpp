@@ -2,7 +2,7 @@
 
 #include "core/AccessLog.h"
 #include "core/Programa.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "workstation/Workstation.h"
 
 namespace {

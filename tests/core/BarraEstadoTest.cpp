@@ -4,7 +4,7 @@
 
 #include "core/BarraEstado.h"
 #include "core/Programa.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 
 namespace {
 

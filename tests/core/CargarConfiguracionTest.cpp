@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CargarConfiguracion.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/Conexiones.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Programa.h"
 #include "core/Scripts.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "dataaccess/DbErrors.h"
 #include "workstation/Workstation.h"
 

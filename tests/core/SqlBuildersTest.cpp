@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "core/SqlBuilders.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commontools/CommonTools.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "core/ValidarUsuario.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Configuracion.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "core/ValueHelpers.h"
 
 namespace {

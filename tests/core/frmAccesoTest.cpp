@@ -13,7 +13,7 @@
 #include "commontools/CommonTools.h"
 #include "core/BasesRegistradas.h"
 #include "core/DialogoAcceso.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "core/frmAcceso.h"
 #include "workstation/DataFolder.h"
 

@@ -7,7 +7,7 @@
 #include "commontools/CommonTools.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"

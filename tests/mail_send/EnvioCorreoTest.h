@@ -7,7 +7,7 @@
 #include "commontools/CommonTools.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SmtpServer.h"
 #include "lookup/LookupWindow.h"

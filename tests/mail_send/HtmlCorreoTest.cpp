@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/GenerarHojaEstilos.h"
 #include "mail_send/HtmlCorreo.h"
 

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "workstation/Workstation.h"
 
 // A fresh database with the session's main connection on it, the user "ana" logged in, and

@@ -2,7 +2,7 @@
 // any text stored as it is, and the operator's answer to a failing step decides what is saved.
 #include <gtest/gtest.h>
 
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "dialogs/Dialogs.h"
 #include "mail_send/RegistroEnvio.h"
 

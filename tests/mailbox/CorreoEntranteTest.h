@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "errors/ErrorReporter.h"
 #include "fixtures/DovecotServer.h"
 #include "fixtures/ScopedEnvironment.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "numbering/TalonarioActual.h"
 
 // The session fixture with pad rows made to measure: one letter's columns per call.

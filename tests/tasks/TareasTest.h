@@ -2,7 +2,7 @@
 #include <QString>
 #include <ostream>
 
-#include "core/SesionDatabaseTest.h"
+#include "fixtures/SesionDatabaseTest.h"
 
 // The session fixture as a logged-in technician's workstation: business unit "
 // 1", user PEDRO tied to technician "  12", and the states of a work order's

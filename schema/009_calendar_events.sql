@@ -1,0 +1,25 @@
+-- Calendar reminders: the event columns of the suite's calendar and the ties of a reminder to
+-- a voucher's maintenance code and customer account (TC and IDCOMPROBANTE come with the table).
+ALTER TABLE CalendarEvents ADD COLUMN NombreAgenda NVARCHAR(128) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN Subject NVARCHAR(255) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN Body NVARCHAR(4000) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN StartDateTime DATETIME;
+ALTER TABLE CalendarEvents ADD COLUMN EndDateTime DATETIME;
+ALTER TABLE CalendarEvents ADD COLUMN IsReminder BIT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN ReminderMinutesBeforeStart INT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN RecurrenceState INT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN BusyStatus INT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN location NVARCHAR(255) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN ImportanceLevel INT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN LabelID INT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN ScheduleID INT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN RecurrencePatternID INT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN IsRecurrenceExceptionDeleted BIT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN IsAllDayEvent BIT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN IsMeeting BIT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN IsPrivate BIT DEFAULT 0;
+ALTER TABLE CalendarEvents ADD COLUMN RemainderSoundFile NVARCHAR(255) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN CustomPropertiesXMLData NVARCHAR(4000) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN CustomIconsIDs NVARCHAR(255) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN Mantenimiento NVARCHAR(25) COLLATE SQLSERVER;
+ALTER TABLE CalendarEvents ADD COLUMN Cuenta NVARCHAR(15) COLLATE SQLSERVER;

@@ -1,0 +1,121 @@
+#include "printing/buffers/ImagenesComprobante.h"
+
+#include "core/CargarArchivoEnCampo.h"
+#include "core/Configuracion.h"
+#include "core/FileHelpers.h"
+#include "core/Sesion.h"
+#include "core/ValueHelpers.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "errors/ErrorInfo.h"
+#include "printing/buffers/DatosQrAfip.h"
+#include "printing/buffers/FmtNroAS400.h"
+#include "printing/buffers/GeneradorQr.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kInicioArcaPorDefecto = QStringLiteral("01/12/2024");
+
+QString soloDigitosYLetras(QString texto) {
+    static const QRegularExpression separadores(QStringLiteral("[-/ ]"));
+    return texto.remove(separadores);
+}
+
+// The last rate of the voucher's day for the currency, as a fixed-digit text; 1 when the day
+// has no rate (or the currency has no rate column).
+QVariant cotizacionDelDia(const QDate& fecha, const QString& codigoMoneda) {
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{1,3}$"));
+    if (!codigoValido.match(codigoMoneda).hasMatch() || !fecha.isValid()) return 1;
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(
+        QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = ? "
+                       "ORDER BY ID DESC"),
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {QDateTime(fecha, QTime(0, 0))});
+    if (rs.Eof()) return 1;
+    const QString columna = QStringLiteral("MONEDA") + codigoMoneda;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        if (rs.Fields(i).Name().compare(columna, Qt::CaseInsensitive) != 0) continue;
+        const QString tasa = rs.Fields(i).IsNull() ? QString() : QLocale().toString(rs.Fields(i).Value().toDouble(), 'f', 6);
+        return FormatearNroFijo(tasa, 13, DatosQrAfip::kDecimalesCotizacion);
+    }
+    return 1;
+}
+
+QString rutaLogoAgencia(const QDate& fecha) {
+    QString inicio = Cfg(QStringLiteral("cfgFechaInicioeFacARCA")).trimmed();
+    if (inicio.isEmpty()) {
+        inicio = kInicioArcaPorDefecto;
+        GrabaDfg(QStringLiteral("cfgFechaInicioeFacARCA"), inicio, QString(), false, kGrupoDatos, true);
+    }
+    const QDate desde = TextoAFecha(inicio).date();
+    const bool arca = desde.isValid() && fecha.isValid() && desde <= fecha;
+    return RutaCompleta(arca ? QStringLiteral("ARCA.PNG") : QStringLiteral("AFIP.PNG"));
+}
+
+}  // namespace
+
+void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
+    DataAccess& db = ConexionPrincipal();
+    Recordset rsCpte;
+    db.OpenRecordset(QStringLiteral("SELECT Fecha, Importe, documentotipo, documentonumero FROM V_MV_CPTE "
+                                    "WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
+                     rsCpte, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+                     {cpte.tc, cpte.idComprobante(), cpte.idComplemento});
+    const bool hay = !rsCpte.Eof();
+    const QDate fecha = hay ? TextoAFecha(rsCpte.Fields(QStringLiteral("Fecha")).Text()).date() : QDate();
+
+    DatosQrAfip datos;
+    datos.fecha = fecha.toString(QStringLiteral("yyyy-MM-dd"));
+    datos.cuit = soloDigitosYLetras(Cfg(QStringLiteral("CUIT")));
+    datos.ptoVta = static_cast<qint32>(ValorInicial(cpte.sucursalCpte));
+    datos.tipoCmp = FmtNroAux1(cpte.tc, cpte.letraCpte, cpte.esFCE);
+    datos.nroCmp = static_cast<qint32>(ValorInicial(cpte.numeroCpte));
+    const double importe = hay ? rsCpte.Fields(QStringLiteral("Importe")).Value().toDouble() : 0;
+    datos.importe = FormatearNroFijo(QLocale().toString(importe, 'f', 2), 13, DatosQrAfip::kDecimalesImporte);
+    QString moneda = cpte.codigoMoneda.trimmed();
+    if (moneda.isEmpty() || moneda == QLatin1String("0")) moneda = QStringLiteral("1");
+    if (moneda == QLatin1String("1")) {
+        datos.moneda = QStringLiteral("PES");
+        datos.ctz = 1;
+    } else {
+        datos.moneda = QStringLiteral("DOL");
+        datos.ctz = cotizacionDelDia(fecha, moneda);
+    }
+    datos.tipoDocRec = FmtNroAux2(hay ? rsCpte.Fields(QStringLiteral("documentotipo")).Text() : QString());
+    datos.nroDocRec = soloDigitosYLetras(hay ? rsCpte.Fields(QStringLiteral("documentonumero")).Text() : QString());
+    datos.codAut = cpte.cae.trimmed();
+    rsCpte.Close();
+
+    GeneradorQr generador;
+    const QString rutaQR = generador.GenerarImagen(datos);
+    const QString rutaAgencia = rutaLogoAgencia(fecha);
+    QString rutaLogo = RutaCompleta(Cfg(QStringLiteral("RutaImagenes")) + QStringLiteral("logo.jpg"));
+    if (!PuedeAbrirArchivo(rutaLogo)) rutaLogo.clear();
+
+    if (!db.Execute(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                    {cpte.tc, cpte.idComprobante()}))
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("No se pudieron borrar las imágenes anteriores del comprobante."));
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, Ado::adOpenDynamic, Ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Usuario")).setValue(Sesion::instance().SeccionIni);
+    rs.Fields(QStringLiteral("TC")).setValue(cpte.tc);
+    rs.Fields(QStringLiteral("IdComprobante")).setValue(cpte.idComprobante());
+    const bool conLogo = !rutaLogo.isEmpty() && cpte.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+    rs.Fields(QStringLiteral("muestra_logo")).setValue(rutaLogo.isEmpty() ? QStringLiteral("NO") : cpte.logoPos);
+    if (rutaQR.isEmpty()) {
+        rs.Fields(QStringLiteral("QR_AFIP")).setValue(QByteArray());
+        rs.Fields(QStringLiteral("IMG_AFIP")).setValue(QByteArray());
+    } else {
+        CargarArchivoEnCampo(rs.Fields(QStringLiteral("QR_AFIP")), rutaQR);
+        CargarArchivoEnCampoPorBloques(rs.Fields(QStringLiteral("IMG_AFIP")), rutaAgencia);
+    }
+    if (conLogo) CargarArchivoEnCampoPorBloques(rs.Fields(QStringLiteral("LOGO_EMPRESA")), rutaLogo);
+    rs.Update();
+    rs.Close();
+    if (!rutaQR.isEmpty()) QFile::remove(rutaQR);  // the image lives in the row now
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// What the image step needs of a voucher from the generation run.
+struct ComprobanteImagenes {
+    QString tc;              // voucher type as the run fitted it (width 4)
+    QString logoPos;         // "NO", "IZ" or "CE": company logo none, left or centred
+    QString sucursalCpte;    // 4 characters
+    QString numeroCpte;      // 8 characters
+    QString letraCpte;       // 1 character
+    int idComplemento = 0;
+    QString cae;
+    bool esFCE = false;      // electronic credit invoice
+    QString codigoMoneda;    // "", "0" and "1" are pesos
+
+    QString idComprobante() const { return sucursalCpte + numeroCpte + letraCpte; }
+};
+
+// Replaces the voucher's AUX_MV_CPTEQR row: the electronic-invoice QR of the voucher's
+// V_MV_CPTE row, the tax agency's logo ("AFIP.PNG", or "ARCA.PNG" from the day in
+// "cfgFechaInicioeFacARCA", 01/12/2024 when unset) and the company logo ("logo.jpg" in the
+// folder of "RutaImagenes"). The row is written even when no QR image could be made; only
+// database failures reach the caller (as BuzonError).
+void GrabarImagenesComprobante(const ComprobanteImagenes& cpte);

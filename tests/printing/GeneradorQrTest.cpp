@@ -1,0 +1,99 @@
+#include "printing/buffers/DatosQrAfip.h"
+#include "printing/buffers/FmtNroAS400.h"
+#include "printing/buffers/GeneradorQr.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DatosQrAfip facturaEnDolares() {
+    DatosQrAfip d;
+    d.fecha = QStringLiteral("2024-12-01");
+    d.cuit = QStringLiteral("30712345678");
+    d.ptoVta = 3;
+    d.tipoCmp = FmtNroAux1(QStringLiteral("FC"), QStringLiteral("A"), false);
+    d.nroCmp = 1234;
+    d.importe = FormatearNroFijo(QStringLiteral("1234,5"), 13, 2);
+    d.moneda = QStringLiteral("DOL");
+    d.ctz = FormatearNroFijo(QStringLiteral("1050,25"), 13, 6);
+    d.tipoDocRec = FmtNroAux2(QStringLiteral("CUIT"));
+    d.nroDocRec = QStringLiteral("20111222333");
+    d.codAut = QStringLiteral("74123456789012");
+    return d;
+}
+
+QString jsonDe(const QString& url) {
+    const QString prefijo = QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=");
+    if (!url.startsWith(prefijo)) return QString();
+    return QString::fromUtf8(QByteArray::fromBase64(url.mid(prefijo.size()).toLatin1()));
+}
+
+// The text zbarimg reads from the image, without its final line end.
+QString leerQr(const QString& png) {
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0) return QStringLiteral("<zbarimg failed>");
+    QString leido = QString::fromUtf8(zbar.readAllStandardOutput());
+    if (leido.endsWith(QLatin1Char('\n'))) leido.chop(1);
+    return leido;
+}
+
+}  // namespace
+
+TEST(DatosQrAfip, AddressCarriesTheAgencyJsonInOrder) {
+    struct Caso {
+        const char* nombre;
+        DatosQrAfip datos;
+        const char* json;
+    };
+    DatosQrAfip enPesosSinCae = facturaEnDolares();
+    enPesosSinCae.moneda = QStringLiteral("PES");
+    enPesosSinCae.ctz = 1;
+    enPesosSinCae.importe = FormatearNroFijo(QStringLiteral("100"), 13, 2);
+    enPesosSinCae.tipoDocRec = FmtNroAux2(QStringLiteral("DNI"));
+    enPesosSinCae.nroDocRec = QString();
+    enPesosSinCae.codAut = QString();
+    const Caso casos[] = {
+        {"dollars", facturaEnDolares(),
+         R"({"ver":1,"fecha":"2024-12-01","cuit":30712345678,"ptoVta":3,"tipoCmp":1,"nroCmp":1234,)"
+         R"("importe":1234.5,"moneda":"DOL","ctz":1050.25,"tipoDocRec":80,"nroDocRec":20111222333,)"
+         R"("tipoCodAut":"A","codAut":74123456789012})"},
+        {"pesos without CAE", enPesosSinCae,
+         R"({"ver":1,"fecha":"2024-12-01","cuit":30712345678,"ptoVta":3,"tipoCmp":1,"nroCmp":1234,)"
+         R"("importe":100,"moneda":"PES","ctz":1,"tipoDocRec":96,"nroDocRec":"",)"
+         R"("tipoCodAut":"A","codAut":""})"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(jsonDe(c.datos.url()), QString::fromUtf8(c.json)) << c.nombre;
+}
+
+TEST(GeneradorQr, ImageReadsBackAsTheAgencyAddress) {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI")) FAIL() << "zbarimg (zbar-tools) is missing";
+        GTEST_SKIP() << "zbarimg (zbar-tools) is missing";
+    }
+    GeneradorQr generador;
+    const QString ruta = generador.crearArchivo();
+    ASSERT_FALSE(ruta.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(ruta));
+    EXPECT_EQ(QFileInfo(ruta).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+
+    const DatosQrAfip datos = facturaEnDolares();
+    ASSERT_EQ(generador.GenerarImagen(datos), ruta);
+    const QString esperado = QStringLiteral(
+        "https://www.afip.gob.ar/fe/qr/?p=eyJ2ZXIiOjEsImZlY2hhIjoiMjAyNC0xMi0wMSIsImN1aXQiOjMwNzEyMzQ1Njc4LCJwdG9W"
+        "dGEiOjMsInRpcG9DbXAiOjEsIm5yb0NtcCI6MTIzNCwiaW1wb3J0ZSI6MTIzNC41LCJtb25lZGEiOiJET0wiLCJjdHoiOjEwNTAuMjUs"
+        "InRpcG9Eb2NSZWMiOjgwLCJucm9Eb2NSZWMiOjIwMTExMjIyMzMzLCJ0aXBvQ29kQXV0IjoiQSIsImNvZEF1dCI6NzQxMjM0NTY3ODkw"
+        "MTJ9");
+    EXPECT_EQ(leerQr(ruta), esperado);
+
+    // Without crearArchivo the generator makes its own file.
+    GeneradorQr otro;
+    const QString otraRuta = otro.GenerarImagen(datos);
+    ASSERT_FALSE(otraRuta.isEmpty());
+    EXPECT_NE(otraRuta, ruta);
+    EXPECT_EQ(leerQr(otraRuta), esperado);
+}
