@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "fixtures/TestDatabase.h"
+#include "printing/tickets/ComanderasArchivo.h"
 #include "printing/tickets/TicketCocinaRuteo.h"
 
 using TicketCocinaRuteo::ImpresoraCocina;
@@ -55,6 +58,7 @@ TEST_F(ImpresorasDeCocinaTest, AComanderaDestinationTakesTheTicketPath) {
                                                         QStringLiteral("Impresora")));
     EXPECT_TRUE(answers.shown().empty());
     // No printer is configured here: the ticket path tells the operator and the report is skipped.
+    QFile::remove(ComanderasArchivo::ruta());
     answers.answer(1);
     EXPECT_TRUE(TicketCocinaRuteo::imprimirEnComandera(db, QStringLiteral("PECO"), QStringLiteral("0001000000007"),
                                                        QStringLiteral("COMANDERA : Cocina")));
