@@ -10,6 +10,7 @@
 #include "core/Sesion.h"
 #include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
+#include "errors/ErrorReporter.h"
 #include "errors/StepRunner.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
@@ -77,6 +78,9 @@ QString NombreServidor(const QString& servidor) {
 QString NombreBaseMetricas() { return ajuste(QStringLiteral("BaseMetricas"), QStringLiteral("ESTADISTICAS")); }
 
 void ConectarBaseMetricas() {
+    // The statistics database is optional: whatever fails here is logged, never shown, and
+    // the start-up goes on with 90 seconds.
+    const UnattendedWork silencio;
     Sesion& s = Sesion::instance();
     s.TiempoEsperaComandos = 90;
     DataAccess& metricas = s.ConexionMetricas();

@@ -81,6 +81,13 @@ TEST_F(ConexionesTest, TheCommandTimeOutComesFromTheStatisticsConfiguration) {
         EXPECT_EQ(fila->second.toUpper(), "BASEDEDATOS");
     }
 
+    // A statistics database whose configuration cannot be read leaves 90 seconds, without a box.
+    enMetricas("DROP TABLE TA_CONFIGURACION");
+    sesion.TiempoEsperaComandos = 7;
+    ConectarBaseMetricas();
+    EXPECT_EQ(sesion.TiempoEsperaComandos, 90);
+    EXPECT_TRUE(answers.shown().empty());
+
     // A statistics database that cannot be opened leaves 90 seconds, without a box.
     ASSERT_TRUE(ini().write("BaseDeDatos", "BaseMetricas", "../fuera"));
     sesion.TiempoEsperaComandos = 7;
