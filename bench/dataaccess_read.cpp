@@ -16,10 +16,16 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kLookups = 20000;
 
-double plainRead(const QString& path, qint64& checksum) {
+// The reference: the file opened with the plain C API and our functions registered on it.
+sqlite3* openPlain(const QString& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     SqlServerDialect::registerOn(db);
+    return db;
+}
+
+double plainRead(const QString& path, qint64& checksum) {
+    sqlite3* db = openPlain(path);
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* st = nullptr;
@@ -56,9 +62,7 @@ double layerRead(DataAccess& db, qint64& checksum) {
 }
 
 double plainLookups(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    SqlServerDialect::registerOn(db);
+    sqlite3* db = openPlain(path);
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* st = nullptr;

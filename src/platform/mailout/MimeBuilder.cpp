@@ -153,6 +153,18 @@ void releaseAll(const QList<GMimeObject*>& parts) {
 }
 
 // The body without attachments; nullptr only when reading an inline image failed.
+// A multipart/mixed of `body` followed by `parts`; takes over the references of all of them.
+GMimeObject* mixedWith(GMimeObject* body, const QList<GMimeObject*>& parts) {
+    GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
+    g_mime_multipart_add(mixed, body);
+    g_object_unref(body);
+    for (GMimeObject* part : parts) {
+        g_mime_multipart_add(mixed, part);
+        g_object_unref(part);
+    }
+    return GMIME_OBJECT(mixed);
+}
+
 GMimeObject* bodyPart(const OutgoingMessage& message, SendResult* result) {
     QList<GMimeObject*> images;
     *result = imageParts(message.inlineImages, &images);
@@ -178,17 +190,8 @@ GMimeObject* bodyPart(const OutgoingMessage& message, SendResult* result) {
     } else if (text) {
         body = text;
     }
-    if (!images.isEmpty()) {
-        // Pictures without an HTML body to show them: they travel beside the text.
-        GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
-        g_mime_multipart_add(mixed, body);
-        g_object_unref(body);
-        for (GMimeObject* image : images) {
-            g_mime_multipart_add(mixed, image);
-            g_object_unref(image);
-        }
-        body = GMIME_OBJECT(mixed);
-    }
+    // Pictures without an HTML body to show them: they travel beside the text.
+    if (!images.isEmpty()) body = mixedWith(body, images);
     return body;
 }
 
@@ -242,16 +245,7 @@ SendResult MimeBuilder::build(const OutgoingMessage& message, const MailAddress&
         releaseAll(attachments);
         return result;
     }
-    if (!attachments.isEmpty()) {
-        GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
-        g_mime_multipart_add(mixed, body);
-        g_object_unref(body);
-        for (GMimeObject* attachment : attachments) {
-            g_mime_multipart_add(mixed, attachment);
-            g_object_unref(attachment);
-        }
-        body = GMIME_OBJECT(mixed);
-    }
+    if (!attachments.isEmpty()) body = mixedWith(body, attachments);
 
     GPtr<GMimeMessage> mail(g_mime_message_new(TRUE));
     g_mime_message_set_mime_part(mail.get(), body);
