@@ -1,4 +1,4 @@
-# The schema files are compiled into the platform library: SchemaFiles.cpp lists them in
+# The schema files are compiled into the platform base library: SchemaFiles.cpp lists them in
 # order (file name order: NNN_subsystem.sql). Editing or adding a file reconfigures.
 file(GLOB _schema_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/schema/*.sql)
 list(SORT _schema_files)
@@ -12,4 +12,4 @@ endforeach()
 string(APPEND _out "    };\n    return files;\n}\n")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp.new "${_out}")
 configure_file(${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp.new ${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp COPYONLY)
-target_sources(buzon_platform PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp)
+target_sources(buzon_platform_base PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/SchemaFiles.cpp)

@@ -4,6 +4,7 @@
 
 #include "core/Main.h"
 #include "app/Registro.h"
+#include "dialogs/QtDialogs.h"
 #include "workstation/Locale.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Buzón"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     ProgramLocale::apply();
+    Dialogs::installQtDialogs();
     RegistrarSubsistemas();
     return Main(app);
 }

@@ -10,7 +10,7 @@
 #include "core/Sesion.h"
 #include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "errors/StepRunner.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"

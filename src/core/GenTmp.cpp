@@ -7,7 +7,7 @@
 
 #include "core/FileHelpers.h"
 #include "core/MostrarError.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "errors/StepRunner.h"
 #include "workstation/Clock.h"
 

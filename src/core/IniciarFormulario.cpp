@@ -9,6 +9,7 @@
 
 #include "commontools/CommonTools.h"
 #include "core/Sesion.h"
+#include "windows/SetupForm.h"
 
 void IniciarFormulario(QWidget* formulario) {
     if (!formulario) return;

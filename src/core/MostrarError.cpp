@@ -1,6 +1,6 @@
 #include "core/MostrarError.h"
 
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 
 int MostrarError(const ErrorInfo& objetoError, int botones, const QString& rutina) {
     return ReportErrorToOperator(objetoError, botones, rutina);

@@ -27,6 +27,7 @@
 #include "mail_send/MailSettings.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
+#include "windows/SetupForm.h"
 
 namespace {
 

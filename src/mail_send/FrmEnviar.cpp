@@ -41,6 +41,7 @@
 #include "mailout/OutgoingMessage.h"
 #include "mailout/SmtpSender.h"
 #include "workstation/Workstation.h"
+#include "windows/SetupForm.h"
 
 namespace {
 

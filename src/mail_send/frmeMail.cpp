@@ -29,6 +29,7 @@
 #include "lookup/LookupWindow.h"
 #include "mail_send/MailEvents.h"
 #include "toolbar/DataEntryToolbar.h"
+#include "windows/SetupForm.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "errors/StepRunner.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"

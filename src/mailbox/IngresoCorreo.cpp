@@ -10,7 +10,7 @@
 #include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "mailbox/PeriodoIngreso.h"
 #include "mailbox/ProgresoCorreo.h"
 #include "mailin/ImapAccountSettings.h"

@@ -6,7 +6,7 @@
 
 #include "core/GenTmp.h"
 #include "fixtures/ScopedEnvironment.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "workstation/Clock.h"
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "fixtures/SesionDatabaseTest.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "fixtures/DovecotServer.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "mailbox/IngresoCorreo.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDateTime>
 
@@ -160,11 +160,11 @@ TEST(CommonTools, NullToTextWritesValuesAsTheProgramShowsThem) {
 TEST(CommonTools, BusyPointerDoesNotStack) {
     SetBusy(true);
     SetBusy(true);
-    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     SetBusy(false);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     SetBusy(false);  // nothing to take away: no harm to a cursor someone else set
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 class PickDateTest : public AnsweredTest {};

@@ -120,6 +120,7 @@ public:
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("r"); }
     std::optional<QString> fileName(const Dialogs::FileRequest&) override { return std::nullopt; }
     std::optional<QDate> pickDate(const QDate&) override { return std::nullopt; }
+    std::optional<QList<int>> lookup(const Dialogs::LookupRequest&) override { return std::nullopt; }
 };
 
 TEST_F(cJSONScriptTest, RandomScriptsNeverCrash)

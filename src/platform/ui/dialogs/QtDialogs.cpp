@@ -1,4 +1,4 @@
-#include "dialogs/Dialogs.h"
+#include "dialogs/QtDialogs.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/Dialogs.h"
 #include "lookup/LookupDialog.h"
 
 namespace Dialogs {
@@ -18,6 +19,13 @@ namespace {
 QWidget* activeParent() { return QApplication::activeWindow(); }
 
 class QtBackend : public Backend {
+public:
+    std::optional<QList<int>> lookup(const LookupRequest& request) override {
+        LookupDialog dialog(request, activeParent());
+        if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return std::nullopt;
+        return dialog.chosenRows();
+    }
+
 public:
     int messageBox(const MessageRequest& r) override {
         QMessageBox box(activeParent());
@@ -93,29 +101,8 @@ QtBackend& qtBackend() {
     static QtBackend b;
     return b;
 }
-Backend* g_backend = nullptr;
-
 }  // namespace
 
-std::optional<QList<int>> Backend::lookup(const LookupRequest& request) {
-    LookupDialog dialog(request, activeParent());
-    if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return std::nullopt;
-    return dialog.chosenRows();
-}
-
-void setBackend(Backend* b) { g_backend = b; }
-Backend& backend() { return g_backend ? *g_backend : qtBackend(); }
-
-int MsgBox(const QString& text, int style, const QString& title) {
-    return backend().messageBox(MessageRequest{text, title, style});
-}
-std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    return backend().inputBox(prompt, title, defaultText);
-}
-std::optional<QString> FileName(const FileRequest& request) { return backend().fileName(request); }
-std::optional<QDate> PickDate(const QDate& initial) { return backend().pickDate(initial); }
-std::optional<QList<int>> Lookup(const LookupRequest& request) { return backend().lookup(request); }
-
-QString defaultTitle() { return QStringLiteral("Aviso al operador..."); }
+void installQtDialogs() { setBackend(&qtBackend()); }
 
 }  // namespace Dialogs

@@ -11,7 +11,7 @@
 #include "dataaccess/SchemaInstaller.h"
 #include "dataaccess/SqliteColumns.h"
 #include "dataaccess/SqlServerDialect.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "workstation/DataFolder.h"
 
 namespace {

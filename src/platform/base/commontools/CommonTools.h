@@ -3,9 +3,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
-
-class QWidget;
 
 // The suite's utility component: one set of helpers for texts, numbers, codes, credentials
 // and the look of windows. Numbers in texts follow the program's locale (decimal comma),
@@ -53,9 +52,6 @@ QString EncodeText(const QString& plain);
 QString DecodeText(const QString& stored);
 QString KeyFilePath();                               // $BUZON_CLAVE_ARCHIVO, else DataFolder "buzon.key"
 
-// Applies the program's look (its font) to a window while it loads. `flag` is accepted for
-// the callers' sake and changes nothing.
-void SetupForm(QWidget* window, bool flag = false);
 void SetBusy(bool busy);  // the busy pointer on or off; repeated calls do not stack
 // Shows a calendar; `dateText` (dd/mm/yyyy) receives the chosen date, or "" when cancelled.
 void PickDate(QString& dateText);
@@ -65,6 +61,6 @@ void PickDate(QString& dateText);
 QString AmountInWords(double amount);
 QString AmountInWords(const QString& amountText);
 
-int ReportError(const ErrorInfo& error, int buttons = 18, const QString& routine = QString());
+int ReportError(const ErrorInfo& error, int buttons = Dialogs::ErrorButtons, const QString& routine = QString());
 
 }  // namespace CommonTools

@@ -22,6 +22,10 @@ enum Style {
     DefaultButton2 = 256, DefaultButton3 = 512,
 };
 
+// The style of the suite's error box: Abort, Retry and Ignore with the critical icon. The
+// answer decides what the routine does next (see StepRunner).
+constexpr int ErrorButtons = AbortRetryIgnore | Critical;
+
 struct MessageRequest {
     QString text;
     QString title;
@@ -56,12 +60,12 @@ public:
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual std::optional<QString> fileName(const FileRequest& request) = 0;
     virtual std::optional<QDate> pickDate(const QDate& initial) = 0;
-    // The indexes of the chosen rows (never empty); std::nullopt when cancelled. The default
-    // shows the program's lookup window.
-    virtual std::optional<QList<int>> lookup(const LookupRequest& request);
+    // The indexes of the chosen rows (never empty); std::nullopt when cancelled.
+    virtual std::optional<QList<int>> lookup(const LookupRequest& request) = 0;
 };
 
-// Installs a backend (nullptr restores the Qt one). The caller keeps ownership.
+// Installs a backend (nullptr restores the default, which shows nothing: it logs each box and
+// answers as nobody being there would). The caller keeps ownership.
 void setBackend(Backend* backend);
 Backend& backend();
 

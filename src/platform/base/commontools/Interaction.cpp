@@ -1,33 +1,22 @@
 #include "commontools/CommonTools.h"
 
-#include <QApplication>
+#include <QCursor>
 #include <QDate>
-#include <QFont>
-#include <QWidget>
+#include <QGuiApplication>
 
 #include "dialogs/Dialogs.h"
-#include "errors/ErrorReporter.h"
+#include "dialogs/ErrorReporter.h"
 #include "workstation/Clock.h"
 
 namespace CommonTools {
 
-void SetupForm(QWidget* window, bool) {
-    if (!window) return;
-    // One font for every window, whatever the desktop's default is, so that the suite's forms,
-    // laid out for a small sans-serif, keep their proportions. Skins may change it later.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(9);
-    font.setStyleHint(QFont::SansSerif);
-    window->setFont(font);
-}
-
 void SetBusy(bool busy) {
     static bool shown = false;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || busy == shown) return;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || busy == shown) return;
     if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     } else {
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
     }
     shown = busy;
 }

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+#include "errors/ErrorInfo.h"
+
+// DUZUD.LOG, the log every reported error ends in, and the unattended scope. Kept below the
+// dialog layer so that the dialog layer itself can log instead of showing a box while nobody
+// is there to answer.
+
+// The folder DUZUD.LOG and GenTmp files go to: the TMP folder when TEMP is set (trimmed),
+// else the workstation's private temporary folder; always ends in "/".
+QString ErrorLogFolder();
+
+// Appends the suite's line for an error to DUZUD.LOG; `answerWord` is the operator's answer
+// as the log spells it ("" when nobody answered). Nothing is written when the number is 0.
+// Never throws.
+void AppendErrorLogLine(const ErrorInfo& error, const QString& routine, const QString& answerWord);
+
+// The same DUZUD.LOG line without a box, for unattended work that nobody is there to answer
+// (the mail station): the answer word stays blank. Never throws.
+void LogErrorOnly(const ErrorInfo& error, const QString& routine = QString());
+
+// The text the box and the log show for an error.
+QString ErrorPrompt(const ErrorInfo& error);
+
+// While one of these lives, nobody is there to answer: the dialog layer logs every box and
+// answers it Abort (Cancel for a question without Abort), so no routine can block unattended
+// work on a box.
+class UnattendedWork {
+public:
+    UnattendedWork();
+    ~UnattendedWork();
+    UnattendedWork(const UnattendedWork&) = delete;
+    UnattendedWork& operator=(const UnattendedWork&) = delete;
+    static bool active();
+};
