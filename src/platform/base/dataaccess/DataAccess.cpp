@@ -203,6 +203,28 @@ bool DataAccess::Execute(const QString& sql, const QVariantList& values, long* r
     return true;
 }
 
+long DataAccess::Run(const QString& sql, const QVariantList& values) {
+    long rows = 0;
+    if (!Execute(sql, values, &rows)) connection_.raiseLast(kSource);
+    return rows;
+}
+
+qint64 DataAccess::NextId(const QString& table, const QString& field, const QString& condition, const QVariantList& values) {
+    if (!isSafeSqlName(table) || !isSafeSqlName(field))
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field), kSource);
+    // On SQLite a deferred transaction takes the write lock only at its first write: write
+    // first (a statement that changes nothing), so the MAX read below is already serialised
+    // against other workstations doing the same.
+    if (connection_.isSqlite() && connection_.inTransaction())
+        Run(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0 = 1").arg(table, field));
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table);
+    if (!condition.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
+    Recordset rs;
+    OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, values);
+    const QVariant last = rs.Eof() ? QVariant() : rs.Fields(0).Value();
+    return last.isNull() ? 1 : last.toLongLong() + 1;
+}
+
 QString DataAccess::keyCondition(const QString& keyField, const QVariant& keyValue, int keyType, const QString& condition,
                                  QVariantList& values) const {
     const QString cond = condition.trimmed();

@@ -6,6 +6,7 @@
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DbConnection.h"
 #include "dataaccess/Recordset.h"
+#include "dataaccess/Transaction.h"
 #include "errors/ErrorInfo.h"
 
 // One database connection of the suite's data-access component. An empty Server means the
@@ -46,12 +47,24 @@ public:
                        int lockType = Ado::adLockReadOnly, const QVariantList& values = {});
     void CloseRecordset(Recordset& rs) { rs.Close(); }
 
-    // Runs one statement or a batch (split into statements, literals may hold line breaks).
-    // Failures are added to the error list, never raised; the other statements still run.
-    // Returns true when every statement succeeded.
-    bool Execute(const QString& sql, long* rowsAffected = nullptr);
-    // One statement with bound values.
-    bool Execute(const QString& sql, const QVariantList& values, long* rowsAffected = nullptr);
+    // The way to write: runs one statement with its bound values and returns the rows it
+    // changed. A failure raises a DbFailure with the engine's number and text (and is in the
+    // error list too). Several writes that belong together go inside one Transaction.
+    long Run(const QString& sql, const QVariantList& values = {});
+
+    // The suite's batch form: one statement or a batch (split into statements, literals may
+    // hold line breaks). Failures are added to the error list, never raised; the other
+    // statements still run. Returns true when every statement succeeded.
+    [[nodiscard]] bool Execute(const QString& sql, long* rowsAffected = nullptr);
+    // One statement with bound values; a failure is only added to the error list.
+    [[nodiscard]] bool Execute(const QString& sql, const QVariantList& values, long* rowsAffected = nullptr);
+
+    // The next number of a column numbered MAX + 1 (1 on an empty table), among the rows that
+    // meet `condition` (with "?" marks bound to `values`). Call it inside the Transaction that
+    // inserts the row: SQLite then holds the write lock from the read on, so two workstations
+    // cannot take the same number. Raises on failure.
+    qint64 NextId(const QString& table, const QString& field, const QString& condition = QString(),
+                  const QVariantList& values = {});
 
     // True when `table` has a row whose `keyField` equals `keyValue` (bound, compared as text
     // for keyType 8, as a number for 3) and that meets `condition`; the recordset stands on it.

@@ -91,7 +91,8 @@ bool DbConnection::run(QSqlQuery& query, const QString& sql, const QVariantList&
 }
 
 void DbConnection::raiseLast(const QString& source) const {
-    if (errors_.empty()) throw BuzonError(ErrorNumbers::DatabaseError, QStringLiteral("Error de base de datos"), source);
-    const DbError& e = errors_.Item(errors_.Count() - 1);
-    throw BuzonError(ErrorNumbers::DatabaseError, QStringLiteral("(%1) %2").arg(e.NativeError).arg(e.Description), source);
+    if (errors_.empty()) throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("Error de base de datos"), source, QString()});
+    DbError e = errors_.Item(errors_.Count() - 1);
+    e.Source = source;
+    throw DbFailure(std::move(e));
 }

@@ -32,21 +32,23 @@ public:
     int CommandTimeout = 90;
     int IsolationLevel = 256;  // read uncommitted, as the suite reads
 
-    bool BeginTrans();
-    bool CommitTrans();
+    // Prefer the Transaction guard: it cannot leave a transaction open on an early exit.
+    [[nodiscard]] bool BeginTrans();
+    [[nodiscard]] bool CommitTrans();
     bool RollbackTrans();
     bool inTransaction() const { return transactionDepth_ > 0; }
+    int transactionDepth() const { return transactionDepth_; }
 
     // Prepares and runs one statement (already in this connection's dialect) with its bound
     // values. A failure is added to Errors and false returned.
-    bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
+    [[nodiscard]] bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
     // A prepared statement kept for repeated keyed reads (lookups run thousands of times on
     // the same text); the text must already be in this connection's dialect.
     QSqlQuery* cachedQuery(const QString& sql);
 
     // The value as the engine stores it: dates and times as ISO text on SQLite.
     QVariant toDatabase(const QVariant& value) const;
-    // The last failure added to Errors, as the error raised to callers that trap errors.
+    // The last failure added to Errors, raised as a DbFailure (engine number and text).
     [[noreturn]] void raiseLast(const QString& source) const;
 
 private:

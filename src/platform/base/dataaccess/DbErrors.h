@@ -1,5 +1,7 @@
 #pragma once
 #include <QSqlError>
+
+#include "errors/ErrorInfo.h"
 #include <QString>
 #include <vector>
 
@@ -35,6 +37,21 @@ public:
 
 private:
     std::vector<DbError> errors_;
+};
+
+// A failed statement raised to the caller: a BuzonError whose text holds the engine's number
+// and text, with the failure itself kept for callers that act on the number (a duplicate key).
+class DbFailure : public BuzonError {
+public:
+    explicit DbFailure(DbError error)
+        : BuzonError(ErrorNumbers::DatabaseError, QStringLiteral("(%1) %2").arg(error.NativeError).arg(error.Description),
+                     error.Source.isEmpty() ? QStringLiteral("DataAccess") : error.Source),
+          error_(std::move(error)) {}
+    const DbError& error() const { return error_; }
+    int nativeError() const { return error_.NativeError; }
+
+private:
+    DbError error_;
 };
 
 // The SQL Server number of a failure reported by Qt's driver for the given engine.

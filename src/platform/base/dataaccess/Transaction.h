@@ -1,0 +1,23 @@
+#pragma once
+
+class DataAccess;
+
+// The one way to make several writes atomic: BEGIN on construction, ROLLBACK when it goes out
+// of scope uncommitted (an exception, an early return), COMMIT only by commit(). Guards nest:
+// an inner guard joins the outer transaction, and an inner rollback rolls the whole of it
+// back, so the outer commit then raises instead of reporting half a write as saved.
+// Both construction and commit() raise a DbFailure when the database refuses.
+class Transaction {
+public:
+    explicit Transaction(DataAccess& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    DataAccess& db_;
+    bool open_ = true;
+    int depth_ = 0;  // the connection's depth this guard made, to notice an inner rollback
+};
