@@ -150,7 +150,7 @@ QString LineaDeComandos() {
 ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString* cadenaConexion, int modoConexion) {
     Sesion& s = Sesion::instance();
     bool terminar = false;
-    ProgressWindow& espera = ProgressWindow::instance();
+    ProgressWindow& espera = *ProgressWindow::instancia();
     // Every error closes the wait window first: its message must not hide behind it.
     StepRunner pasos(QStringLiteral("IniciarAplicacion"), [&espera](const ErrorInfo& e, int botones, const QString& rutina) {
         espera.Close();

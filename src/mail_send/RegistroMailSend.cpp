@@ -5,6 +5,6 @@
 #include "mail_send/frmeMail.h"
 
 void RegistrarMailSend() {
-    VentanasPrograma::registrar(QStringLiteral("FrmConfig"), [] { return static_cast<QWidget*>(FrmConfig::instance()); });
-    VentanasPrograma::registrar(QStringLiteral("frmeMail"), [] { return static_cast<QWidget*>(frmeMail::instance()); });
+    VentanasPrograma::registrar(QStringLiteral("FrmConfig"), [] { return static_cast<QWidget*>(FrmConfig::instancia()); });
+    VentanasPrograma::registrar(QStringLiteral("frmeMail"), [] { return static_cast<QWidget*>(frmeMail::instancia()); });
 }
