@@ -5,9 +5,9 @@
 // without waiting, and unloaded when done. The window class derives from it after its Qt base
 // and makes it a friend, so only instancia() builds it:
 //
-//     class FrmConfig : public QDialog, public VentanaUnica<FrmConfig> {
-//         friend class VentanaUnica<FrmConfig>;
-//         FrmConfig();
+//     class frmVentana : public QDialog, public VentanaUnica<frmVentana> {
+//         friend class VentanaUnica<frmVentana>;
+//         frmVentana();
 //         ...
 //
 // A window whose contents are read at every opening calls liberar(this) from its hideEvent:
