@@ -1,13 +1,20 @@
 #include "app/Registro.h"
 
+#include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
-#include "core/IniciarAplicacion.h"
-#include "core/Main.h"
-#include "mail_send/ModoEvento.h"
+#include "core/Registro.h"
 #include "mail_send/RegistroMailSend.h"
 
+QString VentanaInicial() {
+    const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
+    return sinCuenta ? QStringLiteral("FrmConfig") : QStringLiteral("FrmHistorico");
+}
+
 void RegistrarSubsistemas() {
-    registrarDialogoAcceso(MostrarDialogoAcceso);
+    Registro::registrar(Registro::DialogoAcceso{MostrarDialogoAcceso});
     RegistrarMailSend();
-    registrarModoEvento(EnviarEvento);
+    // The mailbox's window is still to come: by its name and caption the start-up shows the
+    // stand-in that says so.
+    Registro::registrar(Registro::Ventana{QStringLiteral("FrmHistorico"), QStringLiteral("Administración de Email"), nullptr});
+    Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

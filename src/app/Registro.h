@@ -1,5 +1,12 @@
 #pragma once
+#include <QString>
 
-// Registers, at program start, what the core reaches of the later subsystems: the windows the
-// start-up opens, the connection dialog of the login tries and the unattended event send.
+// Registers, at program start, everything the core reaches of the later subsystems
+// (core/Registro.h): the connection dialog of the login tries, the windows opened by name, the
+// first window and the unattended event send.
 void RegistrarSubsistemas();
+
+// The first window of a normal start: "FrmConfig" (the mail settings) while no sending account
+// is configured (the keys "EMAIL_USUARIO" and "email_de" both blank), else "FrmHistorico" (the
+// mailbox).
+QString VentanaInicial();

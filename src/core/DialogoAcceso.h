@@ -6,5 +6,5 @@
 // The connection dialog as the login tries show it: frmAcceso filled with the start-up's values
 // (database, server, user, password; the first platform selected), shown modal. The typed user
 // and password (also in the session), database and server; nothing when cancelled.
-// Register it at program start: registrarDialogoAcceso(MostrarDialogoAcceso).
+// Registered at program start as the login tries' dialog (Registro::DialogoAcceso).
 std::optional<DatosAcceso> MostrarDialogoAcceso(const DatosAcceso& datos);

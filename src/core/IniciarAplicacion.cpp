@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 #include "commontools/CommonTools.h"
 #include "core/AccessLog.h"
 #include "core/CargarConfiguracion.h"
 #include "core/Conexiones.h"
 #include "core/LineaParametros.h"
+#include "core/Registro.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/ValidarUsuario.h"
@@ -24,11 +26,6 @@
 #include "workstation/Workstation.h"
 
 namespace {
-
-DialogoAccesoFn& dialogoAcceso() {
-    static DialogoAccesoFn d;
-    return d;
-}
 
 IniFile settings() { return IniFile(DataFolder::file(QStringLiteral("QX000PR.INI"))); }
 
@@ -111,7 +108,8 @@ bool intentosDeIngreso(QString* cadena, int modo) {
     for (int intento = 0; intento < 3; ++intento) {
         DataAccess& principal = s.ConexionPrincipal();
         const DatosAcceso entrada{s.UsuarioLogeado, s.ClaveUsuario, principal.Database, principal.Server};
-        const std::optional<DatosAcceso> salida = dialogoAcceso() ? dialogoAcceso()(entrada) : std::nullopt;
+        const auto& dialogo = Registro::dialogoAcceso().mostrar;
+        const std::optional<DatosAcceso> salida = dialogo ? dialogo(entrada) : std::nullopt;
         if (!salida) return false;
         s.UsuarioLogeado = salida->usuario;
         s.ClaveUsuario = salida->clave;
@@ -139,8 +137,6 @@ bool intentosDeIngreso(QString* cadena, int modo) {
 
 }  // namespace
 
-void registrarDialogoAcceso(DialogoAccesoFn dialogo) { dialogoAcceso() = std::move(dialogo); }
-
 QString LineaDeComandos() {
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty()) args.removeFirst();
@@ -150,7 +146,7 @@ QString LineaDeComandos() {
 ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString* cadenaConexion, int modoConexion) {
     Sesion& s = Sesion::instance();
     bool terminar = false;
-    ProgressWindow& espera = ProgressWindow::instance();
+    ProgressWindow& espera = *ProgressWindow::instancia();
     // Every error closes the wait window first: its message must not hide behind it.
     StepRunner pasos(QStringLiteral("IniciarAplicacion"), [&espera](const ErrorInfo& e, int botones, const QString& rutina) {
         espera.Close();

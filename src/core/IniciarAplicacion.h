@@ -1,19 +1,14 @@
 #pragma once
 #include <QString>
-#include <functional>
-#include <optional>
 
-// What the start-up hands the connection dialog and takes back from it.
+// What the start-up hands the connection dialog and takes back from it. The login tries show
+// the dialog registered at program start (Registro::DialogoAcceso); none counts as cancelled.
 struct DatosAcceso {
     QString usuario;
     QString clave;
     QString baseDatos;
     QString servidor;
 };
-// Shows the connection dialog filled with `datos`; nothing when the user cancelled.
-using DialogoAccesoFn = std::function<std::optional<DatosAcceso>(const DatosAcceso& datos)>;
-// The dialog the login tries show (the connection dialog registers itself at program start).
-void registrarDialogoAcceso(DialogoAccesoFn dialogo);
 
 enum class ResultadoInicio { Listo, Terminar };
 

@@ -3,25 +3,10 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "core/Configuracion.h"
 #include "core/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
+#include "core/Registro.h"
 #include "core/Sesion.h"
-#include "core/VentanasPrograma.h"
-
-namespace {
-ModoEventoFn& modoEvento() {
-    static ModoEventoFn f;
-    return f;
-}
-}  // namespace
-
-void registrarModoEvento(ModoEventoFn fn) { modoEvento() = std::move(fn); }
-
-QString VentanaInicial() {
-    const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
-    return sinCuenta ? QStringLiteral("FrmConfig") : QStringLiteral("FrmHistorico");
-}
 
 int Main(QApplication& app) {
     if (IniciarAplicacion() == ResultadoInicio::Terminar) return 1;
@@ -29,10 +14,15 @@ int Main(QApplication& app) {
     const QString idEvento = ExtraerValorParametro(adicional, QStringLiteral("IdEvento:"), QStringLiteral("|"));
     const QString adjunto = ExtraerValorParametro(adicional, QStringLiteral("Adjunto:"), QStringLiteral("|"));
     if (!idEvento.isEmpty()) {
-        if (modoEvento()) return modoEvento()(idEvento, adjunto);
+        if (const auto& enviar = Registro::modoEvento().enviar) return enviar(idEvento, adjunto);
         std::fprintf(stderr, "buzon: el envío de eventos no está disponible en esta versión\n");
         return 2;
     }
-    VentanasPrograma::mostrar(VentanaInicial());
+    const auto& elegir = Registro::primeraVentana().elegir;
+    if (!elegir) {
+        std::fprintf(stderr, "buzon: esta versión no tiene ventana inicial\n");
+        return 2;
+    }
+    Registro::abrirVentana(elegir());
     return app.exec();
 }

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -32,11 +31,6 @@
 #include "workstation/DataFolder.h"
 
 namespace {
-
-QPointer<frmAcceso>& instanciaUnica() {
-    static QPointer<frmAcceso> ventana;
-    return ventana;
-}
 
 // What each text box shows while it is empty. The prompts are ordinary text: one still in a
 // box when Conectar is pressed is handed back as the value, as the suite always did.
@@ -101,14 +95,6 @@ QPushButton* boton(const char* nombre, const QString& texto, QWidget* padre, boo
 }  // namespace
 
 QString frmAcceso::DireccionFabricante() { return QStringLiteral("https://www.zedanor.com.ar"); }
-
-frmAcceso& frmAcceso::instancia() {
-    QPointer<frmAcceso>& ventana = instanciaUnica();
-    if (!ventana) ventana = new frmAcceso;
-    return *ventana;
-}
-
-void frmAcceso::descargar() { delete instanciaUnica().data(); }
 
 frmAcceso::frmAcceso() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmAcceso"));

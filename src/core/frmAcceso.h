@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/BasesRegistradas.h"
+#include "windows/VentanaUnica.h"
 
 class QComboBox;
 class QLabel;
@@ -16,15 +17,13 @@ class QPushButton;
 // connection of BASES.TXT, register the typed one, or put a desktop launcher. The dialog does
 // not connect the program: it hands the typed values back (the user and password in the
 // session, the database and server in its boxes) and the start-up checks and reconnects.
-// One instance per process, loaded on first use and only hidden by its buttons, so its values
-// stay between showings.
-class frmAcceso : public QDialog {
+// One instance per process (instancia()), loaded on first use and only hidden by its buttons,
+// so its values stay between showings; descargar() unloads it.
+class frmAcceso : public QDialog, public VentanaUnica<frmAcceso> {
     Q_OBJECT
-public:
-    static frmAcceso& instancia();
-    // Destroys the instance; the next instancia() loads a new one.
-    static void descargar();
+    friend class VentanaUnica<frmAcceso>;
 
+public:
     // True after Conectar, false after Cancelar (or Esc, or closing the window).
     bool Aceptar = false;
 

@@ -31,11 +31,6 @@
 
 namespace {
 
-QPointer<FrmConfig>& unica() {
-    static QPointer<FrmConfig> ventana;
-    return ventana;
-}
-
 QLabel* nota(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
     l->setWordWrap(true);
@@ -44,28 +39,15 @@ QLabel* nota(const QString& texto, QWidget* parent) {
 
 }  // namespace
 
-FrmConfig* FrmConfig::instance() {
-    if (!unica()) unica() = new FrmConfig;
-    return unica();
-}
-
-FrmConfig* FrmConfig::mostrar() {
-    FrmConfig* w = instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
-}
-
 int FrmConfig::mostrarModal(int tab) {
-    FrmConfig* w = instance();
+    FrmConfig* w = instancia();
     w->SSTab1->setCurrentIndex(tab);
     return w->exec();
 }
 
 FrmConfig::FrmConfig() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FrmConfig"));
-    setWindowTitle(QStringLiteral("Configuracion envio eMail - Datos de la Cuenta"));
+    setWindowTitle(kCaption);
     construir();
     IniciarFormulario(this);
     CommonTools::SetupForm(this, false);
@@ -77,10 +59,8 @@ FrmConfig::~FrmConfig() { CommonTools::SetBusy(false); }
 
 void FrmConfig::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    if (event->spontaneous()) return;
     // Closing releases the window at once: the next opening builds a fresh one, filled again.
-    if (unica() == this) unica() = nullptr;
-    deleteLater();
+    if (!event->spontaneous()) liberar(this);
 }
 
 void FrmConfig::construir() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
-#include <QPointer>
+
+#include "windows/VentanaUnica.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -14,15 +15,16 @@ class TextBoxArray;
 
 // The mail settings window, "Configuracion envio eMail - Datos de la Cuenta": the company's
 // mail account and the mail settings of the current user and workstation, all kept in the
-// configuration store. One instance per process, created on first use and released when it
-// closes; the next opening reads the store again.
-class FrmConfig : public QDialog {
+// configuration store. One instance per process (instancia(), filled on first use; mostrar()
+// shows it without waiting, as the start-up and the mailbox do), released when it closes; the
+// next opening reads the store again.
+class FrmConfig : public QDialog, public VentanaUnica<FrmConfig> {
     Q_OBJECT
+    friend class VentanaUnica<FrmConfig>;
+
 public:
-    // The process-wide window, created (and filled) on first use.
-    static FrmConfig* instance();
-    // Shown without waiting, as the start-up and the mailbox show it.
-    static FrmConfig* mostrar();
+    inline static const QString kCaption = QStringLiteral("Configuracion envio eMail - Datos de la Cuenta");
+
     // Shown modally on a given tab (1: "Datos Adicionales"), as the mail intake does when the
     // attachments folder is missing.
     static int mostrarModal(int tab);

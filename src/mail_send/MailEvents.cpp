@@ -1,6 +1,7 @@
 #include "mail_send/MailEvents.h"
 
 #include "commontools/CommonTools.h"
+#include "core/Registro.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
@@ -12,11 +13,6 @@ namespace MailEvents {
 namespace {
 
 const QString kSeparador = QStringLiteral(" /    ");
-
-MailEvents::ReportPrinter& reportPrinter() {
-    static MailEvents::ReportPrinter printer;
-    return printer;
-}
 
 }  // namespace
 
@@ -134,11 +130,9 @@ bool Borrar(const QString& nombre) {
     return false;
 }
 
-void setReportPrinter(ReportPrinter printer) { reportPrinter() = std::move(printer); }
-
 void ImprimirReporte() {
-    if (reportPrinter()) {
-        reportPrinter()();
+    if (const auto& imprimir = Registro::impresorReportes().imprimir) {
+        imprimir(QStringLiteral("e_chof"));
         return;
     }
     Dialogs::MsgBox(QStringLiteral("Los reportes todavía no están disponibles en esta versión del programa."),

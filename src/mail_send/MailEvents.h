@@ -2,7 +2,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class Recordset;
 
@@ -52,10 +51,8 @@ bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& 
 // shown to the operator; returns whether the statement ran.
 bool Borrar(const QString& nombre);
 
-// The events report belongs to the printing subsystem, which registers it at start-up; until
-// then REPORTE says that reports are not available.
-using ReportPrinter = std::function<void()>;
-void setReportPrinter(ReportPrinter printer);
+// The events report, code "e_chof", through the report printer registered at start-up
+// (Registro::ImpresorReportes); without one, REPORTE says that reports are not available.
 void ImprimirReporte();
 
 }  // namespace MailEvents

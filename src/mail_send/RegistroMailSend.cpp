@@ -1,10 +1,12 @@
 #include "mail_send/RegistroMailSend.h"
 
-#include "core/VentanasPrograma.h"
+#include "core/Registro.h"
 #include "mail_send/FrmConfig.h"
+#include "mail_send/ModoEvento.h"
 #include "mail_send/frmeMail.h"
 
 void RegistrarMailSend() {
-    VentanasPrograma::registrar(QStringLiteral("FrmConfig"), [] { return static_cast<QWidget*>(FrmConfig::instance()); });
-    VentanasPrograma::registrar(QStringLiteral("frmeMail"), [] { return static_cast<QWidget*>(frmeMail::instance()); });
+    Registro::registrar(Registro::Ventana{QStringLiteral("FrmConfig"), FrmConfig::kCaption, [] { return FrmConfig::instancia(); }});
+    Registro::registrar(Registro::Ventana{QStringLiteral("frmeMail"), frmeMail::kCaption, [] { return frmeMail::instancia(); }});
+    Registro::registrar(Registro::ModoEvento{EnviarEvento});
 }

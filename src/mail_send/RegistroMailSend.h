@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the windows of the mail subsystem with the core's window registry ("FrmConfig",
-// "frmeMail"), so the start-up and the mailbox open them by name. Called once at program start.
+// Registers what the mail subsystem offers the core (core/Registro.h): its windows "FrmConfig"
+// and "frmeMail", which the start-up and the mailbox open by name, and the unattended send of a
+// mail event. Called once at program start.
 void RegistrarMailSend();

@@ -33,11 +33,6 @@
 
 namespace {
 
-QPointer<frmeMail>& unica() {
-    static QPointer<frmeMail> ventana;
-    return ventana;
-}
-
 // A step of the opening that fails is passed over.
 template <typename Fn>
 void pasarPorAlto(Fn&& fn) {
@@ -49,22 +44,9 @@ void pasarPorAlto(Fn&& fn) {
 
 }  // namespace
 
-frmeMail* frmeMail::instance() {
-    if (!unica()) unica() = new frmeMail;
-    return unica();
-}
-
-frmeMail* frmeMail::mostrar() {
-    frmeMail* w = instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
-}
-
 frmeMail::frmeMail() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmeMail"));
-    setWindowTitle(QStringLiteral("Configuracion Eventos que ejecutan el envio de e-Mail en forma Automatica"));
+    setWindowTitle(kCaption);
     construir();
     IniciarFormulario(this);
     pasarPorAlto([&] { CommonTools::SetupForm(this, false); });
@@ -81,10 +63,8 @@ frmeMail::~frmeMail() { CommonTools::SetBusy(false); }
 
 void frmeMail::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (event->spontaneous()) return;
     // Closing releases the window at once: the next opening builds a fresh one, filled again.
-    if (unica() == this) unica() = nullptr;
-    deleteLater();
+    if (!event->spontaneous()) liberar(this);
 }
 
 void frmeMail::construir() {

@@ -1,7 +1,8 @@
 #pragma once
 #include <QList>
-#include <QPointer>
 #include <QWidget>
+
+#include "windows/VentanaUnica.h"
 
 class DataEntryToolbar;
 class QCheckBox;
@@ -14,12 +15,15 @@ class TextBoxArray;
 // Automatica": creates, changes and deletes the automatic mail events of V_MA_EMAIL with the
 // suite's data-entry template (text boxes bound by field, the data-entry toolbar, a check of
 // the name when it is left with a navigation key, a check of all fields before saving). One
-// instance per process, created on first use and released when it closes.
-class frmeMail : public QWidget {
+// instance per process (instancia(), mostrar()), created on first use and released when it
+// closes.
+class frmeMail : public QWidget, public VentanaUnica<frmeMail> {
     Q_OBJECT
+    friend class VentanaUnica<frmeMail>;
+
 public:
-    static frmeMail* instance();
-    static frmeMail* mostrar();
+    inline static const QString kCaption = QStringLiteral("Configuracion Eventos que ejecutan el envio de e-Mail en forma Automatica");
+
     ~frmeMail() override;
 
     void Tesmira1_Click(const QString& key);

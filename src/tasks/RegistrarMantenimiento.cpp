@@ -1,17 +1,8 @@
 #include "tasks/RegistrarMantenimiento.h"
 
-namespace {
-RegistrarMantenimientoFn& registrado() {
-    static RegistrarMantenimientoFn fn;
-    return fn;
-}
-}  // namespace
-
-void EstablecerRegistrarMantenimiento(RegistrarMantenimientoFn fn) {
-    registrado() = std::move(fn);
-}
+#include "core/Registro.h"
 
 void RegistrarMantenimiento(const QString& codigo, const QString& fecha, int horas, int flag,
                             const QString& ultimoServicio) {
-    if (registrado()) registrado()(codigo, fecha, horas, flag, ultimoServicio);
+    if (const auto& registrar = Registro::mantenimiento().registrar) registrar(codigo, fecha, horas, flag, ultimoServicio);
 }

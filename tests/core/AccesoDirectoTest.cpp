@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         frmAcceso::descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AnsweredTest::TearDown();
     }
     QString lanzador() const { return home.path() + "/Escritorio/" + QCoreApplication::applicationName() + ".desktop"; }
@@ -50,7 +51,7 @@ protected:
 };
 
 TEST_F(AccesoDirectoTest, TheLauncherStartsTheProgramWithTheTypedConnectionAndIsMadeOnce) {
-    frmAcceso& f = frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instancia();
     escribir(f.TxtServidor, "SRV\\INST");
     escribir(f.TxtDbName, "Ventas");
     escribir(f.TxtUserId, "o'hara%1");
@@ -112,7 +113,7 @@ TEST_F(AccesoDirectoTest, ADesktopThatCannotBeWrittenIsReportedAsAnError) {
     QFile estorbo(home.path() + "/Escritorio");
     ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
     estorbo.close();
-    frmAcceso& f = frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instancia();
     answers.answer(Dialogs::OK);
     QTest::mouseClick(f.CmdLineaComando, Qt::LeftButton);
     ASSERT_EQ(answers.shown().size(), 1u);  // no success message after the error

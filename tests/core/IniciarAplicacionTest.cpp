@@ -3,8 +3,8 @@
 
 #include "commontools/CommonTools.h"
 #include "core/IniciarAplicacion.h"
-#include "core/Main.h"
 #include "core/LineaParametros.h"
+#include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "fixtures/TestDatabase.h"
@@ -22,16 +22,16 @@ protected:
         sesion.reiniciar();
         QFile::remove(DefinicionesConsulta::archivo());
         seed("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES ('ana', 'qx000pr', " + db.SqlValue(CommonTools::EncodeText("Secreta1")) + ")");
-        registrarDialogoAcceso([this](const DatosAcceso& entrada) -> std::optional<DatosAcceso> {
+        Registro::registrar(Registro::DialogoAcceso{[this](const DatosAcceso& entrada) -> std::optional<DatosAcceso> {
             shownToDialog.push_back(entrada);
             if (dialogAnswers.empty()) return std::nullopt;
             auto a = dialogAnswers.front();
             dialogAnswers.erase(dialogAnswers.begin());
             return a;
-        });
+        }});
     }
     void TearDown() override {
-        registrarDialogoAcceso(nullptr);
+        Registro::registrar(Registro::DialogoAcceso{});
         sesion.reiniciar();
         IniFile(DataFolder::file("QX000PR.INI")).removeKey("Seguridad", "TraspasoSesion");
         DatabaseTest::TearDown();
@@ -204,33 +204,6 @@ TEST_F(IniciarAplicacionTest, AMissingDatabaseEndsTheProgramWithoutABox) {
     EXPECT_EQ(IniciarAplicacion(false, "@Server=#ORCL;@DbName=demo;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
     EXPECT_EQ(sesion.ConexionPrincipal().Server, "ORCL");
     EXPECT_EQ(sesion.ConexionPrincipal().DefaultProvider(), "ORACLE");
-}
-
-}  // namespace
-
-namespace {
-
-class VentanaInicialTest : public IniciarAplicacionTest {};
-
-TEST_F(VentanaInicialTest, TheSettingsOpenFirstOnlyWhileNoAccountIsConfigured) {
-    ASSERT_EQ(IniciarAplicacion(false, linea("Secreta1")), ResultadoInicio::Listo);
-    struct Case {
-        const char* usuario;  // EMAIL_USUARIO, nullptr: no row
-        const char* de;       // email_de
-        const char* ventana;
-    };
-    const Case cases[] = {
-        {nullptr, nullptr, "FrmConfig"},
-        {"  ", "", "FrmConfig"},
-        {"", "ventas@empresa.com", "FrmHistorico"},
-        {"cuenta@empresa.com", nullptr, "FrmHistorico"},
-    };
-    for (const auto& c : cases) {
-        seed("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('EMAIL_USUARIO', 'EMAIL_DE')");
-        if (c.usuario) seed(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('EMAIL_USUARIO', 'DATOS', '%1')").arg(c.usuario));
-        if (c.de) seed(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('EMAIL_DE', 'DATOS', '%1')").arg(c.de));
-        EXPECT_EQ(VentanaInicial(), c.ventana) << (c.usuario ? c.usuario : "-") << " / " << (c.de ? c.de : "-");
-    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override {
         frmAcceso::descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(RutaBasesRegistradas());
         QFile::remove(DataFolder::file("ODBC.exe"));
         SesionDatabaseTest::TearDown();
@@ -52,7 +53,7 @@ protected:
 
     // The dialog on screen, as the start-up leaves it before the operator acts.
     frmAcceso& mostrar(const QString& usuario = "previo", const QString& clave = "") {
-        frmAcceso& f = frmAcceso::instancia();
+        frmAcceso& f = *frmAcceso::instancia();
         f.TxtDbName->setText(name);
         f.TxtServidor->setText("");
         f.TxtUserId->setText(usuario);
@@ -87,7 +88,7 @@ protected:
 };
 
 TEST_F(frmAccesoTest, OpensWithTheSuitesControlsAndPrompts) {
-    frmAcceso& f = frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instancia();
     EXPECT_EQ(f.windowTitle(), "Control de Acceso");
     EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
     const std::vector<std::pair<const char*, QString>> botones = {
@@ -113,7 +114,7 @@ TEST_F(frmAccesoTest, OpensWithTheSuitesControlsAndPrompts) {
     EXPECT_EQ(plataforma->itemText(1), "ORACLE");
     EXPECT_TRUE(f.findChild<QLabel*>("Label8")->text().contains(frmAcceso::DireccionFabricante()));
     EXPECT_FALSE(f.Aceptar);
-    EXPECT_EQ(&frmAcceso::instancia(), &f);  // one window per process
+    EXPECT_EQ(frmAcceso::instancia(), &f);  // one window per process
 }
 
 TEST_F(frmAccesoTest, ConectarWithoutSavedConnectionsRegistersTheTypedOneAndHandsTheValuesBack) {
@@ -164,7 +165,7 @@ TEST_F(frmAccesoTest, CancelarEscAndClosingAlwaysHandBackFalse) {
 
 TEST_F(frmAccesoTest, SelectingASavedConnectionShowsItAndEmptiesTheLogin) {
     dosConexiones();
-    frmAcceso& f = frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instancia();
     // Loading selects the first entry.
     ASSERT_EQ(f.lstBases->count(), 2);
     EXPECT_EQ(f.lstBases->item(0)->text(), "VENTAS / SRV01");
@@ -318,7 +319,7 @@ TEST_F(frmAccesoTest, TheFocusStartsInTheUserBoxAndEnterWalksDownToConectar) {
 
 TEST_F(frmAccesoTest, TheStartUpShowsItModalAndReadsTheTypedValues) {
     dosConexiones();
-    frmAcceso& f = frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instancia();
     QTimer::singleShot(0, &f, [&] {
         escribir(f.TxtUserPassword, "nueva");
         clic(f.bcAceptar);

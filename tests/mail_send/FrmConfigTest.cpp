@@ -278,9 +278,9 @@ TEST_F(FrmConfigTest, CancelWritesNothing) {
 
     // The mail intake opens it modally on its second tab.
     int pestana = -1;
-    FrmConfig::instance();  // loaded first, then shown
+    FrmConfig::instancia();  // loaded first, then shown
     QTimer::singleShot(0, [&] {
-        FrmConfig* modal = FrmConfig::instance();
+        FrmConfig* modal = FrmConfig::instancia();
         pestana = find<QTabWidget>(modal, "SSTab1")->currentIndex();
         click(find<QPushButton>(modal, "CmdCancelar"));
     });

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/Registro.h"
 #include "datasheet/DataSheetWindow.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/MailEvents.h"
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         LookupWindow::instance().setConnection(nullptr);
-        MailEvents::setReportPrinter(nullptr);
+        Registro::registrar(Registro::ImpresorReportes{});
         MailWindowTest::TearDown();
     }
 
@@ -255,10 +256,10 @@ TEST_F(FrmeMailTest, DataSheetAndReportKeys) {
     answers.answer(Dialogs::OK);
     tecla(w, "REPORTE");
     EXPECT_EQ(answers.last().text, "Los reportes todavía no están disponibles en esta versión del programa.");
-    int impresos = 0;
-    MailEvents::setReportPrinter([&] { ++impresos; });
+    QStringList impresos;
+    Registro::registrar(Registro::ImpresorReportes{[&](const QString& codigo) { impresos << codigo; }});
     tecla(w, "REPORTE");
-    EXPECT_EQ(impresos, 1);
+    EXPECT_EQ(impresos, QStringList{"e_chof"});
 
     QPointer<QWidget> ventana(w);
     tecla(w, "CERRAR");

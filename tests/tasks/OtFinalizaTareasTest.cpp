@@ -1,8 +1,8 @@
 #include "tasks/OtFinalizaTareas.h"
 
 #include "TareasTest.h"
+#include "core/Registro.h"
 #include "dialogs/Dialogs.h"
-#include "tasks/RegistrarMantenimiento.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
             "('   3', 'Revisión', 0, 0), ('   4', 'Trámite', 1, 1);");
     }
     void TearDown() override {
-        EstablecerRegistrarMantenimiento(nullptr);
+        Registro::registrar(Registro::Mantenimiento{});
         TareasTest::TearDown();
     }
     void linea(const QString& idtarea, int secuencia, const QString& extraCols = QString(),
@@ -194,10 +194,10 @@ TEST_F(OtFinalizaTareasTest, LecturaDeMantenimiento) {
                  .arg(c.hs)
                  .arg(QString::fromUtf8(c.codigo)));
         QString registrado;
-        EstablecerRegistrarMantenimiento(
+        Registro::registrar(Registro::Mantenimiento{
             [&](const QString& codigo, const QString& fecha, int horas, int flag, const QString& ultimo) {
                 registrado = QStringLiteral("%1|%2|%3|%4|%5").arg(codigo, fecha).arg(horas).arg(flag).arg(ultimo);
-            });
+            }});
         QString mensaje;
         ASSERT_TRUE(finalizar(mensaje)) << c.nombre;
         EXPECT_EQ(registrado, c.esperado) << c.nombre;

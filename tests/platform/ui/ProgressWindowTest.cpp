@@ -9,10 +9,10 @@ namespace {
 
 using ProgressWindowTest = AnsweredTest;
 
-QString etiqueta(const char* nombre) { return ProgressWindow::instance().findChild<QLabel*>(nombre)->text(); }
+QString etiqueta(const char* nombre) { return ProgressWindow::instancia()->findChild<QLabel*>(nombre)->text(); }
 
 TEST_F(ProgressWindowTest, ShowsTheStartUpsTextsWithoutWaitingAndHides) {
-    ProgressWindow& w = ProgressWindow::instance();
+    ProgressWindow& w = *ProgressWindow::instancia();
     w.SetText("Conectando Base de Datos", false);
     w.Show(false, "Iniciando Aplicacion", "buzon", "Espere por favor");  // returns at once
     EXPECT_TRUE(w.isVisible());
@@ -28,7 +28,7 @@ TEST_F(ProgressWindowTest, ShowsTheStartUpsTextsWithoutWaitingAndHides) {
     w.Close();
     EXPECT_FALSE(w.isVisible());
     w.Close();  // closing a hidden window does nothing
-    EXPECT_EQ(&ProgressWindow::instance(), &w);
+    EXPECT_EQ(ProgressWindow::instancia(), &w);
 }
 
 }  // namespace

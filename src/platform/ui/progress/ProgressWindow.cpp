@@ -3,16 +3,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
-
-ProgressWindow& ProgressWindow::instance() {
-    // QPointer: if the application deletes its top-level widgets first, the next use makes a new one.
-    static QPointer<ProgressWindow> window;
-    if (!window) window = new ProgressWindow;
-    return *window;
-}
 
 ProgressWindow::ProgressWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {

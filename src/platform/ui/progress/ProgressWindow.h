@@ -2,17 +2,19 @@
 #include <QString>
 #include <QWidget>
 
+#include "windows/VentanaUnica.h"
+
 class QLabel;
 
 // The suite's wait window: a small borderless box that tells the operator what a long step is
 // doing. It never blocks: Show returns at once and the caller goes on working; the box repaints
 // itself on every change because the caller usually keeps the event loop busy meanwhile.
-// One window per process (instance()).
-class ProgressWindow : public QWidget {
+// One window per process (instancia()).
+class ProgressWindow : public QWidget, public VentanaUnica<ProgressWindow> {
     Q_OBJECT
-public:
-    static ProgressWindow& instance();
+    friend class VentanaUnica<ProgressWindow>;
 
+public:
     // The message line (the step being done). `flag` is accepted for the callers' sake and
     // changes nothing.
     void SetText(const QString& text, bool flag = false);

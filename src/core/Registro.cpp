@@ -1,0 +1,87 @@
+#include "core/Registro.h"
+
+#include <QLabel>
+#include <QList>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace Registro {
+namespace {
+
+struct Ranuras {
+    QList<Ventana> ventanas;
+    PrimeraVentana primeraVentana;
+    DialogoAcceso dialogoAcceso;
+    ModoEvento modoEvento;
+    Mantenimiento mantenimiento;
+    ImpresorReportes impresorReportes;
+};
+
+Ranuras& ranuras() {
+    static Ranuras r;
+    return r;
+}
+
+Ventana* buscar(const QString& nombre) {
+    for (Ventana& v : ranuras().ventanas) {
+        if (v.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return &v;
+    }
+    return nullptr;
+}
+
+QWidget* sustituta(const QString& nombre, const QString& caption) {
+    auto* w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setObjectName(nombre);
+    w->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(w);
+    auto* aviso = new QLabel(QStringLiteral("La ventana \"%1\" todavía no está disponible en esta versión del programa.").arg(caption), w);
+    aviso->setObjectName(QStringLiteral("lblNoDisponible"));
+    aviso->setWordWrap(true);
+    layout->addWidget(aviso);
+    w->resize(480, 160);
+    return w;
+}
+
+}  // namespace
+
+void registrar(Ventana ventana) {
+    if (Ventana* existente = buscar(ventana.nombre)) {
+        *existente = std::move(ventana);
+        return;
+    }
+    ranuras().ventanas.append(std::move(ventana));
+}
+void registrar(PrimeraVentana slot) { ranuras().primeraVentana = std::move(slot); }
+void registrar(DialogoAcceso slot) { ranuras().dialogoAcceso = std::move(slot); }
+void registrar(ModoEvento slot) { ranuras().modoEvento = std::move(slot); }
+void registrar(Mantenimiento slot) { ranuras().mantenimiento = std::move(slot); }
+void registrar(ImpresorReportes slot) { ranuras().impresorReportes = std::move(slot); }
+
+void reiniciar() { ranuras() = Ranuras(); }
+
+const Ventana* ventana(const QString& nombre) { return buscar(nombre); }
+
+QStringList ventanas() {
+    QStringList nombres;
+    for (const Ventana& v : std::as_const(ranuras().ventanas)) nombres << v.nombre;
+    return nombres;
+}
+
+QWidget* abrirVentana(const QString& nombre) {
+    const Ventana* v = buscar(nombre);
+    QWidget* w = v && v->abrir ? v->abrir() : sustituta(nombre, v && !v->caption.isEmpty() ? v->caption : nombre);
+    if (!w) return nullptr;
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+const PrimeraVentana& primeraVentana() { return ranuras().primeraVentana; }
+const DialogoAcceso& dialogoAcceso() { return ranuras().dialogoAcceso; }
+const ModoEvento& modoEvento() { return ranuras().modoEvento; }
+const Mantenimiento& mantenimiento() { return ranuras().mantenimiento; }
+const ImpresorReportes& impresorReportes() { return ranuras().impresorReportes; }
+
+}  // namespace Registro

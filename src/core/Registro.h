@@ -1,0 +1,80 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/IniciarAplicacion.h"
+
+class QWidget;
+
+// Where the later subsystems plug into the core. The core never names a window, a caption or a
+// routine of a later subsystem: each subsystem registers what it offers here at program start
+// (app/Registro.cpp), and the core reaches it through its slot. A slot left empty behaves as
+// the program does without that subsystem.
+//
+// One verb for every slot: Registro::registrar(...), with the slot's type saying which one.
+// Registering again replaces (a window by its name); an empty function empties the slot.
+namespace Registro {
+
+// A window opened by its name (the start-up's first window, the mailbox's buttons). `abrir`
+// gives the window loaded; the registry shows it. Without `abrir` its subsystem is not in this
+// build: opening it shows a stand-in with the caption that says so.
+struct Ventana {
+    QString nombre;
+    QString caption;
+    std::function<QWidget*()> abrir;
+};
+
+// The name of the window a normal start opens first.
+struct PrimeraVentana {
+    std::function<QString()> elegir;
+};
+
+// The connection dialog of the login tries: shown filled with `datos`; nothing when cancelled.
+struct DialogoAcceso {
+    std::function<std::optional<DatosAcceso>(const DatosAcceso& datos)> mostrar;
+};
+
+// The unattended send of a mail event named on the parameter line; gives the exit status.
+struct ModoEvento {
+    std::function<int(const QString& idEvento, const QString& adjunto)> enviar;
+};
+
+// The equipment maintenance schedule: takes a finished work order's service reading
+// (equipment code, end date and time, hours, flag, date of the last service).
+struct Mantenimiento {
+    std::function<void(const QString& codigo, const QString& fecha, int horas, int flag, const QString& ultimoServicio)> registrar;
+};
+
+// The report printer: prints the report of a report code (e.g. "e_chof", the mail events).
+struct ImpresorReportes {
+    std::function<void(const QString& codigo)> imprimir;
+};
+
+void registrar(Ventana ventana);
+void registrar(PrimeraVentana slot);
+void registrar(DialogoAcceso slot);
+void registrar(ModoEvento slot);
+void registrar(Mantenimiento slot);
+void registrar(ImpresorReportes slot);
+
+// Back to a process where nothing is registered.
+void reiniciar();
+
+// The window registered by that name (ignoring case); nullptr when none is.
+const Ventana* ventana(const QString& nombre);
+// The names of the registered windows, in the order they were first registered.
+QStringList ventanas();
+// Shows the window of that name without waiting and gives it. A window without `abrir`, or a
+// name nobody registered, shows the stand-in (captioned with the registered caption, else the
+// name), which is deleted when closed.
+QWidget* abrirVentana(const QString& nombre);
+
+const PrimeraVentana& primeraVentana();
+const DialogoAcceso& dialogoAcceso();
+const ModoEvento& modoEvento();
+const Mantenimiento& mantenimiento();
+const ImpresorReportes& impresorReportes();
+
+}  // namespace Registro
