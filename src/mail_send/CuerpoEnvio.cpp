@@ -41,6 +41,11 @@ QString Pie() {
            QStringLiteral("\"><strong>Sofware desarrollado por ZEDANOR Plus - Soluciones Ziradarodars</strong></a></td></tr></table>");
 }
 
+QString Destinatarios(const QString& para) {
+    const QString lista = para.trimmed();
+    return lista.endsWith(QLatin1Char(';')) ? lista.chopped(1) : para;
+}
+
 QStringList Adjuntos(const QString& texto) {
     QStringList archivos;
     for (const QString& pieza : texto.split(QLatin1Char(';'))) {

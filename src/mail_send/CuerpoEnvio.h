@@ -27,6 +27,10 @@ QString Componer(bool envioManual, const QString& posicion, const QString& comen
 QString Pie();
 QString SitioProducto();
 
+// The recipient box as the message goes out and is recorded: a list ending in ";" loses it
+// (and the blanks around the list); any other text is kept as it was typed.
+QString Destinatarios(const QString& para);
+
 // The files of the attachment box: the pieces between ";", trimmed; empty pieces are skipped.
 QStringList Adjuntos(const QString& texto);
 

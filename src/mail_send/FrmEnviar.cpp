@@ -16,30 +16,24 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
-#include <vector>
 
 #include "commontools/CommonTools.h"
 #include "core/EstadoCorreo.h"
 #include "core/GenTmp.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
-#include "errors/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "fields/KeyPreview.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/CuerpoEnvio.h"
-#include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/HtmlCorreo.h"
 #include "mail_send/RegistroEnvio.h"
-#include "mailout/MimeBuilder.h"
-#include "mailout/OutgoingMessage.h"
-#include "mailout/SmtpSender.h"
+#include "mail_send/ServicioEnvio.h"
 #include "workstation/Workstation.h"
 #include "windows/SetupForm.h"
 
@@ -64,19 +58,6 @@ QPushButton* boton(const QString& nombre, const QString& texto, QWidget* parent)
 // The entry boxes of sender, recipient and attachments are light green, as the suite has them.
 void verdeClaro(QWidget* w) { w->setStyleSheet(QStringLiteral("background-color: #C0FFC0;")); }
 
-// What a failure in the send steps shows: the mail box by number, then the error contract.
-int reportarErrorEnvio(const ErrorInfo& error, int botones, const QString& rutina) {
-    const CajaErrorEnvio caja = CajaErrorEnvio::para(error.number, error.description);
-    Dialogs::MsgBox(caja.texto, Dialogs::Critical | Dialogs::OKOnly, caja.titulo);
-    CommonTools::SetBusy(false);
-    return MostrarError(error, botones, rutina);
-}
-
-void comprobarArchivo(const QString& ruta) {
-    const SendResult r = MimeBuilder::checkFile(ruta);
-    if (!r.ok) throw BuzonError(r.toErrorInfo());
-}
-
 }  // namespace
 
 FrmEnviar* FrmEnviar::instance() {
@@ -93,6 +74,12 @@ bool FrmEnviar::cargada() { return !unica().isNull(); }
 void FrmEnviar::Unload() {
     FrmEnviar* ventana = unica();
     if (!ventana) return;
+    if (ventana->enviando_) {
+        // Destroyed now, the window would pull the ground from under its own send.
+        ventana->hide();
+        ventana->descargarAlTerminar_ = true;
+        return;
+    }
     estado().EnvioManual = false;
     unica() = nullptr;
     ventana->hide();
@@ -104,6 +91,13 @@ FrmEnviar::FrmEnviar()
     setObjectName(QStringLiteral("FrmEnviar"));
     setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
     construir();
+    servicio_ = new ServicioEnvio(this);
+    servicio_->setObjectName(QStringLiteral("ServicioEnvio"));
+    connect(servicio_, &ServicioEnvio::estadoCambiado, this, [this](const QString& linea) {
+        lstStatus->clear();
+        AgregarEstado(linea);
+    });
+    connect(servicio_, &ServicioEnvio::avanceCambiado, this, &FrmEnviar::MostrarAvance);
 }
 
 FrmEnviar::~FrmEnviar() {
@@ -258,19 +252,23 @@ int FrmEnviar::campo(const QString& dataField) const { return FieldHelper::Field
 QString FrmEnviar::texto(const QString& dataField) const { return TxtFields->text(campo(dataField)); }
 
 void FrmEnviar::cmdSend_Click() {
+    // F2 reaches here while a send is pending: the window answers the person meanwhile.
+    if (enviando_) return;
+    enviando_ = true;
     FrmEnviarEstado& st = estado();
     const int para = campo(QStringLiteral("Para"));
-    if (texto(QStringLiteral("Para")).trimmed().isEmpty()) {
-        Dialogs::MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), Dialogs::Critical,
-                        QStringLiteral("Aviso al Operador"));
-        return;
-    }
     // Every recipient of a multiple send gets the message as it was when the send began, with
     // the comment once.
     const QString mensajeOriginal = texto(QStringLiteral("Mensaje"));
     bool seguir = true;
     if (texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) != 0) {
-        seguir = enviarUno(mensajeOriginal);
+        const ResultadoEnvio r = enviarUno(mensajeOriginal);
+        // Nothing was sent (no recipient): the window is left as it was, its mode too.
+        if (!r.intentado) {
+            enviando_ = false;
+            return;
+        }
+        seguir = !r.abandonado;
     } else {
         const QStringList lista = EstadoCorreo::instance().ListaDestinatarios;
         for (const QString& destinatario : lista) {
@@ -280,155 +278,46 @@ void FrmEnviar::cmdSend_Click() {
             QString pagina;
             GenTmp(1, mensajeOriginal, extension, pagina);
             st.ArchivoWeb = pagina;
-            if (!destinatario.trimmed().isEmpty()) seguir = enviarUno(mensajeOriginal);
+            if (!destinatario.trimmed().isEmpty()) seguir = !enviarUno(mensajeOriginal).abandonado;
             GenTmp(4, QString(), extension, pagina);
             if (!seguir) break;
         }
     }
+    enviando_ = false;
     st.EnvioManual = false;
     st.UIDLContestado.clear();
-    if (!cargada() || unica() != this) return;
     cmdSend->setEnabled(true);
-    if (seguir && st.MostrarAntes) Unload();
+    if (descargarAlTerminar_ || (seguir && st.MostrarAntes)) Unload();
 }
 
-bool FrmEnviar::enviarUno(const QString& mensajeOriginal) {
-    FrmEnviarEstado& st = estado();
-    cmdSend->setEnabled(false);
-    lstStatus->clear();
-    CommonTools::SetBusy(true);
+ResultadoEnvio FrmEnviar::enviarUno(const QString& mensajeOriginal) {
+    const FrmEnviarEstado& st = estado();
     const int para = campo(QStringLiteral("Para"));
-    const QString destinatario = texto(QStringLiteral("Para")).trimmed();
-    if (destinatario.endsWith(QLatin1Char(';'))) TxtFields->setText(para, destinatario.chopped(1));
+    const QString destinatarios = CuerpoEnvio::Destinatarios(texto(QStringLiteral("Para")));
+    if (destinatarios != texto(QStringLiteral("Para"))) TxtFields->setText(para, destinatarios);
 
-    SmtpAccount cuenta;
-    OutgoingMessage mensaje;
-    SendResult fallo;             // the failure of the last try of the send, if any
-    bool enviado = false;         // the server took the message
-    bool registrado = false;      // the send has been recorded
-    struct Imagen {
-        QString fuente;     // as the page writes it
-        QString direccion;  // resolved against the page
-        QString contentId;
-    };
-    std::vector<Imagen> imagenes;
+    MensajeEnvio mensaje;
+    mensaje.de = texto(QStringLiteral("De"));
+    mensaje.para = destinatarios;
+    mensaje.asunto = texto(QStringLiteral("Asunto"));
+    mensaje.mensaje = mensajeOriginal;
+    mensaje.adjuntos = txtAttach->text();
+    mensaje.comentario = TxtComen->toPlainText();
+    mensaje.comentarioArriba = OptArriba->isChecked();
+    mensaje.imagenes = imagenesDePagina();
+    mensaje.pagina = WebBrowser1->source();
 
-    std::vector<std::function<void()>> pasos;
-    pasos.push_back([&] {
-        st.ComentarioHtml = CuerpoEnvio::ComentarioHtml(TxtComen->toPlainText());
-        st.PosicionComentario = OptArriba->isChecked() ? CuerpoEnvio::kArriba : CuerpoEnvio::kAbajo;
-    });
-    pasos.push_back([&] {
-        cuenta = st.CuentaEnvio.smtp();
-        mensaje = OutgoingMessage();
-        mensaje.to = texto(QStringLiteral("Para"));
-        if (!st.CuentaEnvio.usuario.trimmed().isEmpty()) {
-            mensaje.fromAddress = st.CuentaEnvio.usuario.trimmed();
-            mensaje.fromName = st.CuentaEnvio.nombre;
-        } else {
-            mensaje.fromAddress = texto(QStringLiteral("De"));
-        }
-        mensaje.subject = texto(QStringLiteral("Asunto"));
-    });
-    const QStringList fuentes = imagenesDePagina();
-    const QUrl pagina = WebBrowser1->source();
-    for (int j = 0; j < fuentes.size(); ++j) {
-        pasos.push_back([&, j] {
-            const QString fuente = fuentes.at(j);
-            const QString direccion = pagina.resolved(QUrl(fuente)).toString(QUrl::FullyEncoded);
-            const std::optional<InlineImage> imagen = CuerpoEnvio::ImagenEnLinea(direccion, j);
-            if (!imagen) return;
-            comprobarArchivo(imagen->path);
-            mensaje.inlineImages.append(*imagen);
-            imagenes.push_back({fuente, direccion, imagen->contentId});
-        });
-    }
-    pasos.push_back([&] {
-        QString html = CuerpoEnvio::Componer(st.EnvioManual, st.PosicionComentario, st.ComentarioHtml, mensajeOriginal);
-        for (const Imagen& i : imagenes) {
-            html = CuerpoEnvio::ReferenciarImagen(html, i.fuente, i.contentId);
-            html = CuerpoEnvio::ReferenciarImagen(html, i.direccion, i.contentId);
-        }
-        mensaje.html = html;
-    });
-    for (const QString& archivo : CuerpoEnvio::Adjuntos(txtAttach->text())) {
-        pasos.push_back([&, archivo] {
-            comprobarArchivo(archivo);
-            mensaje.attachments.append(archivo);
-        });
-    }
-    pasos.push_back([&] {
-        TxtFields->setText(campo(QStringLiteral("Mensaje")),
-                           TxtComen->toPlainText() + QStringLiteral("\n\n\n") + mensajeOriginal);
-    });
-    pasos.push_back([&] {
-        fallo = SendResult::success();
-        CommonTools::SetBusy(true);
-        const SendResult resultado = SmtpSender().send(cuenta, mensaje);
-        CommonTools::SetBusy(false);
-        if (!resultado.ok) {
-            fallo = resultado;
-            throw BuzonError(resultado.toErrorInfo());
-        }
-        enviado = true;
-    });
-    pasos.push_back([&] {
-        if (!fallo.ok) return;
-        lstStatus->clear();
-        lstStatus->addItem(QStringLiteral("Mensaje enviado!"));
-        // The suite marks the answer with the database login, as its other programs do.
-        ActualizaContestado(ConexionPrincipal().User, st.UIDLContestado, EstadoCorreo::instance().CuentaActual);
-    });
-    pasos.push_back([&] {
-        registrado = true;
-        if (fallo.ok) {
-            st.seEnvio = true;
-            EnvioCorrecto();
-        } else {
-            // A failure the operator ignored is still a failure: it is shown and recorded so.
-            st.seEnvio = false;
-            Dialogs::MsgBox(fallo.errorText, Dialogs::Critical, QStringLiteral(" Error al enviar el amil "));
-            EnvioFallido(fallo.errorText);
-        }
-    });
-
-    const StepRunner runner(QString(), reportarErrorEnvio);
-    const bool completo = runner.run(pasos) == StepsOutcome::Completed;
-    CommonTools::SetBusy(false);
-    if (!completo && !registrado) {
-        // Given up: the attempt is still recorded, and the window can send again.
-        st.seEnvio = enviado;
-        if (enviado)
-            RegistrarEnvio(false, QString(), QString());
-        else
-            RegistrarEnvio(true, fallo.ok ? runner.lastError().description : fallo.errorText, QString());
-        lblProgress->clear();
+    cmdSend->setEnabled(false);
+    const ResultadoEnvio r = servicio_->enviar(estado(), mensaje);
+    if (!r.intentado) {
         cmdSend->setEnabled(true);
+        return r;
     }
-    return completo;
-}
-
-void FrmEnviar::EnvioCorrecto() {
-    FrmEnviarEstado& st = estado();
-    RegistrarEnvio(false, QString(), QString());
-    if (!st.IdEvento.trimmed().isEmpty()) {
-        lblProgress->clear();
-        hide();
-        return;
-    }
-    if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes)
-        Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information,
-                        QStringLiteral("Estado de envío"));
+    TxtFields->setText(campo(QStringLiteral("Mensaje")), r.mensajeRegistrado);
+    // An event's window is never seen; hidden, it waits for its caller to unload it.
+    if (r.enviado && !r.abandonado && !st.IdEvento.trimmed().isEmpty()) hide();
     lblProgress->clear();
-}
-
-void FrmEnviar::EnvioFallido(const QString& textoError) {
-    if (estado().MostrarAntes)
-        Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + textoError, Dialogs::OKOnly);
-    lblProgress->clear();
-    CommonTools::SetBusy(false);
-    cmdSend->setEnabled(true);
-    RegistrarEnvio(true, textoError, QString());
+    return r;
 }
 
 void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador) {

@@ -12,6 +12,8 @@ class QPushButton;
 class QRadioButton;
 class QTextBrowser;
 class TextBoxArray;
+class ServicioEnvio;
+struct ResultadoEnvio;
 
 // The composition window "Formulario Envio de eMail": one message (sender, recipients,
 // subject, text, attachments, an optional comment), sent over SMTP with the sending account of
@@ -19,9 +21,10 @@ class TextBoxArray;
 //
 // One window per process, created and loaded on first use (instance()); its public variables
 // live in FrmEnviarEstado and outlive it. Callers set those variables, then fill the controls
-// and drive the window: the unattended event send never shows it, the page and document mails
-// show it or send at once. Unloading destroys the widget; the next use loads a fresh one,
-// which resolves the sending account again.
+// and drive the window: the page and document mails show it or send at once. Unloading
+// destroys the widget; the next use loads a fresh one, which resolves the sending account
+// again. The send itself is ServicioEnvio's (the unattended event send uses it without any
+// window); the window stays responsive while the server is talked to.
 class FrmEnviar : public QWidget {
     Q_OBJECT
 public:
@@ -30,13 +33,17 @@ public:
     static FrmEnviar* instance();
     static bool cargada();
     // Unloads the window, if loaded: hidden at once and destroyed when control returns to the
-    // event loop, so a handler of its own may call it.
+    // event loop, so a handler of its own may call it. During a send (closing the window, a
+    // caller) it is hidden at once and unloaded when the send is over: the send is finished
+    // and recorded all the same.
     static void Unload();
 
     ~FrmEnviar() override;
 
     // Sends the message now in the window: once, or once per address chosen in the address
     // book when the recipient box reads "Seleccion Multiple". Also the send button and F2.
+    // Returns when the sends are over; meanwhile the window answers the person, and a second
+    // send (F2) is ignored.
     void cmdSend_Click();
     void CmdConsultar_Click();
     void cmdBrowse_Click();
@@ -73,10 +80,8 @@ private:
     FrmEnviar();
     void construir();
     void CargarCuentaEnvio();
-    // The send steps of one message; false when the operator gave up on an error.
-    bool enviarUno(const QString& mensajeOriginal);
-    void EnvioCorrecto();
-    void EnvioFallido(const QString& textoError);
+    // One message, as the window holds it, through the send service.
+    ResultadoEnvio enviarUno(const QString& mensajeOriginal);
     void MostrarAvance(int valor);
     void AgregarEstado(const QString& texto);
     // The pictures of the page in the browser pane, as their src attributes are written, in
@@ -84,4 +89,8 @@ private:
     QStringList imagenesDePagina() const;
     int campo(const QString& dataField) const;
     QString texto(const QString& dataField) const;
+
+    ServicioEnvio* servicio_;
+    bool enviando_ = false;             // inside cmdSend_Click
+    bool descargarAlTerminar_ = false;  // unloaded during a send
 };

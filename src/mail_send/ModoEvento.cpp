@@ -1,6 +1,5 @@
 #include "mail_send/ModoEvento.h"
 
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -8,10 +7,9 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "errors/StepRunner.h"
-#include "fields/FieldHelper.h"
-#include "fields/TextBoxArray.h"
-#include "mail_send/FrmEnviar.h"
+#include "mail_send/CuentaEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
+#include "mail_send/ServicioEnvio.h"
 
 namespace {
 
@@ -36,36 +34,37 @@ int EnviarEvento(const QString& idEvento, const QString& adjunto) {
     const StepRunner runner(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
         return CommonTools::ReportError(e, botones, rutina);
     });
-    const auto terminar = [](int salida) {
-        FrmEnviar::Unload();
-        return salida;
-    };
 
     Recordset rs;
     if (!runner.step([&] {
             ConexionPrincipal().OpenRecordset(QStringLiteral("Select * from v_ma_email where id = ?"), rs,
                                               Ado::adOpenForwardOnly, Ado::adLockReadOnly, QVariantList{id.toLongLong()});
         }))
-        return terminar(kFallido);
+        return kFallido;
     // Not open: the event could not be read and the operator went on; nothing was sent.
     if (!rs.isOpen()) return kFallido;
     if (rs.Eof()) return kEnviado;
 
+    // The event's row is the message; the sending account is the logged user's, resolved as
+    // the composition window resolves it when it loads.
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
+    MensajeEnvio mensaje;
     if (!runner.step([&] {
-            FrmEnviar* ventana = FrmEnviar::instance();
-            for (const char* columna : {"De", "Para", "Asunto", "Mensaje"}) {
-                const QString nombre = QString::fromLatin1(columna);
-                ventana->TxtFields->setText(FieldHelper::FieldIndex(nombre, *ventana->TxtFields),
-                                            CommonTools::NullToText(rs.value(nombre)));
-            }
-            ventana->txtAttach->setText(adjunto);
+            st.CuentaEnvio = CuentaEnvio::Cargar(Sesion::instance().UsuarioLogeado);
+            mensaje.de = CommonTools::NullToText(rs.value(QStringLiteral("De")));
+            mensaje.para = CommonTools::NullToText(rs.value(QStringLiteral("Para")));
+            mensaje.asunto = CommonTools::NullToText(rs.value(QStringLiteral("Asunto")));
+            mensaje.mensaje = CommonTools::NullToText(rs.value(QStringLiteral("Mensaje")));
+            mensaje.adjuntos = adjunto;
             st.IdEvento = id;
         }))
-        return terminar(kFallido);
+        return kFallido;
     rs.Close();
 
     st.seEnvio = false;
-    if (!runner.step([] { FrmEnviar::instance()->cmdSend_Click(); })) return terminar(kFallido);
-    return terminar(st.seEnvio ? kEnviado : kFallido);
+    ServicioEnvio servicio;
+    servicio.enviar(st, mensaje);
+    st.EnvioManual = false;
+    st.UIDLContestado.clear();
+    return st.seEnvio ? kEnviado : kFallido;
 }

@@ -12,48 +12,57 @@
 namespace RegistroEnvio {
 
 void Registrar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
-    Recordset rs;
-    const auto poner = [&rs](const char* columna, const QVariant& valor) {
-        return [&rs, columna, valor] { rs.Fields(QString::fromLatin1(columna)).setValue(valor); };
+    DataAccess& db = ConexionPrincipal();
+    Recordset columnas;  // the table's columns, none of its rows: which exist, and their widths
+    QStringList nombres;
+    QVariantList valores;
+    const auto poner = [&](const char* columna, const std::function<QVariant()>& valor) {
+        return [&, columna, valor] {
+            const QString nombre = QString::fromLatin1(columna);
+            columnas.Fields(nombre);  // a column the table lacks fails here, by its name
+            const QVariant v = valor();
+            nombres << nombre;
+            valores << v;
+        };
     };
-    const auto estado = [&rs, hayError, textoError] {
-        Field& campo = rs.Fields(QStringLiteral("Status"));
+    const auto fijo = [](const QVariant& v) { return [v] { return v; }; };
+    const auto estado = [&] {
+        const Field& campo = columnas.Fields(QStringLiteral("Status"));
         QString texto = hayError ? textoError : QStringLiteral("OK");
         if (campo.DefinedSize() > 0 && texto.size() > campo.DefinedSize()) texto = texto.left(campo.DefinedSize());
-        campo.setValue(texto);
+        return QVariant(texto);
     };
     const std::vector<std::function<void()>> pasos = {
-        [&rs] {
-            ConexionPrincipal().OpenRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs, Ado::adOpenDynamic,
-                                              Ado::adLockOptimistic);
+        [&] { db.OpenRecordset(QStringLiteral("select * from v_ma_emailmov where 1 = 0"), columnas); },
+        poner("De", fijo(datos.de)),
+        poner("Para", fijo(datos.para)),
+        poner("Asunto", fijo(datos.asunto)),
+        poner("Mensaje", fijo(datos.mensaje)),
+        poner("Adjunto", fijo(datos.adjunto)),
+        poner("CodigoActivador", fijo(codigoActivador)),
+        poner("FechaHora", [] { return QVariant(FechaServidor()); }),
+        poner("Usuario", fijo(Sesion::instance().UsuarioLogeado)),
+        poner("TC", fijo(datos.tc)),
+        poner("IdComprobante", fijo(datos.idComprobante)),
+        poner("Status", estado),
+        poner("Cuenta", fijo(datos.cuenta)),
+        poner("CuentaEmail", fijo(datos.cuentaEmail)),
+        poner("Tipo", fijo(QStringLiteral("E"))),
+        [&] {
+            columnas.Close();
+            // The names are the constants above, checked against the table; the values are bound.
+            const QString marcas = QStringList(nombres.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+            db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (%1) VALUES (%2)").arg(nombres.join(QStringLiteral(", ")), marcas),
+                   valores);
         },
-        [&rs] { rs.AddNew(); },
-        poner("De", datos.de),
-        poner("Para", datos.para),
-        poner("Asunto", datos.asunto),
-        poner("Mensaje", datos.mensaje),
-        poner("Adjunto", datos.adjunto),
-        poner("CodigoActivador", codigoActivador),
-        [&rs] { rs.Fields(QStringLiteral("FechaHora")).setValue(FechaServidor()); },
-        poner("Usuario", Sesion::instance().UsuarioLogeado),
-        poner("TC", datos.tc),
-        poner("IdComprobante", datos.idComprobante),
-        estado,
-        poner("Cuenta", datos.cuenta),
-        poner("CuentaEmail", datos.cuentaEmail),
-        poner("Tipo", QStringLiteral("E")),
-        [&rs] { rs.Update(); },
-        [&rs] { rs.Close(); },
     };
     StepRunner(QString(), mostrarErrorReporter()).run(pasos);
 }
 
 void MarcarContestado(const QString& usuario, const QString& uidl) {
     if (uidl.trimmed().isEmpty()) return;
-    DataAccess& db = ConexionPrincipal();
-    if (!db.Execute(QStringLiteral("Update V_MA_EMAILMOV set STATUS='HTML',contestadopor=? where uidl=?"),
-                    QVariantList{usuario.trimmed(), uidl}))
-        db.Connection().raiseLast(QStringLiteral("ActualizaContestado"));
+    ConexionPrincipal().Run(QStringLiteral("Update V_MA_EMAILMOV set STATUS='HTML',contestadopor=? where uidl=?"),
+                            QVariantList{usuario.trimmed(), uidl});
 }
 
 }  // namespace RegistroEnvio

@@ -19,9 +19,10 @@ namespace RegistroEnvio {
 
 // Adds the row of one send: Tipo "E", Status "OK" or the failure text (cut to the column's
 // width), the server's date and time, the application user. Values are bound, so any text is
-// stored as it is. Every step is under the error contract of MostrarError: Retry repeats it,
-// Ignore goes on without it (a column that cannot be set is left out of the row), any other
-// answer gives up before the row is saved.
+// stored as it is; the row is written by one INSERT. Every step (each column, then the
+// INSERT) is under the error contract of MostrarError: Retry repeats it, Ignore goes on
+// without it (a column the table lacks is left out of the row), any other answer gives up
+// before the row is saved.
 void Registrar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
 
 // Marks the message `uidl` answered by `usuario` (Status "HTML", ContestadoPor the trimmed

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 #include "commontools/CommonTools.h"
 #include "core/Configuracion.h"
@@ -36,6 +38,7 @@ protected:
     void SetUp() override {
         SesionDatabaseTest::SetUp();
         BUZON_REQUIRE_SERVER(iniciado_, *servidor_);
+        servidor_->releaseData();
         servidor_->takeReceived();
         entorno.set("BUZON_CA_FILE", servidor_->caFile().toUtf8());
         sesion.UsuarioLogeado = QStringLiteral("ana");
@@ -46,6 +49,8 @@ protected:
         LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
     }
     void TearDown() override {
+        sondeo_.stop();
+        if (servidor_) servidor_->releaseData();
         descargar();
         FrmEnviarEstado::instance().reiniciar();
         EstadoCorreo::instance().reiniciar();
@@ -70,6 +75,24 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A slow server: it holds the messages from now on. Once one waits for the server's answer
+    // (its sender is in the middle of the send), `durante` runs from the event loop of the
+    // test's thread, then the server answers. esperoElServidor() tells whether that happened.
+    void alEsperarElServidor(std::function<void()> durante) {
+        servidor_->holdData();
+        esperoElServidor_ = false;
+        QObject::disconnect(&sondeo_, nullptr, nullptr, nullptr);
+        QObject::connect(&sondeo_, &QTimer::timeout, [this, durante = std::move(durante)] {
+            if (!servidor_->dataHeld()) return;
+            sondeo_.stop();
+            esperoElServidor_ = true;
+            durante();
+            servidor_->releaseData();
+        });
+        sondeo_.start(5);
+    }
+    bool esperoElServidor() const { return esperoElServidor_; }
+
     QList<ReceivedMail> recibidos() { return servidor_->takeReceived(); }
     static ParsedMessage leer(const ReceivedMail& mail) { return MimeParser::parse(mail.content); }
 
@@ -86,6 +109,8 @@ protected:
     static bool iniciado_;
     ScopedEnvironment entorno;
     QTemporaryDir archivos;
+    QTimer sondeo_;
+    bool esperoElServidor_ = false;
 };
 
 inline SmtpServer* EnvioCorreoTest::servidor_ = nullptr;

@@ -7,7 +7,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
+#include "mail_send/ServicioEnvio.h"
 #include "mailout/SmtpErrors.h"
 
 namespace {
@@ -362,6 +365,73 @@ TEST_F(FrmEnviarTest, ABlankRecipientSendsAndRecordsNothing) {
 
     EXPECT_TRUE(recibidos().isEmpty());
     EXPECT_EQ(filas(), 0);
+}
+
+TEST_F(FrmEnviarTest, LaVentanaAtiendeAlUsuarioMientrasElServidorTardaEnResponder) {
+    configurarCuenta(servidor_->starttlsPort());
+    FrmEnviar* w = abrir();
+    escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    escribir(w, "TxtFields_2", QStringLiteral("Aviso"));
+    auto* servicio = w->findChild<ServicioEnvio*>();
+    ASSERT_NE(servicio, nullptr);
+    QSignalSpy fin(servicio, &ServicioEnvio::terminado);
+
+    alEsperarElServidor([&] {
+        EXPECT_TRUE(fin.isEmpty()) << "the send is still waiting for the server";
+        EXPECT_FALSE(control<QPushButton>(w, "cmdSend")->isEnabled());
+        EXPECT_TRUE(control<QListWidget>(w, "lstStatus")->item(0)->text().startsWith("Enviando el mensaje por 127.0.0.1:"));
+        // The person goes on: types, picks an option, and presses F2 again.
+        escribir(w, "TxtFields_2", QStringLiteral(" urgente"));
+        EXPECT_EQ(control<QLineEdit>(w, "TxtFields_2")->text(), "Aviso urgente");
+        QTest::mouseClick(control<QRadioButton>(w, "OptArriba"), Qt::LeftButton);
+        EXPECT_TRUE(control<QRadioButton>(w, "OptArriba")->isChecked());
+        QTest::keyClick(control<QWidget>(w, "TxtFields_2"), Qt::Key_F2);
+    });
+    // Clicked from the event loop, as a person clicks; the end comes as a signal.
+    QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSend")), Qt::LeftButton); });
+    ASSERT_TRUE(fin.wait(60000));
+    EXPECT_TRUE(esperoElServidor());
+    ASSERT_EQ(fin.size(), 1) << "F2 during the send started no second one";
+    const auto resultado = fin.at(0).at(0).value<ResultadoEnvio>();
+    EXPECT_TRUE(resultado.enviado);
+    EXPECT_FALSE(resultado.abandonado);
+
+    // What went out and what was recorded is the message as it was when the send began.
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(leer(mails[0]).subject, "Aviso");
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(fila("Asunto").toString(), "Aviso");
+    EXPECT_EQ(fila("Status").toString(), "OK");
+    EXPECT_EQ(control<QLineEdit>(w, "TxtFields_2")->text(), "Aviso urgente") << "what the person typed is kept";
+    EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
+    EXPECT_EQ(control<QListWidget>(w, "lstStatus")->item(0)->text(), "Mensaje enviado!");
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+TEST_F(FrmEnviarTest, CerrarLaVentanaDuranteElEnvioLoDejaTerminarYLuegoLaDescarga) {
+    configurarCuenta(servidor_->starttlsPort());
+    FrmEnviar* w = abrir();
+    QPointer<FrmEnviar> ventana(w);
+    escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    QSignalSpy fin(w->findChild<ServicioEnvio*>(), &ServicioEnvio::terminado);
+    alEsperarElServidor([&] {
+        QTest::mouseClick(control<QPushButton>(w, "cmdExit"), Qt::LeftButton);
+        EXPECT_FALSE(w->isVisible()) << "closed at once for the person";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(ventana.isNull()) << "the window outlives its send";
+        EXPECT_TRUE(FrmEnviar::cargada());
+    });
+    QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSend")), Qt::LeftButton); });
+    ASSERT_TRUE(fin.wait(60000));
+    EXPECT_TRUE(esperoElServidor());
+
+    EXPECT_EQ(recibidos().size(), 1);
+    EXPECT_EQ(fila("Status").toString(), "OK");
+    EXPECT_FALSE(FrmEnviar::cargada()) << "unloaded once the send was over";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ventana.isNull());
+    EXPECT_TRUE(answers.shown().empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The unattended send of a mail event, in process: the event's row goes out through the
-// composition window, which is never shown; a refused send shows its boxes, is recorded and
-// ends with a non-zero status; an id that names no event sends nothing.
+// The unattended send of a mail event, in process: the event's row goes out without any
+// window; a refused send shows its boxes, is recorded and ends with a non-zero status; an id
+// that names no event sends nothing.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -106,6 +106,25 @@ TEST_F(ModoEventoTest, AnIdThatNamesNoEventSendsNothing) {
     EXPECT_FALSE(FrmEnviar::cargada());
     EXPECT_TRUE(recibidos().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(), 0);
+}
+
+TEST_F(ModoEventoTest, ElEventoSeEnviaSinCrearNingunWidgetYSinBloquearElHilo) {
+    configurarCuenta(servidor_->starttlsPort());
+    const qint64 id = evento();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QWidgetList antes = QApplication::allWidgets();
+    // Checked while the server keeps the sender waiting: the timer runs, so the program's own
+    // thread is not the one blocked on the server, and no widget exists.
+    alEsperarElServidor([&] { EXPECT_EQ(QApplication::allWidgets(), antes); });
+
+    EXPECT_EQ(EnviarEvento(QString::number(id), QString()), 0);
+
+    EXPECT_TRUE(esperoElServidor());
+    // Without letting deferred deletions run: a widget made and thrown away would still be here.
+    EXPECT_EQ(QApplication::allWidgets(), antes);
+    EXPECT_EQ(recibidos().size(), 1);
+    EXPECT_EQ(fila("Status").toString(), "OK");
+    EXPECT_TRUE(answers.shown().empty());
 }
 
 }  // namespace
