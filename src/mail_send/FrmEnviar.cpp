@@ -41,11 +41,6 @@ namespace {
 
 const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
 
-QPointer<FrmEnviar>& unica() {
-    static QPointer<FrmEnviar> ventana;
-    return ventana;
-}
-
 FrmEnviarEstado& estado() { return FrmEnviarEstado::instance(); }
 
 QPushButton* boton(const QString& nombre, const QString& texto, QWidget* parent) {
@@ -60,20 +55,9 @@ void verdeClaro(QWidget* w) { w->setStyleSheet(QStringLiteral("background-color:
 
 }  // namespace
 
-FrmEnviar* FrmEnviar::instance() {
-    if (!unica()) {
-        std::unique_ptr<FrmEnviar> ventana(new FrmEnviar);
-        ventana->CargarCuentaEnvio();
-        unica() = ventana.release();
-    }
-    return unica();
-}
-
-bool FrmEnviar::cargada() { return !unica().isNull(); }
-
-void FrmEnviar::Unload() {
-    FrmEnviar* ventana = unica();
-    if (!ventana) return;
+void FrmEnviar::descargar() {
+    if (!cargada()) return;
+    FrmEnviar* ventana = instancia();
     if (ventana->enviando_) {
         // Destroyed now, the window would pull the ground from under its own send.
         ventana->hide();
@@ -81,9 +65,7 @@ void FrmEnviar::Unload() {
         return;
     }
     estado().EnvioManual = false;
-    unica() = nullptr;
-    ventana->hide();
-    ventana->deleteLater();
+    VentanaUnica<FrmEnviar>::descargar();
 }
 
 FrmEnviar::FrmEnviar()
@@ -98,13 +80,12 @@ FrmEnviar::FrmEnviar()
         AgregarEstado(linea);
     });
     connect(servicio_, &ServicioEnvio::avanceCambiado, this, &FrmEnviar::MostrarAvance);
+    CargarCuentaEnvio();
 }
 
 FrmEnviar::~FrmEnviar() {
-    if (unica() == this) {
-        unica() = nullptr;
-        estado().EnvioManual = false;
-    }
+    // Deleted by someone else than descargar(): the state must not stay in the manual mode.
+    if (cargada() && instancia() == this) estado().EnvioManual = false;
 }
 
 void FrmEnviar::construir() {
@@ -287,7 +268,7 @@ void FrmEnviar::cmdSend_Click() {
     st.EnvioManual = false;
     st.UIDLContestado.clear();
     cmdSend->setEnabled(true);
-    if (descargarAlTerminar_ || (seguir && st.MostrarAntes)) Unload();
+    if (descargarAlTerminar_ || (seguir && st.MostrarAntes)) descargar();
 }
 
 ResultadoEnvio FrmEnviar::enviarUno(const QString& mensajeOriginal) {
@@ -384,12 +365,12 @@ void FrmEnviar::cmdBrowse_Click() {
 
 void FrmEnviar::cmdExit_Click() {
     estado().EnvioManual = false;
-    Unload();
+    descargar();
 }
 
 void FrmEnviar::closeEvent(QCloseEvent* event) {
     event->accept();
-    Unload();
+    descargar();
 }
 
 void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool) {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "windows/VentanaUnica.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,24 +21,24 @@ struct ResultadoEnvio;
 // subject, text, attachments, an optional comment), sent over SMTP with the sending account of
 // the settings, recorded in the message table, and the outcome shown.
 //
-// One window per process, created and loaded on first use (instance()); its public variables
+// One window per process, created and loaded on first use (instancia()); its public variables
 // live in FrmEnviarEstado and outlive it. Callers set those variables, then fill the controls
 // and drive the window: the page and document mails show it or send at once. Unloading
 // destroys the widget; the next use loads a fresh one, which resolves the sending account
 // again. The send itself is ServicioEnvio's (the unattended event send uses it without any
 // window); the window stays responsive while the server is talked to.
-class FrmEnviar : public QWidget {
+class FrmEnviar : public QWidget, public VentanaUnica<FrmEnviar> {
     Q_OBJECT
+    friend class VentanaUnica<FrmEnviar>;
+
 public:
-    // The window, loaded on first use. A failure while loading (the user's row cannot be read)
-    // raises a BuzonError and leaves no window behind.
-    static FrmEnviar* instance();
-    static bool cargada();
+    // instancia(): the window, loaded on first use. A failure while loading (the user's row
+    // cannot be read) raises a BuzonError and leaves no window behind.
     // Unloads the window, if loaded: hidden at once and destroyed when control returns to the
     // event loop, so a handler of its own may call it. During a send (closing the window, a
     // caller) it is hidden at once and unloaded when the send is over: the send is finished
     // and recorded all the same.
-    static void Unload();
+    static void descargar();
 
     ~FrmEnviar() override;
 

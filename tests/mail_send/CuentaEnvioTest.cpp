@@ -109,17 +109,17 @@ TEST_F(CuentaEnvioTest, TheConnectionFollowsThePresetAndThePlainLoginSetting) {
 
 TEST_F(CuentaEnvioTest, EveryLoadOfTheWindowResolvesTheAccountAgain) {
     GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("vieja@taller.com.ar"));
-    FrmEnviar::instance();
+    FrmEnviar::instancia();
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "vieja@taller.com.ar");
-    FrmEnviar::Unload();
+    FrmEnviar::descargar();
     // The settings changed while the program runs: the next load sends with the new account.
     GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("nueva@taller.com.ar"));
     // A lookup's choice of an earlier window does not reach the new one.
     EstadoCorreo::instance().ListaDestinatarios = QStringList{QString(), QStringLiteral("alfa@example.com")};
-    FrmEnviar::instance();
+    FrmEnviar::instancia();
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "nueva@taller.com.ar");
     EXPECT_EQ(EstadoCorreo::instance().ListaDestinatarios, QStringList{QString()});
-    FrmEnviar::Unload();
+    FrmEnviar::descargar();
     FrmEnviarEstado::instance().reiniciar();
     EstadoCorreo::instance().reiniciar();
 }

@@ -71,7 +71,7 @@ protected:
 
     // Unloads the composition window and lets its destruction happen now.
     static void descargar() {
-        FrmEnviar::Unload();
+        FrmEnviar::descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
