@@ -65,8 +65,8 @@ protected:
         return rs.Eof() ? QVariant(QStringLiteral("(sin fila)")) : rs.Fields(0).Value();
     }
     void guardar(const QString& clave, const QString& v, const QString& aux = QString()) {
-        db.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, ValorAux) VALUES (?, 'DATOS', ?, ?)"),
-                   {clave.toUpper(), v, aux.isEmpty() ? QVariant() : QVariant(aux)});
+        db.Run(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, ValorAux) VALUES (?, 'DATOS', ?, ?)"),
+               {clave.toUpper(), v, aux.isEmpty() ? QVariant() : QVariant(aux)});
     }
     static QString estacion() { return Workstation::MachineName().trimmed(); }
 };
