@@ -218,11 +218,13 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
                      fechahora);
     };
 
+    // What the closing needs is read before its transaction: a box about a failed read must
+    // not wait while the transaction holds the database.
     if (idtarea.isEmpty()) {
-        return runner.step([&] {
+        return runner.step([&] { estadoFinal = CodigoEstadoF(); }) &&
+               runner.step([&] {
                    Transaction transaccion(cn);
                    cerrarOrden();
-                   estadoFinal = CodigoEstadoF();
                    // Without a final state in the catalogue the lines keep the state they
                    // have: blanking it would lose the last state of every task of the order.
                    if (!estadoFinal.trimmed().isEmpty())
@@ -257,12 +259,16 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
         }))
         return false;
     if (quedanAbiertas) return true;
+    bool dejarAbierta = false;
     return runner.step([&] {
-        Transaction transaccion(cn);
-        if (Cfg(QStringLiteral("OTNoFinalizarConTarea")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) != 0)
-            cerrarOrden();
-        estadoFinal = CodigoEstadoF();
-        filaDeLaOrden();
-        transaccion.commit();
-    });
+               dejarAbierta = Cfg(QStringLiteral("OTNoFinalizarConTarea")).trimmed().compare(QStringLiteral("SI"),
+                                                                                              Qt::CaseInsensitive) == 0;
+           }) &&
+           runner.step([&] { estadoFinal = CodigoEstadoF(); }) &&
+           runner.step([&] {
+               Transaction transaccion(cn);
+               if (!dejarAbierta) cerrarOrden();
+               filaDeLaOrden();
+               transaccion.commit();
+           });
 }

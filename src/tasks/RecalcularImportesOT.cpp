@@ -26,6 +26,9 @@ void RecalcularImportesOT(const QString& sucursal, const QString& numero, const 
     }
     cn.CloseRecordset(rs);
 
+    // Read before the transaction: a box about a failed read must not wait while the
+    // transaction holds the database.
+    const bool agendar = Cfg(QStringLiteral("OTAgendar")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
     // The header's amounts depend on each other: all of them or none, with the reminders.
     try {
         Transaction transaccion(cn);
@@ -45,7 +48,7 @@ void RecalcularImportesOT(const QString& sucursal, const QString& numero, const 
                        dondeOrden,
                    {orden});
         }
-        if (Cfg(QStringLiteral("OTAgendar")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0)
+        if (agendar)
             cn.Run(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), {orden});
         transaccion.commit();
     } catch (const DbFailure& f) {
