@@ -98,13 +98,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no se pudo abrir la base de prueba\n");
         return 1;
     }
-    db.Execute("CREATE TABLE T_BENCH (ID INT PRIMARY KEY, NOMBRE NVARCHAR(40) COLLATE SQLSERVER, IMPORTE MONEY, FECHA DATETIME)");
-    db.Connection().BeginTrans();
-    for (int i = 1; i <= kRows; ++i) {
-        db.Execute("INSERT INTO T_BENCH VALUES (?, ?, ?, ?)",
-                   QVariantList{i, QStringLiteral("Cliente número %1").arg(i), i * 1.25, QStringLiteral("2026-12-13 10:00:00")});
+    try {
+        db.Run("CREATE TABLE T_BENCH (ID INT PRIMARY KEY, NOMBRE NVARCHAR(40) COLLATE SQLSERVER, IMPORTE MONEY, FECHA DATETIME)");
+        Transaction transaccion(db);
+        for (int i = 1; i <= kRows; ++i) {
+            db.Run("INSERT INTO T_BENCH VALUES (?, ?, ?, ?)",
+                   {i, QStringLiteral("Cliente número %1").arg(i), i * 1.25, QStringLiteral("2026-12-13 10:00:00")});
+        }
+        transaccion.commit();
+    } catch (const DbFailure& f) {
+        std::fprintf(stderr, "no se pudo llenar la base de prueba: %s\n", f.what());
+        return 1;
     }
-    db.Connection().CommitTrans();
     const QString path = DataAccess::embeddedPath("bench");
 
     qint64 a = 0, b = 0;

@@ -70,12 +70,16 @@ int usuario(const QString& base, const QString& nombre) {
     if (clave.isEmpty()) return falla(QStringLiteral("la contraseña no puede estar vacía"));
     const QString guardada = CommonTools::EncodeText(clave);
     long filas = 0;
-    if (!db.Execute(QStringLiteral("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = ?"), QVariantList{guardada, nombre.trimmed()}, &filas))
-        return falla(errores(db));
-    if (filas == 0 &&
-        !db.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, UNegocio) VALUES (?, 'qx000pr', ?, '   1')"),
-                    QVariantList{nombre.trimmed(), guardada}))
-        return falla(errores(db));
+    try {
+        Transaction transaccion(db);
+        filas = db.Run(QStringLiteral("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = ?"), {guardada, nombre.trimmed()});
+        if (filas == 0)
+            db.Run(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, UNegocio) VALUES (?, 'qx000pr', ?, '   1')"),
+                   {nombre.trimmed(), guardada});
+        transaccion.commit();
+    } catch (const DbFailure& f) {
+        return falla(f.error().Description);
+    }
     std::printf("%s usuario \"%s\"\n", filas ? "Cambiado el" : "Creado el", nombre.trimmed().toLocal8Bit().constData());
     return 0;
 }
@@ -91,8 +95,12 @@ int ejemplos(const QString& base) {
         "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) SELECT 'C0001', 'Cliente de demostración' "
         "WHERE NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = 'C0001')",
     };
-    for (const char* sql : filas) {
-        if (!db.Execute(QString::fromUtf8(sql))) return falla(errores(db));
+    try {
+        Transaction transaccion(db);
+        for (const char* sql : filas) db.Run(QString::fromUtf8(sql));
+        transaccion.commit();
+    } catch (const DbFailure& f) {
+        return falla(f.error().Description);
     }
     std::printf("Filas de ejemplo en \"%s\"\n", base.toLocal8Bit().constData());
     return 0;

@@ -45,6 +45,7 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
 
     Sesion& s = Sesion::instance();
     DataAccess& db = ConexionPrincipal();
+    const auto codigoCaja = [&s] { return CommonTools::PadCode(s.CajaActual.trimmed(), 4); };
     const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return 5; });
     runner.run({
         [&] { poner("SERVER", QStringLiteral("Srv: ") + db.Server, true); },
@@ -54,15 +55,17 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
             if (s.CajaActual.isEmpty()) s.CajaActual = QStringLiteral("1");
             // The cash-box table keeps its codes in the fixed-width form: look the box up the
             // way it is added, or every first fill would add it again.
-            const QString codigo = CommonTools::PadCode(s.CajaActual.trimmed(), 4);
             const QString admin = CommonTools::NullToText(
-                db.LookupValue(QStringLiteral("@Admin_V_TA_Cajas"), codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
+                db.LookupValue(QStringLiteral("@Admin_V_TA_Cajas"), codigoCaja(), QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
             if (admin.trimmed().isEmpty()) {
-                db.Execute(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES(?, ?)"),
-                           {codigo, QStringLiteral("CAJA ") + s.CajaActual});
+                db.Run(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES(?, ?)"),
+                       {codigoCaja(), QStringLiteral("CAJA ") + s.CajaActual});
             }
+        },
+        // A box that could not be added still shows its number.
+        [&] {
             const QString descripcion = CommonTools::NullToText(
-                db.LookupValue(QStringLiteral("V_TA_Cajas"), codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
+                db.LookupValue(QStringLiteral("V_TA_Cajas"), codigoCaja(), QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
             poner("CAJA", s.CajaActual + QStringLiteral(" ") + descripcion, true);
         },
         [&] { poner("VERSION", QStringLiteral("V.") + VersionPrograma(), false); },

@@ -64,6 +64,22 @@ QString pendientesDePrograma(const QString& programa) {
     return QString();
 }
 
+// The point of sale's row records whether it answered; one that did not answer is marked
+// with the moment and, when the running program sends it data, with what it now lacks, both
+// or neither.
+void marcarPuntoDeVenta(const QString& codigo, bool conectado) {
+    DataAccess& db = ConexionPrincipal();
+    if (conectado) {
+        db.Run(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), {codigo});
+        return;
+    }
+    Transaction transaccion(db);
+    db.Run(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = ? WHERE CODIGO = ?"), {FechaServidor(), codigo});
+    const QString pendientes = pendientesDePrograma(NombreEjecutable());
+    if (!pendientes.isEmpty()) db.Run(QStringLiteral("UPDATE V_TA_TPV SET %1 WHERE CODIGO = ?").arg(pendientes), {codigo});
+    transaccion.commit();
+}
+
 }  // namespace
 
 QString NombreServidor(const QString& servidor) {
@@ -113,22 +129,16 @@ bool ConectarBaseRemota(const QString& servidor, const QString& baseDatos, const
     if (!servidor.trimmed().isEmpty()) {
         const bool ok = pasos.step([&] {
             conectar(remota, NombreServidor(servidor.trimmed()), baseDatos.trimmed(), usuario.trimmed(), clave.trimmed());
-            const QString codigo = CommonTools::PadCode(codigoTPV);
             if (remota.Connected()) {
                 remota.Connection().DefaultDatabase = remota.Database;
                 remota.Connection().CommandTimeout = 360;
-                if (!codigoTPV.trimmed().isEmpty())
-                    ConexionPrincipal().Execute(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), QVariantList{codigo});
                 conectado = true;
-            } else if (!codigoTPV.trimmed().isEmpty()) {
-                ConexionPrincipal().Execute(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = ? WHERE CODIGO = ?"),
-                                            QVariantList{FechaServidor(), codigo});
-                const QString pendientes = pendientesDePrograma(NombreEjecutable());
-                if (!pendientes.isEmpty())
-                    ConexionPrincipal().Execute(QStringLiteral("UPDATE V_TA_TPV SET %1 WHERE CODIGO = ?").arg(pendientes), QVariantList{codigo});
             }
         });
-        return ok && conectado;
+        if (!ok) return false;
+        // A record that cannot be written is reported; it does not undo the connection.
+        if (!codigoTPV.trimmed().isEmpty()) pasos.step([&] { marcarPuntoDeVenta(CommonTools::PadCode(codigoTPV), conectado); });
+        return conectado;
     }
 
     // The configured central database: the first set, then the fallback set.

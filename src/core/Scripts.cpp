@@ -31,6 +31,10 @@ QString ComponerMensajeErrores(const DbErrors& errores) {
     return texto;
 }
 
+QString ComponerMensajeErrores(const DbError& error) {
+    return QString::number(error.NativeError) + QStringLiteral(" : ") + error.Description;
+}
+
 void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, int& errorNativo, bool ignorar2627,
                            bool ignorar547, QString& textoEjecutado, QString& mensaje, bool mostrarMensaje) {
     huboError = false;
@@ -46,13 +50,11 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, int& 
     textoEjecutado = lote;
 
     DataAccess& db = ConexionPrincipal();
-    DbConnection& conexion = db.Connection();
+    DbErrors& errores = db.Connection().Errors();
     int numero = 0;
-    QString texto;       // what the box shows; empty for an expected failure
-    bool confirmado = false;
+    QString texto;  // what the box shows; empty for an expected failure
 
     auto leerErrores = [&] {
-        DbErrors& errores = conexion.Errors();
         if (errores.Count() == 0) return;
         numero = errores.Item(0).NativeError;
         huboError = true;
@@ -65,25 +67,28 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, int& 
         errores.Clear();
     };
 
-    // The statements run one by one inside a transaction of the connection: the same effect as
-    // the suite's batch on every engine, and a failure of the commit itself is seen.
+    // The statements run one by one inside one transaction: the same effect as the suite's
+    // batch on every engine. Every statement runs, so the operator sees every failure, as the
+    // suite's batch reported them; with any failure, the commit's own included, nothing is kept.
+    // Inside a caller's transaction a failure undoes the caller's writes too.
     const StepRunner runner(QStringLiteral("GActualizarDatoScript"), mostrarErrorReporter());
     runner.run({
         [&] {
-            conexion.Errors().Clear();  // only this script's failures decide its fate
-            if (conexion.BeginTrans()) {
-                for (const QString& s : aEjecutar) db.Execute(s);
+            errores.Clear();  // only this script's failures decide its fate
+            try {
+                Transaction transaccion(db);
+                bool todas = true;
+                for (const QString& s : aEjecutar) todas = db.Execute(s) && todas;
+                if (todas) transaccion.commit();
+            } catch (const DbFailure& f) {
+                // BEGIN or COMMIT refused: read below with the statements' failures.
+                if (errores.empty()) errores.add(f.error());
             }
-        },
-        leerErrores,
-        [&] {
-            if (huboError) return;
-            confirmado = conexion.CommitTrans();
-            if (!confirmado) leerErrores();
+            leerErrores();
         },
         [&] {
+            // Written after the rollback, so the error row itself is kept.
             if (!huboError) return;
-            if (conexion.inTransaction()) conexion.RollbackTrans();
             QString proceso = NombreEjecutable();
             GrabarErrorAux(lote, proceso, numero, texto);
             if (!texto.trimmed().isEmpty() && mostrarMensaje)
@@ -100,11 +105,9 @@ void GrabarErrorAux(const QString& sql, QString& proceso, int numeroError, const
     // lost silently and leaves no trace in the connection's error list either.
     const DbErrors antes = db.Connection().Errors();
     try {
-        const bool ok = db.Execute(
-            QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {proceso, FechaAlMinuto(Clock::now()), numeroError, CommonTools::Truncate(descripcion, 250), sql, Workstation::MachineName(),
-             Sesion::instance().UsuarioLogeado});
-        if (!ok) db.Connection().Errors() = antes;
+        db.Run(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {proceso, FechaAlMinuto(Clock::now()), numeroError, CommonTools::Truncate(descripcion, 250), sql, Workstation::MachineName(),
+                Sesion::instance().UsuarioLogeado});
     } catch (...) {
         db.Connection().Errors() = antes;
     }
@@ -134,7 +137,7 @@ void RegistrarAccionCpte(const QString& tc, const QString& idComprobante, QStrin
         };
         QString sentencia = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
         ArmarValuesInsert(sentencia, lista, true);
-        db.Execute(sentencia);
+        db.Run(sentencia);
     } catch (...) {
         // The audit never stops the action it records.
     }

@@ -52,12 +52,10 @@ void verificarPorId(const QString& tabla, const QString& tipo, const QString& su
     if (ToCurrency(numero) <= m) numero = ConCeros(m + 1, 8);
 }
 
-// The next number after the largest of a query's ULTIMO column; "00000001" when there is none.
-QString siguienteDe(const QString& sql, const QVariantList& valores) {
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(sql, rs, 0, 1, valores);
-    const QString ultimo = rs.Eof() ? QString() : CommonTools::NullToText(rs.value(QStringLiteral("ULTIMO")));
-    return ultimo.isEmpty() ? QStringLiteral("00000001") : ConCeros(ToCurrency(ultimo) + 1, 8);
+// The next number of a family table's NUMERO column among the rows of the condition,
+// "00000001" when there is none. A proposal only: the save records the number it uses.
+QString siguienteDe(const QString& tabla, const QString& condicion, const QVariantList& valores) {
+    return ConCeros(static_cast<double>(ConexionPrincipal().NextId(tabla, QStringLiteral("NUMERO"), condicion, valores)), 8);
 }
 
 }  // namespace
@@ -89,8 +87,7 @@ void Obtener_Nro_Comprobante(const QString& tipo, QString& sucursal, QString& nu
         [&] {
             if (terminado() || esTipo(tipo, {"VJ", "AJP", "AJN", "VS", "IR"})) return;
             if (enAsientos) {
-                numero = siguienteDe(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) "
-                                                    "WHERE TC = ? AND SUCURSAL = ? AND LETRA = ?"),
+                numero = siguienteDe(QStringLiteral("MV_ASIENTOS"), QStringLiteral("TC = ? AND SUCURSAL = ? AND LETRA = ?"),
                                      {tipo, sucursal, letra});
                 if (esTipo(tipo, {"CBFP"})) {
                     const QString ultimo = maximoId(QStringLiteral("V_MV_CPTE"), tipo, sucursal, letra);
@@ -108,15 +105,15 @@ void Obtener_Nro_Comprobante(const QString& tipo, QString& sucursal, QString& nu
             if (esTipo(tipo, {"OC"})) {
                 if (!existeId(QStringLiteral("C_MV_CPTE"), tipo, sucursal + numero + letra)) return;
                 // A purchase order numbered with the pad's ceiling never counts as the largest.
-                numero = siguienteDe(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE with(nolock) "
-                                                    "WHERE TC = ? AND SUCURSAL = ? AND NUMERO < ? AND LETRA = ?"),
+                numero = siguienteDe(QStringLiteral("C_MV_CPTE"),
+                                     QStringLiteral("TC = ? AND SUCURSAL = ? AND NUMERO < ? AND LETRA = ?"),
                                      {tipo, sucursal, QStringLiteral("99999999"), letra});
                 return;
             }
             // A number proposed again is free again: its registration from an earlier use goes.
-            EjecutarEnPrincipal(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
-                                               "AND LETRA = ?"),
-                                {CommonTools::PadCode(tipo, 4), sucursal, numero, letra});
+            ConexionPrincipal().Run(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
+                                                   "AND LETRA = ?"),
+                                    {CommonTools::PadCode(tipo, 4), sucursal, numero, letra});
         },
     });
 }

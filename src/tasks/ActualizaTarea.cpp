@@ -63,19 +63,36 @@ void ActualizaTarea(const QString& IdComprobante, const ValoresTarea& v) {
                              QStringLiteral(" WHERE IDCOMPROBANTE=") + cn.SqlValue(IdComprobante) +
                              QStringLiteral(" AND TC='OT'");
 
-    // One transaction: a refused statement must not leave the line and the header
-    // disagreeing.
-    bool huboError = false;
-    int nativo = 0;
-    QString texto, mensaje;
-    GActualizarDatoScript({linea, cabecera, QString()}, huboError, nativo, false, false, texto, mensaje, false);
-    if (huboError) {
-        Dialogs::MsgBox(mensaje.trimmed(), Dialogs::OKOnly);
+    const auto grabarEstado = [&] {
+        double nromov = 0;
+        QString observaciones, fechahora;
+        GrabarEstado(nromov, IdComprobante, CommonTools::PadCode(v.idtarea), estado, v.cuenta.trimmed(), observaciones,
+                     QStringLiteral("OT"), secuenciaDeLaLinea(cn, IdComprobante, condicionLinea), fechahora);
+    };
+    // An unknown state writes no status row and is told to the operator: that box must not
+    // wait while the transaction holds the database, so such a state goes after the commit.
+    const bool estadoConocido =
+        estado.trimmed().isEmpty() ||
+        !cn.LookupValue(QStringLiteral("V_TA_STATUS"), estado, QStringLiteral("CodigoEstado"), QStringLiteral("CodigoEstado"))
+             .isNull();
+
+    // One transaction for the line, the header and the status row: a refused statement must
+    // not leave the line, the header and the task's history disagreeing.
+    try {
+        Transaction transaccion(cn);
+        bool huboError = false;
+        int nativo = 0;
+        QString texto, mensaje;
+        GActualizarDatoScript({linea, cabecera, QString()}, huboError, nativo, false, false, texto, mensaje, false);
+        if (huboError) {
+            Dialogs::MsgBox(mensaje.trimmed(), Dialogs::OKOnly);
+            return;
+        }
+        if (estadoConocido) grabarEstado();
+        transaccion.commit();
+    } catch (const DbFailure& f) {
+        Dialogs::MsgBox(ComponerMensajeErrores(f.error()), Dialogs::OKOnly);
         return;
     }
-
-    double nromov = 0;
-    QString observaciones, fechahora;
-    GrabarEstado(nromov, IdComprobante, CommonTools::PadCode(v.idtarea), estado, v.cuenta.trimmed(), observaciones,
-                 QStringLiteral("OT"), secuenciaDeLaLinea(cn, IdComprobante, condicionLinea), fechahora);
+    if (!estadoConocido) grabarEstado();
 }

@@ -16,8 +16,8 @@ struct ValoresTarea {
 };
 
 // Writes an edited task line back: the line's values (with the server's date
-// and time as its real end when the state is of kind "F") and the order
-// header's account, both in one transaction; then the task's status row. A
-// rejected statement is shown (OK only), nothing of the two is kept and no
-// status row is written. An empty order id does nothing.
+// and time as its real end when the state is of kind "F"), the order header's
+// account and the task's status row, all in one transaction. A statement the
+// database refuses on the way is shown (OK only) and nothing of the three is
+// kept. An empty order id does nothing.
 void ActualizaTarea(const QString& IdComprobante, const ValoresTarea& valores);

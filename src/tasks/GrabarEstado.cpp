@@ -1,6 +1,7 @@
 #include "tasks/GrabarEstado.h"
 
 #include <QStringList>
+#include <optional>
 
 #include "commontools/CommonTools.h"
 #include "core/Scripts.h"
@@ -15,16 +16,6 @@
 namespace {
 
 constexpr int kIntentos = 6;
-
-double proximoNroMov(DataAccess& cn, const QString& unidad) {
-    Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT MAX(NROMOV) AS NROMOV FROM V_MV_STATUS "
-                                    "with(nolock) WHERE UNEGOCIO = ?"),
-                     rs, 0, 1, {unidad});
-    const QVariant maximo = rs.Eof() ? QVariant() : rs.value(QStringLiteral("NROMOV"));
-    cn.CloseRecordset(rs);
-    return maximo.isNull() ? 1.0 : maximo.toDouble() + 1.0;
-}
 
 QString numeroPlano(double valor) {
     return QString::number(valor, 'g', 15);
@@ -56,7 +47,6 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
     }
 
     const QString unidad = CommonTools::PadCode(sesion.UnidadNegocio);
-    if (nromov == 0) nromov = proximoNroMov(cn, unidad);
     const QString tecnico = CommonTools::PadCode(
         CommonTools::NullToText(cn.LookupValue(QStringLiteral("v_ta_tecnicos"), sesion.UsuarioLogeado,
                                                QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado"), 8)));
@@ -66,36 +56,55 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
     cuando = FechaAlMinuto(cuando.isValid() ? cuando : FechaServidor());
     fechahora = FormatoFechaHora(cuando);
 
+    // Inside a caller's transaction a failure has undone the caller's writes as well: it is
+    // the caller's to report.
+    const bool transaccionPropia = !cn.Connection().inTransaction();
+    bool tomarNumero = nromov == 0;
     for (int intento = 1; intento <= kIntentos; ++intento) {
-        AgregarCampoValor(QStringLiteral("NROMOV"), numeroPlano(nromov), QStringLiteral("@"), true);
-        AgregarCampoValor(QStringLiteral("UNEGOCIO"), unidad, QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("TC"), tc, QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("IDCOMPROBANTE"), idcomprobante, QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("IDTAREA"), idtarea, QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("IDESTADO"), estadoCodigo, QStringLiteral("'"), false);
-        AgregarCampoFecha(QStringLiteral("FECHAHORA"), cuando, false);
-        AgregarCampoValor(QStringLiteral("USUARIO"), sesion.UsuarioLogeado, QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("CUENTA"), cuenta, QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("OBSERVACIONES"), observaciones, QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("SECUENCIA"), numeroPlano(static_cast<double>(secuencia) + 1.0),
-                          QStringLiteral("@"), false);
-        AgregarCampoValor(QStringLiteral("IdTecnico"), tecnico, QStringLiteral("'"), false);
-        QStringList script;
-        QString sinCondicion;
-        ArmarSqlGrabacion(CamposGrabacion(), script, QStringLiteral("V_MV_STATUS"), false, sinCondicion);
-
-        bool huboError = false;
-        int nativo = 0;
-        QString texto, mensaje;
-        GActualizarDatoScript(script, huboError, nativo, false, false, texto, mensaje, false);
-        if (!huboError) return;
-        if (nativo != SqlServerNumbers::DuplicateKey) {
-            DbErrors& errores = cn.Connection().Errors();
-            const QString descripcion = errores.empty() ? mensaje.trimmed() : errores.Item(0).Description;
-            Dialogs::MsgBox(descripcion, Dialogs::OKOnly);
+        std::optional<DbFailure> falla;
+        QString sentencia;
+        {
+            Transaction transaccion(cn);
+            // Taken inside the transaction that writes it: no other workstation can take the
+            // same number meanwhile.
+            if (tomarNumero)
+                nromov = static_cast<double>(cn.NextId(QStringLiteral("V_MV_STATUS"), QStringLiteral("NROMOV"),
+                                                       QStringLiteral("UNEGOCIO = ?"), {unidad}));
+            AgregarCampoValor(QStringLiteral("NROMOV"), numeroPlano(nromov), QStringLiteral("@"), true);
+            AgregarCampoValor(QStringLiteral("UNEGOCIO"), unidad, QStringLiteral("'"), false);
+            AgregarCampoValor(QStringLiteral("TC"), tc, QStringLiteral("'"), false);
+            AgregarCampoValor(QStringLiteral("IDCOMPROBANTE"), idcomprobante, QStringLiteral("'"), false);
+            AgregarCampoValor(QStringLiteral("IDTAREA"), idtarea, QStringLiteral("'"), false);
+            AgregarCampoValor(QStringLiteral("IDESTADO"), estadoCodigo, QStringLiteral("'"), false);
+            AgregarCampoFecha(QStringLiteral("FECHAHORA"), cuando, false);
+            AgregarCampoValor(QStringLiteral("USUARIO"), sesion.UsuarioLogeado, QStringLiteral("'"), false);
+            AgregarCampoValor(QStringLiteral("CUENTA"), cuenta, QStringLiteral("'"), false);
+            AgregarCampoValor(QStringLiteral("OBSERVACIONES"), observaciones, QStringLiteral("'"), false);
+            AgregarCampoValor(QStringLiteral("SECUENCIA"), numeroPlano(static_cast<double>(secuencia) + 1.0),
+                              QStringLiteral("@"), false);
+            AgregarCampoValor(QStringLiteral("IdTecnico"), tecnico, QStringLiteral("'"), false);
+            QStringList script;
+            QString sinCondicion;
+            ArmarSqlGrabacion(CamposGrabacion(), script, QStringLiteral("V_MV_STATUS"), false, sinCondicion);
+            sentencia = script.first();
+            try {
+                cn.Run(sentencia);
+                transaccion.commit();
+                return;
+            } catch (const DbFailure& f) {
+                falla = f;
+            }
+        }
+        // Rolled back by now, so the error row is kept.
+        const QString texto = ComponerMensajeErrores(falla->error());
+        QString proceso;
+        GrabarErrorAux(sentencia, proceso, falla->nativeError(), texto + QStringLiteral("\r\n"));
+        if (!transaccionPropia) throw *falla;
+        if (falla->nativeError() != SqlServerNumbers::DuplicateKey) {
+            Dialogs::MsgBox(texto, Dialogs::OKOnly);
             return;
         }
         // Another workstation wrote this number meanwhile: take the next free one.
-        nromov = proximoNroMov(cn, unidad);
+        tomarNumero = true;
     }
 }

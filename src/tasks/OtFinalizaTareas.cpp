@@ -13,7 +13,6 @@
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "errors/StepRunner.h"
-#include "numbering/ErroresNumeracion.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/RegistrarMantenimiento.h"
 
@@ -185,33 +184,32 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
             return false;
         }
         if (!runner.step([&] {
-                // The number is read again on a retry: another workstation may have
-                // taken it.
-                const QVariant maximo = cn.MaxValue(QStringLiteral("V_MV_DIARIOS"), QStringLiteral("IDDiario"));
-                const qint64 iddiario = maximo.isNull() ? 1 : maximo.toLongLong() + 1;
-                EjecutarEnPrincipal(QStringLiteral("INSERT INTO V_MV_DIARIOS (IDDiario, TC, IdComprobante, "
-                                                   "IdComplemento, Fecha, "
-                                                   "Cuenta, Matricula, IdTecnico, idTecnico2, IDTAREA, "
-                                                   "Descripcion, Observaciones, "
-                                                   "FechaInicio, FechaFin, Minutos, Usuario) "
-                                                   "VALUES (?, 'OT', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                    {iddiario, orden, claveOrden.at(1), fin, cuenta, matricula, tecnico, l.tecnico2,
-                                     l.idtarea, l.descripcion, l.adicional, fin, fin, l.horas, l.usuario});
-            }))
-            return false;
-        if (!runner.step([&] {
-                EjecutarEnPrincipal(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE id = ?"),
-                                    {fin, l.id});
+                // The line's time-log row and its end date go together. The number is taken
+                // inside the transaction that writes it, again on a retry.
+                Transaction transaccion(cn);
+                const qint64 iddiario = cn.NextId(QStringLiteral("V_MV_DIARIOS"), QStringLiteral("IDDiario"));
+                cn.Run(QStringLiteral("INSERT INTO V_MV_DIARIOS (IDDiario, TC, IdComprobante, "
+                                      "IdComplemento, Fecha, "
+                                      "Cuenta, Matricula, IdTecnico, idTecnico2, IDTAREA, "
+                                      "Descripcion, Observaciones, "
+                                      "FechaInicio, FechaFin, Minutos, Usuario) "
+                                      "VALUES (?, 'OT', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {iddiario, orden, claveOrden.at(1), fin, cuenta, matricula, tecnico, l.tecnico2, l.idtarea,
+                        l.descripcion, l.adicional, fin, fin, l.horas, l.usuario});
+                cn.Run(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE id = ?"), {fin, l.id});
+                transaccion.commit();
             }))
             return false;
     }
 
+    // Closing the order is one write: the header finished without its status row (or the
+    // other way round) would misreport the order.
     QString estadoFinal;
     const auto cerrarOrden = [&] {
-        EjecutarEnPrincipal(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, "
-                                           "FechaFinalizacion = ? WHERE") +
-                                kCondicionOrden,
-                            QVariantList{fin} + claveOrden);
+        cn.Run(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, "
+                              "FechaFinalizacion = ? WHERE") +
+                   kCondicionOrden,
+               QVariantList{fin} + claveOrden);
     };
     const auto filaDeLaOrden = [&] {
         double nromov = 0;
@@ -220,33 +218,33 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
                      fechahora);
     };
 
+    // What the closing needs is read before its transaction: a box about a failed read must
+    // not wait while the transaction holds the database.
     if (idtarea.isEmpty()) {
-        return runner.run({
-                   cerrarOrden,
-                   [&] {
-                       estadoFinal = CodigoEstadoF();
-                       // Without a final state in the catalogue the lines keep the
-                       // state they have: blanking it would lose the last state of
-                       // every task of the order.
-                       if (estadoFinal.trimmed().isEmpty()) return;
-                       EjecutarEnPrincipal(
-                           QStringLiteral("UPDATE V_MV_CPTETAREAS SET IDESTADO = ? WHERE") + kCondicionOrden,
-                           QVariantList{CommonTools::PadCode(estadoFinal)} + claveOrden);
-                   },
-                   filaDeLaOrden,
-                   [&] {
-                       Recordset cab;
-                       cn.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + kCondicionOrden, cab, 0, 1,
-                                        claveOrden);
-                       if (cab.Eof()) return;
-                       const double km = cab.value(QStringLiteral("km")).toDouble();
-                       const double hs = cab.value(QStringLiteral("Hs")).toDouble();
-                       const QString codigo = CommonTools::NullToText(cab.value(QStringLiteral("CodigoMant")));
-                       cn.CloseRecordset(cab);
-                       if (km > 0 || (hs > 0 && !codigo.trimmed().isEmpty()))
-                           RegistrarMantenimiento(codigo, fechafin, static_cast<int>(std::nearbyint(hs)), 0, QString());
-                   },
-               }) == StepsOutcome::Completed;
+        return runner.step([&] { estadoFinal = CodigoEstadoF(); }) &&
+               runner.step([&] {
+                   Transaction transaccion(cn);
+                   cerrarOrden();
+                   // Without a final state in the catalogue the lines keep the state they
+                   // have: blanking it would lose the last state of every task of the order.
+                   if (!estadoFinal.trimmed().isEmpty())
+                       cn.Run(QStringLiteral("UPDATE V_MV_CPTETAREAS SET IDESTADO = ? WHERE") + kCondicionOrden,
+                              QVariantList{CommonTools::PadCode(estadoFinal)} + claveOrden);
+                   filaDeLaOrden();
+                   transaccion.commit();
+               }) &&
+               runner.step([&] {
+                   Recordset cab;
+                   cn.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + kCondicionOrden, cab, 0, 1,
+                                    claveOrden);
+                   if (cab.Eof()) return;
+                   const double km = cab.value(QStringLiteral("km")).toDouble();
+                   const double hs = cab.value(QStringLiteral("Hs")).toDouble();
+                   const QString codigo = CommonTools::NullToText(cab.value(QStringLiteral("CodigoMant")));
+                   cn.CloseRecordset(cab);
+                   if (km > 0 || (hs > 0 && !codigo.trimmed().isEmpty()))
+                       RegistrarMantenimiento(codigo, fechafin, static_cast<int>(std::nearbyint(hs)), 0, QString());
+               });
     }
 
     bool quedanAbiertas = false;
@@ -261,14 +259,16 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
         }))
         return false;
     if (quedanAbiertas) return true;
-    return runner.run({
-               [&] {
-                   if (Cfg(QStringLiteral("OTNoFinalizarConTarea"))
-                           .trimmed()
-                           .compare(QStringLiteral("SI"), Qt::CaseInsensitive) != 0)
-                       cerrarOrden();
-               },
-               [&] { estadoFinal = CodigoEstadoF(); },
-               filaDeLaOrden,
-           }) == StepsOutcome::Completed;
+    bool dejarAbierta = false;
+    return runner.step([&] {
+               dejarAbierta = Cfg(QStringLiteral("OTNoFinalizarConTarea")).trimmed().compare(QStringLiteral("SI"),
+                                                                                              Qt::CaseInsensitive) == 0;
+           }) &&
+           runner.step([&] { estadoFinal = CodigoEstadoF(); }) &&
+           runner.step([&] {
+               Transaction transaccion(cn);
+               if (!dejarAbierta) cerrarOrden();
+               filaDeLaOrden();
+               transaccion.commit();
+           });
 }

@@ -16,7 +16,9 @@
 // finished. False with the reason in `mensaje` when the order is missing,
 // annulled or finished or a line lacks required data; false after an error the
 // operator did not retry or ignore (reported through MostrarError,
-// "OtFinalizaTareas"). Statements run one by one, without a transaction: what
-// was written before a stop stays.
+// "OtFinalizaTareas"). Each line's time-log row and end date are one
+// transaction, and the closing of the order (header, lines' state, status row)
+// another: Retry and Ignore act on that whole unit, and a stop keeps the lines
+// finished before it and nothing of the unit it stopped in.
 bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QString& idcomplemento, QString& mensaje,
                       const QString& idtarea, const QString& id, QString& fechafin, int silencioso);

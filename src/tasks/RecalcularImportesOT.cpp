@@ -4,25 +4,8 @@
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
-
-namespace {
-
-// Runs one statement; a rejection is told to the operator and the caller goes
-// on.
-void ejecutarYAvisar(DataAccess& cn, const QString& sql, const QVariantList& valores) {
-    DbErrors& errores = cn.Connection().Errors();
-    errores.Clear();
-    cn.Execute(sql, valores);
-    if (errores.empty()) return;
-    const QString descripcion = errores.Item(0).Description;
-    errores.Clear();
-    Dialogs::MsgBox(descripcion, Dialogs::OKOnly);
-}
-
-}  // namespace
 
 void RecalcularImportesOT(const QString& sucursal, const QString& numero, const QString& letra) {
     DataAccess& cn = ConexionPrincipal();
@@ -43,25 +26,32 @@ void RecalcularImportesOT(const QString& sucursal, const QString& numero, const 
     }
     cn.CloseRecordset(rs);
 
-    if (hayLineas) {
-        const QString dondeOrden = QStringLiteral(" WHERE TC = 'OT' AND IDCOMPROBANTE = ?");
-        ejecutarYAvisar(cn, QStringLiteral("UPDATE V_MV_CPTE SET comentarios = ?, IMPORTESERVICIOS = ?") + dondeOrden,
-                        {comentario, suma, orden});
-        ejecutarYAvisar(cn,
-                        QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE_S_IVA = "
-                                       "IMPORTESERVICIOS + IMPORTEINSUMOS + "
-                                       "IMPORTEOTROSCONCEPTOS") +
-                            dondeOrden,
-                        {orden});
-        // IMPORTE adds the VAT computed here, not the one the row held before.
-        ejecutarYAvisar(cn,
-                        QStringLiteral("UPDATE V_MV_CPTE SET IMPORTEIVA = IMPORTE_S_IVA * ALICIVA / 100, "
-                                       "NETOGRAVADO = IMPORTE_S_IVA, "
-                                       "IMPORTE = IMPORTE_S_IVA + IMPORTE_S_IVA * ALICIVA / 100") +
-                            dondeOrden,
-                        {orden});
+    // Read before the transaction: a box about a failed read must not wait while the
+    // transaction holds the database.
+    const bool agendar = Cfg(QStringLiteral("OTAgendar")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+    // The header's amounts depend on each other: all of them or none, with the reminders.
+    try {
+        Transaction transaccion(cn);
+        if (hayLineas) {
+            const QString dondeOrden = QStringLiteral(" WHERE TC = 'OT' AND IDCOMPROBANTE = ?");
+            cn.Run(QStringLiteral("UPDATE V_MV_CPTE SET comentarios = ?, IMPORTESERVICIOS = ?") + dondeOrden,
+                   {comentario, suma, orden});
+            cn.Run(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE_S_IVA = "
+                                  "IMPORTESERVICIOS + IMPORTEINSUMOS + "
+                                  "IMPORTEOTROSCONCEPTOS") +
+                       dondeOrden,
+                   {orden});
+            // IMPORTE adds the VAT computed here, not the one the row held before.
+            cn.Run(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTEIVA = IMPORTE_S_IVA * ALICIVA / 100, "
+                                  "NETOGRAVADO = IMPORTE_S_IVA, "
+                                  "IMPORTE = IMPORTE_S_IVA + IMPORTE_S_IVA * ALICIVA / 100") +
+                       dondeOrden,
+                   {orden});
+        }
+        if (agendar)
+            cn.Run(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), {orden});
+        transaccion.commit();
+    } catch (const DbFailure& f) {
+        Dialogs::MsgBox(f.error().Description, Dialogs::OKOnly);
     }
-
-    if (Cfg(QStringLiteral("OTAgendar")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0)
-        cn.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), {orden});
 }

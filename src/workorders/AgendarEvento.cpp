@@ -4,8 +4,6 @@
 #include "core/Sesion.h"
 #include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/DbErrors.h"
-#include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
 
 namespace {
@@ -45,9 +43,5 @@ void AgendarEvento(const QString& asunto, const QString& cuerpo, const QString& 
         sqlArmado = sql;
         return;
     }
-    // Only what this statement leaves on the connection counts, not an earlier caller's errors.
-    DbErrors& errores = cn.Connection().Errors();
-    errores.Clear();
-    if (!cn.Execute(sql)) cn.Connection().raiseLast(QStringLiteral("AgendarEvento"));
-    if (errores.Count() > 0) Dialogs::MsgBox(errores.Item(0).Description, Dialogs::OKOnly);
+    cn.Run(sql);
 }

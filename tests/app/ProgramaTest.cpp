@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ProgramaReal.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "dataaccess/DataAccess.h"
 
 namespace {
@@ -50,6 +51,22 @@ TEST_F(ProgramaTest, AdminMakesTheDatabaseAndTheProgramLogsIn) {
     qputenv("BUZON_DATOS", datosOriginales);
     EXPECT_EQ(access, 1) << buzon.readAllStandardError().constData();
     EXPECT_TRUE(running);
+}
+
+TEST_F(ProgramaTest, EjemplosRechazadosNoDejanNinguno) {
+    ScopedEnvironment entorno;
+    entorno.set("BUZON_DATOS", dir.filePath("datos").toUtf8());
+    ASSERT_EQ(admin({"crear-base", "demo"}), 0) << salida.constData();
+    {
+        DataAccess db;
+        db.Database = "demo";
+        ASSERT_TRUE(db.Connect());
+        // The second sample row is refused.
+        db.Run("CREATE TRIGGER roto BEFORE INSERT ON V_TA_UnidadNegocio BEGIN SELECT RAISE(ABORT, 'roto'); END");
+    }
+    EXPECT_NE(admin({"ejemplos", "demo"}), 0);
+    EXPECT_TRUE(salida.contains("roto")) << salida.constData();
+    EXPECT_EQ(rows("TA_CONFIGURACION WHERE CLAVE = 'EMPRESA'"), 0);
 }
 
 TEST_F(ProgramaTest, AWrongDatabaseNameEndsTheProgram) {

@@ -45,7 +45,7 @@ protected:
         DataAccess m;
         m.Database = metricas;
         ASSERT_TRUE(m.Connect());
-        ASSERT_TRUE(m.Execute(sql, valores)) << sql.toStdString();
+        m.Run(sql, valores);
     }
 
     QString metricas;
@@ -114,6 +114,18 @@ TEST_F(ConexionesTest, APointOfSaleThatDoesNotAnswerIsMarkedAndPort3306IsNeverTr
     EXPECT_EQ(scalar("SELECT ULTIMA_DETECCION FROM V_TA_TPV").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
     // Run from this program, nothing is marked pending.
     EXPECT_EQ(scalar("SELECT PEND_CLIENTES + PEND_PROVEEDORES + PEND_TABLAS + PEND_ARTICULOS + PEND_PRECIOS FROM V_TA_TPV").toInt(), 0);
+}
+
+TEST_F(ConexionesTest, RegistroDelPuntoDeVentaRechazadoSeInformaConSuTexto) {
+    seed("INSERT INTO V_TA_TPV (CODIGO, Descripcion, CONECTADO) VALUES ('   5', 'Sucursal 5', 1);"
+         "CREATE TRIGGER roto BEFORE UPDATE ON V_TA_TPV BEGIN SELECT RAISE(ABORT, 'roto'); END;");
+    const QString baseTpv = uniqueName();
+    answers.answer(Dialogs::Cancel);
+    EXPECT_FALSE(ConectarBaseRemota("CENTRAL/127.0.0.1:1433", baseTpv, baseTpv, baseTpv, "5", QVariant()));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.contains("roto")) << answers.last().text.toStdString();
+    EXPECT_TRUE(answers.last().title.contains("Conexion Base Remota")) << answers.last().title.toStdString();
+    EXPECT_EQ(scalar("SELECT CONECTADO FROM V_TA_TPV").toInt(), 1);
 }
 
 TEST_F(ConexionesTest, TheCentralDatabaseWritesItsFallbackKeysOnlyWhenTheFirstSetFails) {

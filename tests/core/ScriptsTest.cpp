@@ -143,6 +143,24 @@ TEST_F(ScriptsTest, AFailedCommitIsAFailureToo) {
     EXPECT_EQ(erroresAux(), 1);
 }
 
+TEST_F(ScriptsTest, DentroDeLaTransaccionDelLlamadorUnaFallaDeshaceTambienLoDelLlamador) {
+    DataAccess& principal = ConexionPrincipal();
+    seed("CREATE TRIGGER roto BEFORE UPDATE ON MA_CUENTAS BEGIN SELECT RAISE(ABORT, 'roto'); END;");
+    Transaction llamador(principal);
+    principal.Run("INSERT INTO MA_CUENTAS (Codigo) VALUES ('C001')");
+    answers.answer(Dialogs::OK);
+    // The script's second statement is refused.
+    const Resultado r = correr({"INSERT INTO MA_CUENTAS (Codigo) VALUES ('C002')",
+                                "UPDATE MA_CUENTAS SET Descripcion = 'x' WHERE Codigo = 'C000'"});
+    EXPECT_TRUE(r.huboError);
+    EXPECT_EQ(r.errorNativo, 547);
+    EXPECT_TRUE(answers.last().text.contains("roto"));
+    EXPECT_THROW(llamador.commit(), DbFailure);
+    EXPECT_EQ(cuentas(), 1);
+    // The error row outlives the rollback.
+    EXPECT_EQ(erroresAux(), 1);
+}
+
 TEST(ComponerMensajeErroresTest, OneLinePerErrorWithoutTheClosingNotice) {
     DbErrors errores;
     errores.add({2627, "Infracción de la restricción PRIMARY KEY", "", ""});
@@ -212,7 +230,7 @@ protected:
     // Leaves the native error of a failed statement in the main connection's list.
     void fallar(const QString& sql) {
         ConexionPrincipal().Connection().Errors().Clear();
-        ConexionPrincipal().Execute(sql);
+        EXPECT_THROW(ConexionPrincipal().Run(sql), DbFailure);
         ASSERT_EQ(ConexionPrincipal().Connection().Errors().Count(), 1);
     }
     int pendientes() { return ConexionPrincipal().Connection().Errors().Count(); }

@@ -17,7 +17,7 @@ protected:
         usuario("mario", "qx000pr", "llano");         // stored before passwords were encoded
     }
     void usuario(const QString& nombre, const QString& sistema, const QVariant& clave) {
-        ASSERT_TRUE(db.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES (?, ?, ?)", {nombre, sistema, clave}));
+        db.Run("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES (?, ?, ?)", {nombre, sistema, clave});
     }
 };
 

@@ -100,6 +100,25 @@ TEST_F(ConsultaComprobanteTest, DosPuestosConElMismoNumeroNoGrabanAmbos) {
     EXPECT_EQ(nro, "00000125");
 }
 
+TEST_F(ConsultaComprobanteTest, RegistroRechazadoDeshaceLaGrabacionEntera) {
+    talonario("OT", 1, "X", 1, "124", 1, "999");
+    seed("CREATE TRIGGER roto BEFORE INSERT ON V_MV_CTROL_CPTE BEGIN SELECT RAISE(ABORT, 'roto'); END;");
+    const QString script = enScript("OT", "0001", "125");
+    // The save: its voucher, then the pad's advance and the record of the number.
+    bool huboError = false;
+    int nativo = 0;
+    QString texto, mensaje;
+    answers.answer(Dialogs::OK);
+    GActualizarDatoScript({"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000124X')", script}, huboError,
+                          nativo, false, false, texto, mensaje, true);
+    EXPECT_TRUE(huboError);
+    EXPECT_TRUE(mensaje.contains("roto"));
+    EXPECT_EQ(answers.last().text, mensaje);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM V_MV_CPTE").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT X_ULTIMO_NRO FROM V_TA_CPTE").toInt(), 124);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM V_MV_CTROL_CPTE").toInt(), 0);
+}
+
 TEST_F(ConsultaComprobanteTest, ModoDirectoAvanzaLaFila) {
     Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
     talonario("OT", 1, "X", 1, "124", 1, "999");

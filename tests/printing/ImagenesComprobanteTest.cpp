@@ -122,3 +122,18 @@ TEST_F(ImagenesComprobanteTest, AgencyLogoByDateAndCompanyLogoByPositionAndFile)
         EXPECT_FALSE(campo(QStringLiteral("QR_AFIP")).toByteArray().isEmpty());
     }
 }
+
+TEST_F(ImagenesComprobanteTest, FilaNuevaQueNoSePuedeGrabarConservaLaAnterior) {
+    voucher(QStringLiteral("2024-12-01"));
+    seed(QStringLiteral("INSERT INTO AUX_MV_CPTEQR (Usuario, TC, IdComprobante, muestra_logo) "
+                        "VALUES ('OTRO|PEPE', '  FC', '000300001234A', 'CE');"
+                        "CREATE TRIGGER roto BEFORE INSERT ON AUX_MV_CPTEQR BEGIN SELECT RAISE(ABORT, 'roto'); END;"));
+    try {
+        GrabarImagenesComprobante(facturaA());
+        ADD_FAILURE() << "the failure did not reach the caller";
+    } catch (const BuzonError& e) {
+        EXPECT_TRUE(e.info().description.contains(QStringLiteral("roto"))) << e.info().description.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR")).toInt(), 1);
+    EXPECT_EQ(campo(QStringLiteral("Usuario")).toString(), QStringLiteral("OTRO|PEPE"));
+}

@@ -73,14 +73,38 @@ TEST_F(ActualizaTareaTest, OrdenVaciaNoHaceNada) {
 }
 
 TEST_F(ActualizaTareaTest, SentenciaRechazadaNoDejaNada) {
-    seed(
-        "CREATE TRIGGER rechazo BEFORE UPDATE OF CUENTA ON V_MV_CPTE "
-        "BEGIN SELECT RAISE(ABORT, 'cuenta rechazada'); END;");
+    struct Caso {
+        const char* nombre;
+        const char* disparador;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"cabecera", "BEFORE UPDATE OF CUENTA ON V_MV_CPTE", "cuenta rechazada"},
+        {"fila de estado", "BEFORE INSERT ON V_MV_STATUS", "estado rechazado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        seed(QStringLiteral("DROP TRIGGER IF EXISTS rechazo; CREATE TRIGGER rechazo %1 "
+                            "BEGIN SELECT RAISE(ABORT, '%2'); END;")
+                 .arg(QString::fromUtf8(c.disparador), QString::fromUtf8(c.texto)));
+        const size_t cajas = answers.shown().size();
+        answers.answer(Dialogs::OK);
+        ActualizaTarea(kOT, valores("5"));
+        ASSERT_EQ(answers.shown().size(), cajas + 1);
+        EXPECT_TRUE(answers.last().text.contains(QString::fromUtf8(c.texto))) << answers.last().text.toStdString();
+        EXPECT_EQ(linea(7), QStringLiteral("|||10|Original||"));
+        EXPECT_EQ(scalar("SELECT CONCAT(CUENTA, '|', NOMBRE) FROM V_MV_CPTE").toString(),
+                  QStringLiteral("C001|Cliente uno"));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM V_MV_STATUS").toInt(), 0);
+    }
+}
+
+TEST_F(ActualizaTareaTest, EstadoInexistenteGrabaLaLineaYAvisa) {
     answers.answer(Dialogs::OK);
-    ActualizaTarea(kOT, valores("5"));
+    ActualizaTarea(kOT, valores("77"));
     ASSERT_EQ(answers.shown().size(), 1U);
-    EXPECT_TRUE(answers.shown()[0].text.contains(QStringLiteral("cuenta rechazada")));
-    EXPECT_EQ(linea(7), QStringLiteral("|||10|Original||"));
+    EXPECT_EQ(answers.shown()[0].text, QStringLiteral("El estado informado es inexistente!!!"));
+    EXPECT_EQ(linea(7), QStringLiteral("{\\rtf1 Revisión}|  12|  13|90|Cambio d'aceite||PEDRO"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM V_MV_STATUS").toInt(), 0);
 }
 

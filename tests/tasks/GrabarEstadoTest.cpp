@@ -109,6 +109,30 @@ TEST_F(GrabarEstadoTest, FallaDeLaBaseSeMuestra) {
         << answers.shown()[0].text.toStdString();
 }
 
+TEST_F(GrabarEstadoTest, DentroDeLaTransaccionDelLlamadorLaFallaLlegaAlLlamador) {
+    DataAccess& cn = sesion.ConexionPrincipal();
+    seed(
+        "CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STATUS BEGIN SELECT "
+        "RAISE(ABORT, 'fila rechazada'); END;");
+    {
+        Transaction llamador(cn);
+        cn.Run(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', ?)"), {kOT});
+        try {
+            grabar(QStringLiteral("1"));
+            ADD_FAILURE() << "la falla no llegó al llamador";
+        } catch (const DbFailure& f) {
+            EXPECT_EQ(f.nativeError(), SqlServerNumbers::Constraint);
+            EXPECT_TRUE(f.error().Description.contains(QStringLiteral("fila rechazada")));
+        }
+        EXPECT_THROW(llamador.commit(), DbFailure);
+    }
+    // No box: the caller reports. The caller's row went too; the error row stays.
+    EXPECT_TRUE(answers.shown().empty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM V_MV_CPTE").toInt(), 0);
+    EXPECT_EQ(filas(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AUX_ERR WHERE sql LIKE 'INSERT INTO V_MV_STATUS%'").toInt(), 1);
+}
+
 TEST_F(GrabarEstadoTest, UsuarioSinTecnico) {
     sesion.UsuarioLogeado = QStringLiteral("ANA");
     grabar(QStringLiteral("1"));

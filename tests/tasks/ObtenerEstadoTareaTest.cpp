@@ -33,7 +33,7 @@ TEST_F(ObtenerEstadoTareaTest, DeLaLineaLaTareaOLaOrden) {
 
 TEST_F(ObtenerEstadoTareaTest, LecturaFallidaDaVacioSinAviso) {
     estado(1, "   3", 1, "   1");
-    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE V_MV_STATUS")));
+    seed(QStringLiteral("DROP TABLE V_MV_STATUS"));
     EXPECT_EQ(obtener("   3", 1), QString());
     EXPECT_TRUE(sesion.ConexionPrincipal().Connection().Errors().empty());
 }

@@ -229,4 +229,41 @@ TEST_F(OtFinalizaTareasTest, ErrorAbortadoDetieneSinCerrar) {
     EXPECT_EQ(finalizada(), 0);
 }
 
+TEST_F(OtFinalizaTareasTest, SentenciaRechazadaNoDejaLaEscrituraAMedias) {
+    struct Caso {
+        const char* nombre;
+        const char* disparador;  // the statement refused
+        const char* idtarea;     // "": the whole order
+        int diarios, lineasFinalizadas, ordenFinalizada, lineasEnEstadoFinal;
+    };
+    const Caso casos[] = {
+        // The line's time-log row goes with its end date.
+        {"fecha de fin de la línea", "BEFORE UPDATE OF FechaRealFin ON V_MV_CPTETAREAS", "", 0, 0, 0, 0},
+        // Closing the order: header, lines' state and status row, all or none.
+        {"estado de las líneas", "BEFORE UPDATE OF IDESTADO ON V_MV_CPTETAREAS", "", 1, 1, 0, 0},
+        {"fila de estado de la orden", "BEFORE INSERT ON V_MV_STATUS", "", 1, 1, 0, 0},
+        {"fila de estado al cerrar por tarea", "BEFORE INSERT ON V_MV_STATUS", "3", 1, 1, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        seed(
+            "DROP TRIGGER IF EXISTS roto; DELETE FROM V_MV_CPTETAREAS; DELETE FROM V_MV_DIARIOS; "
+            "DELETE FROM V_MV_STATUS; UPDATE V_MV_CPTE SET Finalizada = 0, FechaFinalizacion = NULL;");
+        linea("   3", 1);
+        seed(QStringLiteral("CREATE TRIGGER roto %1 BEGIN SELECT RAISE(ABORT, 'roto'); END;")
+                 .arg(QString::fromUtf8(c.disparador)));
+        const size_t cajas = answers.shown().size();
+        answers.answer(Dialogs::Abort);
+        QString mensaje;
+        EXPECT_FALSE(finalizar(mensaje, QString::fromUtf8(c.idtarea)));
+        ASSERT_EQ(answers.shown().size(), cajas + 1);
+        EXPECT_TRUE(answers.last().text.contains(QStringLiteral("roto"))) << answers.last().text.toStdString();
+        EXPECT_EQ(diarios(), c.diarios);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE FechaRealFin IS NOT NULL"), c.lineasFinalizadas);
+        EXPECT_EQ(finalizada(), c.ordenFinalizada);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDESTADO = '   9'"), c.lineasEnEstadoFinal);
+        EXPECT_EQ(filasDeEstado(), 0);
+    }
+}
+
 }  // namespace

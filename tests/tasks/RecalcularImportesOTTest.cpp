@@ -52,8 +52,10 @@ TEST_F(RecalcularImportesOTTest, OrdenSinLineasNoSeToca) {
     EXPECT_EQ(importes(), QStringLiteral("0|0|999|0|999|"));
 }
 
-TEST_F(RecalcularImportesOTTest, SentenciaRechazadaSeAvisaYSigue) {
+TEST_F(RecalcularImportesOTTest, SentenciaRechazadaSeAvisaYNoDejaNada) {
     linea("100", "'Ajuste'");
+    seed("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTAgendar', 'SI');");
+    // The second of the header's statements is refused.
     seed(
         "CREATE TRIGGER rechazo BEFORE UPDATE OF IMPORTE_S_IVA ON V_MV_CPTE "
         "BEGIN SELECT RAISE(ABORT, 'importe rechazado'); END;");
@@ -61,8 +63,10 @@ TEST_F(RecalcularImportesOTTest, SentenciaRechazadaSeAvisaYSigue) {
     RecalcularImportesOT("0001", "00000012", "X");
     ASSERT_EQ(answers.shown().size(), 1U);
     EXPECT_TRUE(answers.shown()[0].text.contains(QStringLiteral("importe rechazado")));
-    // The first and third statements still ran.
-    EXPECT_EQ(importes(), QStringLiteral("100|0|0|0|0|Ajuste"));
+    // Nothing of the recompute was kept: not the first statement's amounts, not the third,
+    // and the reminders are still there.
+    EXPECT_EQ(importes(), QStringLiteral("0|0|999|0|999|"));
+    EXPECT_EQ(recordatorios(), 2);
 }
 
 TEST_F(RecalcularImportesOTTest, RecordatoriosSegunOTAgendar) {

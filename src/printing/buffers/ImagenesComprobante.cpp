@@ -7,7 +7,6 @@
 #include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "errors/ErrorInfo.h"
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
@@ -96,9 +95,10 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
     QString rutaLogo = RutaCompleta(Cfg(QStringLiteral("RutaImagenes")) + QStringLiteral("logo.jpg"));
     if (!PuedeAbrirArchivo(rutaLogo)) rutaLogo.clear();
 
-    if (!db.Execute(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                    {cpte.tc, cpte.idComprobante()}))
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("No se pudieron borrar las imágenes anteriores del comprobante."));
+    // The old images go only when the new row is written: a voucher never loses its images to
+    // a failed write.
+    Transaction transaccion(db);
+    db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"), {cpte.tc, cpte.idComprobante()});
     Recordset rs;
     db.OpenRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, Ado::adOpenDynamic, Ado::adLockOptimistic);
     rs.AddNew();
@@ -117,5 +117,6 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
     if (conLogo) CargarArchivoEnCampoPorBloques(rs.Fields(QStringLiteral("LOGO_EMPRESA")), rutaLogo);
     rs.Update();
     rs.Close();
+    transaccion.commit();
     if (!rutaQR.isEmpty()) QFile::remove(rutaQR);  // the image lives in the row now
 }
