@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/ClosedPort.h"
 #include "fixtures/FtpServer.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "ftp/IndicadorTransferencia.h"
@@ -270,7 +271,9 @@ TEST_F(FtpSesionTest, AWrongPasswordGivesTheServerAnswerAndNoConnection) {
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("DeleteFTPFile error code: ")));
 
     // Nobody listening: libcurl's code and text, under the connection's label.
-    EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, ServerProcess::freePort()));
+    const ClosedPort cerrado;
+    ASSERT_NE(cerrado.port(), 0);
+    EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, cerrado.port()));
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("InternetConnect error code: 7 Message: ")))
         << ftp_.GetLastErrorMessage().toStdString();
     EXPECT_FALSE(ftp_.GetLastErrorMessage().contains(kClave));
