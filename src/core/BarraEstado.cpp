@@ -45,7 +45,7 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
 
     Sesion& s = Sesion::instance();
     DataAccess& db = ConexionPrincipal();
-    const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return 5; });
+    const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return Dialogs::Ignore; });
     runner.run({
         [&] { poner("SERVER", QStringLiteral("Srv: ") + db.Server, true); },
         [&] { poner("USUARIO", QStringLiteral("Uid: ") + (s.UsuarioLogeado.isEmpty() ? db.User : s.UsuarioLogeado), true); },

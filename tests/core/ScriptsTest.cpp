@@ -247,7 +247,9 @@ TEST_F(ErrorActualizarDatosTest, ConversionNullAndDuplicateFailuresShowTheirOwnB
 
 TEST_F(ErrorActualizarDatosTest, OtherErrorsGoToTheReporter) {
     const ErrorInfo otro{5, "Argumento no válido", "buzon"};
-    for (const auto& [respuesta, devuelta] : std::vector<std::pair<int, int>>{{4, 4}, {5, 5}, {3, 3}, {2, 0}}) {
+    for (const auto& [respuesta, devuelta] : std::vector<std::pair<int, int>>{
+             {Dialogs::Retry, Dialogs::Retry}, {Dialogs::Ignore, Dialogs::Ignore}, {Dialogs::Abort, Dialogs::Abort},
+             {Dialogs::Cancel, 0}}) {
         answers.answer(respuesta);
         EXPECT_EQ(ErrorActualizarDatos(otro, "X"), devuelta);
         EXPECT_TRUE(answers.last().title.contains(" - Actualizar Datos ")) << answers.last().title.toStdString();

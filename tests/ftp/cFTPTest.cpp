@@ -249,7 +249,7 @@ TEST_F(FtpSesionTest, DownloadReplacesALongerLocalFileWhole) {
 TEST_F(FtpSesionTest, ALocalFileThatCannotBeWrittenGoesToTheOperator) {
     escribir(enServidor("r.txt"), "datos");
     ASSERT_TRUE(conectar());
-    answers.answer(3);  // Abort
+    answers.answer(Dialogs::Abort);
     QString destino = local("no/existe/r.txt");
     QString remoto = QStringLiteral("r.txt");
     EXPECT_FALSE(ftp_.FTPDownloadFile(destino, remoto));

@@ -59,7 +59,7 @@ TEST_F(ImpresorasDeCocinaTest, AComanderaDestinationTakesTheTicketPath) {
     EXPECT_TRUE(answers.shown().empty());
     // No printer is configured here: the ticket path tells the operator and the report is skipped.
     QFile::remove(ComanderasArchivo::ruta());
-    answers.answer(1);
+    answers.answer(Dialogs::OK);
     EXPECT_TRUE(TicketCocinaRuteo::imprimirEnComandera(db, QStringLiteral("PECO"), QStringLiteral("0001000000007"),
                                                        QStringLiteral("COMANDERA : Cocina")));
     ASSERT_EQ(answers.shown().size(), 1u);
