@@ -24,8 +24,6 @@ namespace VentanasPrograma {
 
 void registrar(const QString& nombre, Fabrica fabrica) { fabricas().insert(nombre.toLower(), std::move(fabrica)); }
 
-bool registrada(const QString& nombre) { return fabricas().contains(nombre.toLower()); }
-
 QWidget* mostrar(const QString& nombre) {
     QWidget* w = nullptr;
     const auto it = fabricas().constFind(nombre.toLower());

@@ -9,7 +9,6 @@ class QWidget;
 namespace VentanasPrograma {
 using Fabrica = std::function<QWidget*()>;
 void registrar(const QString& nombre, Fabrica fabrica);
-bool registrada(const QString& nombre);
 // Shows the window without waiting. A window whose subsystem is not in this build shows a
 // stand-in with its name and caption that says so.
 QWidget* mostrar(const QString& nombre);
