@@ -35,7 +35,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(GenTmpTest, CreatesWritesAndDeletesATimeNamedPage) {
+TEST_F(GenTmpTest, CreaEscribeYBorraUnaPaginaConNombreDeHora) {
     fixTime(14, 30, 5);
     QString ext = "htm", ruta;
     GenTmp(GenTmpModo::Crear, "<p>Hola</p>", ext, ruta);
@@ -61,7 +61,7 @@ TEST_F(GenTmpTest, CreatesWritesAndDeletesATimeNamedPage) {
     EXPECT_EQ(second, ruta);
 }
 
-TEST_F(GenTmpTest, BlankLineMakesAnEmptyFileAndADottedExtensionStays) {
+TEST_F(GenTmpTest, UnaLineaEnBlancoHaceUnArchivoVacioYUnaExtensionConPuntoQueda) {
     fixTime(8, 0, 1);
     QString ext = ".txt", ruta;
     GenTmp(GenTmpModo::Crear, "   ", ext, ruta);
@@ -70,7 +70,7 @@ TEST_F(GenTmpTest, BlankLineMakesAnEmptyFileAndADottedExtensionStays) {
     EXPECT_EQ(readAll(ruta), QByteArray());
 }
 
-TEST_F(GenTmpTest, CreatesInOneSecondGetDistinctFilesAndNeverReuseAnExistingOne) {
+TEST_F(GenTmpTest, CreacionesEnUnSegundoDanArchivosDistintosYNuncaReusanUnoExistente) {
     fixTime(15, 0, 0);
     const QString folder = ErrorLogFolder();
     // A file of that name already there (left over, or planted) is neither emptied nor reused.
@@ -93,7 +93,7 @@ TEST_F(GenTmpTest, CreatesInOneSecondGetDistinctFilesAndNeverReuseAnExistingOne)
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(GenTmpTest, LineEndsOnlyInCrLfForSpreadsheets) {
+TEST_F(GenTmpTest, FinesDeLineaCrLfSoloEnPlanillas) {
     struct Case {
         QString name;
         QByteArray written;
@@ -110,7 +110,7 @@ TEST_F(GenTmpTest, LineEndsOnlyInCrLfForSpreadsheets) {
     }
 }
 
-TEST_F(GenTmpTest, AGivenPathIsUsedExactlyAndEmptied) {
+TEST_F(GenTmpTest, UnaRutaDadaSeUsaExactamenteYSeVacia) {
     const QString path = dir.filePath("cuerpo.htm");
     {
         QFile old(path);
@@ -125,7 +125,7 @@ TEST_F(GenTmpTest, AGivenPathIsUsedExactlyAndEmptied) {
     EXPECT_EQ(readAll(path), "nuevo\r\r\n");
 }
 
-TEST_F(GenTmpTest, AFailedCreateFollowsTheOperatorsAnswer) {
+TEST_F(GenTmpTest, UnaCreacionFallidaSigueLaRespuestaDelOperador) {
     const QString missing = dir.filePath("no/existe/cuerpo.htm");
     struct Case {
         const char* name;
@@ -154,7 +154,7 @@ TEST_F(GenTmpTest, AFailedCreateFollowsTheOperatorsAnswer) {
     }
 }
 
-TEST_F(GenTmpTest, GivingUpLeavesRutaAsItWas) {
+TEST_F(GenTmpTest, DesistirDejaRutaComoEstaba) {
     // Nothing open: a write has nowhere to go and gives up without a box.
     QString ext = "txt", ruta = "antes";
     GenTmp(GenTmpModo::Escribir, "linea", ext, ruta);
@@ -177,7 +177,7 @@ TEST_F(GenTmpTest, GivingUpLeavesRutaAsItWas) {
     EXPECT_TRUE(QFileInfo(folderPath).isDir());
 }
 
-TEST_F(GenTmpTest, AnUnknownModeOnlyReturnsTheCurrentPath) {
+TEST_F(GenTmpTest, UnModoDesconocidoSoloDevuelveLaRutaActual) {
     const QString path = dir.filePath("actual.txt");
     QString ext = "txt", ruta = path;
     GenTmp(GenTmpModo::Crear, "", ext, ruta);

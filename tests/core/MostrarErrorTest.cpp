@@ -35,7 +35,7 @@ protected:
 
 const ErrorInfo kNoRecord{3021, "No hay registro actual", "DataAccess"};
 
-TEST_F(MostrarErrorTest, ShowsTheBoxAndLogsOneLineWithOrWithoutRoutine) {
+TEST_F(MostrarErrorTest, MuestraElCuadroYRegistraUnaLineaConOSinRutina) {
     struct Case {
         QString routine;
         int answer;
@@ -64,7 +64,7 @@ TEST_F(MostrarErrorTest, ShowsTheBoxAndLogsOneLineWithOrWithoutRoutine) {
     }
 }
 
-TEST_F(MostrarErrorTest, DefaultsToAbortRetryIgnoreAndTheOmittedRoutine) {
+TEST_F(MostrarErrorTest, PorDefectoAbortarReintentarIgnorarYLaRutinaOmitida) {
     answers.answer(Dialogs::Ignore);
     EXPECT_EQ(MostrarError(kNoRecord), Dialogs::Ignore);
     EXPECT_EQ(answers.last().style, Dialogs::ErrorButtons);
@@ -72,14 +72,14 @@ TEST_F(MostrarErrorTest, DefaultsToAbortRetryIgnoreAndTheOmittedRoutine) {
     EXPECT_TRUE(logBytes().endsWith(" Respondi\xc3\xb3 : Ignorar\r\n"));
 }
 
-TEST_F(MostrarErrorTest, NumberZeroShowsNothingLogsNothingButLeavesTheLogFile) {
+TEST_F(MostrarErrorTest, ElNumeroCeroNoMuestraNiRegistraNadaPeroDejaElArchivoDeLog) {
     ASSERT_FALSE(QFile::exists(logPath()));
     EXPECT_EQ(MostrarError(ErrorInfo{0, "nada", "buzon"}, Dialogs::ErrorButtons, "Rutina"), 0);
     EXPECT_TRUE(answers.shown().empty());
     EXPECT_EQ(logBytes(), QByteArray());
 }
 
-TEST_F(MostrarErrorTest, EveryAnswerIsReturnedAndLoggedWithItsWord) {
+TEST_F(MostrarErrorTest, CadaRespuestaSeDevuelveYSeRegistraConSuPalabra) {
     struct Case {
         int buttons;
         int answer;
@@ -105,7 +105,7 @@ TEST_F(MostrarErrorTest, EveryAnswerIsReturnedAndLoggedWithItsWord) {
     }
 }
 
-TEST_F(MostrarErrorTest, NegativeNumberAndSurroundingBlanks) {
+TEST_F(MostrarErrorTest, NumeroNegativoYBlancosAlrededor) {
     answers.answer(Dialogs::Abort);
     MostrarError(ErrorInfo{-2147217900, "  \tFalló la conexión  ", "Proveedor"}, Dialogs::ErrorButtons, "Abrir");
     const QString prompt = QString::fromUtf8("Ha ocurrido el Siguiente Error (-2147217900) Falló la conexión");
@@ -114,7 +114,7 @@ TEST_F(MostrarErrorTest, NegativeNumberAndSurroundingBlanks) {
                               " Respondi\xc3\xb3 : Abortar\r\n");
 }
 
-TEST_F(MostrarErrorTest, LogFolderFollowsTempAndTmp) {
+TEST_F(MostrarErrorTest, LaCarpetaDelLogSigueATempYTmp) {
     QTemporaryDir tmpDir;
     const QString tmp = tmpDir.path();
     struct Case {
@@ -148,7 +148,7 @@ TEST_F(MostrarErrorTest, LogFolderFollowsTempAndTmp) {
     }
 }
 
-TEST_F(MostrarErrorTest, AnUnwritableLogStillShowsTheBox) {
+TEST_F(MostrarErrorTest, UnLogQueNoSePuedeEscribirIgualMuestraElCuadro) {
     // A folder where the log file should be: opening it fails.
     ASSERT_TRUE(QDir().mkpath(logPath()));
     answers.answer(Dialogs::Retry);
@@ -157,7 +157,7 @@ TEST_F(MostrarErrorTest, AnUnwritableLogStillShowsTheBox) {
     QDir(logPath()).removeRecursively();
 }
 
-TEST_F(MostrarErrorTest, ServesAsTheStepRunnersReporter) {
+TEST_F(MostrarErrorTest, SirveComoInformadorDelStepRunner) {
     answers.answer(Dialogs::Abort);
     const StepRunner runner("Actualizar Datos", mostrarErrorReporter());
     EXPECT_FALSE(runner.step([] { throw BuzonError(kNoRecord); }));
@@ -165,7 +165,7 @@ TEST_F(MostrarErrorTest, ServesAsTheStepRunnersReporter) {
     EXPECT_TRUE(logBytes().contains("Rutina: - Actualizar Datos Mensaje"));
 }
 
-TEST_F(MostrarErrorTest, UnattendedWorkLogsAndLeavesWithoutABox) {
+TEST_F(MostrarErrorTest, ElTrabajoDesatendidoRegistraYSaleSinCuadro) {
     {
         const UnattendedWork station;
         EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Cfg"), Dialogs::Abort);

@@ -82,7 +82,7 @@ protected:
     Eventos eventos_;
 };
 
-TEST_F(FtpSesionTest, PutsAndGetsByteEqualFilesInPassiveAndActiveMode) {
+TEST_F(FtpSesionTest, SubeYBajaArchivosIgualesByteAByteEnModoPasivoYActivo) {
     for (const bool pasivo : {true, false}) {
         SCOPED_TRACE(pasivo ? "pasivo" : "activo");
         ASSERT_TRUE(conectar(pasivo)) << ftp_.GetLastErrorMessage().toStdString();
@@ -109,7 +109,7 @@ TEST_F(FtpSesionTest, PutsAndGetsByteEqualFilesInPassiveAndActiveMode) {
     }
 }
 
-TEST_F(FtpSesionTest, TransfersRaiseOneEventPerBlockOf255Bytes) {
+TEST_F(FtpSesionTest, LasTransferenciasEmitenUnEventoPorBloqueDe255Bytes) {
     ASSERT_TRUE(conectar());
     ftp_.SetTransferBinary();
     VentanaFalsa mensajes;
@@ -155,7 +155,7 @@ TEST_F(FtpSesionTest, TransfersRaiseOneEventPerBlockOf255Bytes) {
     EXPECT_EQ(recepcion.texto, cFTP::MuestraMB(600, 600));
 }
 
-TEST_F(FtpSesionTest, ListsTheCurrentDirectoryWithPatterns) {
+TEST_F(FtpSesionTest, ListaLaCarpetaActualConPatrones) {
     escribir(enServidor("a.txt"), "hola");
     escribir(enServidor("B.TXT"), "chau chau");
     escribir(enServidor("c.dat"), "x");
@@ -191,7 +191,7 @@ TEST_F(FtpSesionTest, ListsTheCurrentDirectoryWithPatterns) {
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("5"))) << ftp_.GetLastErrorMessage().toStdString();
 }
 
-TEST_F(FtpSesionTest, RenamesDeletesAndWalksDirectories) {
+TEST_F(FtpSesionTest, RenombraBorraYRecorreCarpetas) {
     ASSERT_TRUE(conectar(false));
     EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/"));
     ASSERT_TRUE(ftp_.CreateFTPDirectory(QStringLiteral("d1")));
@@ -226,7 +226,7 @@ TEST_F(FtpSesionTest, RenamesDeletesAndWalksDirectories) {
     EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/a/b"));
 }
 
-TEST_F(FtpSesionTest, NamesWithLineBreaksNeverReachTheServer) {
+TEST_F(FtpSesionTest, NombresConSaltosDeLineaNuncaLleganAlServidor) {
     escribir(enServidor("b"), "queda");
     ASSERT_TRUE(conectar());
     EXPECT_FALSE(ftp_.DeleteFTPFile(QStringLiteral("a\r\nDELE /b")));
@@ -235,7 +235,7 @@ TEST_F(FtpSesionTest, NamesWithLineBreaksNeverReachTheServer) {
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("RenameFTPFile error code: ")));
 }
 
-TEST_F(FtpSesionTest, DownloadReplacesALongerLocalFileWhole) {
+TEST_F(FtpSesionTest, LaDescargaReemplazaEnteroUnArchivoLocalMasLargo) {
     escribir(enServidor("corto.txt"), "0123456789");
     escribir(local("largo.txt"), QByteArray(2000, 'z'));
     ASSERT_TRUE(conectar());
@@ -246,7 +246,7 @@ TEST_F(FtpSesionTest, DownloadReplacesALongerLocalFileWhole) {
     EXPECT_EQ(leer(destino), QByteArray("0123456789"));
 }
 
-TEST_F(FtpSesionTest, ALocalFileThatCannotBeWrittenGoesToTheOperator) {
+TEST_F(FtpSesionTest, UnArchivoLocalQueNoSePuedeEscribirVaAlOperador) {
     escribir(enServidor("r.txt"), "datos");
     ASSERT_TRUE(conectar());
     answers.answer(Dialogs::Abort);
@@ -258,7 +258,7 @@ TEST_F(FtpSesionTest, ALocalFileThatCannotBeWrittenGoesToTheOperator) {
     EXPECT_FALSE(QFile::exists(destino));
 }
 
-TEST_F(FtpSesionTest, AWrongPasswordGivesTheServerAnswerAndNoConnection) {
+TEST_F(FtpSesionTest, UnaClaveErroneaDaLaRespuestaDelServidorYNingunaConexion) {
     ASSERT_TRUE(conectar());
     // The second attempt drops the first connection even though it fails.
     EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, QStringLiteral("mala-clave"), server_.port()));
@@ -283,7 +283,7 @@ TEST_F(FtpSesionTest, AWrongPasswordGivesTheServerAnswerAndNoConnection) {
 
 namespace {
 
-TEST_F(FtpSesionTest, CommandsFromAProgressHandlerWaitForTheTransfer) {
+TEST_F(FtpSesionTest, LosComandosDesdeUnManejadorDeProgresoEsperanLaTransferencia) {
     ASSERT_TRUE(conectar());
     ftp_.SetTransferBinary();
     escribir(local("f.bin"), binario(600));
@@ -307,7 +307,7 @@ TEST_F(FtpSesionTest, CommandsFromAProgressHandlerWaitForTheTransfer) {
 
 namespace {
 
-TEST_F(FtpSesionTest, UploadOfAMissingLocalFileLeavesNothingOnTheServer) {
+TEST_F(FtpSesionTest, SubirUnArchivoLocalInexistenteNoDejaNadaEnElServidor) {
     ASSERT_TRUE(conectar());
     QString origen = local("no-existe.bin");
     QString remoto = QStringLiteral("nuevo.bin");
@@ -318,7 +318,7 @@ TEST_F(FtpSesionTest, UploadOfAMissingLocalFileLeavesNothingOnTheServer) {
 }
 
 // ASCII mode: lines travel as CRLF on the wire and come back in the local form, LF here.
-TEST_F(FtpSesionTest, AsciiModeGivesLocalLineEndsOnDownload) {
+TEST_F(FtpSesionTest, ElModoAsciiDaFinesDeLineaLocalesAlDescargar) {
     escribir(enServidor("t.txt"), "uno\r\ndos\r\n");
     ASSERT_TRUE(conectar());
     ftp_.SetTransferASCII();

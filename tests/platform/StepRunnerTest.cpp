@@ -20,7 +20,7 @@ struct ListReporter {
     }
 };
 
-TEST(StepRunner, RetryRepeatsIgnoreSkipsOtherAnswersLeave) {
+TEST(StepRunner, ReintentarRepiteIgnorarSaltaOtrasRespuestasSalen) {
     struct Case {
         std::vector<int> answers;
         std::vector<int> expectedTrace;  // which steps completed, in order
@@ -60,7 +60,7 @@ TEST(StepRunner, RetryRepeatsIgnoreSkipsOtherAnswersLeave) {
     }
 }
 
-TEST(StepRunner, ForeignExceptionsAreReportedWithTheirText) {
+TEST(StepRunner, LasExcepcionesAjenasSeInformanConSuTexto) {
     QString seen;
     StepRunner runner("R", [&](const ErrorInfo& e, int, const QString&) {
         seen = e.description;
