@@ -26,7 +26,7 @@ void RegistrarIngreso(const QString& programaDado) {
     const QString ejecutable = NombreEjecutable();
     QString programa = programaDado.isEmpty() ? ejecutable : programaDado;
     QString tarea;
-    const StepRunner runner(QStringLiteral("RegistrarIngreso"), [](const ErrorInfo&, int, const QString&) { return 5; });
+    const StepRunner runner(QStringLiteral("RegistrarIngreso"), [](const ErrorInfo&, int, const QString&) { return Dialogs::Ignore; });
     runner.run({
         [&] {
             if (s.UsuarioLogeado.isEmpty()) s.UsuarioLogeado = db.User;

@@ -46,7 +46,7 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
     Sesion& s = Sesion::instance();
     DataAccess& db = ConexionPrincipal();
     const auto codigoCaja = [&s] { return CommonTools::PadCode(s.CajaActual.trimmed(), 4); };
-    const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return 5; });
+    const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return Dialogs::Ignore; });
     runner.run({
         [&] { poner("SERVER", QStringLiteral("Srv: ") + db.Server, true); },
         [&] { poner("USUARIO", QStringLiteral("Uid: ") + (s.UsuarioLogeado.isEmpty() ? db.User : s.UsuarioLogeado), true); },

@@ -17,7 +17,7 @@ int colorDe(const QString& clave) { return static_cast<int>(std::llround(CommonT
 
 // Every step is skipped on failure: the load must never stop the start-up.
 ErrorReporterFn ignorarSiempre() {
-    return [](const ErrorInfo&, int, const QString&) { return 5; };
+    return [](const ErrorInfo&, int, const QString&) { return Dialogs::Ignore; };
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ bool ConectarBaseRemota(const QString& servidor, const QString& baseDatos, const
     if (remota.Connected()) remota.Disconnect();
 
     bool conectado = false;
-    StepRunner pasos(QStringLiteral("Conexion Base Remota"), mostrarErrorReporter(), 5);
+    StepRunner pasos(QStringLiteral("Conexion Base Remota"), mostrarErrorReporter(), Dialogs::RetryCancel);
     if (!servidor.trimmed().isEmpty()) {
         const bool ok = pasos.step([&] {
             conectar(remota, NombreServidor(servidor.trimmed()), baseDatos.trimmed(), usuario.trimmed(), clave.trimmed());

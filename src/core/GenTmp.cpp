@@ -104,7 +104,7 @@ void GenTmp(int modo, const QString& linea, QString& extension, QString& ruta) {
     auto& s = current();
 
     switch (modo) {
-    case 1: {
+    case GenTmpModo::Crear: {
         // A file an earlier create left open is closed rather than left unreachable.
         closeCurrent();
         s.path.clear();
@@ -126,19 +126,19 @@ void GenTmp(int modo, const QString& linea, QString& extension, QString& ruta) {
         }
         break;
     }
-    case 2:
+    case GenTmpModo::Escribir:
         if (!hasOpenFile()) return;
         if (!runner.step([&] { writeLine(linea); })) return;
         break;
-    case 3:
+    case GenTmpModo::Abrir:
         closeCurrent();
         if (!s.path.isEmpty()) AbrirArchivoShell(s.path, true);
         break;
-    case 4:
+    case GenTmpModo::Borrar:
         closeCurrent();
         if (!runner.step(deleteCurrent)) return;
         break;
-    case 5:
+    case GenTmpModo::Cerrar:
         closeCurrent();
         break;
     default:

@@ -181,6 +181,6 @@ int ErrorActualizarDatos(const ErrorInfo& objetoError, const QString& campo) {
             return 0;
         }
     }
-    const int respuesta = MostrarError(objetoError, 18, QStringLiteral("Actualizar Datos"));
+    const int respuesta = MostrarError(objetoError, Dialogs::ErrorButtons, QStringLiteral("Actualizar Datos"));
     return respuesta == Dialogs::Retry || respuesta == Dialogs::Ignore || respuesta == Dialogs::Abort ? respuesta : 0;
 }

@@ -295,7 +295,7 @@ bool frmAcceso::DatosBase(const QString& nombre) {
         encontrada_ = std::move(e);
         return true;
     } catch (const BuzonError& error) {
-        MostrarError(error.info(), 18, QStringLiteral("DatosBase"));
+        MostrarError(error.info(), Dialogs::ErrorButtons, QStringLiteral("DatosBase"));
         return false;
     }
 }

@@ -291,7 +291,7 @@ void FrmConfig::CmdAceptar_Click() {
         MailSettings::GrabarCuenta(v);
     } catch (const BuzonError& e) {
         // The password could not be protected: nothing was written and the window stays open.
-        CommonTools::ReportError(e.info(), 16);
+        CommonTools::ReportError(e.info(), Dialogs::Critical);
         return;
     }
     v.signature = RTxtFirma->toPlainText();

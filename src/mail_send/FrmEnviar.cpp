@@ -257,10 +257,10 @@ void FrmEnviar::cmdSend_Click() {
             // A fresh page of its own: the caller's page (ArchivoWeb) is neither overwritten nor deleted.
             QString extension = QStringLiteral("htm");
             QString pagina;
-            GenTmp(1, mensajeOriginal, extension, pagina);
+            GenTmp(GenTmpModo::Crear, mensajeOriginal, extension, pagina);
             st.ArchivoWeb = pagina;
             if (!destinatario.trimmed().isEmpty()) seguir = !enviarUno(mensajeOriginal).abandonado;
-            GenTmp(4, QString(), extension, pagina);
+            GenTmp(GenTmpModo::Borrar, QString(), extension, pagina);
             if (!seguir) break;
         }
     }

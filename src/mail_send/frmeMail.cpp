@@ -231,7 +231,7 @@ void frmeMail::Tesmira1_Click(const QString& key) {
         }
     } catch (const BuzonError& e) {
         grabando_ = false;
-        MostrarError(e.info(), 16, QStringLiteral("Tesmira1_click"));
+        MostrarError(e.info(), Dialogs::Critical, QStringLiteral("Tesmira1_click"));
         return;
     }
     focoEnNombre(true);
@@ -357,7 +357,7 @@ void frmeMail::ConsultarCampo() {
         lookup.Show(QStringLiteral("SELECT Evento FROM %1 ORDER BY Evento").arg(tag));
         elegido = lookup.SelectedValue().trimmed();
     } catch (const BuzonError& e) {
-        MostrarError(e.info(), 18, QStringLiteral("SubConsultaLike"));
+        MostrarError(e.info(), Dialogs::ErrorButtons, QStringLiteral("SubConsultaLike"));
     }
     // A cancelled lookup empties the box; the check of the name then says it is missing.
     TxtFields->setText(index, elegido);

@@ -71,7 +71,7 @@ protected:
     SmtpServer servidor;
 };
 
-TEST_F(EventoProgramaTest, TheProgramSendsTheEventWithItsAttachmentAndEnds) {
+TEST_F(EventoProgramaTest, ElProgramaEnviaElEventoConSuAdjuntoYTermina) {
     BUZON_REQUIRE_SERVER(servidor.start(kUsuarioSmtp, kClaveSmtp), servidor);
     ASSERT_EQ(admin({"crear-base", "demo"}), 0) << salida.constData();
     ASSERT_EQ(admin({"usuario", "demo", "ana"}, "Clave-de-prueba\n"), 0) << salida.constData();

@@ -28,7 +28,7 @@ protected:
 
 };
 
-TEST_F(ProgramaTest, AdminMakesTheDatabaseAndTheProgramLogsIn) {
+TEST_F(ProgramaTest, AdminCreaLaBaseYElProgramaIngresa) {
     const QByteArray datosOriginales = qgetenv("BUZON_DATOS");
     ASSERT_EQ(admin({"crear-base", "demo"}), 0) << salida.constData();
     ASSERT_EQ(admin({"usuario", "demo", "ana"}, "Clave-de-prueba\n"), 0) << salida.constData();
@@ -69,7 +69,7 @@ TEST_F(ProgramaTest, EjemplosRechazadosNoDejanNinguno) {
     EXPECT_EQ(rows("TA_CONFIGURACION WHERE CLAVE = 'EMPRESA'"), 0);
 }
 
-TEST_F(ProgramaTest, AWrongDatabaseNameEndsTheProgram) {
+TEST_F(ProgramaTest, UnNombreDeBaseErroneoTerminaElPrograma) {
     QProcess buzon;
     buzon.setProcessEnvironment(env);
     buzon.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {"@Server=;@DbName=../x;@Usuario=ana;@Password=y;"});

@@ -50,7 +50,7 @@ protected:
     ScopedEnvironment env;
 };
 
-TEST_F(AccesoDirectoTest, TheLauncherStartsTheProgramWithTheTypedConnectionAndIsMadeOnce) {
+TEST_F(AccesoDirectoTest, ElLanzadorAbreElProgramaConLaConexionEscritaYSeCreaUnaVez) {
     frmAcceso& f = *frmAcceso::instancia();
     escribir(f.TxtServidor, "SRV\\INST");
     escribir(f.TxtDbName, "Ventas");
@@ -88,7 +88,7 @@ TEST_F(AccesoDirectoTest, TheLauncherStartsTheProgramWithTheTypedConnectionAndIs
     EXPECT_EQ(answers.shown().size(), 2u);
 }
 
-TEST_F(AccesoDirectoTest, ExecQuotesOnlyWhatTheDesktopWouldSplitOrInterpret) {
+TEST_F(AccesoDirectoTest, ExecEntrecomillaSoloLoQueElEscritorioPartiriaOInterpretaria) {
     struct Case {
         QString argumento;
         QString exec;  // as written in the file
@@ -108,7 +108,7 @@ TEST_F(AccesoDirectoTest, ExecQuotesOnlyWhatTheDesktopWouldSplitOrInterpret) {
     }
 }
 
-TEST_F(AccesoDirectoTest, ADesktopThatCannotBeWrittenIsReportedAsAnError) {
+TEST_F(AccesoDirectoTest, UnEscritorioQueNoSePuedeEscribirSeInformaComoError) {
     // The desktop folder's name is taken by a file.
     QFile estorbo(home.path() + "/Escritorio");
     ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(AccessLogTest, EachCallWritesOneRowWithTheMenuCaption) {
+TEST_F(AccessLogTest, CadaLlamadaEscribeUnaFilaConElTituloDelMenu) {
     sesion.UsuarioLogeado = "ana ";  // compared as SQL Server does: any case, trailing blanks ignored
     RegistrarIngreso();
     ASSERT_EQ(filas(), 1);
@@ -44,7 +44,7 @@ TEST_F(AccessLogTest, EachCallWritesOneRowWithTheMenuCaption) {
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(AccessLogTest, WithoutAMenuEntryTheCaptionDependsOnTheLogin) {
+TEST_F(AccessLogTest, SinEntradaDeMenuElTituloDependeDelIngreso) {
     struct Case {
         QString usuario;
         QString login;
@@ -64,7 +64,7 @@ TEST_F(AccessLogTest, WithoutAMenuEntryTheCaptionDependsOnTheLogin) {
     EXPECT_EQ(filas(), 3);
 }
 
-TEST_F(AccessLogTest, AnEmptyUserTakesTheLoginAndAnApostropheStaysInTheSession) {
+TEST_F(AccessLogTest, UnUsuarioVacioTomaElLoginYUnApostrofeQuedaEnLaSesion) {
     RegistrarIngreso();
     EXPECT_EQ(sesion.UsuarioLogeado, name);
     EXPECT_EQ(ultima("Usuario"), name.toUpper());
@@ -78,7 +78,7 @@ TEST_F(AccessLogTest, AnEmptyUserTakesTheLoginAndAnApostropheStaysInTheSession) 
     EXPECT_EQ(sesion.UsuarioLogeado, "O'Hara");
 }
 
-TEST_F(AccessLogTest, AFailedRowShowsTheScriptsBoxAndIsLogged) {
+TEST_F(AccessLogTest, UnaFilaFallidaMuestraElCuadroDeScriptsYQuedaEnElLog) {
     seed("DROP TABLE Control_Acceso;");
     sesion.UsuarioLogeado = "ANA";
     answers.answer(Dialogs::OK);

@@ -17,7 +17,7 @@ protected:
     int cajas() { return scalar("SELECT COUNT(*) FROM V_TA_Cajas").toInt(); }
 };
 
-TEST_F(BarraEstadoTest, TheFirstFillShowsTheSessionLaterOnesOnlyTheMessage) {
+TEST_F(BarraEstadoTest, ElPrimerLlenadoMuestraLaSesionLosSiguientesSoloElMensaje) {
     sesion.UsuarioLogeado = "ANA";
     QStatusBar barra;
     CrearPanelesBarraEstado(&barra);
@@ -47,7 +47,7 @@ TEST_F(BarraEstadoTest, TheFirstFillShowsTheSessionLaterOnesOnlyTheMessage) {
     EXPECT_EQ(sesion.ConexionPrincipal().Connection().Errors().Count(), 0);
 }
 
-TEST_F(BarraEstadoTest, AKnownCashBoxShowsItsDescriptionAndTheLayoutHasSevenPanels) {
+TEST_F(BarraEstadoTest, UnaCajaConocidaMuestraSuDescripcionYLaDisposicionTieneSietePaneles) {
     seed("INSERT INTO V_TA_Cajas (IdCajas, Descripcion) VALUES ('   2', 'Caja mostrador');");
     sesion.CajaActual = "2";
     QStatusBar barra;

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(BasesRegistradasTest, ARegisteredConnectionReadsBackWithItsPasswordDecoded) {
+TEST_F(BasesRegistradasTest, UnaConexionRegistradaSeReleeConSuClaveDescifrada) {
     const QString nombre = NombreBaseRegistrada(" Ventas ", "srv01:1500");
     EXPECT_EQ(nombre, "VENTAS / SRV01");
     AgregarBaseRegistrada(nombre, "Ventas ", " Ventas", "Ventas", " srv01:1500 ");
@@ -50,7 +50,7 @@ TEST_F(BasesRegistradasTest, ARegisteredConnectionReadsBackWithItsPasswordDecode
     EXPECT_FALSE(BuscarBaseRegistrada("ventas / srv01"));  // names are compared exactly
 }
 
-TEST_F(BasesRegistradasTest, ALastLineWithoutItsEndIsClosedWithASingleCarriageReturn) {
+TEST_F(BasesRegistradasTest, UnaUltimaLineaSinFinSeCierraConUnSoloRetornoDeCarro) {
     escribir("A / X,A,A,clave,X");
     AgregarBaseRegistrada("B / Y", "B", "B", "B", "Y");
     AgregarBaseRegistrada("C / Z", "C", "C", "C", "Z");
@@ -69,7 +69,7 @@ TEST_F(BasesRegistradasTest, ALastLineWithoutItsEndIsClosedWithASingleCarriageRe
     EXPECT_EQ(entradas[2].servidor, "Z");
 }
 
-TEST_F(BasesRegistradasTest, TheReaderTakesFieldsAsTheSuitesProgramsWroteThem) {
+TEST_F(BasesRegistradasTest, ElLectorTomaLosCamposComoLosEscribieronLosProgramasDeLaSuite) {
     // Leading blanks skipped, an empty server, LF-only and blank lines, a Windows-1252 name.
     escribir(Windows1252::encode("  CAÑADA / ,Cañada,  Cañada,x,\r\n\r\nB / S:99,B,B,y,S:99\nC / T,C,C,z,T"));
     const auto entradas = LeerBasesRegistradas();
@@ -87,7 +87,7 @@ TEST_F(BasesRegistradasTest, TheReaderTakesFieldsAsTheSuitesProgramsWroteThem) {
     EXPECT_EQ(LeerBasesRegistradas().back().baseDatos, "Peña");
 }
 
-TEST_F(BasesRegistradasTest, AValueThatWouldBreakTheLineIsRefusedAndNothingIsWritten) {
+TEST_F(BasesRegistradasTest, UnValorQueRomperiaLaLineaSeRechazaYNoSeEscribeNada) {
     struct Case {
         QString nombre, base, servidor;
     };
@@ -106,7 +106,7 @@ TEST_F(BasesRegistradasTest, AValueThatWouldBreakTheLineIsRefusedAndNothingIsWri
     EXPECT_TRUE(ValorRegistrable("srv\\inst:1433"));
 }
 
-TEST_F(BasesRegistradasTest, AMissingFileHasNoEntriesAndIsCreatedByTheFirstRegistration) {
+TEST_F(BasesRegistradasTest, UnArchivoFaltanteNoTieneEntradasYLoCreaElPrimerRegistro) {
     EXPECT_TRUE(LeerBasesRegistradas().empty());
     EXPECT_FALSE(BuscarBaseRegistrada("A / B"));
     AgregarBaseRegistrada("A / B", "A", "A", "A", "B");

@@ -26,7 +26,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(CargarArchivoEnCampoTest, TheColumnReceivesExactlyTheFileBytes) {
+TEST_F(CargarArchivoEnCampoTest, LaColumnaRecibeExactamenteLosBytesDelArchivo) {
     // Sizes around the chunk boundaries, and a missing file.
     const int sizes[] = {2500, 2048, 1, 0, -1};
     int id = 0;

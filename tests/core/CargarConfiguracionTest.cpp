@@ -15,7 +15,7 @@ protected:
     void sinClave(const QString& k) { seed(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1';").arg(k)); }
 };
 
-TEST_F(CargarConfiguracionTest, SwitchesFollowTheirOwnRulesForBlanksAndLetterCase) {
+TEST_F(CargarConfiguracionTest, LasOpcionesSiguenSusPropiasReglasDeBlancosYMayusculas) {
     struct Case {
         QString clave;
         std::optional<QString> valor;  // nullopt: no row
@@ -59,7 +59,7 @@ TEST_F(CargarConfiguracionTest, SwitchesFollowTheirOwnRulesForBlanksAndLetterCas
     EXPECT_EQ(sesion.TablaConfiguracion, "ta_configuracion");
 }
 
-TEST_F(CargarConfiguracionTest, FocusColoursDefaultToCyanOnBlack) {
+TEST_F(CargarConfiguracionTest, LosColoresDeFocoPorDefectoSonCianSobreNegro) {
     struct Case {
         std::optional<QString> valor;
         int fondo;
@@ -78,7 +78,7 @@ TEST_F(CargarConfiguracionTest, FocusColoursDefaultToCyanOnBlack) {
     }
 }
 
-TEST_F(CargarConfiguracionTest, TheBusinessUnitComesFromTheUsersRowAndOutlivesAMissingRow) {
+TEST_F(CargarConfiguracionTest, LaUnidadDeNegocioVieneDeLaFilaDelUsuarioYSobreviveAUnaFilaFaltante) {
     seed("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, UNegocio) VALUES ('ANA', 'qx000pr', '   2');"
          "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, UNegocio) VALUES ('O''HARA', 'qx000pr', '   3');");
     sesion.UsuarioLogeado = "NADIE";

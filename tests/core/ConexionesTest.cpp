@@ -52,7 +52,7 @@ protected:
     QString central;
 };
 
-TEST_F(ConexionesTest, TheCommandTimeOutComesFromTheStatisticsConfiguration) {
+TEST_F(ConexionesTest, ElTiempoDeEsperaDeComandosVieneDeLaConfiguracionDeEstadisticas) {
     struct Case {
         std::optional<const char*> guardado;
         int segundos;
@@ -96,7 +96,7 @@ TEST_F(ConexionesTest, TheCommandTimeOutComesFromTheStatisticsConfiguration) {
     EXPECT_EQ(sesion.TiempoEsperaComandos, 90);
 }
 
-TEST_F(ConexionesTest, APointOfSaleThatDoesNotAnswerIsMarkedAndPort3306IsNeverTried) {
+TEST_F(ConexionesTest, UnPuntoDeVentaQueNoRespondeSeMarcaYNuncaSePruebaElPuerto3306) {
     seed("INSERT INTO V_TA_TPV (CODIGO, Descripcion, CONECTADO) VALUES ('   5', 'Sucursal 5', 1)");
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
     const QString baseTpv = uniqueName();
@@ -128,7 +128,7 @@ TEST_F(ConexionesTest, RegistroDelPuntoDeVentaRechazadoSeInformaConSuTexto) {
     EXPECT_EQ(scalar("SELECT CONECTADO FROM V_TA_TPV").toInt(), 1);
 }
 
-TEST_F(ConexionesTest, TheCentralDatabaseWritesItsFallbackKeysOnlyWhenTheFirstSetFails) {
+TEST_F(ConexionesTest, LaBaseCentralEscribeSusClavesDeRespaldoSoloCuandoFallaElPrimerJuego) {
     const QStringList primero{"grServer", "grdbname", "gruser", "grpass"};
     const QStringList respaldo{"grServer1", "grdbname1", "gruser1", "grpass1"};
     ConectarBaseMetricas();

@@ -15,7 +15,7 @@ protected:
     }
 };
 
-TEST_F(ConfiguracionTest, ReadsOneBlankForAMissingKeyAndTheStoredTextsOtherwise) {
+TEST_F(ConfiguracionTest, LeeUnBlancoParaUnaClaveFaltanteYSinoLosTextosGuardados) {
     seed("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, ValorAux) VALUES ('EMAIL_SERVER', 'DATOS', 'smtp.example.com', 'aux');"
          "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, ValorAux) VALUES ('VACIA', 'DATOS', NULL, NULL);"
          "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('O''BRIEN', 'DATOS', 'con apostrofe');");
@@ -43,7 +43,7 @@ TEST_F(ConfiguracionTest, ReadsOneBlankForAMissingKeyAndTheStoredTextsOtherwise)
     EXPECT_EQ(CfgAux("email_server", "otro valor"), " ");
 }
 
-TEST_F(ConfiguracionTest, GroupDatosFindsTheKeyInAnyGroupOtherGroupsFilter) {
+TEST_F(ConfiguracionTest, ElGrupoDatosEncuentraLaClaveEnCualquierGrupoLosOtrosGruposFiltran) {
     seed("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SOLO_OTRO', 'OTRO', 'de otro');"
          "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('AMBOS', 'OTRO', 'de otro');"
          "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('AMBOS', 'DATOS', 'de datos');"
@@ -56,7 +56,7 @@ TEST_F(ConfiguracionTest, GroupDatosFindsTheKeyInAnyGroupOtherGroupsFilter) {
     EXPECT_EQ(Cfg("[fecha hasta]"), "31/12/2024");
 }
 
-TEST_F(ConfiguracionTest, WritesKeysTrimmedInCapitalsAndUpdatesTheSameRow) {
+TEST_F(ConfiguracionTest, EscribeLasClavesRecortadasEnMayusculasYActualizaLaMismaFila) {
     EXPECT_TRUE(GrabaDfg("  Email_Puerto ", "  587  "));
     EXPECT_EQ(scalar("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'EMAIL_PUERTO'").toString(), "587");
     EXPECT_EQ(scalar("SELECT CLAVE FROM TA_CONFIGURACION").toString(), "EMAIL_PUERTO");
@@ -73,7 +73,7 @@ TEST_F(ConfiguracionTest, WritesKeysTrimmedInCapitalsAndUpdatesTheSameRow) {
     EXPECT_EQ(Cfg("CON_BLANCOS"), "  x  ");
 }
 
-TEST_F(ConfiguracionTest, AnEmptyAuxiliaryValueKeepsTheStoredOne) {
+TEST_F(ConfiguracionTest, UnValorAuxiliarVacioConservaElGuardado) {
     EXPECT_TRUE(GrabaDfg("EMAIL_FIRMA_ANA", "SI", "  Saludos, Ana  "));
     EXPECT_EQ(CfgAux("EMAIL_FIRMA_ANA"), "Saludos, Ana");
     EXPECT_TRUE(GrabaDfg("EMAIL_FIRMA_ANA", "NO", ""));
@@ -84,7 +84,7 @@ TEST_F(ConfiguracionTest, AnEmptyAuxiliaryValueKeepsTheStoredOne) {
     EXPECT_EQ(CfgAux("EMAIL_FIRMA_ANA"), "Chau");
 }
 
-TEST_F(ConfiguracionTest, ADatosWriteMovesTheKeysRowIntoDatosOtherGroupsAddTheirOwnRow) {
+TEST_F(ConfiguracionTest, UnaEscrituraEnDatosMueveLaFilaDeLaClaveADatosLosOtrosGruposAgreganSuPropiaFila) {
     seed("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('MOVIDA', 'OTRO', 'viejo');"
          "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DOBLE', 'OTRO', 'de otro');"
          "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DOBLE', 'DATOS', 'de datos');");
@@ -104,7 +104,7 @@ TEST_F(ConfiguracionTest, ADatosWriteMovesTheKeysRowIntoDatosOtherGroupsAddTheir
     EXPECT_EQ(Cfg("MOVIDA"), "nuevo");
 }
 
-TEST_F(ConfiguracionTest, TheDeleteFlagRemovesTheRowAndIgnoresAMissingKey) {
+TEST_F(ConfiguracionTest, ElIndicadorDeBorradoQuitaLaFilaEIgnoraUnaClaveFaltante) {
     EXPECT_TRUE(GrabaDfg("BORRAME", "x"));
     EXPECT_TRUE(GrabaDfg("BORRAME", "", "", false, kGrupoDatos, true, true));
     EXPECT_EQ(filas("BORRAME"), 0);
@@ -112,7 +112,7 @@ TEST_F(ConfiguracionTest, TheDeleteFlagRemovesTheRowAndIgnoresAMissingKey) {
     EXPECT_EQ(filas("NUNCA_ESTUVO"), 0);
 }
 
-TEST_F(ConfiguracionTest, AClosedConnectionReadsEmptyAndWritesNothingWithoutABox) {
+TEST_F(ConfiguracionTest, UnaConexionCerradaLeeVacioYNoEscribeNadaSinCuadro) {
     seed("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('CLAVE', 'DATOS', 'valor');");
     sesion.ConexionPrincipal().Disconnect();
     QString aux = "intacto";
@@ -123,7 +123,7 @@ TEST_F(ConfiguracionTest, AClosedConnectionReadsEmptyAndWritesNothingWithoutABox
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(ConfiguracionTest, FailuresGoToTheReporterAndReadEmpty) {
+TEST_F(ConfiguracionTest, LasFallasVanAlInformadorYSeLeeVacio) {
     sesion.TablaConfiguracion = "TA_NO_EXISTE";
     answers.answer(Dialogs::Abort);
     EXPECT_EQ(Cfg("THEME"), "");
@@ -140,7 +140,7 @@ TEST_F(ConfiguracionTest, FailuresGoToTheReporterAndReadEmpty) {
     EXPECT_EQ(answers.shown().size(), 3u);
 }
 
-TEST_F(ConfiguracionTest, TheStatisticsDatabaseKeepsItsOwnSettings) {
+TEST_F(ConfiguracionTest, LaBaseDeEstadisticasConservaSuPropiaConfiguracion) {
     DataAccess& metricas = sesion.ConexionMetricas();
     metricas.Database = name;
     ASSERT_TRUE(metricas.Connect());

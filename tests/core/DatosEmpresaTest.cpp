@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(DatosEmpresaTest, AUnitWithItsOwnTaxIdUsesItsKeysAndFallsBackPerItem) {
+TEST_F(DatosEmpresaTest, UnaUnidadConCuitPropioUsaSusClavesYRecurreALasGeneralesDatoPorDato) {
     DatosFiscales d;
     DatosEmpresa("2", d);
     EXPECT_EQ(d.razonSocial, "Sucursal Norte SA");
@@ -33,7 +33,7 @@ TEST_F(DatosEmpresaTest, AUnitWithItsOwnTaxIdUsesItsKeysAndFallsBackPerItem) {
     EXPECT_EQ(d.puntoDeVenta, "0004");
 }
 
-TEST_F(DatosEmpresaTest, WithoutUnitOrTaxIdTheCompanyWideKeysAnswer) {
+TEST_F(DatosEmpresaTest, SinUnidadNiCuitRespondenLasClavesDeLaEmpresa) {
     DatosFiscales sinCuit;
     DatosEmpresa("   3", sinCuit);
     EXPECT_EQ(sinCuit.razonSocial, "Empresa SA");

@@ -10,7 +10,7 @@ namespace {
 
 using DibujarProgresoTest = AnsweredTest;
 
-TEST_F(DibujarProgresoTest, TheCaptionShowsTheRoundedPercentage) {
+TEST_F(DibujarProgresoTest, ElTituloMuestraElPorcentajeRedondeado) {
     EXPECT_EQ(TextoProgreso("Copiando", 45.6), "Copiando 46%");
     EXPECT_EQ(TextoProgreso("Copiando", 100), "Copiando 100%");
     EXPECT_EQ(TextoProgreso("Copiando", 0), "Copiando %");   // zero gives no digits
@@ -18,7 +18,7 @@ TEST_F(DibujarProgresoTest, TheCaptionShowsTheRoundedPercentage) {
     EXPECT_EQ(TextoProgreso("Copiando", 2.5), "Copiando 3%");
 }
 
-TEST_F(DibujarProgresoTest, TheBarCoversItsShareOfTheWidthInItsColour) {
+TEST_F(DibujarProgresoTest, LaBarraCubreSuParteDelAnchoEnSuColor) {
     QLabel cuadro;
     cuadro.resize(200, 20);
     QPalette p = cuadro.palette();

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(FileHelpers, OpeningForReadingWithAndWithoutQuotes) {
+TEST(FileHelpers, AbrirParaLeerConYSinComillas) {
     QTemporaryDir dir;
     const QString file = dir.filePath("con blanco.txt");
     {
@@ -33,7 +33,7 @@ TEST(FileHelpers, OpeningForReadingWithAndWithoutQuotes) {
     }
 }
 
-TEST(FileHelpers, RutaCompletaAgainstTheDataFolder) {
+TEST(FileHelpers, RutaCompletaContraLaCarpetaDeDatos) {
     const QString data = DataFolder::path();
     struct Case {
         QString in;
@@ -56,7 +56,7 @@ TEST(FileHelpers, RutaCompletaAgainstTheDataFolder) {
     for (const auto& c : cases) EXPECT_EQ(RutaCompleta(c.in), c.out) << c.in.toStdString();
 }
 
-TEST(FileHelpers, RutaCompletaFindsDataFilesIgnoringCase) {
+TEST(FileHelpers, RutaCompletaEncuentraArchivosDeDatosSinDistinguirMayusculas) {
     const QString data = DataFolder::path();
     ASSERT_TRUE(QDir().mkpath(data + "/PLANTILLAS"));
     QFile f(data + "/PLANTILLAS/Carta.HTM");
@@ -67,7 +67,7 @@ TEST(FileHelpers, RutaCompletaFindsDataFilesIgnoringCase) {
     QDir(data + "/PLANTILLAS").removeRecursively();
 }
 
-TEST(FileHelpers, ShellQuotingOfPaths) {
+TEST(FileHelpers, EntrecomilladoDeRutasParaElShell) {
     struct Case {
         QString in;
         QString out;

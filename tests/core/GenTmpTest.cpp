@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         env.unset("TEMP");
         QString ext, ruta;
-        GenTmp(5, "", ext, ruta);  // nothing left open by another test
+        GenTmp(GenTmpModo::Cerrar, "", ext, ruta);  // nothing left open by another test
     }
     void TearDown() override {
         Clock::setFixed(QDateTime());
@@ -35,42 +35,42 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(GenTmpTest, CreatesWritesAndDeletesATimeNamedPage) {
+TEST_F(GenTmpTest, CreaEscribeYBorraUnaPaginaConNombreDeHora) {
     fixTime(14, 30, 5);
     QString ext = "htm", ruta;
-    GenTmp(1, "<p>Hola</p>", ext, ruta);
+    GenTmp(GenTmpModo::Crear, "<p>Hola</p>", ext, ruta);
     EXPECT_EQ(ext, ".htm");
     EXPECT_EQ(ruta, ErrorLogFolder() + "143005.htm");
     // Readable while still open: the sending code reads the page before it is closed.
     EXPECT_EQ(readAll(ruta), "<p>Hola</p>\r\r\n");
 
     QString again;
-    GenTmp(2, QString::fromUtf8("cañón"), ext, again);
+    GenTmp(GenTmpModo::Escribir, QString::fromUtf8("cañón"), ext, again);
     EXPECT_EQ(again, ruta);
     EXPECT_EQ(readAll(ruta), QByteArray("<p>Hola</p>\r\r\nca\xc3\xb1\xc3\xb3n\r\r\n"));
 
     QString afterDelete;
     QString htm = "htm";
-    GenTmp(4, "", htm, afterDelete);
+    GenTmp(GenTmpModo::Borrar, "", htm, afterDelete);
     EXPECT_EQ(afterDelete, ruta);
     EXPECT_FALSE(QFile::exists(ruta));
 
     // The path stays current: deleting again finds nothing to delete and is no error.
     QString second;
-    GenTmp(4, "", htm, second);
+    GenTmp(GenTmpModo::Borrar, "", htm, second);
     EXPECT_EQ(second, ruta);
 }
 
-TEST_F(GenTmpTest, BlankLineMakesAnEmptyFileAndADottedExtensionStays) {
+TEST_F(GenTmpTest, UnaLineaEnBlancoHaceUnArchivoVacioYUnaExtensionConPuntoQueda) {
     fixTime(8, 0, 1);
     QString ext = ".txt", ruta;
-    GenTmp(1, "   ", ext, ruta);
+    GenTmp(GenTmpModo::Crear, "   ", ext, ruta);
     EXPECT_EQ(ext, ".txt");
     EXPECT_EQ(QFileInfo(ruta).fileName(), "080001.txt");
     EXPECT_EQ(readAll(ruta), QByteArray());
 }
 
-TEST_F(GenTmpTest, CreatesInOneSecondGetDistinctFilesAndNeverReuseAnExistingOne) {
+TEST_F(GenTmpTest, CreacionesEnUnSegundoDanArchivosDistintosYNuncaReusanUnoExistente) {
     fixTime(15, 0, 0);
     const QString folder = ErrorLogFolder();
     // A file of that name already there (left over, or planted) is neither emptied nor reused.
@@ -80,9 +80,9 @@ TEST_F(GenTmpTest, CreatesInOneSecondGetDistinctFilesAndNeverReuseAnExistingOne)
         planted.write("ajeno");
     }
     QString ext = "htm", first, second, third;
-    GenTmp(1, "uno", ext, first);
-    GenTmp(1, "dos", ext, second);
-    GenTmp(1, "tres", ext, third);
+    GenTmp(GenTmpModo::Crear, "uno", ext, first);
+    GenTmp(GenTmpModo::Crear, "dos", ext, second);
+    GenTmp(GenTmpModo::Crear, "tres", ext, third);
     EXPECT_EQ(first, folder + "150000.htm");
     EXPECT_EQ(second, folder + "150000_2.htm");
     EXPECT_EQ(third, folder + "150000_3.htm");
@@ -93,7 +93,7 @@ TEST_F(GenTmpTest, CreatesInOneSecondGetDistinctFilesAndNeverReuseAnExistingOne)
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(GenTmpTest, LineEndsOnlyInCrLfForSpreadsheets) {
+TEST_F(GenTmpTest, FinesDeLineaCrLfSoloEnPlanillas) {
     struct Case {
         QString name;
         QByteArray written;
@@ -104,13 +104,13 @@ TEST_F(GenTmpTest, LineEndsOnlyInCrLfForSpreadsheets) {
     };
     for (const auto& c : cases) {
         QString ext = "txt", ruta = dir.filePath(c.name);
-        GenTmp(1, "a;b", ext, ruta);
-        GenTmp(5, "", ext, ruta);
+        GenTmp(GenTmpModo::Crear, "a;b", ext, ruta);
+        GenTmp(GenTmpModo::Cerrar, "", ext, ruta);
         EXPECT_EQ(readAll(dir.filePath(c.name)), c.written) << c.name.toStdString();
     }
 }
 
-TEST_F(GenTmpTest, AGivenPathIsUsedExactlyAndEmptied) {
+TEST_F(GenTmpTest, UnaRutaDadaSeUsaExactamenteYSeVacia) {
     const QString path = dir.filePath("cuerpo.htm");
     {
         QFile old(path);
@@ -118,14 +118,14 @@ TEST_F(GenTmpTest, AGivenPathIsUsedExactlyAndEmptied) {
         old.write("contenido anterior, bastante largo");
     }
     QString ext = "html", ruta = path;
-    GenTmp(1, "nuevo", ext, ruta);
+    GenTmp(GenTmpModo::Crear, "nuevo", ext, ruta);
     EXPECT_EQ(ruta, path);
     EXPECT_EQ(ext, ".html");
-    GenTmp(5, "", ext, ruta);
+    GenTmp(GenTmpModo::Cerrar, "", ext, ruta);
     EXPECT_EQ(readAll(path), "nuevo\r\r\n");
 }
 
-TEST_F(GenTmpTest, AFailedCreateFollowsTheOperatorsAnswer) {
+TEST_F(GenTmpTest, UnaCreacionFallidaSigueLaRespuestaDelOperador) {
     const QString missing = dir.filePath("no/existe/cuerpo.htm");
     struct Case {
         const char* name;
@@ -143,10 +143,10 @@ TEST_F(GenTmpTest, AFailedCreateFollowsTheOperatorsAnswer) {
         answers.reset();
         for (int a : c.answers) answers.answer(a);
         QString ext = "htm", ruta = missing;
-        GenTmp(1, c.line, ext, ruta);
+        GenTmp(GenTmpModo::Crear, c.line, ext, ruta);
         ASSERT_EQ(answers.shown().size(), c.answers.size()) << c.name;
         EXPECT_EQ(answers.last().title, "buzon - GenTmp Aviso al operador!!! - 2 ") << c.name;
-        EXPECT_EQ(answers.last().style, 18) << c.name;
+        EXPECT_EQ(answers.last().style, Dialogs::ErrorButtons) << c.name;
         EXPECT_TRUE(answers.last().text.startsWith("Ha ocurrido el Siguiente Error (76) No se ha encontrado la ruta"))
             << c.name << ": " << answers.last().text.toStdString();
         EXPECT_EQ(ruta, missing) << c.name;
@@ -154,10 +154,10 @@ TEST_F(GenTmpTest, AFailedCreateFollowsTheOperatorsAnswer) {
     }
 }
 
-TEST_F(GenTmpTest, GivingUpLeavesRutaAsItWas) {
+TEST_F(GenTmpTest, DesistirDejaRutaComoEstaba) {
     // Nothing open: a write has nowhere to go and gives up without a box.
     QString ext = "txt", ruta = "antes";
-    GenTmp(2, "linea", ext, ruta);
+    GenTmp(GenTmpModo::Escribir, "linea", ext, ruta);
     EXPECT_EQ(ruta, "antes");
     EXPECT_TRUE(answers.shown().empty());
 
@@ -166,25 +166,25 @@ TEST_F(GenTmpTest, GivingUpLeavesRutaAsItWas) {
     ASSERT_TRUE(QDir().mkpath(folderPath + "/dentro"));
     answers.answer(Dialogs::Ignore);
     QString given = folderPath;
-    GenTmp(1, "", ext, given);
+    GenTmp(GenTmpModo::Crear, "", ext, given);
     EXPECT_TRUE(answers.last().text.startsWith("Ha ocurrido el Siguiente Error (75) "));
 
     answers.answer(Dialogs::Abort);
     QString beforeDelete = "antes";
-    GenTmp(4, "", ext, beforeDelete);
+    GenTmp(GenTmpModo::Borrar, "", ext, beforeDelete);
     EXPECT_EQ(beforeDelete, "antes");
     EXPECT_EQ(answers.shown().size(), 2u);
     EXPECT_TRUE(QFileInfo(folderPath).isDir());
 }
 
-TEST_F(GenTmpTest, AnUnknownModeOnlyReturnsTheCurrentPath) {
+TEST_F(GenTmpTest, UnModoDesconocidoSoloDevuelveLaRutaActual) {
     const QString path = dir.filePath("actual.txt");
     QString ext = "txt", ruta = path;
-    GenTmp(1, "", ext, ruta);
+    GenTmp(GenTmpModo::Crear, "", ext, ruta);
     QString got = "otra";
     GenTmp(9, "ignorada", ext, got);
     EXPECT_EQ(got, path);
-    GenTmp(5, "", ext, got);
+    GenTmp(GenTmpModo::Cerrar, "", ext, got);
     EXPECT_EQ(readAll(path), QByteArray());
 }
 

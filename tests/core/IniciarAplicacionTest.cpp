@@ -44,7 +44,7 @@ protected:
     std::vector<DatosAcceso> shownToDialog;
 };
 
-TEST_F(IniciarAplicacionTest, AValidUserGetsInWithOneAccessRowAndTheDefaultLookups) {
+TEST_F(IniciarAplicacionTest, UnUsuarioValidoEntraConUnaFilaDeAccesoYLasBusquedasPorDefecto) {
     EXPECT_EQ(IniciarAplicacion(false, linea("secreta1")), ResultadoInicio::Listo);  // letter case of the password ignored
     EXPECT_EQ(sesion.UsuarioLogeado, "ana");
     EXPECT_EQ(sesion.CajaActual, "1");
@@ -61,7 +61,7 @@ TEST_F(IniciarAplicacionTest, AValidUserGetsInWithOneAccessRowAndTheDefaultLooku
     EXPECT_EQ(rows("Control_Acceso"), 2);
 }
 
-TEST_F(IniciarAplicacionTest, ASecondCallWithTheConnectionOpenRepeatsOnlyTheLaterSteps) {
+TEST_F(IniciarAplicacionTest, UnaSegundaLlamadaConLaConexionAbiertaRepiteSoloLosPasosPosteriores) {
     ASSERT_EQ(IniciarAplicacion(false, linea("Secreta1")), ResultadoInicio::Listo);
     DataAccess& principal = sesion.ConexionPrincipal();
     // Marks this very connection: a temporary table lives only as long as it does.
@@ -85,7 +85,7 @@ TEST_F(IniciarAplicacionTest, ASecondCallWithTheConnectionOpenRepeatsOnlyTheLate
     EXPECT_TRUE(shownToDialog.empty());
 }
 
-TEST_F(IniciarAplicacionTest, AnotherDatabaseInTheDialogReconnectsAndARefusalThereStartsANewSeries) {
+TEST_F(IniciarAplicacionTest, OtraBaseEnElDialogoReconectaYUnRechazoAhiEmpiezaUnaSerieNueva) {
     const QString otra = uniqueName();
     const QString vacia = uniqueName();
     {
@@ -139,7 +139,7 @@ TEST_F(IniciarAplicacionTest, AnotherDatabaseInTheDialogReconnectsAndARefusalThe
     }
 }
 
-TEST_F(IniciarAplicacionTest, AWrongPasswordOpensTheDialogAndItsAnswerIsChecked) {
+TEST_F(IniciarAplicacionTest, UnaClaveErroneaAbreElDialogoYSuRespuestaSeVerifica) {
     answers.answer(Dialogs::OK);  // "El usuario o clave ... incorrecto!"
     dialogAnswers.push_back(DatosAcceso{"ana", "Secreta1", name, ""});
     EXPECT_EQ(IniciarAplicacion(false, linea("mala")), ResultadoInicio::Listo);
@@ -151,7 +151,7 @@ TEST_F(IniciarAplicacionTest, AWrongPasswordOpensTheDialogAndItsAnswerIsChecked)
     EXPECT_EQ(rows("Control_Acceso"), 1);
 }
 
-TEST_F(IniciarAplicacionTest, ThreeRefusalsEndTheProgramWithThreeAuditRows) {
+TEST_F(IniciarAplicacionTest, TresRechazosTerminanElProgramaConTresFilasDeAuditoria) {
     answers.answer(Dialogs::OK);
     for (int i = 0; i < 3; ++i) {
         dialogAnswers.push_back(DatosAcceso{"ana", "otra", name, ""});
@@ -165,14 +165,14 @@ TEST_F(IniciarAplicacionTest, ThreeRefusalsEndTheProgramWithThreeAuditRows) {
     EXPECT_EQ(rows("Control_Acceso"), 0);
 }
 
-TEST_F(IniciarAplicacionTest, CancellingTheDialogEndsTheProgram) {
+TEST_F(IniciarAplicacionTest, CancelarElDialogoTerminaElPrograma) {
     answers.answer(Dialogs::OK);
     dialogAnswers.push_back(std::nullopt);
     EXPECT_EQ(IniciarAplicacion(false, linea("mala")), ResultadoInicio::Terminar);
     EXPECT_EQ(rows("Control_Acceso"), 0);
 }
 
-TEST_F(IniciarAplicacionTest, NoAccessWithTheDatabaseNameAloneOrTheHandOverUnlessAllowed) {
+TEST_F(IniciarAplicacionTest, SinAccesoConSoloElNombreDeLaBaseOElTraspasoSalvoQueEstePermitido) {
     // The database name as user name is no key to the program.
     answers.answer(Dialogs::OK);
     dialogAnswers.push_back(std::nullopt);
@@ -191,7 +191,7 @@ TEST_F(IniciarAplicacionTest, NoAccessWithTheDatabaseNameAloneOrTheHandOverUnles
     EXPECT_EQ(sesion.ClaveUsuario, "Secreta1");
 }
 
-TEST_F(IniciarAplicacionTest, AMissingDatabaseEndsTheProgramWithoutABox) {
+TEST_F(IniciarAplicacionTest, UnaBaseInexistenteTerminaElProgramaSinCuadro) {
     EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=../fuera;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
 
     // A mistyped name does not make an empty database: only buzon-admin creates one.

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(IniciarFormularioTest, TheToolbarsOfTheWindowTakeTheSessionsStyle) {
+TEST_F(IniciarFormularioTest, LasBarrasDeLaVentanaTomanElEstiloDeLaSesion) {
     for (int estilo : {0, 1, 7}) {
         Sesion::instance().BarrasPlanas = estilo;
         QWidget ventana;
@@ -40,7 +40,7 @@ TEST_F(IniciarFormularioTest, TheToolbarsOfTheWindowTakeTheSessionsStyle) {
     }
 }
 
-TEST_F(IniciarFormularioTest, TheMdiMainWindowIsLeftWithoutSetUp) {
+TEST_F(IniciarFormularioTest, LaVentanaPrincipalMdiQuedaSinPreparar) {
     Sesion::instance().BarrasPlanas = 0;
     FrmMdi ventana;
     const QFont antes = ventana.font();

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(LineaParametros, KeysAnywhereInAnyCaseFirstOccurrence) {
+TEST(LineaParametros, ClavesEnCualquierLugarSinDistinguirMayusculasPrimeraAparicion) {
     struct Case {
         const char* linea;
         const char* server;
@@ -50,7 +50,7 @@ TEST(LineaParametros, KeysAnywhereInAnyCaseFirstOccurrence) {
     }
 }
 
-TEST(LineaParametros, ItemsOfTheAdditionalParameter) {
+TEST(LineaParametros, ElementosDelParametroAdicional) {
     const QString adicional = "IdEvento:12|Adjunto:/srv/envios/F0001-00000045.pdf|";
     EXPECT_EQ(ExtraerValorParametro(adicional, "IdEvento:", "|"), "12");
     EXPECT_EQ(ExtraerValorParametro(adicional, "adjunto:", "|"), "/srv/envios/F0001-00000045.pdf");
@@ -59,7 +59,7 @@ TEST(LineaParametros, ItemsOfTheAdditionalParameter) {
     EXPECT_EQ(ExtraerValorParametro("IdEvento:|", "IdEvento:", "|"), "");
 }
 
-TEST(LineaParametros, LaunchLineRoundTripsThroughTheParserWithoutThePassword) {
+TEST(LineaParametros, LaLineaDeLanzamientoVuelveIgualDelAnalizadorSinLaClave) {
     const QString linea = ArmarLineaLanzamiento("SRV01", "Ventas", "ana", "123", "2");
     EXPECT_EQ(linea, " ; @server=SRV01; @dbname=Ventas; @usuario=ana; @Password=Ventas; @ParametroAdicional=123; @QX00 ; "
                      "@UsuarioLogeado = ana; @Caja=2;");
@@ -76,7 +76,7 @@ TEST(LineaParametros, LaunchLineRoundTripsThroughTheParserWithoutThePassword) {
     EXPECT_TRUE(atajo.Caja.isEmpty());
 }
 
-TEST(LineaParametros, ServerNames) {
+TEST(LineaParametros, NombresDeServidor) {
     const std::pair<const char*, const char*> cases[] = {
         {"SRV01\\SQL2019", "SRV01\\SQL2019"}, {"SRV01:1433", "SRV01"}, {"CENTRAL/SRV01:1433", "SRV01"}, {"SRV01", "SRV01"}, {"", ""}};
     for (const auto& [in, out] : cases) EXPECT_EQ(NombreServidor(in), out) << in;

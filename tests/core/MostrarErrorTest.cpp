@@ -35,7 +35,7 @@ protected:
 
 const ErrorInfo kNoRecord{3021, "No hay registro actual", "DataAccess"};
 
-TEST_F(MostrarErrorTest, ShowsTheBoxAndLogsOneLineWithOrWithoutRoutine) {
+TEST_F(MostrarErrorTest, MuestraElCuadroYRegistraUnaLineaConOSinRutina) {
     struct Case {
         QString routine;
         int answer;
@@ -54,41 +54,45 @@ TEST_F(MostrarErrorTest, ShowsTheBoxAndLogsOneLineWithOrWithoutRoutine) {
     QByteArray expectedLog;
     for (const auto& c : cases) {
         answers.answer(c.answer);
-        EXPECT_EQ(MostrarError(kNoRecord, 18, c.routine), c.answer);
+        EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, c.routine), c.answer);
         EXPECT_EQ(answers.last().kind, "box");
         EXPECT_EQ(answers.last().text, "Ha ocurrido el Siguiente Error (3021) No hay registro actual");
         EXPECT_EQ(answers.last().title, c.title);
-        EXPECT_EQ(answers.last().style, 18);  // Abort, Retry, Ignore with the critical icon
+        EXPECT_EQ(answers.last().style, Dialogs::ErrorButtons);
         expectedLog += c.line;
         EXPECT_EQ(logBytes(), expectedLog);   // appended, never rewritten
     }
 }
 
-TEST_F(MostrarErrorTest, DefaultsToAbortRetryIgnoreAndTheOmittedRoutine) {
+TEST_F(MostrarErrorTest, PorDefectoAbortarReintentarIgnorarYLaRutinaOmitida) {
     answers.answer(Dialogs::Ignore);
     EXPECT_EQ(MostrarError(kNoRecord), Dialogs::Ignore);
-    EXPECT_EQ(answers.last().style, 18);
+    EXPECT_EQ(answers.last().style, Dialogs::ErrorButtons);
     EXPECT_EQ(answers.last().title, "DataAccess Aviso al operador!!! - 2 ");
     EXPECT_TRUE(logBytes().endsWith(" Respondi\xc3\xb3 : Ignorar\r\n"));
 }
 
-TEST_F(MostrarErrorTest, NumberZeroShowsNothingLogsNothingButLeavesTheLogFile) {
+TEST_F(MostrarErrorTest, ElNumeroCeroNoMuestraNiRegistraNadaPeroDejaElArchivoDeLog) {
     ASSERT_FALSE(QFile::exists(logPath()));
-    EXPECT_EQ(MostrarError(ErrorInfo{0, "nada", "buzon"}, 18, "Rutina"), 0);
+    EXPECT_EQ(MostrarError(ErrorInfo{0, "nada", "buzon"}, Dialogs::ErrorButtons, "Rutina"), 0);
     EXPECT_TRUE(answers.shown().empty());
     EXPECT_EQ(logBytes(), QByteArray());
 }
 
-TEST_F(MostrarErrorTest, EveryAnswerIsReturnedAndLoggedWithItsWord) {
+TEST_F(MostrarErrorTest, CadaRespuestaSeDevuelveYSeRegistraConSuPalabra) {
     struct Case {
         int buttons;
         int answer;
         QByteArray word;
     };
     const std::vector<Case> cases = {
-        {18, Dialogs::Abort, "Abortar"},   {18, Dialogs::Retry, "Reintentar"}, {18, Dialogs::Ignore, "Ignorar"},
-        {5, Dialogs::Cancel, "Cancelar"},  {4, Dialogs::Yes, "S\xc3\xad"},      {4, Dialogs::No, "No"},
-        {0, Dialogs::OK, ""},  // an OK button leaves no word
+        {Dialogs::ErrorButtons, Dialogs::Abort, "Abortar"},
+        {Dialogs::ErrorButtons, Dialogs::Retry, "Reintentar"},
+        {Dialogs::ErrorButtons, Dialogs::Ignore, "Ignorar"},
+        {Dialogs::RetryCancel, Dialogs::Cancel, "Cancelar"},
+        {Dialogs::YesNo, Dialogs::Yes, "S\xc3\xad"},
+        {Dialogs::YesNo, Dialogs::No, "No"},
+        {Dialogs::OKOnly, Dialogs::OK, ""},  // an OK button leaves no word
     };
     for (const auto& c : cases) {
         QFile::remove(logPath());
@@ -101,16 +105,16 @@ TEST_F(MostrarErrorTest, EveryAnswerIsReturnedAndLoggedWithItsWord) {
     }
 }
 
-TEST_F(MostrarErrorTest, NegativeNumberAndSurroundingBlanks) {
+TEST_F(MostrarErrorTest, NumeroNegativoYBlancosAlrededor) {
     answers.answer(Dialogs::Abort);
-    MostrarError(ErrorInfo{-2147217900, "  \tFalló la conexión  ", "Proveedor"}, 18, "Abrir");
+    MostrarError(ErrorInfo{-2147217900, "  \tFalló la conexión  ", "Proveedor"}, Dialogs::ErrorButtons, "Abrir");
     const QString prompt = QString::fromUtf8("Ha ocurrido el Siguiente Error (-2147217900) Falló la conexión");
     EXPECT_EQ(answers.last().text, prompt);
     EXPECT_EQ(logBytes(), "03-07-2024 09:05:03 Rutina: - Abrir Mensaje " + prompt.toUtf8() +
                               " Respondi\xc3\xb3 : Abortar\r\n");
 }
 
-TEST_F(MostrarErrorTest, LogFolderFollowsTempAndTmp) {
+TEST_F(MostrarErrorTest, LaCarpetaDelLogSigueATempYTmp) {
     QTemporaryDir tmpDir;
     const QString tmp = tmpDir.path();
     struct Case {
@@ -144,16 +148,16 @@ TEST_F(MostrarErrorTest, LogFolderFollowsTempAndTmp) {
     }
 }
 
-TEST_F(MostrarErrorTest, AnUnwritableLogStillShowsTheBox) {
+TEST_F(MostrarErrorTest, UnLogQueNoSePuedeEscribirIgualMuestraElCuadro) {
     // A folder where the log file should be: opening it fails.
     ASSERT_TRUE(QDir().mkpath(logPath()));
     answers.answer(Dialogs::Retry);
-    EXPECT_EQ(MostrarError(kNoRecord, 18, "R"), Dialogs::Retry);
+    EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "R"), Dialogs::Retry);
     EXPECT_EQ(answers.shown().size(), 1u);
     QDir(logPath()).removeRecursively();
 }
 
-TEST_F(MostrarErrorTest, ServesAsTheStepRunnersReporter) {
+TEST_F(MostrarErrorTest, SirveComoInformadorDelStepRunner) {
     answers.answer(Dialogs::Abort);
     const StepRunner runner("Actualizar Datos", mostrarErrorReporter());
     EXPECT_FALSE(runner.step([] { throw BuzonError(kNoRecord); }));
@@ -161,16 +165,16 @@ TEST_F(MostrarErrorTest, ServesAsTheStepRunnersReporter) {
     EXPECT_TRUE(logBytes().contains("Rutina: - Actualizar Datos Mensaje"));
 }
 
-TEST_F(MostrarErrorTest, UnattendedWorkLogsAndLeavesWithoutABox) {
+TEST_F(MostrarErrorTest, ElTrabajoDesatendidoRegistraYSaleSinCuadro) {
     {
         const UnattendedWork station;
-        EXPECT_EQ(MostrarError(kNoRecord, 18, "Cfg"), Dialogs::Abort);
+        EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Cfg"), Dialogs::Abort);
         EXPECT_TRUE(answers.shown().empty());
     }
     EXPECT_TRUE(logBytes().contains("Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (3021) No hay registro actual"));
     // Once the work is over the operator is asked again.
     answers.answer(Dialogs::Ignore);
-    EXPECT_EQ(MostrarError(kNoRecord, 18, "Cfg"), Dialogs::Ignore);
+    EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Cfg"), Dialogs::Ignore);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
     int erroresAux() { return scalar("SELECT COUNT(*) FROM AUX_ERR").toInt(); }
 };
 
-TEST_F(ScriptsTest, AScriptIsAppliedWholeAndSentAsTheSuitesBatch) {
+TEST_F(ScriptsTest, UnScriptSeAplicaEnteroYSeEnviaComoLoteDeLaSuite) {
     const QString s1 = "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C001', 'uno')";
     const QString s2 = "UPDATE MA_CUENTAS SET Descripcion = 'cambiada' WHERE Codigo = 'C000'";
     const Resultado r = correr({"", s1, "  ", s2, ""});
@@ -48,7 +48,7 @@ TEST_F(ScriptsTest, AScriptIsAppliedWholeAndSentAsTheSuitesBatch) {
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(ScriptsTest, ABlankScriptSendsNothingAndLeavesTheOutputs) {
+TEST_F(ScriptsTest, UnScriptEnBlancoNoEnviaNadaYDejaLasSalidasComoEstaban) {
     const Resultado r = correr({"", "   ", ""});
     EXPECT_FALSE(r.huboError);
     EXPECT_EQ(r.errorNativo, -1);
@@ -56,7 +56,7 @@ TEST_F(ScriptsTest, ABlankScriptSendsNothingAndLeavesTheOutputs) {
     EXPECT_EQ(r.mensaje, "previo");
 }
 
-TEST_F(ScriptsTest, AFailureRollsEverythingBackAndLeavesItsErrorRow) {
+TEST_F(ScriptsTest, UnaFallaDeshaceTodoYDejaSuFilaDeError) {
     const QStringList script = {"", "INSERT INTO MA_CUENTAS (Codigo) VALUES ('C001')", "",
                                 "UPDATE MA_CUENTAS SET Descripcion = 'perdida' WHERE Codigo = 'C000'", "",
                                 "INSERT INTO MA_CUENTAS (Codigo) VALUES ('c000')", ""};
@@ -93,7 +93,7 @@ TEST_F(ScriptsTest, AFailureRollsEverythingBackAndLeavesItsErrorRow) {
     EXPECT_EQ(cuentas(), 2);
 }
 
-TEST_F(ScriptsTest, ExpectedFailuresAreRolledBackAndLoggedWithoutABox) {
+TEST_F(ScriptsTest, LasFallasEsperadasSeDeshacenYQuedanEnElLogSinCuadro) {
     seed("CREATE TABLE T_POSITIVO (N INT CHECK (N > 0));");
     const QString duplicada = "INSERT INTO MA_CUENTAS (Codigo) VALUES ('C000')";
     const QString negativa = "INSERT INTO T_POSITIVO (N) VALUES (-1)";
@@ -130,7 +130,7 @@ TEST_F(ScriptsTest, ExpectedFailuresAreRolledBackAndLoggedWithoutABox) {
     }
 }
 
-TEST_F(ScriptsTest, AFailedCommitIsAFailureToo) {
+TEST_F(ScriptsTest, UnCommitFallidoTambienEsUnaFalla) {
     // A deferred key is checked when the transaction commits, not when the row goes in.
     seed("CREATE TABLE T_PADRE (ID INTEGER PRIMARY KEY);"
          "CREATE TABLE T_HIJO (ID INTEGER PRIMARY KEY, PADRE INT REFERENCES T_PADRE (ID) DEFERRABLE INITIALLY DEFERRED);");
@@ -161,7 +161,7 @@ TEST_F(ScriptsTest, DentroDeLaTransaccionDelLlamadorUnaFallaDeshaceTambienLoDelL
     EXPECT_EQ(erroresAux(), 1);
 }
 
-TEST(ComponerMensajeErroresTest, OneLinePerErrorWithoutTheClosingNotice) {
+TEST(ComponerMensajeErroresTest, UnaLineaPorErrorSinElAvisoFinal) {
     DbErrors errores;
     errores.add({2627, "Infracción de la restricción PRIMARY KEY", "", ""});
     errores.add({3621, "Se terminó la instrucción.", "", ""});
@@ -172,7 +172,7 @@ TEST(ComponerMensajeErroresTest, OneLinePerErrorWithoutTheClosingNotice) {
     EXPECT_EQ(ComponerMensajeErrores(DbErrors()), "");
 }
 
-TEST_F(ScriptsTest, GrabarErrorAuxNamesTheProcessAndCutsTheDescription) {
+TEST_F(ScriptsTest, GrabarErrorAuxNombraElProcesoYCortaLaDescripcion) {
     QString proceso;
     GrabarErrorAux("UPDATE X", proceso, 208, QString(300, 'd'));
     EXPECT_EQ(proceso, NombreEjecutable());
@@ -188,7 +188,7 @@ TEST_F(ScriptsTest, GrabarErrorAuxNamesTheProcessAndCutsTheDescription) {
     EXPECT_EQ(sesion.ConexionPrincipal().Connection().Errors().Count(), 0);
 }
 
-TEST_F(ScriptsTest, RegistrarAccionCpteAuditsWithTheServersTime) {
+TEST_F(ScriptsTest, RegistrarAccionCpteAuditaConLaHoraDelServidor) {
     sesion.ParametroAdicional = "IdEvento:7";
     struct Case {
         bool alta;
@@ -236,7 +236,7 @@ protected:
     int pendientes() { return ConexionPrincipal().Connection().Errors().Count(); }
 };
 
-TEST_F(ErrorActualizarDatosTest, ConversionNullAndDuplicateFailuresShowTheirOwnBox) {
+TEST_F(ErrorActualizarDatosTest, LasFallasDeConversionNuloYDuplicadoMuestranSuPropioCuadro) {
     const ErrorInfo deDatos{ErrorNumbers::DatabaseError, "falló", "DataAccess"};
 
     fallar("INSERT INTO MA_CUENTAS (Codigo) VALUES ('C000')");
@@ -263,9 +263,11 @@ TEST_F(ErrorActualizarDatosTest, ConversionNullAndDuplicateFailuresShowTheirOwnB
     EXPECT_EQ(pendientes(), 0);
 }
 
-TEST_F(ErrorActualizarDatosTest, OtherErrorsGoToTheReporter) {
+TEST_F(ErrorActualizarDatosTest, LosOtrosErroresVanAlInformador) {
     const ErrorInfo otro{5, "Argumento no válido", "buzon"};
-    for (const auto& [respuesta, devuelta] : std::vector<std::pair<int, int>>{{4, 4}, {5, 5}, {3, 3}, {2, 0}}) {
+    for (const auto& [respuesta, devuelta] : std::vector<std::pair<int, int>>{
+             {Dialogs::Retry, Dialogs::Retry}, {Dialogs::Ignore, Dialogs::Ignore}, {Dialogs::Abort, Dialogs::Abort},
+             {Dialogs::Cancel, 0}}) {
         answers.answer(respuesta);
         EXPECT_EQ(ErrorActualizarDatos(otro, "X"), devuelta);
         EXPECT_TRUE(answers.last().title.contains(" - Actualizar Datos ")) << answers.last().title.toStdString();

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(SeriesYLotes, SplitAlwaysEndsWithOneEmptyElement) {
+TEST(SeriesYLotes, SplitSiempreTerminaConUnElementoVacio) {
     struct Case {
         QString in;
         QStringList out;
@@ -26,7 +26,7 @@ TEST(SeriesYLotes, SplitAlwaysEndsWithOneEmptyElement) {
     }
 }
 
-TEST(SeriesYLotes, LotsWithAQuantityAboveZero) {
+TEST(SeriesYLotes, LotesConCantidadMayorQueCero) {
     struct Case {
         QString lots;
         QString quantities;

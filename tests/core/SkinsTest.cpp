@@ -30,7 +30,7 @@ protected:
     IniFile ini{DataFolder::file("qx000pr.ini")};
 };
 
-TEST_F(SkinsTest, TheStoredNumberOfTheUserAndDatabaseChoosesTheStyleSheet) {
+TEST_F(SkinsTest, ElNumeroGuardadoDelUsuarioYLaBaseEligeLaHojaDeEstilos) {
     EXPECT_EQ(SeccionSkin(), Workstation::UserName().toUpper() + "_VENTASStyles");
     struct Case {
         const char* guardado;  // nullptr: no key
@@ -60,7 +60,7 @@ TEST_F(SkinsTest, TheStoredNumberOfTheUserAndDatabaseChoosesTheStyleSheet) {
     EXPECT_EQ(hojas.size(), 5);
 }
 
-TEST_F(SkinsTest, EachDatabaseHasItsOwnSkinAndANumberOutOfRangeKeepsThePrevious) {
+TEST_F(SkinsTest, CadaBaseTieneSuPropioSkinYUnNumeroFueraDeRangoConservaElAnterior) {
     ASSERT_TRUE(ini.write(Workstation::UserName().toUpper() + "_VENTASStyles", "Styles", "1"));
     ASSERT_TRUE(ini.write(Workstation::UserName().toUpper() + "_COMPRASStyles", "Styles", "99999"));
     CargarSkin(nullptr);
@@ -72,7 +72,7 @@ TEST_F(SkinsTest, EachDatabaseHasItsOwnSkinAndANumberOutOfRangeKeepsThePrevious)
     EXPECT_EQ(ventana.styleSheet(), HojaEstiloSkin(1));
 }
 
-TEST_F(SkinsTest, ASiteStyleSheetInTheDataFolderReplacesTheBuiltInOne) {
+TEST_F(SkinsTest, UnaHojaDeEstilosDelSitioEnLaCarpetaDeDatosReemplazaLaIncorporada) {
     ASSERT_TRUE(QDir().mkpath(DataFolder::path() + "/Styles"));
     QFile propia(DataFolder::path() + "/Styles/Vista.qss");
     ASSERT_TRUE(propia.open(QIODevice::WriteOnly));

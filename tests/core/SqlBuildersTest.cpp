@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(SqlBuildersTest, AgregarCampoValorDropsApostrophesAndMakesLiterals) {
+TEST_F(SqlBuildersTest, AgregarCampoValorQuitaApostrofesYArmaLiterales) {
     QString nombre = "o'brien";
     AgregarCampoValor("Nombre", nombre, "'", true);
     EXPECT_EQ(nombre, "obrien");
@@ -40,7 +40,7 @@ TEST_F(SqlBuildersTest, AgregarCampoValorDropsApostrophesAndMakesLiterals) {
     }
 }
 
-TEST_F(SqlBuildersTest, ArmarSqlGrabacionWritesTheSuitesInsertAndUpdate) {
+TEST_F(SqlBuildersTest, ArmarSqlGrabacionEscribeElInsertYElUpdateDeLaSuite) {
     auto fila = [] {
         AgregarCampoValor("a", "1", "@", true);
         AgregarCampoValor("b", "x", "'", false);
@@ -79,7 +79,7 @@ TEST_F(SqlBuildersTest, ArmarSqlGrabacionWritesTheSuitesInsertAndUpdate) {
     EXPECT_THROW(ArmarSqlGrabacion(CamposGrabacion(), script, "T (a) SELECT 1; --", false, where), BuzonError);
 }
 
-TEST_F(SqlBuildersTest, TypedValuesFollowTheColumnsTypeAndSize) {
+TEST_F(SqlBuildersTest, LosValoresTipadosSiguenTipoYLargoDeLaColumna) {
     seed("CREATE TABLE T_TIPOS (ID INTEGER PRIMARY KEY, Corto NVARCHAR(10) COLLATE SQLSERVER, Medio NVARCHAR(29) COLLATE SQLSERVER,"
          " Largo NVARCHAR(30) COLLATE SQLSERVER, Activo BIT, Fecha DATETIME, Cantidad INT, Importe MONEY);"
          "INSERT INTO T_TIPOS (ID) VALUES (1);");
@@ -113,7 +113,7 @@ TEST_F(SqlBuildersTest, TypedValuesFollowTheColumnsTypeAndSize) {
     }
 }
 
-TEST_F(SqlBuildersTest, AsignarValorCampoStoresTypedValuesAndNullForBlanks) {
+TEST_F(SqlBuildersTest, AsignarValorCampoGuardaValoresTipadosYNullParaBlancos) {
     seed("CREATE TABLE T_TIPOS (ID INTEGER PRIMARY KEY, Medio NVARCHAR(29) COLLATE SQLSERVER, Largo NVARCHAR(30) COLLATE SQLSERVER,"
          " Vacio NVARCHAR(30) COLLATE SQLSERVER, Activo BIT, Fecha DATETIME, MalaFecha DATETIME, Cantidad INT, Importe MONEY);"
          "INSERT INTO T_TIPOS (ID, Vacio, MalaFecha) VALUES (1, 'algo', '2020-01-01 00:00:00');");
@@ -138,7 +138,7 @@ TEST_F(SqlBuildersTest, AsignarValorCampoStoresTypedValuesAndNullForBlanks) {
     EXPECT_DOUBLE_EQ(scalar("SELECT Importe FROM T_TIPOS").toDouble(), 1234.56);
 }
 
-TEST_F(SqlBuildersTest, ArmarCondicionListaJoinsTheValuesSafely) {
+TEST_F(SqlBuildersTest, ArmarCondicionListaUneLosValoresSinRiesgo) {
     const QString campo = " mv_asientos.estado";
     const QStringList estados = {"1", " ", "3"};
     EXPECT_EQ(ArmarCondicionLista(campo, "=", estados, " OR ", "", false, true), " mv_asientos.estado=1 OR  mv_asientos.estado=3");
@@ -149,7 +149,7 @@ TEST_F(SqlBuildersTest, ArmarCondicionListaJoinsTheValuesSafely) {
     EXPECT_EQ(ArmarCondicionLista("estado", "=", {"1 OR 1=1"}, " OR ", "", false, false), "estado='1 OR 1=1'");
 }
 
-TEST_F(SqlBuildersTest, AdaptarSqlOracleOnlyTouchesOracleConnections) {
+TEST_F(SqlBuildersTest, AdaptarSqlOracleSoloTocaConexionesOracle) {
     const QString top = "Select TOP 1 * from Control_Acceso  with(nolock) ";
     EXPECT_EQ(AdaptarSqlOracle(top), top);
     EXPECT_EQ(AdaptarSqlOracle("len"), "len");

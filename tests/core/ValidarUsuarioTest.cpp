@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(ValidarUsuarioTest, AcceptsOnlyTheRightPasswordOfAUserOfThisProgram) {
+TEST_F(ValidarUsuarioTest, AceptaSoloLaClaveCorrectaDeUnUsuarioDeEstePrograma) {
     struct Case {
         QString usuario;
         QString clave;
@@ -56,7 +56,7 @@ TEST_F(ValidarUsuarioTest, AcceptsOnlyTheRightPasswordOfAUserOfThisProgram) {
     }
 }
 
-TEST_F(ValidarUsuarioTest, AUserNamedAfterTheDatabaseNeedsItsOwnPassword) {
+TEST_F(ValidarUsuarioTest, UnUsuarioConElNombreDeLaBaseNecesitaSuPropiaClave) {
     usuario(name, "ZEDA", CommonTools::EncodeText("propia"));
     QString u = name;
     QString vacia;
@@ -65,14 +65,14 @@ TEST_F(ValidarUsuarioTest, AUserNamedAfterTheDatabaseNeedsItsOwnPassword) {
     EXPECT_TRUE(ValidarUsuario(u, propia));
 }
 
-TEST_F(ValidarUsuarioTest, TheSessionsOwnValuesCanBePassed) {
+TEST_F(ValidarUsuarioTest, SePuedenPasarLosValoresDeLaPropiaSesion) {
     sesion.UsuarioLogeado = " ana";
     sesion.ClaveUsuario = "secreta";
     EXPECT_TRUE(ValidarUsuario(sesion.UsuarioLogeado, sesion.ClaveUsuario));
     EXPECT_EQ(sesion.UsuarioLogeado, " ana");
 }
 
-TEST_F(ValidarUsuarioTest, AClosedConnectionIsTheCallersError) {
+TEST_F(ValidarUsuarioTest, UnaConexionCerradaEsErrorDelLlamador) {
     sesion.ConexionPrincipal().Disconnect();
     QString u = "ana";
     QString k = "Secreta";

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(EsVerdaderoTest, NormalAndTolerantWordsUpperCasedButNotTrimmed) {
+TEST(EsVerdaderoTest, PalabrasNormalesYTolerantesEnMayusculasPeroSinRecortar) {
     struct Case {
         QString texto;
         bool normal;
@@ -27,7 +27,7 @@ TEST(EsVerdaderoTest, NormalAndTolerantWordsUpperCasedButNotTrimmed) {
     EXPECT_EQ(vacio, "0");
 }
 
-TEST(FormatoFechaTest, TheSuitesFixedFormats) {
+TEST(FormatoFechaTest, LosFormatosFijosDeLaSuite) {
     EXPECT_EQ(FormatoFechaHora(), "dd/mm/yy hh:mm");
     EXPECT_EQ(FormatoFecha(), "dd/mm/yy");
     EXPECT_EQ(FormatoHora(), "hh:mm");
@@ -49,7 +49,7 @@ TEST(FormatoFechaTest, TheSuitesFixedFormats) {
     }
 }
 
-TEST(TextoAFechaTest, ReadsRegionalAndIsoDatesAndRejectsImpossibleOnes) {
+TEST(TextoAFechaTest, LeeFechasRegionalesEIsoYRechazaLasImposibles) {
     EXPECT_EQ(TextoAFecha("05/03/2024"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     EXPECT_EQ(TextoAFecha(" 5/3/24 14:30 "), QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     EXPECT_EQ(TextoAFecha("31/12/99 23:59:58"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
@@ -61,7 +61,7 @@ TEST(TextoAFechaTest, ReadsRegionalAndIsoDatesAndRejectsImpossibleOnes) {
 
 class ValueHelpersTest : public SesionDatabaseTest {};
 
-TEST_F(ValueHelpersTest, FmtMonedaRoundsHalvesToEvenWithTheConfiguredDecimals) {
+TEST_F(ValueHelpersTest, FmtMonedaRedondeaLasMitadesAlParConLosDecimalesConfigurados) {
     struct Case {
         QString importe;
         int decimales;
@@ -99,7 +99,7 @@ TEST_F(ValueHelpersTest, FmtMonedaRoundsHalvesToEvenWithTheConfiguredDecimals) {
     EXPECT_EQ(FmtMoneda("1234.5", 2, true, &ancho), "  1.234,50");
 }
 
-TEST_F(ValueHelpersTest, MinutosAHorasWithTheConfiguredSeparator) {
+TEST_F(ValueHelpersTest, MinutosAHorasConElSeparadorConfigurado) {
     struct Case {
         std::optional<QString> separador;
         double minutos;
@@ -130,9 +130,9 @@ TEST_F(ValueHelpersTest, MinutosAHorasWithTheConfiguredSeparator) {
     }
 }
 
-TEST_F(ValueHelpersTest, SeparadorDecimalIsTheProgramsComma) { EXPECT_EQ(SeparadorDecimal(), ","); }
+TEST_F(ValueHelpersTest, SeparadorDecimalEsLaComaDelPrograma) { EXPECT_EQ(SeparadorDecimal(), ","); }
 
-TEST_F(ValueHelpersTest, FechaServidorFollowsTheServerClockAndNeverGivesTheZeroDate) {
+TEST_F(ValueHelpersTest, FechaServidorSigueElRelojDelServidorYNuncaDaLaFechaCero) {
     const QDateTime servidor(QDate(2024, 5, 17), QTime(16, 45, 12, 345));
     Clock::setFixed(servidor);
     EXPECT_EQ(FechaServidor(), QDateTime(QDate(2024, 5, 17), QTime(16, 45, 12)));
@@ -144,7 +144,7 @@ TEST_F(ValueHelpersTest, FechaServidorFollowsTheServerClockAndNeverGivesTheZeroD
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(ValueHelpersTest, ExisteRegistroByKeyTypeOrCondition) {
+TEST_F(ValueHelpersTest, ExisteRegistroPorClaveTipoOCondicion) {
     seed("INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion) VALUES ('C001', 'ALT1', 'Cliente uno');"
          "INSERT INTO V_TA_UnidadNegocio (Codigo, Descripcion) VALUES ('   1', 'Central');"
          "INSERT INTO AUX_ERR (Proceso, Fecha, Error) VALUES ('p', '2024-05-17 10:00:00', 2627);");
@@ -166,7 +166,7 @@ TEST_F(ValueHelpersTest, ExisteRegistroByKeyTypeOrCondition) {
     EXPECT_TRUE(rs.editable());
 }
 
-TEST_F(ValueHelpersTest, ExisteRegistroShowsItsOwnBoxAndLogsNothing) {
+TEST_F(ValueHelpersTest, ExisteRegistroMuestraSuPropioCuadroYNoRegistraNada) {
     answers.answer(Dialogs::Abort);
     EXPECT_FALSE(ExisteRegistro("NO_EXISTE", "x", "Codigo"));
     EXPECT_EQ(answers.last().title, "Aviso al Operador");
@@ -177,7 +177,7 @@ TEST_F(ValueHelpersTest, ExisteRegistroShowsItsOwnBoxAndLogsNothing) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CUENTAS").toInt(), 0);
 }
 
-TEST_F(ValueHelpersTest, ExisteCuentaFindsAnAccountByEitherCode) {
+TEST_F(ValueHelpersTest, ExisteCuentaEncuentraUnaCuentaPorCualquieraDeSusCodigos) {
     seed("INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion) VALUES ('C001', 'ALT1', 'Cliente uno');");
     struct Case {
         QString codigo;
@@ -207,7 +207,7 @@ TEST_F(ValueHelpersTest, ExisteCuentaFindsAnAccountByEitherCode) {
     }
 }
 
-TEST_F(ValueHelpersTest, CodigoEstadoFIsTheFirstFinalState) {
+TEST_F(ValueHelpersTest, CodigoEstadoFEsElPrimerEstadoFinal) {
     EXPECT_EQ(CodigoEstadoF(), "");
     seed("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION, TIPO) VALUES ('AB', 'Abierta', 'A');"
          "INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION, TIPO) VALUES ('FI', 'Finalizada', 'F');");

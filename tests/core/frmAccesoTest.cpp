@@ -87,7 +87,7 @@ protected:
     }
 };
 
-TEST_F(frmAccesoTest, OpensWithTheSuitesControlsAndPrompts) {
+TEST_F(frmAccesoTest, AbreConLosControlesYLasIndicacionesDeLaSuite) {
     frmAcceso& f = *frmAcceso::instancia();
     EXPECT_EQ(f.windowTitle(), "Control de Acceso");
     EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
@@ -117,7 +117,7 @@ TEST_F(frmAccesoTest, OpensWithTheSuitesControlsAndPrompts) {
     EXPECT_EQ(frmAcceso::instancia(), &f);  // one window per process
 }
 
-TEST_F(frmAccesoTest, ConectarWithoutSavedConnectionsRegistersTheTypedOneAndHandsTheValuesBack) {
+TEST_F(frmAccesoTest, ConectarSinConexionesGuardadasRegistraLaEscritaYDevuelveLosValores) {
     frmAcceso& f = mostrar();
     escribir(f.TxtUserId, " ana ");
     escribir(f.TxtUserPassword, "Clave1");
@@ -139,7 +139,7 @@ TEST_F(frmAccesoTest, ConectarWithoutSavedConnectionsRegistersTheTypedOneAndHand
     conexionPrincipalIntacta();
 }
 
-TEST_F(frmAccesoTest, CancelarEscAndClosingAlwaysHandBackFalse) {
+TEST_F(frmAccesoTest, CancelarEscYCerrarSiempreDevuelvenFalso) {
     dosConexiones();
     frmAcceso& f = mostrar();
     clic(f.bcAceptar);
@@ -163,7 +163,7 @@ TEST_F(frmAccesoTest, CancelarEscAndClosingAlwaysHandBackFalse) {
     EXPECT_FALSE(f.Aceptar);
 }
 
-TEST_F(frmAccesoTest, SelectingASavedConnectionShowsItAndEmptiesTheLogin) {
+TEST_F(frmAccesoTest, ElegirUnaConexionGuardadaLaMuestraYVaciaLosDatosDeIngreso) {
     dosConexiones();
     frmAcceso& f = *frmAcceso::instancia();
     // Loading selects the first entry.
@@ -197,7 +197,7 @@ TEST_F(frmAccesoTest, SelectingASavedConnectionShowsItAndEmptiesTheLogin) {
     EXPECT_EQ(f.TxtServidor->text(), "srv02");
 }
 
-TEST_F(frmAccesoTest, RegistrarAddsTheTypedConnectionAndStartsTheDataSourceProgram) {
+TEST_F(frmAccesoTest, RegistrarAgregaLaConexionEscritaYAbreElProgramaDeOrigenesDeDatos) {
     dosConexiones();
     // The suite's data-source program, when installed beside the data, gets the new connection.
     const QString odbc = DataFolder::file("ODBC.exe");
@@ -234,7 +234,7 @@ TEST_F(frmAccesoTest, RegistrarAddsTheTypedConnectionAndStartsTheDataSourceProgr
     QFile::remove(recibido);
 }
 
-TEST_F(frmAccesoTest, ARefusedRegistrationSaysWhyAndChangesNothing) {
+TEST_F(frmAccesoTest, UnRegistroRechazadoDicePorQueYNoCambiaNada) {
     struct Case {
         QString base;
         QString servidor;
@@ -269,7 +269,7 @@ TEST_F(frmAccesoTest, ARefusedRegistrationSaysWhyAndChangesNothing) {
     EXPECT_EQ(answers.shown().size(), cases.size());
 }
 
-TEST_F(frmAccesoTest, AClearedBoxShowsItsPromptSelectedAndTypingReplacesIt) {
+TEST_F(frmAccesoTest, UnaCajaVaciadaMuestraSuIndicacionSeleccionadaYEscribirLaReemplaza) {
     dosConexiones();
     frmAcceso& f = mostrar("ana", "secreta");
     f.TxtDbName->selectAll();
@@ -294,7 +294,7 @@ TEST_F(frmAccesoTest, AClearedBoxShowsItsPromptSelectedAndTypingReplacesIt) {
     EXPECT_EQ(sesion.ClaveUsuario, "");
 }
 
-TEST_F(frmAccesoTest, TheFocusStartsInTheUserBoxAndEnterWalksDownToConectar) {
+TEST_F(frmAccesoTest, ElFocoEmpiezaEnLaCajaDeUsuarioYEnterBajaHastaConectar) {
     dosConexiones();
     frmAcceso& f = mostrar("  ", "secreta");
     f.activateWindow();
@@ -317,7 +317,7 @@ TEST_F(frmAccesoTest, TheFocusStartsInTheUserBoxAndEnterWalksDownToConectar) {
     EXPECT_EQ(sesion.UsuarioLogeado, "ana");
 }
 
-TEST_F(frmAccesoTest, TheStartUpShowsItModalAndReadsTheTypedValues) {
+TEST_F(frmAccesoTest, ElInicioLaMuestraModalYLeeLosValoresEscritos) {
     dosConexiones();
     frmAcceso& f = *frmAcceso::instancia();
     QTimer::singleShot(0, &f, [&] {

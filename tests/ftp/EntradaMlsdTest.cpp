@@ -5,7 +5,7 @@
 #include "ftp/cDirList.h"
 #include "ftp/cFTP.h"
 
-TEST(EntradaMlsd, ReadsFactsAndRejectsNamesThatAreNotPlain) {
+TEST(EntradaMlsd, LeeLosDatosYRechazaNombresQueNoSonSimples) {
     const auto archivo = EntradaMlsd::leer("type=file;size=1234;modify=20240102030405;perm=r; informe 1.txt\r\n");
     ASSERT_TRUE(archivo);
     EXPECT_EQ(archivo->nombre, QStringLiteral("informe 1.txt"));
@@ -29,7 +29,7 @@ TEST(EntradaMlsd, ReadsFactsAndRejectsNamesThatAreNotPlain) {
         EXPECT_FALSE(EntradaMlsd::leer(hostil)) << hostil;
 }
 
-TEST(cDirList, FindsByNameInAnyCaseOrPositionAndRefusesDuplicates) {
+TEST(cDirList, BuscaPorNombreSinDistinguirMayusculasOPorPosicionYRechazaDuplicados) {
     cDirList lista;
     lista.Add(cDirItem::kDirectory | cDirItem::kReadOnly, {}, {}, {}, 0, QStringLiteral("Sub"));
     lista.Add(cDirItem::kNormal, {}, {}, {}, 7, QStringLiteral("a.txt"));
@@ -46,7 +46,7 @@ TEST(cDirList, FindsByNameInAnyCaseOrPositionAndRefusesDuplicates) {
     EXPECT_EQ(lista.Count(), 0);
 }
 
-TEST(cFTP, MuestraMBWritesMegabytesInTheProgramLocale) {
+TEST(cFTP, MuestraMBEscribeMegabytesEnLaConfiguracionRegionalDelPrograma) {
     EXPECT_EQ(cFTP::MuestraMB(512 * 1024, 3 * 1024 * 1024 / 2), QStringLiteral(",50 de 1,50 MB"));
     EXPECT_EQ(cFTP::MuestraMB(0, 0), QStringLiteral(",00 de ,00 MB"));
     EXPECT_EQ(cFTP::MuestraMB(qint64(20480) * 1024 * 1024, qint64(20480) * 1024 * 1024),

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/ClosedPort.h"
 #include "fixtures/FtpServer.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "ftp/IndicadorTransferencia.h"
@@ -81,7 +82,7 @@ protected:
     Eventos eventos_;
 };
 
-TEST_F(FtpSesionTest, PutsAndGetsByteEqualFilesInPassiveAndActiveMode) {
+TEST_F(FtpSesionTest, SubeYBajaArchivosIgualesByteAByteEnModoPasivoYActivo) {
     for (const bool pasivo : {true, false}) {
         SCOPED_TRACE(pasivo ? "pasivo" : "activo");
         ASSERT_TRUE(conectar(pasivo)) << ftp_.GetLastErrorMessage().toStdString();
@@ -108,7 +109,7 @@ TEST_F(FtpSesionTest, PutsAndGetsByteEqualFilesInPassiveAndActiveMode) {
     }
 }
 
-TEST_F(FtpSesionTest, TransfersRaiseOneEventPerBlockOf255Bytes) {
+TEST_F(FtpSesionTest, LasTransferenciasEmitenUnEventoPorBloqueDe255Bytes) {
     ASSERT_TRUE(conectar());
     ftp_.SetTransferBinary();
     VentanaFalsa mensajes;
@@ -154,7 +155,7 @@ TEST_F(FtpSesionTest, TransfersRaiseOneEventPerBlockOf255Bytes) {
     EXPECT_EQ(recepcion.texto, cFTP::MuestraMB(600, 600));
 }
 
-TEST_F(FtpSesionTest, ListsTheCurrentDirectoryWithPatterns) {
+TEST_F(FtpSesionTest, ListaLaCarpetaActualConPatrones) {
     escribir(enServidor("a.txt"), "hola");
     escribir(enServidor("B.TXT"), "chau chau");
     escribir(enServidor("c.dat"), "x");
@@ -190,7 +191,7 @@ TEST_F(FtpSesionTest, ListsTheCurrentDirectoryWithPatterns) {
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("5"))) << ftp_.GetLastErrorMessage().toStdString();
 }
 
-TEST_F(FtpSesionTest, RenamesDeletesAndWalksDirectories) {
+TEST_F(FtpSesionTest, RenombraBorraYRecorreCarpetas) {
     ASSERT_TRUE(conectar(false));
     EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/"));
     ASSERT_TRUE(ftp_.CreateFTPDirectory(QStringLiteral("d1")));
@@ -225,7 +226,7 @@ TEST_F(FtpSesionTest, RenamesDeletesAndWalksDirectories) {
     EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/a/b"));
 }
 
-TEST_F(FtpSesionTest, NamesWithLineBreaksNeverReachTheServer) {
+TEST_F(FtpSesionTest, NombresConSaltosDeLineaNuncaLleganAlServidor) {
     escribir(enServidor("b"), "queda");
     ASSERT_TRUE(conectar());
     EXPECT_FALSE(ftp_.DeleteFTPFile(QStringLiteral("a\r\nDELE /b")));
@@ -234,7 +235,7 @@ TEST_F(FtpSesionTest, NamesWithLineBreaksNeverReachTheServer) {
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("RenameFTPFile error code: ")));
 }
 
-TEST_F(FtpSesionTest, DownloadReplacesALongerLocalFileWhole) {
+TEST_F(FtpSesionTest, LaDescargaReemplazaEnteroUnArchivoLocalMasLargo) {
     escribir(enServidor("corto.txt"), "0123456789");
     escribir(local("largo.txt"), QByteArray(2000, 'z'));
     ASSERT_TRUE(conectar());
@@ -245,10 +246,10 @@ TEST_F(FtpSesionTest, DownloadReplacesALongerLocalFileWhole) {
     EXPECT_EQ(leer(destino), QByteArray("0123456789"));
 }
 
-TEST_F(FtpSesionTest, ALocalFileThatCannotBeWrittenGoesToTheOperator) {
+TEST_F(FtpSesionTest, UnArchivoLocalQueNoSePuedeEscribirVaAlOperador) {
     escribir(enServidor("r.txt"), "datos");
     ASSERT_TRUE(conectar());
-    answers.answer(3);  // Abort
+    answers.answer(Dialogs::Abort);
     QString destino = local("no/existe/r.txt");
     QString remoto = QStringLiteral("r.txt");
     EXPECT_FALSE(ftp_.FTPDownloadFile(destino, remoto));
@@ -257,7 +258,7 @@ TEST_F(FtpSesionTest, ALocalFileThatCannotBeWrittenGoesToTheOperator) {
     EXPECT_FALSE(QFile::exists(destino));
 }
 
-TEST_F(FtpSesionTest, AWrongPasswordGivesTheServerAnswerAndNoConnection) {
+TEST_F(FtpSesionTest, UnaClaveErroneaDaLaRespuestaDelServidorYNingunaConexion) {
     ASSERT_TRUE(conectar());
     // The second attempt drops the first connection even though it fails.
     EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, QStringLiteral("mala-clave"), server_.port()));
@@ -270,7 +271,9 @@ TEST_F(FtpSesionTest, AWrongPasswordGivesTheServerAnswerAndNoConnection) {
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("DeleteFTPFile error code: ")));
 
     // Nobody listening: libcurl's code and text, under the connection's label.
-    EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, ServerProcess::freePort()));
+    const ClosedPort cerrado;
+    ASSERT_NE(cerrado.port(), 0);
+    EXPECT_FALSE(ftp_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, cerrado.port()));
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("InternetConnect error code: 7 Message: ")))
         << ftp_.GetLastErrorMessage().toStdString();
     EXPECT_FALSE(ftp_.GetLastErrorMessage().contains(kClave));
@@ -280,7 +283,7 @@ TEST_F(FtpSesionTest, AWrongPasswordGivesTheServerAnswerAndNoConnection) {
 
 namespace {
 
-TEST_F(FtpSesionTest, CommandsFromAProgressHandlerWaitForTheTransfer) {
+TEST_F(FtpSesionTest, LosComandosDesdeUnManejadorDeProgresoEsperanLaTransferencia) {
     ASSERT_TRUE(conectar());
     ftp_.SetTransferBinary();
     escribir(local("f.bin"), binario(600));
@@ -304,7 +307,7 @@ TEST_F(FtpSesionTest, CommandsFromAProgressHandlerWaitForTheTransfer) {
 
 namespace {
 
-TEST_F(FtpSesionTest, UploadOfAMissingLocalFileLeavesNothingOnTheServer) {
+TEST_F(FtpSesionTest, SubirUnArchivoLocalInexistenteNoDejaNadaEnElServidor) {
     ASSERT_TRUE(conectar());
     QString origen = local("no-existe.bin");
     QString remoto = QStringLiteral("nuevo.bin");
@@ -315,7 +318,7 @@ TEST_F(FtpSesionTest, UploadOfAMissingLocalFileLeavesNothingOnTheServer) {
 }
 
 // ASCII mode: lines travel as CRLF on the wire and come back in the local form, LF here.
-TEST_F(FtpSesionTest, AsciiModeGivesLocalLineEndsOnDownload) {
+TEST_F(FtpSesionTest, ElModoAsciiDaFinesDeLineaLocalesAlDescargar) {
     escribir(enServidor("t.txt"), "uno\r\ndos\r\n");
     ASSERT_TRUE(conectar());
     ftp_.SetTransferASCII();

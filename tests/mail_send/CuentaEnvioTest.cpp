@@ -33,7 +33,7 @@ struct Fila {
 
 QVariant valor(const char* texto) { return texto ? QVariant(QString::fromUtf8(texto)) : QVariant(); }
 
-TEST_F(CuentaEnvioTest, ResolvesFromTheUserRowThenTheCompanyKeysThenTheAutomaticAccount) {
+TEST_F(CuentaEnvioTest, SeResuelveDeLaFilaDelUsuarioLuegoLasClavesDeLaEmpresaLuegoLaCuentaAutomatica) {
     const std::map<QString, QString> empresa = {
         {"email_server", "Gmail"},        {"email_usuario", "empresa@taller.com.ar"},
         {"email_password", "clave-empresa"}, {"email_nombre", "Taller"},
@@ -91,7 +91,7 @@ TEST_F(CuentaEnvioTest, ResolvesFromTheUserRowThenTheCompanyKeysThenTheAutomatic
     }
 }
 
-TEST_F(CuentaEnvioTest, TheConnectionFollowsThePresetAndThePlainLoginSetting) {
+TEST_F(CuentaEnvioTest, LaConexionSigueElPreajusteYLaOpcionDeIngresoSinCifrar) {
     CuentaEnvio cuenta{QStringLiteral("Otro"), QStringLiteral(" ana@taller.com.ar "), QStringLiteral("c"),
                        QStringLiteral("Ana"), QStringLiteral("smtp.taller.com.ar"), QStringLiteral(" ")};
     SmtpAccount smtp = cuenta.smtp();
@@ -107,7 +107,7 @@ TEST_F(CuentaEnvioTest, TheConnectionFollowsThePresetAndThePlainLoginSetting) {
     EXPECT_TRUE(cuenta.smtp().usesImplicitTls());
 }
 
-TEST_F(CuentaEnvioTest, EveryLoadOfTheWindowResolvesTheAccountAgain) {
+TEST_F(CuentaEnvioTest, CadaCargaDeLaVentanaResuelveLaCuentaDeNuevo) {
     GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("vieja@taller.com.ar"));
     FrmEnviar::instancia();
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "vieja@taller.com.ar");

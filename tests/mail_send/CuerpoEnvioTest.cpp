@@ -12,7 +12,7 @@ namespace {
 
 using namespace CuerpoEnvio;
 
-TEST(CuerpoEnvioTest, TheCommentGoesAboveOrBelowAndTheFooterLast) {
+TEST(CuerpoEnvioTest, ElComentarioVaArribaOAbajoYElPieAlFinal) {
     const QString cola = QStringLiteral("<BR /><BR /><BR />") + Pie();
     struct Caso {
         bool manual;
@@ -38,13 +38,13 @@ TEST(CuerpoEnvioTest, TheCommentGoesAboveOrBelowAndTheFooterLast) {
                                "\"><strong>Sofware desarrollado por ZEDANOR Plus - Soluciones Ziradarodars</strong></a></td></tr></table>"));
 }
 
-TEST(CuerpoEnvioTest, AttachmentPiecesSkipTheEmptyOnes) {
+TEST(CuerpoEnvioTest, LasPartesDeAdjuntosSaltanLasVacias) {
     EXPECT_EQ(Adjuntos(QStringLiteral("/a/f1.pdf;/a/f 2.pdf")), QStringList({"/a/f1.pdf", "/a/f 2.pdf"}));
     EXPECT_EQ(Adjuntos(QStringLiteral("/a/f1.pdf;; ;")), QStringList({"/a/f1.pdf"}));
     EXPECT_TRUE(Adjuntos(QStringLiteral("  ")).isEmpty());
 }
 
-TEST(CuerpoEnvioTest, PicturesOfThePageBecomeRelatedPartsNamedByTheirFile) {
+TEST(CuerpoEnvioTest, LasImagenesDeLaPaginaSeVuelvenPartesRelacionadasConElNombreDeSuArchivo) {
     // GetStringFile keeps the decoded text with its blanks and returns it with "_".
     QString valor = QStringLiteral("a+b%2Fc%25d");
     EXPECT_EQ(GetStringFile(valor, true), "a_b\\c%d");
@@ -69,7 +69,7 @@ TEST(CuerpoEnvioTest, PicturesOfThePageBecomeRelatedPartsNamedByTheirFile) {
               "<a href=\"logo nuevo.png\">x</a>");
 }
 
-TEST(ErroresEnvioTest, EachKnownNumberHasItsBox) {
+TEST(ErroresEnvioTest, CadaNumeroConocidoTieneSuCuadro) {
     struct Caso {
         int numero;
         const char* texto;

@@ -43,7 +43,7 @@ protected:
     QTemporaryDir carpetas;
 };
 
-TEST_F(FrmConfigTest, AcceptWritesEveryKeyWhereItBelongsAndTheNextOpeningShowsIt) {
+TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaLaMuestra) {
     FrmConfig* w = abrir();
     EXPECT_EQ(w->windowTitle(), "Configuracion envio eMail - Datos de la Cuenta");
     // Keys never stored show as one blank, as the suite reads them.
@@ -129,7 +129,7 @@ TEST_F(FrmConfigTest, AcceptWritesEveryKeyWhereItBelongsAndTheNextOpeningShowsIt
     EXPECT_GE(texto->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
 }
 
-TEST_F(FrmConfigTest, ThePresetSetsThePortAndAStoredPortWinsOnOpening) {
+TEST_F(FrmConfigTest, ElPreajusteFijaElPuertoYUnPuertoGuardadoGanaAlAbrir) {
     guardar("EMAIL_SERVER", "gmail");
     guardar("EMAIL_PUERTO", "2525");
     guardar("EMAIL_OTROSERVER", "viejo.example.com");
@@ -161,7 +161,7 @@ TEST_F(FrmConfigTest, ThePresetSetsThePortAndAStoredPortWinsOnOpening) {
     EXPECT_EQ(valor("EMAIL_FORMATOADJUNTO").toString(), "");                // "Ninguno"
 }
 
-TEST_F(FrmConfigTest, UnknownPresetAndFormatOpenWithNoneAndAPlainPasswordIsReadAndStoredEncoded) {
+TEST_F(FrmConfigTest, PreajusteYFormatoDesconocidosAbrenConNingunoYUnaClavePlanaSeLeeYSeGuardaCifrada) {
     guardar("EMAIL_SERVER", "Yahoo");
     guardar("EMAIL_FORMATOADJUNTO", "doc");
     guardar("EMAIL_PASSWORD", "clave-vieja");
@@ -184,7 +184,7 @@ TEST_F(FrmConfigTest, UnknownPresetAndFormatOpenWithNoneAndAPlainPasswordIsReadA
     EXPECT_EQ(valor("EMAIL_PASSWORD").toString(), "");
 }
 
-TEST_F(FrmConfigTest, APasswordEncodedWithAnotherWorkstationsKeyIsNotWipedByAccept) {
+TEST_F(FrmConfigTest, UnaClaveCifradaConLaLlaveDeOtroPuestoNoSeBorraAlAceptar) {
     ScopedEnvironment env;
     env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/otra_estacion.key").toUtf8());
     const QString ajena = CommonTools::EncodeText("clave de la empresa");
@@ -207,7 +207,7 @@ TEST_F(FrmConfigTest, APasswordEncodedWithAnotherWorkstationsKeyIsNotWipedByAcce
     EXPECT_EQ(CommonTools::DecodeText(valor("EMAIL_PASSWORD").toString()), "nueva");
 }
 
-TEST_F(FrmConfigTest, APasswordThatCannotBeProtectedIsNotStoredAndTheWindowStays) {
+TEST_F(FrmConfigTest, UnaClaveQueNoSePuedeProtegerNoSeGuardaYLaVentanaQueda) {
     QFile archivo(carpetas.path() + "/no_es_carpeta");
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.close();
@@ -225,7 +225,7 @@ TEST_F(FrmConfigTest, APasswordThatCannotBeProtectedIsNotStoredAndTheWindowStays
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
 }
 
-TEST_F(FrmConfigTest, AFolderThatCannotBeAPathAsksToSetItAgain) {
+TEST_F(FrmConfigTest, UnaCarpetaQueNoPuedeSerRutaPideFijarlaDeNuevo) {
     guardar("EMAIL_CARPETAADJUNTOS", "/srv/anterior");
     FrmConfig* w = abrir();
     typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), "C:\\Kvr\\Adjuntos");
@@ -248,7 +248,7 @@ TEST_F(FrmConfigTest, AFolderThatCannotBeAPathAsksToSetItAgain) {
     EXPECT_EQ(valor("OTULTIMOSDIAS_ANA").toString(), "30");
 }
 
-TEST_F(FrmConfigTest, AFolderThatCannotBeCreatedIsToldAndStoredAnyway) {
+TEST_F(FrmConfigTest, UnaCarpetaQueNoSePuedeCrearSeAvisaYSeGuardaIgual) {
     QFile archivo(carpetas.path() + "/un_archivo");
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.close();
@@ -268,7 +268,7 @@ TEST_F(FrmConfigTest, AFolderThatCannotBeCreatedIsToldAndStoredAnyway) {
     EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), carpeta);
 }
 
-TEST_F(FrmConfigTest, CancelWritesNothing) {
+TEST_F(FrmConfigTest, CancelarNoEscribeNada) {
     FrmConfig* w = abrir();
     typeInto(campo(w, 0), "nadie@example.com");
     QPointer<QWidget> ventana(w);

@@ -51,7 +51,7 @@ protected:
     int filas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(); }
 };
 
-TEST_F(FrmEnviarTest, APageWithAPictureAndAnAttachmentArrivesWholeAndIsRecorded) {
+TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
     configurarCuenta(servidor_->starttlsPort());
     QImage imagen(4, 4, QImage::Format_RGB32);
     imagen.fill(Qt::red);
@@ -135,7 +135,7 @@ TEST_F(FrmEnviarTest, APageWithAPictureAndAnAttachmentArrivesWholeAndIsRecorded)
     EXPECT_TRUE(fila("UIDL").isNull());
 }
 
-TEST_F(FrmEnviarTest, ARefusedSendShowsItsBoxesAndIsRecordedAsFailed) {
+TEST_F(FrmEnviarTest, UnEnvioRechazadoMuestraSusCuadrosYSeRegistraComoFallido) {
     enum Puerto { StartTls, Plano, Cerrado, NoConfigurado };
     struct Caso {
         const char* nombre;
@@ -195,7 +195,7 @@ TEST_F(FrmEnviarTest, ARefusedSendShowsItsBoxesAndIsRecordedAsFailed) {
     }
 }
 
-TEST_F(FrmEnviarTest, AFailedPageMailSaysWhyAndUnloadsUnlessTheOperatorGivesUp) {
+TEST_F(FrmEnviarTest, UnCorreoDePaginaFallidoDicePorQueYCierraLaVentanaSalvoQueElOperadorDesista) {
     configurarCuenta(servidor_->starttlsPort(), QStringLiteral("otra-clave"));
     escribirArchivo(QStringLiteral("pagina.htm"), "<html><body><p>Presupuesto</p></body></html>");
     for (const int respuesta : {Dialogs::Ignore, Dialogs::Abort}) {
@@ -237,7 +237,7 @@ TEST_F(FrmEnviarTest, AFailedPageMailSaysWhyAndUnloadsUnlessTheOperatorGivesUp) 
     }
 }
 
-TEST_F(FrmEnviarTest, OnlyTheMessageThisSendAnswersIsMarkedAnswered) {
+TEST_F(FrmEnviarTest, SoloElMensajeQueEsteEnvioRespondeQuedaMarcadoComoRespondido) {
     configurarCuenta(servidor_->starttlsPort());
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U-1', 'R', 'TXT', 'a@taller.com.ar');"
          "INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('', 'R', 'TXT', 'a@taller.com.ar');"
@@ -281,7 +281,7 @@ TEST_F(FrmEnviarTest, OnlyTheMessageThisSendAnswersIsMarkedAnswered) {
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(FrmEnviarTest, AMultipleSelectionSendsOneMessagePerAddressWithTheCommentOnce) {
+TEST_F(FrmEnviarTest, UnaSeleccionMultipleEnviaUnMensajePorDireccionConElComentarioUnaVez) {
     configurarCuenta(servidor_->starttlsPort());
     seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
          "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), ('C2', 'beta@example.com'), ('C3', 'gama@example.com');");
@@ -310,7 +310,7 @@ TEST_F(FrmEnviarTest, AMultipleSelectionSendsOneMessagePerAddressWithTheCommentO
     EXPECT_TRUE(answers.shown().size() == 1u && answers.shown()[0].kind == "lookup") << "no box after a multiple send";
 }
 
-TEST_F(FrmEnviarTest, ATypedMessageGoesAsHtmlWithTheFilesBrowsedForAndTheModeEndsWithTheSend) {
+TEST_F(FrmEnviarTest, UnMensajeEscritoVaComoHtmlConLosArchivosBuscadosYElModoTerminaConElEnvio) {
     configurarCuenta(servidor_->starttlsPort());
     escribirArchivo(QStringLiteral("uno.txt"), "uno");
     escribirArchivo(QStringLiteral("dos.txt"), "dos");
@@ -346,7 +346,7 @@ TEST_F(FrmEnviarTest, ATypedMessageGoesAsHtmlWithTheFilesBrowsedForAndTheModeEnd
     EXPECT_TRUE(FrmEnviar::cargada()) << "only a page mail unloads the window";
 }
 
-TEST_F(FrmEnviarTest, ABlankRecipientSendsAndRecordsNothing) {
+TEST_F(FrmEnviarTest, UnDestinatarioEnBlancoNoEnviaNiRegistraNada) {
     configurarCuenta(servidor_->starttlsPort());
     FrmEnviar* w = abrir();
     escribir(w, "TxtFields_1", QStringLiteral("   "));

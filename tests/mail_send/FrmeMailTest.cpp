@@ -75,7 +75,7 @@ protected:
     int eventos() { return scalar("SELECT COUNT(*) FROM V_MA_EMAIL").toInt(); }
 };
 
-TEST_F(FrmeMailTest, NewEventThenEditThenDeleteAfterConfirmation) {
+TEST_F(FrmeMailTest, EventoNuevoLuegoEdicionLuegoBorradoTrasConfirmar) {
     frmeMail* w = abrir();
     EXPECT_EQ(w->windowTitle(), "Configuracion Eventos que ejecutan el envio de e-Mail en forma Automatica");
     // Waiting for a name: only the name box takes input; the account defaults are shown.
@@ -137,7 +137,7 @@ TEST_F(FrmeMailTest, NewEventThenEditThenDeleteAfterConfirmation) {
     EXPECT_EQ(texto(w, 0), "");
 }
 
-TEST_F(FrmeMailTest, ABlankOrTakenNameGetsItsMessageAndNothingIsWritten) {
+TEST_F(FrmeMailTest, UnNombreEnBlancoOUsadoRecibeSuMensajeYNoSeEscribeNada) {
     frmeMail* w = abrir();
     answers.answer(Dialogs::OK);
     tecla(w, "GRABAR");
@@ -163,7 +163,7 @@ TEST_F(FrmeMailTest, ABlankOrTakenNameGetsItsMessageAndNothingIsWritten) {
     EXPECT_EQ(columna("Recibo", "Asunto").toString(), "Original");
 }
 
-TEST_F(FrmeMailTest, SaveWithoutLeavingTheNameBoxSavesANewEventAndNeverAnotherOne) {
+TEST_F(FrmeMailTest, GrabarSinSalirDeLaCajaDelNombreGrabaUnEventoNuevoYNuncaOtro) {
     seed("INSERT INTO V_MA_EMAIL (Evento, Asunto, CodigoActivador) VALUES ('Remito', 'Su remito', '  RM')");
     frmeMail* w = abrir();
     // A name typed while waiting, saved at once: stored with the account defaults.
@@ -193,7 +193,7 @@ TEST_F(FrmeMailTest, SaveWithoutLeavingTheNameBoxSavesANewEventAndNeverAnotherOn
     EXPECT_EQ(columna("Pedido", "Asunto").toString(), "Comprobante");
 }
 
-TEST_F(FrmeMailTest, NamesWithApostrophesNeverReachTheStatementsText) {
+TEST_F(FrmeMailTest, NombresConApostrofesNuncaLleganAlTextoDeLaSentencia) {
     frmeMail* w = abrir();
     nombre(w, "Aviso a O'Brien");
     typeInto(campo(w, 3), "Hola O'Brien");
@@ -214,7 +214,7 @@ TEST_F(FrmeMailTest, NamesWithApostrophesNeverReachTheStatementsText) {
     EXPECT_EQ(eventos(), 2);
 }
 
-TEST_F(FrmeMailTest, TheLookupLoadsTheChosenEventAndACancelAsksForAName) {
+TEST_F(FrmeMailTest, LaBusquedaCargaElEventoElegidoYCancelarPideUnNombre) {
     seed("INSERT INTO V_MA_EMAIL (Evento, Asunto, CodigoActivador) VALUES ('Recibo', 'Su recibo', '@CJA');"
          "INSERT INTO V_MA_EMAIL (Evento, Asunto, Baja) VALUES ('Anulado', 'x', NULL)");
     frmeMail* w = abrir();
@@ -241,7 +241,7 @@ TEST_F(FrmeMailTest, TheLookupLoadsTheChosenEventAndACancelAsksForAName) {
     EXPECT_FALSE(find<QCheckBox>(w, "ChkFields_0")->isChecked());  // Baja Null: clear
 }
 
-TEST_F(FrmeMailTest, DataSheetAndReportKeys) {
+TEST_F(FrmeMailTest, TeclasDePlanillaYReporte) {
     seed("INSERT INTO V_MA_EMAIL (Evento) VALUES ('Uno');INSERT INTO V_MA_EMAIL (Evento) VALUES ('Dos')");
     frmeMail* w = abrir();
     tecla(w, "PLANILLA");
@@ -266,7 +266,7 @@ TEST_F(FrmeMailTest, DataSheetAndReportKeys) {
     EXPECT_TRUE(closed(ventana));
 }
 
-TEST(MailEventsTriggerList, TextFromTickedEntriesAndTicksFromStoredText) {
+TEST(MailEventsListaDeDisparadores, TextoDeLasEntradasMarcadasYMarcasDelTextoGuardado) {
     const QStringList entries = {MailEvents::entryText("Factura", "fc"), MailEvents::entryText("Factura Electrónica", "FCE"),
                                  MailEvents::entryText("Presupuesto", "PRES"), MailEvents::entryText("CIERRE DE CAJA", "@CJA")};
     EXPECT_EQ(entries.at(0), "Factura /    FC");

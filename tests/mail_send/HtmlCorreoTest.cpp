@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(TextoAHtmlTest, WrapsTheTextAndMarksEveryLineEnd) {
+TEST(TextoAHtmlTest, EnvuelveElTextoYMarcaCadaFinDeLinea) {
     struct Caso {
         const char* cuerpo;
         const char* documento;
@@ -32,7 +32,7 @@ TEST(TextoAHtmlTest, WrapsTheTextAndMarksEveryLineEnd) {
     }
 }
 
-TEST(ColorAHtmlTest, TurnsBlueGreenRedIntoRedGreenBlue) {
+TEST(ColorAHtmlTest, ConvierteAzulVerdeRojoEnRojoVerdeAzul) {
     const std::pair<const char*, const char*> casos[] = {
         {"255", "#FF0000"},   {"65280", "#00FF00"}, {"16711680", "#0000FF"}, {"0", "#000000"},
         {" 12632256 ", "#C0C0C0"}, {"1193046", "#563412"}, {"-2147483643", "#050000"}, {"rojo", "#000000"},
@@ -55,7 +55,7 @@ protected:
     QTemporaryDir carpeta;
 };
 
-TEST_F(GenerarHojaEstilosTest, WritesOneRulePerColouredClassificationBetweenTheFixedRules) {
+TEST_F(GenerarHojaEstilosTest, EscribeUnaReglaPorClasificacionConColorEntreLasReglasFijas) {
     seed("INSERT INTO TA_CLASIFICACIONES (Codigo, Descripcion, Color) VALUES ('01', 'Urgente', 255);"
          "INSERT INTO TA_CLASIFICACIONES (Codigo, Descripcion, Color) VALUES ('02', 'Sin color', NULL);"
          "INSERT INTO TA_CLASIFICACIONES (Codigo, Descripcion, Color) VALUES (' B7 ', 'Espacios', 65280);");
@@ -74,7 +74,7 @@ TEST_F(GenerarHojaEstilosTest, WritesOneRulePerColouredClassificationBetweenTheF
     EXPECT_EQ(l.last(), ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
 }
 
-TEST_F(GenerarHojaEstilosTest, AnEmptyTableGivesTheFixedRulesAndAFailureReachesTheCaller) {
+TEST_F(GenerarHojaEstilosTest, UnaTablaVaciaDaLasReglasFijasYUnaFallaLlegaAlLlamador) {
     GenerarHojaEstilos(carpeta.path() + QStringLiteral("\\"));
     EXPECT_EQ(lineas().size(), 33);
 

@@ -32,7 +32,7 @@ protected:
     QVariant fila(const QString& columna) { return scalar("SELECT " + columna + " FROM V_MA_EMAILMOV ORDER BY ID DESC LIMIT 1"); }
 };
 
-TEST_F(ModoEventoTest, TheEventGoesOutWithItsAttachmentWithoutAWindow) {
+TEST_F(ModoEventoTest, ElEventoSaleConSuAdjuntoSinVentana) {
     configurarCuenta(servidor_->starttlsPort());
     const QString archivo = adjunto();
     EXPECT_EQ(EnviarEvento(QString::number(evento()), archivo), 0);
@@ -53,7 +53,7 @@ TEST_F(ModoEventoTest, TheEventGoesOutWithItsAttachmentWithoutAWindow) {
     EXPECT_EQ(fila("Para").toString(), "cliente@example.com");
 }
 
-TEST_F(ModoEventoTest, ARefusedSendShowsItsBoxesIsRecordedAndEndsWithAFailure) {
+TEST_F(ModoEventoTest, UnEnvioRechazadoMuestraSusCuadrosSeRegistraYTerminaConFalla) {
     configurarCuenta(servidor_->starttlsPort(), QStringLiteral("otra-clave"));
     const qint64 id = evento();
     for (const int respuesta : {Dialogs::Abort, Dialogs::Ignore}) {
@@ -78,7 +78,7 @@ TEST_F(ModoEventoTest, ARefusedSendShowsItsBoxesIsRecordedAndEndsWithAFailure) {
     }
 }
 
-TEST_F(ModoEventoTest, AnEventThatCannotBeReadEndsWithAFailureWhateverTheAnswer) {
+TEST_F(ModoEventoTest, UnEventoQueNoSePuedeLeerTerminaConFallaSeaCualSeaLaRespuesta) {
     configurarCuenta(servidor_->starttlsPort());
     const qint64 id = evento();
     seed("DROP TABLE V_MA_EMAIL");
@@ -94,7 +94,7 @@ TEST_F(ModoEventoTest, AnEventThatCannotBeReadEndsWithAFailureWhateverTheAnswer)
     EXPECT_TRUE(recibidos().isEmpty());
 }
 
-TEST_F(ModoEventoTest, AnIdThatNamesNoEventSendsNothing) {
+TEST_F(ModoEventoTest, UnIdQueNoNombraNingunEventoNoEnviaNada) {
     configurarCuenta(servidor_->starttlsPort());
     const qint64 id = evento();
     for (const QString& otro : {QString::number(id + 1), QStringLiteral("%1 OR 1=1").arg(id), QStringLiteral("12abc"),

@@ -35,7 +35,7 @@ protected:
     int filas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(); }
 };
 
-TEST_F(RegistroEnvioTest, TheRowHoldsTheMessageAsItWasAndAFailureTextCutToItsColumn) {
+TEST_F(RegistroEnvioTest, LaFilaGuardaElMensajeComoEraYUnTextoDeFallaCortadoASuColumna) {
     RegistroEnvio::Registrar(datos(), false, QString(), QString());
     ASSERT_EQ(filas(), 1);
     const DatosEnvio d = datos();
@@ -63,7 +63,7 @@ TEST_F(RegistroEnvioTest, TheRowHoldsTheMessageAsItWasAndAFailureTextCutToItsCol
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(RegistroEnvioTest, IgnoreSavesTheRowWithoutTheFailingColumnAndAbortSavesNothing) {
+TEST_F(RegistroEnvioTest, IgnorarGuardaLaFilaSinLaColumnaQueFallaYAbortarNoGuardaNada) {
     // A database whose table lacks a column the program sets.
     seed("ALTER TABLE V_MA_EMAILMOV DROP COLUMN Adjunto");
 
@@ -82,7 +82,7 @@ TEST_F(RegistroEnvioTest, IgnoreSavesTheRowWithoutTheFailingColumnAndAbortSavesN
     EXPECT_EQ(filas(), 1) << "a row given up on is not saved";
 }
 
-TEST_F(RegistroEnvioTest, TheAnsweredMarkNeedsAKeyAndTakesAnyText) {
+TEST_F(RegistroEnvioTest, LaMarcaDeRespondidoNecesitaUnaClaveYTomaCualquierTexto) {
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status) VALUES ('', 'R', 'TXT'), ('U''1', 'R', 'TXT'), ('U2', 'R', 'TXT')");
     RegistroEnvio::MarcarContestado(QStringLiteral("ana"), QStringLiteral(" "));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Status = 'HTML'")).toInt(), 0);

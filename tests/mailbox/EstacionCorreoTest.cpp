@@ -36,7 +36,7 @@ protected:
     EstacionCorreo estacion{ingreso, progreso};
 };
 
-TEST_F(EstacionCorreoTest, TheKeyOfTheWorkstationMakesTheMailStation) {
+TEST_F(EstacionCorreoTest, LaClaveDelPuestoLoHaceEstacionDeCorreo) {
     const QString clave = QStringLiteral("ACTUA_SERVIDORMAIL_") + Workstation::MachineName().trimmed();
     struct Case {
         const char* valor;  // nullptr: no key
@@ -56,7 +56,7 @@ TEST_F(EstacionCorreoTest, TheKeyOfTheWorkstationMakesTheMailStation) {
     }
 }
 
-TEST_F(EstacionCorreoTest, TickReadsEveryKnownAccountAndOnlyLogsTheOneWhoseServerIsDown) {
+TEST_F(EstacionCorreoTest, CadaTickLeeTodasLasCuentasConocidasYSoloRegistraLaDelServidorCaido) {
     server.deliver(QStringLiteral("ventas"), QByteArrayLiteral("From: a@cliente.com.ar\r\nSubject: uno\r\n\r\nx\r\n"),
                    QDateTime(hoy, QTime(9, 0)));
     server.deliver(QStringLiteral("ventas"), QByteArrayLiteral("From: a@cliente.com.ar\r\nSubject: dos\r\n\r\nx\r\n"),
@@ -84,7 +84,7 @@ TEST_F(EstacionCorreoTest, TickReadsEveryKnownAccountAndOnlyLogsTheOneWhoseServe
     EXPECT_EQ(QString::fromUtf8(logBytes()).count(QStringLiteral("\r\n")), 2);
 }
 
-TEST_F(EstacionCorreoTest, ATickDueWhileAnotherIsReadingIsSkipped) {
+TEST_F(EstacionCorreoTest, UnTickQueTocaMientrasOtroLeeSeSalta) {
     for (int i = 1; i <= 3; ++i)
         server.deliver(QStringLiteral("ventas"),
                        QStringLiteral("From: a@cliente.com.ar\r\nSubject: m%1\r\n\r\nx\r\n").arg(i).toUtf8(),

@@ -64,7 +64,7 @@ const QString kConsulta = QStringLiteral("Consulta por el pedido Nº 1234 – a�
 const QString kPresupuesto = QStringLiteral("Presupuesto actualizado");
 const QString kRespuesta = QStringLiteral("RE: Consulta por el pedido");
 
-TEST_F(IngresoCorreoTest, StoresTheNewMessagesOfThePeriodOnceWithEveryColumn) {
+TEST_F(IngresoCorreoTest, GuardaLosMensajesNuevosDelPeriodoUnaVezConCadaColumna) {
     entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(0, 0, 0)));  // midnight sharp belongs to today
     entregar("html_inline_image_and_pdf.eml", QDateTime(hoy, QTime(10, 0)));
     entregar("reply_to_plain_text.eml", QDateTime(hoy.addDays(-2), QTime(12, 0)));
@@ -132,7 +132,7 @@ TEST_F(IngresoCorreoTest, StoresTheNewMessagesOfThePeriodOnceWithEveryColumn) {
                                     "AND Tipo = 'R' AND CuentaEmail = 'ventas@empresa.com.ar'")).toInt(), 4);
 }
 
-TEST_F(IngresoCorreoTest, SavesTheAttachmentsInTheFolderOfTheMessagesIdentifier) {
+TEST_F(IngresoCorreoTest, GuardaLosAdjuntosEnLaCarpetaDelIdentificadorDelMensaje) {
     entregar("html_inline_image_and_pdf.eml", QDateTime(hoy, QTime(10, 0)));
     server.deliver(QStringLiteral("ventas"), mensajeConNombresLargos(), QDateTime(hoy, QTime(11, 0)));
     entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(12, 0)));
@@ -154,7 +154,7 @@ TEST_F(IngresoCorreoTest, SavesTheAttachmentsInTheFolderOfTheMessagesIdentifier)
     EXPECT_EQ(contenido(raiz()).size(), 2);
 }
 
-TEST_F(IngresoCorreoTest, UnreadableMessageIsLeftOutAndTheOthersAreStored) {
+TEST_F(IngresoCorreoTest, UnMensajeIlegibleQuedaAfueraYLosOtrosSeGuardan) {
     entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(9, 0)));
     entregar("broken_no_headers.eml", QDateTime(hoy, QTime(9, 1)));
     entregar("reply_to_plain_text.eml", QDateTime(hoy, QTime(9, 2)));
@@ -167,7 +167,7 @@ TEST_F(IngresoCorreoTest, UnreadableMessageIsLeftOutAndTheOthersAreStored) {
     EXPECT_EQ(logBytes(), QByteArray());
 }
 
-TEST_F(IngresoCorreoTest, RefusedInsertIsShownInAPlainBoxAndTheIntakeGoesOn) {
+TEST_F(IngresoCorreoTest, UnInsertRechazadoSeMuestraEnUnCuadroSimpleYElIngresoSigue) {
     seed(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MA_EMAILMOV WHEN NEW.Asunto = 'rechazado' "
                         "BEGIN SELECT RAISE(ABORT, 'rechazado por la base'); END"));
     server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("primero")), QDateTime(hoy, QTime(9, 0)));
@@ -181,7 +181,7 @@ TEST_F(IngresoCorreoTest, RefusedInsertIsShownInAPlainBoxAndTheIntakeGoesOn) {
     EXPECT_EQ(asuntos(), QStringList({"primero", "tercero"}));
 }
 
-TEST_F(IngresoCorreoTest, CancelStopsTheAccountBeingReadAndAPendingOneTheNextIntake) {
+TEST_F(IngresoCorreoTest, CancelarDetieneLaCuentaEnLecturaYUnoPendienteDetieneElProximoIngreso) {
     for (int i = 1; i <= 3; ++i)
         server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("mensaje %1").arg(i)), QDateTime(hoy, QTime(9, i)));
 
@@ -206,7 +206,7 @@ TEST_F(IngresoCorreoTest, CancelStopsTheAccountBeingReadAndAPendingOneTheNextInt
     EXPECT_EQ(asuntos(), QStringList({"mensaje 1", "mensaje 2", "mensaje 3"}));
 }
 
-TEST_F(IngresoCorreoTest, WhatStopsAnIntakeBeforeItReadsIsShownToTheOperator) {
+TEST_F(IngresoCorreoTest, LoQueDetieneUnIngresoAntesDeLeerSeMuestraAlOperador) {
     server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("esperando")), QDateTime(hoy, QTime(9, 0)));
     struct Case {
         QString cuenta;
@@ -238,7 +238,7 @@ TEST_F(IngresoCorreoTest, WhatStopsAnIntakeBeforeItReadsIsShownToTheOperator) {
     EXPECT_EQ(filas(), 0);
 }
 
-TEST(NombreAdjuntoTest, LongAttachmentNamesAreCutKeepingTheirTypeAndNeverCollide) {
+TEST(NombreAdjuntoTest, LosNombresLargosDeAdjuntosSeCortanConservandoSuTipoYNuncaChocan) {
     const QString largo = QStringLiteral("Informe de mantenimiento preventivo de la sucursal");  // 50
     ASSERT_EQ(largo.size(), 50);
     struct Case {

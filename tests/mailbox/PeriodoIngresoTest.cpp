@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(PeriodoIngresoTest, BoundsOfEveryConfiguredPeriod) {
+TEST(PeriodoIngresoTest, LimitesDeCadaPeriodoConfigurado) {
     const QDate hoy(2024, 3, 31);
     const QDate sinTocar(1999, 1, 1);
     struct Case {

@@ -6,7 +6,7 @@ namespace {
 
 class VistasMensajesTest : public DatabaseTest {};
 
-TEST_F(VistasMensajesTest, SentMailViewListsEverythingButReceivedRowsWithTheAccountsName) {
+TEST_F(VistasMensajesTest, LaVistaDeEnviadosListaTodoMenosLasFilasRecibidasConElNombreDeLaCuenta) {
     seed(QStringLiteral(
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Cliente Uno');"
         "INSERT INTO V_MA_EMAILMOV (UIDL, Asunto, Tipo, Cuenta) VALUES ('r', 'recibido', 'R', '0001'),"

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(AmountInWords, SpanishWordsWithCentsAsInvoicesPrintThem) {
+TEST(AmountInWords, PalabrasEnCastellanoConCentavosComoLasImprimenLasFacturas) {
     struct Case {
         double amount;
         const char* words;

@@ -16,7 +16,7 @@ struct TextCase {
     QString out;
 };
 
-TEST(CommonTools, PadCodeAlignsDigitCodesOnlyAndNeverCuts) {
+TEST(CommonTools, PadCodeAlineaSoloCodigosDeDigitosYNuncaCorta) {
     const std::vector<std::pair<TextCase, int>> cases = {
         {{"1", "   1"}, 4},
         {{" 12 ", "  12"}, 4},
@@ -35,7 +35,7 @@ TEST(CommonTools, PadCodeAlignsDigitCodesOnlyAndNeverCuts) {
     EXPECT_EQ(PadCode("3"), "   3");
 }
 
-TEST(CommonTools, FixWidthFillsAmountColumnsExactlyAndKeepsLongAmountsWhole) {
+TEST(CommonTools, FixWidthLlenaColumnasDeImportesExactamenteYConservaEnterosLosImportesLargos) {
     const std::vector<std::pair<TextCase, int>> cases = {
         {{"12,50", "  12,50"}, 7},
         {{"1234,50", "1234,50"}, 7},
@@ -48,7 +48,7 @@ TEST(CommonTools, FixWidthFillsAmountColumnsExactlyAndKeepsLongAmountsWhole) {
     }
 }
 
-TEST(CommonTools, TruncateFixedTextAndTextForPrint) {
+TEST(CommonTools, TruncateFixedTextYTextForPrint) {
     EXPECT_EQ(Truncate("abcdef", 3), "abc");
     EXPECT_EQ(Truncate("ab", 3), "ab");  // not filled
     EXPECT_EQ(Truncate("ab", -1), "");
@@ -58,7 +58,7 @@ TEST(CommonTools, TruncateFixedTextAndTextForPrint) {
     EXPECT_EQ(TextForPrint(QString::fromUtf8("Año  ñandú")), QString::fromUtf8("Año  ñandú"));
 }
 
-TEST(CommonTools, NumberTextsInEveryWrittenForm) {
+TEST(CommonTools, TextosNumericosEnCadaFormaEscrita) {
     struct Case {
         QString text;
         double currency;
@@ -97,7 +97,7 @@ TEST(CommonTools, NumberTextsInEveryWrittenForm) {
     EXPECT_DOUBLE_EQ(ToDouble("x"), 0);
 }
 
-TEST(CommonTools, RemoveReplaceAndListHelpers) {
+TEST(CommonTools, AuxiliaresDeQuitarReemplazarYListas) {
     struct Case {
         QString text, find, replacement, out;
     };
@@ -125,7 +125,7 @@ TEST(CommonTools, RemoveReplaceAndListHelpers) {
     EXPECT_EQ(SqlText("O'Brien's"), "O''Brien''s");
 }
 
-TEST(CommonTools, WithBackslashEndsInExactlyOneSlash) {
+TEST(CommonTools, WithBackslashTerminaEnExactamenteUnaBarra) {
     const std::vector<TextCase> cases = {
         {"/datos/mails", "/datos/mails/"},
         {"/datos/mails/", "/datos/mails/"},
@@ -142,7 +142,7 @@ TEST(CommonTools, WithBackslashEndsInExactlyOneSlash) {
     EXPECT_EQ(WithBackslash(WithBackslash("/a") + "UIDL"), "/a/UIDL/");
 }
 
-TEST(CommonTools, NullToTextWritesValuesAsTheProgramShowsThem) {
+TEST(CommonTools, NullToTextEscribeLosValoresComoLosMuestraElPrograma) {
     EXPECT_EQ(NullToText(QVariant()), "");
     EXPECT_EQ(NullToText(QVariant(QMetaType(QMetaType::QString))), "");
     EXPECT_EQ(NullToText(QVariant(QMetaType(QMetaType::Double))), "");
@@ -157,7 +157,7 @@ TEST(CommonTools, NullToTextWritesValuesAsTheProgramShowsThem) {
     EXPECT_DOUBLE_EQ(ToCurrency(NullToText(-98765.4321)), -98765.4321);
 }
 
-TEST(CommonTools, BusyPointerDoesNotStack) {
+TEST(CommonTools, ElPunteroOcupadoNoSeApila) {
     SetBusy(true);
     SetBusy(true);
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
@@ -169,7 +169,7 @@ TEST(CommonTools, BusyPointerDoesNotStack) {
 
 class PickDateTest : public AnsweredTest {};
 
-TEST_F(PickDateTest, GivesTheChosenDateOrEmptyWhenCancelled) {
+TEST_F(PickDateTest, DaLaFechaElegidaOVaciaAlCancelar) {
     answers.answerDate(QDate(2026, 3, 9));
     QString date = "05/02/2026";
     PickDate(date);

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(CredentialsTest, EncodedTextsHoldNoSeparatorsAndDecodeBack) {
+TEST_F(CredentialsTest, LosTextosCifradosNoTienenSeparadoresYSeDescifran) {
     const QStringList secrets = {"clave123", QString::fromUtf8("contraseña€ñ漢字"), "", "a,b\r\nc", "enc1:no-es-cifrado"};
     for (const QString& secret : secrets) {
         SCOPED_TRACE(secret.toStdString());
@@ -40,7 +40,7 @@ TEST_F(CredentialsTest, EncodedTextsHoldNoSeparatorsAndDecodeBack) {
     EXPECT_NE(EncodeText("igual"), EncodeText("igual"));  // a fresh nonce every time
 }
 
-TEST_F(CredentialsTest, KeyFileIsMadePrivateOnFirstUseAndKept) {
+TEST_F(CredentialsTest, ElArchivoDeClaveSeHacePrivadoAlPrimerUsoYSeConserva) {
     EXPECT_EQ(KeyFilePath(), keyPath);
     EXPECT_FALSE(QFileInfo::exists(keyPath));
     const QString stored = EncodeText("secreto");
@@ -59,12 +59,12 @@ TEST_F(CredentialsTest, KeyFileIsMadePrivateOnFirstUseAndKept) {
     EXPECT_EQ(QDir(dir.path() + "/claves").entryList(QDir::Files), QStringList{"buzon.key"});  // no leftovers
 }
 
-TEST_F(CredentialsTest, WithoutTheVariableTheKeyIsInTheDataFolder) {
+TEST_F(CredentialsTest, SinLaVariableLaClaveEstaEnLaCarpetaDeDatos) {
     env.unset("BUZON_CLAVE_ARCHIVO");
     EXPECT_EQ(KeyFilePath(), DataFolder::path() + "/buzon.key");
 }
 
-TEST_F(CredentialsTest, PlainTextReadsAsItIsAndBadValuesReadEmpty) {
+TEST_F(CredentialsTest, ElTextoPlanoSeLeeComoEstaYLosValoresInvalidosSeLeenVacios) {
     EXPECT_EQ(DecodeText("clave en claro"), "clave en claro");
     EXPECT_EQ(DecodeText(""), "");
     EXPECT_EQ(DecodeText("ENC1:abc"), "ENC1:abc");  // the prefix is exact
@@ -85,7 +85,7 @@ TEST_F(CredentialsTest, PlainTextReadsAsItIsAndBadValuesReadEmpty) {
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/no-existe.key"));  // reading makes no key
 }
 
-TEST_F(CredentialsTest, AnUnusableKeyFileIsAnErrorNotThePlainText) {
+TEST_F(CredentialsTest, UnArchivoDeClaveInutilizableEsUnErrorNoElTextoPlano) {
     QDir().mkpath(QFileInfo(keyPath).absolutePath());
     QFile broken(keyPath);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));

@@ -30,7 +30,7 @@ protected:
     long count(const QString& where) { return scalar("SELECT COUNT(*) FROM T_PRUEBA WHERE " + where).toInt(); }
 };
 
-TEST_F(DataAccessTest, FreshDatabaseIsCreatedWithTheSchemaVersion) {
+TEST_F(DataAccessTest, UnaBaseNuevaSeCreaConLaVersionDelEsquema) {
     EXPECT_TRUE(QFile::exists(DataAccess::embeddedPath(name)));
     EXPECT_EQ(scalar("PRAGMA user_version").toInt(), SchemaInstaller::latestVersion());
     // A name that is not a plain name never becomes a path.
@@ -42,7 +42,7 @@ TEST_F(DataAccessTest, FreshDatabaseIsCreatedWithTheSchemaVersion) {
     }
 }
 
-TEST_F(DataAccessTest, SuiteStatementsRunAsSqlServerWouldRunThem) {
+TEST_F(DataAccessTest, LasSentenciasDeLaSuiteCorrenComoLasCorreriaSqlServer) {
     // Read with the suite's hints and TOP, keys compared ignoring case and trailing blanks.
     Recordset rs;
     db.OpenRecordset("SELECT TOP 1 * FROM dbo.T_PRUEBA with(nolock) WHERE TC = 'ot  ' ORDER BY NUMERO DESC", rs);
@@ -64,7 +64,7 @@ TEST_F(DataAccessTest, SuiteStatementsRunAsSqlServerWouldRunThem) {
     EXPECT_EQ(scalar("SELECT ISNULL(NOTA, 'nada') FROM T_PRUEBA WHERE NUMERO = 1 AND TC = 'OT'").toString(), "nada");
 }
 
-TEST_F(DataAccessTest, FailuresLandInTheErrorListWithSqlServerNumbers) {
+TEST_F(DataAccessTest, LasFallasQuedanEnLaListaDeErroresConNumerosDeSqlServer) {
     struct Case {
         const char* sql;
         int native;
@@ -99,7 +99,7 @@ TEST_F(DataAccessTest, FailuresLandInTheErrorListWithSqlServerNumbers) {
     }
 }
 
-TEST_F(DataAccessTest, ValuesFromOutsideStayValues) {
+TEST_F(DataAccessTest, LosValoresDeAfueraSiguenSiendoValores) {
     const QString hostile = "O'Brien'); DROP TABLE T_PRUEBA; --";
     // Through the quoting helper...
     EXPECT_TRUE(db.Execute("INSERT INTO T_PRUEBA (TC, NUMERO, NOMBRE) VALUES ('X', 1, " + db.SqlValue(hostile) + ")"));
@@ -125,7 +125,7 @@ TEST_F(DataAccessTest, ValuesFromOutsideStayValues) {
     for (const auto& c : cases) EXPECT_EQ(db.SqlValue(c.value, c.kind), c.literal) << c.literal;
 }
 
-TEST_F(DataAccessTest, FindLookupAndMax) {
+TEST_F(DataAccessTest, FindLookupYMax) {
     Recordset rs;
     EXPECT_TRUE(db.FindRecord("T_PRUEBA", "carla", "NOMBRE", rs));
     EXPECT_EQ(rs.value("NUMERO").toInt(), 7);

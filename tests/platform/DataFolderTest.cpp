@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(DataFolderTest, FindsFilesIgnoringCaseAtEveryLevel) {
+TEST_F(DataFolderTest, EncuentraArchivosSinDistinguirMayusculasEnCadaNivel) {
     EXPECT_EQ(DataFolder::path(), root);
     EXPECT_TRUE(QDir(root).exists());
     touch(root + "/QX000PR.INI");
@@ -55,7 +55,7 @@ TEST_F(DataFolderTest, FindsFilesIgnoringCaseAtEveryLevel) {
     EXPECT_EQ(DataFolder::findIgnoringCase(root + "/no-existe", "a"), "");
 }
 
-TEST_F(DataFolderTest, DefaultFolderIsUnderTheUsersDataAndPrivate) {
+TEST_F(DataFolderTest, LaCarpetaPorDefectoEstaBajoLosDatosDelUsuarioYEsPrivada) {
     env.unset("BUZON_DATOS");
     env.set("HOME", (dir.path() + "/casa").toUtf8());
     env.unset("XDG_DATA_HOME");

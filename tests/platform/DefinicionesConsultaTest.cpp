@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(DefinicionesConsulta, DefaultFileHasElevenFixedRecords) {
+TEST(DefinicionesConsulta, ElArchivoPorDefectoTieneOnceRegistrosFijos) {
     QTemporaryDir dir;
     const QString ruta = dir.filePath("consultas.kvr");
     CrearConsultasPorDefecto(ruta);

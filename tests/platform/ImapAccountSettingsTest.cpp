@@ -23,7 +23,7 @@ protected:
     ScopedEnvironment env;
 };
 
-TEST_F(ImapAccountSettingsTest, SavedSectionReadsBackWithThePasswordEncrypted) {
+TEST_F(ImapAccountSettingsTest, LaSeccionGuardadaSeReleeConLaClaveCifrada) {
     ImapAccountSettings s;
     s.account = QStringLiteral("ventas@empresa.com.ar");
     s.server = QStringLiteral("imap.empresa.com.ar");
@@ -53,7 +53,7 @@ TEST_F(ImapAccountSettingsTest, SavedSectionReadsBackWithThePasswordEncrypted) {
 }
 
 // Only an explicit NINGUNA gives a plain connection; the port follows the security when unset.
-TEST_F(ImapAccountSettingsTest, SecurityDefaultsToTlsAndPortFollowsIt) {
+TEST_F(ImapAccountSettingsTest, LaSeguridadPorDefectoEsTlsYElPuertoLaSigue) {
     struct Case {
         const char* security;
         const char* port;

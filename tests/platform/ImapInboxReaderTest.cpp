@@ -55,7 +55,7 @@ protected:
     DovecotServer server{dir.path() + QStringLiteral("/imap")};
 };
 
-TEST_F(ImapInboxReaderTest, ReadsEveryFieldAndKeepsMailUnread) {
+TEST_F(ImapInboxReaderTest, LeeCadaCampoYDejaElCorreoSinLeer) {
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/plain_text_utf8.eml"), june3);
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/html_inline_image_and_pdf.eml"),
                        june3.addSecs(3600));
@@ -132,7 +132,7 @@ TEST_F(ImapInboxReaderTest, ReadsEveryFieldAndKeepsMailUnread) {
         << "the intake must leave every message unread";
 }
 
-TEST_F(ImapInboxReaderTest, IdentifiersAreStableAndDifferBetweenAccounts) {
+TEST_F(ImapInboxReaderTest, LosIdentificadoresSonEstablesYDifierenEntreCuentas) {
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/plain_text_utf8.eml"), june3);
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/reply_to_plain_text.eml"),
                        june3.addSecs(60));
@@ -161,7 +161,7 @@ TEST_F(ImapInboxReaderTest, IdentifiersAreStableAndDifferBetweenAccounts) {
     EXPECT_EQ(items[1].textBody(), QStringLiteral("Confirmo la recepción.\n"));
 }
 
-TEST_F(ImapInboxReaderTest, DateWindowReturnsOnlyMessagesReceivedInIt) {
+TEST_F(ImapInboxReaderTest, ElRangoDeFechasDevuelveSoloLosMensajesRecibidosEnEl) {
     const QDate day(2024, 6, 10);
     struct Case {
         const char* subject;
@@ -190,7 +190,7 @@ TEST_F(ImapInboxReaderTest, DateWindowReturnsOnlyMessagesReceivedInIt) {
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(ImapInboxReaderTest, HostileAttachmentNamesAreSavedInsideTheFolder) {
+TEST_F(ImapInboxReaderTest, NombresDeAdjuntosHostilesSeGuardanDentroDeLaCarpeta) {
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/hostile_attachment_names.eml"), june3);
     const QList<MailItem> items = readAll(ventas());
     ASSERT_EQ(items.size(), 1);
@@ -229,7 +229,7 @@ TEST_F(ImapInboxReaderTest, HostileAttachmentNamesAreSavedInsideTheFolder) {
               QStringList({"b"}));
 }
 
-TEST_F(ImapInboxReaderTest, BrokenMessageIsUnusableAndTheOthersAreRead) {
+TEST_F(ImapInboxReaderTest, UnMensajeRotoEsInutilizableYLosOtrosSeLeen) {
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/plain_text_utf8.eml"), june3);
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/broken_no_headers.eml"),
                        june3.addSecs(60));
@@ -249,7 +249,7 @@ TEST_F(ImapInboxReaderTest, BrokenMessageIsUnusableAndTheOthersAreRead) {
 
 // A server that offers no TLS must not get the password of an account set to TLS: no falling
 // back to a plain login.
-TEST_F(ImapInboxReaderTest, AnAccountSetToTlsNeverFallsBackToAPlainLogin) {
+TEST_F(ImapInboxReaderTest, UnaCuentaConTlsNuncaCaeAUnInicioDeSesionSinCifrar) {
     server.deliver(QStringLiteral("ventas"), shortMessage(QStringLiteral("en-claro")), june3);
     const std::pair<Security, const char*> cases[] = {{Security::StartTls, "STARTTLS"}, {Security::Ssl, "segura"}};
     for (const auto& [security, expectedText] : cases) {
@@ -272,7 +272,7 @@ TEST_F(ImapInboxReaderTest, AnAccountSetToTlsNeverFallsBackToAPlainLogin) {
 }
 
 // TLS with the certificate verified, and what comes back when the account cannot be read.
-TEST(ImapInboxReaderConnection, VerifiesCertificatesAndReportsFailuresInSpanish) {
+TEST(ImapInboxReaderConexion, VerificaCertificadosEInformaLasFallasEnCastellano) {
     QTemporaryDir dir;
     DovecotServer server(dir.path() + QStringLiteral("/imap"));
     server.addUser(QStringLiteral("ventas"), QStringLiteral("clave-ventas"));
@@ -323,7 +323,7 @@ TEST(ImapInboxReaderConnection, VerifiesCertificatesAndReportsFailuresInSpanish)
     }
 }
 
-TEST(ImapInboxReaderConnection, OnlyTheInboxCanBeOpened) {
+TEST(ImapInboxReaderConexion, SoloSePuedeAbrirLaBandejaDeEntrada) {
     ImapAccountSettings account;
     account.account = kVentas;
     account.server = QStringLiteral("127.0.0.1");

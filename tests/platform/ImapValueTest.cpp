@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ImapValue, ReadsFetchResponsesWithLiteralsSectionsAndQuotedStrings) {
+TEST(ImapValue, LeeRespuestasFetchConLiteralesSeccionesYCadenasEntreComillas) {
     // The literal holds what would end the list or start a new response if it were read as text.
     const QByteArray literal = "Subject: (a) \"b\" {3}\r\n* 2 FETCH (UID 9)\r\n";
     const QByteArray response = "* 1 FETCH (UID 42 INTERNALDATE \" 3-Jun-2024 09:20:00 -0300\" "

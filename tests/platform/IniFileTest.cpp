@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(IniFileTest, ReadsWindowsFilesIgnoringCaseAndKeepingValuesAsWritten) {
+TEST_F(IniFileTest, LeeArchivosDeWindowsSinDistinguirMayusculasYConservaLosValoresComoSeEscribieron) {
     put("; Configuracion del sistema\r\n"
         "clave=fuera de seccion\r\n"
         "[DATOS]\r\n"
@@ -62,7 +62,7 @@ TEST_F(IniFileTest, ReadsWindowsFilesIgnoringCaseAndKeepingValuesAsWritten) {
     EXPECT_EQ(IniFile(dir.path() + "/no-existe.ini").read("A", "B", "def"), "def");
 }
 
-TEST_F(IniFileTest, WritingKeepsEverythingElseOfTheFile) {
+TEST_F(IniFileTest, EscribirConservaTodoLoDemasDelArchivo) {
     put("; cabecera\r\n"
         "[DATOS]\r\n"
         "Servidor = SRV01\r\n"
@@ -95,7 +95,7 @@ TEST_F(IniFileTest, WritingKeepsEverythingElseOfTheFile) {
     EXPECT_EQ(ini.read("OTRA", "x"), "1");
 }
 
-TEST_F(IniFileTest, CreatesTheFileAndRefusesTextsThatWouldBreakItsLines) {
+TEST_F(IniFileTest, CreaElArchivoYRechazaTextosQueRomperianSusLineas) {
     IniFile ini(path());
     ASSERT_TRUE(ini.write("DATOS", "Usuario", QString::fromUtf8("Ñandú")));
     EXPECT_EQ(bytes(), QByteArray("[DATOS]\r\nUsuario=\xC3\x91" "and\xC3\xBA\r\n"));
@@ -119,7 +119,7 @@ TEST_F(IniFileTest, CreatesTheFileAndRefusesTextsThatWouldBreakItsLines) {
     EXPECT_FALSE(IniFile(dir.path() + "/falta/a.ini").write("A", "b", "c"));  // folder missing
 }
 
-TEST_F(IniFileTest, Windows1252FilesAreReadRightAndStaySo) {
+TEST_F(IniFileTest, LosArchivosWindows1252SeLeenBienYSiguenAsi) {
     put("[DATOS]\nEmpresa=Compa\xF1\xED" "a \x80 S.A.\nOtra=1\n");  // "Compañía € S.A." in Windows-1252, LF ends
     IniFile ini(path());
     EXPECT_EQ(ini.read("datos", "empresa"), QString::fromUtf8("Compañía € S.A."));
@@ -131,7 +131,7 @@ TEST_F(IniFileTest, Windows1252FilesAreReadRightAndStaySo) {
     EXPECT_EQ(ini.read("DATOS", "Otra"), QString::fromUtf8("漢"));
 }
 
-TEST_F(IniFileTest, Utf8ByteOrderMarkIsNotPartOfTheFirstSection) {
+TEST_F(IniFileTest, LaMarcaDeOrdenDeBytesUtf8NoEsParteDeLaPrimeraSeccion) {
     put("\xEF\xBB\xBF[DATOS]\r\nA=1\r\n");
     IniFile ini(path());
     EXPECT_EQ(ini.read("DATOS", "A"), "1");

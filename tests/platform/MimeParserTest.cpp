@@ -13,7 +13,7 @@ QByteArray sample(const char* name) {
     return f.readAll();
 }
 
-TEST(MimeParser, AttachedMessageIsAnEmbeddedItemAndNamesStayApart) {
+TEST(MimeParser, UnMensajeAdjuntoEsUnElementoIncrustadoYLosNombresNoSeMezclan) {
     const ParsedMessage m = MimeParser::parse(sample("attached_message_and_duplicate_names.eml"));
     ASSERT_TRUE(m.usable) << m.problem.toStdString();
     EXPECT_EQ(m.htmlBody, QStringLiteral("<p>Reenvío el pedido.</p>"));
@@ -30,7 +30,7 @@ TEST(MimeParser, AttachedMessageIsAnEmbeddedItemAndNamesStayApart) {
 }
 
 // Text whose charset is missing, wrong or unknown is never lost.
-TEST(MimeParser, DecodesTextWhateverItsCharset) {
+TEST(MimeParser, DecodificaElTextoSeaCualSeaSuJuegoDeCaracteres) {
     struct Case {
         const char* name;
         QByteArray message;
@@ -60,7 +60,7 @@ TEST(MimeParser, DecodesTextWhateverItsCharset) {
     }
 }
 
-TEST(MimeParser, MessageWithoutHeadersIsNotUsable) {
+TEST(MimeParser, UnMensajeSinEncabezadosNoEsUtilizable) {
     for (const QByteArray& raw : {QByteArray(), sample("broken_no_headers.eml"), QByteArray("solo texto\r\nsin encabezados\r\n")}) {
         const ParsedMessage m = MimeParser::parse(raw);
         EXPECT_FALSE(m.usable);
@@ -68,7 +68,7 @@ TEST(MimeParser, MessageWithoutHeadersIsNotUsable) {
     }
 }
 
-TEST(MailAttachment, NamesAreReducedToAPlainName) {
+TEST(MailAttachment, LosNombresSeReducenAUnNombreSimple) {
     const std::vector<std::pair<QString, QString>> cases = {
         {QStringLiteral("../../x"), QStringLiteral("x")},
         {QStringLiteral("/etc/x"), QStringLiteral("x")},
@@ -85,7 +85,7 @@ TEST(MailAttachment, NamesAreReducedToAPlainName) {
     for (const auto& [name, expected] : cases) EXPECT_EQ(MailAttachment::plainFileName(name), expected) << name.toStdString();
 }
 
-TEST(MailIdentifiers, ConversationIsTheThreadsRoot) {
+TEST(MailIdentifiers, LaConversacionEsLaRaizDelHilo) {
     const QString root = MailIdentifiers::conversationId({}, {}, QStringLiteral("raiz@x"), QStringLiteral("i1"));
     EXPECT_EQ(MailIdentifiers::conversationId({QStringLiteral("<raiz@x>"), QStringLiteral("<medio@x>")},
                                               QStringLiteral("medio@x"), QStringLiteral("hoja@x"), QStringLiteral("i3")),

@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(RecordsetTest, ForwardOnlyStreamsAndCountsOnlyWhenAsked) {
+TEST_F(RecordsetTest, SoloAdelanteLeeEnFlujoYCuentaSoloSiSeLePide) {
     Recordset rs;
     db.OpenRecordset("SELECT * FROM T_CONTACTO ORDER BY ID", rs);
     EXPECT_FALSE(rs.Bof());
@@ -44,7 +44,7 @@ TEST_F(RecordsetTest, ForwardOnlyStreamsAndCountsOnlyWhenAsked) {
     EXPECT_EQ(empty.RecordCount(), 0);
 }
 
-TEST_F(RecordsetTest, NullIsKeptApartFromEmptyAndTypesFollowTheDeclaration) {
+TEST_F(RecordsetTest, NullSeDistingueDeVacioYLosTiposSiguenLaDeclaracion) {
     Recordset rs;
     db.OpenRecordset("SELECT ID, NOMBRE, SALDO, ALTA, ACTIVO, FOTO, NOTA, COUNT(*) OVER () AS N FROM T_CONTACTO ORDER BY ID", rs);
     EXPECT_TRUE(rs.Fields("NOTA").IsNull());
@@ -69,7 +69,7 @@ TEST_F(RecordsetTest, NullIsKeptApartFromEmptyAndTypesFollowTheDeclaration) {
     EXPECT_FALSE(DataAccess::IsNumericType(rs.Fields("NOMBRE").Type()));
 }
 
-TEST_F(RecordsetTest, EditableRecordsetAddsUpdatesAndDeletesRows) {
+TEST_F(RecordsetTest, UnRecordsetEditableAgregaActualizaYBorraFilas) {
     Recordset rs;
     db.OpenRecordset("SELECT * FROM T_CONTACTO WHERE ID = 2", rs, Ado::adOpenDynamic, Ado::adLockOptimistic);
     rs.Fields("NOMBRE").setValue("D'Artagnan");

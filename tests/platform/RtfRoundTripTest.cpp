@@ -45,7 +45,7 @@ QTextCharFormat look(double points, bool bold = false, bool italic = false, bool
     return f;
 }
 
-TEST(RtfRoundTripTest, SignatureKeepsItsLookThroughWriterAndReader) {
+TEST(RtfRoundTripTest, LaFirmaConservaSuAspectoAlPasarPorEscritorYLector) {
     QTextDocument doc;
     QTextCursor c(&doc);
     c.insertText(QStringLiteral("Saludos cordiales,"), look(14, true, false, false, QColor("#c00000")));
@@ -75,7 +75,7 @@ TEST(RtfRoundTripTest, SignatureKeepsItsLookThroughWriterAndReader) {
     EXPECT_EQ(RtfWriter::write(&back), rtf);
 }
 
-TEST(RtfRoundTripTest, ReadsWhatTheWindowsBoxWrote) {
+TEST(RtfRoundTripTest, LeeLoQueEscribioLaCajaDeWindows) {
     // As the Windows rich-text box saves a signature, with a picture, a link field, an object
     // and a \u with its fallback.
     const QString rtf = QStringLiteral(
@@ -110,7 +110,7 @@ TEST(RtfRoundTripTest, ReadsWhatTheWindowsBoxWrote) {
     EXPECT_TRUE(second.next().begin().fragment().charFormat().fontUnderline());
 }
 
-TEST(RtfRoundTripTest, PlainTextOfOddInputs) {
+TEST(RtfRoundTripTest, TextoPlanoDeEntradasRaras) {
     struct Case {
         const char* name;
         QString input;
@@ -132,7 +132,7 @@ TEST(RtfRoundTripTest, PlainTextOfOddInputs) {
     }
 }
 
-TEST(RtfRoundTripTest, PlainTextBecomesRtfThatReadsBack) {
+TEST(RtfRoundTripTest, ElTextoPlanoSeVuelveRtfQueSeReleeIgual) {
     const QString text = QStringLiteral("Línea uno\n\nLínea tres con \\ y {}");
     EXPECT_EQ(RtfReader::plainText(RtfWriter::fromPlainText(text)), text);
     EXPECT_EQ(RtfReader::plainText(RtfWriter::fromPlainText(QString())), QString());

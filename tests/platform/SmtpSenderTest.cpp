@@ -150,7 +150,7 @@ protected:
 SmtpServer* SmtpSenderTest::server_ = nullptr;
 bool SmtpSenderTest::started_ = false;
 
-TEST_F(SmtpSenderTest, ComposedMessageArrivesWholeOverStartTls) {
+TEST_F(SmtpSenderTest, ElMensajeCompuestoLlegaEnteroPorStartTls) {
     // Every byte value, bare LF and CR, and a line holding only a dot (the end-of-data mark).
     QByteArray attachmentBytes;
     for (int i = 0; i < 256; ++i) attachmentBytes.append(static_cast<char>(i));
@@ -230,7 +230,7 @@ TEST_F(SmtpSenderTest, ComposedMessageArrivesWholeOverStartTls) {
     EXPECT_EQ(decodedContent(GMIME_PART(leaves[3].object)), attachmentBytes);
 }
 
-TEST_F(SmtpSenderTest, SecuresTheConnectionOrRefusesBeforeTheLogin) {
+TEST_F(SmtpSenderTest, AseguraLaConexionORechazaAntesDeIniciarSesion) {
     enum Port { Plain, StartTls, Tls, Closed };
     struct Case {
         const char* name;
@@ -296,7 +296,7 @@ TEST_F(SmtpSenderTest, SecuresTheConnectionOrRefusesBeforeTheLogin) {
     }
 }
 
-TEST_F(SmtpSenderTest, LineBreaksInHeaderTextsAddNoHeader) {
+TEST_F(SmtpSenderTest, LosSaltosDeLineaEnTextosDeEncabezadoNoAgreganEncabezados) {
     OutgoingMessage m = simpleMessage();
     m.subject = QStringLiteral("Hola\r\nBcc: intruso@example.com\r\nX-Inyectado: 1");
     m.fromName = QStringLiteral("Ana\nX-Otro: 2");
@@ -321,7 +321,7 @@ TEST_F(SmtpSenderTest, LineBreaksInHeaderTextsAddNoHeader) {
               "Hola  Bcc: intruso@example.com  X-Inyectado: 1");
 }
 
-TEST_F(SmtpSenderTest, BadInputFailsBeforeConnecting) {
+TEST_F(SmtpSenderTest, LaEntradaInvalidaFallaAntesDeConectar) {
     // The port has no server: reaching the network would give the connect error instead.
     const ClosedPort closed;
     const quint16 closedPort = closed.port();
@@ -372,7 +372,7 @@ TEST_F(SmtpSenderTest, BadInputFailsBeforeConnecting) {
     }
 }
 
-TEST(MailAddressTest, ReadsListsAsTyped) {
+TEST(MailAddressTest, LeeListasComoSeEscribieron) {
     QList<MailAddress> list;
     QString problem;
     ASSERT_TRUE(MailAddress::parseList(
@@ -389,7 +389,7 @@ TEST(MailAddressTest, ReadsListsAsTyped) {
     EXPECT_FALSE(MailAddress::parseList(QStringLiteral("josé@example.com"), &list, &problem));
 }
 
-TEST(SmtpAccountTest, PresetsGiveHostPortAndSsl) {
+TEST(SmtpAccountTest, LosPreajustesDanServidorPuertoYSsl) {
     struct Case {
         const char* preset;
         const char* port;

@@ -16,7 +16,7 @@ void expectRewrites(const std::vector<Rewrite>& cases) {
     }
 }
 
-TEST(SqlServerDialectRewrite, DropsLockHintsAndOwner) {
+TEST(SqlServerDialectReescritura, QuitaLasIndicacionesDeBloqueoYElPropietario) {
     expectRewrites({
         {"Select * from ta_usuarios  with(nolock)  where Nombre = 'x'", "Select * from ta_usuarios  where Nombre = 'x'"},
         {"SELECT * FROM t WITH (NOLOCK) WHERE a = 1", "SELECT * FROM t WHERE a = 1"},
@@ -28,7 +28,7 @@ TEST(SqlServerDialectRewrite, DropsLockHintsAndOwner) {
     });
 }
 
-TEST(SqlServerDialectRewrite, TurnsTopIntoLimitOfItsOwnSelect) {
+TEST(SqlServerDialectReescritura, ConvierteTopEnLimitDeSuPropioSelect) {
     expectRewrites({
         {"select top 1 * from v_ma_emailmov", "select * from v_ma_emailmov LIMIT 1"},
         {"SELECT TOP 1 CODIGOESTADO FROM V_TA_STATUS WHERE  TIPO='P' ORDER BY CODIGOESTADO",
@@ -54,7 +54,7 @@ TEST(SqlServerDialectRewrite, TurnsTopIntoLimitOfItsOwnSelect) {
     });
 }
 
-TEST(SqlServerDialectRewrite, CompletesShortStatementsAndNames) {
+TEST(SqlServerDialectReescritura, CompletaSentenciasYNombresAbreviados) {
     expectRewrites({
         {"DELETE Aux_MV_Cpte where USUARIO = 'PC|USR' ", "DELETE FROM Aux_MV_Cpte where USUARIO = 'PC|USR' "},
         {"Delete dbo.V_MA_EMAIL WHERE EVENTO = 'x'", "Delete FROM V_MA_EMAIL WHERE EVENTO = 'x'"},
@@ -70,7 +70,7 @@ TEST(SqlServerDialectRewrite, CompletesShortStatementsAndNames) {
     });
 }
 
-TEST(SqlServerDialectRewrite, AdaptsFunctionsAndLeavesLiteralsAlone) {
+TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
     expectRewrites({
         {"select isnull(importe,0) as importe, ISNULL (Estado,0)AS ESTADO from t",
          "select IFNULL(importe,0) as importe, IFNULL (Estado,0)AS ESTADO from t"},
@@ -95,7 +95,7 @@ TEST(SqlServerDialectRewrite, AdaptsFunctionsAndLeavesLiteralsAlone) {
     });
 }
 
-TEST(SqlServerDialectRewrite, GuardsTheStatementOfAnIfExistsWithItsTest) {
+TEST(SqlServerDialectReescritura, CondicionaLaSentenciaDeUnIfExistsASuPrueba) {
     expectRewrites({
         {"if not exists(select Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION from Aux_MV_Cpte where Usuario = 'U' "
          "and Tipo = 'XX' and SECCION = 'L1')  INSERT INTO Aux_MV_Cpte(Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
@@ -121,7 +121,7 @@ TEST(SqlServerDialectRewrite, GuardsTheStatementOfAnIfExistsWithItsTest) {
     });
 }
 
-TEST(SqlServerDialectRewrite, LetsPlusJoinOrAddByTheOperandsTypes) {
+TEST(SqlServerDialectReescritura, ElMasUneOSumaSegunLosTiposDeLosOperandos) {
     expectRewrites({
         {"SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios",
          "SELECT  Nombre, Domicilio, SQLSERVER_PLUS(Cliente , Codigo , Sucursal) AS Id From ma_destinatarios"},
@@ -141,7 +141,7 @@ TEST(SqlServerDialectRewrite, LetsPlusJoinOrAddByTheOperandsTypes) {
     });
 }
 
-TEST(SqlServerDialectRewrite, ReadsIdentityAndRowCountFromTheConnection) {
+TEST(SqlServerDialectReescritura, LeeIdentityYRowCountDeLaConexion) {
     expectRewrites({
         {"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
         {"SELECT SCOPE_IDENTITY() AS id, @@rowcount", "SELECT last_insert_rowid() AS id, changes()"},
@@ -149,14 +149,14 @@ TEST(SqlServerDialectRewrite, ReadsIdentityAndRowCountFromTheConnection) {
     });
 }
 
-TEST(SqlServerDialectRewrite, RewritesEachStatementOfABatch) {
+TEST(SqlServerDialectReescritura, ReescribeCadaSentenciaDeUnLote) {
     expectRewrites({
         {"SELECT TOP 1 a FROM t\r\nDELETE u WHERE b = 'x\r\nSELECT TOP 9'\r\nselect top 2 c from v;",
          "SELECT a FROM t LIMIT 1\r\nDELETE FROM u WHERE b = 'x\r\nSELECT TOP 9'\r\nselect c from v LIMIT 2;"},
     });
 }
 
-TEST(SqlServerDialectSplit, SplitsOnSemicolonsAndOnLinesThatStartStatements) {
+TEST(SqlServerDialectDivision, DivideEnPuntoYComaYEnLineasQueEmpiezanSentencias) {
     struct Case {
         QString batch;
         QStringList statements;
@@ -208,7 +208,7 @@ TEST(SqlServerDialectSplit, SplitsOnSemicolonsAndOnLinesThatStartStatements) {
     for (const Case& c : cases) EXPECT_EQ(SqlServerDialect::splitBatch(c.batch), c.statements) << c.batch.toStdString();
 }
 
-TEST(SqlServerDialectSplit, SplitsWhatTheRewriteReturns) {
+TEST(SqlServerDialectDivision, DivideLoQueDevuelveLaReescritura) {
     // The data layer rewrites a whole batch, then splits it.
     const QString batch = QStringLiteral("DELETE t WHERE a = 1\nINSERT t (a)\nSELECT TOP 1 a FROM u (nolock)\nSELECT 1");
     EXPECT_EQ(SqlServerDialect::splitBatch(SqlServerDialect::prepareForSqlite(batch)),

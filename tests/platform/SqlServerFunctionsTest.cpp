@@ -66,7 +66,7 @@ protected:
     sqlite3* db_ = nullptr;
 };
 
-TEST_F(SqlServerSqlite, CollationIgnoresCaseAndTrailingBlanksButNotAccents) {
+TEST_F(SqlServerSqlite, LaIntercalacionIgnoraMayusculasYBlancosFinalesPeroNoAcentos) {
     struct Case {
         QString stored, sought;
         bool equal;
@@ -83,7 +83,7 @@ TEST_F(SqlServerSqlite, CollationIgnoresCaseAndTrailingBlanksButNotAccents) {
     }
 }
 
-TEST_F(SqlServerSqlite, CollationOrdersGroupsAndKeepsKeysUnique) {
+TEST_F(SqlServerSqlite, LaIntercalacionOrdenaAgrupaYMantieneClavesUnicas) {
     fill({"zeta", "oso", "ñandú", "Nube", "arco", "Árbol", "arbol", "ab", "a_b", "nz"});
     // Accents order after the letters (árbol beside arbol); ñ is a letter after n.
     EXPECT_EQ(run("SELECT code FROM t ORDER BY code"),
@@ -98,7 +98,7 @@ TEST_F(SqlServerSqlite, CollationOrdersGroupsAndKeepsKeysUnique) {
     EXPECT_EQ(run("INSERT INTO u VALUES ('ÓT')").first(), "done");
 }
 
-TEST_F(SqlServerSqlite, LikeMatchesAsTheCollationCompares) {
+TEST_F(SqlServerSqlite, LikeCoincideComoComparaLaIntercalacion) {
     struct Case {
         QString value, pattern, escape;
         bool matches;
@@ -122,7 +122,7 @@ TEST_F(SqlServerSqlite, LikeMatchesAsTheCollationCompares) {
     EXPECT_TRUE(value("SELECT 'a' LIKE 'a' ESCAPE '!!'").startsWith("error"));
 }
 
-TEST_F(SqlServerSqlite, StringFunctionsFollowSqlServer) {
+TEST_F(SqlServerSqlite, LasFuncionesDeTextoSiguenASqlServer) {
     struct Case {
         const char* expression;
         const char* expected;
@@ -168,7 +168,7 @@ TEST_F(SqlServerSqlite, StringFunctionsFollowSqlServer) {
     EXPECT_TRUE(value("SELECT SUBSTRING('abc', 1, -1)").startsWith("error"));
 }
 
-TEST_F(SqlServerSqlite, ConvertCoversTheSuitesForms) {
+TEST_F(SqlServerSqlite, ConvertCubreLasFormasDeLaSuite) {
     struct Case {
         const char* expression;
         const char* expected;  // "mismatch" for a conversion error
@@ -224,7 +224,7 @@ TEST_F(SqlServerSqlite, ConvertCoversTheSuitesForms) {
     EXPECT_TRUE(value("SELECT CONVERT(NVARCHAR, '2024-03-05', 999)").startsWith("error 1: 999 is not a valid style"));
 }
 
-TEST_F(SqlServerSqlite, PlusJoinsTextsAndAddsNumbers) {
+TEST_F(SqlServerSqlite, ElMasUneTextosYSumaNumeros) {
     exec("CREATE TABLE m (id INTEGER PRIMARY KEY, suc TEXT, num TEXT, let TEXT, imp REAL, iva REAL, nada TEXT)");
     exec("INSERT INTO m VALUES (7, '0001', '00000001', 'A', 100.5, 21, NULL)");
     struct Case {
@@ -252,7 +252,7 @@ TEST_F(SqlServerSqlite, PlusJoinsTextsAndAddsNumbers) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM m WHERE SUC + NUM + LET = '000100000001A'"), "1");
 }
 
-TEST_F(SqlServerSqlite, IfNotExistsInsertsOnceAndIdentityGivesTheNewKey) {
+TEST_F(SqlServerSqlite, IfNotExistsInsertaUnaVezEIdentityDaLaClaveNueva) {
     // One dispatch row per distinct text, however often the batch runs.
     const QString guarded = QStringLiteral(
         "if not exists(select id, code from t where code = 'L1') "
@@ -268,7 +268,7 @@ TEST_F(SqlServerSqlite, IfNotExistsInsertsOnceAndIdentityGivesTheNewKey) {
     EXPECT_EQ(run("SELECT code FROM t ORDER BY id"), QStringList({"'Y'", "'L2'"}));
 }
 
-TEST_F(SqlServerSqlite, GetdateReadsTheProgramClock) {
+TEST_F(SqlServerSqlite, GetdateLeeElRelojDelPrograma) {
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
     EXPECT_EQ(value("select  getDate() as fecha"), "'2024-03-05 14:30:15'");
     fill({"a"});

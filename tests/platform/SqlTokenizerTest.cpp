@@ -25,7 +25,7 @@ QStringList describe(const QString& sql) {
     return out;
 }
 
-TEST(SqlTokenizer, SplitsTheSuitesSqlIntoTokens) {
+TEST(SqlTokenizer, DivideElSqlDeLaSuiteEnTokens) {
     struct Case {
         QString sql;
         QStringList tokens;
@@ -51,7 +51,7 @@ TEST(SqlTokenizer, SplitsTheSuitesSqlIntoTokens) {
     }
 }
 
-TEST(SqlTokenizer, FlagsLineBreaksOutsideLiteralsOnly) {
+TEST(SqlTokenizer, MarcaSaltosDeLineaSoloFueraDeLiterales) {
     const QString sql = QStringLiteral("a b\r\nc /* x\ny */ 'p\nq' -- r\nd");
     QStringList breaks;
     for (const SqlToken& t : SqlTokenizer::tokenize(sql)) {

@@ -27,7 +27,7 @@ ShellResult runShell(const QStringList& arguments) {
     return r;
 }
 
-TEST(SqliteExtension, ShellQueriesOurDatabaseOnlyWithTheExtensionLoaded) {
+TEST(SqliteExtension, LaConsolaConsultaNuestraBaseSoloConLaExtensionCargada) {
     if (!QFileInfo(QStringLiteral("/usr/bin/sqlite3")).isExecutable()) {
         if (ServerProcess::runningUnderCi()) FAIL() << "/usr/bin/sqlite3 is missing";
         GTEST_SKIP() << "/usr/bin/sqlite3 is missing";

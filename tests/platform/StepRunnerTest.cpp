@@ -11,7 +11,7 @@ struct ListReporter {
     ErrorReporterFn fn() {
         return [this](const ErrorInfo& e, int buttons, const QString& routine) {
             routines.push_back(routine);
-            EXPECT_EQ(buttons, 18);
+            EXPECT_EQ(buttons, Dialogs::ErrorButtons);
             EXPECT_NE(e.number, 0);
             const int a = answers.empty() ? 0 : answers.front();
             if (!answers.empty()) answers.erase(answers.begin());
@@ -20,7 +20,7 @@ struct ListReporter {
     }
 };
 
-TEST(StepRunner, RetryRepeatsIgnoreSkipsOtherAnswersLeave) {
+TEST(StepRunner, ReintentarRepiteIgnorarSaltaOtrasRespuestasSalen) {
     struct Case {
         std::vector<int> answers;
         std::vector<int> expectedTrace;  // which steps completed, in order
@@ -28,12 +28,12 @@ TEST(StepRunner, RetryRepeatsIgnoreSkipsOtherAnswersLeave) {
     };
     // Step 1 fails the first two times it runs.
     const std::vector<Case> cases = {
-        {{4, 4}, {0, 1, 2}, StepsOutcome::Completed},  // Retry twice: step 1 finally succeeds
-        {{4, 5}, {0, 2}, StepsOutcome::Completed},     // Retry, then Ignore: step 1 skipped
-        {{5}, {0, 2}, StepsOutcome::Completed},        // Ignore at once
-        {{3}, {0}, StepsOutcome::Left},                // Abort leaves
-        {{2}, {0}, StepsOutcome::Left},                // Cancel leaves
-        {{4, 3}, {0}, StepsOutcome::Left},             // Retry, then Abort
+        {{Dialogs::Retry, Dialogs::Retry}, {0, 1, 2}, StepsOutcome::Completed},  // step 1 finally succeeds
+        {{Dialogs::Retry, Dialogs::Ignore}, {0, 2}, StepsOutcome::Completed},   // step 1 skipped
+        {{Dialogs::Ignore}, {0, 2}, StepsOutcome::Completed},                   // Ignore at once
+        {{Dialogs::Abort}, {0}, StepsOutcome::Left},                            // Abort leaves
+        {{Dialogs::Cancel}, {0}, StepsOutcome::Left},                           // Cancel leaves
+        {{Dialogs::Retry, Dialogs::Abort}, {0}, StepsOutcome::Left},
     };
     for (const auto& c : cases) {
         ListReporter reporter{c.answers, {}};
@@ -60,11 +60,11 @@ TEST(StepRunner, RetryRepeatsIgnoreSkipsOtherAnswersLeave) {
     }
 }
 
-TEST(StepRunner, ForeignExceptionsAreReportedWithTheirText) {
+TEST(StepRunner, LasExcepcionesAjenasSeInformanConSuTexto) {
     QString seen;
     StepRunner runner("R", [&](const ErrorInfo& e, int, const QString&) {
         seen = e.description;
-        return 5;
+        return Dialogs::Ignore;
     });
     bool after = false;
     EXPECT_EQ(runner.run({[] { throw std::runtime_error("falló"); }, [&] { after = true; }}), StepsOutcome::Completed);

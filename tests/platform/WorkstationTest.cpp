@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(TemporaryFolderTest, TempFolderIsPrivatePerUserUnderTheSystemLocation) {
+TEST_F(TemporaryFolderTest, LaCarpetaTemporalEsPrivadaPorUsuarioBajoLaUbicacionDelSistema) {
     const QString expected = dir.path() + "/sistema/" + privateName() + "/";
     EXPECT_EQ(Workstation::TempFolder(), expected);
     EXPECT_EQ(modeOf(expected), 0700u);
@@ -41,7 +41,7 @@ TEST_F(TemporaryFolderTest, TempFolderIsPrivatePerUserUnderTheSystemLocation) {
     EXPECT_EQ(modeOf(expected), 0700u);  // loosened by someone: tightened again
 }
 
-TEST_F(TemporaryFolderTest, ANameTakenByALinkIsNotUsed) {
+TEST_F(TemporaryFolderTest, UnNombreOcupadoPorUnEnlaceNoSeUsa) {
     const QString trap = dir.path() + "/trampa";
     QDir().mkpath(trap);
     ASSERT_TRUE(QFile::link(trap, dir.path() + "/sistema/" + privateName()));
@@ -53,7 +53,7 @@ TEST_F(TemporaryFolderTest, ANameTakenByALinkIsNotUsed) {
     EXPECT_EQ(Workstation::TempFolder(), folder);  // the same substitute for the whole run
 }
 
-TEST_F(TemporaryFolderTest, SuiteRuleOnTempAndTmp) {
+TEST_F(TemporaryFolderTest, ReglaDeLaSuiteSobreTempYTmp) {
     const QString fromTmp = dir.path() + "/desde-tmp";
     const QString tempFolder = Workstation::TempFolder();
     struct Case {
@@ -77,7 +77,7 @@ TEST_F(TemporaryFolderTest, SuiteRuleOnTempAndTmp) {
     }
 }
 
-TEST(Workstation, NamesOfMachineAndUser) {
+TEST(Workstation, NombresDeEquipoYUsuario) {
     const QString machine = Workstation::MachineName();
     EXPECT_FALSE(machine.isEmpty());
     EXPECT_EQ(machine, machine.toUpper().trimmed());
@@ -115,7 +115,7 @@ protected:
     }
 };
 
-TEST_F(ShellOpenTest, OpensDocumentsAndWebOrMailAddressesOnly) {
+TEST_F(ShellOpenTest, AbreSoloDocumentosYDireccionesWebODeCorreo) {
     const QString doc = make("mi archivo.pdf");
     const QString script = make("programa.sh", QFile::ExeOwner);
     const QString launcher = make("lanzador.desktop");

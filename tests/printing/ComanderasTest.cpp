@@ -27,7 +27,7 @@ void grabar(const QList<RegistroComandera>& registros, const QByteArray& cola = 
 
 }  // namespace
 
-TEST(ComanderasRegistro, EveryFieldAtItsOffsetInWindows1252AndBack) {
+TEST(ComanderasRegistro, CadaCampoEnSuPosicionEnWindows1252YDeVuelta) {
     RegistroComandera r;
     r.Clave = QStringLiteral("CAJA1|MARÍA");
     r.Impresora = QStringLiteral("COCINA");
@@ -65,13 +65,13 @@ TEST(ComanderasRegistro, EveryFieldAtItsOffsetInWindows1252AndBack) {
     EXPECT_FALSE(RegistroComandera::marcado(leido.Reservado2));         // blank does not
 }
 
-TEST(ComanderasRegistro, ValueDropsTrailingBlanksAndNuls) {
+TEST(ComanderasRegistro, ElValorQuitaBlancosYNulosFinales) {
     QByteArray bytes = RegistroComandera().aBytes();
     bytes.replace(254, 9, QByteArray("BARRA\0\0  ", 9));
     EXPECT_EQ(RegistroComandera::valor(RegistroComandera::desdeBytes(bytes).Impresora), QStringLiteral("BARRA"));
 }
 
-TEST(ComanderasArchivo, MissingFileIsCreatedEmptyAndFindsNothing) {
+TEST(ComanderasArchivo, UnArchivoFaltanteSeCreaVacioYNoEncuentraNada) {
     QFile::remove(ComanderasArchivo::ruta());
     bool existe = false;
     ComanderasArchivo::ExisteComandera(existe, QString());
@@ -81,7 +81,7 @@ TEST(ComanderasArchivo, MissingFileIsCreatedEmptyAndFindsNothing) {
     EXPECT_EQ(archivo.size(), 0);
 }
 
-TEST(ComanderasArchivo, LookupByStationAndPrinter) {
+TEST(ComanderasArchivo, BusquedaPorPuestoEImpresora) {
     const QString clave = claveDeEsteEquipo();
     struct Caso {
         const char* nombre;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 // The tests run with the program's locale: the decimal separator is the comma.
-TEST(FormatearNroFijo, FixedIntegerDigitsAndCutDecimals) {
+TEST(FormatearNroFijo, DigitosEnterosFijosYDecimalesCortados) {
     const struct {
         const char* numero;
         int enteros, decimales;
@@ -25,7 +25,7 @@ TEST(FormatearNroFijo, FixedIntegerDigitsAndCutDecimals) {
             << c.numero << " " << c.enteros << " " << c.decimales;
 }
 
-TEST(FmtNroAux, AgencyCodesOfVoucherAndDocumentTypes) {
+TEST(FmtNroAux, CodigosDeAgenciaDeTiposDeComprobanteYDocumento) {
     const struct {
         const char* tc;
         const char* letra;

@@ -44,7 +44,7 @@ QString leerQr(const QString& png) {
 
 }  // namespace
 
-TEST(DatosQrAfip, AddressCarriesTheAgencyJsonInOrder) {
+TEST(DatosQrAfip, LaDireccionLlevaElJsonDeLaAgenciaEnOrden) {
     struct Caso {
         const char* nombre;
         DatosQrAfip datos;
@@ -70,7 +70,7 @@ TEST(DatosQrAfip, AddressCarriesTheAgencyJsonInOrder) {
     for (const auto& c : casos) EXPECT_EQ(jsonDe(c.datos.url()), QString::fromUtf8(c.json)) << c.nombre;
 }
 
-TEST(GeneradorQr, ImageReadsBackAsTheAgencyAddress) {
+TEST(GeneradorQr, LaImagenSeLeeComoLaDireccionDeLaAgencia) {
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
         if (qEnvironmentVariableIsSet("CI")) FAIL() << "zbarimg (zbar-tools) is missing";
         GTEST_SKIP() << "zbarimg (zbar-tools) is missing";

@@ -60,7 +60,7 @@ protected:
     QByteArray logo;
 };
 
-TEST_F(ImagenesComprobanteTest, DollarVoucherGetsQrOfTheDaysLastRateAgencyLogoAndCompanyLogo) {
+TEST_F(ImagenesComprobanteTest, ComprobanteEnDolaresRecibeQrDeLaUltimaCotizacionDelDiaLogoDeAgenciaYLogoDeEmpresa) {
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
         if (qEnvironmentVariableIsSet("CI")) FAIL() << "zbarimg (zbar-tools) is missing";
         GTEST_SKIP() << "zbarimg (zbar-tools) is missing";
@@ -93,7 +93,7 @@ TEST_F(ImagenesComprobanteTest, DollarVoucherGetsQrOfTheDaysLastRateAgencyLogoAn
     EXPECT_EQ(zbar.readAllStandardOutput().trimmed(), "https://www.afip.gob.ar/fe/qr/?p=" + json.toBase64());
 }
 
-TEST_F(ImagenesComprobanteTest, AgencyLogoByDateAndCompanyLogoByPositionAndFile) {
+TEST_F(ImagenesComprobanteTest, LogoDeAgenciaPorFechaYLogoDeEmpresaPorPosicionYArchivo) {
     const struct {
         const char* nombre;
         const char* fecha;

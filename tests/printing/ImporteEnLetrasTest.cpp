@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(NumeroEnLetras, WordsOfTheVoucherForms) {
+TEST(NumeroEnLetras, PalabrasDeLosFormulariosDeComprobantes) {
     const struct {
         const char* numero;
         const char* palabras;
@@ -42,7 +42,7 @@ TEST(NumeroEnLetras, WordsOfTheVoucherForms) {
 }
 
 // The tests run with the program's locale: the decimal separator is the comma.
-TEST(ImporteEnLetras, CurrencyWordAndCentsAsFraction) {
+TEST(ImporteEnLetras, PalabraDeMonedaYCentavosComoFraccion) {
     const struct {
         const char* importe;
         const char* moneda;
@@ -64,7 +64,7 @@ TEST(ImporteEnLetras, CurrencyWordAndCentsAsFraction) {
             << c.importe;
 }
 
-TEST(ImporteEnLetras, WidthAlignsTheWordsAndRejectsNegatives) {
+TEST(ImporteEnLetras, ElAnchoAlineaLasPalabrasYRechazaNegativos) {
     EXPECT_EQ(ImporteEnLetras(QStringLiteral("2"), 6), QStringLiteral("dos    con 00/100"));
     EXPECT_EQ(ImporteEnLetras(QStringLiteral("2,5"), 10), QStringLiteral("dos con 50"));
     EXPECT_EQ(ImporteEnLetras(QStringLiteral("2,5"), 0), QStringLiteral("dos con 50/100"));

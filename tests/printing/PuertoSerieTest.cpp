@@ -21,13 +21,13 @@ QByteArray leer(QSerialPort& lector, qsizetype cuantos) {
 
 }  // namespace
 
-TEST(PuertoSerie, PortNumberOfTheStoredPortText) {
+TEST(PuertoSerie, NumeroDePuertoDelTextoGuardado) {
     struct Caso { const char* puerto; int numero; };
     const Caso casos[] = {{"COM1 ", 1}, {"com2", 2}, {"COM12", 12}, {"LPT1 ", -1}, {"     ", -1}, {"COM", -1}, {"COM0", -1}};
     for (const Caso& c : casos) EXPECT_EQ(PuertoSerie::numeroDePuerto(QString::fromLatin1(c.puerto)), c.numero) << c.puerto;
 }
 
-TEST(PuertoSerie, DeviceOfAPortNumber) {
+TEST(PuertoSerie, DispositivoDeUnNumeroDePuerto) {
     ScopedEnvironment entorno;
     entorno.unset("BUZON_COM1");
     EXPECT_EQ(PuertoSerie::dispositivo(1), QStringLiteral("/dev/ttyS0"));
@@ -35,7 +35,7 @@ TEST(PuertoSerie, DeviceOfAPortNumber) {
     EXPECT_EQ(PuertoSerie::dispositivo(7), QStringLiteral("/dev/ttyUSB0"));
 }
 
-TEST(PuertoSerie, OpeningAMissingDeviceFails) {
+TEST(PuertoSerie, AbrirUnDispositivoInexistenteFalla) {
     PuertoSerie puerto;
     QString error;
     EXPECT_FALSE(puerto.abrir(QStringLiteral("/nonexistent/ttyZ9"), &error));
@@ -44,7 +44,7 @@ TEST(PuertoSerie, OpeningAMissingDeviceFails) {
     EXPECT_THROW(puerto.escribir("x"), BuzonError);
 }
 
-TEST(PuertoSerie, TicketReachesTheOtherEndByteForByte) {
+TEST(PuertoSerie, ElTicketLlegaAlOtroExtremoByteAByte) {
     SerialPair par;
     BUZON_REQUIRE_SERVER(par.start(), par);
 

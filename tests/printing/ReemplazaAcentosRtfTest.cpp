@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ReemplazaAcentosRtf, TurnsTheFourEscapesIntoLettersAndUAcuteIntoU) {
+TEST(ReemplazaAcentosRtf, ConvierteLosCuatroEscapesEnLetrasYLaUAcentuadaEnU) {
     const struct {
         const char* entrada;
         const char* esperado;

@@ -75,7 +75,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ImprimeEnComanderaTest, KitchenAndFullTicketsReachThePrinterOverTheSerialLine) {
+TEST_F(ImprimeEnComanderaTest, LosTicketsDeCocinaYCompletosLleganALaImpresoraPorLaLineaSerie) {
     SerialPair par;
     BUZON_REQUIRE_SERVER(par.start(), par);
     configurar(QStringLiteral("COCINA"), QStringLiteral("com9"));
@@ -104,7 +104,7 @@ TEST_F(ImprimeEnComanderaTest, KitchenAndFullTicketsReachThePrinterOverTheSerial
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(ImprimeEnComanderaTest, FailuresStopTheTicketAndTellTheOperator) {
+TEST_F(ImprimeEnComanderaTest, LasFallasDetienenElTicketYAvisanAlOperador) {
     struct Caso {
         const char* nombre;
         QString impresora, puerto, destino;

@@ -8,7 +8,7 @@
 
 using TicketCocinaRuteo::ImpresoraCocina;
 
-TEST(TicketCocinaRuteo, OrderTypesChooseTheStation) {
+TEST(TicketCocinaRuteo, LosTiposDePedidoEligenLaEstacion) {
     struct Caso { const char* tc; const char* enviado; bool cocina, barra; };
     const Caso casos[] = {{"PECO", "PE", true, false}, {"PEBA", "PE", false, true}, {"pebr", "PE", false, true},
                           {"PE", "PE", false, false},  {"PEXX", "PE", false, false}, {"FC", "FC", false, false}};
@@ -22,7 +22,7 @@ TEST(TicketCocinaRuteo, OrderTypesChooseTheStation) {
 
 class ImpresorasDeCocinaTest : public DatabaseTest {};
 
-TEST_F(ImpresorasDeCocinaTest, EachPrinterGetsTheItemsOfItsFamiliesAndUnits) {
+TEST_F(ImpresorasDeCocinaTest, CadaImpresoraRecibeLosArticulosDeSusFamiliasYUnidades) {
     seed(QStringLiteral(
         "CREATE TABLE V_MV_CPTEINSUMOS (ID INTEGER PRIMARY KEY, TC NVARCHAR(4), IDCOMPROBANTE NVARCHAR(13),"
         " IDCOMPLEMENTO INT DEFAULT 0, IDARTICULO NVARCHAR(20), DESCRIPCION NVARCHAR(100));"
@@ -53,13 +53,13 @@ TEST_F(ImpresorasDeCocinaTest, EachPrinterGetsTheItemsOfItsFamiliesAndUnits) {
     EXPECT_EQ(impresoras[2].condicionItems.count(QStringLiteral("COLUMNA1")), 4);
 }
 
-TEST_F(ImpresorasDeCocinaTest, AComanderaDestinationTakesTheTicketPath) {
+TEST_F(ImpresorasDeCocinaTest, UnDestinoComanderaTomaElCaminoDelTicket) {
     EXPECT_FALSE(TicketCocinaRuteo::imprimirEnComandera(db, QStringLiteral("PECO"), QStringLiteral("0001000000007"),
                                                         QStringLiteral("Impresora")));
     EXPECT_TRUE(answers.shown().empty());
     // No printer is configured here: the ticket path tells the operator and the report is skipped.
     QFile::remove(ComanderasArchivo::ruta());
-    answers.answer(1);
+    answers.answer(Dialogs::OK);
     EXPECT_TRUE(TicketCocinaRuteo::imprimirEnComandera(db, QStringLiteral("PECO"), QStringLiteral("0001000000007"),
                                                        QStringLiteral("COMANDERA : Cocina")));
     ASSERT_EQ(answers.shown().size(), 1u);

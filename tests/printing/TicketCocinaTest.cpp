@@ -44,7 +44,7 @@ QList<QByteArray> lineasDeItems(const QList<QByteArray>& escrituras) {
 
 }  // namespace
 
-TEST(TicketCocina, FullTicketWithoutItemsSendsTheExactBytes) {
+TEST(TicketCocina, TicketCompletoSinArticulosEnviaLosBytesExactos) {
     RegistroComandera comandera;
     comandera.ImprimeEncabezado1 = QStringLiteral("S");
     const QList<QByteArray> escrituras = TicketCocina::escrituras(comandera, datosBase());
@@ -56,7 +56,7 @@ TEST(TicketCocina, FullTicketWithoutItemsSendsTheExactBytes) {
     EXPECT_EQ(escrituras, esperado);
 }
 
-TEST(TicketCocina, HeaderTextsFooterAndCustomerFollowTheirFlags) {
+TEST(TicketCocina, EncabezadoTextosPieYClienteSiguenSusIndicadores) {
     RegistroComandera comandera;
     comandera.ImprimeEncabezado1 = QStringLiteral("s");
     comandera.Encabezado1 = QStringLiteral("  Bar Central  ");
@@ -86,7 +86,7 @@ TEST(TicketCocina, HeaderTextsFooterAndCustomerFollowTheirFlags) {
     EXPECT_EQ(cocina.mid(total, 4), (QList<QByteArray>{kModoTotal, "\n", "\n", "** COCINA **\n"}));
 }
 
-TEST(TicketCocina, OrderOnlyTicketsChooseTheirItemsAndSplitLongDescriptions) {
+TEST(TicketCocina, LosTicketsSoloDePedidoEligenSusArticulosYPartenLasDescripcionesLargas) {
     RegistroComandera comandera;
     const QString treinta = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
     QString cien;
@@ -114,7 +114,7 @@ TEST(TicketCocina, OrderOnlyTicketsChooseTheirItemsAndSplitLongDescriptions) {
               (QList<QByteArray>{kModoIzquierda, "2,00  Cerveza\n"}));
 }
 
-TEST(TicketCocina, FullTicketItemLayoutsCarryTheLineAmount) {
+TEST(TicketCocina, LosFormatosDeArticuloDelTicketCompletoLlevanElImporteDeLinea) {
     RegistroComandera comandera;
     DatosTicketCocina d = datosBase();
     d.items = {item(QStringLiteral("Empanada de carne"), 3, QString(), 0, 0, 1.255),
@@ -127,7 +127,7 @@ TEST(TicketCocina, FullTicketItemLayoutsCarryTheLineAmount) {
               (QList<QByteArray>{kModoIzquierda, "[3,00 X $ 1,26]\n", "Empanada de carne       $    3,76\n"}));
 }
 
-TEST(TicketCocina, LineAmountRoundsHalvesToEven) {
+TEST(TicketCocina, ElImporteDeLineaRedondeaLasMitadesAlPar) {
     struct Caso { double unitario, cantidad, esperado; };
     const Caso casos[] = {{1.255, 3, 3.76}, {0.125, 1, 0.12}, {0.135, 1, 0.14}, {-0.125, 1, -0.12}, {19.99, 0.5, 10.0}};
     for (const Caso& c : casos) EXPECT_DOUBLE_EQ(TicketCocina::importeLinea(c.unitario, c.cantidad), c.esperado) << c.unitario;

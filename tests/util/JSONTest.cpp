@@ -44,7 +44,7 @@ struct Case {
     QString errors;
 };
 
-TEST(JSON, ReadsLenientDocuments)
+TEST(JSON, LeeDocumentosPermisivos)
 {
     const QString nl = QStringLiteral("\r\n");
     const Case cases[] = {
@@ -95,7 +95,7 @@ TEST(JSON, ReadsLenientDocuments)
     }
 }
 
-TEST(JSON, ErrorTextStartsAfreshOnEachRead)
+TEST(JSON, ElTextoDeErrorEmpiezaDeNuevoEnCadaLectura)
 {
     JSON::LeerJson(QStringLiteral("x"));
     ASSERT_FALSE(JSON::ErroresJson().isEmpty());
@@ -103,14 +103,14 @@ TEST(JSON, ErrorTextStartsAfreshOnEachRead)
     EXPECT_EQ(JSON::ErroresJson(), QString());
 }
 
-TEST(JSON, ManyMisspeltWordsInAListEnd)
+TEST(JSON, MuchasPalabrasMalEscritasEnUnaListaTerminan)
 {
     const JsonValue v = JSON::LeerJson(QStringLiteral("[nope, fals, truth]"));
     EXPECT_EQ(picture(v), QStringLiteral("[~,false,false]"));
     EXPECT_EQ(JSON::ErroresJson().count(QStringLiteral("\r\n")), 3);
 }
 
-TEST(JSON, DeepNestingIsRefusedNotCrashed)
+TEST(JSON, ElAnidamientoProfundoSeRechazaSinRomper)
 {
     const int ok = JSON::kMaxNesting;
     const QString fine = QString(ok, u'[') + QString(ok, u']');
@@ -122,7 +122,7 @@ TEST(JSON, DeepNestingIsRefusedNotCrashed)
     EXPECT_TRUE(JSON::ErroresJson().startsWith(QStringLiteral("Anidamiento excesivo en la posición ")));
 }
 
-TEST(JSON, NumbersAreExactDecimals)
+TEST(JSON, LosNumerosSonDecimalesExactos)
 {
     struct NumberCase { const char* text; const char* value; };
     const NumberCase good[] = {
@@ -144,7 +144,7 @@ TEST(JSON, NumbersAreExactDecimals)
 
 // Malformed input never crashes or hangs the reader: mutations of valid documents and plain
 // noise from the characters the grammar cares about, with a fixed seed.
-TEST(JSON, RandomInputNeverCrashes)
+TEST(JSON, EntradaAlAzarNuncaRompe)
 {
     QRandomGenerator random(20261213);
     const QString alphabet = QStringLiteral("{}[]()'\",:/*\\ \r\ntfnul0123456789.eE+-abxz");

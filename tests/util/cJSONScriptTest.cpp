@@ -9,7 +9,7 @@ namespace {
 
 class cJSONScriptTest : public AnsweredTest {};
 
-TEST_F(cJSONScriptTest, ScriptsWithoutBoxes)
+TEST_F(cJSONScriptTest, ScriptsSinCuadrosDeMensaje)
 {
     struct Case { const char* script; const char* output; };
     const Case cases[] = {
@@ -45,7 +45,7 @@ TEST_F(cJSONScriptTest, ScriptsWithoutBoxes)
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(cJSONScriptTest, VariablesLastAcrossEvals)
+TEST_F(cJSONScriptTest, LasVariablesDuranEntreEvaluaciones)
 {
     cJSONScript script;
     EXPECT_EQ(script.Eval(QStringLiteral("[{'set': {'name': 'x', 'value': 'uno'}}, {'get': {'name': 'x'}}]")),
@@ -59,7 +59,7 @@ TEST_F(cJSONScriptTest, VariablesLastAcrossEvals)
               QStringLiteral("otro objeto"));
 }
 
-TEST_F(cJSONScriptTest, NestingBeyondTheLimitIsRefused)
+TEST_F(cJSONScriptTest, ElAnidamientoMasAllaDelLimiteSeRechaza)
 {
     cJSONScript script;
     auto nested = [](int lists) {
@@ -76,7 +76,7 @@ TEST_F(cJSONScriptTest, NestingBeyondTheLimitIsRefused)
               QStringLiteral("ERROR: Nesting level exceeded.sigue"));
 }
 
-TEST_F(cJSONScriptTest, ParserProblemsShowTheBoxAndRunNothing)
+TEST_F(cJSONScriptTest, LosProblemasDelAnalizadorMuestranElCuadroYNoEjecutanNada)
 {
     struct Case { const char* script; const char* boxText; };
     const Case cases[] = {
@@ -94,7 +94,7 @@ TEST_F(cJSONScriptTest, ParserProblemsShowTheBoxAndRunNothing)
     EXPECT_EQ(answers.shown().size(), 3u);  // no alert from the script that was not run
 }
 
-TEST_F(cJSONScriptTest, AlertAndInputGoThroughTheDialogs)
+TEST_F(cJSONScriptTest, AlertaYEntradaPasanPorLosDialogos)
 {
     answers.answer(Dialogs::OK);
     answers.answerInput(QStringLiteral("Ana"));
@@ -123,7 +123,7 @@ public:
     std::optional<QList<int>> lookup(const Dialogs::LookupRequest&) override { return std::nullopt; }
 };
 
-TEST_F(cJSONScriptTest, RandomScriptsNeverCrash)
+TEST_F(cJSONScriptTest, ScriptsAlAzarNuncaRompenElPrograma)
 {
     AnswerEverything backend;
     Dialogs::setBackend(&backend);

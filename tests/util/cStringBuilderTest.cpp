@@ -17,7 +17,7 @@ int errorNumberOf(const std::function<void()>& action)
     return 0;
 }
 
-TEST(cStringBuilder, NewBuilderIsEmptyWithDefaultChunk)
+TEST(cStringBuilder, UnConstructorNuevoEstaVacioConElBloquePorDefecto)
 {
     cStringBuilder b;
     EXPECT_EQ(b.Length(), 0);
@@ -26,7 +26,7 @@ TEST(cStringBuilder, NewBuilderIsEmptyWithDefaultChunk)
     EXPECT_TRUE(b.toString().isEmpty());
 }
 
-TEST(cStringBuilder, AppendGrowsInWholeChunks)
+TEST(cStringBuilder, AppendCreceEnBloquesEnteros)
 {
     struct Case { int chunk; int appended; int capacity; };
     const Case cases[] = {
@@ -43,7 +43,7 @@ TEST(cStringBuilder, AppendGrowsInWholeChunks)
     }
 }
 
-TEST(cStringBuilder, ManySmallAppendsKeepOrder)
+TEST(cStringBuilder, MuchosAppendPequenosConservanElOrden)
 {
     cStringBuilder b;
     b.ChunkSize(3);
@@ -57,7 +57,7 @@ TEST(cStringBuilder, ManySmallAppendsKeepOrder)
     EXPECT_EQ(b.Capacity() % 3, 0);
 }
 
-TEST(cStringBuilder, AppendNLAddsCrLf)
+TEST(cStringBuilder, AppendNLAgregaCrLf)
 {
     cStringBuilder b;
     b.AppendNL(QStringLiteral("x"));
@@ -65,7 +65,7 @@ TEST(cStringBuilder, AppendNLAddsCrLf)
     EXPECT_EQ(b.Length(), 3);
 }
 
-TEST(cStringBuilder, InsertKeepsTailAndChecksPosition)
+TEST(cStringBuilder, InsertConservaLaColaYVerificaLaPosicion)
 {
     cStringBuilder b;
     b.ChunkSize(4);
@@ -84,7 +84,7 @@ TEST(cStringBuilder, InsertKeepsTailAndChecksPosition)
     EXPECT_EQ(b.toString(), before);
 }
 
-TEST(cStringBuilder, RemoveChecksRangeAndKeepsCapacity)
+TEST(cStringBuilder, RemoveVerificaElRangoYConservaLaCapacidad)
 {
     cStringBuilder b;
     b.Append(QStringLiteral("abcdef"));
@@ -99,7 +99,7 @@ TEST(cStringBuilder, RemoveChecksRangeAndKeepsCapacity)
     EXPECT_EQ(b.Capacity(), 8192);
 }
 
-TEST(cStringBuilder, FindSearchesTheTextOnly)
+TEST(cStringBuilder, FindBuscaSoloEnElTexto)
 {
     cStringBuilder b;
     b.Append(QStringLiteral("Hola mundo"));
@@ -119,7 +119,7 @@ TEST(cStringBuilder, FindSearchesTheTextOnly)
         EXPECT_EQ(b.Find(c.what, c.start, c.compare), c.expected) << c.what.toStdString() << " " << c.start;
 }
 
-TEST(cStringBuilder, HeapMinimizeLeavesAtMostOneChunk)
+TEST(cStringBuilder, HeapMinimizeDejaALoSumoUnBloque)
 {
     struct Case { int length; int capacity; };
     for (const Case c : {Case{100, 8192}, Case{9000, 16384}, Case{20000, 24576}}) {
@@ -135,7 +135,7 @@ TEST(cStringBuilder, HeapMinimizeLeavesAtMostOneChunk)
     }
 }
 
-TEST(cStringBuilder, TheStringReplacesContent)
+TEST(cStringBuilder, TheStringReemplazaElContenido)
 {
     cStringBuilder b;
     b.Append(QString(20000, QLatin1Char('a')));
@@ -153,7 +153,7 @@ TEST(cStringBuilder, TheStringReplacesContent)
     EXPECT_EQ(b.ChunkSize(), 4);
 }
 
-TEST(cStringBuilder, NulCharactersStayWhole)
+TEST(cStringBuilder, LosCaracteresNulQuedanEnteros)
 {
     cStringBuilder b;
     const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
@@ -162,7 +162,7 @@ TEST(cStringBuilder, NulCharactersStayWhole)
     EXPECT_EQ(b.toString(), text);
 }
 
-TEST(cStringBuilder, BadChunkAndOverflowLeaveBuilderAsItWas)
+TEST(cStringBuilder, BloqueInvalidoYDesbordeDejanElConstructorComoEstaba)
 {
     cStringBuilder b;
     EXPECT_EQ(errorNumberOf([&] { b.ChunkSize(0); }), 5);

@@ -16,7 +16,7 @@ QStringList enabledKeys(const DataEntryToolbar& bar) {
     return on;
 }
 
-TEST(DataEntryToolbarTest, ButtonsCarryTheirKeysAndTheStatesSwitchTheGroups) {
+TEST(DataEntryToolbarTest, LosBotonesLlevanSusClavesYLosEstadosCambianLosGrupos) {
     DataEntryToolbar bar;
     QSignalSpy clicked(&bar, &DataEntryToolbar::keyClicked);
     for (const QString& k : DataEntryToolbar::keys()) {
@@ -39,7 +39,7 @@ TEST(DataEntryToolbarTest, ButtonsCarryTheirKeysAndTheStatesSwitchTheGroups) {
     EXPECT_FALSE(bar.button("grabar")->autoRaise());
 }
 
-TEST(DataEntryToolbarTest, FunctionKeysActOnlyForKeysThatAreOn) {
+TEST(DataEntryToolbarTest, LasTeclasDeFuncionActuanSoloParaClavesActivas) {
     DataEntryToolbar bar;
     QSignalSpy clicked(&bar, &DataEntryToolbar::keyClicked);
     bar.setEditing(false);

@@ -12,7 +12,7 @@ namespace {
 
 class DataSheetWindowTest : public DatabaseTest {};
 
-TEST_F(DataSheetWindowTest, ShowsTheRowsOfAQuerySortableByColumn) {
+TEST_F(DataSheetWindowTest, MuestraLasFilasDeUnaConsultaOrdenablesPorColumna) {
     seed("CREATE TABLE EVENTOS_PRUEBA (id INTEGER PRIMARY KEY, Evento NVARCHAR(50) COLLATE SQLSERVER, Importe MONEY);"
          "INSERT INTO EVENTOS_PRUEBA VALUES (1, 'Factura', 10.5);"
          "INSERT INTO EVENTOS_PRUEBA VALUES (2, 'cierre', 9);"
@@ -42,7 +42,7 @@ TEST_F(DataSheetWindowTest, ShowsTheRowsOfAQuerySortableByColumn) {
     EXPECT_THROW(DataSheetWindow::Show("SELECT * FROM NO_EXISTE", db, "x"), BuzonError);
 }
 
-TEST_F(DataSheetWindowTest, FileDialogTakesTheSuitesFilter) {
+TEST_F(DataSheetWindowTest, ElDialogoDeArchivosTomaElFiltroDeLaSuite) {
     EXPECT_EQ(FileDialog::qtFilter("*.* (Todos los Archivos)|*.*"), "*.* (Todos los Archivos) (*.*)");
     EXPECT_EQ(FileDialog::qtFilter("Imágenes|*.png;*.jpg|Todos|*.*"), "Imágenes (*.png *.jpg);;Todos (*.*)");
     FileDialog d;

@@ -45,7 +45,7 @@ struct Form {
 
 class FieldHelperTest : public DatabaseTest {};
 
-TEST_F(FieldHelperTest, FindsBoxesByFieldAndTakesLengthsFromTheTable) {
+TEST_F(FieldHelperTest, EncuentraCajasPorCampoYTomaLasLongitudesDeLaTabla) {
     seed("CREATE TABLE FICHA_PRUEBA (CODIGO NVARCHAR(4) COLLATE SQLSERVER, NOMBRE NVARCHAR(40) COLLATE SQLSERVER,"
          " FECHA DATETIME, NOTAS NTEXT COLLATE SQLSERVER)");
     Form f;
@@ -68,7 +68,7 @@ TEST_F(FieldHelperTest, FindsBoxesByFieldAndTakesLengthsFromTheTable) {
     EXPECT_EQ(f.notes->toPlainText().size(), 250);
 }
 
-TEST_F(FieldHelperTest, ShowsARowAndClearsTheBoxes) {
+TEST_F(FieldHelperTest, MuestraUnaFilaYLimpiaLasCajas) {
     seed("CREATE TABLE FICHA_PRUEBA (CODIGO NVARCHAR(4) COLLATE SQLSERVER, NOMBRE NVARCHAR(40) COLLATE SQLSERVER, NOTAS NTEXT);"
          "INSERT INTO FICHA_PRUEBA VALUES ('   7', '  Ana  ', NULL)");
     Form f;
@@ -90,7 +90,7 @@ TEST_F(FieldHelperTest, ShowsARowAndClearsTheBoxes) {
     EXPECT_EQ(f.code->text(), "");
 }
 
-TEST(FieldHelperKeys, FilterByTag) {
+TEST(FieldHelperTeclas, FiltraPorTag) {
     struct Case {
         const char* tag;
         QString typed;
@@ -125,7 +125,7 @@ TEST(FieldHelperKeys, FilterByTag) {
     EXPECT_FALSE(FieldHelper::IsNavigationKey(Qt::Key_Tab, &line));
 }
 
-TEST(FieldHelperKeys, TypingGoesThroughTheArrayAndEnterMovesOn) {
+TEST(FieldHelperTeclas, LoTecleadoPasaPorElArregloYEnterAvanza) {
     Form f;
     f.show();
     // The window of the suite: filter every typed key, validate and move on with a navigation key.
@@ -155,7 +155,7 @@ TEST(FieldHelperKeys, TypingGoesThroughTheArrayAndEnterMovesOn) {
     EXPECT_EQ(seen, (QStringList{"focus 2", "leave 2", "focus 3", "focus 1", "leave 1", "focus 0", "leave 0", "focus 2"}));
 }
 
-TEST(FieldHelperKeys, KeyPreviewSeesKeysFirstAndOnce) {
+TEST(FieldHelperTeclas, KeyPreviewVeLasTeclasPrimeroYUnaSolaVez) {
     Form f;
     f.show();
     KeyPreview preview(&f.window);

@@ -39,7 +39,7 @@ protected:
     } saved_;
 };
 
-TEST(LookupStatementTest, TablesQueriesAndConditions) {
+TEST(LookupStatementTest, TablasConsultasYCondiciones) {
     struct Case {
         QString source, condition, select, expected;
     };
@@ -58,7 +58,7 @@ TEST(LookupStatementTest, TablesQueriesAndConditions) {
     EXPECT_THROW(LookupWindow::statementFor("MA_CUENTAS; DROP TABLE X", ""), BuzonError);
 }
 
-TEST_F(LookupWindowTest, ChoosesARowAndHandsBackItsKeyAndReturnFields) {
+TEST_F(LookupWindowTest, EligeUnaFilaYDevuelveSuClaveYLosCamposDeRetorno) {
     w.KeyField = "codigo";
     const QStringList extra = {"EMAIL", "NOMBRE", "NO_EXISTE"};
     answers.answerLookup(QStringList{"C2"});
@@ -72,7 +72,7 @@ TEST_F(LookupWindowTest, ChoosesARowAndHandsBackItsKeyAndReturnFields) {
     EXPECT_EQ(answers.last().text, "SELECT * FROM CONTACTOS_PRUEBA WHERE ACTIVO = 1");
 }
 
-TEST_F(LookupWindowTest, MultiSelectReturnsEveryChosenKeyAndCancelReturnsNothing) {
+TEST_F(LookupWindowTest, LaSeleccionMultipleDevuelveCadaClaveElegidaYCancelarNoDevuelveNada) {
     w.KeyField = "email";
     w.MultiSelect = true;
     answers.answerLookup(QStringList{"ana@example.com", "bruno@example.com"});
@@ -87,20 +87,20 @@ TEST_F(LookupWindowTest, MultiSelectReturnsEveryChosenKeyAndCancelReturnsNothing
     EXPECT_TRUE(w.ReturnedValues().isEmpty());
 }
 
-TEST_F(LookupWindowTest, AKeyFieldTheQueryLacksFallsBackToTheFirstColumn) {
+TEST_F(LookupWindowTest, UnCampoClaveQueLaConsultaNoTieneUsaLaPrimeraColumna) {
     w.KeyField = "IDARTICULO";
     answers.answerLookup(QStringList{"Carla Gómez"});
     ASSERT_TRUE(w.Show("SELECT NOMBRE, CODIGO FROM CONTACTOS_PRUEBA"));
     EXPECT_EQ(w.SelectedValue(), "Carla Gómez");
 }
 
-TEST_F(LookupWindowTest, AFailingQueryOrNoConnectionRaises) {
+TEST_F(LookupWindowTest, UnaConsultaFallidaOSinConexionLanzaError) {
     EXPECT_THROW(w.Show("TABLA_QUE_NO_EXISTE"), BuzonError);
     w.setConnection(nullptr);
     EXPECT_THROW(w.Show("CONTACTOS_PRUEBA"), BuzonError);
 }
 
-TEST(LookupDialogTest, ThePersonNarrowsTheRowsAndChoosesWithEnter) {
+TEST(LookupDialogTest, LaPersonaFiltraLasFilasYEligeConEnter) {
     Dialogs::LookupRequest r;
     r.columns = {"CODIGO", "NOMBRE"};
     r.rows = {{"C1", "Ana Pérez"}, {"C2", "Bruno Díaz"}, {"C3", "Carla Bruni"}};

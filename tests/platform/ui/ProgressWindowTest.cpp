@@ -11,7 +11,7 @@ using ProgressWindowTest = AnsweredTest;
 
 QString etiqueta(const char* nombre) { return ProgressWindow::instancia()->findChild<QLabel*>(nombre)->text(); }
 
-TEST_F(ProgressWindowTest, ShowsTheStartUpsTextsWithoutWaitingAndHides) {
+TEST_F(ProgressWindowTest, MuestraLosTextosDelInicioSinEsperarYSeOculta) {
     ProgressWindow& w = *ProgressWindow::instancia();
     w.SetText("Conectando Base de Datos", false);
     w.Show(false, "Iniciando Aplicacion", "buzon", "Espere por favor");  // returns at once

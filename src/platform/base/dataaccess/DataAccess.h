@@ -7,6 +7,7 @@
 #include "dataaccess/DbConnection.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
+#include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
 
 // One database connection of the suite's data-access component. An empty Server means the
@@ -83,7 +84,7 @@ public:
     // The statement as this connection's engine must receive it.
     QString PrepareSql(const QString& sql) const;
 
-    int ReportError(const ErrorInfo& error, int buttons = 18, const QString& routine = QString()) const;
+    int ReportError(const ErrorInfo& error, int buttons = Dialogs::ErrorButtons, const QString& routine = QString()) const;
 
     static bool IsTextType(int t) { return Ado::IsTextType(t); }
     static bool IsNumericType(int t) { return Ado::IsNumericType(t); }

@@ -1,10 +1,5 @@
 #include "errors/StepRunner.h"
 
-namespace {
-constexpr int kRetry = 4;
-constexpr int kIgnore = 5;
-}
-
 StepRunner::StepRunner(QString routine, ErrorReporterFn reporter, int buttons)
     : routine_(std::move(routine)), reporter_(std::move(reporter)), buttons_(buttons) {}
 
@@ -21,8 +16,8 @@ bool StepRunner::step(const std::function<void()>& fn) const {
         }
         lastError_ = error;
         const int answer = reporter_ ? reporter_(error, buttons_, routine_) : 0;
-        if (answer == kRetry) continue;
-        return answer == kIgnore;
+        if (answer == Dialogs::Retry) continue;
+        return answer == Dialogs::Ignore;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
 #include <QString>
 #include <functional>
@@ -15,7 +16,7 @@ enum class StepsOutcome { Completed, Left };
 
 class StepRunner {
 public:
-    StepRunner(QString routine, ErrorReporterFn reporter, int buttons = 18);
+    StepRunner(QString routine, ErrorReporterFn reporter, int buttons = Dialogs::ErrorButtons);
 
     // Runs every step in order under the contract. Exceptions other than BuzonError are
     // reported as a generic error with their text.

@@ -41,8 +41,6 @@ QString MailAddress::asciiForm(const QString& address) {
     return ace.isEmpty() ? QString() : local + u'@' + QString::fromLatin1(ace);
 }
 
-bool MailAddress::isValidAddress(const QString& address) { return !asciiForm(address).isEmpty(); }
-
 bool MailAddress::parse(const QString& piece, MailAddress* out, QString* problem) {
     const QString text = piece.trimmed();
     // A line break anywhere in a recipient is an attempt to write a command or a header of

@@ -20,7 +20,6 @@ struct MailAddress {
     // blanks or separators, an ASCII local part, and the domain in ASCII (punycode) form.
     // Empty when the address is not acceptable.
     static QString asciiForm(const QString& address);
-    static bool isValidAddress(const QString& address);
 
     // A text made safe for a header: CR, LF and other control characters become blanks,
     // and the result is trimmed.

@@ -29,10 +29,6 @@ void enforceLimit(Edit* edit) {
 
 namespace TextBox {
 
-bool isTextBox(const QWidget* box) {
-    return qobject_cast<const QLineEdit*>(box) || qobject_cast<const QPlainTextEdit*>(box) || qobject_cast<const QTextEdit*>(box);
-}
-
 bool isMultiLine(const QWidget* box) {
     return qobject_cast<const QPlainTextEdit*>(box) || qobject_cast<const QTextEdit*>(box);
 }

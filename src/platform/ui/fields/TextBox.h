@@ -7,7 +7,6 @@ class QWidget;
 // (QPlainTextEdit, QTextEdit). These helpers read and set them alike.
 namespace TextBox {
 
-bool isTextBox(const QWidget* box);
 bool isMultiLine(const QWidget* box);
 QString text(const QWidget* box);
 void setText(QWidget* box, const QString& text);
