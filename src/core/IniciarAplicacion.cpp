@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/AccessLog.h"
 #include "core/CargarConfiguracion.h"
 #include "core/Conexiones.h"

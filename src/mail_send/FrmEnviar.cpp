@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
 #include "core/EstadoCorreo.h"
 #include "core/GenTmp.h"
 #include "core/MostrarError.h"

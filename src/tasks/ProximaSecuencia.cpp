@@ -1,6 +1,6 @@
 #include "tasks/ProximaSecuencia.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
