@@ -11,7 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "dataaccess/DataAccess.h"
 #include "workstation/Locale.h"
 

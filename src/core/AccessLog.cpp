@@ -1,11 +1,10 @@
 #include "core/AccessLog.h"
 
-#include "commontools/CommonTools.h"
+#include "core/Fechas.h"
 #include "core/Programa.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "errors/StepRunner.h"
 #include "workstation/Clock.h"

@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
 #include "core/Programa.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "errors/ErrorInfo.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Windows1252.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <cmath>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
 #include "core/Configuracion.h"
+#include "core/Fechas.h"
+#include "core/Montos.h"
 #include "core/MostrarError.h"
 #include "core/Programa.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/ErrorReporter.h"
 #include "errors/StepRunner.h"

@@ -1,6 +1,6 @@
 #include "core/Configuracion.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

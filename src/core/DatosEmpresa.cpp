@@ -1,6 +1,6 @@
 #include "core/DatosEmpresa.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

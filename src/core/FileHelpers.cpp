@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "commontools/CommonTools.h"
+#include "commontools/TextTools.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/AccessLog.h"
 #include "core/CargarConfiguracion.h"
 #include "core/Conexiones.h"

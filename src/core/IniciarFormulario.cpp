@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "commontools/CommonTools.h"
 #include "core/Sesion.h"
 #include "windows/SetupForm.h"
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include "commontools/CommonTools.h"
+#include "commontools/TextTools.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

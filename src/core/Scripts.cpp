@@ -1,11 +1,11 @@
 #include "core/Scripts.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "core/Fechas.h"
 #include "core/MostrarError.h"
 #include "core/Programa.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/StepRunner.h"

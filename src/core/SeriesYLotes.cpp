@@ -1,6 +1,6 @@
 #include "core/SeriesYLotes.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 
 void Cuenta_Series_Y_Lotes(const QString& lista, QStringList& salida) {
     salida = QStringList{QString()};

@@ -2,9 +2,12 @@
 
 #include <QRegularExpression>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "commontools/TextTools.h"
+#include "core/Booleanos.h"
+#include "core/Fechas.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
+#include "commontools/NumberText.h"
 #include "core/Programa.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

@@ -20,7 +20,7 @@
 #include <iterator>
 #include <vector>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/AccesoDirecto.h"
 #include "core/ExisteBaseDeDatos.h"
 #include "core/FileHelpers.h"

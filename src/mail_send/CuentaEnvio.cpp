@@ -1,6 +1,7 @@
 #include "mail_send/CuentaEnvio.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
+#include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

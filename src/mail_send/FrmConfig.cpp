@@ -18,7 +18,7 @@
 
 #include <QHideEvent>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
 #include "core/IniciarFormulario.h"
 #include "core/Sesion.h"
 #include "fields/FieldHelper.h"

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
 #include "core/EstadoCorreo.h"
 #include "core/GenTmp.h"
 #include "core/MostrarError.h"

@@ -3,7 +3,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
+#include "commontools/TextTools.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "errors/ErrorInfo.h"

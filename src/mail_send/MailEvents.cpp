@@ -1,6 +1,7 @@
 #include "mail_send/MailEvents.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
 #include "core/Registro.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"

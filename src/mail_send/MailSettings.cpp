@@ -2,7 +2,8 @@
 
 #include <QFileInfo>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
+#include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"

@@ -3,7 +3,8 @@
 #include <QRegularExpression>
 #include <cstdio>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "errors/StepRunner.h"

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/Fechas.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "errors/StepRunner.h"
 

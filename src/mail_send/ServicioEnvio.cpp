@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
 #include "core/EstadoCorreo.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"

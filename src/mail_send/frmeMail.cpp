@@ -13,7 +13,8 @@
 
 #include <QHideEvent>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
 #include "core/BarraEstado.h"
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"

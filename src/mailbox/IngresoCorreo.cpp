@@ -4,10 +4,12 @@
 #include <QDateTime>
 #include <memory>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/Interaction.h"
+#include "commontools/TextTools.h"
 #include "core/Configuracion.h"
+#include "core/Fechas.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/ErrorReporter.h"

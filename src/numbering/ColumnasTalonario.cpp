@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorInfo.h"
 

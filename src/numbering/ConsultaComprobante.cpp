@@ -1,8 +1,10 @@
 #include "numbering/ConsultaComprobante.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "core/Booleanos.h"
+#include "core/Fechas.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"

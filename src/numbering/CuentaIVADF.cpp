@@ -1,6 +1,6 @@
 #include "numbering/CuentaIVADF.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

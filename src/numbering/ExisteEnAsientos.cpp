@@ -1,6 +1,6 @@
 #include "numbering/ExisteEnAsientos.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"

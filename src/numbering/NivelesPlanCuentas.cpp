@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/Configuracion.h"
-#include "core/ValueHelpers.h"
+#include "core/Montos.h"
 #include "errors/ErrorInfo.h"
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "commontools/TextTools.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"

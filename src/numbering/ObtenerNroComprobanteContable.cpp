@@ -2,10 +2,13 @@
 
 #include <QStringList>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "commontools/TextTools.h"
+#include "core/Booleanos.h"
+#include "core/Fechas.h"
 #include "core/Programa.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"

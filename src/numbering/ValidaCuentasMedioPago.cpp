@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
+#include "core/Registros.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 

@@ -2,11 +2,12 @@
 
 #include <QStringList>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "core/Fechas.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/TextHelpers.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/ValueHelpers.h"
+#include "core/Montos.h"
 
 namespace {
 

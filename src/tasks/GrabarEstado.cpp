@@ -3,11 +3,12 @@
 #include <QStringList>
 #include <optional>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "core/Fechas.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"

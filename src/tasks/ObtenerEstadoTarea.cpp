@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "core/Booleanos.h"
 #include "core/Configuracion.h"
+#include "core/Fechas.h"
 #include "core/MostrarError.h"
+#include "core/Registros.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "tasks/RecalcularImportesOT.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

@@ -1,8 +1,8 @@
 #include "workorders/AgendarEvento.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "core/Fechas.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "errors/ErrorInfo.h"
 

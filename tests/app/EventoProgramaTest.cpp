@@ -7,7 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

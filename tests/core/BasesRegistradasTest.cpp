@@ -1,7 +1,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/BasesRegistradas.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "workstation/Windows1252.h"

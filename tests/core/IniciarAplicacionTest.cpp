@@ -1,7 +1,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
 #include "core/Registro.h"

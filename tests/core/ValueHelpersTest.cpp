@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/Booleanos.h"
 #include "core/Configuracion.h"
+#include "core/Fechas.h"
+#include "core/Montos.h"
+#include "core/Registros.h"
 #include "fixtures/SesionDatabaseTest.h"
-#include "core/ValueHelpers.h"
 
 namespace {
 

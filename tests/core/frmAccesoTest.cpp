@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/BasesRegistradas.h"
 #include "core/DialogoAcceso.h"
 #include "fixtures/SesionDatabaseTest.h"

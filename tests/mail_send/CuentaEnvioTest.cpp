@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "fixtures/SesionDatabaseTest.h"

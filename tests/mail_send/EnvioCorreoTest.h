@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "fixtures/SesionDatabaseTest.h"

@@ -17,7 +17,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "mail_send/FrmConfig.h"
 #include "MailWindowTest.h"

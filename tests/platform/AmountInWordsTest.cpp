@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commontools/CommonTools.h"
+#include "commontools/AmountInWords.h"
 
 namespace {
 

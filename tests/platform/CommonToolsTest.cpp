@@ -4,7 +4,10 @@
 #include <QDate>
 #include <QDateTime>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
+#include "commontools/TextTools.h"
 #include "fixtures/ScriptedAnswerer.h"
 
 using namespace CommonTools;

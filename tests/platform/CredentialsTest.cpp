@@ -6,8 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "commontools/Credentials.h"
 #include "fixtures/ScopedEnvironment.h"
-#include "commontools/CommonTools.h"
 #include "workstation/DataFolder.h"
 
 using namespace CommonTools;

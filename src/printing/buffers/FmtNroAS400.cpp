@@ -1,6 +1,6 @@
 #include "printing/buffers/FmtNroAS400.h"
 
-#include "core/ValueHelpers.h"
+#include "core/Montos.h"
 
 #include <cmath>
 

@@ -2,9 +2,10 @@
 
 #include "core/CargarArchivoEnCampo.h"
 #include "core/Configuracion.h"
+#include "core/Fechas.h"
 #include "core/FileHelpers.h"
+#include "core/Montos.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "printing/buffers/DatosQrAfip.h"

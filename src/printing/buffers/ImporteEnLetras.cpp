@@ -1,6 +1,6 @@
 #include "printing/buffers/ImporteEnLetras.h"
 
-#include "core/ValueHelpers.h"
+#include "core/Montos.h"
 #include "errors/ErrorInfo.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "printing/tickets/ComanderasRegistro.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
 #include "workstation/Windows1252.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
 #include "workstation/Windows1252.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "printing/tickets/TicketCocinaImpresion.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "core/Configuracion.h"
+#include "core/Montos.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
-#include "core/ValueHelpers.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/StepRunner.h"

@@ -2,7 +2,8 @@
 
 #include <QSet>
 
-#include "commontools/CommonTools.h"
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
 #include "dataaccess/DataAccess.h"
 #include "printing/tickets/TicketCocinaImpresion.h"
 

@@ -1,6 +1,8 @@
-#include "commontools/CommonTools.h"
+#include "commontools/AmountInWords.h"
 
 #include <cmath>
+
+#include "commontools/NumberText.h"
 
 namespace {
 

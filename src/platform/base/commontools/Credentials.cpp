@@ -1,4 +1,4 @@
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 
 #include <QDir>
 #include <QFile>

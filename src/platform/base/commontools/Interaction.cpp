@@ -1,4 +1,4 @@
-#include "commontools/CommonTools.h"
+#include "commontools/Interaction.h"
 
 #include <QCursor>
 #include <QDate>

@@ -1,6 +1,9 @@
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QLocale>
+#include <QTime>
 
 #include <limits>
 #include <optional>
@@ -67,6 +70,28 @@ std::optional<qint64> scaled(const NumberParts& parts, int decimals) {
 }  // namespace
 
 namespace CommonTools {
+
+QString NullToText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        return when.time() == QTime(0, 0) ? when.toString(QStringLiteral("dd/MM/yyyy"))
+                                          : when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
 
 double ToCurrency(const QString& text) {
     const auto parts = parseNumber(text);

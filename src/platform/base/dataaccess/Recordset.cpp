@@ -9,7 +9,7 @@
 #include <QSqlResult>
 #include <functional>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DbConnection.h"
 #include "dataaccess/SqliteColumns.h"

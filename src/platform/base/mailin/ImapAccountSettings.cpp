@@ -1,6 +1,6 @@
 #include "mailin/ImapAccountSettings.h"
 
-#include "commontools/CommonTools.h"
+#include "commontools/Credentials.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 

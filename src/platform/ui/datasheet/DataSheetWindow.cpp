@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "dataaccess/DataAccess.h"
 
 DataSheetWindow::DataSheetWindow(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {

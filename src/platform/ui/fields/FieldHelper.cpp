@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "dataaccess/DataAccess.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"

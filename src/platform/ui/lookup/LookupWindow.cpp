@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "commontools/CommonTools.h"
+#include "commontools/NumberText.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
