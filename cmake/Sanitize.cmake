@@ -22,3 +22,23 @@ if(BUZON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Programs that are not ours (Debian's sqlite3 loading our extension) need the runtime preloaded.
+if(BUZON_SANITIZE)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(_asan_runtime_name libclang_rt.asan-x86_64.so)
+  else()
+    set(_asan_runtime_name libasan.so)
+  endif()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_asan_runtime_name}
+                  OUTPUT_VARIABLE BUZON_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+
+# Called once the tests are defined: the test that starts Debian's sqlite3 on our extension.
+function(buzon_sanitize_tests)
+  if(BUZON_SANITIZE AND TARGET platform_tests)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/platform/SqliteExtensionTest.cpp
+      TARGET_DIRECTORY platform_tests
+      PROPERTIES COMPILE_DEFINITIONS "BUZON_ASAN_RUNTIME=\"${BUZON_ASAN_RUNTIME}\"")
+  endif()
+endfunction()
