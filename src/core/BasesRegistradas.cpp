@@ -130,8 +130,18 @@ void AgregarBaseRegistrada(QString nombre, QString baseDatos, QString usuario, Q
         windows1252 = leido.windows1252;
     }
     const QString nueva = campos.join(QLatin1Char(','));
-    // One encoding per file: a file of the Windows programs stays in their code page.
-    const bool enWindows1252 = windows1252 && Windows1252::canEncode(nueva);
+    // One encoding per file: a file of the Windows programs stays in their code page. A line
+    // in another encoding would be misread with the rest of the file, so a value the code page
+    // lacks is refused.
+    if (windows1252 && !Windows1252::canEncode(nueva)) {
+        throw BuzonError(ErrorNumbers::Generic,
+                         QStringLiteral("La conexión no se puede registrar: el archivo %1 está escrito en la página de códigos "
+                                        "de Windows, y la base de datos, el servidor o los datos de acceso tienen caracteres "
+                                        "que no caben en ella.").arg(kArchivo));
+    }
+    const bool enWindows1252 = windows1252;
+    // The file holds the stored passwords: a new one is the user's alone.
+    DataFolder::createPrivateFile(ruta);
 
     QFile file(ruta);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
