@@ -25,7 +25,9 @@ TextoArchivo leerTexto(const QString& ruta) {
     }
     const QByteArray bytes = file.readAll();
     // Files written by the suite's Windows programs are in their code page.
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a file that ends inside a UTF-8 sequence is an error, not a sequence the
+    // decoder keeps waiting for (and silently drops).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     TextoArchivo leido{utf8.decode(bytes)};
     if (utf8.hasError()) leido = {Windows1252::decode(bytes), true};
     return leido;

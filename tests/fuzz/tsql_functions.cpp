@@ -32,9 +32,9 @@ const char* const kCalls[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::init();
     const QList<QByteArray> p = Fuzz::parts(data, size, 3);
-    qint64 n1 = 0, n2 = 0;
-    for (int i = 0; i < 8 && i < p[2].size(); ++i) n1 = n1 * 256 + static_cast<unsigned char>(p[2].at(p[2].size() - 1 - i));
-    n2 = n1 >> 7;
+    quint64 bits = 0;
+    for (int i = 0; i < 8 && i < p[2].size(); ++i) bits = bits * 256 + static_cast<unsigned char>(p[2].at(p[2].size() - 1 - i));
+    const auto n1 = static_cast<qint64>(bits), n2 = n1 >> 7;
     for (const char* sql : kCalls) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(database(), sql, -1, &st, nullptr) != SQLITE_OK) Fuzz::fail("prepare", QString::fromUtf8(sql));

@@ -331,7 +331,14 @@ private:
     void quoteConvertType(std::size_t k) {
         if (k >= sig_.size() || tok(k).kind != SqlToken::Kind::Word) return;
         std::size_t end = k + 1;
-        if (punct(end, '(')) end = matching(end) + 1;
+        if (punct(end, '(')) {
+            end = matching(end) + 1;
+            // Only a length or a precision follows a type name: anything else (a function call,
+            // a literal) is no type, and quoting it would take its literals apart.
+            for (std::size_t q = k + 2; q + 1 < end; ++q) {
+                if (tok(q).kind != SqlToken::Kind::Number && !punct(q, ',') && word(q) != QLatin1String("MAX")) return;
+            }
+        }
         if (!punct(end, ',')) return;
         QString type;
         for (std::size_t q = k; q < end; ++q) type += text(q);
