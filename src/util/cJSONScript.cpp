@@ -49,6 +49,12 @@ QString cJSONScript::Eval(const QString& sJSON)
 {
     if (lDepth == 0)
         trabajo_ = 0;
+    // The work of the whole script counts together, not each of its top-level elements.
+    enEval_ = true;
+    struct Fin {
+        bool& flag;
+        ~Fin() { flag = false; }
+    } fin{enEval_};
     const JsonValue root = JSON::LeerJson(sJSON);
     const QString errors = JSON::ErroresJson();
     if (!errors.isEmpty() || root.isEmpty()) {
@@ -74,6 +80,8 @@ QString cJSONScript::ExecCommand(const JsonValue& value)
 {
     if (lDepth > kMaxDepth)
         return QStringLiteral("ERROR: Nesting level exceeded.");
+    if (lDepth == 0 && !enEval_)
+        trabajo_ = 0;  // a value evaluated on its own by the caller
     DepthGuard guard(lDepth);
     cStringBuilder out;
     qsizetype largo = 0;
