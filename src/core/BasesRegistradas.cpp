@@ -128,7 +128,10 @@ void AgregarBaseRegistrada(QString nombre, QString baseDatos, QString usuario, Q
     bool windows1252 = false;
     if (QFile::exists(ruta)) {
         const TextoArchivo leido = leerTexto(ruta);
-        cerrarUltima = !leido.texto.split(QStringLiteral("\r\n")).last().trimmed().isEmpty();
+        // Whatever the last line holds (a vertical tab is text to the reader), the new entry
+        // must start a line of its own.
+        cerrarUltima = !leido.texto.isEmpty() && !leido.texto.endsWith(QLatin1Char('\r')) &&
+                       !leido.texto.endsWith(QLatin1Char('\n'));
         windows1252 = leido.windows1252;
     }
     const QString nueva = campos.join(QLatin1Char(','));

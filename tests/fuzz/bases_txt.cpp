@@ -3,6 +3,7 @@
 // anything is written. Input: the file's bytes, then name, database, user, password and
 // server (NUL-separated).
 #include <QFile>
+#include <algorithm>
 
 #include "FuzzSupport.h"
 #include "core/BasesRegistradas.h"
@@ -23,7 +24,9 @@ bool wellFormed(const QByteArray& bytes) {
     for (const QByteArray& line : bytes.split('\n')) {
         const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
         if (l.contains('\r')) return false;
-        if (!l.trimmed().isEmpty() && l.count(',') != 4) return false;
+        // Blank as the reader sees it: blanks and tabs only.
+        const bool blank = std::all_of(l.begin(), l.end(), [](char c) { return c == ' ' || c == '\t'; });
+        if (!blank && l.count(',') != 4) return false;
     }
     return true;
 }
