@@ -112,9 +112,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ProgramLocale::apply();
     const QStringList a = app.arguments();
-    if (a.size() == 3 && a[1] == QLatin1String("crear-base")) return crearBase(a[2]);
-    if (a.size() == 4 && a[1] == QLatin1String("usuario")) return usuario(a[2], a[3]);
-    if (a.size() == 3 && a[1] == QLatin1String("ejemplos")) return ejemplos(a[2]);
+    try {
+        if (a.size() == 3 && a[1] == QLatin1String("crear-base")) return crearBase(a[2]);
+        if (a.size() == 4 && a[1] == QLatin1String("usuario")) return usuario(a[2], a[3]);
+        if (a.size() == 3 && a[1] == QLatin1String("ejemplos")) return ejemplos(a[2]);
+    } catch (const BuzonError& e) {  // the key file refused, a failed statement
+        return falla(e.info().description);
+    }
     std::fprintf(stderr,
                  "Uso:\n  buzon-admin crear-base NOMBRE\n  buzon-admin usuario NOMBRE_BASE NOMBRE_USUARIO   (la contraseña se lee de la entrada)\n"
                  "  buzon-admin ejemplos NOMBRE_BASE\n");

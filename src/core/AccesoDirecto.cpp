@@ -8,6 +8,7 @@
 
 #include "core/LineaParametros.h"
 #include "core/Programa.h"
+#include "errors/ErrorInfo.h"
 
 namespace {
 
@@ -78,6 +79,13 @@ QString ContenidoAccesoDirecto(const QString& nombre, const QString& programa, c
 
 ResultadoAccesoDirecto CrearAccesoDirecto(const QString& servidor, const QString& baseDatos, const QString& usuario) {
     ResultadoAccesoDirecto r;
+    QString argumentos;
+    try {
+        argumentos = ArgumentosAccesoDirecto(servidor, baseDatos, usuario);
+    } catch (const BuzonError& e) {  // a value the parameter line cannot carry
+        r.descripcion = e.info().description;
+        return r;
+    }
     const QString escritorio = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (escritorio.isEmpty() || !QDir().mkpath(escritorio)) {
         r.descripcion = QStringLiteral("No se encontró la carpeta del escritorio.");
@@ -103,7 +111,7 @@ ResultadoAccesoDirecto CrearAccesoDirecto(const QString& servidor, const QString
         return r;
     }
     const QByteArray contenido = ContenidoAccesoDirecto(nombre, QCoreApplication::applicationFilePath(),
-                                                        {ArgumentosAccesoDirecto(servidor, baseDatos, usuario)},
+                                                        {argumentos},
                                                         NombreEjecutable())
                                      .toUtf8();
     const bool escrito = file.write(contenido) == contenido.size() && file.flush();

@@ -25,7 +25,9 @@ TextoArchivo leerTexto(const QString& ruta) {
     }
     const QByteArray bytes = file.readAll();
     // Files written by the suite's Windows programs are in their code page.
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a file that ends inside a UTF-8 sequence is an error, not a sequence the
+    // decoder keeps waiting for (and silently drops).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     TextoArchivo leido{utf8.decode(bytes)};
     if (utf8.hasError()) leido = {Windows1252::decode(bytes), true};
     return leido;
@@ -126,12 +128,25 @@ void AgregarBaseRegistrada(QString nombre, QString baseDatos, QString usuario, Q
     bool windows1252 = false;
     if (QFile::exists(ruta)) {
         const TextoArchivo leido = leerTexto(ruta);
-        cerrarUltima = !leido.texto.split(QStringLiteral("\r\n")).last().trimmed().isEmpty();
+        // Whatever the last line holds (a vertical tab is text to the reader), the new entry
+        // must start a line of its own.
+        cerrarUltima = !leido.texto.isEmpty() && !leido.texto.endsWith(QLatin1Char('\r')) &&
+                       !leido.texto.endsWith(QLatin1Char('\n'));
         windows1252 = leido.windows1252;
     }
     const QString nueva = campos.join(QLatin1Char(','));
-    // One encoding per file: a file of the Windows programs stays in their code page.
-    const bool enWindows1252 = windows1252 && Windows1252::canEncode(nueva);
+    // One encoding per file: a file of the Windows programs stays in their code page. A line
+    // in another encoding would be misread with the rest of the file, so a value the code page
+    // lacks is refused.
+    if (windows1252 && !Windows1252::canEncode(nueva)) {
+        throw BuzonError(ErrorNumbers::Generic,
+                         QStringLiteral("La conexión no se puede registrar: el archivo %1 está escrito en la página de códigos "
+                                        "de Windows, y la base de datos, el servidor o los datos de acceso tienen caracteres "
+                                        "que no caben en ella.").arg(kArchivo));
+    }
+    const bool enWindows1252 = windows1252;
+    // The file holds the stored passwords: a new one is the user's alone.
+    DataFolder::createPrivateFile(ruta);
 
     QFile file(ruta);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {

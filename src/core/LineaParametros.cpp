@@ -12,13 +12,47 @@
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 
+namespace {
+
+// Keys the parameter line carries: a value that would break one of them out of its item.
+const char* const kClavesLinea[] = {"@server", "@dbname", "@usuario", "@Password", "@ParametroAdicional", "@UsuarioLogeado",
+                                    "@Caja"};
+
+}  // namespace
+
 std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clave) {
-    const int at = linea.indexOf(clave, 0, Qt::CaseInsensitive);
-    if (at < 0) return std::nullopt;
-    const int inicio = at + static_cast<int>(clave.size());
-    const int fin = linea.indexOf(QLatin1Char(';'), inicio);
-    if (fin < 0) return QString();
-    return linea.mid(inicio, fin - inicio).remove(QLatin1Char('=')).trimmed();
+    // Items are separated by ";". An item's key is the last word before its first "=" (the
+    // whole item when it has none), so the process's own path in front of the first item does
+    // no harm. Only an exact key answers: "@Usuario" is not "@UsuarioLogeado", and a key-like
+    // text inside a value ("x @Password=y") is part of that value.
+    const QString buscada = clave.trimmed();
+    qsizetype inicio = 0;
+    while (inicio <= linea.size()) {
+        const qsizetype fin = linea.indexOf(QLatin1Char(';'), inicio);
+        const QStringView item = QStringView(linea).mid(inicio, (fin < 0 ? linea.size() : fin) - inicio);
+        const qsizetype igual = item.indexOf(QLatin1Char('='));
+        const QStringView antes = (igual < 0 ? item : item.left(igual)).trimmed();
+        const qsizetype blanco = antes.lastIndexOf(QLatin1Char(' '));
+        const QStringView nombre = blanco < 0 ? antes : antes.mid(blanco + 1);
+        if (!nombre.isEmpty() && nombre.compare(buscada, Qt::CaseInsensitive) == 0) {
+            // Every writer ends every value with ";": without it the line was cut.
+            if (fin < 0 || igual < 0) return QString();
+            return item.mid(igual + 1).toString().remove(QLatin1Char('=')).trimmed();
+        }
+        if (fin < 0) break;
+        inicio = fin + 1;
+    }
+    return std::nullopt;
+}
+
+QString ValorNoTransportable(const QString& valor) {
+    if (valor.contains(QLatin1Char(';')) || valor.contains(QLatin1Char('=')))
+        return QStringLiteral("lleva \";\" o \"=\", que la línea de parámetros no puede llevar en un valor");
+    for (const QChar c : valor) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("lleva caracteres de control");
+    }
+    return QString();
 }
 
 bool TraspasoSesionPermitido() {
@@ -43,16 +77,31 @@ ParametrosLinea ParsearLineaParametros(const QString& linea) {
 }
 
 QString ExtraerValorParametro(const QString& texto, const QString& prefijo, const QString& fin) {
-    const int inicio = texto.indexOf(prefijo, 0, Qt::CaseInsensitive);
-    if (inicio < 0) return QString();
-    const int final = texto.indexOf(fin, inicio, Qt::CaseInsensitive);
-    const int largo = final - static_cast<int>(prefijo.size()) - inicio;
-    if (final < 0 || largo <= 0) return QString();
-    return texto.mid(inicio + static_cast<int>(prefijo.size()), largo).remove(QLatin1Char('=')).trimmed();
+    // The items are separated by `fin`; the one whose text starts with `prefijo` (blanks before
+    // it aside) answers. A prefix found inside another item ("Adjunto:/x/IdEvento:5|") is not it.
+    if (prefijo.isEmpty() || fin.isEmpty()) return QString();
+    qsizetype inicio = 0;
+    for (;;) {
+        const qsizetype final = texto.indexOf(fin, inicio, Qt::CaseInsensitive);
+        if (final < 0) return QString();  // an item without its end is a cut one: nothing
+        const QStringView item = QStringView(texto).mid(inicio, final - inicio).trimmed();
+        if (item.startsWith(prefijo, Qt::CaseInsensitive))
+            return item.mid(prefijo.size()).toString().remove(QLatin1Char('=')).trimmed();
+        inicio = final + fin.size();
+    }
 }
 
 QString ArmarLineaParametros(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& clave,
               const QString& parametroAdicional, const QString& usuarioLogeado, const QString& caja) {
+    const QString* valores[] = {&servidor, &baseDatos, &usuario, &clave, &parametroAdicional, &usuarioLogeado, &caja};
+    for (size_t i = 0; i < std::size(valores); ++i) {
+        const QString problema = ValorNoTransportable(*valores[i]);
+        if (!problema.isEmpty())
+            throw BuzonError(ErrorNumbers::Generic,
+                             QStringLiteral("El valor de %1 %2: no se puede pasar al programa.")
+                                 .arg(QLatin1String(kClavesLinea[i]), problema),
+                             QStringLiteral("buzon"));
+    }
     return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + baseDatos + QStringLiteral("; @usuario=") +
            usuario + QStringLiteral("; @Password=") + clave + QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
            QStringLiteral("; ") + kItemMarcaLanzamiento + QStringLiteral(" ; @UsuarioLogeado = ") + usuarioLogeado +
@@ -70,8 +119,6 @@ void MenuExes(const QString& programa, QString& parametroAdicional, qint64& idPr
     if (blanco >= 0) parametroAdicional = parametroAdicional.mid(blanco + 1);
 
     Sesion& s = Sesion::instance();
-    const QString lanzamiento = ArmarLineaLanzamiento(s.ConexionPrincipal().Server, s.ConexionPrincipal().Database,
-                                                      s.UsuarioLogeado, parametroAdicional, s.CajaActual);
     // "shell:NAME args" or a full path after a six-character prefix; otherwise a program of
     // our own folder. The program's own words become its first arguments.
     QString texto = programa;
@@ -87,11 +134,14 @@ void MenuExes(const QString& programa, QString& parametroAdicional, qint64& idPr
     const QString ejecutable = carpeta + (corte < 0 ? texto : texto.left(corte));
     QStringList argumentos;
     if (corte >= 0) argumentos << texto.mid(corte + 1).trimmed();
-    argumentos << lanzamiento;
 
     StepRunner pasos(QStringLiteral("MenuExes"), mostrarErrorReporter());
     const bool seguir = pasos.step([&] {
-        if (!QProcess::startDetached(ejecutable, argumentos, QString(), &idProceso))
+        // A value the line cannot carry (a ";" would add a key of its own for the program
+        // started) raises here, and nothing starts.
+        const QString lanzamiento = ArmarLineaLanzamiento(s.ConexionPrincipal().Server, s.ConexionPrincipal().Database,
+                                                          s.UsuarioLogeado, parametroAdicional, s.CajaActual);
+        if (!QProcess::startDetached(ejecutable, argumentos + QStringList{lanzamiento}, QString(), &idProceso))
             throw BuzonError(53, QStringLiteral("No se pudo iniciar %1").arg(ejecutable), QStringLiteral("buzon"));
     });
     if (!seguir) return;

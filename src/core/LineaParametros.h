@@ -3,8 +3,11 @@
 #include <optional>
 
 // The parameter line the suite's programs hand one another, and the launch line this program
-// writes for its siblings. Keys are found anywhere in the line, ignoring case, first
-// occurrence; a value runs to the next ";" with every "=" removed and blanks trimmed.
+// writes for its siblings. The line is a list of items separated by ";"; an item's key is the
+// last word before its first "=", matched exactly but ignoring case, first occurrence; a value
+// runs to the next ";" with every "=" removed and blanks trimmed. A value holding ";", "=" or a
+// control character cannot be carried: the writers refuse it rather than let it add or change
+// a key of the program started.
 struct ParametrosLinea {
     QString ParametroAdicional;
     QString Server;
@@ -27,10 +30,15 @@ std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clav
 
 ParametrosLinea ParsearLineaParametros(const QString& linea);
 
-// The item that starts with `prefijo` inside `texto`, ended by `fin` ("IdEvento:12|" → "12").
+// Why `valor` cannot be carried in the line ("" when it can).
+QString ValorNoTransportable(const QString& valor);
+
+// The item of `texto` (items ended by `fin`) that starts with `prefijo`, ignoring case:
+// "IdEvento:12|" → "12". An item without its `fin` gives "".
 QString ExtraerValorParametro(const QString& texto, const QString& prefijo, const QString& fin);
 
 // The parameter line in the order and form the suite's writers use; every value ends with ";".
+// Raises a BuzonError (naming the key, never the value) when a value cannot be carried.
 QString ArmarLineaParametros(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& clave,
                              const QString& parametroAdicional, const QString& usuarioLogeado, const QString& caja);
 

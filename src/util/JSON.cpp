@@ -30,7 +30,8 @@ public:
 private:
     bool past(qsizetype pos) const { return pos < 1 || pos > s.size(); }
     QChar ch(qsizetype pos) const { return past(pos) ? QChar() : s.at(pos - 1); }
-    QString rest(qsizetype pos) const { return past(pos) ? QString() : s.mid(pos - 1); }
+    // An entry quotes at most 20 characters of the document: a document of many misspelt
+    // words must not make an error text of the whole rest after each one.
     QString next20(qsizetype pos) const { return past(pos) ? QString() : s.mid(pos - 1, 20); }
     QString last20() const { return s.right(20); }
 
@@ -95,7 +96,7 @@ std::shared_ptr<JsonDictionary> Reader::LeerObjetoJson(qsizetype& pos, int depth
     auto dict = std::make_shared<JsonDictionary>();
     SaltarBlancosJson(pos);
     if (ch(pos) != u'{' || past(pos)) {
-        errores += QStringLiteral("Invalid Object at position %1 : ").arg(pos) + rest(pos) + kCrLf;
+        errores += QStringLiteral("Invalid Object at position %1 : ").arg(pos) + next20(pos) + kCrLf;
         return dict;
     }
     enter(pos, depth);
@@ -276,7 +277,7 @@ bool Reader::LeerBooleanoJson(qsizetype& pos) const
         pos += 5;
         return false;
     }
-    errores += QStringLiteral("Invalid Boolean at position %1 : ").arg(pos) + rest(pos) + kCrLf;
+    errores += QStringLiteral("Invalid Boolean at position %1 : ").arg(pos) + next20(pos) + kCrLf;
     return false;
 }
 
@@ -287,7 +288,7 @@ JsonValue Reader::LeerNuloJson(qsizetype& pos) const
         pos += 4;
         return JsonValue::null();
     }
-    errores += QStringLiteral("Invalid null value at position %1 : ").arg(pos) + rest(pos) + kCrLf;
+    errores += QStringLiteral("Invalid null value at position %1 : ").arg(pos) + next20(pos) + kCrLf;
     return JsonValue();
 }
 

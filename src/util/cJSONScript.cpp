@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "dialogs/Dialogs.h"
+#include "errors/ErrorInfo.h"
 #include "util/JSON.h"
 #include "util/JsonDictionary.h"
 #include "util/JsonList.h"
@@ -34,8 +35,26 @@ JsonDictionary& cJSONScript::variables()
     return *oVariables;
 }
 
+void cJSONScript::contar(qsizetype size, qsizetype total)
+{
+    trabajo_ += size;
+    if (total > kMaxTexto || trabajo_ > kMaxTrabajo)
+        throw BuzonError(kErrorSinEspacio,
+                         QStringLiteral("El script arma un texto demasiado grande (más de %1 caracteres): se detuvo su evaluación.")
+                             .arg(total > kMaxTexto ? kMaxTexto : kMaxTrabajo),
+                         QStringLiteral("cJSONScript"));
+}
+
 QString cJSONScript::Eval(const QString& sJSON)
 {
+    if (lDepth == 0)
+        trabajo_ = 0;
+    // The work of the whole script counts together, not each of its top-level elements.
+    enEval_ = true;
+    struct Fin {
+        bool& flag;
+        ~Fin() { flag = false; }
+    } fin{enEval_};
     const JsonValue root = JSON::LeerJson(sJSON);
     const QString errors = JSON::ErroresJson();
     if (!errors.isEmpty() || root.isEmpty()) {
@@ -47,8 +66,13 @@ QString cJSONScript::Eval(const QString& sJSON)
     if (!list)
         return ExecCommand(root);
     cStringBuilder out;
-    for (int i = 1; i <= list->Count(); ++i)
-        out.Append(ExecCommand(list->Item(i)));
+    qsizetype largo = 0;
+    for (int i = 1; i <= list->Count(); ++i) {
+        const QString parte = ExecCommand(list->Item(i));
+        largo += parte.size();
+        contar(parte.size(), largo);
+        out.Append(parte);
+    }
     return out.toString();
 }
 
@@ -56,17 +80,24 @@ QString cJSONScript::ExecCommand(const JsonValue& value)
 {
     if (lDepth > kMaxDepth)
         return QStringLiteral("ERROR: Nesting level exceeded.");
+    if (lDepth == 0 && !enEval_)
+        trabajo_ = 0;  // a value evaluated on its own by the caller
     DepthGuard guard(lDepth);
+    cStringBuilder out;
+    qsizetype largo = 0;
+    auto agregar = [&](const QString& parte) {
+        largo += parte.size();
+        contar(parte.size(), largo);
+        out.Append(parte);
+    };
     if (const auto list = value.list()) {
-        cStringBuilder out;
         for (int i = 1; i <= list->Count(); ++i)
-            out.Append(ExecCommand(list->Item(i)));
+            agregar(ExecCommand(list->Item(i)));
         return out.toString();
     }
     if (const auto dict = value.dictionary()) {
-        cStringBuilder out;
         for (const auto& member : dict->members())
-            out.Append(runCommand(member.first, member.second));
+            agregar(runCommand(member.first, member.second));
         return out.toString();
     }
     return value.scalarText();
@@ -78,7 +109,12 @@ QString cJSONScript::runCommand(const QString& key, const JsonValue& value)
     // in its place counts as an object without members.
     const auto arg = value.dictionary();
     auto member = [&](const QString& name) { return arg ? arg->Item(name) : JsonValue(); };
-    auto eval = [&](const QString& name) { return ExecCommand(member(name)); };
+    // Every evaluated member counts: commands compare, lower-case and show what they evaluate.
+    auto eval = [&](const QString& name) {
+        QString out = ExecCommand(member(name));
+        contar(out.size(), out.size());
+        return out;
+    };
     const QString command = key.toLower();
 
     if (command == u"alert") {
@@ -108,12 +144,18 @@ QString cJSONScript::runCommand(const QString& key, const JsonValue& value)
     if (command == u"set") {
         // Names are kept as text, so a name written as a number is found by "get" too.
         const QString name = member(QStringLiteral("name")).scalarText();
-        variables().SetItem(name, JsonValue(eval(QStringLiteral("value"))));
+        const QString nuevo = eval(QStringLiteral("value"));
+        const qsizetype anterior = variables().Exists(name) ? variables().Item(name).scalarText().size() : 0;
+        if (enVariables_ - anterior + nuevo.size() > kMaxTexto)
+            contar(0, kMaxTexto + 1);
+        enVariables_ += nuevo.size() - anterior;
+        variables().SetItem(name, JsonValue(nuevo));
         return QString();
     }
     if (command == u"get") {
         const QString name = member(QStringLiteral("name")).scalarText();
         QString out = ExecCommand(variables().Item(name));
+        contar(out.size(), out.size());
         if (out.isEmpty())
             out = eval(QStringLiteral("default"));
         return out;

@@ -22,10 +22,24 @@ public:
 
     static constexpr int kMaxDepth = 40;
 
+    // What a script may make: a variable set from two reads of itself doubles, so without a
+    // bound a few dozen lines would ask for gigabytes. Any one text (an output, a variable)
+    // and all the variables together hold at most kMaxTexto characters, and one Eval moves
+    // at most kMaxTrabajo characters through its outputs and comparisons. Beyond either, Eval
+    // raises a BuzonError numbered kErrorSinEspacio (the suite's "Out of string space").
+    static constexpr qsizetype kMaxTexto = 4 * 1024 * 1024;
+    static constexpr qsizetype kMaxTrabajo = 64 * kMaxTexto;
+    static constexpr int kErrorSinEspacio = 14;
+
 private:
     QString runCommand(const QString& key, const JsonValue& value);
     JsonDictionary& variables();
+    // Counts `size` more characters moved by the evaluation, and checks a text of `total`.
+    void contar(qsizetype size, qsizetype total);
 
     std::shared_ptr<JsonDictionary> oVariables;
     int lDepth = 0;
+    qsizetype trabajo_ = 0;        // characters moved by the current Eval
+    bool enEval_ = false;
+    qsizetype enVariables_ = 0;    // characters held by all the variables
 };

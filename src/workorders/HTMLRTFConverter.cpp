@@ -1,9 +1,13 @@
 #include "workorders/HTMLRTFConverter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
+
+#include <QHash>
 
 #include "workstation/Windows1252.h"
 
@@ -96,9 +100,72 @@ QString valorHastaBlanco(const QString& tag, qsizetype inicio) {
     return tag.mid(inicio, fin - inicio);
 }
 
+// Where the end tags, rows and cells of a text are, found in one pass, so that each TABLE tag
+// learns its rows and cells by a binary search instead of copying and scanning the text up to
+// its end tag (many TABLE tags before one end tag made that quadratic). None of the three
+// marks can overlap itself, so the occurrences inside any stretch are those of the whole text
+// that start in it.
+class IndiceTablas {
+public:
+    explicit IndiceTablas(const QString& texto)
+        : cierres_(posiciones(texto, QStringLiteral("</TABLE>"))),
+          filas_(posiciones(texto, QStringLiteral("<TR>"))),
+          celdas_(posiciones(texto, QStringLiteral("<TD>"))) {}
+
+    // The first "</TABLE>" at or after `desde`; -1 when there is none.
+    qsizetype cierre(qsizetype desde) const {
+        const auto it = std::lower_bound(cierres_.begin(), cierres_.end(), desde);
+        return it == cierres_.end() ? -1 : *it;
+    }
+    qsizetype filas(qsizetype desde, qsizetype hasta) const { return entre(filas_, desde, hasta); }
+    qsizetype celdas(qsizetype desde, qsizetype hasta) const { return entre(celdas_, desde, hasta); }
+    qsizetype totalCeldas() const { return static_cast<qsizetype>(celdas_.size()); }
+
+private:
+    static std::vector<qsizetype> posiciones(const QString& texto, const QString& marca) {
+        std::vector<qsizetype> v;
+        for (qsizetype p = texto.indexOf(marca); p >= 0; p = texto.indexOf(marca, p + marca.size())) v.push_back(p);
+        return v;
+    }
+    // Marks that start in [desde, hasta).
+    static qsizetype entre(const std::vector<qsizetype>& v, qsizetype desde, qsizetype hasta) {
+        return std::lower_bound(v.begin(), v.end(), hasta) - std::lower_bound(v.begin(), v.end(), desde);
+    }
+
+    std::vector<qsizetype> cierres_, filas_, celdas_;
+};
+
+// The row definition of the TABLE tag at or after `posicion`. At most `*presupuesto` cells are
+// defined when it is given, and it is reduced by what was written: the whole document defines
+// no more cells than it has TD tags, however many TABLE tags share one end tag.
+QString filaDeTabla(const QString& texto, const IndiceTablas& indice, qsizetype posicion, qsizetype* presupuesto);
+
+// Entries of the font or colour table: the list in order and, for each text, its first index.
+class ListaIndexada {
+public:
+    explicit ListaIndexada(const QStringList& iniciales) {
+        for (const QString& t : iniciales) agregar(t);
+    }
+    // Adds `texto` when it is not there yet; its index either way.
+    int agregar(const QString& texto) {
+        const auto it = indice_.constFind(texto);
+        if (it != indice_.constEnd()) return *it;
+        lista_.append(texto);
+        return *indice_.insert(texto, static_cast<int>(lista_.size() - 1));
+    }
+    // The index of `texto`; 0 when it is not there (BuscarEnLista's rule).
+    int buscar(const QString& texto) const { return indice_.value(texto, 0); }
+    const QStringList& lista() const { return lista_; }
+
+private:
+    QStringList lista_;
+    QHash<QString, int> indice_;
+};
+
 class Conversor {
 public:
-    explicit Conversor(const QString& texto) : texto_(texto) {}
+    explicit Conversor(const QString& texto)
+        : texto_(texto), indice_(texto), presupuestoCeldas_(indice_.totalCeldas()) {}
 
     QString convertir() {
         qsizetype pos = texto_.indexOf(u'<');
@@ -149,7 +216,7 @@ private:
             cuerpo_ += QLatin1String("\\plain\\cf1");
             cerrado_ = true;
         } else if (tag.startsWith(QLatin1String("<TABLE"))) {
-            cuerpo_ += QLatin1String("\\plain") + HTMLRTFConverter::ConvertirTabla(texto_, pos);
+            cuerpo_ += QLatin1String("\\plain") + filaDeTabla(texto_, indice_, pos, &presupuestoCeldas_);
         }
     }
 
@@ -179,7 +246,7 @@ private:
                 // The address keeps its letter case: paths and queries of links are case-sensitive.
                 const QString direccion = tagOriginal.mid(inicio, fin - inicio);
                 cuerpo_ += QStringLiteral("\\ul1\\cf%1<")
-                               .arg(HTMLRTFConverter::BuscarEnLista(colores_, QStringLiteral("0000ff")) + 1) +
+                               .arg(colores_.buscar(QStringLiteral("0000ff")) + 1) +
                            escapado(direccion) + QLatin1String(">\\ul0");
             }
         }
@@ -196,11 +263,10 @@ private:
             QString cara = tag.mid(inicio, fin - inicio);
             cara.remove(u'"');
             if (!cara.isEmpty()) {
-                if (!fuentes_.contains(cara)) {
-                    fuentes_.append(cara);
-                    if (primeraCara_.isEmpty()) primeraCara_ = cara;
-                }
-                cuerpo_ += QStringLiteral("\\f%1").arg(HTMLRTFConverter::BuscarEnLista(fuentes_, cara));
+                const qsizetype antes = fuentes_.lista().size();
+                const int numero = fuentes_.agregar(cara);
+                if (fuentes_.lista().size() > antes && primeraCara_.isEmpty()) primeraCara_ = cara;
+                cuerpo_ += QStringLiteral("\\f%1").arg(numero);
             }
         } else {
             conCara_ = false;
@@ -229,27 +295,24 @@ private:
     }
 
     // Entry 0 of the RTF colour table is the automatic colour, so list entry k is colour k + 1.
-    int numeroColor(const QString& color) {
-        if (!colores_.contains(color)) colores_.append(color);
-        return HTMLRTFConverter::BuscarEnLista(colores_, color) + 1;
-    }
+    int numeroColor(const QString& color) { return colores_.agregar(color) + 1; }
 
     void escribirTexto(const QString& texto) {
         if (texto.isEmpty()) return;
         // After a FONT without a face was closed, runs go back to the message's first face.
         if (!conCara_ && cerrado_)
-            cuerpo_ += QStringLiteral("\\f%1").arg(HTMLRTFConverter::BuscarEnLista(fuentes_, primeraCara_));
+            cuerpo_ += QStringLiteral("\\f%1").arg(fuentes_.buscar(primeraCara_));
         cuerpo_ += QStringLiteral("\\fs%1 ").arg(tamanio_) + escapado(texto);
     }
 
     QString armar() const {
         QString fuentes = QStringLiteral("\\deff0{\\fonttbl");
-        for (qsizetype i = 0; i < fuentes_.size(); ++i)
-            fuentes += QStringLiteral("{\\f%1\\fnil\\fcharset0 ").arg(i) + escapado(fuentes_.at(i)) +
+        for (qsizetype i = 0; i < fuentes_.lista().size(); ++i)
+            fuentes += QStringLiteral("{\\f%1\\fnil\\fcharset0 ").arg(i) + escapado(fuentes_.lista().at(i)) +
                        QLatin1String(";}");
         fuentes += u'}';
         QString colores = QStringLiteral("{\\colortbl ;");
-        for (const QString& c : colores_)
+        for (const QString& c : colores_.lista())
             colores += QStringLiteral("\\red%1\\green%2\\blue%3;")
                            .arg(HTMLRTFConverter::ObtenerRojo(c))
                            .arg(HTMLRTFConverter::ObtenerVerde(c))
@@ -260,9 +323,11 @@ private:
     }
 
     const QString& texto_;
-    QStringList fuentes_{QStringLiteral("Times New Roman"), QStringLiteral("MS Sans Serif")};
-    QStringList colores_{QStringLiteral("000000"), QStringLiteral("ff0000"), QStringLiteral("00ff00"),
-                         QStringLiteral("0000ff")};
+    const IndiceTablas indice_;
+    qsizetype presupuestoCeldas_;
+    ListaIndexada fuentes_{{QStringLiteral("Times New Roman"), QStringLiteral("MS Sans Serif")}};
+    ListaIndexada colores_{{QStringLiteral("000000"), QStringLiteral("ff0000"), QStringLiteral("00ff00"),
+                            QStringLiteral("0000ff")}};
     qint16 tamanio_ = 24;
     bool conCara_ = false;
     bool cerrado_ = false;
@@ -270,21 +335,7 @@ private:
     QString cuerpo_;
 };
 
-}  // namespace
-
-namespace HTMLRTFConverter {
-
-QString ConvertirHTMLaRTF(QString& html) {
-    html.replace(QLatin1String("<STRONG>"), QLatin1String("<B>"));
-    html.replace(QLatin1String("</STRONG>"), QLatin1String("</B>"));
-    html.replace(QLatin1String("<EM>"), QLatin1String("<I>"));
-    html.replace(QLatin1String("</EM>"), QLatin1String("</I>"));
-    html.replace(kCrLf, QString());
-    html.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    return Conversor(html).convertir();
-}
-
-QString ConvertirTabla(const QString& texto, qsizetype posicion) {
+QString filaDeTabla(const QString& texto, const IndiceTablas& indice, qsizetype posicion, qsizetype* presupuesto) {
     const qsizetype inicio = texto.indexOf(u'<', posicion);
     if (inicio < 0) return {};
     qsizetype fin = texto.indexOf(u'>', inicio);
@@ -309,22 +360,44 @@ QString ConvertirTabla(const QString& texto, qsizetype posicion) {
         if (nombre == QLatin1String("BORDER")) borde = *numero;
     }
 
-    const qsizetype cierre = texto.indexOf(QLatin1String("</TABLE>"), posicion);
+    const qsizetype cierre = indice.cierre(posicion);
     if (cierre < 0) return {};
-    const QString tabla = texto.mid(posicion, cierre + 8 - posicion);
-    const int filas = ContarFilas(tabla);
+    const qsizetype filas = indice.filas(posicion, cierre);
     if (filas == 0) return {};
-    const auto celdas = static_cast<int>(redondeoPar(static_cast<double>(ContarCeldas(tabla)) / filas));
+    auto celdas = static_cast<qsizetype>(redondeoPar(static_cast<double>(indice.celdas(posicion, cierre)) / filas));
+    if (presupuesto) {
+        celdas = std::min(celdas, *presupuesto);
+        *presupuesto -= celdas;
+    }
 
     QString rtf = QStringLiteral("\\trowd\\trgaph108\\trleft-108");
     for (const char* lado : {"t", "l", "b", "r"})
         rtf += QStringLiteral("\\trbrdr%1\\brdrs\\brdrw%2 ").arg(QLatin1String(lado)).arg(borde);
-    // Cell positions are plain twips: a wide table keeps its definition.
-    for (int k = 1; k <= celdas; ++k)
+    // Cell positions are plain twips: a wide table keeps its definition. They are 64-bit: a row
+    // of 730,000 cells passes the 32-bit range.
+    for (qint64 k = 1; k <= celdas; ++k)
         rtf += QStringLiteral("\\clbrdrt\\brdrw15\\brdrs\\clbrdrl\\brdrw15\\brdrs\\clbrdrb\\brdrw15\\brdrs"
                               "\\clbrdrr\\brdrw15\\brdrs\\cellx%1")
                    .arg(2952 * k);
     return rtf + QLatin1String("\\pard");
+}
+
+}  // namespace
+
+namespace HTMLRTFConverter {
+
+QString ConvertirHTMLaRTF(QString& html) {
+    html.replace(QLatin1String("<STRONG>"), QLatin1String("<B>"));
+    html.replace(QLatin1String("</STRONG>"), QLatin1String("</B>"));
+    html.replace(QLatin1String("<EM>"), QLatin1String("<I>"));
+    html.replace(QLatin1String("</EM>"), QLatin1String("</I>"));
+    html.replace(kCrLf, QString());
+    html.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    return Conversor(html).convertir();
+}
+
+QString ConvertirTabla(const QString& texto, qsizetype posicion) {
+    return filaDeTabla(texto, IndiceTablas(texto), posicion, nullptr);
 }
 
 int ContarFilas(const QString& texto) { return contar(texto, QStringLiteral("<TR>")); }

@@ -6,6 +6,8 @@
 // forward tag scanner, not an HTML parser: text between tags is copied, a fixed set of tags
 // becomes RTF control words, FONT faces and colours feed the font and colour tables, and a
 // TABLE tag writes one row definition. It never fails: a step that cannot be done is skipped.
+// It takes time and makes text in proportion to the HTML: a document defines no more table
+// cells than it has TD tags, however many TABLE tags it holds.
 namespace HTMLRTFConverter {
 
 // The RTF document of `html`. The tag rewrites of the preparation step (STRONG, EM, CR LF,

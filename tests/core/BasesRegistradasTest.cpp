@@ -85,6 +85,13 @@ TEST_F(BasesRegistradasTest, ElLectorTomaLosCamposComoLosEscribieronLosProgramas
     AgregarBaseRegistrada("PEÑA / T", "Peña", "Peña", "Peña", "T");
     EXPECT_TRUE(contenido().contains(Windows1252::encode("\rPEÑA / T,Peña,Peña,")));
     EXPECT_EQ(LeerBasesRegistradas().back().baseDatos, "Peña");
+
+    // A value the code page lacks would be a UTF-8 line in a Windows-1252 file, misread with
+    // the rest of it: it is refused and nothing is written.
+    const QByteArray antes = contenido();
+    EXPECT_THROW(AgregarBaseRegistrada("漢 / T", "漢", "u", "c", "T"), BuzonError);
+    EXPECT_EQ(contenido(), antes);
+    EXPECT_EQ(LeerBasesRegistradas().size(), 4u);
 }
 
 TEST_F(BasesRegistradasTest, UnValorQueRomperiaLaLineaSeRechazaYNoSeEscribeNada) {
@@ -112,6 +119,10 @@ TEST_F(BasesRegistradasTest, UnArchivoFaltanteNoTieneEntradasYLoCreaElPrimerRegi
     AgregarBaseRegistrada("A / B", "A", "A", "A", "B");
     EXPECT_FALSE(contenido().startsWith('\r'));
     EXPECT_EQ(LeerBasesRegistradas().size(), 1u);
+    // It holds the stored passwords: the user's alone.
+    EXPECT_EQ(QFile::permissions(RutaBasesRegistradas()) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/AccesoDirecto.h"
 #include "core/Conexiones.h"
 #include "core/LineaParametros.h"
+#include "errors/ErrorInfo.h"
 
 namespace {
 
@@ -25,8 +26,13 @@ TEST(LineaParametros, ClavesEnCualquierLugarSinDistinguirMayusculasPrimeraAparic
         // Any order, any case; the first occurrence wins; "=" removed everywhere in a value.
         {"@CAJA=2;@dbNAME=demo;@usuario=ana;@UsuarioLogeado=pedro;@dbname=otra;@ParametroAdicional=a=b;",
          "", "demo", "ana", "pedro", false, "", "2", "ab"},
-        // @UsuarioLogeado before @Usuario: "@Usuario" is found inside it.
-        {"@UsuarioLogeado=pedro;@Usuario=ana;", "", "", "Logeadopedro", "pedro", false, "", "1", ""},
+        // Keys match exactly: "@Usuario" is not found inside "@UsuarioLogeado", nor a key inside a value.
+        {"@UsuarioLogeado=pedro;@Usuario=ana;", "", "", "ana", "pedro", false, "", "1", ""},
+        {"@UsuarioLogeado=ana;", "", "", "", "ana", false, "", "1", ""},
+        {"@Usuario=ana @Password=robada;@ParametroAdicional=x @Caja=9;", "", "", "ana @Passwordrobada", "ana @Passwordrobada",
+         false, "", "1", "x @Caja9"},
+        // The program's own path before the first item does no harm.
+        {"/opt/buzon/buzon @Server=SRV02;@dbname=d;", "SRV02", "d", "", "", false, "", "1", ""},
         // Blank @UsuarioLogeado falls back to @Usuario; an empty @Caja stays empty.
         {"@Usuario= ana ;@UsuarioLogeado= ;@Caja=;", "", "", "ana", "ana", false, "", "", ""},
         // A value without its ";" is empty (a cut line).
@@ -57,6 +63,33 @@ TEST(LineaParametros, ElementosDelParametroAdicional) {
     EXPECT_EQ(ExtraerValorParametro("IdEvento:12", "IdEvento:", "|"), "");
     EXPECT_EQ(ExtraerValorParametro("Adjunto:x|", "IdEvento:", "|"), "");
     EXPECT_EQ(ExtraerValorParametro("IdEvento:|", "IdEvento:", "|"), "");
+    // Only an item that starts with the prefix answers, never text inside another item.
+    EXPECT_EQ(ExtraerValorParametro("Adjunto:/tmp/IdEvento:5|", "IdEvento:", "|"), "");
+    EXPECT_EQ(ExtraerValorParametro("Adjunto:/tmp/IdEvento:5|IdEvento:7|", "IdEvento:", "|"), "7");
+    EXPECT_EQ(ExtraerValorParametro("XIdEvento:5|", "IdEvento:", "|"), "");
+    EXPECT_EQ(ExtraerValorParametro(" idevento: 8 |", "IdEvento:", "|"), "8");
+}
+
+// A value that would end its item (";"), lose characters ("=") or break the line is refused by
+// the writers, so a user name like "ana; @Password=x" can never hand a key to the program
+// started; the message names the key, never the value.
+TEST(LineaParametros, LosValoresQueLaLineaNoPuedeLlevarSeRechazan) {
+    const QString hostiles[] = {"ana; @Password=x", "a=b", "x\ny", QStringLiteral("fin;")};
+    for (const QString& v : hostiles) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_FALSE(ValorNoTransportable(v).isEmpty());
+        try {
+            ArmarLineaLanzamiento("SRV01", "Ventas", v, "", "1");
+            ADD_FAILURE() << "la línea se armó";
+        } catch (const BuzonError& e) {
+            EXPECT_EQ(e.info().description.left(24), "El valor de @usuario lle");
+            EXPECT_FALSE(e.info().description.contains(v));
+        }
+        EXPECT_THROW(ArmarLineaLanzamiento("SRV01", "Ventas", "ana", v, "1"), BuzonError);
+        EXPECT_THROW(ArgumentosAccesoDirecto(v, "Ventas", "ana"), BuzonError);
+    }
+    for (const QString& v : {QString(), QStringLiteral("ana maría"), QStringLiteral("SRV01\\SQL"), QStringLiteral("IdEvento:5|")})
+        EXPECT_TRUE(ValorNoTransportable(v).isEmpty()) << v.toStdString();
 }
 
 TEST(LineaParametros, LaLineaDeLanzamientoVuelveIgualDelAnalizadorSinLaClave) {

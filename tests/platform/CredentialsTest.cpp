@@ -101,3 +101,26 @@ TEST_F(CredentialsTest, UnArchivoDeClaveInutilizableEsUnErrorNoElTextoPlano) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key file the group or other users can read is refused by both ends, never used.
+TEST_F(CredentialsTest, UnArchivoDeClaveQueOtrosPuedenLeerSeRechaza) {
+    const QString stored = EncodeText("secreto");
+    for (const mode_t mode : {0640, 0604, 0620}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(keyPath).constData(), mode), 0);
+        try {
+            EncodeText("otro");
+            ADD_FAILURE() << "no error raised";
+        } catch (const BuzonError& e) {
+            EXPECT_TRUE(e.info().description.contains("otros usuarios del equipo pueden leerlo o modificarlo"));
+            EXPECT_TRUE(e.info().description.contains("chmod 600 \"" + keyPath + "\""));
+        }
+        EXPECT_EQ(DecodeText(stored), "");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(keyPath).constData(), 0600), 0);
+    EXPECT_EQ(DecodeText(stored), "secreto");
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "workstation/IniFile.h"
 
 namespace {
@@ -15,6 +17,10 @@ protected:
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    unsigned mode() const {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
     }
     QByteArray bytes() const {
         QFile f(path());
@@ -129,6 +135,38 @@ TEST_F(IniFileTest, LosArchivosWindows1252SeLeenBienYSiguenAsi) {
     ASSERT_TRUE(ini.write("DATOS", "Otra", QString::fromUtf8("漢")));
     EXPECT_EQ(ini.read("DATOS", "Empresa"), QString::fromUtf8("Compañía € S.A."));
     EXPECT_EQ(ini.read("DATOS", "Otra"), QString::fromUtf8("漢"));
+}
+
+// A Windows-1252 file whose only bytes that are not UTF-8 were in the value replaced: written
+// back in Windows-1252 its bytes would all pass for UTF-8 ("Ã±" is C3 B1, "ñ" in UTF-8), and
+// the next read would change the other keys. It is still read as Windows-1252.
+TEST_F(IniFileTest, UnArchivoWindows1252SeSigueLeyendoComoTalTrasEscribirlo) {
+    put("[DATOS]\r\nA=caf\xE9\r\nB=\xC3\xB1o \xC2\xA9\r\n");  // A = "café", B = "Ã±o Â©"
+    IniFile ini(path());
+    const QString b = QString::fromUtf8("Ã±o Â©");
+    ASSERT_EQ(ini.read("DATOS", "B"), b);
+    for (const QString& nuevo : {QStringLiteral("te"), QString::fromUtf8("Ã©")}) {
+        ASSERT_TRUE(ini.write("DATOS", "A", nuevo));
+        EXPECT_EQ(ini.read("DATOS", "A"), nuevo);
+        EXPECT_EQ(ini.read("DATOS", "B"), b);
+        EXPECT_EQ(ini.keys("DATOS"), QStringList({"A", "B"}));
+    }
+    EXPECT_EQ(bytes(), QByteArray("; Codificaci\xF3n: Windows-1252\r\n[DATOS]\r\nA=\xC3\xA9\r\nB=\xC3\xB1o \xC2\xA9\r\n"));
+    // An ASCII-only result needs no comment.
+    put("[DATOS]\r\nA=caf\xE9\r\n");
+    ASSERT_TRUE(ini.write("DATOS", "A", "te"));
+    EXPECT_EQ(bytes(), QByteArray("[DATOS]\r\nA=te\r\n"));
+}
+
+// The settings file may hold stored credentials: a file made here is its owner's alone; an
+// existing one keeps the permissions it has.
+TEST_F(IniFileTest, UnArchivoNuevoEsPrivado) {
+    IniFile ini(path());
+    ASSERT_TRUE(ini.write("DATOS", "A", "1"));
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0640), 0);
+    ASSERT_TRUE(ini.write("DATOS", "A", "2"));
+    EXPECT_EQ(mode(), 0640u);
 }
 
 TEST_F(IniFileTest, LaMarcaDeOrdenDeBytesUtf8NoEsParteDeLaPrimeraSeccion) {

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "mailin/MailAttachment.h"
@@ -83,6 +84,75 @@ TEST(MailAttachment, LosNombresSeReducenAUnNombreSimple) {
         {QString(300, u'a') + QStringLiteral(".pdf"), QString(251, u'a') + QStringLiteral(".pdf")},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(MailAttachment::plainFileName(name), expected) << name.toStdString();
+}
+
+// A message of `parts` (name, Content-Type) attachments, each a few bytes.
+QByteArray messageWithAttachments(const std::vector<std::pair<QByteArray, QByteArray>>& parts) {
+    QByteArray m = "From: a@b.com\r\nSubject: adjuntos\r\nMIME-Version: 1.0\r\n"
+                   "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (const auto& [name, type] : parts) {
+        m += "--b\r\nContent-Type: " + type + "\r\n";
+        if (type == "message/rfc822") {
+            m += "\r\nFrom: c@d.com\r\nSubject: " + name + "\r\n\r\nadjunto\r\n";
+        } else {
+            m += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\nx\r\n";
+        }
+    }
+    return m + "--b--\r\n";
+}
+
+void expectPlainAndUnique(const QList<MailAttachment>& attachments) {
+    QSet<QString> seen;
+    for (const MailAttachment& a : attachments) {
+        const QString name = a.fileName();
+        EXPECT_EQ(MailAttachment::plainFileName(name), name) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+        EXPECT_FALSE(seen.contains(name.toLower())) << "repetido: " << name.toStdString();
+        seen.insert(name.toLower());
+    }
+}
+
+// The number that tells a second file from the first must survive the cut to 255 bytes, and a
+// cut never leaves a blank or a dot at the end of a name.
+TEST(MimeParser, LosNombresLargosQuedanSimplesYDistintos) {
+    const QByteArray largo(300, 'n');
+    const QByteArray conBlanco = QByteArray(254, 'a') + " " + QByteArray(50, 'b');  // the cut falls after the blank
+    const ParsedMessage m = MimeParser::parse(messageWithAttachments({
+        {largo + ".pdf", "application/pdf"},
+        {largo + ".pdf", "application/pdf"},
+        {largo + ".pdf", "application/pdf"},
+        {conBlanco, "application/octet-stream"},
+        {QByteArray(250, 'a') + " bbbbbbb.pdf", "application/pdf"},
+        {largo, "message/rfc822"},  // attached messages are named after their subject
+        {largo, "message/rfc822"},
+    }));
+    ASSERT_TRUE(m.usable);
+    ASSERT_EQ(m.attachments.size(), 7);
+    expectPlainAndUnique(m.attachments);
+    EXPECT_EQ(m.attachments[0].fileName(), QString(251, u'n') + QStringLiteral(".pdf"));
+    EXPECT_EQ(m.attachments[1].fileName(), QString(247, u'n') + QStringLiteral(" (2).pdf"));
+    EXPECT_EQ(m.attachments[2].fileName(), QString(247, u'n') + QStringLiteral(" (3).pdf"));
+    EXPECT_EQ(m.attachments[3].fileName(), QString(254, u'a'));
+    EXPECT_EQ(m.attachments[4].fileName(), QString(250, u'a') + QStringLiteral(".pdf"));
+    EXPECT_EQ(m.attachments[5].fileName(), QString(251, u'n') + QStringLiteral(".eml"));
+    EXPECT_EQ(m.attachments[6].fileName(), QString(247, u'n') + QStringLiteral(" (2).eml"));
+}
+
+// Many files of one name are numbered with one counter per name: each takes one try (plus one
+// for each number the sender already used), never one per earlier file.
+TEST(MimeParser, MuchosArchivosDeUnNombreSeNumeranDeUnaPasada) {
+    QList<MailAttachment> attachments;
+    for (int i = 0; i < 3000; ++i)
+        attachments << MailAttachment(MailAttachment::Kind::ByValue, i % 2 ? "Foto.jpg" : "foto.jpg", "image/jpeg", {}, false, {});
+    attachments << MailAttachment(MailAttachment::Kind::ByValue, "foto (2).jpg", "image/jpeg", {}, false, {});
+    attachments << MailAttachment(MailAttachment::Kind::ByValue, "foto.jpg", "image/jpeg", {}, false, {});
+    const int tries = MimeParser::makeNamesUnique(attachments);
+    EXPECT_LE(tries, 3002 + 1);
+    expectPlainAndUnique(attachments);
+    EXPECT_EQ(attachments[1].fileName(), QStringLiteral("Foto (2).jpg"));
+    EXPECT_EQ(attachments[2999].fileName(), QStringLiteral("Foto (3000).jpg"));
+    EXPECT_EQ(attachments[3000].fileName(), QStringLiteral("foto (2) (2).jpg"));  // the sender's own "(2)" was taken
+    EXPECT_EQ(attachments[3001].fileName(), QStringLiteral("foto (3001).jpg"));
 }
 
 TEST(MailIdentifiers, LaConversacionEsLaRaizDelHilo) {

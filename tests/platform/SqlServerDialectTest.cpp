@@ -79,6 +79,10 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
          "SELECT CONVERT('NVARCHAR',[Fecha],103) AS [Fecha], CONVERT('Decimal(14,2)',[Importe]) AS [Importe], "
          "CONVERT('INT',V_MV_CPTE.ANULADA), convert( 'nvarchar(50)', x) FROM t"},
         {"SELECT CONVERT('INT', x)", "SELECT CONVERT('INT', x)"},
+        // A TOP with no select list after it has no LIMIT form: it stays, its count whole.
+        {"SELECT TOP (SELECT MAX(a) FROM t WHERE b = 'x')", "SELECT TOP (SELECT MAX(a) FROM t WHERE b = 'x')"},
+        // Not a type: a call holding a literal stays as written, its literal whole.
+        {"SELECT CONVERT(f(x, 'y'), z), CONVERT(VARCHAR(MAX), z)", "SELECT CONVERT(f(x, 'y'), z), CONVERT('VARCHAR(MAX)', z)"},
         {"SELECT LEFT(a, 2), RIGHT(b,1) FROM t LEFT JOIN u ON t.x = u.x",
          "SELECT \"LEFT\"(a, 2), \"RIGHT\"(b,1) FROM t LEFT JOIN u ON t.x = u.x"},
         {"SELECT N'ñandú' , n'x'", "SELECT 'ñandú' , 'x'"},

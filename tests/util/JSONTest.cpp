@@ -110,6 +110,26 @@ TEST(JSON, MuchasPalabrasMalEscritasEnUnaListaTerminan)
     EXPECT_EQ(JSON::ErroresJson().count(QStringLiteral("\r\n")), 3);
 }
 
+// Each entry quotes a short excerpt, not the rest of the document: many misspelt words make
+// an error text that grows with the document, not with its square.
+TEST(JSON, LasEntradasDeErrorCitanUnExtractoCorto)
+{
+    QString doc = QStringLiteral("[");
+    for (int i = 0; i < 3000; ++i)
+        doc += QStringLiteral("tru, nul, ");
+    doc.chop(2);
+    doc += u']';
+    JSON::LeerJson(doc);
+    const QString errors = JSON::ErroresJson();
+    EXPECT_EQ(errors.count(QStringLiteral("\r\n")), 6000);
+    EXPECT_LT(errors.size(), 60 * 6000);
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("Invalid Boolean at position 2 : tru, nul, tru, nul, \r\n")));
+
+    JSON::LeerJson(QStringLiteral("{'a': fals") + QString(5000, u'x') + u'}');
+    EXPECT_EQ(JSON::ErroresJson().section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("Invalid Boolean at position 7 : fals") + QString(16, u'x'));
+}
+
 TEST(JSON, ElAnidamientoProfundoSeRechazaSinRomper)
 {
     const int ok = JSON::kMaxNesting;

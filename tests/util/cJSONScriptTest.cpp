@@ -3,6 +3,7 @@
 
 #include "fixtures/ScriptedAnswerer.h"
 #include "dialogs/Dialogs.h"
+#include "errors/ErrorInfo.h"
 #include "util/cJSONScript.h"
 
 namespace {
@@ -111,6 +112,50 @@ TEST_F(cJSONScriptTest, AlertaYEntradaPasanPorLosDialogos)
     EXPECT_EQ(answers.shown()[1].kind, QStringLiteral("input"));
     EXPECT_EQ(answers.shown()[1].text, QStringLiteral("Nombre"));
     EXPECT_EQ(answers.shown()[1].title, QStringLiteral("Datos"));
+}
+
+// A script cannot make the program build an unbounded text: a variable set from two reads
+// of itself doubles (32 doublings would be 2^32 characters), many variables add up, and many
+// comparisons of one big variable repeat work. Each stops with the suite's error 14.
+TEST_F(cJSONScriptTest, LoQueConstruyeUnScriptTieneLimite)
+{
+    const QString get = QStringLiteral("{'get': {'name': 'x'}}");
+    const QString doblar = QStringLiteral("{'set': {'name': 'x', 'value': [%1, %1]}},").arg(get);
+    auto conVariable = [&](const QString& resto) {
+        // x holds 2^21 characters (half the bound) before `resto` runs.
+        QString s = QStringLiteral("[{'set': {'name': 'x', 'value': 'ab'}},");
+        for (int i = 0; i < 20; ++i) s += doblar;
+        s += resto;
+        if (s.endsWith(u',')) s.chop(1);
+        return s + u']';
+    };
+    QString muchas;
+    for (int i = 0; i < 3; ++i) muchas += QStringLiteral("{'set': {'name': 'v%1', 'value': %2}},").arg(i).arg(get);
+    QString comparaciones;
+    for (int i = 0; i < 200; ++i)
+        comparaciones += QStringLiteral("{'if': {'value1': %1, 'value2': %1, 'type': 'eq'}},").arg(get);
+
+    const QString cases[] = {
+        conVariable(QString(12, u' ').replace(QStringLiteral(" "), doblar)),  // 32 doublings in all
+        conVariable(QStringLiteral("[%1, %1, %1]").arg(get)),                  // one output of 3 × 2^21
+        conVariable(muchas),                                                   // 4 variables of 2^21
+        conVariable(comparaciones),                                            // 800 × 2^21 characters compared
+    };
+    for (const QString& script : cases) {
+        cJSONScript evaluador;
+        try {
+            evaluador.Eval(script);
+            ADD_FAILURE() << "sin error: " << script.left(200).toStdString();
+        } catch (const BuzonError& e) {
+            EXPECT_EQ(e.info().number, cJSONScript::kErrorSinEspacio);
+            EXPECT_TRUE(e.info().description.startsWith(QStringLiteral("El script arma un texto demasiado grande")));
+        }
+        // The evaluator stays usable: the depth and the work count start afresh.
+        EXPECT_EQ(evaluador.Eval(QStringLiteral("[{'return': 'sigue'}]")), QStringLiteral("sigue"));
+    }
+    // Just under the bound is fine.
+    EXPECT_EQ(cJSONScript().Eval(conVariable(doblar + QStringLiteral("{'return': 'listo'}"))), QStringLiteral("listo"));
+    EXPECT_TRUE(answers.shown().empty());
 }
 
 // Any box a random script opens is answered at once; the point is that evaluation ends.

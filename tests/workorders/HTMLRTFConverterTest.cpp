@@ -111,6 +111,29 @@ TEST(HTMLRTFConverterTest, DefinicionDeFilaDeTabla) {
     EXPECT_TRUE(convertir("<TABLE>" + ancha + "</TR></TABLE>").contains("\\cellx35424\\pard"));
 }
 
+// Many TABLE tags sharing one end tag: each used to define every cell up to it again. The
+// document now defines no more cells than it has TD tags, and the text stays proportional.
+TEST(HTMLRTFConverterTest, MuchasTablasConUnCierreNoMultiplicanLasCeldas) {
+    QString html = QString(2000, u'x').replace(QStringLiteral("x"), QStringLiteral("<TABLE>")) + QStringLiteral("<TR>");
+    for (int i = 0; i < 50; ++i) html += QStringLiteral("<TD>c</TD>");
+    html += QStringLiteral("</TR></TABLE>");
+    const QString rtf = convertir(html);
+    EXPECT_EQ(rtf.count(QStringLiteral("\\trowd")), 2000);
+    EXPECT_EQ(rtf.count(QStringLiteral("\\cellx")), 50);
+    EXPECT_LT(rtf.size(), 20 * html.size());
+}
+
+// A row of 727,500 cells puts the last cell past 2^31 twips: positions are 64-bit.
+TEST(HTMLRTFConverterTest, FilaMuyAnchaSinDesborde) {
+    QString html = QStringLiteral("<TABLE><TR>");
+    html.reserve(8 + 4 * 727500 + 16);
+    for (int i = 0; i < 727500; ++i) html += QLatin1String("<TD>");
+    html += QStringLiteral("</TABLE>");
+    const QString rtf = ConvertirTabla(html, 0);
+    EXPECT_TRUE(rtf.endsWith(QStringLiteral("\\cellx2147580000\\pard"))) << rtf.right(60).toStdString();
+    EXPECT_FALSE(rtf.contains(QStringLiteral("\\cellx-")));
+}
+
 TEST(HTMLRTFConverterTest, TablaSinDefinicion) {
     const QString fila = QStringLiteral("<TR><TD>a</TD></TR>");
     for (const QString& html : {"<TABLE BORDER=\"1\">" + fila + "</TABLE>",

@@ -37,10 +37,18 @@ bool sodiumReady() {
     return ready;
 }
 
-// Reads the key file: exactly the key's bytes, nothing else.
-bool readKey(const QString& path, Key& key) {
+enum class KeyRead { Ok, Invalid, Exposed };
+
+// Reads the key file: exactly the key's bytes, nothing else. A key that other users can read or
+// change protects nothing: such a file is refused, not used.
+KeyRead readKey(const QString& path, Key& key) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return KeyRead::Invalid;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::close(fd);
+        return KeyRead::Exposed;
+    }
     unsigned char extra = 0;
     size_t got = 0;
     while (got < sizeof key.bytes) {
@@ -51,7 +59,12 @@ bool readKey(const QString& path, Key& key) {
     }
     const bool exact = got == sizeof key.bytes && ::read(fd, &extra, 1) == 0;
     ::close(fd);
-    return exact;
+    return exact ? KeyRead::Ok : KeyRead::Invalid;
+}
+
+QString exposedReason(const QString& path) {
+    return QStringLiteral("otros usuarios del equipo pueden leerlo o modificarlo. Déjelo solo para su dueño "
+                          "(chmod 600 \"%1\") y vuelva a intentar.").arg(path);
 }
 
 bool writeAll(int fd, const unsigned char* data, size_t size) {
@@ -68,7 +81,10 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
 // Makes the key file. Written under a temporary name and linked into place, so another
 // workstation or process never reads half a key; if one made it first, its key is used.
 void createKey(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    // A folder made for the key is private too.
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Key key;
     randombytes_buf(key.bytes, sizeof key.bytes);
     QByteArray pattern = QFile::encodeName(path + QStringLiteral(".nueva-XXXXXX"));
@@ -108,7 +124,9 @@ QString EncodeText(const QString& plain) {
     const QString path = KeyFilePath();
     Key key;
     if (!QFileInfo::exists(path)) createKey(path);
-    if (!readKey(path, key)) {
+    const KeyRead read = readKey(path, key);
+    if (read == KeyRead::Exposed) throw keyError(path, exposedReason(path));
+    if (read != KeyRead::Ok) {
         throw keyError(path, QFileInfo::exists(path) ? QStringLiteral("no contiene una clave válida")
                                                      : QStringLiteral("no se pudo crear"));
     }
@@ -131,7 +149,13 @@ QString DecodeText(const QString& stored) {
     const QByteArray& raw = decoded.decoded;
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     Key key;
-    if (!decoded || raw.size() < overhead || !sodiumReady() || !readKey(KeyFilePath(), key)) {
+    const QString keyPath = KeyFilePath();
+    const KeyRead read = decoded && raw.size() >= overhead && sodiumReady() ? readKey(keyPath, key) : KeyRead::Invalid;
+    if (read == KeyRead::Exposed) {
+        qWarning("DecodeText: no se usa el archivo de clave %s: %s", qUtf8Printable(keyPath), qUtf8Printable(exposedReason(keyPath)));
+        return QString();
+    }
+    if (read != KeyRead::Ok) {
         qWarning("DecodeText: un valor cifrado no se puede leer (clave ausente o valor dañado)");
         return QString();
     }

@@ -80,6 +80,7 @@ bool DataAccess::openSqlite() {
         connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La base de datos \"%1\" no existe.").arg(Database), kSource, QString()});
         return false;
     }
+    DataFolder::createPrivateFile(path);  // SQLite gives its -wal and -shm the database's mode
     connection_.dialect_ = SqlDialect::SQLite;
     connection_.connectionName_ = QStringLiteral("buzon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     connection_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_.connectionName_);

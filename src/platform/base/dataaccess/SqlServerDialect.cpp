@@ -331,7 +331,14 @@ private:
     void quoteConvertType(std::size_t k) {
         if (k >= sig_.size() || tok(k).kind != SqlToken::Kind::Word) return;
         std::size_t end = k + 1;
-        if (punct(end, '(')) end = matching(end) + 1;
+        if (punct(end, '(')) {
+            end = matching(end) + 1;
+            // Only a length or a precision follows a type name: anything else (a function call,
+            // a literal) is no type, and quoting it would take its literals apart.
+            for (std::size_t q = k + 2; q + 1 < end; ++q) {
+                if (tok(q).kind != SqlToken::Kind::Number && !punct(q, ',') && word(q) != QLatin1String("MAX")) return;
+            }
+        }
         if (!punct(end, ',')) return;
         QString type;
         for (std::size_t q = k; q < end; ++q) type += text(q);
@@ -362,12 +369,13 @@ private:
                     if (q > p + 1 && tok(q).start > tok(q - 1).start + tok(q - 1).length) limit += QLatin1Char(' ');
                     limit += text(q);
                 }
-                dropRange(p, after);
                 listStart = after;
             }
         }
         rewriteAliases(listStart);
-        if (!limit.isEmpty()) placeLimit(k, listStart, limit);
+        // The count leaves its place only once its LIMIT is placed: a TOP with nothing after it
+        // stays as written (and fails visibly) rather than vanish.
+        if (!limit.isEmpty() && placeLimit(k, listStart, limit)) dropRange(p, listStart);
     }
 
     // T-SQL's "name = expression" in a select list names the column; SQLite would compare.
@@ -408,7 +416,7 @@ private:
     // The LIMIT goes after the last token of this SELECT: before the ")" closing a subquery,
     // before a compound operator (then the select is wrapped, since SQLite's LIMIT would bind
     // the whole compound), or at the end of the statement.
-    void placeLimit(std::size_t select, std::size_t from, const QString& limit) {
+    bool placeLimit(std::size_t select, std::size_t from, const QString& limit) {
         int depth = 0, caseDepth = 0;
         std::size_t q = from;
         bool compound = false;
@@ -432,7 +440,7 @@ private:
         // After the last token that stays: a dropped hint at the end leaves no gap before LIMIT.
         std::size_t last = q;
         while (last > from && edits_[sig_[last - 1]].dropped) --last;
-        if (last == from) return;
+        if (last == from) return false;
         const QString before = select > 0 ? word(select - 1) : QString();
         compound = compound || isCompoundWord(before) ||
                    (before == QLatin1String("ALL") && select > 1 && isCompoundWord(word(select - 2)));
@@ -442,6 +450,7 @@ private:
         } else {
             edits_[sig_[last - 1]].after += QStringLiteral(" LIMIT ") + limit;
         }
+        return true;
     }
 
     const QString& sql_;

@@ -7,6 +7,9 @@ public:
     explicit Reader(const QByteArray& text) : s_(text) {}
 
     bool values(QList<ImapValue>& out, bool inList) {
+        // A server's lists nest a few levels (BODYSTRUCTURE is the deepest); a response nesting
+        // thousands is refused before it exhausts the stack.
+        if (inList && ++depth_ > kMaxDepth) return false;
         for (;;) {
             skipBlanks();
             if (atEnd()) return !inList;
@@ -19,6 +22,7 @@ public:
             if (c == ')') {
                 if (!inList) return false;
                 ++pos_;
+                --depth_;
                 return true;
             }
             ImapValue v;
@@ -72,7 +76,7 @@ private:
         if (s_.mid(start, 2) == "\r\n") start += 2;
         else if (start < s_.size() && s_[start] == '\n') start += 1;
         else return false;
-        if (start + n > s_.size()) return false;
+        if (n > s_.size() - start) return false;  // also a count so large that start + n would overflow
         v.type = ImapValue::Type::String;
         v.text = s_.mid(start, n);
         pos_ = start + n;
@@ -99,8 +103,10 @@ private:
         return pos_ > start;
     }
 
+    static constexpr int kMaxDepth = 100;
     const QByteArray& s_;
     qsizetype pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -32,16 +32,33 @@ QString trimDotsAndBlanks(QString s) {
     return s;
 }
 
+constexpr int kMaxNameBytes = 255;  // what the file systems allow in one name
+
+// A stem cut to fit `maxBytes` of UTF-8, never inside a surrogate pair, and without the blanks
+// or dots the cut may leave at its end ("informe .pdf", a name ending in a blank).
+QString fitStem(QString stem, qsizetype maxBytes) {
+    qsizetype bytes = stem.toUtf8().size();
+    while (!stem.isEmpty() && bytes > maxBytes) {
+        bytes -= QStringView(stem).right(stem.back().isLowSurrogate() ? 2 : 1).toUtf8().size();
+        stem.chop(stem.back().isLowSurrogate() && stem.size() > 1 ? 2 : 1);
+    }
+    while (!stem.isEmpty() && (stem.back() == u'.' || stem.back().isSpace())) stem.chop(1);
+    return stem;
+}
+
+// The extension kept when a name is cut or numbered: a short one after a dot that is not the
+// first character.
+qsizetype extensionStart(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot > 0 && name.size() - dot <= 16) ? dot : name.size();
+}
+
 // Cuts a name to the file systems' 255-byte limit, keeping a short extension.
 QString fitLength(const QString& name) {
-    constexpr int maxBytes = 255;
-    if (name.toUtf8().size() <= maxBytes) return name;
-    const int dot = name.lastIndexOf(u'.');
-    const QString ext = (dot > 0 && name.size() - dot <= 16) ? name.mid(dot) : QString();
-    QString stem = name.left(name.size() - ext.size());
-    while (!stem.isEmpty() && (stem + ext).toUtf8().size() > maxBytes) stem.chop(1);
-    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
-    return stem + ext;
+    if (name.toUtf8().size() <= kMaxNameBytes) return name;
+    const qsizetype dot = extensionStart(name);
+    const QString ext = name.mid(dot);
+    return fitStem(name.left(dot), kMaxNameBytes - ext.toUtf8().size()) + ext;
 }
 
 }  // namespace
@@ -69,8 +86,19 @@ QString MailAttachment::plainFileName(const QString& name) {
         const QString t = trimDotsAndBlanks(part);
         if (!t.isEmpty()) last = t;
     }
-    last = fitLength(last);
+    // The cut may leave blanks or dots at the edges again.
+    last = trimDotsAndBlanks(fitLength(last));
     return last.isEmpty() ? QStringLiteral("adjunto") : last;
+}
+
+QString MailAttachment::numberedName(const QString& plainName, int n) {
+    const qsizetype dot = extensionStart(plainName);
+    const QString ext = plainName.mid(dot);
+    const QString suffix = QStringLiteral(" (%1)").arg(n) + ext;
+    // The number is kept whole: the stem gives way to it, so a long name stays distinct.
+    QString stem = fitStem(plainName.left(dot), kMaxNameBytes - suffix.toUtf8().size());
+    if (stem.isEmpty()) stem = QStringLiteral("adjunto");
+    return stem + suffix;
 }
 
 QString MailAttachment::saveTo(const QString& folder, const QString& name, ErrorInfo* error) const {

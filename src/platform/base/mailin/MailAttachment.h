@@ -36,6 +36,10 @@ public:
     // in names, surrounding blanks, leading dots or trailing dots; at most 255 bytes in UTF-8.
     // "adjunto" when nothing is left.
     static QString plainFileName(const QString& name);
+    // `plainName` numbered for a second, third... file of the same name: "foto (2).jpg". The
+    // stem is cut so that the number and a short extension always survive the 255-byte limit;
+    // the result is a plain name (plainFileName leaves it as it is).
+    static QString numberedName(const QString& plainName, int n);
 
 private:
     Kind kind_ = Kind::ByValue;

@@ -1,6 +1,7 @@
 #include "mailin/MimeParser.h"
 
 #include <QMimeDatabase>
+#include <QHash>
 #include <QSet>
 #include <cstring>
 #include <gmime/gmime.h>
@@ -169,14 +170,19 @@ QString defaultName(const QString& mimeType) {
 
 class BodyWalker {
 public:
+    static constexpr int kMaxPartDepth = 64;
+
     explicit BodyWalker(ParsedMessage& out) : out_(out) {}
 
-    void visit(GMimeObject* object, GMimeObject* parent) {
+    void visit(GMimeObject* object, GMimeObject* parent, int depth = 0) {
+        // Real mail nests a few levels; a hostile message nesting thousands must not exhaust
+        // the stack. Parts below the limit are left out.
+        if (depth > kMaxPartDepth) return;
         if (GMIME_IS_MESSAGE_PART(object)) return addMessage(GMIME_MESSAGE_PART(object));
         if (GMIME_IS_MULTIPART_SIGNED(object)) {
             // The signature itself is of no use to the reader: only the signed content counts.
             if (GMimeObject* content = g_mime_multipart_get_part(GMIME_MULTIPART(object), GMIME_MULTIPART_SIGNED_CONTENT))
-                visit(content, object);
+                visit(content, object, depth + 1);
             return;
         }
         if (GMIME_IS_MULTIPART(object)) {
@@ -188,7 +194,7 @@ public:
                 // again; only bodies, nested parts and real attachments are taken from it.
                 if (alternative && GMIME_IS_PART(child) && !isBodyCandidate(child) && !hasAttachmentDisposition(child))
                     continue;
-                visit(child, object);
+                visit(child, object, depth + 1);
             }
             return;
         }
@@ -245,21 +251,6 @@ private:
     ParsedMessage& out_;
 };
 
-// Two attachments called alike would overwrite each other in the message's folder.
-void makeNamesUnique(QList<MailAttachment>& attachments) {
-    QSet<QString> taken;
-    for (MailAttachment& a : attachments) {
-        const QString name = a.fileName();
-        QString candidate = name;
-        const int dot = name.lastIndexOf(u'.');
-        const QString stem = dot > 0 ? name.left(dot) : name;
-        const QString ext = dot > 0 ? name.mid(dot) : QString();
-        for (int n = 2; taken.contains(candidate.toLower()); ++n) candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
-        taken.insert(candidate.toLower());
-        if (candidate != name) a.setFileName(candidate);
-    }
-}
-
 GPtr<GMimeMessage> construct(const QByteArray& bytes) {
     GMimeParserOptions* options = parserOptions();
     if (bytes.trimmed().isEmpty()) return nullptr;
@@ -288,6 +279,35 @@ ParsedMessage parse(const QByteArray& message) {
     if (GMimeObject* body = g_mime_message_get_mime_part(m.get())) BodyWalker(out).visit(body, nullptr);
     makeNamesUnique(out.attachments);
     return out;
+}
+
+// Two attachments called alike would overwrite each other in the message's folder. Names are
+// compared ignoring case (the folder may be on a Windows share). Each name keeps the next
+// number to try, so a message of many files of one name costs one try per file, not one per
+// earlier file; a literal "foto (3).jpg" the sender used only costs that name one more try.
+int makeNamesUnique(QList<MailAttachment>& attachments) {
+    int tries = 0;
+    QSet<QString> taken;
+    QHash<QString, int> nextNumber;
+    taken.reserve(attachments.size());
+    for (MailAttachment& a : attachments) {
+        const QString name = a.fileName();
+        const QString key = name.toLower();
+        if (!taken.contains(key)) {
+            taken.insert(key);
+            continue;
+        }
+        int& n = nextNumber[key];
+        if (n == 0) n = 2;
+        QString candidate;
+        do {
+            candidate = MailAttachment::numberedName(name, n++);
+            ++tries;
+        } while (taken.contains(candidate.toLower()));
+        taken.insert(candidate.toLower());
+        a.setFileName(candidate);
+    }
+    return tries;
 }
 
 ParsedMessage parseHeaders(const QByteArray& headerBlock) {

@@ -19,4 +19,8 @@ ParsedMessage parse(const QByteArray& message);
 // and attachments stay empty.
 ParsedMessage parseHeaders(const QByteArray& headerBlock);
 
+// Gives the attachments unique names, comparing them ignoring case (parse does it): the first
+// of a name keeps it, the next are numbered. Returns how many numbered names were tried.
+int makeNamesUnique(QList<MailAttachment>& attachments);
+
 }  // namespace MimeParser

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QStringList levels(const QString& relative) {
@@ -67,6 +70,12 @@ QString file(const QString& name) {
     const bool absolute = mapped.startsWith(QLatin1Char('/'));
     bool complete = false;
     return resolve(absolute ? QStringLiteral("/") : path(), mapped, &complete);
+}
+
+void createPrivateFile(const QString& path) {
+    // O_EXCL: a file another process made meanwhile is neither truncated nor changed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
 }
 
 QString findIgnoringCase(const QString& folder, const QString& relative) {

@@ -13,4 +13,8 @@ QString file(const QString& name);
 // Looks up `relative` (may hold folders, "\" or "/") under `folder` ignoring case at each level.
 // An exact match is preferred. Returns the existing path, or an empty text when there is none.
 QString findIgnoringCase(const QString& folder, const QString& relative);
+// Creates `path` empty and readable by its owner only (0600) when no file has that name yet;
+// an existing file is left as it is. For the databases, which hold the whole business and the
+// stored credentials: the engine then opens the empty file as a new database.
+void createPrivateFile(const QString& path);
 }  // namespace DataFolder

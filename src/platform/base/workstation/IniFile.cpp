@@ -1,6 +1,9 @@
 #include "workstation/IniFile.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -77,6 +80,21 @@ Contents load(const QString& path) {
     return c;
 }
 
+bool validUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);  // the decoding happens on conversion
+    return !utf8.hasError();
+}
+
+bool hasHighBytes(const QByteArray& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+}
+
+// A comment whose "ó" is not UTF-8 in Windows-1252 ("\xF3n"). Written at the top of a
+// Windows-1252 file whose bytes would otherwise all read as UTF-8 ("Ã±" is "\xC3\xB1", which is
+// "ñ" in UTF-8), so that the next read takes the file as it was written.
+const QString kCommentWindows1252 = QStringLiteral("; Codificación: Windows-1252");
+
 bool save(const QString& path, const Contents& c) {
     QString text;
     for (size_t i = 0; i < c.lines.size(); ++i) {
@@ -85,13 +103,19 @@ bool save(const QString& path, const Contents& c) {
     }
     QByteArray bytes;
     if (c.windows1252 && Windows1252::canEncode(text)) {
+        // The file keeps the code page it was read in; the read tells it by UTF-8 validity.
         bytes = Windows1252::encode(text);
+        if (hasHighBytes(bytes) && validUtf8(bytes)) bytes = Windows1252::encode(kCommentWindows1252 + c.lineEnd + text);
     } else {
         if (c.bom) bytes = "\xEF\xBB\xBF";
         bytes += text.toUtf8();
     }
+    const bool created = !QFileInfo::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // The settings file may hold stored credentials: a new one is the user's alone. An existing
+    // file keeps the permissions it has (QSaveFile carries them over).
+    if (created) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

@@ -8,8 +8,10 @@
 // of a line, backslashes are kept as they are. Values are taken as written, only the blanks
 // around them dropped (as Windows does). Text is UTF-8 (Windows-1252 read when the file is
 // not valid UTF-8). Writing keeps the other lines and comments of the file, its line ends and
-// its encoding (a Windows-1252 file stays so while the text fits), and replaces the file in
-// one step (a temporary file renamed over it), so a reader never sees half a file.
+// its encoding (a Windows-1252 file stays so while the text fits, and is still read as such
+// afterwards: when its bytes alone would pass for UTF-8, a comment line saying its code page
+// goes first), and replaces the file in one step (a temporary file renamed over it), so a
+// reader never sees half a file. A file made here is readable by its owner only (0600).
 // When a section or key appears twice, the first one counts, as on Windows.
 class IniFile {
 public:

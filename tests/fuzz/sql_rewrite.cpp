@@ -1,0 +1,46 @@
+// The SQL Server dialect for SQLite: the splitter gives statements that are pieces of the batch
+// in order, and the rewrite keeps every string literal as it was written (N'x' becomes 'x'),
+// in order.
+#include <QStringList>
+
+#include "FuzzSupport.h"
+#include "dataaccess/SqlServerDialect.h"
+#include "dataaccess/SqlTokenizer.h"
+
+namespace {
+QStringList literals(const QString& sql) {
+    QStringList out;
+    for (const SqlToken& t : SqlTokenizer::tokenize(sql)) {
+        if (t.kind != SqlToken::Kind::String) continue;
+        QString text = t.text(sql).toString();
+        if (t.national) text.remove(0, 1);
+        out << text;
+    }
+    return out;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Fuzz::init();
+    if (size > 16 * 1024) return 0;
+    const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    qsizetype from = 0;
+    for (const QString& statement : SqlServerDialect::splitBatch(sql)) {
+        FUZZ_CHECK(!statement.trimmed().isEmpty(), sql);
+        const qsizetype at = sql.indexOf(statement, from);
+        FUZZ_CHECK(at >= 0, statement + QStringLiteral("\n--- en ---\n") + sql);
+        from = at + statement.size();
+    }
+    const QString rewritten = SqlServerDialect::prepareForSqlite(sql);
+    const QStringList before = literals(sql);
+    const QStringList after = literals(rewritten);
+    // A literal that ran to the end of the text (unterminated) may gain the rewrite's tail.
+    const bool closed = before.isEmpty() || (before.last().size() >= 2 && before.last().endsWith(u'\''));
+    // The rewrite adds literals of its own (CONVERT's type names): the input's are found in the
+    // output, in order.
+    qsizetype matched = 0;
+    for (const QString& l : after)
+        if (matched < before.size() && l == before.at(matched)) ++matched;
+    if (closed) FUZZ_CHECK(matched == before.size(), sql + QStringLiteral("\n--- da ---\n") + rewritten);
+    return 0;
+}
