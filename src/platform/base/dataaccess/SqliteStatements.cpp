@@ -159,6 +159,7 @@ std::shared_ptr<SqliteStatement> SqliteStatements::prepare(const QString& text, 
     }
     std::shared_ptr<SqliteStatement> s(new SqliteStatement(this, stmt, text));
     live_.insert(s.get());
+    ++prepared_;
     return s;
 }
 

@@ -76,12 +76,15 @@ public:
     DbError lastError(const QString& statement) const;
 
     static constexpr int MaxKept = 128;
+    // How many statements were prepared on this handle (a repeated statement is not).
+    int preparedCount() const { return prepared_; }
 
 private:
     friend class SqliteStatement;
     sqlite3* db_;
     std::unordered_set<SqliteStatement*> live_;
     QHash<QString, std::shared_ptr<SqliteStatement>> kept_;
+    int prepared_ = 0;
 };
 
 // Holds a statement for one use and leaves it reset and free afterwards, whatever happens.
