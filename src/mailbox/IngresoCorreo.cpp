@@ -213,6 +213,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
 
         QList<Fila> filas;
         bool cancelar = false;
+        QString carpetaAdjuntos;
         for (const MailItem& item : tanda) {
             progreso_.fijarValor(++procesados);
             progreso_.mostrarEstado(item.subject().trimmed());
@@ -223,12 +224,18 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
                 break;
             }
             if (!item.contentFetched()) continue;
-            guardarAdjuntos(item);
+            if (const QString carpeta = guardarAdjuntos(item); !carpeta.isEmpty()) carpetaAdjuntos = carpeta;
             // A message that cannot be read is not stored, and so is tried again on every run.
             if (item.isUnusable()) continue;
             filas << fila(item, cuenta);
         }
 
+        // The batch's attachments reach the disk before its rows are committed: a row never
+        // stands for files the machine lost. One call for the whole file system.
+        if (!carpetaAdjuntos.isEmpty() && !MailAttachment::syncFolder(carpetaAdjuntos))
+            LogErrorOnly(ErrorInfo{ErrorNumbers::Generic,
+                                   QStringLiteral("No se pudieron asegurar en el disco los adjuntos guardados en %1.").arg(dirAdjuntos_),
+                                   kFuente});
         // What was read before a cancel is stored all the same.
         QList<QPair<Fila, QString>> rechazadas;
         if (!filas.isEmpty() && !pasos.step([&] { rechazadas = grabar(filas); })) return;
@@ -240,21 +247,22 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
     progreso_.fijarValor(progreso_.maximo());
 }
 
-void IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
+QString IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
     const QList<MailAttachment> adjuntos = item.attachments();
-    if (adjuntos.isEmpty()) return;
+    if (adjuntos.isEmpty()) return QString();
     const QString carpeta = CommonTools::WithBackslash(dirAdjuntos_) + item.entryId();
     QStringList usados;
     for (const MailAttachment& adjunto : adjuntos) {
         // An attachment that cannot be written does not hold back its message; the log keeps
         // the trace, since nobody may be there to see a box.
         ErrorInfo error;
-        if (adjunto.saveTo(carpeta, nombreAdjunto(adjunto.fileName(), usados), &error).isEmpty())
+        if (adjunto.saveTo(carpeta, nombreAdjunto(adjunto.fileName(), usados), &error, MailAttachment::Sync::Later).isEmpty())
             LogErrorOnly(error.number ? error
                                       : ErrorInfo{ErrorNumbers::Generic,
                                                   QStringLiteral("No se pudo guardar el adjunto %1.").arg(adjunto.fileName()),
                                                   kFuente});
     }
+    return carpeta;
 }
 
 IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cuenta) const {

@@ -69,7 +69,9 @@ private:
 
     void leer(const QString& cuenta, QString& desde, QString& hasta);
     void cancelado();
-    void guardarAdjuntos(const MailItem& item) const;
+    // Saves the message's attachments (forced to the disk with its batch); the folder they went
+    // to, "" when it had none.
+    QString guardarAdjuntos(const MailItem& item) const;
     Fila fila(const MailItem& item, const QString& cuenta) const;
     // Stores a batch in one transaction; the rows the database refused come back with its text.
     QList<QPair<Fila, QString>> grabar(const QList<Fila>& filas) const;
