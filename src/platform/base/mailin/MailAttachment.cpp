@@ -16,6 +16,10 @@ namespace {
 // The error number the intake treats as "path or file access error".
 constexpr int PathFileAccessError = 75;
 
+// How a file being written begins its name until it is complete (no attachment name can: a
+// plain name has no leading dot).
+const QString kPartial = QStringLiteral(".parcial-");
+
 bool droppedCharacter(QChar c) {
     switch (c.category()) {
     case QChar::Other_Control:       // line breaks, tabs, NUL...
@@ -86,7 +90,14 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
         return QString();
     };
     if (folder.trimmed().isEmpty()) return fail(QStringLiteral("No se indicó la carpeta donde guardar el adjunto."));
+    const bool existed = QFileInfo(folder).isDir();
     if (!QDir().mkpath(folder)) return fail(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+    // A program that died while writing here left its part-written file behind; the message is
+    // being saved again now.
+    if (existed && sync == Sync::Later) {
+        for (const QString& left : QDir(folder).entryList({kPartial + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(QDir(folder).absoluteFilePath(left));
+    }
 
     // A plain name has no separator, so the path is always directly inside the folder.
     const QString plain = name.isEmpty() ? fileName_ : plainFileName(name);
@@ -106,8 +117,7 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
     } else {
         // Written beside it under a name of its own, then renamed over it: the name always
         // holds a whole file (rename replaces a link left there, never writes through it).
-        const QString partial = QDir(folder).absoluteFilePath(
-            QStringLiteral(".parcial-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const QString partial = QDir(folder).absoluteFilePath(kPartial + QUuid::createUuid().toString(QUuid::WithoutBraces));
         QFile file(partial);
         const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(data_) == data_.size() && file.flush();
         const QString problem = file.errorString();
