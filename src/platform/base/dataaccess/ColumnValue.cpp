@@ -94,8 +94,6 @@ QVariant textVariant(const QString& s, const ColumnInfo& column) {
 
 }  // namespace
 
-QDateTime parseStoredDate(const char* text, qsizetype size) { return parseDate(text, size); }
-
 QVariant variant(const RawValue& v, const ColumnInfo& column) {
     switch (v.kind) {
     case RawValue::Kind::Null: return QVariant(QMetaType::fromType<QString>());

@@ -87,6 +87,4 @@ inline double number(const RawValue& v, const ColumnInfo& column) {
 }
 // The value as a date-time; invalid for Null or a text that is no date.
 QDateTime date(const RawValue& v, const ColumnInfo& column);
-// "YYYY-MM-DD[ HH:MM:SS]" as a local date-time; invalid for any other text.
-QDateTime parseStoredDate(const char* text, qsizetype size);
 }  // namespace ColumnValue

@@ -285,8 +285,9 @@ QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values) 
     QVariant result;
     if (query->next()) {
         result = query->value(0);
-        if (connection_.isSqlite() && SqliteColumns::isDateType(SqliteColumns::declaredType(*query, 0)))
-            result = SqliteColumns::dateFromText(result);
+        ColumnInfo column;
+        column.date = connection_.isSqlite() && SqliteColumns::isDateType(SqliteColumns::declaredType(*query, 0));
+        result = ColumnValue::variant(RawValue::ofVariant(result), column);
     }
     query->finish();
     return result;

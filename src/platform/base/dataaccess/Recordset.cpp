@@ -44,29 +44,23 @@ Ado::ColumnType typeOfValue(const RawValue& v) {
 
 // A streamed row of SQLite is read straight from the statement (gone once the connection
 // closed: raw() says so); anything else through raw().
-#define FIELD_RAW                                                                                     \
-    (owner_->liveRow_ && owner_->liveRow_->handle() ? sqliteRawValue(owner_->liveRow_->handle(), index_) \
-                                                    : owner_->raw(index_))
-
-QVariant Field::Value() const {
-    const RawValue v = FIELD_RAW;
-    const ColumnInfo& c = owner_->column(index_);
-    return ColumnValue::variant(v, c);
+inline RawValue Recordset::fieldRaw(int index) const {
+    if (liveRow_) {
+        if (sqlite3_stmt* st = liveRow_->handle()) return sqliteRawValue(st, index);
+    }
+    return raw(index);
 }
+
+QVariant Field::Value() const { return ColumnValue::variant(owner_->fieldRaw(index_), owner_->column(index_)); }
 bool Field::IsNull() const {
-    if (owner_->liveRow_ && owner_->liveRow_->handle())
-        return sqlite3_column_type(owner_->liveRow_->handle(), index_) == SQLITE_NULL;
+    if (owner_->liveRow_) {
+        if (sqlite3_stmt* st = owner_->liveRow_->handle()) return sqlite3_column_type(st, index_) == SQLITE_NULL;
+    }
     return ColumnValue::isNull(owner_->raw(index_));
 }
-QString Field::Text() const {
-    const RawValue v = FIELD_RAW;
-    const ColumnInfo& c = owner_->column(index_);
-    return ColumnValue::text(v, c);
-}
-double Field::Number() const { return ColumnValue::number(FIELD_RAW, owner_->column(index_)); }
-QDateTime Field::Date() const { return ColumnValue::date(FIELD_RAW, owner_->column(index_)); }
-
-#undef FIELD_RAW
+QString Field::Text() const { return ColumnValue::text(owner_->fieldRaw(index_), owner_->column(index_)); }
+double Field::Number() const { return ColumnValue::number(owner_->fieldRaw(index_), owner_->column(index_)); }
+QDateTime Field::Date() const { return ColumnValue::date(owner_->fieldRaw(index_), owner_->column(index_)); }
 void Field::setValue(const QVariant& value) { owner_->setFieldValue(index_, value); }
 void Field::AppendChunk(const QByteArray& chunk) { owner_->appendChunk(index_, chunk); }
 
@@ -163,7 +157,7 @@ RawValue Recordset::raw(int index) const {
     return rows_[static_cast<size_t>(position_)][static_cast<size_t>(index)].raw();
 }
 
-QVariant Recordset::fieldValue(int index) const { return ColumnValue::variant(raw(index), column(index)); }
+QVariant Recordset::fieldValue(int index) const { return ColumnValue::variant(fieldRaw(index), column(index)); }
 
 std::vector<QVariant> Recordset::currentValues() const {
     std::vector<QVariant> values;

@@ -63,6 +63,7 @@ private:
     KeptRow keepRow() const;
     bool onRow() const { return open_ && !eof_ && !bof_; }
     RawValue raw(int index) const;
+    RawValue fieldRaw(int index) const;  // raw(), straight from the engine's row when it is current
     const ColumnInfo& column(int index) const { return columns_->columns[static_cast<size_t>(index)]; }
     QVariant fieldValue(int index) const;
     std::vector<QVariant> currentValues() const;
