@@ -1,11 +1,16 @@
-// Reading 100,000 rows through DataAccess (forward-only recordset, fields by name) against the
-// same query through the plain SQLite C API, and a keyed lookup both ways. Prints the ratios.
-// Run by hand: build/bench/dataaccess_read
+// Reading rows through DataAccess (forward-only recordset, fields by name) against the same
+// query through the plain SQLite C API, and keyed lookups (LookupValue, FindRecord) against a
+// prepared C API statement. Rounds alternate the two sides; each line prints the ratio of the
+// fastest round and the median of the rounds' ratios.
+// Run by hand: build/bench/dataaccess_read [rounds] [read|lookups|million]  (all parts by default)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
+#include <vector>
 
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/SqlServerDialect.h"
@@ -13,76 +18,152 @@
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kLookups = 20000;
+constexpr int kLookups = 100000;
 
 // The reference: the file opened with the plain C API and our functions registered on it.
 sqlite3* openPlain(const QString& path) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Opened as Qt SQL opens the connection the layer reads through: without the handle mutex.
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     SqlServerDialect::registerOn(db);
     return db;
 }
 
-double plainRead(const QString& path, qint64& checksum) {
-    sqlite3* db = openPlain(path);
+double elapsedMs(const std::function<void()>& work) {
     QElapsedTimer t;
     t.start();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT ID, NOMBRE, IMPORTE, FECHA FROM T_BENCH", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        checksum += sqlite3_column_int64(st, 0);
-        checksum += sqlite3_column_bytes(st, 1);
-        checksum += static_cast<qint64>(sqlite3_column_double(st, 2));
-        checksum += sqlite3_column_bytes(st, 3);
-    }
-    sqlite3_finalize(st);
-    const double ms = t.nsecsElapsed() / 1e6;
-    sqlite3_close(db);
-    return ms;
-}
-
-double layerRead(DataAccess& db, qint64& checksum) {
-    QElapsedTimer t;
-    t.start();
-    Recordset rs;
-    db.OpenRecordset("SELECT ID, NOMBRE, IMPORTE, FECHA FROM T_BENCH with(nolock)", rs);
-    Field& id = rs.Fields("ID");
-    Field& nombre = rs.Fields("NOMBRE");
-    Field& importe = rs.Fields("IMPORTE");
-    Field& fecha = rs.Fields("FECHA");
-    while (!rs.Eof()) {
-        checksum += id.Value().toLongLong();
-        checksum += nombre.Value().toString().size();
-        checksum += static_cast<qint64>(importe.Value().toDouble());
-        checksum += fecha.Value().isNull() ? 0 : 19;
-        rs.MoveNext();
-    }
+    work();
     return t.nsecsElapsed() / 1e6;
 }
 
-double plainLookups(const QString& path) {
-    sqlite3* db = openPlain(path);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NOMBRE FROM T_BENCH WHERE ID = ?", -1, &st, nullptr);
-    for (int i = 0; i < kLookups; ++i) {
-        sqlite3_bind_int(st, 1, (i * 7) % kRows + 1);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const double ms = t.nsecsElapsed() / 1e6;
-    sqlite3_close(db);
-    return ms;
+// The reference reads every column of every row in its own type, as the layer's loops below
+// do through the fields: the number, the text (as the string the program works with, or only
+// its length in bytes), the date's Null test.
+double plainRead(sqlite3* db, const char* sql, bool textAsString, qint64& checksum) {
+    return elapsedMs([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            checksum += sqlite3_column_int64(st, 0);
+            if (textAsString) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                checksum += QString::fromUtf8(text, sqlite3_column_bytes(st, 1)).size();
+            } else {
+                checksum += sqlite3_column_bytes(st, 1);
+            }
+            checksum += static_cast<qint64>(sqlite3_column_double(st, 2));
+            checksum += sqlite3_column_type(st, 3) == SQLITE_NULL ? 0 : 19;
+        }
+        sqlite3_finalize(st);
+    });
 }
 
-double layerLookups(DataAccess& db) {
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kLookups; ++i) db.LookupValue("T_BENCH", (i * 7) % kRows + 1, "NOMBRE", "ID", 3);
-    return t.nsecsElapsed() / 1e6;
+// Through the typed accessors: numbers as numbers, the text as a string, the date's Null test.
+double layerRead(DataAccess& db, const char* sql, qint64& checksum) {
+    return elapsedMs([&] {
+        Recordset rs;
+        db.OpenRecordset(sql, rs);
+        Field& id = rs.Fields("ID");
+        Field& nombre = rs.Fields("NOMBRE");
+        Field& importe = rs.Fields("IMPORTE");
+        Field& fecha = rs.Fields("FECHA");
+        while (!rs.Eof()) {
+            checksum += static_cast<qint64>(id.Number());
+            checksum += nombre.Text().size();
+            checksum += static_cast<qint64>(importe.Number());
+            checksum += fecha.IsNull() ? 0 : 19;
+            rs.MoveNext();
+        }
+    });
+}
+
+// The suite's way: every value as a QVariant.
+double layerVariantRead(DataAccess& db, const char* sql, qint64& checksum) {
+    return elapsedMs([&] {
+        Recordset rs;
+        db.OpenRecordset(sql, rs);
+        Field& id = rs.Fields("ID");
+        Field& nombre = rs.Fields("NOMBRE");
+        Field& importe = rs.Fields("IMPORTE");
+        Field& fecha = rs.Fields("FECHA");
+        while (!rs.Eof()) {
+            checksum += id.Value().toLongLong();
+            checksum += nombre.Value().toString().size();
+            checksum += static_cast<qint64>(importe.Value().toDouble());
+            checksum += fecha.Value().isNull() ? 0 : 19;
+            rs.MoveNext();
+        }
+    });
+}
+
+int keyOf(int i) { return (i * 7919) % 100000 + 1; }
+
+// A prepared statement, bound, stepped and reset for each key; the name read as text.
+double plainLookups(sqlite3* db, qint64& checksum) {
+    return elapsedMs([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT NOMBRE FROM T_BENCH WHERE ID = ?", -1, &st, nullptr);
+        for (int i = 0; i < kLookups; ++i) {
+            sqlite3_bind_int(st, 1, keyOf(i));
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(st, 0);
+                checksum += sqlite3_column_bytes(st, 0) + (text ? 1 : 0);
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    });
+}
+
+// Names written as the program writes them (QStringLiteral: no conversion at the call).
+const QString kTable = QStringLiteral("T_BENCH"), kName = QStringLiteral("NOMBRE"), kId = QStringLiteral("ID");
+
+double layerLookups(DataAccess& db, qint64& checksum) {
+    return elapsedMs([&] {
+        for (int i = 0; i < kLookups; ++i) checksum += db.LookupValue(kTable, keyOf(i), kName, kId, 3).toString().size() + 1;
+    });
+}
+
+double layerFinds(DataAccess& db, qint64& checksum) {
+    return elapsedMs([&] {
+        Recordset rs;
+        for (int i = 0; i < kLookups; ++i) {
+            if (db.FindRecord(kTable, keyOf(i), kId, rs, 3)) checksum += rs.Fields(kName).Text().size() + 1;
+        }
+    });
+}
+
+struct Ratio {
+    double bestPlain = 1e18, bestLayer = 1e18;
+    std::vector<double> ratios;
+    void add(double plain, double layer) {
+        bestPlain = std::min(bestPlain, plain);
+        bestLayer = std::min(bestLayer, layer);
+        ratios.push_back(layer / plain);
+    }
+    double median() {
+        std::sort(ratios.begin(), ratios.end());
+        return ratios[ratios.size() / 2];
+    }
+    double min() { return *std::min_element(ratios.begin(), ratios.end()); }
+};
+
+void print(const char* what, Ratio& r) {
+    std::printf("%-44s C API %8.1f ms  DataAccess %8.1f ms  ratio min %.2f  median %.2f\n", what, r.bestPlain, r.bestLayer,
+                r.min(), r.median());
+}
+
+void fill(DataAccess& db, const QString& table, int rows) {
+    (void)db.Execute("CREATE TABLE " + table +
+                     " (ID INT PRIMARY KEY, NOMBRE NVARCHAR(40) COLLATE SQLSERVER, IMPORTE MONEY, FECHA DATETIME)");
+    Transaction guard(db);
+    for (int i = 1; i <= rows; ++i) {
+        db.Run("INSERT INTO " + table + " VALUES (?, ?, ?, ?)",
+               QVariantList{i, QStringLiteral("Cliente número %1").arg(i), i * 1.25,
+                            i % 10 == 0 ? QVariant() : QVariant(QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(i * 60))});
+    }
+    guard.commit();
 }
 
 }  // namespace
@@ -90,6 +171,10 @@ double layerLookups(DataAccess& db) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ProgramLocale::apply();
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const QByteArray part = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const bool reads = part.isEmpty() || part == "read", lookups = part.isEmpty() || part == "lookups",
+               million = part.isEmpty() || part == "million";
     QTemporaryDir dir;
     qputenv("BUZON_DATOS", dir.path().toUtf8());
     DataAccess db;
@@ -98,31 +183,59 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no se pudo abrir la base de prueba\n");
         return 1;
     }
-    try {
-        db.Run("CREATE TABLE T_BENCH (ID INT PRIMARY KEY, NOMBRE NVARCHAR(40) COLLATE SQLSERVER, IMPORTE MONEY, FECHA DATETIME)");
-        Transaction transaccion(db);
-        for (int i = 1; i <= kRows; ++i) {
-            db.Run("INSERT INTO T_BENCH VALUES (?, ?, ?, ?)",
-                   {i, QStringLiteral("Cliente número %1").arg(i), i * 1.25, QStringLiteral("2026-12-13 10:00:00")});
-        }
-        transaccion.commit();
-    } catch (const DbFailure& f) {
-        std::fprintf(stderr, "no se pudo llenar la base de prueba: %s\n", f.what());
-        return 1;
-    }
     const QString path = DataAccess::embeddedPath("bench");
-
+    (void)db.Execute("PRAGMA cache_size=-65536");
+    // Checksums keep the reads from being optimised away; text is counted in bytes on one side
+    // and in UTF-16 units on the other, so they are not compared.
     qint64 a = 0, b = 0;
-    plainRead(path, a);  // warm the page cache
-    double plain = 1e18, layer = 1e18;
-    for (int round = 0; round < 3; ++round) {
-        a = b = 0;
-        plain = std::min(plain, plainRead(path, a));
-        layer = std::min(layer, layerRead(db, b));
+
+    const char* plainSql100k = "SELECT ID, NOMBRE, IMPORTE, FECHA FROM T_BENCH";
+    const char* layerSql100k = "SELECT ID, NOMBRE, IMPORTE, FECHA FROM T_BENCH with(nolock)";
+    const char* plainSqlAll = "SELECT ID, NOMBRE, IMPORTE, FECHA FROM T_MILLON";
+    const char* layerSqlAll = "SELECT ID, NOMBRE, IMPORTE, FECHA FROM T_MILLON with(nolock)";
+
+    fill(db, "T_BENCH", 100000);
+    sqlite3* plain = openPlain(path);
+    plainRead(plain, plainSql100k, false, a);  // warm the page cache
+    {
+        Ratio typed, bytes, variant, lookup, finds;
+        for (int round = 0; round < rounds; ++round) {
+            if (reads) {
+                typed.add(plainRead(plain, plainSql100k, true, a), layerRead(db, layerSql100k, b));
+                bytes.add(plainRead(plain, plainSql100k, false, a), layerRead(db, layerSql100k, b));
+                variant.add(plainRead(plain, plainSql100k, true, a), layerVariantRead(db, layerSql100k, b));
+            }
+            if (lookups) {
+                lookup.add(plainLookups(plain, a), layerLookups(db, b));
+                finds.add(plainLookups(plain, a), layerFinds(db, b));
+            }
+        }
+        if (reads) {
+            print("read 100,000 rows, typed fields", typed);
+            print("  the same, C API reading text lengths only", bytes);
+            print("read 100,000 rows, Value() as QVariant", variant);
+        }
+        if (lookups) {
+            print("100,000 keyed LookupValue", lookup);
+            print("100,000 keyed FindRecord", finds);
+        }
     }
-    std::printf("read %d rows: sqlite3 %.1f ms, DataAccess %.1f ms, ratio %.2f\n", kRows, plain, layer, layer / plain);
-    const double pl = plainLookups(path), ll = layerLookups(db);
-    std::printf("%d keyed lookups: sqlite3 %.1f ms (%.2f us each), DataAccess %.1f ms (%.2f us each), ratio %.2f\n",
-                kLookups, pl, pl * 1000 / kLookups, ll, ll * 1000 / kLookups, ll / pl);
+    sqlite3_close(plain);
+    if (!million) return 0;
+
+    fill(db, "T_MILLON", 1000000);
+    plain = openPlain(path);
+    plainRead(plain, plainSqlAll, false, a);
+    {
+        Ratio typed, bytes;
+        for (int round = 0; round < std::max(3, rounds / 2); ++round) {
+            typed.add(plainRead(plain, plainSqlAll, true, a), layerRead(db, layerSqlAll, b));
+            bytes.add(plainRead(plain, plainSqlAll, false, a), layerRead(db, layerSqlAll, b));
+        }
+        print("read 1,000,000 rows, typed fields", typed);
+        print("  the same, C API reading text lengths only", bytes);
+    }
+    sqlite3_close(plain);
+    std::printf("(checksums %lld %lld)\n", static_cast<long long>(a), static_cast<long long>(b));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "mailbox/EstacionCorreo.h"
 
+#include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
@@ -45,16 +46,19 @@ bool EstacionCorreo::Timer2_Timer() {
         bool& enCurso;
         ~Fin() { enCurso = false; }
     } fin{enCurso_};
-    // The station runs with nobody at it: a failure anywhere below is logged, never a box.
+    // The station runs with nobody at it: inside this scope every report below is logged and
+    // answered Abort by the dialog layer, never shown as a box.
     const UnattendedWork desatendido;
 
     QStringList cuentas;
-    const StepRunner pasos(QString(), IngresoCorreo::reportador(IngresoCorreo::Avisos::SoloRegistro));
+    const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    });
     if (!pasos.step([&] { cuentas = CuentasConocidas(); })) return true;
     for (const QString& cuenta : cuentas) {
         progreso_.mostrarCuenta(cuenta);
         QString desde, hasta;
-        ingreso_.LeerOutlook(cuenta, desde, hasta, IngresoCorreo::Avisos::SoloRegistro);
+        ingreso_.LeerOutlook(cuenta, desde, hasta);
     }
     return true;
 }

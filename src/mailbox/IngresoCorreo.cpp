@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSet>
 #include <memory>
 
 #include "commontools/FixedWidth.h"
@@ -38,23 +39,48 @@ void dejarCorrerEventos() { QCoreApplication::processEvents(); }
 // Text columns keep at most 250 characters, as wide as the narrowest of them.
 QString texto250(const QString& texto) { return CommonTools::Truncate(texto, kLargoTexto).trimmed(); }
 
-// The duplicate test: a message is stored once, whatever the account it came through.
-bool yaGuardado(const QString& uidl) {
-    return !ConexionPrincipal()
-                .LookupValue(QStringLiteral("V_MA_EMAILMOV"), uidl, QStringLiteral("ID"), QStringLiteral("UIDL"), 8)
-                .isNull();
+// An identifier as the UIDL column compares it (ignoring case and trailing blanks).
+QString clave(const QString& uidl) {
+    qsizetype n = uidl.size();
+    while (n > 0 && uidl.at(n - 1).isSpace()) --n;
+    return uidl.left(n).toLower();
+}
+
+// The duplicate test, for a whole batch in one query: which of `uidls` some row of any
+// account already has. A message is stored once, whatever the account it came through.
+QSet<QString> yaGuardados(const QStringList& uidls) {
+    QSet<QString> guardados;
+    if (uidls.isEmpty()) return guardados;
+    QString marcas;
+    QVariantList valores;
+    for (const QString& uidl : uidls) {
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        valores << uidl;
+    }
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE UIDL IN (%1)").arg(marcas), rs,
+                                      Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
+    for (; !rs.Eof(); rs.MoveNext()) guardados.insert(clave(rs.Fields(0).Text()));
+    return guardados;
+}
+
+// A refusal that concerns the row alone (a constraint, a trigger, a value): the batch's other
+// rows are stored. Anything else fails the whole batch.
+bool rechazoDeLaFila(int numero) {
+    return numero == SqlServerNumbers::Constraint || numero == SqlServerNumbers::DuplicateKey ||
+           numero == SqlServerNumbers::NullNotAllowed || numero == SqlServerNumbers::Conversion;
+}
+
+// Where a batch ends: at MensajesPorTanda messages, or once it holds BytesPorTanda.
+qsizetype finDeTanda(const QList<MailItem>& items, qsizetype inicio) {
+    qint64 bytes = 0;
+    qsizetype fin = inicio;
+    while (fin < items.size() && fin - inicio < IngresoCorreo::MensajesPorTanda && bytes < IngresoCorreo::BytesPorTanda)
+        bytes += items[fin++].size();
+    return fin;
 }
 
 }  // namespace
-
-ErrorReporterFn IngresoCorreo::reportador(Avisos avisos) {
-    if (avisos == Avisos::Operador)
-        return [](const ErrorInfo& e, int botones, const QString& rutina) { return CommonTools::ReportError(e, botones, rutina); };
-    return [](const ErrorInfo& e, int, const QString& rutina) {
-        LogErrorOnly(e, rutina);
-        return static_cast<int>(Dialogs::Abort);
-    };
-}
 
 QString IngresoCorreo::nombreAdjunto(const QString& nombre, QStringList& usados) {
     QString base = nombre;
@@ -73,12 +99,12 @@ QString IngresoCorreo::nombreAdjunto(const QString& nombre, QStringList& usados)
     return elegido;
 }
 
-void IngresoCorreo::LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta, Avisos avisos) {
+void IngresoCorreo::LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta) {
     // Called from a timer: nothing may escape into the event loop.
     try {
-        leer(cuentaCorreo.trimmed(), desde, hasta, avisos);
+        leer(cuentaCorreo.trimmed(), desde, hasta);
     } catch (const std::exception& e) {
-        reportador(avisos)(ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), kFuente}, Dialogs::OKOnly, QString());
+        CommonTools::ReportError(ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), kFuente}, Dialogs::OKOnly);
     } catch (...) {
     }
 }
@@ -88,26 +114,25 @@ void IngresoCorreo::cancelado() {
     progreso_.mostrarEstado(QStringLiteral("Cancelado"));
 }
 
-void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta, Avisos avisos) {
+void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) {
     if (cuenta.isEmpty()) {
-        const QString texto = QStringLiteral("Debe configurar al menos 1 cuenta");
-        if (avisos == Avisos::Operador)
-            Dialogs::MsgBox(texto, Dialogs::OKOnly | Dialogs::Critical, QStringLiteral("Aviso al Operador"));
-        else
-            LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
+        Dialogs::MsgBox(QStringLiteral("Debe configurar al menos 1 cuenta"), Dialogs::OKOnly | Dialogs::Critical,
+                        QStringLiteral("Aviso al Operador"));
         return;
     }
     if (dirAdjuntos_.trimmed().isEmpty()) {
-        reportador(avisos)(ErrorInfo{ErrorNumbers::FileNotFound,
-                                     QStringLiteral("No hay carpeta de adjuntos configurada: el correo de la cuenta %1 "
-                                                    "queda en el servidor hasta que se configure una.")
-                                         .arg(cuenta),
-                                     kFuente},
-                           Dialogs::OKOnly | Dialogs::Critical, QString());
+        CommonTools::ReportError(ErrorInfo{ErrorNumbers::FileNotFound,
+                                           QStringLiteral("No hay carpeta de adjuntos configurada: el correo de la cuenta %1 "
+                                                          "queda en el servidor hasta que se configure una.")
+                                               .arg(cuenta),
+                                           kFuente},
+                                 Dialogs::OKOnly | Dialogs::Critical);
         return;
     }
 
-    const StepRunner pasos(QString(), reportador(avisos));
+    const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    });
     std::unique_ptr<ImapInboxReader> lector;
     const StepsOutcome abierta = pasos.run({
         [&] {
@@ -153,83 +178,141 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta, 
     int procesados = 0;
     dejarCorrerEventos();
 
-    for (const MailItem& item : items) {
-        progreso_.fijarValor(++procesados);
-        progreso_.mostrarEstado(item.subject().trimmed());
-        dejarCorrerEventos();
+    for (qsizetype inicio = 0; inicio < items.size();) {
+        const qsizetype fin = finDeTanda(items, inicio);
+        const QList<MailItem> tanda = items.mid(inicio, fin - inicio);
+        inicio = fin;
 
         // Tested before the content is fetched, so known messages cost no download.
-        if (item.entryId().isEmpty()) continue;
-        bool nuevo = false;
-        if (!pasos.step([&] { nuevo = !yaGuardado(item.entryId()); })) return;
-        if (!nuevo) continue;
-
-        if (progreso_.tomarCancelacion()) return cancelado();
-
-        // A message whose content could not be fetched is left for the next run rather than
-        // stored without its body and attachments.
+        QStringList uidls;
+        for (const MailItem& item : tanda)
+            if (!item.entryId().isEmpty()) uidls << item.entryId();
+        QSet<QString> guardados;
+        bool probados = false;
         if (!pasos.step([&] {
-                if (ErrorInfo e = item.fetchContent(); e.number) throw BuzonError(e);
+                guardados = yaGuardados(uidls);
+                probados = true;
             }))
             return;
-        if (!item.contentFetched()) continue;
+        QList<MailItem> nuevos;
+        QSet<QString> esNuevo;
+        for (const MailItem& item : tanda) {
+            if (probados && !item.entryId().isEmpty() && !guardados.contains(clave(item.entryId()))) {
+                nuevos << item;
+                esNuevo.insert(item.entryId());
+            }
+        }
 
-        guardarAdjuntos(item);
-        // A message that cannot be read is not stored, and so is tried again on every run.
-        if (item.isUnusable()) continue;
-        // Tested again right before the insert: an error box shown since the first test runs
-        // an event loop, and a mail-station tick inside it may have stored the message.
-        nuevo = false;
-        if (!pasos.step([&] { nuevo = !yaGuardado(item.entryId()); })) return;
-        if (nuevo) insertar(item, cuenta, avisos);
+        // The batch's new messages in one request. One that could not be fetched is left for
+        // the next run rather than stored without its body and attachments.
+        if (!nuevos.isEmpty()) {
+            if (progreso_.tomarCancelacion()) return cancelado();
+            if (!pasos.step([&] {
+                    if (ErrorInfo e = lector->fetchContents(nuevos); e.number) throw BuzonError(e);
+                }))
+                return;
+        }
+
+        QList<Fila> filas;
+        bool cancelar = false;
+        QString carpetaAdjuntos;
+        for (const MailItem& item : tanda) {
+            progreso_.fijarValor(++procesados);
+            progreso_.mostrarEstado(item.subject().trimmed());
+            dejarCorrerEventos();
+            if (!esNuevo.contains(item.entryId())) continue;
+            if (progreso_.tomarCancelacion()) {
+                cancelar = true;
+                break;
+            }
+            if (!item.contentFetched()) continue;
+            if (const QString carpeta = guardarAdjuntos(item); !carpeta.isEmpty()) carpetaAdjuntos = carpeta;
+            // A message that cannot be read is not stored, and so is tried again on every run.
+            if (item.isUnusable()) continue;
+            filas << fila(item, cuenta);
+        }
+
+        // The batch's attachments reach the disk before its rows are committed: a row never
+        // stands for files the machine lost. One call for the whole file system.
+        if (!carpetaAdjuntos.isEmpty() && !MailAttachment::syncFolder(carpetaAdjuntos))
+            LogErrorOnly(ErrorInfo{ErrorNumbers::Generic,
+                                   QStringLiteral("No se pudieron asegurar en el disco los adjuntos guardados en %1.").arg(dirAdjuntos_),
+                                   kFuente});
+        // What was read before a cancel is stored all the same.
+        QList<QPair<Fila, QString>> rechazadas;
+        if (!filas.isEmpty() && !pasos.step([&] { rechazadas = grabar(filas); })) return;
+        // The row is left out and the message offered again on the next run.
+        for (const auto& [f, texto] : std::as_const(rechazadas))
+            Dialogs::MsgBox(QStringLiteral("No se pudo guardar el mensaje \"%1\": %2").arg(f.asunto, texto), Dialogs::OKOnly);
+        if (cancelar) return cancelado();
     }
     progreso_.fijarValor(progreso_.maximo());
 }
 
-void IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
+QString IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
     const QList<MailAttachment> adjuntos = item.attachments();
-    if (adjuntos.isEmpty()) return;
+    if (adjuntos.isEmpty()) return QString();
     const QString carpeta = CommonTools::WithBackslash(dirAdjuntos_) + item.entryId();
     QStringList usados;
     for (const MailAttachment& adjunto : adjuntos) {
         // An attachment that cannot be written does not hold back its message; the log keeps
         // the trace, since nobody may be there to see a box.
         ErrorInfo error;
-        if (adjunto.saveTo(carpeta, nombreAdjunto(adjunto.fileName(), usados), &error).isEmpty())
+        if (adjunto.saveTo(carpeta, nombreAdjunto(adjunto.fileName(), usados), &error, MailAttachment::Sync::Later).isEmpty())
             LogErrorOnly(error.number ? error
                                       : ErrorInfo{ErrorNumbers::Generic,
                                                   QStringLiteral("No se pudo guardar el adjunto %1.").arg(adjunto.fileName()),
                                                   kFuente});
     }
+    return carpeta;
 }
 
-void IngresoCorreo::insertar(const MailItem& item, const QString& cuenta, Avisos avisos) const {
+IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cuenta) const {
     const QString html = item.htmlBody();
-    const QVariantList valores{
-        texto250(item.senderAddress()),
-        texto250(item.to()),
-        texto250(item.subject()),
-        html.isEmpty() ? item.textBody() : html,
-        item.receivedTime(),
-        Sesion::instance().UsuarioLogeado,
-        texto250(item.senderName()),
-        texto250(item.cc()),
-        item.entryId(),
-        item.conversationId(),
-        cuenta,
-    };
+    return Fila{item.entryId(),
+                item.subject().trimmed(),
+                QVariantList{
+                    texto250(item.senderAddress()),
+                    texto250(item.to()),
+                    texto250(item.subject()),
+                    html.isEmpty() ? item.textBody() : html,
+                    item.receivedTime(),
+                    Sesion::instance().UsuarioLogeado,
+                    texto250(item.senderName()),
+                    texto250(item.cc()),
+                    item.entryId(),
+                    item.conversationId(),
+                    cuenta,
+                }};
+}
+
+QList<QPair<IngresoCorreo::Fila, QString>> IngresoCorreo::grabar(const QList<Fila>& filas) const {
     DataAccess& db = ConexionPrincipal();
-    if (db.Execute(kInsertar, valores)) return;
-    // The row is left out and the message offered again on the next run.
-    const DbErrors& errores = db.Connection().Errors();
-    ErrorInfo error{ErrorNumbers::DatabaseError, QStringLiteral("No se pudo guardar el mensaje."), kFuente};
-    if (errores.Count()) {
-        const DbError& ultimo = errores.Item(errores.Count() - 1);
-        error.description = ultimo.Description;
-        if (ultimo.NativeError) error.number = ultimo.NativeError;
+    QList<QPair<Fila, QString>> rechazadas;
+    QStringList guardadas;
+    {
+        Transaction guardia(db);
+        // The write lock first: the duplicate test below then cannot miss a row another
+        // workstation is storing at this moment (nor can this one's write start from a read
+        // that went stale).
+        db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET UIDL = UIDL WHERE 0 = 1"));
+        // Tested again right before the insert: an error box shown since the first test runs
+        // an event loop, and a mail-station tick inside it may have stored the message.
+        QStringList uidls;
+        for (const Fila& f : filas) uidls << f.uidl;
+        const QSet<QString> yaEstan = yaGuardados(uidls);
+        for (const Fila& f : filas) {
+            if (yaEstan.contains(clave(f.uidl))) continue;
+            try {
+                db.Run(kInsertar, f.valores);
+                guardadas << f.uidl;
+            } catch (const DbFailure& e) {
+                if (!rechazoDeLaFila(e.nativeError())) throw;
+                rechazadas << qMakePair(f, e.error().Description);
+            }
+        }
+        guardia.commit();
     }
-    if (avisos == Avisos::Operador)
-        Dialogs::MsgBox(error.description, Dialogs::OKOnly);
-    else
-        LogErrorOnly(error);
+    if (alGuardar_ && !guardadas.isEmpty()) alGuardar_(guardadas);
+    return rechazadas;
 }

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "core/Configuracion.h"
@@ -41,6 +43,19 @@ QByteArray mensajeConNombresLargos() {
         "Content-Disposition: attachment; filename=\"Informe de mantenimiento preventivo de la sucursal norte.pdf\"\r\n\r\n"
         "dos\r\n"
         "--b--\r\n");
+}
+
+// Message n of a full inbox; every fifth brings two attachments.
+QByteArray mensajeNumerado(int n) {
+    QByteArray m = "From: cliente" + QByteArray::number(n) + "@cliente.com.ar\r\nTo: ventas@empresa.com.ar\r\nSubject: pedido " +
+                   QByteArray::number(n) + "\r\nMessage-ID: <pedido-" + QByteArray::number(n) + "@cliente.com.ar>\r\n";
+    if (n % 5 != 0) return m + "\r\nTexto del pedido.\r\n";
+    return m + "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+               "--b\r\nContent-Type: text/plain\r\n\r\nAdjunto el pedido.\r\n"
+               "--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"pedido.pdf\"\r\n\r\n"
+               "%PDF-1.4 pedido " + QByteArray::number(n) + "\r\n"
+               "--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"notas.txt\"\r\n\r\n"
+               "notas\r\n--b--\r\n";
 }
 
 class IngresoCorreoTest : public CorreoEntranteTest {
@@ -236,6 +251,86 @@ TEST_F(IngresoCorreoTest, LoQueDetieneUnIngresoAntesDeLeerSeMuestraAlOperador) {
         EXPECT_EQ(answers.last().style, c.estilo);
     }
     EXPECT_EQ(filas(), 0);
+}
+
+// The intake run by a program of its own (tests/mailbox/hijo), killed with SIGKILL: from
+// outside once it reported its first batch stored, or by itself in the middle of a batch's rows,
+// before their commit. Whatever it reported stored is there; the next intake stores the rest,
+// nothing twice, and each message's attachments once.
+TEST_F(IngresoCorreoTest, UnProgramaMuertoAMitadDelIngresoNoPierdeLoGuardadoNiGuardaDosVeces) {
+    const int total = 2 * IngresoCorreo::MensajesPorTanda + 30;
+    for (int n = 1; n <= total; ++n)
+        server.deliver(QStringLiteral("ventas"), mensajeNumerado(n), QDateTime(hoy, QTime(8, 0)).addSecs(n * 10));
+
+    struct Caso {
+        const char* como;
+        int morirTrasFilas;   // the child kills itself on inserting this row (0: it does not)
+        int matarTrasTandas;  // the test kills it once it reported this many batches stored
+    };
+    const int porTanda = IngresoCorreo::MensajesPorTanda;
+    const std::vector<Caso> casos = {
+        {"muerto entre las filas de la primera tanda", porTanda / 2, 0},
+        {"muerto entre las filas de la segunda tanda", porTanda + 10, 0},
+        {"matado desde afuera tras la primera tanda", 0, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        seed(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+        QDir(raiz()).removeRecursively();
+
+        QProcess hijo;
+        hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        hijo.start(QStringLiteral(BUZON_INGRESO_HIJO),
+                   {name, kVentas, raiz(), ahora.toString(Qt::ISODate), QString::number(c.morirTrasFilas)});
+        ASSERT_TRUE(hijo.waitForStarted(30000));
+        QStringList confirmados;
+        int tandas = 0;
+        bool termino = false;
+        while (hijo.state() != QProcess::NotRunning || hijo.canReadLine()) {
+            if (!hijo.canReadLine() && !hijo.waitForReadyRead(60000) && hijo.state() != QProcess::NotRunning) break;
+            while (hijo.canReadLine()) {
+                const QString linea = QString::fromUtf8(hijo.readLine()).trimmed();
+                if (linea.startsWith(QLatin1String("guardado "))) {
+                    confirmados << linea.mid(9);
+                } else if (linea == QLatin1String("tanda")) {
+                    // It waits for an answer here, its batch committed and the next one pending.
+                    if (++tandas == c.matarTrasTandas) {
+                        hijo.kill();  // SIGKILL
+                        hijo.waitForFinished(30000);
+                    } else {
+                        hijo.write("sigue\n");
+                    }
+                } else if (linea == QLatin1String("fin")) {
+                    termino = true;
+                }
+            }
+        }
+        ASSERT_EQ(hijo.state(), QProcess::NotRunning);
+        EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit);
+        ASSERT_FALSE(termino) << "the intake ended before it was killed";
+
+        // Exactly what it reported stored: a batch cut before its commit left no row.
+        EXPECT_EQ(filas(), confirmados.size());
+        EXPECT_EQ(confirmados.size(), c.morirTrasFilas ? (c.morirTrasFilas - 1) / porTanda * porTanda : porTanda);
+        QStringList guardadas;
+        {
+            Recordset rs;
+            db.OpenRecordset(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV"), rs);
+            for (; !rs.Eof(); rs.MoveNext()) guardadas << rs.text(QStringLiteral("UIDL"));
+        }
+        for (const QString& uidl : confirmados) EXPECT_TRUE(guardadas.contains(uidl)) << "lost: " << uidl.toStdString();
+
+        // The next intake, in this process, stores the rest and nothing twice.
+        leer(kVentas);
+        EXPECT_EQ(filas(), total);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT UIDL) FROM V_MA_EMAILMOV")).toInt(), total);
+        Recordset rs;
+        db.OpenRecordset(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE Asunto IN ('pedido 5', 'pedido 105', 'pedido 225')"), rs);
+        int conAdjuntos = 0;
+        for (; !rs.Eof(); rs.MoveNext(), ++conAdjuntos)
+            EXPECT_EQ(contenido(raiz() + QLatin1Char('/') + rs.text(QStringLiteral("UIDL"))), QStringList({"notas.txt", "pedido.pdf"}));
+        EXPECT_EQ(conAdjuntos, 3);
+    }
 }
 
 TEST(NombreAdjuntoTest, LosNombresLargosDeAdjuntosSeCortanConservandoSuTipoYNuncaChocan) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dataaccess/SchemaInstaller.h"
+#include "dataaccess/SqliteStatements.h"
 #include "fixtures/TestDatabase.h"
 
 namespace {
@@ -142,6 +143,76 @@ TEST_F(DataAccessTest, FindLookupYMax) {
     EXPECT_EQ(db.MaxValue("T_PRUEBA", "NUMERO").toInt(), 7);
     EXPECT_EQ(db.MaxValue("T_PRUEBA", "NUMERO", "TC = 'OT'").toInt(), 2);
     EXPECT_THROW(db.LookupValue("T_PRUEBA; DROP TABLE T_PRUEBA", 1, "NOMBRE", "NUMERO"), BuzonError);
+}
+
+TEST_F(DataAccessTest, LasSentenciasRepetidasSePreparanUnaSolaVez) {
+    SqliteStatements* sentencias = db.Connection().sqliteStatements();
+    ASSERT_NE(sentencias, nullptr);
+    const int antes = sentencias->preparedCount();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(db.LookupValue("T_PRUEBA", i % 2 + 1, "NOMBRE", "NUMERO", 3).toString(), i % 2 ? "Bruno" : "Ana");
+        Recordset rs;
+        EXPECT_TRUE(db.FindRecord("T_PRUEBA", i % 2 ? "OT" : "FC", "TC", rs));
+        EXPECT_EQ(db.Run("UPDATE T_PRUEBA SET IMPORTE = ? WHERE TC = 'FC'", {i}), 1);
+        EXPECT_TRUE(db.Execute("UPDATE dbo.T_PRUEBA with(nolock) SET NOTA = NOTA WHERE TC = 'OT'"));
+        EXPECT_EQ(db.MaxValue("T_PRUEBA", "NUMERO", "TC = 'OT'").toInt(), 2);
+    }
+    EXPECT_EQ(sentencias->preparedCount() - antes, 5);
+    // A batch is split and prepared statement by statement each time.
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(db.Execute("UPDATE T_PRUEBA SET NOTA = NOTA\nUPDATE T_PRUEBA SET NOMBRE = NOMBRE"));
+    EXPECT_EQ(sentencias->preparedCount() - antes, 9);
+
+    // The same search nested in its own loop: the open one keeps its statement and its place.
+    QStringList pares;
+    Recordset fuera, dentro;
+    for (db.FindRecord("T_PRUEBA", "OT", "TC", fuera); !fuera.Eof(); fuera.MoveNext()) {
+        ASSERT_TRUE(db.FindRecord("T_PRUEBA", "FC", "TC", dentro));
+        pares << fuera.text("NOMBRE") + "/" + dentro.text("NOMBRE");
+    }
+    EXPECT_EQ(pares, QStringList({"Ana/Carla", "Bruno/Carla"}));
+
+    // A kept statement sees the table as it is now.
+    seed("ALTER TABLE T_PRUEBA ADD COLUMN EXTRA INT");
+    ASSERT_TRUE(db.FindRecord("T_PRUEBA", "FC", "TC", dentro));
+    EXPECT_TRUE(dentro.hasField("EXTRA"));
+    EXPECT_TRUE(dentro.Fields("EXTRA").IsNull());
+}
+
+TEST_F(DataAccessTest, LaTransaccionAbarcaCadaSentenciaDeLaConexion) {
+    DataAccess otra;
+    otra.Database = name;
+    ASSERT_TRUE(otra.Connect());
+    const QString insertar = QStringLiteral("INSERT INTO T_PRUEBA (TC, NUMERO, NOMBRE) VALUES (?, ?, ?)");
+    {
+        Transaction guard(db);
+        const qint64 numero = db.NextId("T_PRUEBA", "NUMERO", "TC = ?", {"OT"});
+        EXPECT_EQ(numero, 3);
+        EXPECT_EQ(db.Run(insertar, {"OT", numero, "Dario"}), 1);
+        // The connection reads its own write; nobody else sees it before the commit.
+        EXPECT_EQ(db.LookupValue("T_PRUEBA", numero, "NOMBRE", "NUMERO", 3).toString(), "Dario");
+        EXPECT_TRUE(otra.LookupValue("T_PRUEBA", numero, "NOMBRE", "NUMERO", 3).isNull());
+    }  // left without commit: rolled back
+    EXPECT_EQ(count("TC = 'OT'"), 2);
+    {
+        Transaction guard(db);
+        db.Run(insertar, {"OT", db.NextId("T_PRUEBA", "NUMERO", "TC = ?", {"OT"}), "Dario"});
+        guard.commit();
+    }
+    EXPECT_EQ(otra.LookupValue("T_PRUEBA", 3, "NOMBRE", "NUMERO", 3).toString(), "Dario");
+
+    // A refused write raises the engine's failure with SQL Server's number.
+    try {
+        db.Run(insertar, {"ot ", 1, "Otra Ana"});
+        ADD_FAILURE() << "no error raised";
+    } catch (const DbFailure& e) {
+        EXPECT_EQ(e.nativeError(), 2627);
+        EXPECT_TRUE(e.error().Description.contains("UNIQUE")) << e.error().Description.toStdString();
+    }
+    // A value missing for a mark is the caller's mistake, not a NULL.
+    db.Connection().Errors().Clear();
+    EXPECT_FALSE(db.Execute(insertar, QVariantList{"XX", 1}));
+    EXPECT_EQ(db.Connection().Errors().Count(), 1);
+    EXPECT_EQ(count("TC = 'XX'"), 0);
 }
 
 }  // namespace

@@ -132,6 +132,37 @@ TEST_F(ImapInboxReaderTest, LeeCadaCampoYDejaElCorreoSinLeer) {
         << "the intake must leave every message unread";
 }
 
+TEST_F(ImapInboxReaderTest, UnPedidoTraeVariosMensajesEnterosSinMarcarlosLeidos) {
+    server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/plain_text_utf8.eml"), june3);
+    server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/html_inline_image_and_pdf.eml"),
+                       june3.addSecs(60));
+    const QString borrado = server.deliver(QStringLiteral("ventas"), shortMessage(QStringLiteral("borrado")), june3.addSecs(120));
+    server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/broken_no_headers.eml"), june3.addSecs(180));
+    server.deliver(QStringLiteral("ventas"), shortMessage(QStringLiteral("ultimo")), june3.addSecs(240));
+
+    ImapInboxReader reader(ventas());
+    QList<MailItem> items;
+    ASSERT_EQ(reader.list(QDateTime(), QDateTime(), items).number, 0);
+    ASSERT_EQ(items.size(), 5);
+    for (const MailItem& i : items) EXPECT_GT(i.size(), 0);
+    // Gone from the server between the listing and the fetch: dovecot answers it empty, so it
+    // reads as a message that cannot be read (never stored, offered again), and the others
+    // arrive whole.
+    ASSERT_TRUE(QFile::remove(borrado));
+
+    const ErrorInfo e = reader.fetchContents(items);
+    EXPECT_EQ(e.number, 0) << e.description.toStdString();
+    for (const MailItem& i : items) EXPECT_TRUE(i.contentFetched());
+    EXPECT_TRUE(items[2].isUnusable());
+    server.stop();  // what was fetched is kept
+    EXPECT_EQ(items[0].textBody(), QStringLiteral("Hola, ¿pueden confirmar el envío?\nSaludos,\nJosé\n"));
+    EXPECT_EQ(items[1].attachments().size(), 2);
+    EXPECT_TRUE(items[3].isUnusable());
+    EXPECT_EQ(items[4].textBody(), QStringLiteral("Texto.\n"));
+    EXPECT_EQ(server.maildirFlags(QStringLiteral("ventas")), QStringList({"", "", "", ""}))
+        << "the intake must leave every message unread";
+}
+
 TEST_F(ImapInboxReaderTest, LosIdentificadoresSonEstablesYDifierenEntreCuentas) {
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/plain_text_utf8.eml"), june3);
     server.deliverFile(QStringLiteral("ventas"), QStringLiteral(BUZON_TEST_DATA "/mail/reply_to_plain_text.eml"),

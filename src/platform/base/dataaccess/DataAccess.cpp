@@ -8,8 +8,10 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+#include "dataaccess/RowSource.h"
 #include "dataaccess/SchemaInstaller.h"
 #include "dataaccess/SqliteColumns.h"
+#include "dataaccess/SqliteValue.h"
 #include "dataaccess/SqlServerDialect.h"
 #include "dialogs/ErrorReporter.h"
 #include "workstation/DataFolder.h"
@@ -40,8 +42,16 @@ QString odbcValue(const QString& v) {
 }  // namespace
 
 bool isSafeSqlName(const QString& name) {
-    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_@#$.\\[\\] ]+$"));
-    return !name.trimmed().isEmpty() && ok.match(name).hasMatch() && !name.contains(QLatin1String("--"));
+    // Checked on every lookup, so by hand rather than with a regular expression.
+    bool blank = true;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '@' ||
+                        u == '#' || u == '$' || u == '.' || u == '[' || u == ']' || u == ' ';
+        if (!ok) return false;
+        if (u != ' ') blank = false;
+    }
+    return !blank;
 }
 
 QString DataAccess::DefaultProvider() const { return providerFor(Provider, Server); }
@@ -99,10 +109,14 @@ bool DataAccess::openSqlite() {
         return false;
     }
     sqlite3_extended_result_codes(handle, 1);
-    QSqlQuery q(connection_.db_);
+    connection_.sqlite_ = std::make_unique<SqliteStatements>(handle);
     // Several workstations and the mail station share the file: readers must not block writers.
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    // With the write-ahead log a commit is in the log file before it returns, so a program that
+    // dies keeps every committed row; syncing the log to the disk at each commit as well would
+    // only matter when the machine itself loses power (what that may cost is in the README).
+    sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     connection_.DefaultDatabase = Database;
     if (!SchemaInstaller::apply(connection_)) {
         connection_.Close();
@@ -161,15 +175,23 @@ QString DataAccess::PrepareSql(const QString& sql) const {
 void DataAccess::OpenRecordset(const QString& sql, Recordset& rs, int cursorType, int lockType, const QVariantList& values) {
     rs.Close();
     if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
-    auto query = std::make_unique<QSqlQuery>(connection_.database());
     const QString text = PrepareSql(sql);
-    if (!connection_.run(*query, text, values, true)) connection_.raiseLast(kSource);
     const bool streamed = cursorType == Ado::adOpenForwardOnly && lockType == Ado::adLockReadOnly;
-    if (streamed) {
-        rs.openStreaming(&connection_, std::move(query), text, values);
-    } else {
-        rs.openBuffered(&connection_, std::move(query), text, values, lockType != Ado::adLockReadOnly);
+    rs.open(&connection_, connection_.openRows(text, values), text, streamed, !streamed && lockType != Ado::adLockReadOnly);
+}
+
+std::shared_ptr<SqliteStatement> DataAccess::keptStatement(const QString& sql, bool raise) {
+    SqliteStatements* s = connection_.sqliteStatements();
+    if (auto kept = s->findKept(sql)) return kept;
+    DbError error;
+    auto fresh = s->prepare(PrepareSql(sql), error, true);
+    if (!fresh) {
+        if (raise) connection_.fail(std::move(error), kSource);
+        connection_.Errors().add(std::move(error));
+        return nullptr;
     }
+    s->keep(sql, fresh);
+    return fresh;
 }
 
 bool DataAccess::Execute(const QString& sql, long* rowsAffected) {
@@ -178,17 +200,43 @@ bool DataAccess::Execute(const QString& sql, long* rowsAffected) {
         connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, sql});
         return false;
     }
+    long rows = 0;
+    bool allOk = true;
+    if (SqliteStatements* s = connection_.sqliteStatements()) {
+        // A statement run before is kept by its text as written; a batch is split each time.
+        std::shared_ptr<SqliteStatement> kept = s->findKept(sql);
+        if (!kept) {
+            const QStringList statements = SqlServerDialect::splitBatch(PrepareSql(sql));
+            if (statements.size() != 1) {
+                for (const QString& statement : statements) {
+                    long n = 0;
+                    if (connection_.execute(statement, {}, &n)) rows += n;
+                    else allOk = false;
+                }
+                if (rowsAffected) *rowsAffected = rows;
+                return allOk;
+            }
+            DbError error;
+            kept = s->prepare(statements.front(), error, true);
+            if (!kept) {
+                connection_.Errors().add(std::move(error));
+                return false;
+            }
+            s->keep(sql, kept);
+        }
+        StatementLease lease(std::move(kept));
+        allOk = connection_.execute(*lease, {}, &rows);
+        if (rowsAffected) *rowsAffected = rows;
+        return allOk;
+    }
     const QString text = PrepareSql(sql);
     const QStringList statements = connection_.isSqlite() ? SqlServerDialect::splitBatch(text) : QStringList{text};
-    bool allOk = true;
     for (const QString& statement : statements) {
-        QSqlQuery q(connection_.database());
-        if (connection_.run(q, statement)) {
-            if (rowsAffected && q.numRowsAffected() > 0) *rowsAffected += q.numRowsAffected();
-        } else {
-            allOk = false;
-        }
+        long n = 0;
+        if (connection_.execute(statement, {}, &n)) rows += n;
+        else allOk = false;
     }
+    if (rowsAffected) *rowsAffected = rows;
     return allOk;
 }
 
@@ -198,16 +246,52 @@ bool DataAccess::Execute(const QString& sql, const QVariantList& values, long* r
         connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, sql});
         return false;
     }
-    QSqlQuery q(connection_.database());
-    if (!connection_.run(q, PrepareSql(sql), values)) return false;
-    if (rowsAffected) *rowsAffected = std::max(0, q.numRowsAffected());
-    return true;
+    if (connection_.sqliteStatements()) {
+        auto kept = keptStatement(sql, false);
+        if (!kept) return false;
+        StatementLease lease(std::move(kept));
+        return connection_.execute(*lease, values, rowsAffected);
+    }
+    return connection_.execute(PrepareSql(sql), values, rowsAffected);
 }
 
 long DataAccess::Run(const QString& sql, const QVariantList& values) {
     long rows = 0;
     if (!Execute(sql, values, &rows)) connection_.raiseLast(kSource);
     return rows;
+}
+
+QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values) {
+    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
+    if (connection_.sqliteStatements()) {
+        StatementLease lease(keptStatement(sql, true));
+        DbError error;
+        if (!lease->bind(values, error)) connection_.fail(std::move(error), kSource);
+        sqlite3_stmt* st = lease->handle();
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return QVariant();
+        if (rc != SQLITE_ROW) connection_.fail(connection_.sqliteStatements()->lastError(lease->text()), kSource);
+        const RawValue v = sqliteRawValue(st, 0);
+        // A date column reads as a date, as it does through a recordset.
+        if (v.kind == RawValue::Kind::Text) return ColumnValue::variant(v, lease->columns()->columns.front());
+        return ColumnValue::variant(v, ColumnInfo());
+    }
+    QSqlQuery* query = connection_.cachedQuery(sql, PrepareSql(sql));
+    if (!query) connection_.raiseLast(kSource);
+    for (int i = 0; i < values.size(); ++i) query->bindValue(i, connection_.toDatabase(values[i]));
+    if (!query->exec()) {
+        const QSqlError e = query->lastError();
+        connection_.fail({nativeNumberFor(e, connection_.isSqlite()), e.databaseText(), kSource, sql}, kSource);
+    }
+    QVariant result;
+    if (query->next()) {
+        result = query->value(0);
+        ColumnInfo column;
+        column.date = connection_.isSqlite() && SqliteColumns::isDateType(SqliteColumns::declaredType(*query, 0));
+        result = ColumnValue::variant(RawValue::ofVariant(result), column);
+    }
+    query->finish();
+    return result;
 }
 
 qint64 DataAccess::NextId(const QString& table, const QString& field, const QString& condition, const QVariantList& values) {
@@ -220,65 +304,98 @@ qint64 DataAccess::NextId(const QString& table, const QString& field, const QStr
         Run(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0 = 1").arg(table, field));
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table);
     if (!condition.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
-    Recordset rs;
-    OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, values);
-    const QVariant last = rs.Eof() ? QVariant() : rs.Fields(0).Value();
+    const QVariant last = firstValue(sql, values);
     return last.isNull() ? 1 : last.toLongLong() + 1;
 }
 
-QString DataAccess::keyCondition(const QString& keyField, const QVariant& keyValue, int keyType, const QString& condition,
-                                 QVariantList& values) const {
-    const QString cond = condition.trimmed();
-    if (cond.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive) && (cond.size() == 5 || cond.at(5).isSpace()))
-        return QLatin1Char(' ') + cond;
-    QString where;
-    const bool hasKey = !keyField.trimmed().isEmpty() && !(keyValue.isNull() || keyValue.toString().isEmpty());
-    if (hasKey) {
-        if (!isSafeSqlName(keyField)) throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de campo no válido: %1").arg(keyField), kSource);
-        where = QStringLiteral(" WHERE %1 = ?").arg(keyField);
-        values << (keyType == 8 ? QVariant(keyValue.toString()) : keyValue);
+namespace {
+
+// A key value that selects nothing: Null or an empty text (numbers are never empty).
+bool isEmptyKey(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Double:
+        return false;
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isEmpty();
+    default: return v.toString().isEmpty();
     }
-    if (!cond.isEmpty()) where += (hasKey ? QStringLiteral(" AND (%1)") : QStringLiteral(" WHERE %1")).arg(cond);
-    return where;
+}
+
+}  // namespace
+
+// A lookup runs thousands of times with the same names and another key: the text built for
+// the last few shapes is reused as it is (it is also the kept statement's key), and their names
+// were checked when it was built.
+QString DataAccess::keyedSelect(const QString& what, const QString& table, const QString& keyField, const QVariant& keyValue,
+                                int keyType, const QString& condition, QVariantList& values) {
+    const bool keyGiven = !isEmptyKey(keyValue);
+    auto bindKey = [&] { values << (keyType == 8 ? QVariant(keyValue.toString()) : keyValue); };
+    for (const KeyedSelect& k : keyedSelects_) {
+        if (k.keyGiven == keyGiven && k.what == what && k.table == table && k.keyField == keyField && k.condition == condition &&
+            !k.sql.isEmpty()) {
+            if (k.keyBound) bindKey();
+            return k.sql;
+        }
+    }
+    if (!isSafeSqlName(table) || (what != QLatin1String("*") && !isSafeSqlName(what)))
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, what), kSource);
+    const QString cond = condition.trimmed();
+    const bool whereText =
+        cond.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive) && (cond.size() == 5 || cond.at(5).isSpace());
+    const bool hasKey = !whereText && !keyField.trimmed().isEmpty() && keyGiven;
+    if (hasKey && !isSafeSqlName(keyField))
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de campo no válido: %1").arg(keyField), kSource);
+    QString sql;
+    sql.reserve(what.size() + table.size() + keyField.size() + cond.size() + 40);
+    sql += QLatin1String("SELECT ");
+    sql += what;
+    sql += QLatin1String(" FROM ");
+    sql += table;
+    if (whereText) {
+        sql += QLatin1Char(' ');
+        sql += cond;
+    } else {
+        if (hasKey) {
+            sql += QLatin1String(" WHERE ");
+            sql += keyField;
+            sql += QLatin1String(" = ?");
+            bindKey();
+        }
+        if (!cond.isEmpty()) {
+            sql += hasKey ? QLatin1String(" AND (") : QLatin1String(" WHERE ");
+            sql += cond;
+            if (hasKey) sql += QLatin1Char(')');
+        }
+    }
+    keyedSelects_[nextKeyedSelect_++ % keyedSelects_.size()] = KeyedSelect{what, table, keyField, condition, keyGiven, hasKey, sql};
+    return sql;
 }
 
 bool DataAccess::FindRecord(const QString& table, const QVariant& keyValue, const QString& keyField, Recordset& rs,
                             int keyType, const QString& condition, bool readOnly) {
-    if (!isSafeSqlName(table)) throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla no válido: %1").arg(table), kSource);
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT * FROM %1%2").arg(table, keyCondition(keyField, keyValue, keyType, condition, values));
-    if (readOnly) {
-        OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, values);
-    } else {
+    static const QString all = QStringLiteral("*");
+    const QString sql = keyedSelect(all, table, keyField, keyValue, keyType, condition, values);
+    if (!readOnly) {
         OpenRecordset(sql, rs, Ado::adOpenDynamic, Ado::adLockOptimistic, values);
+        return !rs.Eof();
     }
+    if (!connection_.sqliteStatements()) {
+        OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, values);
+        return !rs.Eof();
+    }
+    rs.Close();
+    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
+    // The same search runs again and again with another key: its statement is kept.
+    rs.open(&connection_, connection_.openRows(QString(), values, keptStatement(sql, true)), sql, true, false);
     return !rs.Eof();
 }
 
 QVariant DataAccess::LookupValue(const QString& table, const QVariant& keyValue, const QString& resultField,
                                  const QString& keyField, int keyType, const QString& condition) {
-    if (!isSafeSqlName(table) || !isSafeSqlName(resultField))
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, resultField), kSource);
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(resultField, table, keyCondition(keyField, keyValue, keyType, condition, values));
-    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
-    QSqlQuery* query = connection_.cachedQuery(PrepareSql(sql));
-    if (!query) connection_.raiseLast(kSource);
-    for (int i = 0; i < values.size(); ++i) query->bindValue(i, connection_.toDatabase(values[i]));
-    if (!query->exec()) {
-        const QSqlError e = query->lastError();
-        connection_.Errors().add({nativeNumberFor(e, connection_.isSqlite()), e.databaseText(), kSource, sql});
-        connection_.raiseLast(kSource);
-    }
-    QVariant result;
-    if (query->next()) {
-        result = query->value(0);
-        // A date column reads as a date, as it does through a recordset.
-        if (connection_.isSqlite() && SqliteColumns::isDateType(SqliteColumns::declaredType(*query, 0)))
-            result = SqliteColumns::dateFromText(result);
-    }
-    query->finish();
-    return result;
+    const QString sql = keyedSelect(resultField, table, keyField, keyValue, keyType, condition, values);
+    return firstValue(sql, values);
 }
 
 QVariant DataAccess::MaxValue(const QString& table, const QString& field, const QString& condition) {
@@ -286,9 +403,7 @@ QVariant DataAccess::MaxValue(const QString& table, const QString& field, const 
         throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field), kSource);
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table);
     if (!condition.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
-    Recordset rs;
-    OpenRecordset(sql, rs);
-    return rs.Eof() ? QVariant() : rs.Fields(0).Value();
+    return firstValue(sql, {});
 }
 
 QString DataAccess::SqlValue(const QVariant& value, const QString& kind) const {

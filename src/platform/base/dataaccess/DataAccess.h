@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <array>
 
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DbConnection.h"
@@ -95,11 +96,29 @@ public:
     // The SQLite file behind an embedded database name (empty for names that are not plain).
     static QString embeddedPath(const QString& database);
 
+    // Through Qt SQL even on SQLite: only for tests that compare both paths.
+    void useQtSqlOnly(bool on) { connection_.useQtSqlOnly(on); }
+
 private:
     bool openSqlite();
     bool openOdbc(bool oracle);
-    QString keyCondition(const QString& keyField, const QVariant& keyValue, int keyType, const QString& condition,
-                         QVariantList& values) const;
+    // The statement kept for `sql` as written here (SQLite), prepared from its rewrite the
+    // first time; a failure is raised, or (raise false) only added to the error list.
+    std::shared_ptr<SqliteStatement> keptStatement(const QString& sql, bool raise);
+    // The first column of the first row (null when there is none), through a kept statement.
+    QVariant firstValue(const QString& sql, const QVariantList& values);
+    // "SELECT what FROM table" with the key test (its value added to `values`) and the
+    // condition, as FindRecord and LookupValue describe them.
+    QString keyedSelect(const QString& what, const QString& table, const QString& keyField, const QVariant& keyValue,
+                        int keyType, const QString& condition, QVariantList& values);
+    struct KeyedSelect {
+        QString what, table, keyField, condition;
+        bool keyGiven = false;
+        bool keyBound = false;
+        QString sql;
+    };
+    std::array<KeyedSelect, 4> keyedSelects_;
+    unsigned nextKeyedSelect_ = 0;
     DbConnection connection_;
 };
 

@@ -2,8 +2,14 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
+#include "dataaccess/RowSource.h"
 #include "errors/ErrorInfo.h"
+
+namespace {
+const QString kSource = QStringLiteral("DataAccess");
+}
 
 DbConnection::~DbConnection() { Close(); }
 
@@ -11,6 +17,8 @@ bool DbConnection::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
 void DbConnection::Close() {
     cache_.clear();
+    // Our statements first: SQLite refuses to close a handle with statements left on it.
+    sqlite_.reset();
     if (connectionName_.isEmpty()) return;
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();
@@ -19,9 +27,15 @@ void DbConnection::Close() {
     transactionDepth_ = 0;
 }
 
+void DbConnection::useQtSqlOnly(bool on) {
+    qtSqlOnly_ = on;
+    cache_.clear();
+    if (sqlite_) sqlite_->clearKept();
+}
+
 bool DbConnection::BeginTrans() {
     if (transactionDepth_ == 0 && !db_.transaction()) {
-        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), QStringLiteral("DataAccess"), QStringLiteral("BEGIN TRANSACTION")});
+        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("BEGIN TRANSACTION")});
         return false;
     }
     ++transactionDepth_;
@@ -32,7 +46,7 @@ bool DbConnection::CommitTrans() {
     if (transactionDepth_ == 0) return false;
     if (--transactionDepth_ > 0) return true;
     if (!db_.commit()) {
-        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), QStringLiteral("DataAccess"), QStringLiteral("COMMIT")});
+        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("COMMIT")});
         db_.rollback();
         return false;
     }
@@ -45,18 +59,88 @@ bool DbConnection::RollbackTrans() {
     return db_.rollback();
 }
 
-QSqlQuery* DbConnection::cachedQuery(const QString& sql) {
-    auto it = cache_.find(sql);
-    if (it != cache_.end()) return it->second.get();
-    if (cache_.size() >= 64) cache_.clear();
+std::shared_ptr<SqliteStatement> DbConnection::keptStatement(const QString& key, const QString& sql) {
+    SqliteStatements* s = sqliteStatements();
+    if (!s) return nullptr;
+    if (auto kept = s->findKept(key)) return kept;
+    DbError error;
+    auto fresh = s->prepare(sql, error, true);
+    if (!fresh) {
+        errors_.add(std::move(error));
+        return nullptr;
+    }
+    s->keep(key, fresh);
+    return fresh;
+}
+
+bool DbConnection::execute(SqliteStatement& statement, const QVariantList& values, long* changes, qint64* lastInsertId) {
+    DbError error;
+    if (!statement.bind(values, error)) {
+        statement.reset();
+        errors_.add(std::move(error));
+        return false;
+    }
+    sqlite3_stmt* st = statement.handle();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        errors_.add(sqlite_->lastError(statement.text()));
+        statement.reset();
+        return false;
+    }
+    sqlite3* db = sqlite_->db();
+    if (changes) *changes = sqlite3_stmt_readonly(st) ? 0 : static_cast<long>(sqlite3_changes64(db));
+    if (lastInsertId) *lastInsertId = sqlite3_last_insert_rowid(db);
+    statement.reset();
+    return true;
+}
+
+bool DbConnection::execute(const QString& sql, const QVariantList& values, long* changes, qint64* lastInsertId) {
+    if (changes) *changes = 0;
+    if (SqliteStatements* s = sqliteStatements()) {
+        DbError error;
+        const auto statement = s->prepare(sql, error);
+        if (!statement) {
+            errors_.add(std::move(error));
+            return false;
+        }
+        return execute(*statement, values, changes, lastInsertId);
+    }
+    QSqlQuery q(db_);
+    if (!run(q, sql, values)) return false;
+    if (changes) *changes = std::max(0, q.numRowsAffected());
+    if (lastInsertId) *lastInsertId = q.lastInsertId().toLongLong();
+    return true;
+}
+
+std::unique_ptr<RowSource> DbConnection::openRows(const QString& sql, const QVariantList& values,
+                                                  std::shared_ptr<SqliteStatement> kept) {
+    if (SqliteStatements* s = sqliteStatements()) {
+        DbError error;
+        if (!kept) kept = s->prepare(sql, error);
+        if (!kept) fail(std::move(error), kSource);
+        StatementLease lease(std::move(kept));
+        if (!lease->bind(values, error)) fail(std::move(error), kSource);
+        return std::make_unique<SqliteRows>(this, std::move(lease));
+    }
     auto query = std::make_unique<QSqlQuery>(db_);
+    if (!run(*query, sql, values, true)) raiseLast(kSource);
+    return std::make_unique<QtSqlRows>(this, std::move(query));
+}
+
+QSqlQuery* DbConnection::cachedQuery(const QString& key, const QString& sql) {
+    auto it = cache_.constFind(key);
+    if (it != cache_.constEnd()) return it->get();
+    if (cache_.size() >= 64) cache_.clear();
+    auto query = std::make_shared<QSqlQuery>(db_);
     query->setForwardOnly(true);
     if (!query->prepare(sql)) {
         const QSqlError e = query->lastError();
-        errors_.add({nativeNumberFor(e, isSqlite()), e.databaseText().isEmpty() ? e.text() : e.databaseText(), QStringLiteral("DataAccess"), sql});
+        errors_.add({nativeNumberFor(e, isSqlite()), e.databaseText().isEmpty() ? e.text() : e.databaseText(), kSource, sql});
         return nullptr;
     }
-    return cache_.emplace(sql, std::move(query)).first->second.get();
+    return cache_.insert(key, std::move(query))->get();
 }
 
 QVariant DbConnection::toDatabase(const QVariant& value) const {
@@ -85,7 +169,7 @@ bool DbConnection::run(QSqlQuery& query, const QString& sql, const QVariantList&
     if (!ok) {
         const QSqlError e = query.lastError();
         QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        errors_.add({nativeNumberFor(e, isSqlite()), text, QStringLiteral("DataAccess"), sql});
+        errors_.add({nativeNumberFor(e, isSqlite()), text, kSource, sql});
     }
     return ok;
 }
@@ -95,4 +179,10 @@ void DbConnection::raiseLast(const QString& source) const {
     DbError e = errors_.Item(errors_.Count() - 1);
     e.Source = source;
     throw DbFailure(std::move(e));
+}
+
+void DbConnection::fail(DbError error, const QString& source) {
+    errors_.add(error);
+    error.Source = source;
+    throw DbFailure(std::move(error));
 }

@@ -1,19 +1,23 @@
 #pragma once
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <map>
 #include <memory>
 
 #include "dataaccess/DbErrors.h"
+#include "dataaccess/SqliteStatements.h"
 
 class QSqlQuery;
+class RowSource;
 
 enum class SqlDialect { SQLite, SqlServer, Oracle };
 
 // The underlying connection of a DataAccess object (ADO's Connection): the Qt database, its
-// error list, time-out, isolation level and transactions. Every statement of the data layer
-// runs through `run`, so every failure reaches the error list by one path.
+// error list, time-out, isolation level and transactions. Every failure of a statement reaches
+// the error list by one path.
+// On SQLite the statements run through SQLite's own interface on the handle Qt opened (one
+// connection, one transaction); Qt SQL runs them on the ODBC engines.
 class DbConnection {
 public:
     DbConnection() = default;
@@ -39,17 +43,41 @@ public:
     bool inTransaction() const { return transactionDepth_ > 0; }
     int transactionDepth() const { return transactionDepth_; }
 
-    // Prepares and runs one statement (already in this connection's dialect) with its bound
-    // values. A failure is added to Errors and false returned.
+    // The statements of the SQLite handle, null when this connection reads through Qt SQL.
+    SqliteStatements* sqliteStatements() const { return qtSqlOnly_ ? nullptr : sqlite_.get(); }
+    // Reads and writes through Qt SQL even on SQLite: only for tests that compare both paths.
+    void useQtSqlOnly(bool on);
+
+    // Runs one statement (already in this connection's dialect) with its bound values; `key`,
+    // when given, keeps the prepared statement for the next run of the same caller's text.
+    // A failure is added to Errors and false returned.
+    [[nodiscard]] bool execute(const QString& sql, const QVariantList& values = {}, long* changes = nullptr,
+                               qint64* lastInsertId = nullptr);
+    [[nodiscard]] bool execute(SqliteStatement& statement, const QVariantList& values, long* changes = nullptr,
+                               qint64* lastInsertId = nullptr);
+    // Opens the rows of a query (already in this connection's dialect); on SQLite a kept
+    // statement may be given. A failure is added to Errors and raised as a DbFailure.
+    std::unique_ptr<RowSource> openRows(const QString& sql, const QVariantList& values,
+                                        std::shared_ptr<SqliteStatement> kept = nullptr);
+
+    // The statement kept for `key` (the SQL as its caller wrote it), prepared from `sql` (the
+    // same text in this connection's dialect) the first time. Null (and the failure in Errors)
+    // when it cannot be prepared. A kept statement in use is not handed out twice: the second
+    // caller gets a fresh one.
+    std::shared_ptr<SqliteStatement> keptStatement(const QString& key, const QString& sql);
+
+    // Qt SQL's runs: prepares and runs one statement with its bound values. A failure is
+    // added to Errors and false returned.
     [[nodiscard]] bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
-    // A prepared statement kept for repeated keyed reads (lookups run thousands of times on
-    // the same text); the text must already be in this connection's dialect.
-    QSqlQuery* cachedQuery(const QString& sql);
+    // A Qt SQL query kept for repeated keyed reads, found by the caller's text `key`.
+    QSqlQuery* cachedQuery(const QString& key, const QString& sql);
 
     // The value as the engine stores it: dates and times as ISO text on SQLite.
     QVariant toDatabase(const QVariant& value) const;
     // The last failure added to Errors, raised as a DbFailure (engine number and text).
     [[noreturn]] void raiseLast(const QString& source) const;
+    // Adds the failure to Errors and raises it.
+    [[noreturn]] void fail(DbError error, const QString& source);
 
 private:
     friend class DataAccess;
@@ -58,5 +86,7 @@ private:
     SqlDialect dialect_ = SqlDialect::SQLite;
     DbErrors errors_;
     int transactionDepth_ = 0;
-    std::map<QString, std::unique_ptr<QSqlQuery>> cache_;
+    bool qtSqlOnly_ = false;
+    std::unique_ptr<SqliteStatements> sqlite_;
+    QHash<QString, std::shared_ptr<QSqlQuery>> cache_;
 };

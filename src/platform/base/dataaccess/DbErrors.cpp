@@ -4,7 +4,10 @@ int nativeNumberFor(const QSqlError& error, bool sqlite) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     if (!sqlite) return ok ? code : SqlServerNumbers::Other;
+    return sqliteNativeNumber(code, error.databaseText());
+}
 
+int sqliteNativeNumber(int code, const QString& text) {
     // SQLite's extended result codes (enabled on every connection we open).
     switch (code) {
     case 1555: case 2067: return SqlServerNumbers::DuplicateKey;   // PRIMARYKEY, UNIQUE
@@ -13,7 +16,6 @@ int nativeNumberFor(const QSqlError& error, bool sqlite) {
     case 20: return SqlServerNumbers::Conversion;                    // MISMATCH
     default: break;
     }
-    const QString text = error.databaseText();
     if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
         return SqlServerNumbers::DuplicateKey;
     if (text.contains(QLatin1String("NOT NULL constraint failed"))) return SqlServerNumbers::NullNotAllowed;

@@ -56,3 +56,5 @@ private:
 
 // The SQL Server number of a failure reported by Qt's driver for the given engine.
 int nativeNumberFor(const QSqlError& error, bool sqlite);
+// The SQL Server number of an SQLite failure: its extended result code and its text.
+int sqliteNativeNumber(int extendedCode, const QString& text);

@@ -1,19 +1,24 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 class Recordset;
 
 // One column of a recordset, read (and, on an editable recordset, written) on the current row.
+// The value stays in the engine's form until it is read: IsNull converts nothing, Text makes a
+// string only, Date parses the stored date only when it is asked.
 class Field {
 public:
     const QString& Name() const { return name_; }
     int Type() const { return type_; }
     int DefinedSize() const { return definedSize_; }
     QVariant Value() const;             // null QVariant for NULL
+    bool IsNull() const;
     QString Text() const;               // the value as text, "" for NULL
-    bool IsNull() const { return Value().isNull(); }
+    double Number() const;              // the value as a number, 0 for NULL or a text that is none
+    QDateTime Date() const;             // the value as a date-time, invalid for NULL or no date
     void setValue(const QVariant& value);  // editable recordsets only
     void AppendChunk(const QByteArray& chunk);
 

@@ -1,18 +1,14 @@
 #include "dataaccess/Recordset.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
-#include <QSqlField>
 #include <QSqlIndex>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <functional>
 
-#include "commontools/NumberText.h"
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DbConnection.h"
-#include "dataaccess/SqliteColumns.h"
+#include "dataaccess/RowSource.h"
+#include "dataaccess/SqliteValue.h"
 #include "errors/ErrorInfo.h"
 
 namespace {
@@ -25,14 +21,46 @@ const QString kSource = QStringLiteral("ADODB.Recordset");
     raise(3021, QStringLiteral("BOF o EOF es verdadero, o el registro actual se eliminó; la operación necesita un registro actual."));
 }
 
+[[noreturn]] void readOnly() {
+    raise(3251, QStringLiteral("El conjunto de registros es de sólo lectura: no admite cambios."));
+}
+
 QString quoteName(const QString& name) { return QStringLiteral("[") + name + QStringLiteral("]"); }
+
+// The type of a column without a declared type, from the value of the first row, as the
+// engine computed it.
+Ado::ColumnType typeOfValue(const RawValue& v) {
+    switch (v.kind) {
+    case RawValue::Kind::Integer: return {Ado::adInteger, 4};
+    case RawValue::Kind::Real: return {Ado::adDouble, 8};
+    case RawValue::Kind::Blob: return {Ado::adLongVarBinary, 2147483647};
+    default: return {Ado::adVarWChar, 4000};
+    }
+}
 
 }  // namespace
 
 // --- Field -------------------------------------------------------------------------------
 
-QVariant Field::Value() const { return owner_->fieldValue(index_); }
-QString Field::Text() const { return CommonTools::NullToText(Value()); }
+// A streamed row of SQLite is read straight from the statement (gone once the connection
+// closed: raw() says so); anything else through raw().
+inline RawValue Recordset::fieldRaw(int index) const {
+    if (liveRow_) {
+        if (sqlite3_stmt* st = liveRow_->handle()) return sqliteRawValue(st, index);
+    }
+    return raw(index);
+}
+
+QVariant Field::Value() const { return ColumnValue::variant(owner_->fieldRaw(index_), owner_->column(index_)); }
+bool Field::IsNull() const {
+    if (owner_->liveRow_) {
+        if (sqlite3_stmt* st = owner_->liveRow_->handle()) return sqlite3_column_type(st, index_) == SQLITE_NULL;
+    }
+    return ColumnValue::isNull(owner_->raw(index_));
+}
+QString Field::Text() const { return ColumnValue::text(owner_->fieldRaw(index_), owner_->column(index_)); }
+double Field::Number() const { return ColumnValue::number(owner_->fieldRaw(index_), owner_->column(index_)); }
+QDateTime Field::Date() const { return ColumnValue::date(owner_->fieldRaw(index_), owner_->column(index_)); }
 void Field::setValue(const QVariant& value) { owner_->setFieldValue(index_, value); }
 void Field::AppendChunk(const QByteArray& chunk) { owner_->appendChunk(index_, chunk); }
 
@@ -42,11 +70,11 @@ Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
 void Recordset::Close() {
-    query_.reset();
+    rows_source_.reset();
+    columns_.reset();  // the fields and previousColumns_ stay, for the next open on the same statement
     open_ = false;
-    fields_.clear();
-    byName_.clear();
-    dateColumns_.clear();
+    sqliteRows_ = nullptr;
+    setLive(false);
     current_.clear();
     pending_.clear();
     rows_.clear();
@@ -54,107 +82,112 @@ void Recordset::Close() {
     eof_ = bof_ = true;
     total_ = -1;
     editMode_ = EditMode::None;
+    editRow_.clear();
+    dirty_.clear();
     table_.clear();
     keyColumns_.clear();
 }
 
-void Recordset::describeColumns() {
-    const QSqlRecord record = query_->record();
+void Recordset::makeFields(bool onRow) {
+    auto columns = rows_source_->columns();
+    // The same kept statement read again (FindRecord in a loop): its fields stand as they are,
+    // unless a column is typed by its value.
+    if (columns == previousColumns_ && fixedTypes_ && fields_.size() == columns->columns.size()) {
+        columns_ = std::move(columns);
+        return;
+    }
+    columns_ = std::move(columns);
+    previousColumns_ = columns_;
+    fixedTypes_ = true;
+    const auto& cols = columns_->columns;
     fields_.clear();
-    byName_.clear();
-    dateColumns_.clear();
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField f = record.field(i);
-        Ado::ColumnType t;
-        const QString declared = conn_->isSqlite() ? SqliteColumns::declaredType(*query_, i) : QString();
-        if (!declared.isEmpty()) {
-            t = Ado::fromDeclaredType(declared);
-        } else if (!conn_->isSqlite()) {
-            t = Ado::fromOdbcType(f.typeID(), f.length());
-        } else {
-            // An expression: its type is what the engine computed.
-            switch (f.metaType().id()) {
-            case QMetaType::Int: case QMetaType::LongLong: t = {Ado::adInteger, 4}; break;
-            case QMetaType::Double: t = {Ado::adDouble, 8}; break;
-            case QMetaType::QByteArray: t = {Ado::adLongVarBinary, 2147483647}; break;
-            default: t = {Ado::adVarWChar, 4000}; break;
-            }
+    fields_.reserve(cols.size());
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const ColumnInfo& c = cols[i];
+        Ado::ColumnType t{c.type, c.definedSize};
+        if (c.typeFromValue) {
+            fixedTypes_ = false;
+            if (onRow) t = typeOfValue(rows_source_->raw(static_cast<int>(i)));
         }
-        fields_.push_back(Field(this, i, f.name(), t.type, t.definedSize));
-        byName_.insert(f.name().toLower(), i);
-        if (conn_->isSqlite() && (t.type == Ado::adDBTimeStamp || t.type == Ado::adDBDate)) dateColumns_.push_back(i);
+        fields_.push_back(Field(this, static_cast<int>(i), c.name, t.type, t.definedSize));
     }
 }
 
-void Recordset::readRow(std::vector<QVariant>& row) {
-    const int n = static_cast<int>(fields_.size());
-    row.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = query_->value(i);
-    for (int i : dateColumns_) row[static_cast<size_t>(i)] = SqliteColumns::dateFromText(row[static_cast<size_t>(i)]);
+KeptRow Recordset::keepRow() const {
+    KeptRow row;
+    row.reserve(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i) row.emplace_back(rows_source_->raw(static_cast<int>(i)));
+    return row;
 }
 
-bool Recordset::fetchFromQuery(std::vector<QVariant>& row) {
-    if (streamEnd_ || !query_->next()) {
-        streamEnd_ = true;
-        return false;
-    }
-    readRow(row);
-    return true;
-}
-
-void Recordset::attach(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params,
-                       bool streaming, bool editable) {
+void Recordset::open(DbConnection* conn, std::unique_ptr<RowSource> rows, const QString& sql, bool streaming, bool editable) {
     Close();
     conn_ = conn;
-    query_ = std::move(query);
+    rows_source_ = std::move(rows);
     sql_ = sql;
-    params_ = params;
     streaming_ = streaming;
     editable_ = editable;
+    position_ = 0;
+    // The first step runs the statement (SQLite reports a table dropped since the statement
+    // was kept only here): a failure leaves the recordset closed, as a failed open must.
+    bool first = false;
+    try {
+        first = rows_source_->next();
+    } catch (...) {
+        Close();
+        throw;
+    }
     open_ = true;
-    describeColumns();
-}
-
-void Recordset::openStreaming(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql,
-                              const QVariantList& params) {
-    attach(conn, std::move(query), sql, params, true, false);
-    streamEnd_ = false;
-    position_ = 0;
-    if (fetchFromQuery(current_)) {
-        bof_ = eof_ = false;
-    } else {
-        bof_ = eof_ = true;
-        total_ = 0;
+    makeFields(first);
+    if (streaming_) {
+        sqliteRows_ = rows_source_->sqliteRow();
+        streamEnd_ = !first;
+        setLive(first);
+        bof_ = eof_ = !first;
+        if (!first) total_ = 0;
+        return;
     }
-}
-
-void Recordset::openBuffered(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql,
-                             const QVariantList& params, bool editable) {
-    attach(conn, std::move(query), sql, params, false, editable);
-    while (query_->next()) {
-        rows_.emplace_back();
-        readRow(rows_.back());
+    if (first) {
+        rows_.push_back(keepRow());
+        while (rows_source_->next()) rows_.push_back(keepRow());
     }
-    query_->finish();
+    rows_source_->finish();
     total_ = static_cast<long>(rows_.size());
-    position_ = 0;
     bof_ = eof_ = rows_.empty();
     if (editable_) findKeyColumns();
 }
 
-const std::vector<QVariant>* Recordset::currentRow() const {
-    if (!open_ || eof_ || bof_) return nullptr;
-    if (streaming_) return &current_;
-    if (position_ < 0 || position_ >= static_cast<long>(rows_.size())) return nullptr;
-    return &rows_[static_cast<size_t>(position_)];
+RawValue Recordset::raw(int index) const {
+    if (editMode_ != EditMode::None) return RawValue::ofVariant(editRow_[static_cast<size_t>(index)]);
+    if (!onRow()) noCurrentRow();
+    if (streaming_) return live_ ? rows_source_->raw(index) : current_[static_cast<size_t>(index)].raw();
+    if (position_ < 0 || position_ >= static_cast<long>(rows_.size())) noCurrentRow();
+    return rows_[static_cast<size_t>(position_)][static_cast<size_t>(index)].raw();
 }
 
-void Recordset::requireRow() const {
-    if (!currentRow()) noCurrentRow();
+QVariant Recordset::fieldValue(int index) const { return ColumnValue::variant(fieldRaw(index), column(index)); }
+
+std::vector<QVariant> Recordset::currentValues() const {
+    std::vector<QVariant> values;
+    values.reserve(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i) values.push_back(fieldValue(static_cast<int>(i)));
+    return values;
 }
 
-bool Recordset::Bof() const { return bof_; }
-bool Recordset::Eof() const { return eof_; }
+// The next streamed row: one read ahead if there is one, else the engine's next.
+void Recordset::fetchStreamed() {
+    if (!pending_.empty()) {
+        current_ = std::move(pending_.front());
+        pending_.pop_front();
+        setLive(false);
+    } else if (!streamEnd_ && rows_source_->next()) {
+        setLive(true);
+    } else {
+        streamEnd_ = true;
+        setLive(false);
+        eof_ = true;
+    }
+}
 
 void Recordset::MoveNext() {
     if (editMode_ != EditMode::None) Update();
@@ -162,13 +195,8 @@ void Recordset::MoveNext() {
     bof_ = false;
     ++position_;
     if (streaming_) {
-        if (!pending_.empty()) {
-            current_ = std::move(pending_.front());
-            pending_.pop_front();
-        } else if (!fetchFromQuery(current_)) {
-            eof_ = true;
-            total_ = position_;
-        }
+        fetchStreamed();
+        if (eof_) total_ = position_;
     } else if (position_ >= static_cast<long>(rows_.size())) {
         eof_ = true;
         position_ = static_cast<long>(rows_.size());
@@ -195,14 +223,13 @@ void Recordset::MoveFirst() {
         if (total_ == 0) return;
         // Forward-only: going back means running the query again, as the engine would.
         pending_.clear();
+        current_.clear();
+        rows_source_->rerun();
         streamEnd_ = false;
-        if (!query_->exec()) conn_->raiseLast(kSource);
+        eof_ = false;
         position_ = 0;
-        if (fetchFromQuery(current_)) {
-            bof_ = eof_ = false;
-        } else {
-            bof_ = eof_ = true;
-        }
+        fetchStreamed();
+        bof_ = eof_;
         return;
     }
     position_ = 0;
@@ -214,16 +241,11 @@ void Recordset::MoveLast() {
     if (streaming_) {
         if (eof_ && bof_) return;
         if (eof_) noCurrentRow();
-        std::vector<QVariant> row;
-        while (!pending_.empty() || !streamEnd_) {
-            if (!pending_.empty()) {
-                current_ = std::move(pending_.front());
-                pending_.pop_front();
-                ++position_;
-            } else if (fetchFromQuery(row)) {
-                current_ = std::move(row);
-                ++position_;
-            }
+        RecordCount();  // reads the rest ahead
+        while (!pending_.empty()) {
+            current_ = std::move(pending_.front());
+            pending_.pop_front();
+            ++position_;
         }
         total_ = position_ + 1;
         return;
@@ -236,42 +258,40 @@ void Recordset::MoveLast() {
 long Recordset::RecordCount() {
     if (!open_) return -1;
     if (total_ >= 0) return total_;
-    // Forward-only: read the rest now and serve it from memory afterwards.
-    std::vector<QVariant> row;
-    while (fetchFromQuery(row)) pending_.push_back(std::move(row));
+    // Forward-only: read the rest now and serve it from memory afterwards. The current row
+    // is the engine's until the next step, so it is kept first.
+    if (live_) {
+        current_ = keepRow();
+        setLive(false);
+    }
+    while (!streamEnd_ && rows_source_->next()) pending_.push_back(keepRow());
+    streamEnd_ = true;
     total_ = eof_ ? position_ : position_ + 1 + static_cast<long>(pending_.size());
     return total_;
 }
 
-long Recordset::AbsolutePosition() const { return currentRow() ? position_ + 1 : 0; }
+long Recordset::AbsolutePosition() const { return onRow() ? position_ + 1 : 0; }
 
 Field& Recordset::Fields(int index) {
-    if (index < 0 || index >= static_cast<int>(fields_.size()))
+    if (index < 0 || index >= FieldCount())
         raise(3265, QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o número de orden pedido (%1).").arg(index));
     return fields_[static_cast<size_t>(index)];
 }
 
 Field& Recordset::Fields(const QString& name) {
-    const auto it = byName_.constFind(name.toLower());
-    if (it == byName_.constEnd())
+    const int i = columns_ ? columns_->indexOf(name) : -1;
+    if (i < 0)
         raise(3265, QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o número de orden pedido (%1).").arg(name));
-    return fields_[static_cast<size_t>(*it)];
+    return fields_[static_cast<size_t>(i)];
 }
 
-bool Recordset::hasField(const QString& name) const { return byName_.contains(name.toLower()); }
-
-QVariant Recordset::fieldValue(int index) const {
-    if (editMode_ != EditMode::None) return editRow_[static_cast<size_t>(index)];
-    const auto* row = currentRow();
-    if (!row) noCurrentRow();
-    return (*row)[static_cast<size_t>(index)];
-}
+bool Recordset::hasField(const QString& name) const { return columns_ && columns_->indexOf(name) >= 0; }
 
 void Recordset::setFieldValue(int index, const QVariant& value) {
-    if (!editable_) raise(3251, QStringLiteral("El conjunto de registros es de sólo lectura: no admite cambios."));
+    if (!editable_) readOnly();
     if (editMode_ == EditMode::None) {
-        requireRow();
-        editRow_ = *currentRow();
+        if (!onRow()) noCurrentRow();
+        editRow_ = currentValues();
         dirty_.assign(fields_.size(), false);
         editMode_ = EditMode::Edit;
     }
@@ -282,7 +302,7 @@ void Recordset::setFieldValue(int index, const QVariant& value) {
 void Recordset::appendChunk(int index, const QByteArray& chunk) {
     QByteArray data;
     if (editMode_ != EditMode::None) data = editRow_[static_cast<size_t>(index)].toByteArray();
-    else if (currentRow()) data = (*currentRow())[static_cast<size_t>(index)].toByteArray();
+    else if (onRow()) data = fieldValue(index).toByteArray();
     data.append(chunk);
     setFieldValue(index, data);
 }
@@ -306,7 +326,7 @@ void Recordset::findKeyColumns() {
 }
 
 void Recordset::AddNew() {
-    if (!editable_) raise(3251, QStringLiteral("El conjunto de registros es de sólo lectura: no admite cambios."));
+    if (!editable_) readOnly();
     if (editMode_ != EditMode::None) Update();
     editRow_.assign(fields_.size(), QVariant());
     dirty_.assign(fields_.size(), false);
@@ -344,13 +364,19 @@ QString whereForRow(const std::vector<Field>& fields, const QStringList& keys, c
     return parts.join(QStringLiteral(" AND "));
 }
 
+KeptRow keptRow(const std::vector<QVariant>& values) {
+    KeptRow row;
+    row.reserve(values.size());
+    for (const QVariant& v : values) row.emplace_back(v);
+    return row;
+}
+
 }  // namespace
 
 void Recordset::Update() {
     if (editMode_ == EditMode::None) return;
     if (table_.isEmpty()) raise(3251, QStringLiteral("No se puede actualizar: la consulta no lee una tabla."));
-    auto indexOf = [this](const QString& name) { return byName_.value(name.toLower(), -1); };
-    QSqlQuery q(conn_->database());
+    auto indexOf = [this](const QString& name) { return columns_->indexOf(name); };
     QVariantList values;
     QString sql;
     if (editMode_ == EditMode::Add) {
@@ -363,14 +389,14 @@ void Recordset::Update() {
         }
         sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table_))
                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteName(table_), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        if (!conn_->run(q, sql, values)) conn_->raiseLast(kSource);
+        qint64 id = 0;
+        if (!conn_->execute(sql, values, nullptr, &id)) conn_->raiseLast(kSource);
         // A key the engine numbered (an identity column) becomes visible on the new row.
-        const QVariant id = q.lastInsertId();
         for (const QString& k : keyColumns_) {
             const int i = indexOf(k);
-            if (i >= 0 && editRow_[static_cast<size_t>(i)].isNull() && id.isValid()) editRow_[static_cast<size_t>(i)] = id;
+            if (i >= 0 && editRow_[static_cast<size_t>(i)].isNull() && id != 0) editRow_[static_cast<size_t>(i)] = id;
         }
-        rows_.push_back(editRow_);
+        rows_.push_back(keptRow(editRow_));
         position_ = static_cast<long>(rows_.size()) - 1;
         total_ = static_cast<long>(rows_.size());
         bof_ = eof_ = false;
@@ -382,29 +408,32 @@ void Recordset::Update() {
             values << editRow_[i];
         }
         if (!sets.isEmpty()) {
-            const auto& original = rows_[static_cast<size_t>(position_)];
+            std::vector<QVariant> original;
+            original.reserve(fields_.size());
+            for (const KeptValue& v : rows_[static_cast<size_t>(position_)])
+                original.push_back(ColumnValue::variant(v.raw(), column(static_cast<int>(original.size()))));
             const QString where = whereForRow(fields_, keyColumns_, original, values, indexOf);
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteName(table_), sets.join(QStringLiteral(", ")), where);
-            if (!conn_->run(q, sql, values)) conn_->raiseLast(kSource);
-            if (q.numRowsAffected() == 0) {
+            long changed = 0;
+            if (!conn_->execute(sql, values, &changed)) conn_->raiseLast(kSource);
+            if (changed == 0) {
                 CancelUpdate();
                 raise(-2147217864, QStringLiteral("No se encuentra la fila para actualizar: otro usuario la cambió o la borró."));
             }
         }
-        rows_[static_cast<size_t>(position_)] = editRow_;
+        rows_[static_cast<size_t>(position_)] = keptRow(editRow_);
     }
     CancelUpdate();
 }
 
 void Recordset::Delete() {
-    if (!editable_) raise(3251, QStringLiteral("El conjunto de registros es de sólo lectura: no admite cambios."));
+    if (!editable_) readOnly();
     CancelUpdate();
-    requireRow();
-    auto indexOf = [this](const QString& name) { return byName_.value(name.toLower(), -1); };
+    if (!onRow()) noCurrentRow();
+    auto indexOf = [this](const QString& name) { return columns_->indexOf(name); };
     QVariantList values;
-    const QString where = whereForRow(fields_, keyColumns_, rows_[static_cast<size_t>(position_)], values, indexOf);
-    QSqlQuery q(conn_->database());
-    if (!conn_->run(q, QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table_), where), values)) conn_->raiseLast(kSource);
+    const QString where = whereForRow(fields_, keyColumns_, currentValues(), values, indexOf);
+    if (!conn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table_), where), values)) conn_->raiseLast(kSource);
     rows_.erase(rows_.begin() + position_);
     total_ = static_cast<long>(rows_.size());
     if (position_ >= total_) eof_ = true;

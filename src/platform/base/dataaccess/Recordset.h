@@ -1,6 +1,4 @@
 #pragma once
-#include <QHash>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -8,9 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "dataaccess/ColumnValue.h"
 #include "dataaccess/Field.h"
 
 class DbConnection;
+class RowSource;
+class SqliteStatement;
 
 // The rows of a query, ADO style: it stands on the first row after opening (BOF and EOF both
 // true when there is none), moves, counts and gives fields by name ignoring case.
@@ -28,8 +29,8 @@ public:
     bool isOpen() const { return open_; }
     void Close();
 
-    bool Bof() const;
-    bool Eof() const;
+    bool Bof() const { return bof_; }
+    bool Eof() const { return eof_; }
     void MoveFirst();
     void MoveNext();
     void MovePrevious();
@@ -37,7 +38,7 @@ public:
     long RecordCount();
     long AbsolutePosition() const;  // 1-based, as ADO; 0 when not on a row
 
-    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    int FieldCount() const { return open_ ? static_cast<int>(fields_.size()) : 0; }
     Field& Fields(int index);
     Field& Fields(const QString& name);   // raises error 3265 when there is no such column
     bool hasField(const QString& name) const;
@@ -55,39 +56,47 @@ private:
     friend class Field;
     enum class EditMode { None, Edit, Add };
 
-    void openStreaming(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params);
-    void openBuffered(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params, bool editable);
-    void attach(DbConnection* conn, std::unique_ptr<QSqlQuery> query, const QString& sql, const QVariantList& params,
-                bool streaming, bool editable);
-    void describeColumns();
-    void readRow(std::vector<QVariant>& row);
-    bool fetchFromQuery(std::vector<QVariant>& row);
-    const std::vector<QVariant>* currentRow() const;
-    void requireRow() const;
+    // Takes the rows of an executed statement: streamed (forward-only, read-only) or all read
+    // now (buffered), editable or not.
+    void open(DbConnection* conn, std::unique_ptr<RowSource> rows, const QString& sql, bool streaming, bool editable);
+    void makeFields(bool onRow);
+    KeptRow keepRow() const;
+    bool onRow() const { return open_ && !eof_ && !bof_; }
+    RawValue raw(int index) const;
+    RawValue fieldRaw(int index) const;  // raw(), straight from the engine's row when it is current
+    const ColumnInfo& column(int index) const { return columns_->columns[static_cast<size_t>(index)]; }
     QVariant fieldValue(int index) const;
+    std::vector<QVariant> currentValues() const;
     void setFieldValue(int index, const QVariant& value);
     void appendChunk(int index, const QByteArray& chunk);
     void findKeyColumns();
+    void fetchStreamed();
 
     DbConnection* conn_ = nullptr;
-    std::unique_ptr<QSqlQuery> query_;
+    std::unique_ptr<RowSource> rows_source_;
+    std::shared_ptr<const ColumnSet> columns_;
     QString sql_;
-    QVariantList params_;
     bool open_ = false;
     bool streaming_ = true;
     bool editable_ = false;
-
     std::vector<Field> fields_;
-    QHash<QString, int> byName_;        // lower-case name -> index
-    std::vector<int> dateColumns_;      // columns whose stored text becomes a date-time
+    std::shared_ptr<const ColumnSet> previousColumns_;  // what fields_ were made from
+    bool fixedTypes_ = false;                         // ...and every type came from a declaration
 
-    // Streaming state.
-    std::vector<QVariant> current_;
-    std::deque<std::vector<QVariant>> pending_;
+    // Streaming state: the current row is the engine's own row (live) or one read ahead.
+    bool live_ = false;
+    SqliteStatement* sqliteRows_ = nullptr;  // the SQLite statement the rows come from, if they do
+    SqliteStatement* liveRow_ = nullptr;     // set while its current row is ours: fields read it straight
+    void setLive(bool live) {
+        live_ = live;
+        liveRow_ = live ? sqliteRows_ : nullptr;
+    }
+    KeptRow current_;
+    std::deque<KeptRow> pending_;
     bool streamEnd_ = false;
 
     // Buffered state.
-    std::vector<std::vector<QVariant>> rows_;
+    std::vector<KeptRow> rows_;
 
     long position_ = 0;     // index of the current row
     bool eof_ = true;

@@ -4,13 +4,10 @@
 
 class QSqlQuery;
 
-// What Qt's SQLite driver does not tell: a result column's declared type, and the stored
-// date text turned back into a date.
+// What Qt's SQLite driver does not tell: a result column's declared type.
 namespace SqliteColumns {
 // The declared type of result column `column` ("NVARCHAR(50)", "DATETIME"...), empty for an
 // expression or when the query does not run on SQLite.
 QString declaredType(const QSqlQuery& query, int column);
-// "YYYY-MM-DD[ HH:MM:SS]" as a QDateTime; any other value is returned unchanged.
-QVariant dateFromText(const QVariant& value);
 bool isDateType(const QString& declared);
 }  // namespace SqliteColumns

@@ -1,5 +1,6 @@
 #include "mailin/ImapInboxReader.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -85,6 +86,11 @@ public:
     ImapConnection connection_;
     quint32 uidValidity_ = 0;
     bool used_ = false;  // the connection has served a command since it was opened
+    struct Listed {
+        quint32 uid = 0;
+        quint32 validity = 0;
+    };
+    QHash<QString, Listed> listed_;  // entry identifier of each item listed -> where it is
 
     ErrorInfo openInbox() {
         connection_.close();
@@ -185,7 +191,8 @@ ErrorInfo ImapInboxReader::list(const QDateTime& from, const QDateTime& to, QLis
     const quint32 validity = s.uidValidity_;
     for (qsizetype first = 0; first < uids.size(); first += kUidsPerFetch) {
         const QList<quint32> chunk = uids.mid(first, kUidsPerFetch);
-        if (ErrorInfo e = s.run("UID FETCH " + uidSet(chunk) + " (UID INTERNALDATE " + kListedFields + ")", untagged, validity);
+        if (ErrorInfo e = s.run("UID FETCH " + uidSet(chunk) + " (UID INTERNALDATE RFC822.SIZE " + kListedFields + ")", untagged,
+                                validity);
             e.number)
             return e;
         for (const QByteArray& response : untagged) {
@@ -204,14 +211,58 @@ ErrorInfo ImapInboxReader::list(const QDateTime& from, const QDateTime& to, QLis
             const QString entryId = MailIdentifiers::entryId(s.settings_.account, validity, uid);
             const QString conversation =
                 MailIdentifiers::conversationId(headers.references, headers.inReplyTo, headers.messageId, entryId);
+            const ImapValue* size = data->find("RFC822.SIZE");
             std::shared_ptr<Session> session = session_;
-            items << MailItem(received, entryId, conversation, headers, [session, uid, validity](QByteArray& raw) {
-                return session->fetchMessage(uid, validity, raw);
-            });
+            s.listed_.insert(entryId, Session::Listed{uid, validity});
+            items << MailItem(
+                received, entryId, conversation, headers,
+                [session, uid, validity](QByteArray& raw) { return session->fetchMessage(uid, validity, raw); },
+                size ? size->text.toLongLong() : 0);
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const MailItem& a, const MailItem& b) {
         return a.receivedTime() < b.receivedTime();
     });
     return {};
+}
+
+ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items) {
+    Session& s = *session_;
+    QHash<quint32, MailItem> wanted;
+    QList<quint32> uids;
+    quint32 validity = 0;
+    for (const MailItem& item : items) {
+        if (item.contentFetched()) continue;
+        const auto it = s.listed_.constFind(item.entryId());
+        if (it == s.listed_.constEnd()) continue;
+        // One command speaks of one UIDVALIDITY; items of an older listing go by themselves.
+        if (validity != 0 && it->validity != validity) continue;
+        validity = it->validity;
+        wanted.insert(it->uid, item);
+        uids << it->uid;
+    }
+    if (uids.isEmpty()) return {};
+    std::sort(uids.begin(), uids.end());
+
+    QList<QByteArray> untagged;
+    if (ErrorInfo e = s.run("UID FETCH " + uidSet(uids) + " (UID BODY.PEEK[])", untagged, validity); e.number) return e;
+    for (QByteArray& response : untagged) {
+        QList<ImapValue> values;
+        const bool parsed = ImapValue::parse(response, values);
+        response = QByteArray();  // the parsed copy is enough: a batch of messages is memory enough
+        if (!parsed) continue;
+        const ImapValue* data = fetchData(values);
+        if (!data) continue;
+        const auto it = wanted.constFind(uidOf(*data));
+        const ImapValue* body = data->find("BODY[");
+        if (it == wanted.constEnd() || !body) continue;
+        it->setContent(body->text);
+        wanted.erase(it);
+    }
+    if (wanted.isEmpty()) return {};
+    QStringList missing;
+    for (const MailItem& item : std::as_const(wanted)) missing << item.subject().trimmed();
+    return error(QStringLiteral("%1 mensaje(s) ya no están en la bandeja de entrada de la cuenta %2: %3")
+                     .arg(wanted.size())
+                     .arg(s.settings_.account, missing.join(QStringLiteral("; "))));
 }

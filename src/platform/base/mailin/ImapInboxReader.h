@@ -17,6 +17,7 @@
 //   QList<MailItem> items;
 //   reader.list(desde, hasta, items);                     // headers only
 //   items[0].attachments();                               // the whole message, fetched once
+//   reader.fetchContents(items.mid(0, 50));               // or many in one request
 //
 // Items keep what they need to fetch their content later, even after the reader is gone
 // (they reconnect when the connection was closed meanwhile). Failures come back as ErrorInfo
@@ -35,6 +36,12 @@ public:
     // The items the server received from `from` to `to`, both included (an invalid bound leaves
     // that side open), oldest first, without their bodies. Opens the inbox first when needed.
     ErrorInfo list(const QDateTime& from, const QDateTime& to, QList<MailItem>& items);
+
+    // Fetches the whole content of many listed items with one command (UID FETCH of their UID
+    // set, BODY.PEEK: the mail stays unread), instead of one round trip per message. Items
+    // already fetched, or not listed by this reader, are left as they are. An item the server
+    // no longer has stays unfetched and is named in the error; the others get their content.
+    ErrorInfo fetchContents(const QList<MailItem>& items);
 
     quint32 uidValidity() const;
     void close();

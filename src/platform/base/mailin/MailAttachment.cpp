@@ -1,13 +1,24 @@
 #include "mailin/MailAttachment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 // The error number the intake treats as "path or file access error".
 constexpr int PathFileAccessError = 75;
+
+// How a file being written begins its name until it is complete (no attachment name can: a
+// plain name has no leading dot).
+const QString kPartial = QStringLiteral(".parcial-");
 
 bool droppedCharacter(QChar c) {
     switch (c.category()) {
@@ -101,13 +112,20 @@ QString MailAttachment::numberedName(const QString& plainName, int n) {
     return stem + suffix;
 }
 
-QString MailAttachment::saveTo(const QString& folder, const QString& name, ErrorInfo* error) const {
+QString MailAttachment::saveTo(const QString& folder, const QString& name, ErrorInfo* error, Sync sync) const {
     auto fail = [&](const QString& text) {
         if (error) *error = ErrorInfo{PathFileAccessError, text, QStringLiteral("MailAttachment")};
         return QString();
     };
     if (folder.trimmed().isEmpty()) return fail(QStringLiteral("No se indicó la carpeta donde guardar el adjunto."));
+    const bool existed = QFileInfo(folder).isDir();
     if (!QDir().mkpath(folder)) return fail(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+    // A program that died while writing here left its part-written file behind; the message is
+    // being saved again now.
+    if (existed && sync == Sync::Later) {
+        for (const QString& left : QDir(folder).entryList({kPartial + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(QDir(folder).absoluteFilePath(left));
+    }
 
     // A plain name has no separator, so the path is always directly inside the folder.
     const QString plain = name.isEmpty() ? fileName_ : plainFileName(name);
@@ -119,10 +137,33 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
     if (existing.isSymLink() && !QFile::remove(path))
         return fail(QStringLiteral("No se pudo reemplazar el archivo %1").arg(path));
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data_) != data_.size() || !file.commit())
-        return fail(QStringLiteral("No se pudo guardar el adjunto en %1: %2").arg(path, file.errorString()));
+    if (sync == Sync::Now) {
+        QSaveFile file(path);
+        file.setDirectWriteFallback(false);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data_) != data_.size() || !file.commit())
+            return fail(QStringLiteral("No se pudo guardar el adjunto en %1: %2").arg(path, file.errorString()));
+    } else {
+        // Written beside it under a name of its own, then renamed over it: the name always
+        // holds a whole file (rename replaces a link left there, never writes through it).
+        const QString partial = QDir(folder).absoluteFilePath(kPartial + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QFile file(partial);
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(data_) == data_.size() && file.flush();
+        const QString problem = file.errorString();
+        file.close();
+        if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+            const QString why = written ? QString::fromLocal8Bit(std::strerror(errno)) : problem;
+            QFile::remove(partial);
+            return fail(QStringLiteral("No se pudo guardar el adjunto en %1: %2").arg(path, why));
+        }
+    }
     if (error) *error = ErrorInfo{};
     return path;
+}
+
+bool MailAttachment::syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }

@@ -25,10 +25,19 @@ public:
     const QByteArray& data() const { return data_; }
     qint64 size() const { return data_.size(); }
 
+    // When the written file is forced to the disk: at once, or by one syncFolder() for many.
+    enum class Sync { Now, Later };
+
     // Writes the attachment into `folder` (created when missing) as `name`, or as fileName()
     // when `name` is empty; `name` is reduced to a plain name too. An existing file of that name
-    // is replaced, as the mail client's save does. Returns the full path, or "" with `error` set.
-    QString saveTo(const QString& folder, const QString& name = QString(), ErrorInfo* error = nullptr) const;
+    // is replaced whole, never left half written, as the mail client's save does. Returns the
+    // full path, or "" with `error` set.
+    QString saveTo(const QString& folder, const QString& name = QString(), ErrorInfo* error = nullptr,
+                   Sync sync = Sync::Now) const;
+
+    // Forces everything written on the file system of `folder` to the disk: after saving many
+    // attachments with Sync::Later, one call instead of one per file. False when it failed.
+    static bool syncFolder(const QString& folder);
 
     void setFileName(const QString& name) { fileName_ = plainFileName(name); }
 

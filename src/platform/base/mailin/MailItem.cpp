@@ -8,6 +8,7 @@ struct MailItem::Data {
     QString conversationId;
     ParsedMessage message;  // headers from the listing; bodies and attachments once fetched
     ContentFetcher fetcher;
+    qint64 size = 0;
     bool fetched = false;
     bool unusable = false;
     QString unusableReason;
@@ -16,8 +17,9 @@ struct MailItem::Data {
 MailItem::MailItem() : d_(std::make_shared<Data>()) {}
 
 MailItem::MailItem(QDateTime receivedTime, QString entryId, QString conversationId, const ParsedMessage& headers,
-                   ContentFetcher fetcher)
+                   ContentFetcher fetcher, qint64 size)
     : d_(std::make_shared<Data>()) {
+    d_->size = size;
     d_->receivedTime = std::move(receivedTime);
     d_->entryId = std::move(entryId);
     d_->conversationId = std::move(conversationId);
@@ -37,6 +39,7 @@ QString MailItem::senderName() const { return d_->message.senderName; }
 QString MailItem::to() const { return d_->message.to; }
 QString MailItem::cc() const { return d_->message.cc; }
 QString MailItem::conversationId() const { return d_->conversationId; }
+qint64 MailItem::size() const { return d_->size; }
 bool MailItem::contentFetched() const { return d_->fetched; }
 bool MailItem::isUnusable() const { return d_->unusable; }
 QString MailItem::unusableReason() const { return d_->unusableReason; }
@@ -50,7 +53,12 @@ ErrorInfo MailItem::fetchContent() const {
     QByteArray raw;
     ErrorInfo error = d_->fetcher(raw);
     if (error.number != 0) return error;
+    setContent(raw);
+    return {};
+}
 
+void MailItem::setContent(const QByteArray& raw) const {
+    if (d_->fetched) return;
     ParsedMessage full = MimeParser::parse(raw);
     if (full.usable) {
         d_->message.htmlBody = std::move(full.htmlBody);
@@ -62,7 +70,6 @@ ErrorInfo MailItem::fetchContent() const {
     }
     d_->fetched = true;
     d_->fetcher = nullptr;  // lets the connection go once every item has its content
-    return {};
 }
 
 QString MailItem::htmlBody() const {

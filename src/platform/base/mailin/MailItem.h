@@ -20,7 +20,7 @@ public:
 
     MailItem();
     MailItem(QDateTime receivedTime, QString entryId, QString conversationId, const ParsedMessage& headers,
-             ContentFetcher fetcher);
+             ContentFetcher fetcher, qint64 size = 0);
 
     QDateTime receivedTime() const;   // when the server received it, in local time
     QString subject() const;
@@ -30,12 +30,16 @@ public:
     QString to() const;
     QString cc() const;
     QString conversationId() const;   // see MailIdentifiers::conversationId
+    qint64 size() const;              // the whole message's bytes as the server counts them; 0 unknown
 
     // Fetches and parses the whole message unless that was done already. On failure (the server
     // could not be reached) nothing is kept, so a later call tries again; a message that arrives
     // but cannot be read makes the item unusable and counts as fetched.
     ErrorInfo fetchContent() const;
     bool contentFetched() const;
+    // Takes the whole message fetched by other means (many messages in one request) and parses
+    // it, as fetchContent would have. Nothing happens when the content is already there.
+    void setContent(const QByteArray& message) const;
 
     // These fetch the content when needed; when that fails they are empty (fetchContent() gives
     // the reason).
