@@ -96,7 +96,7 @@ QPushButton* boton(const char* nombre, const QString& texto, QWidget* padre, boo
 
 QString frmAcceso::DireccionFabricante() { return QStringLiteral("https://www.zedanor.com.ar"); }
 
-frmAcceso::frmAcceso() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+frmAcceso::frmAcceso() : QDialog(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
     construirVentana();

@@ -90,7 +90,9 @@ protected:
 TEST_F(frmAccesoTest, AbreConLosControlesYLasIndicacionesDeLaSuite) {
     frmAcceso& f = *frmAcceso::instancia();
     EXPECT_EQ(f.windowTitle(), "Control de Acceso");
-    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+    // A normal window: the operator can move it off whatever it covers.
+    EXPECT_FALSE(f.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowTitleHint);
     const std::vector<std::pair<const char*, QString>> botones = {
         {"bcAceptar", "Conectar"}, {"bcCancelar", "Cancelar"}, {"CmdRegistrar", "Registrar"},
         {"CmdLineaComando", "Crear Acceso Directo"}};
