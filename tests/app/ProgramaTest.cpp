@@ -55,6 +55,22 @@ TEST_F(ProgramaTest, AdminCreaLaBaseYElProgramaIngresa) {
     EXPECT_TRUE(running);
 }
 
+TEST_F(ProgramaTest, AdminRechazaLosNombresQueNoPuedenIngresarYDiceCualesSirven) {
+    ASSERT_EQ(admin({"crear-base", "demo"}), 0) << salida.constData();
+    // A user name with a separator of the parameter line could never log in.
+    for (const char* nombre : {"ana;x", "ana|x", "a=b", "  "}) {
+        EXPECT_NE(admin({"usuario", "demo", nombre}, "Clave-de-prueba\n"), 0) << nombre;
+        EXPECT_TRUE(salida.contains("un nombre de usuario no puede estar vacío ni llevar")) << salida.constData();
+    }
+    for (const QStringList& orden : {QStringList{"crear-base", "../fuera"}, QStringList{"usuario", "a/b", "ana"},
+                                     QStringList{"ejemplos", "a;b"}}) {
+        EXPECT_NE(admin(orden, "x\n"), 0) << orden.join(' ').toStdString();
+        EXPECT_TRUE(salida.contains("un nombre de base lleva")) << salida.constData();
+    }
+    // Spanish letters in a user's name are fine.
+    EXPECT_EQ(admin({"usuario", "demo", "Muñoz Peña"}, "Clave-de-prueba\n"), 0) << salida.constData();
+}
+
 TEST_F(ProgramaTest, EjemplosRechazadosNoDejanNinguno) {
     ScopedEnvironment entorno;
     entorno.set("BUZON_DATOS", dir.filePath("datos").toUtf8());
