@@ -449,7 +449,8 @@ void frmAcceso::CmdRegistrar_Click() {
 }
 
 void frmAcceso::CmdLineaComando_Click() {
-    const ResultadoAccesoDirecto r = CrearAccesoDirecto(TxtServidor->text(), TxtDbName->text(), TxtUserId->text());
+    // A box still showing its prompt has no value: an embedded database's launcher has no server.
+    const ResultadoAccesoDirecto r = CrearAccesoDirecto(valor(TxtServidor), valor(TxtDbName), valor(TxtUserId));
     switch (r.estado) {
     case ResultadoAccesoDirecto::YaExiste:
         Dialogs::MsgBox(QStringLiteral("El acceso directo ya existe."), Dialogs::Information, QStringLiteral("Acceso Directo"));
