@@ -303,7 +303,14 @@ void FrmConfig::CmdAceptar_Click() {
     v.attachmentsFolder = TxtCarpetaAdjuntos->text();
     const bool retorna = MailSettings::GrabaAdicionales(v);
     TxtDias->setText(v.days);
-    if (!retorna) close();
+    if (!retorna) {
+        close();
+        return;
+    }
+    // The attachments folder must be fixed: the window stays open on it.
+    SSTab1->setCurrentWidget(TxtCarpetaAdjuntos->parentWidget());
+    TxtCarpetaAdjuntos->setFocus(Qt::OtherFocusReason);
+    TxtCarpetaAdjuntos->selectAll();
 }
 
 void FrmConfig::TxtFields_GotFocus(int index) { campoActual_ = index; }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,8 +47,12 @@ protected:
 TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaLaMuestra) {
     FrmConfig* w = abrir();
     EXPECT_EQ(w->windowTitle(), "Configuracion envio eMail - Datos de la Cuenta");
-    // Keys never stored show as one blank, as the suite reads them.
-    EXPECT_EQ(campo(w, 0)->text(), " ");
+    // Keys never stored fill no box (the password box shows no dot).
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(campo(w, i)->text(), "") << i;
+    EXPECT_EQ(find<QPlainTextEdit>(w, "TxtFields_6")->toPlainText(), "");
+    for (const char* nombre : {"txtOtroServer", "TxtPuerto", "TxtCarpetaAdjuntos", "TxtDias"})
+        EXPECT_EQ(find<QLineEdit>(w, nombre)->text(), "") << nombre;
+    EXPECT_EQ(find<QComboBox>(w, "CmbActualizaOutlook")->currentText(), "");
 
     const QStringList cuenta = {"ana@example.com", "s3cr3ta ñ", "ventas@example.com", "Ventas Ejemplo", "copia@example.com", "Su pedido"};
     for (int i = 0; i < cuenta.size(); ++i) typeInto(campo(w, i), cuenta.at(i));
@@ -248,24 +253,42 @@ TEST_F(FrmConfigTest, UnaCarpetaQueNoPuedeSerRutaPideFijarlaDeNuevo) {
     EXPECT_EQ(valor("OTULTIMOSDIAS_ANA").toString(), "30");
 }
 
-TEST_F(FrmConfigTest, UnaCarpetaQueNoSePuedeCrearSeAvisaYSeGuardaIgual) {
+TEST_F(FrmConfigTest, UnaCarpetaQueNoSePuedeCrearNoSeGuardaYLaVentanaQuedaEnElla) {
+    guardar("EMAIL_CARPETAADJUNTOS", "/srv/anterior");
     QFile archivo(carpetas.path() + "/un_archivo");
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.close();
     const QString carpeta = carpetas.path() + "/un_archivo/adjuntos";
     FrmConfig* w = abrir();
-    typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), carpeta);
+    find<QTabWidget>(w, "SSTab1")->setCurrentIndex(0);
+    auto* caja = find<QLineEdit>(w, "TxtCarpetaAdjuntos");
+    typeInto(caja, carpeta);
+    QPointer<QWidget> ventana(w);
     answers.answer(Dialogs::OK);
     aceptar(w);
     EXPECT_EQ(answers.last().text, "Ruta inválida: " + carpetas.path() + "/un_archivo/");
     EXPECT_EQ(answers.last().style, Dialogs::Critical | Dialogs::OKOnly);
-    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), carpeta);
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), "/srv/anterior");
+    ASSERT_FALSE(closed(ventana));
+    EXPECT_EQ(find<QTabWidget>(w, "SSTab1")->currentIndex(), 1);
+    EXPECT_TRUE(caja->hasFocus());
+    EXPECT_EQ(caja->text(), carpeta);
+    // The other settings were written all the same.
+    EXPECT_EQ(valor("OTULTIMOSDIAS_ANA").toString(), "30");
+
+    // A folder that can be made is made, stored, and the window closes.
+    const QString buena = carpetas.path() + "/adjuntos/nuevos";
+    typeInto(caja, buena);
+    aceptar(w);
+    EXPECT_TRUE(closed(ventana));
+    EXPECT_TRUE(QFileInfo(buena).isDir());
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), buena);
 
     // An emptied folder box leaves the stored folder as it was.
     w = abrir();
     typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), "");
     aceptar(w);
-    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), carpeta);
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), buena);
 }
 
 TEST_F(FrmConfigTest, CancelarNoEscribeNada) {
