@@ -19,7 +19,11 @@
 #include <QTimer>
 
 #include "commontools/Credentials.h"
+#include "fixtures/DovecotServer.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "mailin/ImapConnection.h"
+#include "workstation/DataFolder.h"
+#include "workstation/IniFile.h"
 #include "mail_send/FrmConfig.h"
 #include "MailWindowTest.h"
 
@@ -67,7 +71,6 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     typeInto(find<QLineEdit>(w, "TxtPuerto"), "587");
     click(find<QRadioButton>(w, "OptAdjunto_3"));
     click(find<QCheckBox>(w, "ChkSSL"));
-    click(find<QCheckBox>(w, "ChkOutlook"));
 
     find<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
     const QString carpeta = carpetas.path() + "/mail/adjuntos/recibidos";
@@ -101,7 +104,7 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
         {"EMAIL_USUARIO", "ana@example.com"}, {"EMAIL_DE", "ventas@example.com"}, {"EMAIL_NOMBRE", "Ventas Ejemplo"},
         {"EMAIL_PARA", "copia@example.com"}, {"EMAIL_ASUNTO", "Su pedido"}, {"EMAIL_MENSAJE", "Adjuntamos el comprobante.\nSaludos"},
         {"EMAIL_SERVER", "Otro"}, {"EMAIL_OTROSERVER", "smtp.example.com"}, {"EMAIL_PUERTO", "587"},
-        {"EMAIL_FORMATOADJUNTO", "PDF"}, {"EMAIL_SSL", "SI"}, {"EMAIL_OUTLOOK", "SI"}, {"EMAIL_FIRMA_ANA", "SI"},
+        {"EMAIL_FORMATOADJUNTO", "PDF"}, {"EMAIL_SSL", "SI"}, {"EMAIL_OUTLOOK", "NO"}, {"EMAIL_FIRMA_ANA", "SI"},
         {"ACTUA_SERVIDORMAIL_" + estacion(), "SI"}, {"ACTUALIZA_OUTLOOK_" + estacion(), "Ultima Semana"},
         {"MAILAUTOMATICAOT_ANA", "SI"}, {"OTULTIMOSDIAS_ANA", "30"}, {"EMAIL_CARPETAADJUNTOS", carpeta},
     };
@@ -122,7 +125,7 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     EXPECT_EQ(find<QLineEdit>(w, "txtOtroServer")->text(), "smtp.example.com");
     EXPECT_EQ(find<QLineEdit>(w, "TxtPuerto")->text(), "587");
     EXPECT_TRUE(find<QRadioButton>(w, "OptAdjunto_3")->isChecked());
-    for (const char* chk : {"ChkSSL", "ChkOutlook", "ChkServerMail", "ChkEmail"}) EXPECT_TRUE(find<QCheckBox>(w, chk)->isChecked()) << chk;
+    for (const char* chk : {"ChkSSL", "ChkServerMail", "ChkEmail"}) EXPECT_TRUE(find<QCheckBox>(w, chk)->isChecked()) << chk;
     EXPECT_EQ(find<QComboBox>(w, "CmbActualizaOutlook")->currentText(), "Ultima Semana");
     EXPECT_EQ(find<QLineEdit>(w, "TxtDias")->text(), "30");
     EXPECT_EQ(find<QLineEdit>(w, "TxtCarpetaAdjuntos")->text(), carpeta);
@@ -132,6 +135,75 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     auto* texto = find<QTextEdit>(w, "RtextMsj");
     EXPECT_EQ(texto->toPlainText(), "Recibimos su pedido");
     EXPECT_GE(texto->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveAlAbrir) {
+    DovecotServer server(carpetas.path() + "/imap");
+    server.addUser("ventas", "clave-ventas");
+    BUZON_REQUIRE_SERVER(server.start(), server);
+    const QString cuenta = "ventas-" + name + "@example.com";
+
+    FrmConfig* w = abrir();
+    // The local mail client's option is gone: its place holds the incoming mail.
+    EXPECT_EQ(w->findChild<QCheckBox*>("ChkOutlook"), nullptr);
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapServidor")->text(), "");
+    typeInto(campo(w, 2), cuenta);
+    typeInto(find<QLineEdit>(w, "TxtImapServidor"), "127.0.0.1");
+    find<QComboBox>(w, "CboImapSeguridad")->setCurrentIndex(2);  // none: the fixture's plain port
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapPuerto")->text(), "143");
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), QString::number(server.port()));
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas");
+    auto* clave = find<QLineEdit>(w, "TxtImapClave");
+    EXPECT_EQ(clave->echoMode(), QLineEdit::Password);
+
+    // Probar: the server's refusal in Spanish, then its acceptance.
+    typeInto(clave, "equivocada");
+    answers.answer(Dialogs::OK);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+    EXPECT_EQ(answers.last().text, QString("El servidor de correo 127.0.0.1:%1 rechazó el usuario o la clave de la cuenta %2.")
+                                       .arg(server.port())
+                                       .arg(cuenta));
+    EXPECT_EQ(answers.last().style, Dialogs::Critical);
+    EXPECT_EQ(answers.last().title, "Correo entrante");
+    typeInto(clave, "clave-ventas");
+    answers.answer(Dialogs::OK);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+    EXPECT_EQ(answers.last().text, "El servidor de correo entrante 127.0.0.1 aceptó el usuario y la contraseña.");
+    EXPECT_EQ(answers.last().style, Dialogs::Information);
+
+    // A port that is no port is refused before anything is written.
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), "99999");
+    QPointer<QWidget> ventana(w);
+    answers.answer(Dialogs::OK);
+    aceptar(w);
+    EXPECT_EQ(answers.last().text, "El puerto del correo entrante debe ser un número entre 1 y 65535.");
+    ASSERT_FALSE(closed(ventana));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), QString::number(server.port()));
+    aceptar(w);
+    EXPECT_TRUE(closed(ventana));
+
+    // Stored where the inbox reader reads it, the password encoded, and it logs in.
+    const ImapAccountSettings leida = ImapAccountSettings::load(cuenta);
+    EXPECT_EQ(leida.server, "127.0.0.1");
+    EXPECT_EQ(leida.port, server.port());
+    EXPECT_EQ(leida.security, ImapAccountSettings::Security::None);
+    EXPECT_EQ(leida.user, "ventas");
+    EXPECT_EQ(leida.password, "clave-ventas");
+    IniFile ini(DataFolder::file("QX000PR.INI"));
+    EXPECT_TRUE(ini.read(ImapAccountSettings::sectionName(cuenta), "Clave").startsWith("enc1:"));
+    ImapConnection conexion;
+    const ErrorInfo abierta = conexion.open(leida);
+    EXPECT_EQ(abierta.number, 0) << abierta.description.toStdString();
+
+    // The next opening shows it again.
+    w = abrir();
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapServidor")->text(), "127.0.0.1");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapPuerto")->text(), QString::number(server.port()));
+    EXPECT_EQ(find<QComboBox>(w, "CboImapSeguridad")->currentIndex(), 2);
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapUsuario")->text(), "ventas");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapClave")->text(), "clave-ventas");
+    for (const char* k : {"Servidor", "Puerto", "Seguridad", "Usuario", "Clave"}) ini.removeKey(ImapAccountSettings::sectionName(cuenta), k);
 }
 
 TEST_F(FrmConfigTest, ElPreajusteFijaElPuertoYUnPuertoGuardadoGanaAlAbrir) {
