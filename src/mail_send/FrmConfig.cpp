@@ -318,6 +318,9 @@ void FrmConfig::Inicializa() {
             TxtImapPuerto->setText(QString::number(imap.port));
             TxtImapUsuario->setText(imap.user);
             TxtImapClave->setText(imap.password);
+            claveImapIlegible_ = imap.passwordUnreadable;
+            if (claveImapIlegible_)
+                TxtImapClave->setPlaceholderText(QStringLiteral("La contraseña guardada no se puede leer en este equipo"));
         }
     }
     if (!v.autoMailSet) return;
@@ -399,6 +402,7 @@ std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante() {
     s.security = static_cast<ImapAccountSettings::Security>(std::max(0, CboImapSeguridad->currentIndex()));
     s.user = TxtImapUsuario->text().trimmed();
     s.password = TxtImapClave->text();
+    s.passwordUnreadable = claveImapIlegible_;
     if (s.server.isEmpty()) return rechazo(QStringLiteral("Indique el servidor de correo entrante (IMAP)."), TxtImapServidor);
     const QString puerto = TxtImapPuerto->text().trimmed();
     bool ok = true;

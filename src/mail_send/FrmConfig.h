@@ -87,4 +87,5 @@ private:
     bool hayError_ = false;
     bool claveIlegible_ = false;  // the stored password could not be read here
     bool outlook_ = false;        // the local mail client's option, kept as stored
+    bool claveImapIlegible_ = false;  // the stored incoming-mail password could not be read here
 };

@@ -206,6 +206,41 @@ TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveA
     for (const char* k : {"Servidor", "Puerto", "Seguridad", "Usuario", "Clave"}) ini.removeKey(ImapAccountSettings::sectionName(cuenta), k);
 }
 
+TEST_F(FrmConfigTest, UnaClaveDeCorreoEntranteDeOtroPuestoNoSeBorraAlAceptar) {
+    ScopedEnvironment env;
+    env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/otra_estacion.key").toUtf8());
+    const QString cuenta = "entrante-" + name + "@example.com";
+    ImapAccountSettings guardada;
+    guardada.account = cuenta;
+    guardada.server = "imap.example.com";
+    guardada.user = "ventas";
+    guardada.password = "clave de la empresa";
+    ASSERT_EQ(guardada.save().number, 0);
+    IniFile ini(DataFolder::file("QX000PR.INI"));
+    const QString seccion = ImapAccountSettings::sectionName(cuenta);
+    const QString ajena = ini.read(seccion, "Clave");
+    env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/esta_estacion.key").toUtf8());
+    CommonTools::EncodeText("x");  // this workstation has a key of its own
+    guardar("EMAIL_DE", cuenta);
+
+    FrmConfig* w = abrir();
+    auto* clave = find<QLineEdit>(w, "TxtImapClave");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapServidor")->text(), "imap.example.com");
+    EXPECT_EQ(clave->text(), "");
+    EXPECT_FALSE(clave->placeholderText().isEmpty());
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas2");
+    aceptar(w);
+    EXPECT_EQ(ini.read(seccion, "Usuario"), "ventas2");
+    EXPECT_EQ(ini.read(seccion, "Clave"), ajena);
+
+    // A password typed here replaces it.
+    w = abrir();
+    typeInto(find<QLineEdit>(w, "TxtImapClave"), "nueva");
+    aceptar(w);
+    EXPECT_EQ(ImapAccountSettings::load(cuenta).password, "nueva");
+    for (const char* k : {"Servidor", "Puerto", "Seguridad", "Usuario", "Clave"}) ini.removeKey(seccion, k);
+}
+
 TEST_F(FrmConfigTest, ElPreajusteFijaElPuertoYUnPuertoGuardadoGanaAlAbrir) {
     guardar("EMAIL_SERVER", "gmail");
     guardar("EMAIL_PUERTO", "2525");
