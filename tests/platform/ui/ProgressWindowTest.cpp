@@ -48,14 +48,17 @@ TEST_F(ProgressWindowTest, SeApartaMientrasHayUnaCajaOUnDialogoYVuelveDespues) {
     EXPECT_TRUE(w.isVisible());
     otra.hide();
 
-    // A real box of the dialog layer, answered by a click as a person would.
+    // A real box of the dialog layer, answered by a click as a person would; the wait window,
+    // even when the operator clicked on it, is not the box's owner.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     Dialogs::installQtDialogs();
     bool ocultaBajoLaCaja = false;
     bool cajaConTitulo = false;
     QTimer::singleShot(0, [&] {
         auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(caja, nullptr);
-        ocultaBajoLaCaja = !w.isVisible();
+        ocultaBajoLaCaja = !w.isVisible() && caja->parentWidget() != &w;
         cajaConTitulo = !(caja->windowFlags() & Qt::FramelessWindowHint) && (caja->windowFlags() & Qt::WindowTitleHint);
         caja->buttons().first()->click();
     });
