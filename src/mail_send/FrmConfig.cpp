@@ -356,7 +356,7 @@ void FrmConfig::CmdAceptar_Click() {
     const bool hayEntrante = !TxtImapServidor->text().trimmed().isEmpty() || !TxtImapUsuario->text().trimmed().isEmpty() ||
                              !TxtImapClave->text().isEmpty();
     std::optional<ImapAccountSettings> entrante;
-    if (hayEntrante && !(entrante = cuentaEntrante())) return;
+    if (hayEntrante && !(entrante = cuentaEntrante(true))) return;
     try {
         MailSettings::GrabarCuenta(v);
     } catch (const BuzonError& e) {
@@ -389,7 +389,7 @@ void FrmConfig::CmdAceptar_Click() {
     TxtCarpetaAdjuntos->selectAll();
 }
 
-std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante() {
+std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante(bool paraGuardar) {
     auto rechazo = [this](const QString& texto, QWidget* caja) {
         Dialogs::MsgBox(texto, Dialogs::Exclamation, QStringLiteral("Correo entrante"));
         SSTab1->setCurrentIndex(0);
@@ -410,7 +410,8 @@ std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante() {
     if (!ok || s.port < 1 || s.port > 65535)
         return rechazo(QStringLiteral("El puerto del correo entrante debe ser un número entre 1 y 65535."), TxtImapPuerto);
     if (s.user.isEmpty()) return rechazo(QStringLiteral("Indique el usuario del correo entrante."), TxtImapUsuario);
-    if (s.account.isEmpty())
+    if (!paraGuardar && s.account.isEmpty()) s.account = s.user;  // only names it in the messages
+    if (paraGuardar && s.account.isEmpty())
         return rechazo(QStringLiteral("El correo entrante se guarda con la cuenta del remitente: indique la cuenta de correo "
                                       "del remitente (De:)."),
                        TxtFields->box(2));
@@ -418,7 +419,7 @@ std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante() {
 }
 
 void FrmConfig::CmdProbarImap_Click() {
-    const std::optional<ImapAccountSettings> cuenta = cuentaEntrante();
+    const std::optional<ImapAccountSettings> cuenta = cuentaEntrante(false);
     if (!cuenta) return;
     // The login runs on a thread of its own while the window keeps answering.
     ErrorInfo resultado;

@@ -49,9 +49,10 @@ private:
     QWidget* construirCuenta();
     QWidget* construirAdicionales();
     QWidget* construirEntrante(QWidget* parent);
-    // The incoming-mail account as typed (the sender's address names it); std::nullopt after
-    // telling the operator what is missing or wrong, with the focus on that box.
-    std::optional<ImapAccountSettings> cuentaEntrante();
+    // The incoming-mail account as typed (the sender's address names it, needed only to store
+    // it); std::nullopt after telling the operator what is missing or wrong, with the focus on
+    // that box.
+    std::optional<ImapAccountSettings> cuentaEntrante(bool paraGuardar);
     void Inicializa();
     void TxtFields_GotFocus(int index);
     void TxtFields_KeyDown(int index, int* keyCode, Qt::KeyboardModifiers shift);
