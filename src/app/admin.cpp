@@ -53,8 +53,16 @@ QString leerClave(const char* pregunta) {
     return linea;
 }
 
+// Every refusal of a name says which names are taken.
+const QString kNombresDeBase = QStringLiteral(
+    "un nombre de base lleva letras sin acentos, dígitos, \"_\", \".\", \"-\" o espacios, y empieza con letra, dígito o \"_\"");
+const QString kNombresDeUsuario = QStringLiteral(
+    "un nombre de usuario no puede estar vacío ni llevar \";\", \"|\" o \"=\" (separan la línea de parámetros del programa); "
+    "puede llevar letras (también con acentos y ñ), dígitos, espacios y otros signos");
+
 int crearBase(const QString& nombre) {
-    if (DataAccess::embeddedPath(nombre).isEmpty()) return falla(QStringLiteral("el nombre de base \"%1\" no es válido").arg(nombre));
+    if (DataAccess::embeddedPath(nombre).isEmpty())
+        return falla(QStringLiteral("el nombre de base \"%1\" no es válido: %2").arg(nombre, kNombresDeBase));
     DataAccess db;
     if (!abrir(db, nombre, false)) return falla(errores(db));
     std::printf("%s\n", DataAccess::embeddedPath(nombre).toLocal8Bit().constData());
@@ -63,8 +71,15 @@ int crearBase(const QString& nombre) {
 
 int usuario(const QString& base, const QString& nombre) {
     DataAccess db;
+    if (DataAccess::embeddedPath(base).isEmpty())
+        return falla(QStringLiteral("el nombre de base \"%1\" no es válido: %2").arg(base, kNombresDeBase));
     if (!abrir(db, base, true)) return falla(QStringLiteral("no existe la base \"%1\"; créela con: buzon-admin crear-base %1").arg(base));
-    if (nombre.trimmed().isEmpty()) return falla(QStringLiteral("falta el nombre del usuario"));
+    if (nombre.trimmed().isEmpty()) return falla(QStringLiteral("falta el nombre del usuario: %1").arg(kNombresDeUsuario));
+    // The program's parameter line cuts its values at these: a user named with one could never log in.
+    for (const QChar separador : {QLatin1Char(';'), QLatin1Char('|'), QLatin1Char('=')}) {
+        if (nombre.contains(separador))
+            return falla(QStringLiteral("el nombre de usuario \"%1\" no es válido: %2").arg(nombre, kNombresDeUsuario));
+    }
     const QString clave = leerClave("Contraseña: ");
     if (isatty(STDIN_FILENO) && leerClave("Repita la contraseña: ") != clave) return falla(QStringLiteral("las contraseñas no coinciden"));
     if (clave.isEmpty()) return falla(QStringLiteral("la contraseña no puede estar vacía"));
@@ -86,6 +101,8 @@ int usuario(const QString& base, const QString& nombre) {
 
 int ejemplos(const QString& base) {
     DataAccess db;
+    if (DataAccess::embeddedPath(base).isEmpty())
+        return falla(QStringLiteral("el nombre de base \"%1\" no es válido: %2").arg(base, kNombresDeBase));
     if (!abrir(db, base, true)) return falla(QStringLiteral("no existe la base \"%1\"").arg(base));
     const char* filas[] = {
         "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) SELECT 'EMPRESA', 'Empresa de demostración', 'DATOS' "

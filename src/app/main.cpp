@@ -8,12 +8,15 @@
 #include "workstation/Locale.h"
 
 int main(int argc, char** argv) {
+    if (const auto estado = OpcionesInformativas(argc, argv, PROJECT_VERSION_TEXT)) return *estado;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("buzon"));
     QApplication::setApplicationDisplayName(QStringLiteral("Buzón"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     ProgramLocale::apply();
-    Dialogs::installQtDialogs();
+    // Without a display nobody could answer a box: the dialog layer's default logs it and
+    // answers as nobody being there would, and the reason still reaches the standard error.
+    if (HayPantalla(QGuiApplication::platformName())) Dialogs::installQtDialogs();
     RegistrarSubsistemas();
     return Main(app);
 }

@@ -55,6 +55,12 @@ QString tituloPrograma() {
 
 }  // namespace
 
+QString IconoAccesoDirecto() {
+    const QString ruta = QDir(QCoreApplication::applicationDirPath())
+                             .absoluteFilePath(QStringLiteral("../share/icons/hicolor/scalable/apps/buzon.svg"));
+    return QFile::exists(ruta) ? QDir::cleanPath(ruta) : QStringLiteral("buzon");
+}
+
 QString ArgumentosAccesoDirecto(const QString& servidor, const QString& baseDatos, const QString& usuario) {
     return ArmarLineaParametros(servidor, baseDatos, usuario, QString(), QString(), QString(), QString());
 }
@@ -112,7 +118,7 @@ ResultadoAccesoDirecto CrearAccesoDirecto(const QString& servidor, const QString
     }
     const QByteArray contenido = ContenidoAccesoDirecto(nombre, QCoreApplication::applicationFilePath(),
                                                         {argumentos},
-                                                        NombreEjecutable())
+                                                        IconoAccesoDirecto())
                                      .toUtf8();
     const bool escrito = file.write(contenido) == contenido.size() && file.flush();
     file.close();

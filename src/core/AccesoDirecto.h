@@ -26,6 +26,11 @@ struct ResultadoAccesoDirecto {
     QString descripcion;  // what went wrong (Error)
 };
 
+// The launcher's icon: the program's SVG at ../share/icons/hicolor/scalable/apps/buzon.svg
+// beside the executable (the build tree and an installation lay it out alike), by its full
+// path; the theme name "buzon" when it is not there.
+QString IconoAccesoDirecto();
+
 // Writes the launcher for this program, named after the program's title (the executable's name
 // when it has none), executable (0755). An existing launcher of that name is left untouched.
 ResultadoAccesoDirecto CrearAccesoDirecto(const QString& servidor, const QString& baseDatos, const QString& usuario);

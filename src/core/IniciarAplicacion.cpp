@@ -29,11 +29,20 @@ namespace {
 
 IniFile settings() { return IniFile(DataFolder::file(QStringLiteral("QX000PR.INI"))); }
 
+// Why the start-up ends the program: on the standard error, and in a box for the person who
+// started it from the desktop (without a display the dialog layer only logs it). Never a
+// secret in it: the reasons are the engine's texts and our own.
+void avisoFinDeInicio(const QString& motivo) {
+    std::fprintf(stderr, "buzon: %s\n", motivo.toLocal8Bit().constData());
+    Dialogs::MsgBox(QStringLiteral("El programa no puede iniciarse:\n\n") + motivo, Dialogs::Critical,
+                    QStringLiteral("Inicio del programa"));
+}
+
 // The start-up passes over an invalid argument (number 5: how a cut value comes out empty)
-// and ends on any other error; the reason goes to the standard error, never a secret in it.
+// and ends on any other error.
 int reporteInicio(const ErrorInfo& e, int, const QString&) {
     if (e.number == ErrorNumbers::Generic) return Dialogs::Ignore;
-    std::fprintf(stderr, "buzon: %s\n", e.description.toLocal8Bit().constData());
+    avisoFinDeInicio(e.description);
     return Dialogs::Abort;
 }
 
@@ -63,7 +72,7 @@ bool conectarPrincipal(const QString& servidor, const QString& base, bool pregun
     principal.Connect(preguntar, modo, cadena ? *cadena : QString(), true, true);
     if (!principal.Connected()) {
         const auto& errores = principal.Connection().Errors();
-        if (errores.Count() > 0) std::fprintf(stderr, "buzon: %s\n", errores.Item(errores.Count() - 1).Description.toLocal8Bit().constData());
+        if (errores.Count() > 0) avisoFinDeInicio(errores.Item(errores.Count() - 1).Description);
         return false;
     }
     ConectarBaseMetricas();

@@ -96,7 +96,7 @@ QPushButton* boton(const char* nombre, const QString& texto, QWidget* padre, boo
 
 QString frmAcceso::DireccionFabricante() { return QStringLiteral("https://www.zedanor.com.ar"); }
 
-frmAcceso::frmAcceso() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+frmAcceso::frmAcceso() : QDialog(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
     construirVentana();
@@ -154,7 +154,8 @@ void frmAcceso::construirVentana() {
     TxtServidor = caja("TxtServidor", QStringLiteral("ingrese el nombre del servidor e instancia"), framAcceso);
     CboPlataformaDB = new QComboBox(framAcceso);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
-    CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE")});
+    // The third entry is shown, never chosen: it is what an empty server means.
+    CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE"), QStringLiteral("Base embebida (SQLite)")});
     TxtPuerto = caja("TxtPuerto", QStringLiteral("Ingrese el Puerto "), framAcceso);
     TxtPuerto->setText(QStringLiteral("1433"));
     TxtPuerto->setMaximumWidth(60);
@@ -215,6 +216,7 @@ void frmAcceso::construirVentana() {
         connect(c, &QLineEdit::textChanged, this, [this, c] { MensajeInicial(c); });
     }
 
+    connect(TxtServidor, &QLineEdit::textChanged, this, [this] { MostrarPlataforma(); });
     connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
     connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
     connect(CmdRegistrar, &QPushButton::clicked, this, [this] { CmdRegistrar_Click(); });
@@ -245,7 +247,23 @@ bool frmAcceso::eventFilter(QObject* watched, QEvent* event) {
 
 void frmAcceso::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    MostrarPlataforma();
     TxtUserId->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAcceso::MostrarPlataforma() {
+    const bool embebida = valor(TxtServidor).trimmed().isEmpty();
+    if (embebida) {
+        if (!embebida_) puertoServidor_ = TxtPuerto->text();
+        CboPlataformaDB->setCurrentIndex(2);
+        TxtPuerto->clear();
+    } else {
+        if (CboPlataformaDB->currentIndex() == 2) CboPlataformaDB->setCurrentIndex(0);
+        if (embebida_) TxtPuerto->setText(puertoServidor_);
+    }
+    CboPlataformaDB->setEnabled(!embebida);
+    TxtPuerto->setEnabled(!embebida);
+    embebida_ = embebida;
 }
 
 void frmAcceso::MensajeInicial(QLineEdit* c) {
@@ -449,7 +467,8 @@ void frmAcceso::CmdRegistrar_Click() {
 }
 
 void frmAcceso::CmdLineaComando_Click() {
-    const ResultadoAccesoDirecto r = CrearAccesoDirecto(TxtServidor->text(), TxtDbName->text(), TxtUserId->text());
+    // A box still showing its prompt has no value: an embedded database's launcher has no server.
+    const ResultadoAccesoDirecto r = CrearAccesoDirecto(valor(TxtServidor), valor(TxtDbName), valor(TxtUserId));
     switch (r.estado) {
     case ResultadoAccesoDirecto::YaExiste:
         Dialogs::MsgBox(QStringLiteral("El acceso directo ya existe."), Dialogs::Information, QStringLiteral("Acceso Directo"));

@@ -72,10 +72,15 @@ private:
     QString valor(const QLineEdit* c) const;
     // Writes a box without bringing its prompt back.
     void ponerTexto(QLineEdit* c, const QString& texto);
+    // The platform and port shown for the server box's value: an empty server is the embedded
+    // database, which has neither a server platform nor a port.
+    void MostrarPlataforma();
 
     QString servidorEncontrado_;
     QString baseEncontrada_;
     std::optional<ConexionRegistrada> encontrada_;
     QString puerto_;
     bool ponerPrompt_ = false;
+    bool embebida_ = false;
+    QString puertoServidor_;
 };

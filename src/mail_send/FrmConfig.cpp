@@ -1,5 +1,7 @@
 #include "mail_send/FrmConfig.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +18,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QHideEvent>
+#include <QThread>
 
 #include "commontools/Interaction.h"
 #include "core/IniciarFormulario.h"
@@ -24,6 +29,7 @@
 #include "fields/FieldHelper.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
+#include "mailin/ImapConnection.h"
 #include "mail_send/MailSettings.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -166,16 +172,60 @@ QWidget* FrmConfig::construirCuenta() {
     m->addRow(QStringLiteral("Asunto:"), caja(5));
     m->addRow(QStringLiteral("Mensaje"), caja(6));
 
-    ChkOutlook = new QCheckBox(QStringLiteral("Usar OUTLOOK - Debe tener el outlook instalado y configurado en la pc"), tab);
-    ChkOutlook->setObjectName(QStringLiteral("ChkOutlook"));
+    // In place of the local mail client's option: this program reads the account's mail itself.
+    QWidget* entrante = construirEntrante(tab);
 
     auto* grid = new QGridLayout(tab);
     grid->addWidget(remotos, 0, 0);
     grid->addWidget(datos, 0, 1);
     grid->addWidget(adjunto, 1, 0);
     grid->addWidget(mensaje, 1, 1);
-    grid->addWidget(ChkOutlook, 2, 0, 1, 2);
+    grid->addWidget(entrante, 2, 0, 1, 2);
     return tab;
+}
+
+QWidget* FrmConfig::construirEntrante(QWidget* parent) {
+    auto* grupo = new QGroupBox(QStringLiteral("Correo entrante (IMAP) de la cuenta del remitente"), parent);
+    grupo->setObjectName(QStringLiteral("FraCorreoEntrante"));
+    auto linea = [grupo](const char* nombre) {
+        auto* c = new QLineEdit(grupo);
+        c->setObjectName(QString::fromLatin1(nombre));
+        return c;
+    };
+    TxtImapServidor = linea("TxtImapServidor");
+    TxtImapPuerto = linea("TxtImapPuerto");
+    TxtImapPuerto->setMaximumWidth(70);
+    CboImapSeguridad = new QComboBox(grupo);
+    CboImapSeguridad->setObjectName(QStringLiteral("CboImapSeguridad"));
+    // In the order of ImapAccountSettings::Security.
+    CboImapSeguridad->addItems({QStringLiteral("SSL/TLS"), QStringLiteral("STARTTLS"), QStringLiteral("Ninguna (sin cifrar)")});
+    TxtImapUsuario = linea("TxtImapUsuario");
+    TxtImapClave = linea("TxtImapClave");
+    TxtImapClave->setEchoMode(QLineEdit::Password);
+    CmdProbarImap = new QPushButton(QStringLiteral("Probar"), grupo);
+    CmdProbarImap->setObjectName(QStringLiteral("CmdProbarImap"));
+    CmdProbarImap->setAutoDefault(false);
+    connect(CmdProbarImap, &QPushButton::clicked, this, &FrmConfig::CmdProbarImap_Click);
+    // A port left empty or at a default (993, 143) follows the security chosen.
+    connect(CboImapSeguridad, &QComboBox::currentIndexChanged, this, [this](int indice) {
+        const QString puerto = TxtImapPuerto->text().trimmed();
+        if (!puerto.isEmpty() && puerto != QLatin1String("993") && puerto != QLatin1String("143")) return;
+        TxtImapPuerto->setText(QString::number(ImapAccountSettings::defaultPort(static_cast<ImapAccountSettings::Security>(indice))));
+    });
+
+    auto* g = new QGridLayout(grupo);
+    g->addWidget(new QLabel(QStringLiteral("Servidor"), grupo), 0, 0);
+    g->addWidget(TxtImapServidor, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Puerto"), grupo), 0, 2);
+    g->addWidget(TxtImapPuerto, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Seguridad"), grupo), 0, 4);
+    g->addWidget(CboImapSeguridad, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("Usuario"), grupo), 1, 0);
+    g->addWidget(TxtImapUsuario, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Contraseña"), grupo), 1, 2);
+    g->addWidget(TxtImapClave, 1, 3, 1, 2);
+    g->addWidget(CmdProbarImap, 1, 5);
+    return grupo;
 }
 
 QWidget* FrmConfig::construirAdicionales() {
@@ -257,7 +307,22 @@ void FrmConfig::Inicializa() {
     CmbActualizaOutlook->setEditText(v.intakePeriod);
     TxtDias->setText(v.days);
     ChkSSL->setChecked(v.ssl);
-    ChkOutlook->setChecked(v.outlook);
+    outlook_ = v.outlook;
+    // The incoming-mail account is the sender's address (the user name when there is none).
+    const QString cuenta = v.account.value(2).trimmed().isEmpty() ? v.account.value(0).trimmed() : v.account.value(2).trimmed();
+    if (!cuenta.isEmpty()) {
+        const ImapAccountSettings imap = ImapAccountSettings::load(cuenta);
+        if (imap.isConfigured()) {
+            TxtImapServidor->setText(imap.server);
+            CboImapSeguridad->setCurrentIndex(static_cast<int>(imap.security));
+            TxtImapPuerto->setText(QString::number(imap.port));
+            TxtImapUsuario->setText(imap.user);
+            TxtImapClave->setText(imap.password);
+            claveImapIlegible_ = imap.passwordUnreadable;
+            if (claveImapIlegible_)
+                TxtImapClave->setPlaceholderText(QStringLiteral("La contraseña guardada no se puede leer en este equipo"));
+        }
+    }
     if (!v.autoMailSet) return;
     ChkEmail->setChecked(v.autoMail);
     // Stored as rich text: shown with its formatting (plain text of older versions as it is).
@@ -286,13 +351,24 @@ void FrmConfig::CmdAceptar_Click() {
     v.port = TxtPuerto->text();
     v.attachment = OptAdjunto->checkedId() < 0 ? 4 : OptAdjunto->checkedId();
     v.ssl = ChkSSL->isChecked();
-    v.outlook = ChkOutlook->isChecked();
+    v.outlook = outlook_;
+    // The incoming-mail boxes are checked first: a refusal there writes nothing.
+    const bool hayEntrante = !TxtImapServidor->text().trimmed().isEmpty() || !TxtImapUsuario->text().trimmed().isEmpty() ||
+                             !TxtImapClave->text().isEmpty();
+    std::optional<ImapAccountSettings> entrante;
+    if (hayEntrante && !(entrante = cuentaEntrante(true))) return;
     try {
         MailSettings::GrabarCuenta(v);
     } catch (const BuzonError& e) {
         // The password could not be protected: nothing was written and the window stays open.
         CommonTools::ReportError(e.info(), Dialogs::Critical);
         return;
+    }
+    if (entrante) {
+        if (const ErrorInfo e = entrante->save(); e.number) {
+            CommonTools::ReportError(e, Dialogs::Critical);
+            return;
+        }
     }
     v.signature = RTxtFirma->toPlainText();
     v.mailStation = ChkServerMail->isChecked();
@@ -303,7 +379,72 @@ void FrmConfig::CmdAceptar_Click() {
     v.attachmentsFolder = TxtCarpetaAdjuntos->text();
     const bool retorna = MailSettings::GrabaAdicionales(v);
     TxtDias->setText(v.days);
-    if (!retorna) close();
+    if (!retorna) {
+        close();
+        return;
+    }
+    // The attachments folder must be fixed: the window stays open on it.
+    SSTab1->setCurrentWidget(TxtCarpetaAdjuntos->parentWidget());
+    TxtCarpetaAdjuntos->setFocus(Qt::OtherFocusReason);
+    TxtCarpetaAdjuntos->selectAll();
+}
+
+std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante(bool paraGuardar) {
+    auto rechazo = [this](const QString& texto, QWidget* caja) {
+        Dialogs::MsgBox(texto, Dialogs::Exclamation, QStringLiteral("Correo entrante"));
+        SSTab1->setCurrentIndex(0);
+        caja->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    };
+    ImapAccountSettings s;
+    s.account = TxtFields->text(2).trimmed().isEmpty() ? TxtFields->text(0).trimmed() : TxtFields->text(2).trimmed();
+    s.server = TxtImapServidor->text().trimmed();
+    s.security = static_cast<ImapAccountSettings::Security>(std::max(0, CboImapSeguridad->currentIndex()));
+    s.user = TxtImapUsuario->text().trimmed();
+    s.password = TxtImapClave->text();
+    s.passwordUnreadable = claveImapIlegible_;
+    if (s.server.isEmpty()) return rechazo(QStringLiteral("Indique el servidor de correo entrante (IMAP)."), TxtImapServidor);
+    const QString puerto = TxtImapPuerto->text().trimmed();
+    bool ok = true;
+    s.port = puerto.isEmpty() ? ImapAccountSettings::defaultPort(s.security) : puerto.toInt(&ok);
+    if (!ok || s.port < 1 || s.port > 65535)
+        return rechazo(QStringLiteral("El puerto del correo entrante debe ser un número entre 1 y 65535."), TxtImapPuerto);
+    if (s.user.isEmpty()) return rechazo(QStringLiteral("Indique el usuario del correo entrante."), TxtImapUsuario);
+    if (!paraGuardar && s.account.isEmpty()) s.account = s.user;  // only names it in the messages
+    if (paraGuardar && s.account.isEmpty())
+        return rechazo(QStringLiteral("El correo entrante se guarda con la cuenta del remitente: indique la cuenta de correo "
+                                      "del remitente (De:)."),
+                       TxtFields->box(2));
+    return s;
+}
+
+void FrmConfig::CmdProbarImap_Click() {
+    const std::optional<ImapAccountSettings> cuenta = cuentaEntrante(false);
+    if (!cuenta) return;
+    // The login runs on a thread of its own while the window keeps answering.
+    ErrorInfo resultado;
+    CommonTools::SetBusy(true);
+    CmdProbarImap->setEnabled(false);
+    QThread* hilo = QThread::create([&resultado, cuenta] {
+        ImapConnection conexion;
+        conexion.setTimeoutSeconds(20);
+        resultado = conexion.open(*cuenta);
+        conexion.close();
+    });
+    QEventLoop espera;
+    connect(hilo, &QThread::finished, &espera, &QEventLoop::quit);
+    hilo->start();
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    hilo->wait();
+    delete hilo;
+    CmdProbarImap->setEnabled(true);
+    CommonTools::SetBusy(false);
+    if (resultado.number == 0) {
+        Dialogs::MsgBox(QStringLiteral("El servidor de correo entrante %1 aceptó el usuario y la contraseña.").arg(cuenta->server),
+                        Dialogs::Information, QStringLiteral("Correo entrante"));
+    } else {
+        Dialogs::MsgBox(resultado.description, Dialogs::Critical, QStringLiteral("Correo entrante"));
+    }
 }
 
 void FrmConfig::TxtFields_GotFocus(int index) { campoActual_ = index; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <optional>
 
+#include "mailin/ImapAccountSettings.h"
 #include "windows/VentanaUnica.h"
 
 class QButtonGroup;
@@ -35,6 +37,8 @@ public:
     void CmdCancelar_Click();
     void CmdMostrar_Click();
     void CmbServidor_Click();
+    // Checks the incoming-mail login typed in the window against its server and says how it went.
+    void CmdProbarImap_Click();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -44,6 +48,11 @@ private:
     void construir();
     QWidget* construirCuenta();
     QWidget* construirAdicionales();
+    QWidget* construirEntrante(QWidget* parent);
+    // The incoming-mail account as typed (the sender's address names it, needed only to store
+    // it); std::nullopt after telling the operator what is missing or wrong, with the focus on
+    // that box.
+    std::optional<ImapAccountSettings> cuentaEntrante(bool paraGuardar);
     void Inicializa();
     void TxtFields_GotFocus(int index);
     void TxtFields_KeyDown(int index, int* keyCode, Qt::KeyboardModifiers shift);
@@ -56,7 +65,12 @@ private:
     QLineEdit* txtOtroServer;
     QLineEdit* TxtPuerto;
     QCheckBox* ChkSSL;
-    QCheckBox* ChkOutlook;
+    QLineEdit* TxtImapServidor;
+    QLineEdit* TxtImapPuerto;
+    QComboBox* CboImapSeguridad;
+    QLineEdit* TxtImapUsuario;
+    QLineEdit* TxtImapClave;
+    QPushButton* CmdProbarImap;
     QButtonGroup* OptAdjunto;
     QLineEdit* TxtCarpetaAdjuntos;
     QLineEdit* TxtDias;
@@ -73,4 +87,6 @@ private:
     int campoActual_ = 0;
     bool hayError_ = false;
     bool claveIlegible_ = false;  // the stored password could not be read here
+    bool outlook_ = false;        // the local mail client's option, kept as stored
+    bool claveImapIlegible_ = false;  // the stored incoming-mail password could not be read here
 };

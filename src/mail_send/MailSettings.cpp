@@ -27,6 +27,13 @@ void grabar(const QString& key, const QString& value, const QString& aux = QStri
     GrabaDfg(key, value, aux, false, kGrupoDatos, true, false);
 }
 
+// A stored value, "" for a key that has no row (the store reads it as one blank): a missing
+// key fills no box and reaches no setting.
+QString guardado(const QString& key) {
+    const QString value = Cfg(key);
+    return value == QLatin1String(" ") ? QString() : value;
+}
+
 }  // namespace
 
 const QStringList& accountKeys() {
@@ -76,7 +83,7 @@ QString intakeKey() { return QStringLiteral("ACTUALIZA_OUTLOOK_") + estacion(); 
 Values Leer() {
     Values v;
     for (const QString& key : accountKeys()) {
-        const QString stored = Cfg(key);
+        const QString stored = guardado(key);
         if (key != kPasswordKey) {
             v.account << stored;
             continue;
@@ -85,19 +92,19 @@ Values Leer() {
         v.passwordUnreadable = password.isEmpty() && !stored.trimmed().isEmpty();
         v.account << password;
     }
-    const QString preset = Cfg(QStringLiteral("eMail_Server")).trimmed();
+    const QString preset = guardado(QStringLiteral("eMail_Server")).trimmed();
     for (const QString& p : serverPresets()) {
         if (preset.compare(p, Qt::CaseInsensitive) == 0) v.preset = p;
     }
-    if (v.preset == QLatin1String("Otro")) v.otherServer = Cfg(QStringLiteral("eMail_OtroServer"));
-    v.attachment = attachmentOption(Cfg(QStringLiteral("eMail_FormatoAdjunto")));
-    v.port = Cfg(QStringLiteral("eMail_puerto")).trimmed();
+    if (v.preset == QLatin1String("Otro")) v.otherServer = guardado(QStringLiteral("eMail_OtroServer"));
+    v.attachment = attachmentOption(guardado(QStringLiteral("eMail_FormatoAdjunto")));
+    v.port = guardado(QStringLiteral("eMail_puerto")).trimmed();
 
     Cfg(signatureKey(), &v.signature);
-    v.attachmentsFolder = Cfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"));
+    v.attachmentsFolder = guardado(QStringLiteral("EMAIL_CARPETAADJUNTOS"));
     v.mailStation = esSi(Cfg(mailStationKey()));
-    v.intakePeriod = Cfg(intakeKey());
-    v.days = Cfg(daysKey());
+    v.intakePeriod = guardado(intakeKey());
+    v.days = guardado(daysKey());
     v.ssl = esSi(Cfg(QStringLiteral("eMail_SSL")));
     v.outlook = esSi(Cfg(QStringLiteral("eMail_Outlook")));
     QString aux;
@@ -166,7 +173,12 @@ bool GrabaAdicionales(Values& values) {
                 retorna = answer == Dialogs::Yes;
                 return;
             }
-            if (!QFileInfo(RutaLocal(folder)).isDir()) CrearRutaCompleta(folder);
+            // A folder that cannot be made is not stored: the window stays on it (the reason
+            // was shown by CrearRutaCompleta).
+            if (!QFileInfo(RutaLocal(folder)).isDir() && !CrearRutaCompleta(folder)) {
+                terminado = true;
+                retorna = true;
+            }
         },
         [&] {
             if (!terminado) grabar(QStringLiteral("EMAIL_CARPETAADJUNTOS"), values.attachmentsFolder);

@@ -65,8 +65,8 @@ void GrabarCuenta(const Values& values);
 // Writes the user's and the workstation's settings and the attachments folder. A blank days
 // box becomes "30" (also in `values`). An empty folder leaves the folder key as it was; a
 // missing folder is created first. Returns true when the window is to stay open: the folder
-// text names no possible folder and the user answered Yes to setting it again (the folder key
-// is not written then).
+// could not be created, or its text names no possible folder and the user answered Yes to
+// setting it again (the folder key is not written then, nor when the answer was No).
 bool GrabaAdicionales(Values& values);
 
 }  // namespace MailSettings

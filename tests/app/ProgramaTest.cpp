@@ -1,6 +1,8 @@
 // The real programs, as a person starts them: buzon-admin makes the database and the user,
 // buzon starts offscreen with the suite's parameter line and logs in.
 #include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,6 +55,22 @@ TEST_F(ProgramaTest, AdminCreaLaBaseYElProgramaIngresa) {
     EXPECT_TRUE(running);
 }
 
+TEST_F(ProgramaTest, AdminRechazaLosNombresQueNoPuedenIngresarYDiceCualesSirven) {
+    ASSERT_EQ(admin({"crear-base", "demo"}), 0) << salida.constData();
+    // A user name with a separator of the parameter line could never log in.
+    for (const char* nombre : {"ana;x", "ana|x", "a=b", "  "}) {
+        EXPECT_NE(admin({"usuario", "demo", nombre}, "Clave-de-prueba\n"), 0) << nombre;
+        EXPECT_TRUE(salida.contains("un nombre de usuario no puede estar vacío ni llevar")) << salida.constData();
+    }
+    for (const QStringList& orden : {QStringList{"crear-base", "../fuera"}, QStringList{"usuario", "a/b", "ana"},
+                                     QStringList{"ejemplos", "a;b"}}) {
+        EXPECT_NE(admin(orden, "x\n"), 0) << orden.join(' ').toStdString();
+        EXPECT_TRUE(salida.contains("un nombre de base lleva")) << salida.constData();
+    }
+    // Spanish letters in a user's name are fine.
+    EXPECT_EQ(admin({"usuario", "demo", "Muñoz Peña"}, "Clave-de-prueba\n"), 0) << salida.constData();
+}
+
 TEST_F(ProgramaTest, EjemplosRechazadosNoDejanNinguno) {
     ScopedEnvironment entorno;
     entorno.set("BUZON_DATOS", dir.filePath("datos").toUtf8());
@@ -70,11 +88,38 @@ TEST_F(ProgramaTest, EjemplosRechazadosNoDejanNinguno) {
 }
 
 TEST_F(ProgramaTest, UnNombreDeBaseErroneoTerminaElPrograma) {
+    // Offscreen nobody can answer a box: the reason goes to the standard error and the box to
+    // DUZUD.LOG, and the program ends instead of waiting.
     QProcess buzon;
     buzon.setProcessEnvironment(env);
-    buzon.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {"@Server=;@DbName=../x;@Usuario=ana;@Password=y;"});
+    buzon.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {"@Server=;@DbName=no_existe;@Usuario=ana;@Password=y;"});
     ASSERT_TRUE(buzon.waitForFinished(20000));
     EXPECT_NE(buzon.exitCode(), 0);
+    EXPECT_TRUE(buzon.readAllStandardError().contains("buzon: ")) << "the reason reaches the standard error";
+    QDirIterator logs(dir.path(), {"DUZUD.LOG"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(logs.hasNext());
+    QFile log(logs.next());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("El programa no puede iniciarse")) << "the box went to the log";
+}
+
+TEST_F(ProgramaTest, AyudaYVersionSalenPorLaSalidaEstandarSinPantalla) {
+    QProcessEnvironment sinPantalla = env;
+    sinPantalla.remove("QT_QPA_PLATFORM");
+    sinPantalla.remove("DISPLAY");
+    sinPantalla.remove("WAYLAND_DISPLAY");
+    const std::vector<std::pair<QString, QByteArray>> casos = {
+        {"--help", "^Uso: buzon \"@Server="}, {"--version", "^buzon \\d+\\.\\d+\n$"}};
+    for (const auto& [opcion, esperado] : casos) {
+        QProcess buzon;
+        buzon.setProcessEnvironment(sinPantalla);
+        buzon.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {opcion});
+        ASSERT_TRUE(buzon.waitForFinished(20000)) << opcion.toStdString();
+        EXPECT_EQ(buzon.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(buzon.exitCode(), 0) << opcion.toStdString();
+        const QByteArray salida = buzon.readAllStandardOutput();
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(esperado)).match(QString::fromUtf8(salida)).hasMatch()) << salida.constData();
+    }
 }
 
 }  // namespace

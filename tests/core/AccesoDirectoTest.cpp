@@ -70,7 +70,7 @@ TEST_F(AccesoDirectoTest, ElLanzadorAbreElProgramaConLaConexionEscritaYSeCreaUna
                              "Exec=" + QCoreApplication::applicationFilePath() +
                              " \" ; @server=SRV\\\\\\\\INST; @dbname=Ventas; @usuario=o'hara%%1; @Password=; "
                              "@ParametroAdicional=; @QX00 ; @UsuarioLogeado = ; @Caja=;\"\n"
-                             "Icon=" + QCoreApplication::applicationName() + "\n"
+                             "Icon=" + IconoAccesoDirecto() + "\n"
                              "Terminal=false\n";
     EXPECT_EQ(leer(lanzador()), esperado);
     EXPECT_EQ(QFile::permissions(lanzador()) & 0x7077,  // owner, group, other: 0755
@@ -86,6 +86,28 @@ TEST_F(AccesoDirectoTest, ElLanzadorAbreElProgramaConLaConexionEscritaYSeCreaUna
     EXPECT_EQ(answers.last().title, "Acceso Directo");
     EXPECT_EQ(leer(lanzador()), esperado);
     EXPECT_EQ(answers.shown().size(), 2u);
+}
+
+TEST_F(AccesoDirectoTest, UnaBaseEmbebidaNoLlevaLaIndicacionComoServidorYElIconoExiste) {
+    // The server box keeps its prompt ("ingrese el nombre del servidor e instancia"): the
+    // launcher of an embedded database has an empty server.
+    frmAcceso& f = *frmAcceso::instancia();
+    ASSERT_EQ(f.TxtServidor->text(), "ingrese el nombre del servidor e instancia");
+    escribir(f.TxtDbName, "demo");
+    escribir(f.TxtUserId, "ana");
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(f.CmdLineaComando, Qt::LeftButton);
+    EXPECT_EQ(answers.last().text, "Acceso directo creado correctamente en el escritorio.");
+    const QString contenido = leer(lanzador());
+    EXPECT_TRUE(contenido.contains(" @server=; @dbname=demo; @usuario=ana; ")) << contenido.toStdString();
+    EXPECT_FALSE(contenido.contains("ingrese")) << contenido.toStdString();
+
+    // The icon is the project's SVG, named by its full path, and it is there.
+    const QString icono = IconoAccesoDirecto();
+    EXPECT_TRUE(contenido.contains("\nIcon=" + icono + "\n"));
+    ASSERT_TRUE(QDir::isAbsolutePath(icono)) << icono.toStdString();
+    EXPECT_TRUE(icono.endsWith("/share/icons/hicolor/scalable/apps/buzon.svg"));
+    EXPECT_TRUE(leer(icono).contains("<svg")) << icono.toStdString();
 }
 
 TEST_F(AccesoDirectoTest, ExecEntrecomillaSoloLoQueElEscritorioPartiriaOInterpretaria) {

@@ -7,6 +7,7 @@
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
+#include "dialogs/Dialogs.h"
 #include "fixtures/TestDatabase.h"
 #include "lookup/DefinicionesConsulta.h"
 #include "workstation/DataFolder.h"
@@ -191,17 +192,27 @@ TEST_F(IniciarAplicacionTest, SinAccesoConSoloElNombreDeLaBaseOElTraspasoSalvoQu
     EXPECT_EQ(sesion.ClaveUsuario, "Secreta1");
 }
 
-TEST_F(IniciarAplicacionTest, UnaBaseInexistenteTerminaElProgramaSinCuadro) {
-    EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=../fuera;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+TEST_F(IniciarAplicacionTest, UnaBaseInexistenteTerminaElProgramaDiciendoloEnUnCuadro) {
+    // Each start-up that ends says why, in a box the person who started it sees.
+    auto terminaConCuadro = [this](const QString& lineaParametros, const char* motivo) {
+        sesion.reiniciar();
+        const size_t antes = answers.shown().size();
+        answers.answer(Dialogs::OK);
+        EXPECT_EQ(IniciarAplicacion(false, lineaParametros), ResultadoInicio::Terminar) << motivo;
+        ASSERT_EQ(answers.shown().size(), antes + 1) << motivo;
+        EXPECT_EQ(answers.last().title, "Inicio del programa");
+        EXPECT_TRUE(answers.last().text.startsWith("El programa no puede iniciarse:")) << answers.last().text.toStdString();
+        EXPECT_GT(answers.last().text.size(), QString("El programa no puede iniciarse:\n\n").size()) << motivo;
+        EXPECT_EQ(answers.last().style, Dialogs::Critical);
+    };
+    terminaConCuadro("@Server=;@DbName=../fuera;@Usuario=ana;@Password=x;", "un nombre fuera de la carpeta");
 
     // A mistyped name does not make an empty database: only buzon-admin creates one.
-    sesion.reiniciar();
-    EXPECT_EQ(IniciarAplicacion(false, "@Server=;@DbName=no_existe_" + name + ";@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+    terminaConCuadro("@Server=;@DbName=no_existe_" + name + ";@Usuario=ana;@Password=x;", "una base que no existe");
     EXPECT_FALSE(QFile::exists(DataAccess::embeddedPath("no_existe_" + name)));
 
     // A server marked "#" is Oracle; the connection keeps the name without its mark.
-    sesion.reiniciar();
-    EXPECT_EQ(IniciarAplicacion(false, "@Server=#ORCL;@DbName=demo;@Usuario=ana;@Password=x;"), ResultadoInicio::Terminar);
+    terminaConCuadro("@Server=#ORCL;@DbName=demo;@Usuario=ana;@Password=x;", "un servidor que no responde");
     EXPECT_EQ(sesion.ConexionPrincipal().Server, "ORCL");
     EXPECT_EQ(sesion.ConexionPrincipal().DefaultProvider(), "ORACLE");
 }

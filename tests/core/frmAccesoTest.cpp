@@ -90,7 +90,9 @@ protected:
 TEST_F(frmAccesoTest, AbreConLosControlesYLasIndicacionesDeLaSuite) {
     frmAcceso& f = *frmAcceso::instancia();
     EXPECT_EQ(f.windowTitle(), "Control de Acceso");
-    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+    // A normal window: the operator can move it off whatever it covers.
+    EXPECT_FALSE(f.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowTitleHint);
     const std::vector<std::pair<const char*, QString>> botones = {
         {"bcAceptar", "Conectar"}, {"bcCancelar", "Cancelar"}, {"CmdRegistrar", "Registrar"},
         {"CmdLineaComando", "Crear Acceso Directo"}};
@@ -99,9 +101,9 @@ TEST_F(frmAccesoTest, AbreConLosControlesYLasIndicacionesDeLaSuite) {
         ASSERT_NE(b, nullptr) << nombre;
         EXPECT_EQ(b->text(), texto);
     }
-    // Without saved connections: an empty list, the default port and the prompts.
+    // Without saved connections: an empty list and the prompts (the embedded database, so no port).
     EXPECT_EQ(f.findChild<QListWidget*>("lstBases")->count(), 0);
-    EXPECT_EQ(f.findChild<QLineEdit*>("TxtPuerto")->text(), "1433");
+    EXPECT_EQ(f.findChild<QLineEdit*>("TxtPuerto")->text(), "");
     EXPECT_EQ(f.findChild<QLineEdit*>("TxtUserId")->text(), kPromptUsuario);
     EXPECT_EQ(f.findChild<QLineEdit*>("TxtDbName")->text(), kPromptBase);
     EXPECT_EQ(f.findChild<QLineEdit*>("TxtServidor")->text(), kPromptServidor);
@@ -109,12 +111,41 @@ TEST_F(frmAccesoTest, AbreConLosControlesYLasIndicacionesDeLaSuite) {
     EXPECT_EQ(clave->text(), "");
     EXPECT_EQ(clave->echoMode(), QLineEdit::Password);
     auto* plataforma = f.findChild<QComboBox*>("CboPlataformaDB");
-    ASSERT_EQ(plataforma->count(), 2);
+    ASSERT_EQ(plataforma->count(), 3);
     EXPECT_EQ(plataforma->itemText(0), "SQL Server");
     EXPECT_EQ(plataforma->itemText(1), "ORACLE");
+    EXPECT_EQ(plataforma->currentText(), "Base embebida (SQLite)");
     EXPECT_TRUE(f.findChild<QLabel*>("Label8")->text().contains(frmAcceso::DireccionFabricante()));
     EXPECT_FALSE(f.Aceptar);
     EXPECT_EQ(frmAcceso::instancia(), &f);  // one window per process
+}
+
+TEST_F(frmAccesoTest, SinServidorMuestraLaBaseEmbebidaSinPuertoYConServidorElPuertoDeSiempre) {
+    frmAcceso& f = mostrar();
+    auto verifica = [&](const QString& plataforma, const QString& puerto, bool habilitados) {
+        EXPECT_EQ(f.CboPlataformaDB->currentText(), plataforma);
+        EXPECT_EQ(f.TxtPuerto->text(), puerto);
+        EXPECT_EQ(f.CboPlataformaDB->isEnabled(), habilitados);
+        EXPECT_EQ(f.TxtPuerto->isEnabled(), habilitados);
+    };
+    verifica("Base embebida (SQLite)", "", false);
+    escribir(f.TxtServidor, "SRV01");
+    verifica("SQL Server", "1433", true);
+    escribir(f.TxtPuerto, "1500");
+    f.TxtServidor->clear();  // back to its prompt: the embedded database again
+    verifica("Base embebida (SQLite)", "", false);
+    escribir(f.TxtServidor, "SRV01");
+    verifica("SQL Server", "1500", true);
+
+    // A saved connection on a server shows its platform and port.
+    f.hide();
+    frmAcceso::descargar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dosConexiones();
+    frmAcceso& g = *frmAcceso::instancia();
+    EXPECT_EQ(g.TxtServidor->text(), "SRV01");
+    EXPECT_EQ(g.CboPlataformaDB->currentText(), "SQL Server");
+    EXPECT_EQ(g.TxtPuerto->text(), "1500");
 }
 
 TEST_F(frmAccesoTest, ConectarSinConexionesGuardadasRegistraLaEscritaYDevuelveLosValores) {
@@ -330,7 +361,9 @@ TEST_F(frmAccesoTest, ElInicioLaMuestraModalYLeeLosValoresEscritos) {
     EXPECT_EQ(datos->clave, "nueva");
     EXPECT_EQ(datos->baseDatos, name);
     EXPECT_EQ(datos->servidor, "");
-    EXPECT_EQ(f.CboPlataformaDB->currentText(), "SQL Server");
+    // No server: the embedded database, shown as what it is.
+    EXPECT_EQ(f.CboPlataformaDB->currentText(), "Base embebida (SQLite)");
+    EXPECT_EQ(f.TxtPuerto->text(), "");
 
     QTimer::singleShot(0, &f, [&] { QTest::keyClick(&f, Qt::Key_Escape); });
     EXPECT_FALSE(MostrarDialogoAcceso(DatosAcceso{"ana", "x", name, ""}));

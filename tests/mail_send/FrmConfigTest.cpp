@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,7 +19,11 @@
 #include <QTimer>
 
 #include "commontools/Credentials.h"
+#include "fixtures/DovecotServer.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "mailin/ImapConnection.h"
+#include "workstation/DataFolder.h"
+#include "workstation/IniFile.h"
 #include "mail_send/FrmConfig.h"
 #include "MailWindowTest.h"
 
@@ -46,8 +51,12 @@ protected:
 TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaLaMuestra) {
     FrmConfig* w = abrir();
     EXPECT_EQ(w->windowTitle(), "Configuracion envio eMail - Datos de la Cuenta");
-    // Keys never stored show as one blank, as the suite reads them.
-    EXPECT_EQ(campo(w, 0)->text(), " ");
+    // Keys never stored fill no box (the password box shows no dot).
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(campo(w, i)->text(), "") << i;
+    EXPECT_EQ(find<QPlainTextEdit>(w, "TxtFields_6")->toPlainText(), "");
+    for (const char* nombre : {"txtOtroServer", "TxtPuerto", "TxtCarpetaAdjuntos", "TxtDias"})
+        EXPECT_EQ(find<QLineEdit>(w, nombre)->text(), "") << nombre;
+    EXPECT_EQ(find<QComboBox>(w, "CmbActualizaOutlook")->currentText(), "");
 
     const QStringList cuenta = {"ana@example.com", "s3cr3ta ñ", "ventas@example.com", "Ventas Ejemplo", "copia@example.com", "Su pedido"};
     for (int i = 0; i < cuenta.size(); ++i) typeInto(campo(w, i), cuenta.at(i));
@@ -62,7 +71,6 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     typeInto(find<QLineEdit>(w, "TxtPuerto"), "587");
     click(find<QRadioButton>(w, "OptAdjunto_3"));
     click(find<QCheckBox>(w, "ChkSSL"));
-    click(find<QCheckBox>(w, "ChkOutlook"));
 
     find<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
     const QString carpeta = carpetas.path() + "/mail/adjuntos/recibidos";
@@ -96,7 +104,7 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
         {"EMAIL_USUARIO", "ana@example.com"}, {"EMAIL_DE", "ventas@example.com"}, {"EMAIL_NOMBRE", "Ventas Ejemplo"},
         {"EMAIL_PARA", "copia@example.com"}, {"EMAIL_ASUNTO", "Su pedido"}, {"EMAIL_MENSAJE", "Adjuntamos el comprobante.\nSaludos"},
         {"EMAIL_SERVER", "Otro"}, {"EMAIL_OTROSERVER", "smtp.example.com"}, {"EMAIL_PUERTO", "587"},
-        {"EMAIL_FORMATOADJUNTO", "PDF"}, {"EMAIL_SSL", "SI"}, {"EMAIL_OUTLOOK", "SI"}, {"EMAIL_FIRMA_ANA", "SI"},
+        {"EMAIL_FORMATOADJUNTO", "PDF"}, {"EMAIL_SSL", "SI"}, {"EMAIL_OUTLOOK", "NO"}, {"EMAIL_FIRMA_ANA", "SI"},
         {"ACTUA_SERVIDORMAIL_" + estacion(), "SI"}, {"ACTUALIZA_OUTLOOK_" + estacion(), "Ultima Semana"},
         {"MAILAUTOMATICAOT_ANA", "SI"}, {"OTULTIMOSDIAS_ANA", "30"}, {"EMAIL_CARPETAADJUNTOS", carpeta},
     };
@@ -117,7 +125,7 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     EXPECT_EQ(find<QLineEdit>(w, "txtOtroServer")->text(), "smtp.example.com");
     EXPECT_EQ(find<QLineEdit>(w, "TxtPuerto")->text(), "587");
     EXPECT_TRUE(find<QRadioButton>(w, "OptAdjunto_3")->isChecked());
-    for (const char* chk : {"ChkSSL", "ChkOutlook", "ChkServerMail", "ChkEmail"}) EXPECT_TRUE(find<QCheckBox>(w, chk)->isChecked()) << chk;
+    for (const char* chk : {"ChkSSL", "ChkServerMail", "ChkEmail"}) EXPECT_TRUE(find<QCheckBox>(w, chk)->isChecked()) << chk;
     EXPECT_EQ(find<QComboBox>(w, "CmbActualizaOutlook")->currentText(), "Ultima Semana");
     EXPECT_EQ(find<QLineEdit>(w, "TxtDias")->text(), "30");
     EXPECT_EQ(find<QLineEdit>(w, "TxtCarpetaAdjuntos")->text(), carpeta);
@@ -127,6 +135,110 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     auto* texto = find<QTextEdit>(w, "RtextMsj");
     EXPECT_EQ(texto->toPlainText(), "Recibimos su pedido");
     EXPECT_GE(texto->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveAlAbrir) {
+    DovecotServer server(carpetas.path() + "/imap");
+    server.addUser("ventas", "clave-ventas");
+    BUZON_REQUIRE_SERVER(server.start(), server);
+    const QString cuenta = "ventas-" + name + "@example.com";
+
+    FrmConfig* w = abrir();
+    // The local mail client's option is gone: its place holds the incoming mail.
+    EXPECT_EQ(w->findChild<QCheckBox*>("ChkOutlook"), nullptr);
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapServidor")->text(), "");
+    typeInto(campo(w, 2), cuenta);
+    typeInto(find<QLineEdit>(w, "TxtImapServidor"), "127.0.0.1");
+    find<QComboBox>(w, "CboImapSeguridad")->setCurrentIndex(2);  // none: the fixture's plain port
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapPuerto")->text(), "143");
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), QString::number(server.port()));
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas");
+    auto* clave = find<QLineEdit>(w, "TxtImapClave");
+    EXPECT_EQ(clave->echoMode(), QLineEdit::Password);
+
+    // Probar: the server's refusal in Spanish, then its acceptance.
+    typeInto(clave, "equivocada");
+    answers.answer(Dialogs::OK);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+    EXPECT_EQ(answers.last().text, QString("El servidor de correo 127.0.0.1:%1 rechazó el usuario o la clave de la cuenta %2.")
+                                       .arg(server.port())
+                                       .arg(cuenta));
+    EXPECT_EQ(answers.last().style, Dialogs::Critical);
+    EXPECT_EQ(answers.last().title, "Correo entrante");
+    typeInto(clave, "clave-ventas");
+    answers.answer(Dialogs::OK);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+    EXPECT_EQ(answers.last().text, "El servidor de correo entrante 127.0.0.1 aceptó el usuario y la contraseña.");
+    EXPECT_EQ(answers.last().style, Dialogs::Information);
+
+    // A port that is no port is refused before anything is written.
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), "99999");
+    QPointer<QWidget> ventana(w);
+    answers.answer(Dialogs::OK);
+    aceptar(w);
+    EXPECT_EQ(answers.last().text, "El puerto del correo entrante debe ser un número entre 1 y 65535.");
+    ASSERT_FALSE(closed(ventana));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), QString::number(server.port()));
+    aceptar(w);
+    EXPECT_TRUE(closed(ventana));
+
+    // Stored where the inbox reader reads it, the password encoded, and it logs in.
+    const ImapAccountSettings leida = ImapAccountSettings::load(cuenta);
+    EXPECT_EQ(leida.server, "127.0.0.1");
+    EXPECT_EQ(leida.port, server.port());
+    EXPECT_EQ(leida.security, ImapAccountSettings::Security::None);
+    EXPECT_EQ(leida.user, "ventas");
+    EXPECT_EQ(leida.password, "clave-ventas");
+    IniFile ini(DataFolder::file("QX000PR.INI"));
+    EXPECT_TRUE(ini.read(ImapAccountSettings::sectionName(cuenta), "Clave").startsWith("enc1:"));
+    ImapConnection conexion;
+    const ErrorInfo abierta = conexion.open(leida);
+    EXPECT_EQ(abierta.number, 0) << abierta.description.toStdString();
+
+    // The next opening shows it again.
+    w = abrir();
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapServidor")->text(), "127.0.0.1");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapPuerto")->text(), QString::number(server.port()));
+    EXPECT_EQ(find<QComboBox>(w, "CboImapSeguridad")->currentIndex(), 2);
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapUsuario")->text(), "ventas");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapClave")->text(), "clave-ventas");
+    for (const char* k : {"Servidor", "Puerto", "Seguridad", "Usuario", "Clave"}) ini.removeKey(ImapAccountSettings::sectionName(cuenta), k);
+}
+
+TEST_F(FrmConfigTest, UnaClaveDeCorreoEntranteDeOtroPuestoNoSeBorraAlAceptar) {
+    ScopedEnvironment env;
+    env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/otra_estacion.key").toUtf8());
+    const QString cuenta = "entrante-" + name + "@example.com";
+    ImapAccountSettings guardada;
+    guardada.account = cuenta;
+    guardada.server = "imap.example.com";
+    guardada.user = "ventas";
+    guardada.password = "clave de la empresa";
+    ASSERT_EQ(guardada.save().number, 0);
+    IniFile ini(DataFolder::file("QX000PR.INI"));
+    const QString seccion = ImapAccountSettings::sectionName(cuenta);
+    const QString ajena = ini.read(seccion, "Clave");
+    env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/esta_estacion.key").toUtf8());
+    CommonTools::EncodeText("x");  // this workstation has a key of its own
+    guardar("EMAIL_DE", cuenta);
+
+    FrmConfig* w = abrir();
+    auto* clave = find<QLineEdit>(w, "TxtImapClave");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapServidor")->text(), "imap.example.com");
+    EXPECT_EQ(clave->text(), "");
+    EXPECT_FALSE(clave->placeholderText().isEmpty());
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas2");
+    aceptar(w);
+    EXPECT_EQ(ini.read(seccion, "Usuario"), "ventas2");
+    EXPECT_EQ(ini.read(seccion, "Clave"), ajena);
+
+    // A password typed here replaces it.
+    w = abrir();
+    typeInto(find<QLineEdit>(w, "TxtImapClave"), "nueva");
+    aceptar(w);
+    EXPECT_EQ(ImapAccountSettings::load(cuenta).password, "nueva");
+    for (const char* k : {"Servidor", "Puerto", "Seguridad", "Usuario", "Clave"}) ini.removeKey(seccion, k);
 }
 
 TEST_F(FrmConfigTest, ElPreajusteFijaElPuertoYUnPuertoGuardadoGanaAlAbrir) {
@@ -248,24 +360,42 @@ TEST_F(FrmConfigTest, UnaCarpetaQueNoPuedeSerRutaPideFijarlaDeNuevo) {
     EXPECT_EQ(valor("OTULTIMOSDIAS_ANA").toString(), "30");
 }
 
-TEST_F(FrmConfigTest, UnaCarpetaQueNoSePuedeCrearSeAvisaYSeGuardaIgual) {
+TEST_F(FrmConfigTest, UnaCarpetaQueNoSePuedeCrearNoSeGuardaYLaVentanaQuedaEnElla) {
+    guardar("EMAIL_CARPETAADJUNTOS", "/srv/anterior");
     QFile archivo(carpetas.path() + "/un_archivo");
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.close();
     const QString carpeta = carpetas.path() + "/un_archivo/adjuntos";
     FrmConfig* w = abrir();
-    typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), carpeta);
+    find<QTabWidget>(w, "SSTab1")->setCurrentIndex(0);
+    auto* caja = find<QLineEdit>(w, "TxtCarpetaAdjuntos");
+    typeInto(caja, carpeta);
+    QPointer<QWidget> ventana(w);
     answers.answer(Dialogs::OK);
     aceptar(w);
     EXPECT_EQ(answers.last().text, "Ruta inválida: " + carpetas.path() + "/un_archivo/");
     EXPECT_EQ(answers.last().style, Dialogs::Critical | Dialogs::OKOnly);
-    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), carpeta);
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), "/srv/anterior");
+    ASSERT_FALSE(closed(ventana));
+    EXPECT_EQ(find<QTabWidget>(w, "SSTab1")->currentIndex(), 1);
+    EXPECT_TRUE(caja->hasFocus());
+    EXPECT_EQ(caja->text(), carpeta);
+    // The other settings were written all the same.
+    EXPECT_EQ(valor("OTULTIMOSDIAS_ANA").toString(), "30");
+
+    // A folder that can be made is made, stored, and the window closes.
+    const QString buena = carpetas.path() + "/adjuntos/nuevos";
+    typeInto(caja, buena);
+    aceptar(w);
+    EXPECT_TRUE(closed(ventana));
+    EXPECT_TRUE(QFileInfo(buena).isDir());
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), buena);
 
     // An emptied folder box leaves the stored folder as it was.
     w = abrir();
     typeInto(find<QLineEdit>(w, "TxtCarpetaAdjuntos"), "");
     aceptar(w);
-    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), carpeta);
+    EXPECT_EQ(valor("EMAIL_CARPETAADJUNTOS").toString(), buena);
 }
 
 TEST_F(FrmConfigTest, CancelarNoEscribeNada) {

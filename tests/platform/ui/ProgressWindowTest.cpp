@@ -1,7 +1,13 @@
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "dialogs/QtDialogs.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "progress/ProgressWindow.h"
 
@@ -29,6 +35,60 @@ TEST_F(ProgressWindowTest, MuestraLosTextosDelInicioSinEsperarYSeOculta) {
     EXPECT_FALSE(w.isVisible());
     w.Close();  // closing a hidden window does nothing
     EXPECT_EQ(ProgressWindow::instancia(), &w);
+}
+
+TEST_F(ProgressWindowTest, SeApartaMientrasHayUnaCajaOUnDialogoYVuelveDespues) {
+    ProgressWindow& w = *ProgressWindow::instancia();
+    w.Show(false, "Iniciando Aplicacion", "buzon", "Espere por favor");
+    ASSERT_TRUE(w.isVisible());
+
+    // A window that takes no answer leaves it in front.
+    QWidget otra;
+    otra.show();
+    EXPECT_TRUE(w.isVisible());
+    otra.hide();
+
+    // A real box of the dialog layer, answered by a click as a person would; the wait window,
+    // even when the operator clicked on it, is not the box's owner.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    Dialogs::installQtDialogs();
+    bool ocultaBajoLaCaja = false;
+    bool cajaConTitulo = false;
+    QTimer::singleShot(0, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(caja, nullptr);
+        ocultaBajoLaCaja = !w.isVisible() && caja->parentWidget() != &w;
+        cajaConTitulo = !(caja->windowFlags() & Qt::FramelessWindowHint) && (caja->windowFlags() & Qt::WindowTitleHint);
+        caja->buttons().first()->click();
+    });
+    EXPECT_EQ(Dialogs::MsgBox("Usuario o contraseña incorrectos", Dialogs::Critical, "Atencion!"), Dialogs::OK);
+    Dialogs::setBackend(&answers);
+    EXPECT_TRUE(ocultaBajoLaCaja);
+    EXPECT_TRUE(cajaConTitulo);
+    EXPECT_TRUE(w.isVisible());
+
+    // A modal dialog, with a box over it: the wait window comes back only after the last one,
+    // and a new Show meanwhile waits for them too.
+    QDialog dialogo;
+    dialogo.setModal(true);
+    dialogo.show();
+    EXPECT_FALSE(w.isVisible());
+    QMessageBox encima(&dialogo);
+    encima.setModal(true);
+    encima.show();
+    encima.hide();
+    EXPECT_FALSE(w.isVisible());
+    w.Show(false, "Iniciando Aplicacion", "buzon", "Espere por favor");
+    EXPECT_FALSE(w.isVisible());
+    dialogo.hide();
+    EXPECT_TRUE(w.isVisible());
+
+    // Closed while a dialog is up, it stays closed after it.
+    dialogo.show();
+    w.Close();
+    dialogo.hide();
+    EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace

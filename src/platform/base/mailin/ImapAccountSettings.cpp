@@ -51,7 +51,9 @@ ImapAccountSettings ImapAccountSettings::load(const QString& account) {
     const int port = ini.read(section, kPort).trimmed().toInt(&ok);
     s.port = (ok && port > 0 && port < 65536) ? port : defaultPort(s.security);
     s.user = ini.read(section, kUser).trimmed();
-    s.password = CommonTools::DecodeText(ini.read(section, kPassword));
+    const QString stored = ini.read(section, kPassword);
+    s.password = CommonTools::DecodeText(stored);
+    s.passwordUnreadable = s.password.isEmpty() && !stored.trimmed().isEmpty();
     return s;
 }
 
@@ -67,7 +69,8 @@ ErrorInfo ImapAccountSettings::save() const {
     const bool written = ini.write(section, kServer, server.trimmed()) &&
                          ini.write(section, kPort, QString::number(port)) &&
                          ini.write(section, kSecurity, securityText(security)) &&
-                         ini.write(section, kUser, user.trimmed()) && ini.write(section, kPassword, storedPassword);
+                         ini.write(section, kUser, user.trimmed()) &&
+                         ((password.isEmpty() && passwordUnreadable) || ini.write(section, kPassword, storedPassword));
     if (written) return {};
     return ErrorInfo{75, QStringLiteral("No se pudo escribir la configuración de la cuenta %1 en %2").arg(account, ini.path()),
                      QStringLiteral("ImapAccountSettings")};

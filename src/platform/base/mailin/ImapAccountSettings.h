@@ -26,6 +26,9 @@ struct ImapAccountSettings {
     Security security = Security::Ssl;
     QString user;
     QString password;  // plain, in memory only
+    // A stored password this workstation cannot decode (its key file is another one): load()
+    // sets it, and save() then leaves the stored password alone unless a new one is given.
+    bool passwordUnreadable = false;
 
     bool isConfigured() const { return !server.trimmed().isEmpty(); }
 

@@ -12,11 +12,16 @@
 
 #include "dialogs/Dialogs.h"
 #include "lookup/LookupDialog.h"
+#include "progress/ProgressWindow.h"
 
 namespace Dialogs {
 namespace {
 
-QWidget* activeParent() { return QApplication::activeWindow(); }
+// The window the box belongs to; never the wait window, which steps aside while a box is up.
+QWidget* activeParent() {
+    QWidget* activa = QApplication::activeWindow();
+    return qobject_cast<ProgressWindow*>(activa) ? nullptr : activa;
+}
 
 class QtBackend : public Backend {
 public:

@@ -1,5 +1,7 @@
 #include "progress/ProgressWindow.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,6 +40,32 @@ ProgressWindow::ProgressWindow()
     layout->setContentsMargins(16, 12, 16, 12);
     for (QLabel* l : {titulo_, programa_, mensaje_, texto_}) layout->addWidget(l);
     setMinimumWidth(320);
+
+    // Every window of the program passes here on its way up and down.
+    qApp->installEventFilter(this);
+}
+
+bool ProgressWindow::hayModales() {
+    modales_.removeIf([](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); });
+    return !modales_.isEmpty();
+}
+
+bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type tipo = event->type();
+    if ((tipo != QEvent::Show && tipo != QEvent::Hide) || !watched->isWidgetType() || watched == this) return false;
+    auto* ventana = static_cast<QWidget*>(watched);
+    if (!ventana->isWindow()) return false;
+    if (tipo == QEvent::Show && ventana->isModal()) {
+        if (!modales_.contains(ventana)) modales_.append(ventana);
+        if (isVisible()) hide();
+    } else if (tipo == QEvent::Hide && modales_.contains(ventana)) {
+        modales_.removeAll(ventana);
+        if (!hayModales() && mostrada_ && !isVisible()) {
+            show();
+            refresh();
+        }
+    }
+    return false;
 }
 
 void ProgressWindow::SetText(const QString& text, bool) {
@@ -55,11 +83,16 @@ void ProgressWindow::Show(bool modal, const QString& title, const QString& progr
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+    mostrada_ = true;
+    if (hayModales()) return;  // it comes back when the box or dialog is gone
     show();
     refresh();
 }
 
-void ProgressWindow::Close() { hide(); }
+void ProgressWindow::Close() {
+    mostrada_ = false;
+    hide();
+}
 
 void ProgressWindow::refresh() {
     // A synchronous paint: the caller is busy and the event loop may not run for a while.

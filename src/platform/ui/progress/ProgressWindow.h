@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +11,9 @@ class QLabel;
 // The suite's wait window: a small borderless box that tells the operator what a long step is
 // doing. It never blocks: Show returns at once and the caller goes on working; the box repaints
 // itself on every change because the caller usually keeps the event loop busy meanwhile.
-// One window per process (instancia()).
+// One window per process (instancia()). It stays on top of the program's windows, so it steps
+// aside while any modal window (a box, a dialog) is up and comes back when the last one goes:
+// nothing the operator must answer is ever hidden behind it.
 class ProgressWindow : public QWidget, public VentanaUnica<ProgressWindow> {
     Q_OBJECT
     friend class VentanaUnica<ProgressWindow>;
@@ -24,9 +28,17 @@ public:
     // Hides the window; calling it when the window is not shown does nothing.
     void Close();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ProgressWindow();
     void refresh();
+    bool hayModales();
+
+    // Shown by Show and not closed since: what to bring back when the modal windows are gone.
+    bool mostrada_ = false;
+    QList<QPointer<QWidget>> modales_;
 
     QLabel* titulo_;
     QLabel* programa_;
