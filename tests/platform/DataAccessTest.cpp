@@ -199,6 +199,12 @@ TEST_F(DataAccessTest, LaTransaccionAbarcaCadaSentenciaDeLaConexion) {
         guard.commit();
     }
     EXPECT_EQ(otra.LookupValue("T_PRUEBA", 3, "NOMBRE", "NUMERO", 3).toString(), "Dario");
+    // Only a data statement counts rows; the engine's last count is not another statement's.
+    long cambiadas = -1;
+    EXPECT_TRUE(db.Execute("UPDATE T_PRUEBA SET NOTA = 'n' WHERE TC = 'OT'", &cambiadas));
+    EXPECT_EQ(cambiadas, 3);
+    EXPECT_TRUE(db.Execute("CREATE TABLE T_OTRA (A INT)", &cambiadas));
+    EXPECT_EQ(cambiadas, 0);
 
     // A refused write raises the engine's failure with SQL Server's number.
     try {

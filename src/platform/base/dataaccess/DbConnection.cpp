@@ -90,7 +90,7 @@ bool DbConnection::execute(SqliteStatement& statement, const QVariantList& value
         return false;
     }
     sqlite3* db = sqlite_->db();
-    if (changes) *changes = sqlite3_stmt_readonly(st) ? 0 : static_cast<long>(sqlite3_changes64(db));
+    if (changes) *changes = statement.changesRows() ? static_cast<long>(sqlite3_changes64(db)) : 0;
     if (lastInsertId) *lastInsertId = sqlite3_last_insert_rowid(db);
     statement.reset();
     return true;

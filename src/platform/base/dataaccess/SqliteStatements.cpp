@@ -70,6 +70,14 @@ Ado::ColumnType typeOfDeclaration(const char* declared) {
 
 }  // namespace
 
+SqliteStatement::SqliteStatement(SqliteStatements* owner, sqlite3_stmt* stmt, QString text)
+    : owner_(owner), stmt_(stmt), text_(std::move(text)) {
+    if (sqlite3_stmt_readonly(stmt_)) return;
+    const QString head = text_.trimmed().left(8).toUpper();
+    for (const char* word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"})
+        if (head.startsWith(QLatin1String(word))) changesRows_ = true;
+}
+
 SqliteStatement::~SqliteStatement() {
     if (owner_) owner_->live_.erase(this);
     if (stmt_) sqlite3_finalize(stmt_);

@@ -23,6 +23,9 @@ public:
 
     sqlite3_stmt* handle() const { return stmt_; }
     const QString& text() const { return text_; }
+    // An INSERT, UPDATE or DELETE (a WITH before one too): the rows it changed are its count;
+    // any other statement changes none, whatever the connection last counted.
+    bool changesRows() const { return changesRows_; }
 
     // Binds `values` to the "?" marks in order, as the engine stores them (dates as ISO text,
     // booleans as 0/1; a null QString, QByteArray or date as NULL, as Qt SQL binds them).
@@ -41,11 +44,11 @@ public:
 
 private:
     friend class SqliteStatements;
-    SqliteStatement(SqliteStatements* owner, sqlite3_stmt* stmt, QString text)
-        : owner_(owner), stmt_(stmt), text_(std::move(text)) {}
+    SqliteStatement(SqliteStatements* owner, sqlite3_stmt* stmt, QString text);
     SqliteStatements* owner_;
     sqlite3_stmt* stmt_;
     QString text_;
+    bool changesRows_ = false;
     std::shared_ptr<const ColumnSet> columns_;
     int describedAt_ = -1;  // the engine's re-prepare count when described
 };
