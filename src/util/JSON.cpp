@@ -49,8 +49,7 @@ private:
     const QString& s;
 };
 
-void Reader::SaltarBlancosJson(qsizetype& pos) const
-{
+void Reader::SaltarBlancosJson(qsizetype& pos) const {
     // Inside a comment only its own end counts: a star or slash in the comment's text (a
     // formula, an address) must not start another comment or end this one early.
     bool pending = false, inComment = false, inBlock = false;
@@ -62,8 +61,7 @@ void Reader::SaltarBlancosJson(qsizetype& pos) const
             else
                 pending = c == u'*';
         } else if (inComment) {
-            if (c == u'\r' || c == u'\n')
-                pending = inComment = false;
+            if (c == u'\r' || c == u'\n') pending = inComment = false;
         } else if (c == u'\r' || c == u'\n') {
             pending = false;
         } else if (c == u'\t' || c == u' ' || c == u'(' || c == u')') {
@@ -83,16 +81,14 @@ void Reader::SaltarBlancosJson(qsizetype& pos) const
     }
 }
 
-void Reader::enter(qsizetype pos, int depth) const
-{
+void Reader::enter(qsizetype pos, int depth) const {
     if (depth > JSON::kMaxNesting) {
         errores += QStringLiteral("Anidamiento excesivo en la posición %1").arg(pos) + kCrLf;
         throw TooDeep{};
     }
 }
 
-std::shared_ptr<JsonDictionary> Reader::LeerObjetoJson(qsizetype& pos, int depth)
-{
+std::shared_ptr<JsonDictionary> Reader::LeerObjetoJson(qsizetype& pos, int depth) {
     auto dict = std::make_shared<JsonDictionary>();
     SaltarBlancosJson(pos);
     if (ch(pos) != u'{' || past(pos)) {
@@ -131,13 +127,11 @@ std::shared_ptr<JsonDictionary> Reader::LeerObjetoJson(qsizetype& pos, int depth
             ++pos;
             SaltarBlancosJson(pos);
         }
-        if (!readMember())
-            return dict;
+        if (!readMember()) return dict;
     }
 }
 
-std::shared_ptr<JsonList> Reader::LeerArregloJson(qsizetype& pos, int depth)
-{
+std::shared_ptr<JsonList> Reader::LeerArregloJson(qsizetype& pos, int depth) {
     auto list = std::make_shared<JsonList>();
     SaltarBlancosJson(pos);
     if (ch(pos) != u'[' || past(pos)) {
@@ -171,34 +165,25 @@ std::shared_ptr<JsonList> Reader::LeerArregloJson(qsizetype& pos, int depth)
         // A misspelt true, false or null leaves the position on the word (its entry is already
         // recorded); step over the word, or the same word would be read again without end.
         if (pos == before) {
-            do
-                ++pos;
+            do ++pos;
             while (!past(pos) && ch(pos).isLetter());
         }
     }
 }
 
-JsonValue Reader::LeerValorJson(qsizetype& pos, int depth)
-{
+JsonValue Reader::LeerValorJson(qsizetype& pos, int depth) {
     SaltarBlancosJson(pos);
     const QChar c = ch(pos);
-    if (past(pos))
-        return LeerNumeroJson(pos);
-    if (c == u'{')
-        return LeerObjetoJson(pos, depth + 1);
-    if (c == u'[')
-        return LeerArregloJson(pos, depth + 1);
-    if (c == u'"' || c == u'\'')
-        return LeerCadenaJson(pos);
-    if (c == u't' || c == u'f')
-        return LeerBooleanoJson(pos);
-    if (c == u'n')
-        return LeerNuloJson(pos);
+    if (past(pos)) return LeerNumeroJson(pos);
+    if (c == u'{') return LeerObjetoJson(pos, depth + 1);
+    if (c == u'[') return LeerArregloJson(pos, depth + 1);
+    if (c == u'"' || c == u'\'') return LeerCadenaJson(pos);
+    if (c == u't' || c == u'f') return LeerBooleanoJson(pos);
+    if (c == u'n') return LeerNuloJson(pos);
     return LeerNumeroJson(pos);
 }
 
-QString Reader::LeerCadenaJson(qsizetype& pos) const
-{
+QString Reader::LeerCadenaJson(qsizetype& pos) const {
     SaltarBlancosJson(pos);
     const QChar quote = ch(pos);
     ++pos;
@@ -215,39 +200,36 @@ QString Reader::LeerCadenaJson(qsizetype& pos) const
             continue;
         }
         ++pos;
-        if (past(pos))
-            break;
+        if (past(pos)) break;
         const QChar e = s.at(pos - 1);
         ++pos;
         switch (e.unicode()) {
-        case 'b': out.Append(QString(QChar(8))); break;
-        case 'f': out.Append(QString(QChar(12))); break;
-        case 'n': out.Append(QStringLiteral("\n")); break;
-        case 'r': out.Append(QStringLiteral("\r")); break;
-        case 't': out.Append(QStringLiteral("\t")); break;
-        case 'u': {
-            // The four characters are read as hex up to the first non-digit; all four go.
-            const QString four = s.mid(pos - 1, 4);
-            ushort code = 0;
-            for (QChar h : four) {
-                const int d = QStringLiteral("0123456789abcdef").indexOf(h.toLower());
-                if (d < 0 || h.unicode() > 127)
-                    break;
-                code = ushort(code * 16 + d);
+            case 'b': out.Append(QString(QChar(8))); break;
+            case 'f': out.Append(QString(QChar(12))); break;
+            case 'n': out.Append(QStringLiteral("\n")); break;
+            case 'r': out.Append(QStringLiteral("\r")); break;
+            case 't': out.Append(QStringLiteral("\t")); break;
+            case 'u': {
+                // The four characters are read as hex up to the first non-digit; all four go.
+                const QString four = s.mid(pos - 1, 4);
+                ushort code = 0;
+                for (QChar h : four) {
+                    const int d = QStringLiteral("0123456789abcdef").indexOf(h.toLower());
+                    if (d < 0 || h.unicode() > 127) break;
+                    code = ushort(code * 16 + d);
+                }
+                out.Append(QString(QChar(code)));
+                pos += four.size();
+                break;
             }
-            out.Append(QString(QChar(code)));
-            pos += four.size();
-            break;
-        }
-        default: out.Append(QString(e)); break;  // also " \ / ' and unknown letters
+            default: out.Append(QString(e)); break;  // also " \ / ' and unknown letters
         }
     }
     // An unterminated string is the value read so far, without an entry.
     return out.toString();
 }
 
-JsonValue Reader::LeerNumeroJson(qsizetype& pos) const
-{
+JsonValue Reader::LeerNumeroJson(qsizetype& pos) const {
     SaltarBlancosJson(pos);
     static const QString allowed = QStringLiteral("+-0123456789.eE");
     QString collected;
@@ -256,8 +238,7 @@ JsonValue Reader::LeerNumeroJson(qsizetype& pos) const
         if (!allowed.contains(c)) {
             QString why;
             const auto number = Decimal::fromText(collected, &why);
-            if (!number)
-                throw ConversionError{why};
+            if (!number) throw ConversionError{why};
             return *number;
         }
         collected += c;
@@ -266,8 +247,7 @@ JsonValue Reader::LeerNumeroJson(qsizetype& pos) const
     return JsonValue();
 }
 
-bool Reader::LeerBooleanoJson(qsizetype& pos) const
-{
+bool Reader::LeerBooleanoJson(qsizetype& pos) const {
     SaltarBlancosJson(pos);
     if (QStringView(s).mid(pos - 1, 4) == u"true") {
         pos += 4;
@@ -281,8 +261,7 @@ bool Reader::LeerBooleanoJson(qsizetype& pos) const
     return false;
 }
 
-JsonValue Reader::LeerNuloJson(qsizetype& pos) const
-{
+JsonValue Reader::LeerNuloJson(qsizetype& pos) const {
     SaltarBlancosJson(pos);
     if (QStringView(s).mid(pos - 1, 4) == u"null") {
         pos += 4;
@@ -292,8 +271,7 @@ JsonValue Reader::LeerNuloJson(qsizetype& pos) const
     return JsonValue();
 }
 
-QString Reader::LeerClaveJson(qsizetype& pos) const
-{
+QString Reader::LeerClaveJson(qsizetype& pos) const {
     SaltarBlancosJson(pos);
     bool inDouble = false, inSingle = false;
     QString key;
@@ -312,8 +290,7 @@ QString Reader::LeerClaveJson(qsizetype& pos) const
             }
         } else if (c == u':') {
             ++pos;
-            if (!inDouble && !inSingle)
-                return key;
+            if (!inDouble && !inSingle) return key;
             key += c;
         } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
             ++pos;  // blanks never enter keys, quoted or not
@@ -325,13 +302,10 @@ QString Reader::LeerClaveJson(qsizetype& pos) const
     return key;
 }
 
-JsonValue Reader::Documento(qsizetype& pos)
-{
+JsonValue Reader::Documento(qsizetype& pos) {
     SaltarBlancosJson(pos);
-    if (!past(pos) && ch(pos) == u'{')
-        return LeerObjetoJson(pos, 1);
-    if (!past(pos) && ch(pos) == u'[')
-        return LeerArregloJson(pos, 1);
+    if (!past(pos) && ch(pos) == u'{') return LeerObjetoJson(pos, 1);
+    if (!past(pos) && ch(pos) == u'[') return LeerArregloJson(pos, 1);
     errores = QStringLiteral("Invalid JSON");
     return JsonValue();
 }
@@ -340,8 +314,7 @@ JsonValue Reader::Documento(qsizetype& pos)
 
 namespace JSON {
 
-JsonValue LeerJson(const QString& documento)
-{
+JsonValue LeerJson(const QString& documento) {
     errores.clear();
     qsizetype pos = 1;
     Reader reader(documento);
@@ -352,9 +325,6 @@ JsonValue LeerJson(const QString& documento)
     }
 }
 
-QString ErroresJson()
-{
-    return errores;
-}
+QString ErroresJson() { return errores; }
 
 }  // namespace JSON

@@ -9,8 +9,7 @@ public:
     void Add(const JsonValue& value) { items_.append(value); }
     int Count() const { return int(items_.size()); }
     // The empty value outside 1..Count.
-    JsonValue Item(int position) const
-    {
+    JsonValue Item(int position) const {
         return position >= 1 && position <= Count() ? items_.at(position - 1) : JsonValue();
     }
 

@@ -42,6 +42,7 @@ public:
 
 private:
     explicit JsonValue(NullTag) : data_(NullTag{}) {}
-    std::variant<std::monostate, NullTag, QString, bool, Decimal,
-                 std::shared_ptr<JsonDictionary>, std::shared_ptr<JsonList>> data_;
+    std::variant<std::monostate, NullTag, QString, bool, Decimal, std::shared_ptr<JsonDictionary>,
+                 std::shared_ptr<JsonList>>
+        data_;
 };

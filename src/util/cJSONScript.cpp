@@ -28,27 +28,23 @@ private:
 cJSONScript::cJSONScript() = default;
 cJSONScript::~cJSONScript() = default;
 
-JsonDictionary& cJSONScript::variables()
-{
-    if (!oVariables)
-        oVariables = std::make_shared<JsonDictionary>();
+JsonDictionary& cJSONScript::variables() {
+    if (!oVariables) oVariables = std::make_shared<JsonDictionary>();
     return *oVariables;
 }
 
-void cJSONScript::contar(qsizetype size, qsizetype total)
-{
+void cJSONScript::contar(qsizetype size, qsizetype total) {
     trabajo_ += size;
     if (total > kMaxTexto || trabajo_ > kMaxTrabajo)
-        throw BuzonError(kErrorSinEspacio,
-                         QStringLiteral("El script arma un texto demasiado grande (más de %1 caracteres): se detuvo su evaluación.")
-                             .arg(total > kMaxTexto ? kMaxTexto : kMaxTrabajo),
-                         QStringLiteral("cJSONScript"));
+        throw BuzonError(
+            kErrorSinEspacio,
+            QStringLiteral("El script arma un texto demasiado grande (más de %1 caracteres): se detuvo su evaluación.")
+                .arg(total > kMaxTexto ? kMaxTexto : kMaxTrabajo),
+            QStringLiteral("cJSONScript"));
 }
 
-QString cJSONScript::Eval(const QString& sJSON)
-{
-    if (lDepth == 0)
-        trabajo_ = 0;
+QString cJSONScript::Eval(const QString& sJSON) {
+    if (lDepth == 0) trabajo_ = 0;
     // The work of the whole script counts together, not each of its top-level elements.
     enEval_ = true;
     struct Fin {
@@ -63,8 +59,7 @@ QString cJSONScript::Eval(const QString& sJSON)
     }
     // A top-level object is run as one command object, the same as inside a list.
     const auto list = root.list();
-    if (!list)
-        return ExecCommand(root);
+    if (!list) return ExecCommand(root);
     cStringBuilder out;
     qsizetype largo = 0;
     for (int i = 1; i <= list->Count(); ++i) {
@@ -76,12 +71,9 @@ QString cJSONScript::Eval(const QString& sJSON)
     return out.toString();
 }
 
-QString cJSONScript::ExecCommand(const JsonValue& value)
-{
-    if (lDepth > kMaxDepth)
-        return QStringLiteral("ERROR: Nesting level exceeded.");
-    if (lDepth == 0 && !enEval_)
-        trabajo_ = 0;  // a value evaluated on its own by the caller
+QString cJSONScript::ExecCommand(const JsonValue& value) {
+    if (lDepth > kMaxDepth) return QStringLiteral("ERROR: Nesting level exceeded.");
+    if (lDepth == 0 && !enEval_) trabajo_ = 0;  // a value evaluated on its own by the caller
     DepthGuard guard(lDepth);
     cStringBuilder out;
     qsizetype largo = 0;
@@ -91,20 +83,17 @@ QString cJSONScript::ExecCommand(const JsonValue& value)
         out.Append(parte);
     };
     if (const auto list = value.list()) {
-        for (int i = 1; i <= list->Count(); ++i)
-            agregar(ExecCommand(list->Item(i)));
+        for (int i = 1; i <= list->Count(); ++i) agregar(ExecCommand(list->Item(i)));
         return out.toString();
     }
     if (const auto dict = value.dictionary()) {
-        for (const auto& member : dict->members())
-            agregar(runCommand(member.first, member.second));
+        for (const auto& member : dict->members()) agregar(runCommand(member.first, member.second));
         return out.toString();
     }
     return value.scalarText();
 }
 
-QString cJSONScript::runCommand(const QString& key, const JsonValue& value)
-{
+QString cJSONScript::runCommand(const QString& key, const JsonValue& value) {
     // Commands other than "return" and template calls take an argument object; anything else
     // in its place counts as an object without members.
     const auto arg = value.dictionary();
@@ -146,8 +135,7 @@ QString cJSONScript::runCommand(const QString& key, const JsonValue& value)
         const QString name = member(QStringLiteral("name")).scalarText();
         const QString nuevo = eval(QStringLiteral("value"));
         const qsizetype anterior = variables().Exists(name) ? variables().Item(name).scalarText().size() : 0;
-        if (enVariables_ - anterior + nuevo.size() > kMaxTexto)
-            contar(0, kMaxTexto + 1);
+        if (enVariables_ - anterior + nuevo.size() > kMaxTexto) contar(0, kMaxTexto + 1);
         enVariables_ += nuevo.size() - anterior;
         variables().SetItem(name, JsonValue(nuevo));
         return QString();
@@ -156,8 +144,7 @@ QString cJSONScript::runCommand(const QString& key, const JsonValue& value)
         const QString name = member(QStringLiteral("name")).scalarText();
         QString out = ExecCommand(variables().Item(name));
         contar(out.size(), out.size());
-        if (out.isEmpty())
-            out = eval(QStringLiteral("default"));
+        if (out.isEmpty()) out = eval(QStringLiteral("default"));
         return out;
     }
     if (command == u"if") {
@@ -177,13 +164,11 @@ QString cJSONScript::runCommand(const QString& key, const JsonValue& value)
             holds = value1 <= value2;
         return eval(holds ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    if (command == u"return")
-        return value.scalarText();
+    if (command == u"return") return value.scalarText();
 
     QStringList parameters;
     if (arg) {
-        for (const auto& m : arg->members())
-            parameters << m.second.scalarText();
+        for (const auto& m : arg->members()) parameters << m.second.scalarText();
     }
     return QStringLiteral("<%") + key.toUpper() + u'(' + parameters.join(u',') + QStringLiteral(")%>");
 }

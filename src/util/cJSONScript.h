@@ -39,7 +39,7 @@ private:
 
     std::shared_ptr<JsonDictionary> oVariables;
     int lDepth = 0;
-    qsizetype trabajo_ = 0;        // characters moved by the current Eval
+    qsizetype trabajo_ = 0;  // characters moved by the current Eval
     bool enEval_ = false;
-    qsizetype enVariables_ = 0;    // characters held by all the variables
+    qsizetype enVariables_ = 0;  // characters held by all the variables
 };
