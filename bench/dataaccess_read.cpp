@@ -59,8 +59,9 @@ double plainRead(sqlite3* db, const char* sql, bool textAsString, qint64& checks
     });
 }
 
-// Through the typed accessors: numbers as numbers, the text as a string, the date's Null test.
-double layerRead(DataAccess& db, const char* sql, qint64& checksum) {
+// Through the typed accessors: numbers as numbers, the text as a string (or as the engine's
+// UTF-8 bytes, the same work as the C API reading lengths), the date's Null test.
+double layerRead(DataAccess& db, const char* sql, bool textAsString, qint64& checksum) {
     return elapsedMs([&] {
         Recordset rs;
         db.OpenRecordset(sql, rs);
@@ -70,7 +71,7 @@ double layerRead(DataAccess& db, const char* sql, qint64& checksum) {
         Field& fecha = rs.Fields("FECHA");
         while (!rs.Eof()) {
             checksum += static_cast<qint64>(id.Number());
-            checksum += nombre.Text().size();
+            checksum += textAsString ? nombre.Text().size() : nombre.Utf8().size();
             checksum += static_cast<qint64>(importe.Number());
             checksum += fecha.IsNull() ? 0 : 19;
             rs.MoveNext();
@@ -201,8 +202,8 @@ int main(int argc, char** argv) {
         Ratio typed, bytes, variant, lookup, finds;
         for (int round = 0; round < rounds; ++round) {
             if (reads) {
-                typed.add(plainRead(plain, plainSql100k, true, a), layerRead(db, layerSql100k, b));
-                bytes.add(plainRead(plain, plainSql100k, false, a), layerRead(db, layerSql100k, b));
+                typed.add(plainRead(plain, plainSql100k, true, a), layerRead(db, layerSql100k, true, b));
+                bytes.add(plainRead(plain, plainSql100k, false, a), layerRead(db, layerSql100k, false, b));
                 variant.add(plainRead(plain, plainSql100k, true, a), layerVariantRead(db, layerSql100k, b));
             }
             if (lookups) {
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
         }
         if (reads) {
             print("read 100,000 rows, typed fields", typed);
-            print("  the same, C API reading text lengths only", bytes);
+            print("  text as UTF-8 bytes on both sides", bytes);
             print("read 100,000 rows, Value() as QVariant", variant);
         }
         if (lookups) {
@@ -229,11 +230,11 @@ int main(int argc, char** argv) {
     {
         Ratio typed, bytes;
         for (int round = 0; round < std::max(3, rounds / 2); ++round) {
-            typed.add(plainRead(plain, plainSqlAll, true, a), layerRead(db, layerSqlAll, b));
-            bytes.add(plainRead(plain, plainSqlAll, false, a), layerRead(db, layerSqlAll, b));
+            typed.add(plainRead(plain, plainSqlAll, true, a), layerRead(db, layerSqlAll, true, b));
+            bytes.add(plainRead(plain, plainSqlAll, false, a), layerRead(db, layerSqlAll, false, b));
         }
         print("read 1,000,000 rows, typed fields", typed);
-        print("  the same, C API reading text lengths only", bytes);
+        print("  text as UTF-8 bytes on both sides", bytes);
     }
     sqlite3_close(plain);
     std::printf("(checksums %lld %lld)\n", static_cast<long long>(a), static_cast<long long>(b));

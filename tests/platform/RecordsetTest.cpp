@@ -38,6 +38,7 @@ struct LeidoDelCampo {
     QString text;
     double number = 0;
     QDateTime date;
+    QByteArray utf8;
 };
 
 enum class Modo { Streamed, ReadAhead, Buffered };
@@ -52,7 +53,8 @@ std::vector<std::vector<LeidoDelCampo>> leer(DataAccess& db, const QString& sql,
         auto& row = rows.emplace_back();
         for (int i = 0; i < rs.FieldCount(); ++i) {
             Field& f = rs.Fields(i);
-            row.push_back({f.Name(), f.Type(), f.DefinedSize(), f.Value(), f.IsNull(), f.Text(), f.Number(), f.Date()});
+            row.push_back({f.Name(), f.Type(), f.DefinedSize(), f.Value(), f.IsNull(), f.Text(), f.Number(), f.Date(),
+                           f.Utf8().toByteArray()});
         }
     }
     return rows;
@@ -81,6 +83,7 @@ void compararLecturas(const std::vector<std::vector<LeidoDelCampo>>& esperado, c
             EXPECT_EQ(e.text.isNull(), l.text.isNull()) << where;
             EXPECT_EQ(e.number, l.number) << where;
             EXPECT_EQ(e.date, l.date) << where;
+            EXPECT_EQ(l.utf8, l.text.toUtf8()) << where;
         }
     }
 }

@@ -17,6 +17,9 @@ public:
     QVariant Value() const;             // null QVariant for NULL
     bool IsNull() const;
     QString Text() const;               // the value as text, "" for NULL
+    // The same text as UTF-8 bytes, not converted when the engine stores it as text: for
+    // callers that compare, hash or write bytes (UIDLs, exports). Valid until the row moves.
+    QByteArrayView Utf8() const;
     double Number() const;              // the value as a number, 0 for NULL or a text that is none
     QDateTime Date() const;             // the value as a date-time, invalid for NULL or no date
     void setValue(const QVariant& value);  // editable recordsets only
@@ -31,4 +34,5 @@ private:
     QString name_;
     int type_;
     int definedSize_;
+    mutable QByteArray converted_;  // Utf8() of a value that is not stored text
 };

@@ -59,6 +59,13 @@ bool Field::IsNull() const {
     return ColumnValue::isNull(owner_->raw(index_));
 }
 QString Field::Text() const { return ColumnValue::text(owner_->fieldRaw(index_), owner_->column(index_)); }
+QByteArrayView Field::Utf8() const {
+    const RawValue raw = owner_->fieldRaw(index_);
+    const ColumnInfo& column = owner_->column(index_);
+    if (raw.kind == RawValue::Kind::Text && !column.date) return QByteArrayView(raw.data, raw.size);
+    converted_ = ColumnValue::text(raw, column).toUtf8();
+    return converted_;
+}
 double Field::Number() const { return ColumnValue::number(owner_->fieldRaw(index_), owner_->column(index_)); }
 QDateTime Field::Date() const { return ColumnValue::date(owner_->fieldRaw(index_), owner_->column(index_)); }
 void Field::setValue(const QVariant& value) { owner_->setFieldValue(index_, value); }
