@@ -25,6 +25,8 @@ TEST(SqlServerDialectReescritura, QuitaLasIndicacionesDeBloqueoYElPropietario) {
         {"SELECT * FROM a WITH (NOLOCK, ROWLOCK) JOIN b(nolock) ON a.x = b.x", "SELECT * FROM a JOIN b ON a.x = b.x"},
         {"SELECT * FROM t WHERE a IN (nolock)", "SELECT * FROM t WHERE a IN (nolock)"},
         {"SELECT dbo.FN_SOLO_FECHA(f) FROM DBO.tabla, [dbo].[otra]", "SELECT FN_SOLO_FECHA(f) FROM tabla, [otra]"},
+        {"SELECT A, B FROM [EMPRESA 1].DBO.MA_CONTACTOS WHERE x = 1", "SELECT A, B FROM MA_CONTACTOS WHERE x = 1"},
+        {"SELECT * FROM base..t JOIN otra.[dbo].u ON t.a = u.a", "SELECT * FROM t JOIN u ON t.a = u.a"},
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include "dataaccess/RowSource.h"
@@ -37,6 +38,26 @@ QString odbcValue(const QString& v) {
     QString e = v;
     e.replace(QLatin1String("}"), QLatin1String("}}"));
     return QLatin1Char('{') + e + QLatin1Char('}');
+}
+
+// The engine behind an ODBC connection as its driver names it (SQL_DBMS_NAME); empty when it
+// cannot be asked. Qt's driver tells SQL Server and Oracle apart but not every engine a data
+// source may lead to, and the SQL text must suit the engine that answers.
+QString odbcEngineName(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "void*") != 0 && qstrcmp(h.typeName(), "SQLHANDLE") != 0)) return QString();
+    void* hdbc = *static_cast<void* const*>(h.constData());
+    // The driver manager is loaded by Qt's ODBC plugin, not linked into the program.
+    void* manager = dlopen("libodbc.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!manager) return QString();
+    using GetInfo = short (*)(void*, unsigned short, void*, short, short*);
+    const auto getInfo = reinterpret_cast<GetInfo>(dlsym(manager, "SQLGetInfo"));
+    char name[128] = {};
+    short length = 0;
+    constexpr unsigned short kDbmsName = 17;
+    const short rc = getInfo && hdbc ? getInfo(hdbc, kDbmsName, name, sizeof name - 1, &length) : -1;
+    dlclose(manager);
+    return rc == 0 || rc == 1 ? QString::fromUtf8(name) : QString();
 }
 
 }  // namespace
@@ -147,7 +168,11 @@ bool DataAccess::openOdbc(bool oracle) {
         connection_.Close();
         return false;
     }
-    if (!oracle) {
+    const QString engine = odbcEngineName(connection_.db_);
+    if (engine.contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) connection_.dialect_ = SqlDialect::SQLite;
+    else if (engine.contains(QLatin1String("Oracle"), Qt::CaseInsensitive)) connection_.dialect_ = SqlDialect::Oracle;
+    else if (engine.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)) connection_.dialect_ = SqlDialect::SqlServer;
+    if (connection_.dialect_ == SqlDialect::SqlServer) {
         QSqlQuery q(connection_.db_);
         q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
     }

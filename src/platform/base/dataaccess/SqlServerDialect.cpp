@@ -246,6 +246,15 @@ private:
             if (t.national) replace(k, text(k).mid(1).toString());  // N'x': SQLite text is Unicode already
             return;
         }
+        // A table named with its database ("[base].DBO.T", "base..T"): the embedded database is
+        // one file, so the table's own name is enough.
+        if (isName(k) && punct(k + 1, '.') &&
+            (punct(k + 2, '.') || ((word(k + 2) == QLatin1String("DBO") ||
+                                    (isName(k + 2) && text(k + 2).compare(QLatin1String("[dbo]"), Qt::CaseInsensitive) == 0)) &&
+                                   punct(k + 3, '.')))) {
+            dropRange(k, punct(k + 2, '.') ? k + 3 : k + 4);
+            return;
+        }
         const QString w = word(k);
         if (t.kind == SqlToken::Kind::QuotedName && text(k).compare(QLatin1String("[dbo]"), Qt::CaseInsensitive) == 0 &&
             punct(k + 1, '.')) {
