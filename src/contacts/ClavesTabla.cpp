@@ -5,7 +5,9 @@
 
 namespace {
 
-bool es(const QString& tabla, const char* nombre) { return tabla.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; }
+bool es(const QString& tabla, const char* nombre) {
+    return tabla.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+}
 
 bool esUnaDe(const QString& tabla, std::initializer_list<const char*> nombres) {
     for (const char* n : nombres) {
@@ -14,7 +16,9 @@ bool esUnaDe(const QString& tabla, std::initializer_list<const char*> nombres) {
     return false;
 }
 
-bool empiezaCon(const QString& tabla, const char* inicio) { return tabla.startsWith(QLatin1String(inicio), Qt::CaseInsensitive); }
+bool empiezaCon(const QString& tabla, const char* inicio) {
+    return tabla.startsWith(QLatin1String(inicio), Qt::CaseInsensitive);
+}
 
 ClavesDeTabla claves(std::initializer_list<const char*> nombres) {
     ClavesDeTabla c;
@@ -40,61 +44,98 @@ QString derivada(const QString& tabla, qsizetype desde, bool quitarS = true) {
 
 // The rules the map tries before the TA_ and MA_ defaults.
 bool reglasExplicitas(const QString& t, ClavesDeTabla& c) {
-    if (es(t, "V_TA_CategoriaArticulo")) c = claves({"IdCategoria"});
-    else if (es(t, "s_ta_equiv")) c = claves({"IDARTICULO", "IDUNIDAD", "IDUNIDAD_EQUIV"});
-    else if (es(t, "V_MA_ARTCATREL")) c = claves({"IDARTICULO", "IDCATEGORIA"});
-    else if (es(t, "V_TA_INTERODBC")) c = claves({"Proveedor"});
-    else if (esUnaDe(t, {"AC_VENTASDIARIA", "AC_VENTASMES"})) c = claves({"UNEGOCIO", "FECHA", "IDARTICULO"});
-    else if (es(t, "ta_cai")) c = claves({"cuenta", "cai", "vencimiento", "tc", "Sucursal", "Letra"});
-    else if (es(t, "V_TA_Cpte")) c = claves({"CODIGO", "TALONARIO"});
-    else if (es(t, "V_TA_PERCEPCION")) c = claves({"IDPERCEPCION"});
-    else if (es(t, "V_TA_RETENCIONES")) c = claves({"IDRETENCION"});
-    else if (es(t, "V_ta_PoliticaPrecios")) c = claves({"codigo"});
-    else if (es(t, "V_TA_TarifaFlete")) c = claves({"IdTarifaFlete"});
-    else if (es(t, "V_TA_UnidadNegocio")) c = claves({"Codigo"});
-    else if (es(t, "V_TA_FAMILIAS")) c = claves({"IdFamilia"});
-    else if (es(t, "V_TA_FAMILIAS_USUARIOS")) c = claves({"GrupoUser", "IdFamilia"});
-    else if (esUnaDe(t, {"V_TA_Cajas", "V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito", "V_TA_Tecnicos",
-                         "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros", "V_TA_MotivoStock", "V_TA_CPRA_VTA",
-                         "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
-        if (es(t, "V_TA_CPRA_VTA")) c = claves({"IDCOND_CPRA_VTA"});
-        else if (es(t, "V_TA_TipoArticulo")) c = claves({"IDTIPO"});
-        else if (es(t, "V_TA_Cajas")) c = claves({"IDCajas"});
-        else c = una(derivada(t, 5));
-    } else if (esUnaDe(t, {"P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico", "P_TA_FormasDePago",
-                           "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial", "P_TA_MotivoEgreso", "P_TA_Grupos",
-                           "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS", "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE",
-                           "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
+    if (es(t, "V_TA_CategoriaArticulo"))
+        c = claves({"IdCategoria"});
+    else if (es(t, "s_ta_equiv"))
+        c = claves({"IDARTICULO", "IDUNIDAD", "IDUNIDAD_EQUIV"});
+    else if (es(t, "V_MA_ARTCATREL"))
+        c = claves({"IDARTICULO", "IDCATEGORIA"});
+    else if (es(t, "V_TA_INTERODBC"))
+        c = claves({"Proveedor"});
+    else if (esUnaDe(t, {"AC_VENTASDIARIA", "AC_VENTASMES"}))
+        c = claves({"UNEGOCIO", "FECHA", "IDARTICULO"});
+    else if (es(t, "ta_cai"))
+        c = claves({"cuenta", "cai", "vencimiento", "tc", "Sucursal", "Letra"});
+    else if (es(t, "V_TA_Cpte"))
+        c = claves({"CODIGO", "TALONARIO"});
+    else if (es(t, "V_TA_PERCEPCION"))
+        c = claves({"IDPERCEPCION"});
+    else if (es(t, "V_TA_RETENCIONES"))
+        c = claves({"IDRETENCION"});
+    else if (es(t, "V_ta_PoliticaPrecios"))
+        c = claves({"codigo"});
+    else if (es(t, "V_TA_TarifaFlete"))
+        c = claves({"IdTarifaFlete"});
+    else if (es(t, "V_TA_UnidadNegocio"))
+        c = claves({"Codigo"});
+    else if (es(t, "V_TA_FAMILIAS"))
+        c = claves({"IdFamilia"});
+    else if (es(t, "V_TA_FAMILIAS_USUARIOS"))
+        c = claves({"GrupoUser", "IdFamilia"});
+    else if (esUnaDe(t, {"V_TA_Cajas", "V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito",
+                         "V_TA_Tecnicos", "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros",
+                         "V_TA_MotivoStock", "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
+        if (es(t, "V_TA_CPRA_VTA"))
+            c = claves({"IDCOND_CPRA_VTA"});
+        else if (es(t, "V_TA_TipoArticulo"))
+            c = claves({"IDTIPO"});
+        else if (es(t, "V_TA_Cajas"))
+            c = claves({"IDCajas"});
+        else
+            c = una(derivada(t, 5));
+    } else if (esUnaDe(t, {"P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico",
+                           "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial",
+                           "P_TA_MotivoEgreso", "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS",
+                           "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
         c = una(derivada(t, 5, !es(t, "P_TA_Areas")));
-    } else if (es(t, "P_SINDICATOS")) c = claves({"IdSindicato"});
-    else if (es(t, "P_TA_Funciones")) c = una(derivada(t, 5, false));
+    } else if (es(t, "P_SINDICATOS"))
+        c = claves({"IdSindicato"});
+    else if (es(t, "P_TA_Funciones"))
+        c = una(derivada(t, 5, false));
     else if (esUnaDe(t, {"TA_Categoria", "TA_Deposito", "TA_MotivoStock", "TA_TipoArticulo", "TA_Rubros"})) {
         c = es(t, "TA_TipoArticulo") ? claves({"IDTIPO"}) : una(derivada(t, 3));
-    } else if (es(t, "P_MA_Clientes")) c = claves({"IDCLIENTE"});
-    else if (es(t, "TA_Cpte")) c = claves({"CODIGO", "DESCRIPCION"});
-    else if (es(t, "V_MA_ARTICULOS")) c = una(derivada(t, 5));
+    } else if (es(t, "P_MA_Clientes"))
+        c = claves({"IDCLIENTE"});
+    else if (es(t, "TA_Cpte"))
+        c = claves({"CODIGO", "DESCRIPCION"});
+    else if (es(t, "V_MA_ARTICULOS"))
+        c = una(derivada(t, 5));
     else if (es(t, "MA_ARTICULOS")) {
         c = una(derivada(t, 3));
         c[1] = QStringLiteral("DESCRIPCION");
-    } else if (es(t, "MA_MODELOS")) c = claves({"TIPO_REG", "NOMBRE", "SECUENCIA"});
-    else if (es(t, "MA_CHOFERES")) c = claves({"CODIGO", "NOMBRES"});
-    else if (es(t, "MA_DESTINATARIOS")) c = claves({"CODIGO", "NOMBRE"});
-    else if (es(t, "MA_VEHICULOS")) c = claves({"PATENTE", "MODELO"});
-    else if (es(t, "MA_CONTACTOS_CUENTAS")) c = claves({"IDCONTACTO", "CUENTA"});
-    else if (es(t, "MA_CONTACTOS")) c = claves({"IDCONTACTO"});
-    else if (es(t, "MV_EJERCICIOS")) c = claves({"PERIODO"});
-    else if (es(t, "TA_USUARIOS")) c = claves({"NOMBRE", "GRUPO"});
+    } else if (es(t, "MA_MODELOS"))
+        c = claves({"TIPO_REG", "NOMBRE", "SECUENCIA"});
+    else if (es(t, "MA_CHOFERES"))
+        c = claves({"CODIGO", "NOMBRES"});
+    else if (es(t, "MA_DESTINATARIOS"))
+        c = claves({"CODIGO", "NOMBRE"});
+    else if (es(t, "MA_VEHICULOS"))
+        c = claves({"PATENTE", "MODELO"});
+    else if (es(t, "MA_CONTACTOS_CUENTAS"))
+        c = claves({"IDCONTACTO", "CUENTA"});
+    else if (es(t, "MA_CONTACTOS"))
+        c = claves({"IDCONTACTO"});
+    else if (es(t, "MV_EJERCICIOS"))
+        c = claves({"PERIODO"});
+    else if (es(t, "TA_USUARIOS"))
+        c = claves({"NOMBRE", "GRUPO"});
     else if (es(t, "MV_APLICACION"))
-        c = claves({"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "IDCOMPROBANTE_ORIGEN", "IDCOMPROBANTE_PRINT"});
+        c = claves({"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "IDCOMPROBANTE_ORIGEN",
+                    "IDCOMPROBANTE_PRINT"});
     else if (es(t, "MV_ASIENTOS"))
         c = claves({"CUENTA", "SECUENCIA", "TC", "SUCURSAL", "NUMERO", "LETRA", "[NUMERO ASIENTO]", "MES_OPERATIVO"});
     else if (es(t, "MV_ASIENTOSCCOSTO"))
         c = claves({"PERIODO", "MES_OPERATIVO", "[NUMERO ASIENTO]", "CUENTA", "SECUENCIA", "CCOSTO", "TIPO_REG"});
-    else if (es(t, "MA_CUENTASCCOSTO")) c = claves({"CODIGO", "CCOSTO"});
-    else if (es(t, "MA_CUENTASCCOSTO_UNEG")) c = claves({"CODIGO", "CCOSTO", "UNEGOCIO"});
-    else if (es(t, "MA_CUENTAS_CCDIST")) c = claves({"ID"});
-    else if (es(t, "TA_REPORTES")) c = claves({"NOMBRE"});
-    else return false;
+    else if (es(t, "MA_CUENTASCCOSTO"))
+        c = claves({"CODIGO", "CCOSTO"});
+    else if (es(t, "MA_CUENTASCCOSTO_UNEG"))
+        c = claves({"CODIGO", "CCOSTO", "UNEGOCIO"});
+    else if (es(t, "MA_CUENTAS_CCDIST"))
+        c = claves({"ID"});
+    else if (es(t, "TA_REPORTES"))
+        c = claves({"NOMBRE"});
+    else
+        return false;
     return true;
 }
 
@@ -132,7 +173,8 @@ ClavesDeTabla clavesMA(const QString& t) {
     if (es(t, "MA_ClavePIN")) return claves({"CUENTA", "MOTIVO", "FECHASOLICITUD"});
     if (es(t, "MA_SUBDIARIOSCOMPROBANTES")) return claves({"SUBDIARIO", "TC"});
     if (es(t, "MA_CALENDARIO")) return claves({"FECHA"});
-    if (esUnaDe(t, {"MA_CASH_CONTROL", "MA_CASH-DETALLE", "MA_CASH_PROYECTADO", "MA_CASH_CTAS_PRINCIPALES"})) return claves({"ID"});
+    if (esUnaDe(t, {"MA_CASH_CONTROL", "MA_CASH-DETALLE", "MA_CASH_PROYECTADO", "MA_CASH_CTAS_PRINCIPALES"}))
+        return claves({"ID"});
     if (es(t, "MA_CASH-GRUPO")) return claves({"CODIGO_CASH"});
     return claves({"Codigo"});
 }
@@ -146,7 +188,8 @@ ClavesDeTabla clavesFinales(const QString& t) {
     if (es(t, "v_ta_cuentascomision")) return claves({"id"});
     if (es(t, "v_ta_interfaces")) return claves({"nombre"});
     if (es(t, "V_TA_Interfaces_Detalle")) return claves({"INTERFACE", "NOMBRE_CAMPO"});
-    if (es(t, "V_TA_Interfaces_asignacionCampos")) return claves({"INTERFACE", "CAMPO_ORIGEN", "CAMPO_TABLA", "TABLA_ORIGEN", "CAMPO"});
+    if (es(t, "V_TA_Interfaces_asignacionCampos"))
+        return claves({"INTERFACE", "CAMPO_ORIGEN", "CAMPO_TABLA", "TABLA_ORIGEN", "CAMPO"});
     if (es(t, "V_TA_Interfaces_EquiSueldo")) return claves({"TIPO", "SECUENCIA"});
     if (es(t, "V_TA_Interfaces_Equivalencia")) return claves({"INTERFACE", "CAMPO_ORIGEN", "CAMPO"});
     if (es(t, "V_TA_INTERFACES_FILTROS")) return claves({"NOMBRE_INTERFACE", "CAMPO"});
@@ -160,7 +203,8 @@ ClavesDeTabla clavesFinales(const QString& t) {
     if (es(t, "V_MV_CPTE")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO"});
     if (es(t, "V_MV_CPTE_ELECTRONICOS")) return claves({"TC", "IDCOMPROBANTE", "IDREQUERIMIENTO"});
     if (es(t, "V_MV_CPTE_OBSERV")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "SECUENCIA"});
-    if (es(t, "V_MV_CPTEACCIONES")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "TIPO_ACCION", "FECHAHORA", "SYSTEMUSER"});
+    if (es(t, "V_MV_CPTEACCIONES"))
+        return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "TIPO_ACCION", "FECHAHORA", "SYSTEMUSER"});
     if (es(t, "V_MV_CPTEDOC")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "DOCUMENTO"});
     if (es(t, "V_MV_CPTEENCOMISION")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "CUENTA", "IMPORTE"});
     if (es(t, "V_MV_CPTEINSUMOS")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "IDARTICULO", "SECUENCIA"});

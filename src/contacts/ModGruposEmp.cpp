@@ -53,11 +53,13 @@ const Familia kFamilias[] = {
     {"OL_ExceptoPrecios", {"V_MA_PRECIOS", "V_MA_PRECIOSCAB", "V_MA_Precios_Borrador"}},
     {"OL_ExceptoCuentas", {"MA_CUENTAS", "VT_CLIENTES", "VT_PROVEEDORES", "MA_CUENTASADIC", "MA_CLAVEPIN"}},
     {"OL_ExceptoTablas",
-     {"TA_CCOSTO", "TA_CONDIVA", "TA_CUENTASIVA", "TA_ESTADOS", "TA_MONEDAS", "TA_PAISES", "TA_TAREAS", "TA_TIPODOCUMENTO",
-      "TA_TIPOVEHICULO", "TA_USUARIOS", "V_TA_BANCOS", "V_TA_CAJAS", "V_TA_CATEGORIA", "V_TA_COLORES", "V_TA_CPRA_VTA",
-      "V_TA_CPRA_VTADIAS", "V_TA_DEPOSITO", "V_TA_FAMILIAS", "V_TA_INPUT_COMPRAS", "V_TA_INPUT_VENTAS", "V_TA_MOTIVOCPRA",
-      "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK", "V_TA_PERCEPCION", "V_TA_ORIGEN", "V_TA_RUBROS", "V_TA_STATUS", "V_TA_TAREAS",
-      "V_TA_TECNICOS", "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO", "V_TA_VENDEDORES"}},
+     {"TA_CCOSTO",          "TA_CONDIVA",     "TA_CUENTASIVA",    "TA_ESTADOS",         "TA_MONEDAS",
+      "TA_PAISES",          "TA_TAREAS",      "TA_TIPODOCUMENTO", "TA_TIPOVEHICULO",    "TA_USUARIOS",
+      "V_TA_BANCOS",        "V_TA_CAJAS",     "V_TA_CATEGORIA",   "V_TA_COLORES",       "V_TA_CPRA_VTA",
+      "V_TA_CPRA_VTADIAS",  "V_TA_DEPOSITO",  "V_TA_FAMILIAS",    "V_TA_INPUT_COMPRAS", "V_TA_INPUT_VENTAS",
+      "V_TA_MOTIVOCPRA",    "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK", "V_TA_PERCEPCION",    "V_TA_ORIGEN",
+      "V_TA_RUBROS",        "V_TA_STATUS",    "V_TA_TAREAS",      "V_TA_TECNICOS",      "V_TA_UNIDAD",
+      "V_TA_UNIDADNEGOCIO", "V_TA_VENDEDORES"}},
     {nullptr, {"TA_CONFIGURACION"}},
 };
 
@@ -82,10 +84,14 @@ QString nombreSql(const QString& columna) {
     if (columna.startsWith(QLatin1Char('['))) return columna;
     bool simple = !columna.isEmpty();
     for (const QChar c : columna) simple = simple && (c.isLetterOrNumber() || c == QLatin1Char('_'));
-    return simple ? columna : QLatin1Char('[') + QString(columna).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
+    return simple ? columna
+                  : QLatin1Char('[') + QString(columna).replace(QLatin1String("]"), QLatin1String("]]")) +
+                        QLatin1Char(']');
 }
 QString sinCorchetes(const QString& columna) {
-    return columna.startsWith(QLatin1Char('[')) && columna.endsWith(QLatin1Char(']')) ? columna.mid(1, columna.size() - 2) : columna;
+    return columna.startsWith(QLatin1Char('[')) && columna.endsWith(QLatin1Char(']'))
+               ? columna.mid(1, columna.size() - 2)
+               : columna;
 }
 
 int tipoDe(const QList<ColumnaTabla>& columnas, const QString& nombre) {
@@ -163,8 +169,12 @@ struct Destino {
 class Replicacion {
 public:
     Replicacion(QString tabla, int operacion, std::array<QString, 6> valores, QString filtro)
-        : tabla_(std::move(tabla)), operacion_(operacion), valores_(std::move(valores)), filtro_(std::move(filtro)),
-          claves_(ClavesTabla(tabla_)), pasos_(kRutina, mostrarErrorReporter()) {}
+        : tabla_(std::move(tabla)),
+          operacion_(operacion),
+          valores_(std::move(valores)),
+          filtro_(std::move(filtro)),
+          claves_(ClavesTabla(tabla_)),
+          pasos_(kRutina, mostrarErrorReporter()) {}
 
     // Refuses a change the targets could not find by its key; false when refused (reported).
     bool aceptable() const {
@@ -175,10 +185,14 @@ public:
             if (valores_[i].isEmpty()) continue;
             conValor = true;
             if (claves_[i].isEmpty() || !isSafeSqlName(claves_[i]))
-                motivo = QStringLiteral("La tabla %1 no tiene la columna clave %2 para replicar el cambio.").arg(tabla_).arg(i + 1);
+                motivo = QStringLiteral("La tabla %1 no tiene la columna clave %2 para replicar el cambio.")
+                             .arg(tabla_)
+                             .arg(i + 1);
         }
         if (motivo.isEmpty() && !conValor)
-            motivo = QStringLiteral("No se replicó el cambio de %1: falta el valor de su clave y alcanzaría a todas las filas.").arg(tabla_);
+            motivo = QStringLiteral(
+                         "No se replicó el cambio de %1: falta el valor de su clave y alcanzaría a todas las filas.")
+                         .arg(tabla_);
         if (motivo.isEmpty()) return true;
         MostrarError({ErrorNumbers::Generic, motivo, kRutina}, Dialogs::OKOnly | Dialogs::Critical, kRutina);
         return false;
@@ -197,10 +211,13 @@ public:
             puntos.clear();
             Recordset rs;
             ConexionPrincipal().OpenRecordset(
-                QStringLiteral("SELECT * FROM V_TA_TPV  with(nolock)  WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO "), rs);
+                QStringLiteral(
+                    "SELECT * FROM V_TA_TPV  with(nolock)  WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO "),
+                rs);
             for (; !rs.Eof(); rs.MoveNext()) {
-                Punto p{rs.text(QStringLiteral("CODIGO")), rs.text(QStringLiteral("Descripcion")), rs.text(QStringLiteral("Server")),
-                        rs.text(QStringLiteral("Dbname")), rs.text(QStringLiteral("Usuario")), rs.text(QStringLiteral("Password"))};
+                Punto p{rs.text(QStringLiteral("CODIGO")),  rs.text(QStringLiteral("Descripcion")),
+                        rs.text(QStringLiteral("Server")),  rs.text(QStringLiteral("Dbname")),
+                        rs.text(QStringLiteral("Usuario")), rs.text(QStringLiteral("Password"))};
                 // A Null flag counts as false.
                 if (familia->excepcion) p.exceptuado = EsVerdadero(rs.text(QString::fromLatin1(familia->excepcion)));
                 puntos.push_back(std::move(p));
@@ -214,8 +231,8 @@ public:
             const QString usuario = porNombre ? p.base : p.usuario;
             const QString clave = porNombre ? p.base : CommonTools::DecodeText(p.clave);
             if (!ConectarBaseRemota(p.servidor, p.base, usuario, clave, p.codigo, QString(), true)) {
-                Dialogs::MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") + p.descripcion, Dialogs::Information,
-                                QStringLiteral("Aviso al operador"));
+                Dialogs::MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") + p.descripcion,
+                                Dialogs::Information, QStringLiteral("Aviso al operador"));
                 continue;
             }
             DataAccess& remota = Sesion::instance().ConexionRemota();
@@ -250,9 +267,11 @@ private:
                 ConectarGrupo(d.servidor, d.base, d.usuario, d.clave);
                 if (!destino.Connected()) {
                     const auto& errores = destino.Connection().Errors();
-                    const QString causa = errores.Count() > 0 ? errores.Item(errores.Count() - 1).Description : QString();
+                    const QString causa =
+                        errores.Count() > 0 ? errores.Item(errores.Count() - 1).Description : QString();
                     throw BuzonError(ErrorNumbers::Generic,
-                                     QStringLiteral("No se pudo conectar a la base de datos %1 Server: %2. %3").arg(d.base, destino.Server, causa),
+                                     QStringLiteral("No se pudo conectar a la base de datos %1 Server: %2. %3")
+                                         .arg(d.base, destino.Server, causa),
                                      QStringLiteral("DataAccess"));
                 }
             }))
@@ -274,17 +293,19 @@ private:
             if (!paso(pasos_, [&] {
                     filaDestino.clear();
                     Recordset rs;
-                    destino.OpenRecordset(QStringLiteral("SELECT * FROM ") + tablaPrueba + condicion.texto, rs, Ado::adOpenForwardOnly,
-                                          Ado::adLockReadOnly, condicion.valores);
+                    destino.OpenRecordset(QStringLiteral("SELECT * FROM ") + tablaPrueba + condicion.texto, rs,
+                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, condicion.valores);
                     existe = !rs.Eof();
                     if (existe) {
-                        for (int i = 0; i < rs.FieldCount(); ++i) filaDestino.emplace_back(rs.Fields(i).Name(), rs.Fields(i).Value());
+                        for (int i = 0; i < rs.FieldCount(); ++i)
+                            filaDestino.emplace_back(rs.Fields(i).Name(), rs.Fields(i).Value());
                     }
                 }))
                 return false;
             if (!listo) return true;
             if (!existe) {
-                if (d.permisos.left(1) == QLatin1String("1")) return paso(pasos_, [&] { insertar(destino, columnas, condicion); });
+                if (d.permisos.left(1) == QLatin1String("1"))
+                    return paso(pasos_, [&] { insertar(destino, columnas, condicion); });
             } else if (d.permisos.mid(1, 1) == QLatin1String("1")) {
                 return paso(pasos_, [&] { actualizar(destino, filaDestino, condicion); });
             }
@@ -298,11 +319,13 @@ private:
     Condicion armarCondicion(const QList<ColumnaTabla>& columnas) const {
         Condicion c;
         if (!filtro_.isEmpty())
-            c.texto = filtro_.contains(QLatin1String("WHERE "), Qt::CaseInsensitive) ? filtro_ : QStringLiteral(" WHERE ") + filtro_;
+            c.texto = filtro_.contains(QLatin1String("WHERE "), Qt::CaseInsensitive)
+                          ? filtro_
+                          : QStringLiteral(" WHERE ") + filtro_;
         for (std::size_t i = 0; i < valores_.size(); ++i) {
             if (valores_[i].isEmpty()) continue;
-            c.texto += (c.texto.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + nombreSql(claves_[i]) +
-                       QStringLiteral(" = ?");
+            c.texto += (c.texto.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+                       nombreSql(claves_[i]) + QStringLiteral(" = ?");
             c.valores << valorDeClave(valores_[i], tipoDe(columnas, claves_[i]));
         }
         return c;
@@ -316,8 +339,9 @@ private:
         if (lista.isEmpty()) return;
         const QString base = QString(ConexionPrincipal().Database).replace(QLatin1String("]"), QLatin1String("]]"));
         Recordset rs;
-        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT ") + lista.join(QLatin1Char(',')) + QStringLiteral(" FROM [") + base +
-                                              QStringLiteral("].DBO.") + tabla_ + condicion.texto,
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT ") + lista.join(QLatin1Char(',')) +
+                                              QStringLiteral(" FROM [") + base + QStringLiteral("].DBO.") + tabla_ +
+                                              condicion.texto,
                                           rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, condicion.valores);
         // When the condition matches several rows, the last one read is the one copied.
         QVariantList valores;
@@ -333,23 +357,26 @@ private:
         if (!hayFila) return;
         QStringList marcas;
         for (int i = 0; i < lista.size(); ++i) marcas << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral("(") + lista.join(QLatin1Char(',')) +
-                            QStringLiteral(")  VALUES (") + marcas.join(QLatin1Char(',')) + QStringLiteral(")");
+        const QString sql = QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral("(") +
+                            lista.join(QLatin1Char(',')) + QStringLiteral(")  VALUES (") +
+                            marcas.join(QLatin1Char(',')) + QStringLiteral(")");
         try {
             destino.Run(sql, valores);
         } catch (const DbFailure& e) {
             cerrarEspera();
-            Dialogs::MsgBox(QStringLiteral("Error en base de datos ") + e.error().Description, Dialogs::Information, QStringLiteral("Atencion"));
+            Dialogs::MsgBox(QStringLiteral("Error en base de datos ") + e.error().Description, Dialogs::Information,
+                            QStringLiteral("Atencion"));
         }
     }
 
-    void actualizar(DataAccess& destino, const std::vector<std::pair<QString, QVariant>>& filaDestino, const Condicion& condicion) {
+    void actualizar(DataAccess& destino, const std::vector<std::pair<QString, QVariant>>& filaDestino,
+                    const Condicion& condicion) {
         QStringList sets;
         QVariantList valores;
         {
             Recordset rs;
-            ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM  ") + tabla_ + condicion.texto, rs, Ado::adOpenForwardOnly,
-                                              Ado::adLockReadOnly, condicion.valores);
+            ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM  ") + tabla_ + condicion.texto, rs,
+                                              Ado::adOpenForwardOnly, Ado::adLockReadOnly, condicion.valores);
             if (rs.Eof()) return;
             // By name: the two databases may hold the columns in another order.
             for (const auto& [nombre, valor] : filaDestino) {
@@ -361,7 +388,9 @@ private:
             }
         }
         if (sets.isEmpty()) return;
-        escribir(destino, QStringLiteral("UPDATE ") + tabla_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + condicion.texto,
+        escribir(destino,
+                 QStringLiteral("UPDATE ") + tabla_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                     condicion.texto,
                  valores + condicion.valores);
     }
 
@@ -374,8 +403,8 @@ private:
             QString proceso = NombreEjecutable() + QLatin1Char('/') + destino.Server;
             GrabarErrorAux(sql, proceso, e.nativeError(), e.error().Description);
             cerrarEspera();
-            Dialogs::MsgBox(e.error().Description + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") + destino.Database +
-                                QStringLiteral(" Server: ") + destino.Server,
+            Dialogs::MsgBox(e.error().Description + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") +
+                                destino.Database + QStringLiteral(" Server: ") + destino.Server,
                             Dialogs::Critical, QStringLiteral("Atención"));
         }
     }
@@ -390,7 +419,9 @@ private:
 
 }  // namespace
 
-bool LoginConNombreDeBase() { return cfg("GRP_LoginNombreBase").compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool LoginConNombreDeBase() {
+    return cfg("GRP_LoginNombreBase").compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
 
 void ConectarGrupo(QString& servidor, QString& baseDatos, QString& usuario, const std::optional<QString>& clave) {
     if (servidor.trimmed().isEmpty()) servidor = cfg("GRP_Server");
@@ -446,7 +477,8 @@ void ActualizaGEmpresas(QString& tabla, int operacion, const QString& valorClave
                         const QString& valorClave3, const QString& valorClave4, const QString& valorClave5,
                         const QString& valorClave6, const QString& filtro, const QString&, bool) {
     tabla = SinPrefijoAdmin(tabla);
-    Replicacion r(tabla, operacion, {valorClave1, valorClave2, valorClave3, valorClave4, valorClave5, valorClave6}, filtro);
+    Replicacion r(tabla, operacion, {valorClave1, valorClave2, valorClave3, valorClave4, valorClave5, valorClave6},
+                  filtro);
     if ((operacion >= 1 && operacion <= 3) && !r.aceptable()) return;
     if (!r.puntosDeVenta()) return;
     r.grupo();

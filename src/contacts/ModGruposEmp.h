@@ -30,7 +30,8 @@ bool TablaEnGrupo(const QString& tabla);
 // `clave` (no `clave`: the group's password key GRP_Password, stored encoded); only when the
 // key GRP_LoginNombreBase is "SI" does every target take its database name as user and
 // password. Whether the connection opened is the caller's to check.
-void ConectarGrupo(QString& servidor, QString& baseDatos, QString& usuario, const std::optional<QString>& clave = std::nullopt);
+void ConectarGrupo(QString& servidor, QString& baseDatos, QString& usuario,
+                   const std::optional<QString>& clave = std::nullopt);
 
 // True when the configuration asks every target to be logged into with its database name as
 // user and password.

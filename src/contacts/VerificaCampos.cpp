@@ -15,9 +15,9 @@ namespace {
 QString esquemaPorDefecto(DataAccess& conexion) {
     QString consulta;
     switch (conexion.dialect()) {
-    case SqlDialect::SqlServer: consulta = QStringLiteral("SELECT SCHEMA_NAME()"); break;
-    case SqlDialect::Oracle: consulta = QStringLiteral("SELECT USER FROM DUAL"); break;
-    case SqlDialect::SQLite: return QString();
+        case SqlDialect::SqlServer: consulta = QStringLiteral("SELECT SCHEMA_NAME()"); break;
+        case SqlDialect::Oracle: consulta = QStringLiteral("SELECT USER FROM DUAL"); break;
+        case SqlDialect::SQLite: return QString();
     }
     Recordset rs;
     conexion.OpenRecordset(consulta, rs);
@@ -27,9 +27,11 @@ QString esquemaPorDefecto(DataAccess& conexion) {
 }  // namespace
 
 QList<ColumnaTabla> ColumnasTabla(const QString& tabla, DataAccess& conexion) {
-    if (!conexion.Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), QStringLiteral("VerificaCampos"));
+    if (!conexion.Connected())
+        throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), QStringLiteral("VerificaCampos"));
     if (!isSafeSqlName(tabla))
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla no válido: %1").arg(tabla), QStringLiteral("VerificaCampos"));
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla no válido: %1").arg(tabla),
+                         QStringLiteral("VerificaCampos"));
     QList<ColumnaTabla> columnas;
     if (conexion.Connection().sqliteStatements()) {
         // The embedded database: the declared types say what Qt's record of the table does not
@@ -37,7 +39,9 @@ QList<ColumnaTabla> ColumnasTabla(const QString& tabla, DataAccess& conexion) {
         Recordset rs;
         conexion.OpenRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?, 'main') ORDER BY cid"), rs,
                                Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tabla});
-        for (; !rs.Eof(); rs.MoveNext()) columnas.append({rs.text(QStringLiteral("name")), Ado::fromDeclaredType(rs.text(QStringLiteral("type"))).type});
+        for (; !rs.Eof(); rs.MoveNext())
+            columnas.append(
+                {rs.text(QStringLiteral("name")), Ado::fromDeclaredType(rs.text(QStringLiteral("type"))).type});
         return columnas;
     }
     // Any other engine: the driver's own column list, for the default schema only.

@@ -1,5 +1,5 @@
-#include <QStringList>
 #include <gtest/gtest.h>
+#include <QStringList>
 
 #include "contacts/ClavesTabla.h"
 
@@ -64,7 +64,8 @@ TEST(ClavesTabla, ReglasDerivadasPrimeraReglaQueCoincideYTablasSinRegla) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tabla);
-        EXPECT_EQ(nombres(ClavesTabla(QString::fromLatin1(c.tabla))).join(QLatin1Char(',')).toStdString(), std::string(c.claves));
+        EXPECT_EQ(nombres(ClavesTabla(QString::fromLatin1(c.tabla))).join(QLatin1Char(',')).toStdString(),
+                  std::string(c.claves));
     }
 }
 

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include "commontools/Credentials.h"
 #include "contacts/ModGruposEmp.h"
@@ -63,10 +63,12 @@ protected:
         grupo = odbc.crearBase("grupo", kTablasDestino);
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
         const QString insertar = QStringLiteral(
-            "INSERT INTO V_TA_TPV (CODIGO, Descripcion, Server, Dbname, Usuario, Password, BAJA, OL_ExceptoArticulos, OL_ExceptoPrecios, "
+            "INSERT INTO V_TA_TPV (CODIGO, Descripcion, Server, Dbname, Usuario, Password, BAJA, OL_ExceptoArticulos, "
+            "OL_ExceptoPrecios, "
             "OL_ExceptoCuentas, OL_ExceptoTablas, CONECTADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
         // Sucursal 1 takes no family at all; configuration still reaches it.
-        db.Run(insertar, {"   1", "Sucursal 1", "TPV/SRV1:1433", pv1, "tpv1", CommonTools::EncodeText(kClaveTpv), 0, 1, 1, 1, 1});
+        db.Run(insertar,
+               {"   1", "Sucursal 1", "TPV/SRV1:1433", pv1, "tpv1", CommonTools::EncodeText(kClaveTpv), 0, 1, 1, 1, 1});
         db.Run(insertar, {"   2", "Sucursal 2", "SRV2", pv2, "tpv2", kClaveTpv, 0, 0, 0, 0, 0});
         db.Run(insertar, {"   3", "Sucursal 3", "SRV3", odbc.baseInalcanzable(), "tpv3", kClaveTpv, 0, 0, 0, 0, 0});
         db.Run(insertar, {"   4", "Sucursal cerrada", "SRV4", pv4, "tpv4", kClaveTpv, 1, 0, 0, 0, 0});
@@ -82,10 +84,13 @@ protected:
     void configurar(const char* clave, const QString& valor, const QString& aux = QString()) {
         ASSERT_TRUE(GrabaDfg(QString::fromLatin1(clave), valor, aux));
     }
-    void quitar(const char* clave) { GrabaDfg(QString::fromLatin1(clave), QString(), QString(), false, kGrupoDatos, true, true); }
+    void quitar(const char* clave) {
+        GrabaDfg(QString::fromLatin1(clave), QString(), QString(), false, kGrupoDatos, true, true);
+    }
 
     // Runs the replication of one change, with the boxes it is expected to show answered OK.
-    void replicar(const char* tabla, int operacion, const QStringList& claves, int cajas = 0, const QString& filtro = QString()) {
+    void replicar(const char* tabla, int operacion, const QStringList& claves, int cajas = 0,
+                  const QString& filtro = QString()) {
         for (int i = 0; i < cajas; ++i) answers.answer(Dialogs::OK);
         QString t = QString::fromLatin1(tabla);
         const auto c = [&](int i) { return i < claves.size() ? claves[i] : QString(); };
@@ -109,18 +114,21 @@ protected:
 TEST_F(ReplicacionTest, UnaFilaNuevaSeInsertaYLuegoSoloSeEscribenLasColumnasQueDifieren) {
     seed("INSERT INTO MA_CONTACTOS VALUES (12, 'O''Brien', 'ob@example.com', 'jefe', 'nota principal', 1)");
     replicar("MA_CONTACTOS", 1, {"12"});
-    EXPECT_EQ(textos(grupo, "SELECT IdContacto, Nombre_y_Apellido, email, Cargo, Observaciones, mailOT FROM MA_CONTACTOS"),
-              QStringList{"12|O'Brien|ob@example.com|jefe|NULL|1"});
+    EXPECT_EQ(
+        textos(grupo, "SELECT IdContacto, Nombre_y_Apellido, email, Cargo, Observaciones, mailOT FROM MA_CONTACTOS"),
+        QStringList{"12|O'Brien|ob@example.com|jefe|NULL|1"});
     // Contacts belong to no family of the points of sale.
-    for (const QString& tpv : {pv1, pv2, pv4}) EXPECT_EQ(odbc.valor(tpv, "SELECT COUNT(*) FROM MA_CONTACTOS").toInt(), 0);
+    for (const QString& tpv : {pv1, pv2, pv4})
+        EXPECT_EQ(odbc.valor(tpv, "SELECT COUNT(*) FROM MA_CONTACTOS").toInt(), 0);
 
     // The replica's notes stay; a letter-case difference is no difference.
     odbc.ejecutar(grupo, "UPDATE MA_CONTACTOS SET Observaciones = 'nota del grupo', Cargo = 'JEFE'");
     odbc.ejecutar(grupo, "DELETE FROM SETS");
     seed("UPDATE MA_CONTACTOS SET email = '1'' OR ''1''=''1', mailOT = 0 WHERE IdContacto = 12");
     replicar("MA_CONTACTOS", 2, {"'12'"});
-    EXPECT_EQ(textos(grupo, "SELECT IdContacto, Nombre_y_Apellido, email, Cargo, Observaciones, mailOT FROM MA_CONTACTOS"),
-              QStringList{"12|O'Brien|1' OR '1'='1|JEFE|nota del grupo|0"});
+    EXPECT_EQ(
+        textos(grupo, "SELECT IdContacto, Nombre_y_Apellido, email, Cargo, Observaciones, mailOT FROM MA_CONTACTOS"),
+        QStringList{"12|O'Brien|1' OR '1'='1|JEFE|nota del grupo|0"});
     EXPECT_EQ(textos(grupo, "SELECT columna FROM SETS"), QStringList{"email"});
 
     // Nothing differs: no UPDATE at all.
@@ -131,12 +139,14 @@ TEST_F(ReplicacionTest, UnaFilaNuevaSeInsertaYLuegoSoloSeEscribenLasColumnasQueD
 }
 
 TEST_F(ReplicacionTest, LosValoresLleganTalCualNulosNumerosFechasEImagenes) {
-    seed("INSERT INTO MA_PRUEBAS (Codigo, Nombre, Alta, Saldo, Activo, IMAGE, IMAGEN, Nota) "
-         "VALUES ('A-01', '1'' OR ''1''=''1', '2024-03-05 10:20:30', 1234.5, 1, X'0102', X'0304', NULL)");
+    seed(
+        "INSERT INTO MA_PRUEBAS (Codigo, Nombre, Alta, Saldo, Activo, IMAGE, IMAGEN, Nota) "
+        "VALUES ('A-01', '1'' OR ''1''=''1', '2024-03-05 10:20:30', 1234.5, 1, X'0102', X'0304', NULL)");
     replicar("MA_PRUEBAS", 1, {"'A-01'"});
     // Both image columns stay out of the column list and the values alike.
-    EXPECT_EQ(textos(grupo, "SELECT Codigo, Nombre, Alta, typeof(Saldo), Saldo, Activo, IMAGE, IMAGEN, Nota FROM MA_PRUEBAS"),
-              QStringList{"A-01|1' OR '1'='1|2024-03-05 10:20:30|real|1234.5|1|NULL|NULL|NULL"});
+    EXPECT_EQ(
+        textos(grupo, "SELECT Codigo, Nombre, Alta, typeof(Saldo), Saldo, Activo, IMAGE, IMAGEN, Nota FROM MA_PRUEBAS"),
+        QStringList{"A-01|1' OR '1'='1|2024-03-05 10:20:30|real|1234.5|1|NULL|NULL|NULL"});
 
     // A Null of the main row is written as NULL, never as an empty text (a date would read
     // 1900-01-01); numbers keep their decimal point.
@@ -164,8 +174,10 @@ TEST_F(ReplicacionTest, ElBorradoUsaLaClaveTipadaYSoloAlcanzaSuFila) {
         SCOPED_TRACE(std::string(c.contacto) + " / " + c.cuenta);
         odbc.ejecutar(grupo, "DELETE FROM MA_CONTACTOS_CUENTAS");
         for (const QString& cuenta : todas) {
-            odbc.ejecutar(grupo, QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS VALUES (12, '%1')").arg(QString(cuenta).replace("'", "''")));
-            odbc.ejecutar(grupo, QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS VALUES (13, '%1')").arg(QString(cuenta).replace("'", "''")));
+            odbc.ejecutar(grupo, QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS VALUES (12, '%1')")
+                                     .arg(QString(cuenta).replace("'", "''")));
+            odbc.ejecutar(grupo, QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS VALUES (13, '%1')")
+                                     .arg(QString(cuenta).replace("'", "''")));
         }
         replicar("MA_CONTACTOS_CUENTAS", 3, {c.contacto, c.cuenta});
         QStringList quedan;
@@ -181,8 +193,11 @@ TEST_F(ReplicacionTest, ElBorradoUsaLaClaveTipadaYSoloAlcanzaSuFila) {
 }
 
 TEST_F(ReplicacionTest, SinValorDeClaveNiFiltroNoSeEscribeNada) {
-    seed("INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido) VALUES (12, 'Ana'); INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido) VALUES (13, 'Luis')");
-    odbc.ejecutar(grupo, "INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido) VALUES (12, 'vieja'), (13, 'vieja')");
+    seed(
+        "INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido) VALUES (12, 'Ana'); INSERT INTO MA_CONTACTOS "
+        "(IdContacto, Nombre_y_Apellido) VALUES (13, 'Luis')");
+    odbc.ejecutar(grupo,
+                  "INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido) VALUES (12, 'vieja'), (13, 'vieja')");
     for (int operacion : {1, 3}) {
         replicar("MA_CONTACTOS", operacion, {}, 1);
         EXPECT_TRUE(answers.last().text.contains("falta el valor de su clave")) << answers.last().text.toStdString();
@@ -190,7 +205,8 @@ TEST_F(ReplicacionTest, SinValorDeClaveNiFiltroNoSeEscribeNada) {
     // A key value for a table the key map does not know names no column: refused as well.
     replicar("XX_SIN_REGLA", 3, {"12"}, 1);
     EXPECT_TRUE(answers.last().text.contains("no tiene la columna clave")) << answers.last().text.toStdString();
-    EXPECT_EQ(textos(grupo, "SELECT IdContacto, Nombre_y_Apellido FROM MA_CONTACTOS ORDER BY IdContacto"), (QStringList{"12|vieja", "13|vieja"}));
+    EXPECT_EQ(textos(grupo, "SELECT IdContacto, Nombre_y_Apellido FROM MA_CONTACTOS ORDER BY IdContacto"),
+              (QStringList{"12|vieja", "13|vieja"}));
 
     // A filter alone names the rows.
     replicar("MA_CONTACTOS", 3, {}, 0, "IdContacto = 13");
@@ -205,15 +221,17 @@ TEST_F(ReplicacionTest, LosPermisosDelGrupoDecidenCadaEscritura) {
         const char* queda;  // the replica's row afterwards, "" for none
     };
     const Case cases[] = {
-        {"111", 1, false, "nuevo"},   {"011", 1, false, ""},      {"111", 2, true, "nuevo"}, {"101", 2, true, "viejo"},
-        {"111", 3, true, ""},         {"110", 3, true, "viejo"},  {nullptr, 1, false, ""},   {nullptr, 3, true, "viejo"},
-        {"111", 0, true, "viejo"},    {"111", 4, true, "viejo"},
+        {"111", 1, false, "nuevo"}, {"011", 1, false, ""},     {"111", 2, true, "nuevo"}, {"101", 2, true, "viejo"},
+        {"111", 3, true, ""},       {"110", 3, true, "viejo"}, {nullptr, 1, false, ""},   {nullptr, 3, true, "viejo"},
+        {"111", 0, true, "viejo"},  {"111", 4, true, "viejo"},
     };
     seed("INSERT INTO MA_PRUEBAS (Codigo, Nombre) VALUES ('A-01', 'nuevo')");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tipos ? c.tipos : "(sin clave)") + " op " + std::to_string(c.operacion));
-        if (c.tipos) configurar("GRP_Tipos", c.tipos);
-        else quitar("GRP_Tipos");
+        if (c.tipos)
+            configurar("GRP_Tipos", c.tipos);
+        else
+            quitar("GRP_Tipos");
         odbc.ejecutar(grupo, "DELETE FROM MA_PRUEBAS");
         if (c.estaba) odbc.ejecutar(grupo, "INSERT INTO MA_PRUEBAS (Codigo, Nombre) VALUES ('A-01', 'viejo')");
         replicar("MA_PRUEBAS", c.operacion, {"A-01"});
@@ -249,12 +267,16 @@ TEST_F(ReplicacionTest, LaListaDeTablasDelGrupoYSusExcepciones) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tabla) + " en '" + c.lista + "'");
-        if (*c.deshabilitado) configurar("GRP_Deshabilitado", c.deshabilitado);
-        else quitar("GRP_Deshabilitado");
+        if (*c.deshabilitado)
+            configurar("GRP_Deshabilitado", c.deshabilitado);
+        else
+            quitar("GRP_Deshabilitado");
         quitar("GRP_Tablas");
         if (*c.lista) configurar("GRP_Tablas", "X", c.lista);
-        if (*c.checks) configurar("GRP_CHECKS", c.checks);
-        else quitar("GRP_CHECKS");
+        if (*c.checks)
+            configurar("GRP_CHECKS", c.checks);
+        else
+            quitar("GRP_CHECKS");
         sesion.ParametroAdicional = QString::fromLatin1(c.parametro);
         EXPECT_EQ(TablaEnGrupo(QString::fromLatin1(c.tabla)), c.va);
     }
@@ -278,7 +300,8 @@ TEST_F(ReplicacionTest, LosPuntosDeVentaRecibenSuFamiliaYUnoInalcanzableNoDetien
     EXPECT_EQ(answers.last().title, "Aviso al operador");
     EXPECT_EQ(answers.last().style & 0x70, Dialogs::Information);
     for (const QString& tpv : {pv1, pv2})
-        EXPECT_EQ(textos(tpv, "SELECT CLAVE, GRUPO, VALOR, ValorAux FROM TA_CONFIGURACION"), QStringList{"CLAVE_X|DATOS|valor 'uno'|aux"});
+        EXPECT_EQ(textos(tpv, "SELECT CLAVE, GRUPO, VALOR, ValorAux FROM TA_CONFIGURACION"),
+                  QStringList{"CLAVE_X|DATOS|valor 'uno'|aux"});
     EXPECT_EQ(odbc.valor(pv4, "SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
     EXPECT_EQ(odbc.valor(grupo, "SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);  // not listed for the group
 
@@ -287,7 +310,8 @@ TEST_F(ReplicacionTest, LosPuntosDeVentaRecibenSuFamiliaYUnoInalcanzableNoDetien
     EXPECT_EQ(scalar("SELECT ULTIMA_DETECCION FROM V_TA_TPV WHERE CODIGO = '   3'").toDateTime(),
               QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
     Recordset conectados;
-    db.OpenRecordset("SELECT CODIGO FROM V_TA_TPV WHERE CONECTADO = 1 AND ULTIMA_DETECCION IS NULL ORDER BY CODIGO", conectados);
+    db.OpenRecordset("SELECT CODIGO FROM V_TA_TPV WHERE CONECTADO = 1 AND ULTIMA_DETECCION IS NULL ORDER BY CODIGO",
+                     conectados);
     QStringList codigos;
     for (; !conectados.Eof(); conectados.MoveNext()) codigos << conectados.text("CODIGO");
     EXPECT_EQ(codigos, (QStringList{"   1", "   2"}));
@@ -305,7 +329,8 @@ TEST_F(ReplicacionTest, LosPuntosDeVentaRecibenSuFamiliaYUnoInalcanzableNoDetien
 TEST_F(ReplicacionTest, UnDestinoQueRechazaLaSentenciaSeInformaYElSiguienteLaRecibe) {
     seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C0001', 'nueva')");
     seed("UPDATE V_TA_TPV SET OL_ExceptoCuentas = 0 WHERE CODIGO = '   1'");
-    const char* rechazo = "CREATE TRIGGER rechazo BEFORE %1 ON MA_CUENTAS BEGIN SELECT RAISE(ABORT, 'sucursal en cierre'); END";
+    const char* rechazo =
+        "CREATE TRIGGER rechazo BEFORE %1 ON MA_CUENTAS BEGIN SELECT RAISE(ABORT, 'sucursal en cierre'); END";
 
     // An insert refused: shown, not logged, and the next point of sale still gets it.
     odbc.ejecutar(pv1, QString::fromLatin1(rechazo).arg("INSERT"));
@@ -327,7 +352,8 @@ TEST_F(ReplicacionTest, UnDestinoQueRechazaLaSentenciaSeInformaYElSiguienteLaRec
     answers.reset();
     replicar("MA_CUENTAS", 2, {"C0001"}, 2);
     ASSERT_EQ(answers.shown().size(), 2u);
-    EXPECT_TRUE(answers.shown()[0].text.contains("sucursal en cierre (19)\r\nNo se pudo actualizar la base de datos " + pv1 + " Server: SRV1"))
+    EXPECT_TRUE(answers.shown()[0].text.contains("sucursal en cierre (19)\r\nNo se pudo actualizar la base de datos " +
+                                                 pv1 + " Server: SRV1"))
         << answers.shown()[0].text.toStdString();
     EXPECT_EQ(answers.shown()[0].title, "Atención");
     EXPECT_EQ(answers.shown()[0].style & 0x70, Dialogs::Critical);
@@ -365,7 +391,8 @@ TEST_F(ReplicacionTest, CadaDestinoUsaSuPropioUsuarioYClaveSinMostrarlos) {
     answers.answer(Dialogs::Abort);
     replicar("MA_CONTACTOS", 2, {"12"});
     ASSERT_EQ(answers.shown().size(), 1u);
-    EXPECT_TRUE(answers.last().text.contains("No se pudo conectar a la base de datos " + odbc.baseInalcanzable())) << answers.last().text.toStdString();
+    EXPECT_TRUE(answers.last().text.contains("No se pudo conectar a la base de datos " + odbc.baseInalcanzable()))
+        << answers.last().text.toStdString();
     EXPECT_TRUE(answers.last().title.contains("ActualizaGEmpresas"));
     EXPECT_FALSE(answers.last().text.contains(kClaveGrupo));
     EXPECT_FALSE(conexion.ConnectionString().contains(kClaveGrupo));
@@ -378,7 +405,8 @@ TEST_F(ReplicacionTest, VerificaCamposDaLasColumnasDelEsquemaPorDefecto) {
     destino.Database = grupo;
     ASSERT_TRUE(destino.Connect());
     QString tipos;
-    EXPECT_EQ(VerificaCampos("MA_PRUEBAS", destino, {"ID", "IMAGEN", "TRANSMISION", "RECEPCION", "OBSERVACIONES"}, false, tipos),
+    EXPECT_EQ(VerificaCampos("MA_PRUEBAS", destino, {"ID", "IMAGEN", "TRANSMISION", "RECEPCION", "OBSERVACIONES"},
+                             false, tipos),
               "Nota,Codigo,Nombre,Alta,Saldo,Activo,IMAGE");
     const QStringList t = tipos.split(',');
     ASSERT_EQ(t.size(), 7);
@@ -388,7 +416,8 @@ TEST_F(ReplicacionTest, VerificaCamposDaLasColumnasDelEsquemaPorDefecto) {
 
     // The embedded database: a table of the same name in another attached database is not
     // this one's.
-    const QString otra = odbc.crearBase("otra", "CREATE TABLE MA_CONTACTOS_CUENTAS (X INT, IDCONTACTO INT, CUENTA TEXT, Y INT)");
+    const QString otra =
+        odbc.crearBase("otra", "CREATE TABLE MA_CONTACTOS_CUENTAS (X INT, IDCONTACTO INT, CUENTA TEXT, Y INT)");
     ConexionPrincipal().Run("ATTACH DATABASE ? AS otra", {otra});
     EXPECT_EQ(VerificaCampos("MA_CONTACTOS_CUENTAS", ConexionPrincipal(), {}, true, tipos), "[IDCONTACTO],[CUENTA]");
     EXPECT_EQ(tipos, QStringLiteral("%1,%2").arg(Ado::adInteger).arg(Ado::adVarWChar));
