@@ -421,8 +421,10 @@ void KvDbGrid::CargarGrid() {
 void KvDbGrid::AjustarColumnas() {
     for (int c = 1; c < MSFlexGrid1->Cols(); ++c) {
         saltando([&] {
-            qsizetype n = MSFlexGrid1->TextMatrix(0, c).size();
-            for (int r = 0; r < MSFlexGrid1->Rows(); ++r) n = std::max(n, MSFlexGrid1->TextMatrix(r, c).size());
+            // Every cell of the page once, straight from the page model.
+            const FlexGridModel& m = MSFlexGrid1->modelo();
+            qsizetype n = 0;
+            for (int r = 0; r < m.filas(); ++r) n = std::max(n, m.celda(r, c).texto.size());
             const int w = MSFlexGrid1->anchoTexto(QString(n, QLatin1Char('X')));
             MSFlexGrid1->setColWidth(c, n < 20 ? w + 500 : w - 600);
         });
