@@ -4,13 +4,13 @@
 // median of the rounds' ratios. The grid's side is the whole page load: the page statement,
 // the read into the page model, column sizes, ordinals and alternate colours.
 // Run by hand: build/bench/grid_paging [rounds]
+#include <sqlite3.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <vector>
 
 #include "core/Sesion.h"
@@ -36,15 +36,16 @@ double elapsedMs(const std::function<void()>& work) {
 double plainPage(sqlite3* db, int pagina, qint64& checksum) {
     return elapsedMs([&] {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ID, Nombre, Importe, Fecha FROM MOVS ORDER BY ID LIMIT ? OFFSET ?", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "SELECT ID, Nombre, Importe, Fecha FROM MOVS ORDER BY ID LIMIT ? OFFSET ?", -1, &st,
+                           nullptr);
         sqlite3_bind_int(st, 1, kPagina);
         sqlite3_bind_int(st, 2, (pagina - 1) * kPagina);
         std::vector<std::vector<QString>> celdas;
         while (sqlite3_step(st) == SQLITE_ROW) {
             std::vector<QString> fila(5);
             for (int c = 0; c < 4; ++c)
-                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                                      sqlite3_column_bytes(st, c));
+                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
             celdas.push_back(std::move(fila));
         }
         sqlite3_finalize(st);
@@ -66,8 +67,8 @@ double plainPageList(sqlite3* db, const QByteArray& lista, int pagina, qint64& c
         while (sqlite3_step(st) == SQLITE_ROW) {
             std::vector<QString> fila(static_cast<size_t>(columnas + 1));
             for (int c = 0; c < columnas; ++c)
-                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                                      sqlite3_column_bytes(st, c));
+                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
             celdas.push_back(std::move(fila));
         }
         sqlite3_finalize(st);
@@ -98,12 +99,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     {
-        principal.Run(QStringLiteral("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, Nombre NVARCHAR(50) COLLATE SQLSERVER, "
-                                     "Importe DECIMAL(14,2), Fecha DATETIME)"));
+        principal.Run(
+            QStringLiteral("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, Nombre NVARCHAR(50) COLLATE SQLSERVER, "
+                           "Importe DECIMAL(14,2), Fecha DATETIME)"));
         Transaction guard(principal);
         for (int i = 1; i <= kFilas; ++i)
             principal.Run(QStringLiteral("INSERT INTO MOVS VALUES (?, ?, ?, ?)"),
-                          {i, QStringLiteral("Cliente %1").arg(i), i * 1.25, QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 30))});
+                          {i, QStringLiteral("Cliente %1").arg(i), i * 1.25,
+                           QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 30))});
         guard.commit();
     }
 
@@ -125,12 +128,16 @@ int main(int argc, char** argv) {
         if (sqlite3_step(st) == SQLITE_ROW) checksum += sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
     });
-    std::printf("grid_paging: %d filas, %d por pagina, %d paginas (%lld contadas)\n", kFilas, kPagina, grid.UltimaPagina(),
-                static_cast<long long>(grid.TotalRegistros));
+    std::printf("grid_paging: %d filas, %d por pagina, %d paginas (%lld contadas)\n", kFilas, kPagina,
+                grid.UltimaPagina(), static_cast<long long>(grid.TotalRegistros));
     std::printf("  carga inicial (sonda, cuenta, primera pagina): %.1f ms; cuenta plana %.1f ms\n", carga, cuentaPlana);
 
     // The grid's select list as SQLite runs it (the CONVERTs of its date and amount columns).
-    const QByteArray lista = principal.PrepareSql(QStringLiteral("SELECT ") + QString(grid.Campos()).replace(QLatin1Char('|'), QLatin1Char(','))).mid(7).toUtf8();
+    const QByteArray lista =
+        principal
+            .PrepareSql(QStringLiteral("SELECT ") + QString(grid.Campos()).replace(QLatin1Char('|'), QLatin1Char(',')))
+            .mid(7)
+            .toUtf8();
     const int paginas[] = {1, kFilas / kPagina / 2, kFilas / kPagina};
     const char* nombres[] = {"primera", "del medio", "ultima"};
     bool bien = true;
@@ -149,16 +156,19 @@ int main(int argc, char** argv) {
             cocientesLista.push_back(g / l);
         }
         const QString primero = grid.MsFlexGrid->TextMatrix(1, 1);
-        const bool filasBien = grid.MsFlexGrid->Rows() == kPagina + 1 && primero.toLongLong() == qint64(paginas[i] - 1) * kPagina + 1;
+        const bool filasBien =
+            grid.MsFlexGrid->Rows() == kPagina + 1 && primero.toLongLong() == qint64(paginas[i] - 1) * kPagina + 1;
         bien = bien && filasBien;
-        const double mejor = *std::min_element(grilla.begin(), grilla.end()) / *std::min_element(referencia.begin(), referencia.end());
-        std::printf("  pagina %-9s (%2d): grilla %.2f ms, consulta plana %.2f ms, cociente %.2fx (mediana %.2fx)%s\n", nombres[i],
-                    paginas[i], *std::min_element(grilla.begin(), grilla.end()),
+        const double mejor =
+            *std::min_element(grilla.begin(), grilla.end()) / *std::min_element(referencia.begin(), referencia.end());
+        std::printf("  pagina %-9s (%2d): grilla %.2f ms, consulta plana %.2f ms, cociente %.2fx (mediana %.2fx)%s\n",
+                    nombres[i], paginas[i], *std::min_element(grilla.begin(), grilla.end()),
                     *std::min_element(referencia.begin(), referencia.end()), mejor, median(cocientes),
                     filasBien ? "" : "  FILAS EQUIVOCADAS");
         std::printf("  %-24s con la misma lista de columnas %.2f ms, cociente %.2fx (mediana %.2fx)\n", "",
                     *std::min_element(referenciaLista.begin(), referenciaLista.end()),
-                    *std::min_element(grilla.begin(), grilla.end()) / *std::min_element(referenciaLista.begin(), referenciaLista.end()),
+                    *std::min_element(grilla.begin(), grilla.end()) /
+                        *std::min_element(referenciaLista.begin(), referenciaLista.end()),
                     median(cocientesLista));
     }
     sqlite3_close(plain);

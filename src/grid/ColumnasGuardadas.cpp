@@ -19,9 +19,10 @@ QString Formulario(const QString& ejecutable, const QString& lineaParametros) {
 std::optional<QString> Leer(DataAccess& db, const QString& formulario, const QString& usuario) {
     try {
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ?"),
-                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
-                         {CommonTools::Truncate(formulario, 100), CommonTools::Truncate(usuario, 50), kNombre});
+        db.OpenRecordset(
+            QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ?"), rs,
+            Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+            {CommonTools::Truncate(formulario, 100), CommonTools::Truncate(usuario, 50), kNombre});
         if (rs.Eof()) return std::nullopt;
         return rs.Fields(0).Text().replace(QLatin1Char('|'), QLatin1Char(','));
     } catch (const std::exception&) {
@@ -37,10 +38,13 @@ void Grabar(DataAccess& db, const QString& formulario, const QString& usuario, c
     try {
         // The old choice and the new one in one transaction: a failed insert keeps the old.
         Transaction guard(db);
-        db.Run(QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ?"), {f, u, kNombre});
-        db.Run(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "
-                              "VALUES (?,?,?,?,?,?,?)"),
-               {f, u, CommonTools::Truncate(kObjeto, 50), kNombre, kPropiedad, CommonTools::Truncate(kObjeto, 50), valor});
+        db.Run(QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ?"),
+               {f, u, kNombre});
+        db.Run(
+            QStringLiteral(
+                "INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "
+                "VALUES (?,?,?,?,?,?,?)"),
+            {f, u, CommonTools::Truncate(kObjeto, 50), kNombre, kPropiedad, CommonTools::Truncate(kObjeto, 50), valor});
         guard.commit();
     } catch (const std::exception&) {
         db.Connection().Errors().Clear();

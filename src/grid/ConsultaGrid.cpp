@@ -50,8 +50,8 @@ std::vector<ParEquivalencia> Equias(const QString& sql) {
         const QString alias = aliasCrudo(w.mid(pos + as.size()).trimmed());
         const QString expresion = expresionCruda(w.left(pos).trimmed());
         lista.back().Alias = entreCorchetes(QString(alias).remove(QLatin1Char(',')));
-        lista.back().Expresion =
-            entreCorchetes(QString(expresion).remove(QLatin1Char(',')).remove(QLatin1Char('(')).remove(QLatin1Char(')')));
+        lista.back().Expresion = entreCorchetes(
+            QString(expresion).remove(QLatin1Char(',')).remove(QLatin1Char('(')).remove(QLatin1Char(')')));
         lista.emplace_back();
         const QString par = expresion + as + alias;
         const int antes = static_cast<int>(w.size());
@@ -114,18 +114,21 @@ ListasCampos ArmarCampos(const std::vector<CampoSonda>& campos, bool conSeleccio
         r.ListaCampos += ((fecha || numero) ? (listaVacia ? "[" : ",[") : (listaVacia ? "[" : ", [")) + n + "]";
         if (conSeleccion) {
             if (fecha)
-                r.Campos += QString(camposVacio ? "convert(nvarchar,[" : ",convert(nvarchar,[") + n + "]," + f + ") as [" + n + "]";
+                r.Campos += QString(camposVacio ? "convert(nvarchar,[" : ",convert(nvarchar,[") + n + "]," + f +
+                            ") as [" + n + "]";
             else
                 r.Campos += QString(camposVacio ? "[" : ", [") + n + "]";
             continue;
         }
         if (fecha) {
-            r.Campos += QString(camposVacio ? " CONVERT(NVARCHAR,[" : ", CONVERT(NVARCHAR,[") + n + "]," + f + ") AS [" + n + "]";
+            r.Campos += QString(camposVacio ? " CONVERT(NVARCHAR,[" : ", CONVERT(NVARCHAR,[") + n + "]," + f +
+                        ") AS [" + n + "]";
             r.CamposFecha += QStringLiteral("|%1|").arg(i);
         } else if (numero && !contiene(sonda, " AS " + n) && !contiene(sonda, " AS [" + n + "]")) {
             // The decimal's comma travels as "â" until the page statement is built, so the
             // steps that treat commas as separators keep the conversion whole.
-            r.Campos += QString(camposVacio ? QStringLiteral(" CONVERT(decimal(14\u00E22),[") : QStringLiteral(", CONVERT(Decimal(14\u00E22),[")) +
+            r.Campos += QString(camposVacio ? QStringLiteral(" CONVERT(decimal(14\u00E22),[")
+                                            : QStringLiteral(", CONVERT(Decimal(14\u00E22),[")) +
                         n + "]) AS [" + n + "]";
         } else {
             r.Campos += QString(camposVacio ? "[" : ", [") + n + "]";
@@ -175,7 +178,8 @@ QString SepararWhereOrden(const QString& sql, const QString& filtroBusqueda) {
     const QString w = whereDeConsulta(sql);
     if (w.isEmpty()) return filtroBusqueda.isEmpty() ? QString() : QStringLiteral(" where ") + filtroBusqueda;
     if (filtroBusqueda.isEmpty()) return w;
-    return w.left(5) + QStringLiteral(" (") + w.mid(5).trimmed() + QStringLiteral(") AND (") + filtroBusqueda + QStringLiteral(") ");
+    return w.left(5) + QStringLiteral(" (") + w.mid(5).trimmed() + QStringLiteral(") AND (") + filtroBusqueda +
+           QStringLiteral(") ");
 }
 
 QString ArmarSqlPaginado(const DatosPaginado& d, FormaPaginado forma) {
@@ -199,23 +203,25 @@ QString ArmarSqlPaginado(const DatosPaginado& d, FormaPaginado forma) {
     if (!c.isEmpty()) extra += QStringLiteral(" and (") + c + QStringLiteral(")");
 
     switch (forma) {
-    case FormaPaginado::SqlServer:
-        return " FROM (SELECT TOP " + n + " *  FROM " + t + " WHERE " + k + " NOT IN (SELECT TOP " + salto + " " + k +
-               " FROM " + t + " " + w + " " + o + ") " + extra + " " + o + ") AS Paginacion ";
-    case FormaPaginado::Oracle: {
-        const QString x = w.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
-        return " FROM (SELECT *  FROM " + t + " WHERE ROWNUM<=" + n + " AND " + k + " NOT IN (SELECT " + k + " FROM " + t +
-               " " + w + x + " ROWNUM<=" + salto + " " + o + ") " + extra + " " + o + ")  Paginacion ";
-    }
-    case FormaPaginado::Sqlite:
-        // The same rows read by position: with the search over all pages the page is the
-        // k-th run of n among the rows of the condition and the search, in the page's order.
-        if (d.find == 1 && !s.isEmpty()) {
-            QString propio = c.isEmpty() ? QString() : QStringLiteral(" AND (") + c + QStringLiteral(")");
-            return " FROM (SELECT * FROM " + t + " WHERE " + k + " NOT IN (SELECT " + k + " FROM " + t + " " + w + " " + o +
-                   " LIMIT " + salto + ")" + propio + " " + o + " LIMIT " + n + ") AS Paginacion ";
+        case FormaPaginado::SqlServer:
+            return " FROM (SELECT TOP " + n + " *  FROM " + t + " WHERE " + k + " NOT IN (SELECT TOP " + salto + " " +
+                   k + " FROM " + t + " " + w + " " + o + ") " + extra + " " + o + ") AS Paginacion ";
+        case FormaPaginado::Oracle: {
+            const QString x = w.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+            return " FROM (SELECT *  FROM " + t + " WHERE ROWNUM<=" + n + " AND " + k + " NOT IN (SELECT " + k +
+                   " FROM " + t + " " + w + x + " ROWNUM<=" + salto + " " + o + ") " + extra + " " + o +
+                   ")  Paginacion ";
         }
-        return " FROM (SELECT * FROM " + t + " " + w + " " + o + " LIMIT " + n + " OFFSET " + salto + ") AS Paginacion ";
+        case FormaPaginado::Sqlite:
+            // The same rows read by position: with the search over all pages the page is the
+            // k-th run of n among the rows of the condition and the search, in the page's order.
+            if (d.find == 1 && !s.isEmpty()) {
+                QString propio = c.isEmpty() ? QString() : QStringLiteral(" AND (") + c + QStringLiteral(")");
+                return " FROM (SELECT * FROM " + t + " WHERE " + k + " NOT IN (SELECT " + k + " FROM " + t + " " + w +
+                       " " + o + " LIMIT " + salto + ")" + propio + " " + o + " LIMIT " + n + ") AS Paginacion ";
+            }
+            return " FROM (SELECT * FROM " + t + " " + w + " " + o + " LIMIT " + n + " OFFSET " + salto +
+                   ") AS Paginacion ";
     }
     return QString();
 }
@@ -226,7 +232,8 @@ qint64 CantidadPaginas(qint64 total, qint64 pageSize) {
 }
 
 QString SinOrden(const QString& sql) {
-    static const QRegularExpression orden(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orden(QStringLiteral("\\border\\s+by\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
     int ultimo = -1;
     for (auto it = orden.globalMatch(sql); it.hasNext();) ultimo = static_cast<int>(it.next().capturedStart());
     if (ultimo < 0) return sql;
@@ -258,14 +265,17 @@ QString ArmarOrden(const QString& orderByActual, const QString& sql, const QStri
     if (order == 1 || orderByActual.trimmed().isEmpty()) return QStringLiteral(" Order by ") + col + dir;
     QString o = orderByActual;
     for (const QString& sentido : {QStringLiteral("Asc"), QStringLiteral("Desc")}) {
-        for (const QString& quitar : {col + " " + sentido + " ,", ", " + col + " " + sentido + " ", ", " + col + " " + sentido,
-                                      " " + col + " " + sentido + " ", " " + col + " " + sentido})
+        for (const QString& quitar :
+             {col + " " + sentido + " ,", ", " + col + " " + sentido + " ", ", " + col + " " + sentido,
+              " " + col + " " + sentido + " ", " " + col + " " + sentido})
             o.replace(quitar, QString(), CI);
     }
-    return o + (o.trimmed().compare(QStringLiteral("Order by"), CI) == 0 ? QStringLiteral(" ") : QStringLiteral(", ")) + col + dir;
+    return o + (o.trimmed().compare(QStringLiteral("Order by"), CI) == 0 ? QStringLiteral(" ") : QStringLiteral(", ")) +
+           col + dir;
 }
 
 QString LineaSinClave(const QString& linea) {
-    static const QRegularExpression clave(QStringLiteral("(@password\\s*=)[^;]*"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clave(QStringLiteral("(@password\\s*=)[^;]*"),
+                                          QRegularExpression::CaseInsensitiveOption);
     return QString(linea).replace(clave, QStringLiteral("\\1"));
 }

@@ -63,9 +63,9 @@ enum class FormaPaginado { SqlServer, Oracle, Sqlite };
 
 struct DatosPaginado {
     QString sql;
-    QString primaryKey;   // "ID" when empty
+    QString primaryKey;  // "ID" when empty
     qint64 pageSize = 0;
-    qint64 pagina = 1;    // the page chosen in the page list
+    qint64 pagina = 1;  // the page chosen in the page list
     QString condicionWhere;
     QString orderBy;
     QString filtroBusqueda;

@@ -21,21 +21,19 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     const Celda& c = celda(index.row(), index.column());
     const bool fija = index.row() == 0 || index.column() == 0;
     switch (role) {
-    case Qt::DisplayRole:
-        return c.texto;
-    case Qt::BackgroundRole:
-        if (c.fondo.isValid()) return c.fondo;
-        if (fija) return QPalette().color(QPalette::Button);
-        return {};
-    case Qt::FontRole:
-        if (c.negrita || (fija && index.row() == 0)) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    default:
-        return {};
+        case Qt::DisplayRole: return c.texto;
+        case Qt::BackgroundRole:
+            if (c.fondo.isValid()) return c.fondo;
+            if (fija) return QPalette().color(QPalette::Button);
+            return {};
+        case Qt::FontRole:
+            if (c.negrita || (fija && index.row() == 0)) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default: return {};
     }
 }
 
@@ -133,7 +131,8 @@ void FlexGrid::currentChanged(const QModelIndex& actual, const QModelIndex& ante
     QTableView::currentChanged(actual, anterior);
     if (moviendo_ || !actual.isValid()) return;
     const bool habia = anterior.isValid() && anterior.row() < Rows() && anterior.column() < Cols();
-    Q_EMIT celdaActualCambiada(habia ? anterior.row() : -1, habia ? anterior.column() : -1, actual.row(), actual.column());
+    Q_EMIT celdaActualCambiada(habia ? anterior.row() : -1, habia ? anterior.column() : -1, actual.row(),
+                               actual.column());
 }
 
 QString FlexGrid::TextMatrix(int fila, int columna) const {
@@ -201,7 +200,8 @@ void FlexGrid::Clear() {
     for (int r = 0; r < Rows(); ++r)
         for (int c = 0; c < Cols(); ++c) modelo_.celda(r, c) = FlexGridModel::Celda{};
     modelo_.setRedibujar(modelo_.redibujar());
-    if (Rows() > 0 && Cols() > 0) Q_EMIT modelo_.dataChanged(modelo_.index(0, 0), modelo_.index(Rows() - 1, Cols() - 1));
+    if (Rows() > 0 && Cols() > 0)
+        Q_EMIT modelo_.dataChanged(modelo_.index(0, 0), modelo_.index(Rows() - 1, Cols() - 1));
 }
 
 void FlexGrid::cargarRecordset(Recordset& rs) {
@@ -215,7 +215,8 @@ void FlexGrid::cargarRecordset(Recordset& rs) {
     for (int i = 0; i < campos; ++i) fields.push_back(&rs.Fields(i));
     while (!rs.Eof()) {
         std::vector<FlexGridModel::Celda> fila(static_cast<size_t>(columnas));
-        for (int i = 0; i < campos; ++i) fila[static_cast<size_t>(i + 1)].texto = fields[static_cast<size_t>(i)]->Text();
+        for (int i = 0; i < campos; ++i)
+            fila[static_cast<size_t>(i + 1)].texto = fields[static_cast<size_t>(i)]->Text();
         celdas.push_back(std::move(fila));
         rs.MoveNext();
     }

@@ -13,7 +13,7 @@ class FlexGridModel : public QAbstractTableModel {
 public:
     struct Celda {
         QString texto;
-        QColor fondo;   // invalid: the grid's own colour
+        QColor fondo;  // invalid: the grid's own colour
         bool negrita = false;
     };
 

@@ -31,31 +31,31 @@ template <typename F>
 void saltando(F&& paso) {
     try {
         paso();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // The virtual key code of a Qt key, as hosts test it.
 int codigoTecla(const QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Space: return 32;
-    default:
-        if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12) return 112 + (e->key() - Qt::Key_F1);
-        return e->key() & 0xFFFF;
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_PageUp: return 33;
+        case Qt::Key_PageDown: return 34;
+        case Qt::Key_End: return 35;
+        case Qt::Key_Home: return 36;
+        case Qt::Key_Insert: return 45;
+        case Qt::Key_Delete: return 46;
+        case Qt::Key_Tab: return 9;
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Space: return 32;
+        default:
+            if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12) return 112 + (e->key() - Qt::Key_F1);
+            return e->key() & 0xFFFF;
     }
 }
 
@@ -246,19 +246,20 @@ void KvDbGrid::construir() {
         Q_EMIT MsFlexGridClick();
     });
     connect(MSFlexGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { Q_EMIT MsFlexGridDblClick(); });
-    connect(MSFlexGrid1, &FlexGrid::celdaActualCambiada, this, [this](int filaAnterior, int columnaAnterior, int fila, int columna) {
-        if (filaAnterior >= 0) {
-            saltando([&] {
-                MSFlexGrid1->moverA(filaAnterior, columnaAnterior);
-                if (pPintaFilaSel) pintarCelda(false);
+    connect(MSFlexGrid1, &FlexGrid::celdaActualCambiada, this,
+            [this](int filaAnterior, int columnaAnterior, int fila, int columna) {
+                if (filaAnterior >= 0) {
+                    saltando([&] {
+                        MSFlexGrid1->moverA(filaAnterior, columnaAnterior);
+                        if (pPintaFilaSel) pintarCelda(false);
+                    });
+                    Q_EMIT MSFlexGridLeaveCell();
+                }
+                MSFlexGrid1->moverA(fila, columna);
+                if (pPintaFilaSel) pintarCelda(true);
+                Q_EMIT MsFlexGridEnterCell();
+                Q_EMIT MSFlexGridRowColChange();
             });
-            Q_EMIT MSFlexGridLeaveCell();
-        }
-        MSFlexGrid1->moverA(fila, columna);
-        if (pPintaFilaSel) pintarCelda(true);
-        Q_EMIT MsFlexGridEnterCell();
-        Q_EMIT MSFlexGridRowColChange();
-    });
     connect(txtEdit1, &QLineEdit::textChanged, this, [this] { Q_EMIT txtEditChange(); });
 }
 
@@ -272,76 +273,79 @@ bool KvDbGrid::eventFilter(QObject* objeto, QEvent* evento) {
     const bool editor = objeto == txtEdit1;
     if (!grilla && !editor) return QWidget::eventFilter(objeto, evento);
     switch (evento->type()) {
-    case QEvent::FocusIn:
-        if (objeto == MSFlexGrid1) Q_EMIT MsFlexGridGotFocus();
-        if (editor) {
-            saltando([&] {
-                MSFlexGrid1->setCellFontBold(false);
-                MSFlexGrid1->setCellBackColor(colorVb(0xFFFFFF));
-            });
-            txtEdit1->setStyleSheet(QStringLiteral("background-color: #00FFFF; font-weight: bold;"));
-            Q_EMIT txtEditGotFocus();
-        }
-        break;
-    case QEvent::FocusOut:
-        if (objeto == MSFlexGrid1) Q_EMIT MsFlexGridLostFocus();
-        if (editor) {
-            txtEdit1->setStyleSheet(QStringLiteral("background-color: #FFFFFF; font-weight: normal;"));
-            Q_EMIT txtEditLostFocus();
-        }
-        break;
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        int codigo = codigoTecla(k);
-        int shift = shiftDe(k->modifiers());
-        if (editor) Q_EMIT txtEditKeyDown(codigo, shift);
-        else Q_EMIT MSFlexGridKeyDown(codigo, shift);
-        if (!k->text().isEmpty() && k->text().at(0).unicode() < 256) {
-            int ascii = k->text().at(0).unicode();
-            if (editor) Q_EMIT txtEditKeyPress(ascii);
-            else Q_EMIT MSFlexGridKeyPress(ascii);
-            // A handler that sets KeyAscii to 0 swallows the key.
-            if (ascii == 0) return true;
-        }
-        break;
-    }
-    case QEvent::KeyRelease:
-        if (grilla) {
+        case QEvent::FocusIn:
+            if (objeto == MSFlexGrid1) Q_EMIT MsFlexGridGotFocus();
+            if (editor) {
+                saltando([&] {
+                    MSFlexGrid1->setCellFontBold(false);
+                    MSFlexGrid1->setCellBackColor(colorVb(0xFFFFFF));
+                });
+                txtEdit1->setStyleSheet(QStringLiteral("background-color: #00FFFF; font-weight: bold;"));
+                Q_EMIT txtEditGotFocus();
+            }
+            break;
+        case QEvent::FocusOut:
+            if (objeto == MSFlexGrid1) Q_EMIT MsFlexGridLostFocus();
+            if (editor) {
+                txtEdit1->setStyleSheet(QStringLiteral("background-color: #FFFFFF; font-weight: normal;"));
+                Q_EMIT txtEditLostFocus();
+            }
+            break;
+        case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(evento);
             int codigo = codigoTecla(k);
             int shift = shiftDe(k->modifiers());
-            Q_EMIT MSFlexGridKeyUp(codigo, shift);
+            if (editor)
+                Q_EMIT txtEditKeyDown(codigo, shift);
+            else
+                Q_EMIT MSFlexGridKeyDown(codigo, shift);
+            if (!k->text().isEmpty() && k->text().at(0).unicode() < 256) {
+                int ascii = k->text().at(0).unicode();
+                if (editor)
+                    Q_EMIT txtEditKeyPress(ascii);
+                else
+                    Q_EMIT MSFlexGridKeyPress(ascii);
+                // A handler that sets KeyAscii to 0 swallows the key.
+                if (ascii == 0) return true;
+            }
+            break;
         }
-        break;
-    case QEvent::MouseButtonPress:
-        if (objeto == MSFlexGrid1->viewport()) {
-            auto* m = static_cast<QMouseEvent*>(evento);
-            int boton = botonDe(m->buttons());
-            int shift = shiftDe(m->modifiers());
-            float x = static_cast<float>(m->position().x() * kTw);
-            float y = static_cast<float>(m->position().y() * kTw);
-            Q_EMIT MSFlexGridMouseDown(boton, shift, x, y);
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (editor) Q_EMIT txtEditClick();
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (editor) Q_EMIT txtEditDblClick();
-        break;
-    case QEvent::MouseMove:
-        // The cell editor relays every mouse move as its mouse-down event.
-        if (editor) {
-            auto* m = static_cast<QMouseEvent*>(evento);
-            int boton = botonDe(m->buttons());
-            int shift = shiftDe(m->modifiers());
-            float x = static_cast<float>(m->position().x() * kTw);
-            float y = static_cast<float>(m->position().y() * kTw);
-            Q_EMIT txtEditMouseDown(boton, shift, x, y);
-        }
-        break;
-    default:
-        break;
+        case QEvent::KeyRelease:
+            if (grilla) {
+                auto* k = static_cast<QKeyEvent*>(evento);
+                int codigo = codigoTecla(k);
+                int shift = shiftDe(k->modifiers());
+                Q_EMIT MSFlexGridKeyUp(codigo, shift);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            if (objeto == MSFlexGrid1->viewport()) {
+                auto* m = static_cast<QMouseEvent*>(evento);
+                int boton = botonDe(m->buttons());
+                int shift = shiftDe(m->modifiers());
+                float x = static_cast<float>(m->position().x() * kTw);
+                float y = static_cast<float>(m->position().y() * kTw);
+                Q_EMIT MSFlexGridMouseDown(boton, shift, x, y);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (editor) Q_EMIT txtEditClick();
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (editor) Q_EMIT txtEditDblClick();
+            break;
+        case QEvent::MouseMove:
+            // The cell editor relays every mouse move as its mouse-down event.
+            if (editor) {
+                auto* m = static_cast<QMouseEvent*>(evento);
+                int boton = botonDe(m->buttons());
+                int shift = shiftDe(m->modifiers());
+                float x = static_cast<float>(m->position().x() * kTw);
+                float y = static_cast<float>(m->position().y() * kTw);
+                Q_EMIT txtEditMouseDown(boton, shift, x, y);
+            }
+            break;
+        default: break;
     }
     return QWidget::eventFilter(objeto, evento);
 }
@@ -416,8 +420,10 @@ void KvDbGrid::ReadProperties(const QVariantMap& bag) {
 void KvDbGrid::WriteProperties(QVariantMap& bag) const {
     // An entry equal to its default is left out of the bag.
     auto escribir = [&](const char* nombre, const QVariant& valor, const QVariant& defecto = QVariant()) {
-        if (defecto.isValid() && valor == defecto) bag.remove(QLatin1String(nombre));
-        else bag.insert(QLatin1String(nombre), valor);
+        if (defecto.isValid() && valor == defecto)
+            bag.remove(QLatin1String(nombre));
+        else
+            bag.insert(QLatin1String(nombre), valor);
     };
     escribir("SQL", sql_);
     escribir("PrimaryKey", primaryKey_);
@@ -446,12 +452,17 @@ void KvDbGrid::setConString(const QString& texto) {
         for (const QString& parte : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString clave = parte.section(QLatin1Char('='), 0, 0).trimmed();
             const QString valor = parte.section(QLatin1Char('='), 1).trimmed();
-            if (clave.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) principal.Provider = valor.toUpper();
+            if (clave.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0)
+                principal.Provider = valor.toUpper();
             else if (clave.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
-                if (principal.Provider == QLatin1String("SQLITE")) principal.Database = QFileInfo(valor).completeBaseName();
-                else principal.Server = valor;
-            } else if (clave.compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) == 0) principal.Database = valor;
-            else if (clave.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0) principal.User = valor;
+                if (principal.Provider == QLatin1String("SQLITE"))
+                    principal.Database = QFileInfo(valor).completeBaseName();
+                else
+                    principal.Server = valor;
+            } else if (clave.compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) == 0)
+                principal.Database = valor;
+            else if (clave.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0)
+                principal.User = valor;
         }
         // Its outcome is not looked at: a failed connect leaves the connection closed.
         (void)principal.Connect(false, 3, texto, true, true);

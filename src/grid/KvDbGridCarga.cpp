@@ -31,13 +31,10 @@ template <typename F>
 void saltando(F&& paso) {
     try {
         paso();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
-QString montoSuma(const QString& texto) {
-    return CommonTools::FixWidth(FmtMoneda(texto, 2, true), 15);
-}
+QString montoSuma(const QString& texto) { return CommonTools::FixWidth(FmtMoneda(texto, 2, true), 15); }
 
 // The text of an amount as the grid writes it back into a cell.
 QString textoMonto(double valor) { return CommonTools::NullToText(QVariant(valor)); }
@@ -65,8 +62,8 @@ void KvDbGrid::LoadKvDBGrid() {
     Equivalencias = Equias(sql_);
     setEnabled(true);
     cmdColumnas->setVisible(columnas_);
-    for (QWidget* w : {static_cast<QWidget*>(ImgOrdenN), static_cast<QWidget*>(ImgOrdenDesc), static_cast<QWidget*>(ImgOrdenAsc),
-                       static_cast<QWidget*>(Toolbar2)})
+    for (QWidget* w : {static_cast<QWidget*>(ImgOrdenN), static_cast<QWidget*>(ImgOrdenDesc),
+                       static_cast<QWidget*>(ImgOrdenAsc), static_cast<QWidget*>(Toolbar2)})
         w->setVisible(!ocultarOrdenar_);
     sql_ += QLatin1Char(' ');
     TablaOrigen = TablaDeConsulta(sql_);
@@ -117,7 +114,8 @@ void KvDbGrid::CargarCampos() {
                 return;
             }
             // The search columns of a choice: the chosen ones, without the key that ends it.
-            QString resto = QString(ListaCamposSel).replace(QStringLiteral(", "), QStringLiteral("|")) + QLatin1Char('|');
+            QString resto =
+                QString(ListaCamposSel).replace(QStringLiteral(", "), QStringLiteral("|")) + QLatin1Char('|');
             QStringList elegidas;
             while (!resto.trimmed().isEmpty()) {
                 const int barra = resto.indexOf(QLatin1Char('|'));
@@ -138,8 +136,9 @@ qint64 KvDbGrid::contarFilas(const QString& q, QStringList& campos) {
     if (!q.contains(QLatin1String("exec "), CI)) {
         try {
             Recordset cuenta;
-            principal.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS Cuenta FROM (") + SinOrden(q) + QStringLiteral(") AS Cuenta"),
-                                    cuenta);
+            principal.OpenRecordset(
+                QStringLiteral("SELECT COUNT(*) AS Cuenta FROM (") + SinOrden(q) + QStringLiteral(") AS Cuenta"),
+                cuenta);
             total = static_cast<qint64>(cuenta.Fields(0).Number());
         } catch (const DbFailure&) {
             principal.Connection().Errors().Clear();
@@ -181,13 +180,14 @@ void KvDbGrid::CargarPaginas() {
                     QString lista = camposSel_.isEmpty() ? campos_ : camposSel_;
                     ArmarListaCampos(Equivalencias, lista);
                     const int from = sql_.indexOf(QLatin1String(" FROM"), 0, CI);
-                    q = QStringLiteral("SELECT ") + lista.replace(QLatin1Char('|'), QLatin1Char(',')) + (from < 0 ? QString() : sql_.mid(from));
+                    q = QStringLiteral("SELECT ") + lista.replace(QLatin1Char('|'), QLatin1Char(',')) +
+                        (from < 0 ? QString() : sql_.mid(from));
                 }
                 // The query's own condition and the search each in parentheses.
                 const int where = q.indexOf(QLatin1String("where"), 0, CI);
                 if (sql_.contains(QLatin1String("Where"), CI) && where >= 0)
-                    q = q.left(where + 5) + QStringLiteral(" (") + q.mid(where + 5).trimmed() + QStringLiteral(") and (") +
-                        FiltroBusqueda + QStringLiteral(")");
+                    q = q.left(where + 5) + QStringLiteral(" (") + q.mid(where + 5).trimmed() +
+                        QStringLiteral(") and (") + FiltroBusqueda + QStringLiteral(")");
                 else
                     q += QStringLiteral(" where ") + FiltroBusqueda;
             }
@@ -282,7 +282,9 @@ void KvDbGrid::MostrarPagina() {
         if (paginaActual_ == 0) paginaActual_ = 1;
         if (ultimaPagina_ == 0) ultimaPagina_ = 1;
     });
-    saltando([&] { lblPaginas->setText(QStringLiteral("        Página        %1 de %2").arg(paginaActual_).arg(ultimaPagina_)); });
+    saltando([&] {
+        lblPaginas->setText(QStringLiteral("        Página        %1 de %2").arg(paginaActual_).arg(ultimaPagina_));
+    });
     saltando([&] {
         // Selecting another entry is what loads the page (the page combo's click handling).
         const int indice = paginaActual_ - 1;
@@ -303,7 +305,9 @@ void KvDbGrid::cboPagSelect_Click() {
 void KvDbGrid::ArmarOrden() {
     saltando([&] { ColumnaOrden = MSFlexGrid1->Col(); });
     QString col;
-    saltando([&] { col = EquiCampo(QStringLiteral("[") + MSFlexGrid1->TextMatrix(0, ColumnaOrden) + QStringLiteral("]"), false); });
+    saltando([&] {
+        col = EquiCampo(QStringLiteral("[") + MSFlexGrid1->TextMatrix(0, ColumnaOrden) + QStringLiteral("]"), false);
+    });
     saltando([&] { orderBy_ = ::ArmarOrden(orderBy_, sql_, col, ordenSent_, order_); });
     saltando([&] { StatusBar1->showMessage(QStringLiteral(" Orden: ") + orderBy_); });
 }
@@ -394,7 +398,8 @@ void KvDbGrid::CargarGrid() {
     if (rs.Bof()) {
         FiltroBusqueda.clear();
         TotalRegistros = 0;
-        for (int i = 0; i < rs.FieldCount(); ++i) saltando([&] { MSFlexGrid1->setTextArray(i + 1, rs.Fields(i).Name()); });
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            saltando([&] { MSFlexGrid1->setTextArray(i + 1, rs.Fields(i).Name()); });
         saltando([&] {
             MSFlexGrid1->setRows(2);
             for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->setTextMatrix(1, c, QString());
@@ -457,7 +462,8 @@ void KvDbGrid::AjustarColumnaOrdinal() {
     }
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         if (MSFlexGrid1->ColWidth(c) == 0)
-            MSFlexGrid1->setColWidth(c, MSFlexGrid1->anchoTexto(QString(2 * MSFlexGrid1->TextMatrix(0, c).size(), QLatin1Char('X'))));
+            MSFlexGrid1->setColWidth(
+                c, MSFlexGrid1->anchoTexto(QString(2 * MSFlexGrid1->TextMatrix(0, c).size(), QLatin1Char('X'))));
 }
 
 void KvDbGrid::AsignarOrdinal() {
@@ -510,7 +516,9 @@ void KvDbGrid::AsignarOrdinal() {
         });
     }
     if (gTotalFinal) saltando([&] { TotalizadorFinal(); });
-    saltando([&] { g.setColWidth(0, g.anchoTexto(QString(QString::number(r + desplazamiento).size() + 1, QLatin1Char('X')))); });
+    saltando([&] {
+        g.setColWidth(0, g.anchoTexto(QString(QString::number(r + desplazamiento).size() + 1, QLatin1Char('X'))));
+    });
     saltando([&] {
         if (g.Row() == 0) g.setRow(1);
         g.setFocus();
@@ -555,7 +563,7 @@ void KvDbGrid::TotalizadorFinal() {
     int resultado = 0;
     auto paso = [&](const std::function<void()>& f) { return pasos.step(f); };
     if (!paso([&] {
-            titulos = !gCamposSum.isEmpty() ? gCamposSum.split(QLatin1Char(','))
+            titulos = !gCamposSum.isEmpty()         ? gCamposSum.split(QLatin1Char(','))
                       : !pCamposTotalizar.isEmpty() ? pCamposTotalizar.split(QLatin1Char(','))
                                                     : QStringList{QStringLiteral("Importe")};
         }))
@@ -567,7 +575,8 @@ void KvDbGrid::TotalizadorFinal() {
                     if (t.compare(g.TextMatrix(0, c), CI) == 0)
                         valores << textoMonto(CommonTools::ToCurrency(g.TextMatrix(g.Rows() - 1, c)));
             if (valores.isEmpty())
-                throw BuzonError(9, QStringLiteral("Ninguna columna del total final se encuentra en la grilla."), QStringLiteral("KvDbGrid"));
+                throw BuzonError(9, QStringLiteral("Ninguna columna del total final se encuentra en la grilla."),
+                                 QStringLiteral("KvDbGrid"));
         }))
         return;
     if (!paso([&] {
@@ -593,9 +602,12 @@ void KvDbGrid::TotalizadorFinal() {
                 const double b = CommonTools::ToCurrency(valor);
                 const QString op = gOperacion;
                 QString nuevo = actual;
-                if (op == QLatin1String("+")) nuevo = textoMonto(CommonTools::ToCurrency(QString::number(a + b, 'f', 4)));
-                else if (op == QLatin1String("*")) nuevo = textoMonto(CommonTools::ToCurrency(QString::number(a * b, 'f', 4)));
-                else if (op == QLatin1String("-")) nuevo = textoMonto(CommonTools::ToCurrency(QString::number(a - b, 'f', 4)));
+                if (op == QLatin1String("+"))
+                    nuevo = textoMonto(CommonTools::ToCurrency(QString::number(a + b, 'f', 4)));
+                else if (op == QLatin1String("*"))
+                    nuevo = textoMonto(CommonTools::ToCurrency(QString::number(a * b, 'f', 4)));
+                else if (op == QLatin1String("-"))
+                    nuevo = textoMonto(CommonTools::ToCurrency(QString::number(a - b, 'f', 4)));
                 else if (op == QLatin1String("/")) {
                     if (b == 0) throw BuzonError(11, QStringLiteral("División por cero"), QStringLiteral("KvDbGrid"));
                     nuevo = textoMonto(a / b);
@@ -604,7 +616,9 @@ void KvDbGrid::TotalizadorFinal() {
             }))
             return;
     }
-    if (!paso([&] { g.setTextMatrix(g.Rows() - 1, resultado, FmtMoneda(g.TextMatrix(g.Rows() - 1, resultado), -1, false)); }))
+    if (!paso([&] {
+            g.setTextMatrix(g.Rows() - 1, resultado, FmtMoneda(g.TextMatrix(g.Rows() - 1, resultado), -1, false));
+        }))
         return;
     if (!paso([&] {
             if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Saldo");
@@ -627,13 +641,13 @@ void KvDbGrid::TotalizadorFinal() {
 
 void KvDbGrid::LeerCampos() {
     DataAccess& principal = ConexionPrincipal();
-    const auto guardada =
-        ColumnasGuardadas::Leer(principal, ColumnasGuardadas::Formulario(NombreEjecutable(), LineaDeComandos()), principal.User);
+    const auto guardada = ColumnasGuardadas::Leer(
+        principal, ColumnasGuardadas::Formulario(NombreEjecutable(), LineaDeComandos()), principal.User);
     if (guardada) camposSel_ = *guardada;
 }
 
 void KvDbGrid::GrabaCampos() {
     DataAccess& principal = ConexionPrincipal();
-    ColumnasGuardadas::Grabar(principal, ColumnasGuardadas::Formulario(NombreEjecutable(), LineaDeComandos()), principal.User,
-                              camposSel_);
+    ColumnasGuardadas::Grabar(principal, ColumnasGuardadas::Formulario(NombreEjecutable(), LineaDeComandos()),
+                              principal.User, camposSel_);
 }

@@ -1,7 +1,7 @@
 // The text rules of the data grid: aliases, select lists, the table, the WHERE part, the page
 // statement of each engine, the ordering and the stored key.
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include "grid/ConsultaGrid.h"
 
@@ -12,7 +12,9 @@ QT_END_NAMESPACE
 
 namespace {
 
-QString unBlanco(QString s) { return s.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed(); }
+QString unBlanco(QString s) {
+    return s.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
 
 struct CasoEquias {
     const char* sql;
@@ -69,9 +71,10 @@ TEST(ConsultaGrid, EquiCampoYArmarListaCamposTraducenTitulos) {
 
 TEST(ConsultaGrid, CargarCamposArmaLasListasDeLaSonda) {
     const QString sonda = QStringLiteral("SELECT Fecha, Importe, Nombre FROM T");
-    const auto a = ArmarCampos({{"Fecha", 135}, {"Importe", 131}, {"Nombre", 202}, {"Nota", 203}, {"Foto", 205}}, false, 103,
-                               QStringLiteral("ID"), sonda);
-    EXPECT_EQ(a.Campos, QStringLiteral(" CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], CONVERT(Decimal(14\u00E22),[Importe]) AS [Importe], [Nombre], ID"));
+    const auto a = ArmarCampos({{"Fecha", 135}, {"Importe", 131}, {"Nombre", 202}, {"Nota", 203}, {"Foto", 205}}, false,
+                               103, QStringLiteral("ID"), sonda);
+    EXPECT_EQ(a.Campos, QStringLiteral(" CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], "
+                                       "CONVERT(Decimal(14\u00E22),[Importe]) AS [Importe], [Nombre], ID"));
     EXPECT_EQ(a.ListaCampos, QStringLiteral("[Fecha],[Importe], [Nombre], ID"));
     EXPECT_EQ(a.CamposFecha, QStringLiteral("|0|"));
     EXPECT_EQ(a.busqueda, (QStringList{"Fecha", "Importe", "Nombre"}));
@@ -90,8 +93,10 @@ TEST(ConsultaGrid, CargarCamposArmaLasListasDeLaSonda) {
     EXPECT_TRUE(c.CamposFecha.isEmpty());
     EXPECT_TRUE(c.busqueda.isEmpty());
 
-    EXPECT_EQ(SentenciaSonda(QStringLiteral("SELECT a FROM T Order by a"), false), QStringLiteral("SELECT TOP 1 a FROM T "));
-    EXPECT_EQ(SentenciaSonda(QStringLiteral("SELECT TOP 5 a FROM T Order by a"), false), QStringLiteral("SELECT TOP 5 a FROM T Order by a"));
+    EXPECT_EQ(SentenciaSonda(QStringLiteral("SELECT a FROM T Order by a"), false),
+              QStringLiteral("SELECT TOP 1 a FROM T "));
+    EXPECT_EQ(SentenciaSonda(QStringLiteral("SELECT TOP 5 a FROM T Order by a"), false),
+              QStringLiteral("SELECT TOP 5 a FROM T Order by a"));
     EXPECT_EQ(SentenciaSonda(QStringLiteral("SELECT a FROM T"), false), QStringLiteral("SELECT a FROM T"));
 }
 
@@ -101,7 +106,8 @@ TEST(ConsultaGrid, TablaDeLaConsulta) {
         {"SELECT * FROM V_X ORDER BY a ", "V_X"},
         {"SELECT FechaHora,Asunto FROM VT_V_MA_eMailMov ", "VT_V_MA_eMailMov"},
     };
-    for (const auto& [sql, tabla] : casos) EXPECT_EQ(TablaDeConsulta(QString::fromUtf8(sql)), QString::fromUtf8(tabla)) << sql;
+    for (const auto& [sql, tabla] : casos)
+        EXPECT_EQ(TablaDeConsulta(QString::fromUtf8(sql)), QString::fromUtf8(tabla)) << sql;
 }
 
 TEST(ConsultaGrid, SentenciaDePaginaSqlServerYOracle) {
@@ -112,10 +118,12 @@ TEST(ConsultaGrid, SentenciaDePaginaSqlServerYOracle) {
     d.pagina = 3;
     // The worked example, blank for blank.
     EXPECT_EQ(ArmarSqlPaginado(d, FormaPaginado::SqlServer),
-              QStringLiteral(" FROM (SELECT TOP 50 *  FROM VT_V_MA_eMailMov WHERE id NOT IN (SELECT TOP 100 id FROM VT_V_MA_eMailMov  )  ) AS Paginacion "));
+              QStringLiteral(" FROM (SELECT TOP 50 *  FROM VT_V_MA_eMailMov WHERE id NOT IN (SELECT TOP 100 id FROM "
+                             "VT_V_MA_eMailMov  )  ) AS Paginacion "));
     EXPECT_EQ(unBlanco("SELECT list" + ArmarSqlPaginado(d, FormaPaginado::Oracle)),
-              QStringLiteral("SELECT list FROM (SELECT * FROM VT_V_MA_eMailMov WHERE ROWNUM<=50 AND id NOT IN (SELECT id FROM "
-                             "VT_V_MA_eMailMov WHERE ROWNUM<=100 ) ) Paginacion"));
+              QStringLiteral(
+                  "SELECT list FROM (SELECT * FROM VT_V_MA_eMailMov WHERE ROWNUM<=50 AND id NOT IN (SELECT id FROM "
+                  "VT_V_MA_eMailMov WHERE ROWNUM<=100 ) ) Paginacion"));
     EXPECT_EQ(unBlanco("SELECT list" + ArmarSqlPaginado(d, FormaPaginado::Sqlite)),
               QStringLiteral("SELECT list FROM (SELECT * FROM VT_V_MA_eMailMov LIMIT 50 OFFSET 100) AS Paginacion"));
 
@@ -126,15 +134,20 @@ TEST(ConsultaGrid, SentenciaDePaginaSqlServerYOracle) {
     d.orderBy = QStringLiteral(" Order by [a] Asc ");
     d.pageSize = 20;
     d.pagina = 2;
-    EXPECT_EQ(unBlanco(d.condicionWhere), QStringLiteral("WHERE (a = 1 OR b = 2) AND (CONVERT(NVARCHAR,[c]) LIKE '%x|y%')"));
-    EXPECT_EQ(unBlanco(ArmarSqlPaginado(d, FormaPaginado::SqlServer)),
-              QStringLiteral("FROM (SELECT TOP 20 * FROM T WHERE id NOT IN (SELECT TOP 20 id FROM T WHERE (a = 1 OR b = 2) AND "
-                             "(CONVERT(NVARCHAR,[c]) LIKE '%x|y%') Order by [a] Asc ) and (CONVERT(NVARCHAR,[c]) LIKE '%x|y%') and "
-                             "(a = 1 OR b = 2) Order by [a] Asc ) AS Paginacion"));
+    EXPECT_EQ(unBlanco(d.condicionWhere),
+              QStringLiteral("WHERE (a = 1 OR b = 2) AND (CONVERT(NVARCHAR,[c]) LIKE '%x|y%')"));
+    EXPECT_EQ(
+        unBlanco(ArmarSqlPaginado(d, FormaPaginado::SqlServer)),
+        QStringLiteral(
+            "FROM (SELECT TOP 20 * FROM T WHERE id NOT IN (SELECT TOP 20 id FROM T WHERE (a = 1 OR b = 2) AND "
+            "(CONVERT(NVARCHAR,[c]) LIKE '%x|y%') Order by [a] Asc ) and (CONVERT(NVARCHAR,[c]) LIKE '%x|y%') and "
+            "(a = 1 OR b = 2) Order by [a] Asc ) AS Paginacion"));
     d.find = 1;
     EXPECT_EQ(unBlanco(ArmarSqlPaginado(d, FormaPaginado::SqlServer)),
-              QStringLiteral("FROM (SELECT TOP 20 * FROM T WHERE id NOT IN (SELECT TOP 20 id FROM T WHERE (a = 1 OR b = 2) AND "
-                             "(CONVERT(NVARCHAR,[c]) LIKE '%x|y%') Order by [a] Asc ) and (a = 1 OR b = 2) Order by [a] Asc ) AS Paginacion"));
+              QStringLiteral(
+                  "FROM (SELECT TOP 20 * FROM T WHERE id NOT IN (SELECT TOP 20 id FROM T WHERE (a = 1 OR b = 2) AND "
+                  "(CONVERT(NVARCHAR,[c]) LIKE '%x|y%') Order by [a] Asc ) and (a = 1 OR b = 2) Order by [a] Asc ) AS "
+                  "Paginacion"));
 
     d.sql = QStringLiteral("SELECT a FROM T INNER JOIN U ON 1=1 ");
     EXPECT_TRUE(ArmarSqlPaginado(d, FormaPaginado::SqlServer).isEmpty());
@@ -160,7 +173,8 @@ TEST(ConsultaGrid, OrdenamientoIndividualYMultiple) {
     EXPECT_EQ(ArmarOrden(o, sql, "[b]", 2, 1), QStringLiteral(" Order by [b] Desc "));
     EXPECT_EQ(ArmarOrden(o, sql, "[b]", 3, 1), o);
     EXPECT_EQ(ArmarOrden(o, sql, "[b]", 0, 1), QString());
-    EXPECT_EQ(ArmarOrden(o, QStringLiteral("SELECT a FROM T Order by a "), "[b]", 0, 1), QStringLiteral(" Order by a "));
+    EXPECT_EQ(ArmarOrden(o, QStringLiteral("SELECT a FROM T Order by a "), "[b]", 0, 1),
+              QStringLiteral(" Order by a "));
     EXPECT_EQ(ArmarOrden(o, QStringLiteral("SELECT a FROM (SELECT a FROM T)Order by a "), "[b]", 0, 1), o);
 }
 

@@ -1,11 +1,11 @@
 // The data grid over a real SQLite database with the real schema: paging, filling, the
 // fallback and the report of a failed page, the totals, the stored column choice and the
 // main connection after the grid is gone.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include <QPushButton>
@@ -27,8 +27,9 @@ class KvDbGridTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
         SesionDatabaseTest::SetUp();
-        seed(QStringLiteral("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, Nombre NVARCHAR(50) COLLATE SQLSERVER, "
-                            "Importe DECIMAL(14,2), Fecha DATETIME)"));
+        seed(
+            QStringLiteral("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, Nombre NVARCHAR(50) COLLATE SQLSERVER, "
+                           "Importe DECIMAL(14,2), Fecha DATETIME)"));
         grid = std::make_unique<KvDbGrid>();
         grid->InitProperties();
     }
@@ -120,7 +121,8 @@ TEST_F(KvDbGridTest, LlenadoOrdinalesColoresYFormatos) {
     EXPECT_EQ(celda(1, "Fecha"), "15/03/2026");
     EXPECT_EQ(CommonTools::ToCurrency(celda(1, "Importe")), 31.5);
     // The select list the grid built: dates shown in the chosen style, the key last.
-    EXPECT_TRUE(grid->SentenciaPagina.contains(QLatin1String("CONVERT(NVARCHAR,[Fecha],103) AS [Fecha]"))) << grid->SentenciaPagina.toStdString();
+    EXPECT_TRUE(grid->SentenciaPagina.contains(QLatin1String("CONVERT(NVARCHAR,[Fecha],103) AS [Fecha]")))
+        << grid->SentenciaPagina.toStdString();
     EXPECT_EQ(g().Cols(), 5);  // the key is among the columns: not added again
     // Column widths: the longest text in "X", plus 500 twips below 20 characters.
     const int ancho = g().anchoTexto(QString(QStringLiteral("Cliente 21").size(), QLatin1Char('X'))) + 500;
@@ -156,9 +158,10 @@ TEST_F(KvDbGridTest, OtraFallaSeInformaYLaGrillaQueda) {
 }
 
 TEST_F(KvDbGridTest, SumasDePaginaYTotalFinalConSaldo) {
-    seed(QStringLiteral("CREATE TABLE LIBRO (ID INTEGER PRIMARY KEY, Fecha NVARCHAR(10), Debe REAL, Haber REAL);"
-                        "INSERT INTO LIBRO VALUES (1, '01/03', 60, 10);"
-                        "INSERT INTO LIBRO VALUES (2, '02/03', 40, 30);"));
+    seed(
+        QStringLiteral("CREATE TABLE LIBRO (ID INTEGER PRIMARY KEY, Fecha NVARCHAR(10), Debe REAL, Haber REAL);"
+                       "INSERT INTO LIBRO VALUES (1, '01/03', 60, 10);"
+                       "INSERT INTO LIBRO VALUES (2, '02/03', 40, 30);"));
     grid->pCamposTotalizar = QStringLiteral("Debe,Haber");
     grid->gTotalFinal = true;
     grid->gCamposSum = QStringLiteral("Debe,Haber");
@@ -193,7 +196,7 @@ TEST_F(KvDbGridTest, TotalFinalSegunSusVariables) {
         {"Debe,Haber", "%", "Haber", "100", "Debe", false},
         {"Debe,Haber", "+", "Fecha", "140", "Debe", false},  // result in column 1: legend to its right
         {"Debe,Haber", "/", "Haber", "2,5", "Debe", true},
-        {"Debe,Haber", "", "", "140", "Fecha", false},      // defaults: "+" into the column 2
+        {"Debe,Haber", "", "", "140", "Fecha", false},  // defaults: "+" into the column 2
     };
     for (const Caso& c : casos) {
         KvDbGrid k;
@@ -248,13 +251,18 @@ TEST_F(KvDbGridTest, LaEleccionDeColumnasSeGuardaSinLaContrasena) {
     ColumnasGuardadas::Grabar(principal, clave, QStringLiteral("ana"), QStringLiteral("[Nombre], [ID]"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM")).toString(), "[Nombre]|[ID]");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO LIKE '%secreto%'")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT TIPOOBJETO || NOMBRE || PROPIEDAD || DATAFIELD FROM TA_CONFIG_FORM")).toString(),
-              "@KvDbGrid@KVDBGRIDCamposSel@KvDbGrid");
-    EXPECT_EQ(ColumnasGuardadas::Leer(principal, clave, QStringLiteral("ana")), std::optional<QString>("[Nombre],[ID]"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO LIKE '%secreto%'")).toInt(),
+              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT TIPOOBJETO || NOMBRE || PROPIEDAD || DATAFIELD FROM TA_CONFIG_FORM")).toString(),
+        "@KvDbGrid@KVDBGRIDCamposSel@KvDbGrid");
+    EXPECT_EQ(ColumnasGuardadas::Leer(principal, clave, QStringLiteral("ana")),
+              std::optional<QString>("[Nombre],[ID]"));
     // Another password leaves the key as it is; another cash box or user is another key.
-    EXPECT_TRUE(ColumnasGuardadas::Leer(principal, ColumnasGuardadas::Formulario("buzon", QString(linea).replace("secreto", "otra")), "ana"));
-    EXPECT_FALSE(ColumnasGuardadas::Leer(principal, ColumnasGuardadas::Formulario("buzon", QString(linea).replace("Caja=1", "Caja=2")), "ana"));
+    EXPECT_TRUE(ColumnasGuardadas::Leer(
+        principal, ColumnasGuardadas::Formulario("buzon", QString(linea).replace("secreto", "otra")), "ana"));
+    EXPECT_FALSE(ColumnasGuardadas::Leer(
+        principal, ColumnasGuardadas::Formulario("buzon", QString(linea).replace("Caja=1", "Caja=2")), "ana"));
     EXPECT_FALSE(ColumnasGuardadas::Leer(principal, clave, QStringLiteral("beto")));
     // An apostrophe in the line is a value like any other.
     const QString conApostrofe = ColumnasGuardadas::Formulario("buzon", "@Usuario=o'neill;");
