@@ -6,6 +6,9 @@
 
 class Recordset;
 
+// A colour as the suite stores it (&HBBGGRR: red in the lowest byte).
+inline QColor colorVb(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
 // The cells of the grid's current page: row 0 is the header row and column 0 the fixed column
 // of ordinals, as the hosts address them. Only the page is held, never the whole query.
 class FlexGridModel : public QAbstractTableModel {

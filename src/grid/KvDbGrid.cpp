@@ -69,9 +69,6 @@ int botonDe(Qt::MouseButtons b) {
 
 }  // namespace
 
-QColor colorVb(int bgr);
-QColor colorVb(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 KvDbGrid::KvDbGrid(QWidget* parent) : QWidget(parent) {
     construir();
     // Creation: each step's failure is ignored.

@@ -20,8 +20,6 @@
 #include "grid/ColumnasGuardadas.h"
 #include "grid/KvDbGrid.h"
 
-QColor colorVb(int bgr);
-
 namespace {
 
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;

@@ -76,6 +76,11 @@ TEST_F(KvDbGridTest, PaginasDeUnaConsultaEnSqlite) {
     EXPECT_EQ(grid->lblPaginas->text(), "        Página        3 de 25");
     EXPECT_EQ(grid->LblTotalReg->text(), "Total Reg: 50");
 
+    // With no page chosen in the list the current page is read again, never a negative skip.
+    grid->cboPagSelect->setCurrentIndex(-1);
+    grid->CargarGrid();
+    EXPECT_EQ(celda(1, "ID"), "101");
+
     // The last page holds what is left; a page past the last changes nothing.
     grid->CargarPagina(25);
     EXPECT_EQ(g().Rows(), 35);
@@ -129,13 +134,28 @@ TEST_F(KvDbGridTest, LlenadoOrdinalesColoresYFormatos) {
     EXPECT_EQ(g().ColWidth(columna("Nombre")), ancho);
 }
 
+TEST_F(KvDbGridTest, UnaBarraDeLaConsultaNoSeTocaYLaCondicionConOrPagina) {
+    llenar(30);
+    db.Run(QStringLiteral("UPDATE MOVS SET Nombre = 'a|b' WHERE ID IN (3, 25)"));
+    // Only the select list's "|" become commas; an OR in the condition stays inside the paging.
+    cargar(QStringLiteral("SELECT ID, Nombre FROM MOVS WHERE Nombre = 'a|b' OR ID = 28"), 2);
+    EXPECT_EQ(grid->TotalRegistros, 3);
+    EXPECT_EQ(grid->UltimaPagina(), 2);
+    EXPECT_EQ(g().Rows(), 3);
+    EXPECT_EQ(celda(1, "Nombre"), "a|b");
+    EXPECT_EQ(celda(2, "ID"), "25");
+    grid->CargarPagina(2);
+    EXPECT_EQ(g().Rows(), 2);
+    EXPECT_EQ(celda(1, "ID"), "28");
+    EXPECT_EQ(g().TextMatrix(1, 0), "3");
+}
+
 TEST_F(KvDbGridTest, UnaColumnaInexistenteCargaLaConsultaSinPaginar) {
     llenar(30);
     // The alias's expression is not a column of the table: the grid's own list fails with 207.
     cargar(QStringLiteral("SELECT ID, Importe*2 AS Doble FROM MOVS"), 10);
     EXPECT_EQ(grid->SentenciaPagina, grid->sql());
     EXPECT_EQ(g().Rows(), 31);
-    EXPECT_EQ(celda(30, "Doble"), celda(30, "Doble"));
     EXPECT_EQ(CommonTools::ToCurrency(celda(30, "Doble")), 90.0);
     EXPECT_TRUE(answers.shown().empty());
 }
