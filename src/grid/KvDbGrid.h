@@ -1,0 +1,229 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+#include <vector>
+
+#include "grid/ConsultaGrid.h"
+#include "grid/FlexGrid.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class Recordset;
+
+// The paged data grid: shows one query page by page and builds all of its SQL itself (select
+// list, paging, search condition, ordering), with ordinals, alternate row colours, page sums
+// and a final total row, and keeps each user's column choice. A host sets the properties and
+// calls LoadKvDBGrid. Every statement runs on the session's main connection, which the grid
+// uses and never owns.
+class KvDbGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit KvDbGrid(QWidget* parent = nullptr);
+    ~KvDbGrid() override;
+
+    // Life cycle of the host's property bag (a QVariantMap the host keeps).
+    void InitProperties();
+    void ReadProperties(const QVariantMap& bag);
+    void WriteProperties(QVariantMap& bag) const;
+
+    // Properties.
+    QString ConString() const { return pConnString; }
+    void setConString(const QString& texto);
+    QString sql() const { return sql_; }
+    void setSql(const QString& texto);
+    QString PrimaryKey() const { return primaryKey_; }
+    void setPrimaryKey(const QString& v);
+    int Find() const { return find_; }
+    void setFind(int v);
+    int Order() const { return order_; }
+    void setOrder(int v);
+    int AlignCommandBar() const { return alignCommandBar_; }
+    void setAlignCommandBar(int v);
+    int AlignFilterBar() const { return alignFilterBar_; }
+    void setAlignFilterBar(int v);
+    int PageSize() const { return pageSize_; }
+    void setPageSize(int v);
+    bool AnchoColFijo() const { return anchoColFijo_; }
+    void setAnchoColFijo(bool v);
+    QString CamposSel() const { return camposSel_; }
+    void setCamposSel(const QString& v);
+    QString Campos() const { return campos_; }
+    void setCampos(const QString& v);
+    QString OrdinalSel() const { return ordinalSel_; }
+    void setOrdinalSel(const QString& v);
+    bool Columnas() const { return columnas_; }
+    void setColumnas(bool v);
+    bool OcultarOrdenar() const { return ocultarOrdenar_; }
+    void setOcultarOrdenar(bool v);
+    QString OrderBy() const { return orderBy_; }
+    void setOrderBy(const QString& v);
+    int OrdenSent() const { return ordenSent_; }
+    void setOrdenSent(int v);
+    int FormatDate() const { return formatDate_; }
+    void setFormatDate(int v);
+    int PaginaActual() const { return paginaActual_; }
+    int UltimaPagina() const { return ultimaPagina_; }
+
+    // Public variables, read and written by hosts.
+    FlexGrid* MsFlexGrid = nullptr;
+    QLineEdit* txtEdit = nullptr;
+    QString pConnString;
+    bool pColorIntercalado = false;
+    bool pPintaFilaSel = false;
+    QString pCamposTotalizar;
+    QString gCamposSum;
+    QString gOperacion;
+    QString gColumnaTotalF;
+    QString gLeyendaTot;
+    bool gTotalFinal = false;
+    int gColorTot = 0;  // &HBBGGRR
+    bool gPintarFila = false;
+    int prevRow = 0;
+
+    // Loading and paging.
+    void LoadKvDBGrid();
+    void CargarPaginas();
+    void CargarPagina(int cual);
+    void CargarCampos();
+    QString EquiCampo(const QString& campo, bool equivalencia) const;
+
+    // Filling.
+    void CargarGrid();
+    void AsignarOrdinal();
+    void AjustarColumnas();
+    void ResaltarFila(int fila);
+    void LimpiarFila(int fila);
+
+    // Totals.
+    void TotalizadorFinal();
+    int IndexColGrid(const QString& titulo, const FlexGrid& grid) const;
+
+    // Stored column choice.
+    void LeerCampos();
+    void GrabaCampos();
+
+    // Reset for a new use, and the user's skin.
+    void Inicializa();
+    void CargarSkin(QWidget* formulario);
+
+    // The children, by their names (also their Qt object names).
+    FlexGrid* MSFlexGrid1 = nullptr;
+    QLineEdit* txtEdit1 = nullptr;
+    QFrame* FrmFiltros = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* CboRegistros = nullptr;
+    QLabel* Image1 = nullptr;
+    QLineEdit* txtBuscar = nullptr;
+    QComboBox* CboFiltroCampo = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QPushButton* CmdCancel = nullptr;
+    QProgressBar* Pbar = nullptr;
+    QLabel* PicMsg = nullptr;
+    QFrame* FrmComandos = nullptr;
+    QToolButton* cmdPrimero = nullptr;
+    QToolButton* cmdAnterior = nullptr;
+    QToolButton* cmdSiguiente = nullptr;
+    QToolButton* cmdUltimo = nullptr;
+    QLabel* lblPaginas = nullptr;
+    QLabel* lblPagSelect = nullptr;
+    QComboBox* cboPagSelect = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QToolButton* ImgOrdenAsc = nullptr;
+    QToolButton* ImgOrdenDesc = nullptr;
+    QToolButton* ImgOrdenN = nullptr;
+    QPushButton* cmdColumnas = nullptr;
+    QLabel* LblTotalReg = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* menuBuscar = nullptr;
+    QMenu* menuOrden = nullptr;
+
+    // State the grid routines share (read by tests and by the navigation).
+    QString SqlCompleta;
+    qint64 TotalRegistros = 0;
+    QString ListaCampos;
+    QString ListaCamposSel;
+    QString FiltroBusqueda;
+    int ColumnaOrden = 0;
+    QString CondicionWhere;
+    bool ActualizandoCombos = false;
+    QString CamposFecha;
+    QString TablaOrigen;
+    bool CargaCancelada = false;
+    int ContadorTeclas[2] = {0, 0};
+    std::vector<ParEquivalencia> Equivalencias;
+    // The page statement the last CargarGrid opened.
+    QString SentenciaPagina;
+
+    // The page combo's click handling.
+    void cboPagSelect_Click();
+    void MostrarPagina();
+
+Q_SIGNALS:
+    void PropertyChanged(const QString& nombre);
+    void PaginaCargada(int& PageNumber);
+    void ColumnasAjustadas();
+    void MsFlexGridClick();
+    void MsFlexGridDblClick();
+    void MsFlexGridGotFocus();
+    void MsFlexGridLostFocus();
+    void MsFlexGridEnterCell();
+    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void MSFlexGridKeyPress(int& KeyAscii);
+    void MSFlexGridLeaveCell();
+    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MSFlexGridRowColChange();
+    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
+    void txtEditChange();
+    void txtEditClick();
+    void txtEditDblClick();
+    void txtEditGotFocus();
+    void txtEditLostFocus();
+    void txtEditKeyDown(int& KeyCode, int& Shift);
+    void txtEditKeyPress(int& KeyAscii);
+    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void construir();
+    void marcarMenu(QMenu* menu, int valor);
+    void cambio(const QString& nombre) { Q_EMIT PropertyChanged(nombre); }
+    void AjustarColumnaOrdinal();
+    void ArmarOrden();
+    FormaPaginado formaPaginado() const;
+    // Counts the rows of `q` in one query; the field names of an empty result in `campos`.
+    qint64 contarFilas(const QString& q, QStringList& campos);
+    void ceder();
+    void pintarCelda(bool resaltada);
+
+    QString sql_;
+    QString primaryKey_ = QStringLiteral("ID");
+    int find_ = 2;
+    int order_ = 1;
+    int alignCommandBar_ = 2;
+    int alignFilterBar_ = 1;
+    int pageSize_ = 4000;
+    bool anchoColFijo_ = false;
+    QString camposSel_;
+    QString campos_;
+    QString ordinalSel_;
+    bool columnas_ = false;
+    bool ocultarOrdenar_ = false;
+    QString orderBy_;
+    int ordenSent_ = 0;
+    int formatDate_ = 103;
+    int paginaActual_ = 1;
+    int ultimaPagina_ = 0;
+};
