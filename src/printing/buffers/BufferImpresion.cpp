@@ -59,7 +59,8 @@ qint64 AgregarFila(DataAccess& db, const Columnas& columnas) {
                valores);
     }
     Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE"), rs);
+    // The identity of this connection's last insert (no FROM: one row, whatever the table holds).
+    db.OpenRecordset(QStringLiteral("SELECT @@IDENTITY AS ID"), rs);
     return rs.Eof() ? 0 : rs.Fields(QStringLiteral("ID")).Value().toLongLong();
 }
 
