@@ -290,8 +290,9 @@ CREATE INDEX IX_MV_APLICACION_CPTE ON MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA
 CREATE INDEX IX_MV_APLICACION_PRINT ON MV_APLICACION (TC_PRINT, IDCOMPROBANTE_PRINT);
 CREATE INDEX IX_MV_APLICACION_ORIGEN ON MV_APLICACION (TCO_ORIGEN, IDCOMPROBANTE_ORIGEN);
 
--- Balance of a voucher that receipts and payments apply to: per origin voucher and account,
--- the voucher's amount less the sum of what has been applied to it. An application with no
+-- Balance of a voucher that receipts and payments apply to. The suite's own text of this view
+-- is not known here; this definition is ours: per origin voucher and account, the voucher's
+-- amount less the sum of what has been applied to it. An application with no
 -- account counts against the voucher whatever its account. Sales vouchers come from V_MV_CPTE,
 -- purchase vouchers from C_MV_CPTE.
 CREATE VIEW VE_SALDOAPLICACION AS
@@ -407,7 +408,8 @@ CREATE TABLE SOLICITUDPNLDET (
 );
 CREATE INDEX IX_SOLICITUDPNLDET_NRO ON SOLICITUDPNLDET (NroSolicitud);
 
--- Cash-box closings, printed by their number.
+-- Cash-box closings, printed by their number (IDCIERRE); the other columns are the least a
+-- closing report shows.
 CREATE TABLE V_MV_CIERRECAJA (
     IDCIERRE INTEGER PRIMARY KEY,
     IdCaja NVARCHAR(4) COLLATE SQLSERVER,
@@ -484,9 +486,9 @@ ALTER TABLE V_TA_UnidadNegocio ADD COLUMN usaefc BIT DEFAULT 0;
 -- The contact person of an account.
 ALTER TABLE MA_CUENTASADIC ADD COLUMN contacto NVARCHAR(100) COLLATE SQLSERVER;
 
--- Order lines still pending delivery: an order line (TC "NP") whose quantity is larger than
--- what the delivery notes made from that order ("RM" with TcOrigen "NP") delivered of the same
--- article.
+-- Order lines still pending delivery (our own definition, as for VE_SALDOAPLICACION): an order
+-- line (TC "NP") whose quantity is larger than what the delivery notes made from that order
+-- ("RM" with TcOrigen "NP") delivered of the same article.
 CREATE VIEW VT_V_MV_Insumos_NPPendiente AS
 SELECT o.TC, o.IDCOMPROBANTE, o.IDARTICULO,
        SUM(o.CANTIDAD) AS CANTIDAD,

@@ -255,6 +255,44 @@ TEST_F(TablasDocumentosTest, UnaBaseAnteriorSeActualizaConservandoSusFilas) {
     QFile::remove(ruta);
 }
 
+TEST_F(TablasDocumentosTest, LasVistasDanElSaldoPorCuentaYLoPendienteDelPedido) {
+    // A voucher's balance counts the applications of its own account and those that name no
+    // account, never another account's.
+    seed("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, Importe) VALUES ('FC', '000100000001A', 'C1', 100);"
+         "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IMPORTE) VALUES ('FCC', '000500000001A', 'P1', 80);"
+         "INSERT INTO MV_APLICACION (TC, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, IMPORTE) VALUES"
+         " ('CB', 'FC', '000100000001A', 'C1', 30), ('CB', 'FC', '000100000001A', 'C2', 5),"
+         " ('CB', 'FC', '000100000001A', NULL, 10), ('PG', 'FCC', '000500000001A', 'P1', 80);"
+         // An order of two articles; a delivery note made from it delivers all of one.
+         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('NP', '000100000004X');"
+         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, TcOrigen, ComprobanteOrigen) VALUES ('RM', '000100000009R', 'NP', '000100000004X');"
+         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD) VALUES"
+         " ('NP', '000100000004X', 'MIL', 3), ('NP', '000100000004X', 'CER', 2), ('NP', '000100000004X', 'CER', 1),"
+         " ('RM', '000100000009R', 'MIL', 3), ('RM', '000100000009R', 'CER', 2);");
+    struct Caso {
+        const char* consulta;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, SALDO FROM VE_SALDOAPLICACION "
+         "WHERE TCO_ORIGEN IN ('FC', 'FCC') ORDER BY TCO_ORIGEN",
+         {"FC|0001|00000001|A|60", "FCC|0005|00000001|A|0"}},
+        {"SELECT IDARTICULO, CANTIDAD, ENTREGADO FROM VT_V_MV_Insumos_NPPendiente WHERE TC = 'NP' AND IDCOMPROBANTE = '000100000004X'",
+         {"CER|3|2"}},
+    };
+    for (const Caso& caso : casos) {
+        QStringList r;
+        Recordset rs;
+        db.OpenRecordset(QString::fromLatin1(caso.consulta), rs);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList campos;
+            for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Value().toString();
+            r << campos.join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(r, caso.esperado) << caso.consulta;
+    }
+}
+
 TEST_F(TablasDocumentosTest, LaConsolaConLaExtensionLeeLasTablasNuevas) {
     if (!hayConsola()) GTEST_SKIP() << "/usr/bin/sqlite3 is missing";
     seed("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, Importe) VALUES ('FC', '000100000001A', 'C1', 100);"
