@@ -3,7 +3,8 @@
 //   buzon-admin usuario NOMBRE_BASE NOMBRE_USUARIO creates or changes an application user;
 //                                                  the password comes from standard input
 //                                                  (asked twice, hidden, on a terminal)
-//   buzon-admin ejemplos NOMBRE_BASE               adds a few sample rows
+//   buzon-admin ejemplos NOMBRE_BASE               adds a few sample rows and one sample business
+//                                                  document of each kind (EjemplosDocumentos)
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -11,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "app/EjemplosDocumentos.h"
 #include "commontools/Credentials.h"
 #include "dataaccess/DataAccess.h"
 #include "workstation/Locale.h"
@@ -115,6 +117,7 @@ int ejemplos(const QString& base) {
     try {
         Transaction transaccion(db);
         for (const char* sql : filas) db.Run(QString::fromUtf8(sql));
+        AgregarEjemplosDocumentos(db);
         transaccion.commit();
     } catch (const DbFailure& f) {
         return falla(f.error().Description);

@@ -55,7 +55,7 @@ TEST_F(ObtenerNroComprobanteTest, FamiliasMuevenLaPropuesta) {
          "INSERT INTO MV_VIAJES VALUES ('VJ', '000200000050X');",
          "00000010"},
         // A free id stands, whatever the largest.
-        {"IR", "INSERT INTO V_MV_STOCK VALUES ('IR', '000100000009X');", "00000005"},
+        {"IR", "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE) VALUES ('IR', '000100000009X');", "00000005"},
         // Booked: the entries' largest + 1.
         {"RC",
          "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA) VALUES ('RC', '0001', '00000005', 'X');"

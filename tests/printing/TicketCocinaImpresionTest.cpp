@@ -21,17 +21,10 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         seed(QStringLiteral(
-            "ALTER TABLE V_MV_CPTE ADD COLUMN transporte NVARCHAR(20);"
-            "ALTER TABLE V_MV_CPTE ADD COLUMN IdVendedor NVARCHAR(8);"
-            "CREATE TABLE V_MV_CPTEINSUMOS (ID INTEGER PRIMARY KEY, TC NVARCHAR(4), IDCOMPROBANTE NVARCHAR(13),"
-            " IDARTICULO NVARCHAR(20), DESCRIPCION NVARCHAR(100), CANTIDAD REAL, Cantidadpreparada REAL,"
-            " CANTIDADAFACTURAR REAL, IMPORTE_S_IVA REAL, IMPORTE REAL);"
-            "CREATE TABLE V_MA_ARTICULOS (IDARTICULO NVARCHAR(20), Pesable BIT, talledefault NVARCHAR(10));"
-            "CREATE TABLE V_TA_VENDEDORES (IdVendedor NVARCHAR(8), NOMBRE NVARCHAR(50));"
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, transporte, IdVendedor, NOMBRE, Importe)"
             " VALUES ('PE', '0001000000042', '7', '3', 'Ana', 55.5);"
-            "INSERT INTO V_TA_VENDEDORES VALUES ('3', 'Rodolfo Ñancupil González');"
-            "INSERT INTO V_MA_ARTICULOS VALUES ('MIL', 0, 'C'), ('CER', 0, 'B');"
+            "INSERT INTO V_TA_VENDEDORES (IdVendedor, NOMBRE) VALUES ('3', 'Rodolfo Ñancupil González');"
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, Pesable, talledefault) VALUES ('MIL', 0, 'C'), ('CER', 0, 'B');"
             "INSERT INTO V_MV_CPTEINSUMOS (ID, TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANTIDAD,"
             " Cantidadpreparada, CANTIDADAFACTURAR, IMPORTE) VALUES"
             " (2, 'PE', '0001000000042', 'CER', 'Cerveza', 2, 0, 0, 4.5),"

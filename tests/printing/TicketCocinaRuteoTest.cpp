@@ -24,11 +24,8 @@ class ImpresorasDeCocinaTest : public DatabaseTest {};
 
 TEST_F(ImpresorasDeCocinaTest, CadaImpresoraRecibeLosArticulosDeSusFamiliasYUnidades) {
     seed(QStringLiteral(
-        "CREATE TABLE V_MV_CPTEINSUMOS (ID INTEGER PRIMARY KEY, TC NVARCHAR(4), IDCOMPROBANTE NVARCHAR(13),"
-        " IDCOMPLEMENTO INT DEFAULT 0, IDARTICULO NVARCHAR(20), DESCRIPCION NVARCHAR(100));"
-        "CREATE TABLE V_MA_ARTICULOS (IDARTICULO NVARCHAR(20), idrubro NVARCHAR(4));"
         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, UNEGOCIO) VALUES ('NP', '0001000000007', '   2');"
-        "INSERT INTO V_MA_ARTICULOS VALUES ('MIL', '   1'), ('PAPA', '   1'), ('O''K', '   3'), ('CER', '  12');"
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, idrubro) VALUES ('MIL', '   1'), ('PAPA', '   1'), ('O''K', '   3'), ('CER', '  12');"
         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION) VALUES"
         " ('NP', '0001000000007', 'MIL', 'Milanesa'), ('NP', '0001000000007', 'PAPA', 'Papas'),"
         " ('NP', '0001000000007', 'O''K', 'Flan'), ('NP', '0001000000007', 'CER', 'Cerveza'),"
