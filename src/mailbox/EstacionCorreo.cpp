@@ -34,13 +34,15 @@ QStringList EstacionCorreo::CuentasConocidas() {
 
 bool EstacionCorreo::iniciar() {
     if (!EsEstacionCorreo()) return false;
-    timer2_.setInterval(Intervalo);
+    bool ok = false;
+    const int pedido = qEnvironmentVariableIntValue("BUZON_ESTACION_INTERVALO_MS", &ok);
+    timer2_.setInterval(ok && pedido > 0 ? pedido : Intervalo);
     timer2_.start();
     return true;
 }
 
 bool EstacionCorreo::Timer2_Timer() {
-    if (enCurso_) return false;
+    if (enCurso_ || (ocupado_ && ocupado_())) return false;
     enCurso_ = true;
     struct Fin {
         bool& enCurso;
