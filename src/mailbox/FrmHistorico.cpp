@@ -32,6 +32,7 @@
 #include "mail_send/FrmConfig.h"
 #include "mailbox/CarpetaAdjuntos.h"
 #include "mailbox/TableroTareas.h"
+#include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
 
@@ -388,7 +389,7 @@ void FrmHistorico::InicializaCorreo(const QString& cuenta) {
 
 void FrmHistorico::CrearTempNew() {
     FrmHistoricoEstado& e = estado();
-    const QDateTime t = QDateTime::currentDateTime();
+    const QDateTime t = Clock::now();
     e.DirTemp = carpetaDelPrograma() + QStringLiteral("eMail_Adjuntos");
     e.ArchTemp = CommonTools::WithBackslash(e.DirTemp) + QStringLiteral("eMail%1%2%3%4%5%6.htm")
                                                              .arg(t.date().day())
