@@ -515,5 +515,6 @@ void FrmHistorico::Form_Unload() {
     descargada_ = true;
     // An intake running inside this close stops at its next row; what it stored stays stored.
     progreso_.cancelar();
+    liberar(this);
     if (const auto& f = alDescargar()) f();
 }
