@@ -1,10 +1,13 @@
 #include "mailbox/EstacionCorreo.h"
 
+#include <QFileInfo>
+
 #include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/ErrorReporter.h"
+#include "errors/ErrorLog.h"
 #include "errors/StepRunner.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
@@ -57,10 +60,16 @@ bool EstacionCorreo::Timer2_Timer() {
         return CommonTools::ReportError(e, botones, rutina);
     });
     if (!pasos.step([&] { cuentas = CuentasConocidas(); })) return true;
+    // Nobody answers a box here: what went wrong with an account is told on the status line,
+    // and the detail is in the log it was written to.
+    const QString log = ErrorLogFolder() + QStringLiteral("DUZUD.LOG");
     for (const QString& cuenta : cuentas) {
         progreso_.mostrarCuenta(cuenta);
+        const qint64 antes = QFileInfo(log).size();
         QString desde, hasta;
         ingreso_.LeerOutlook(cuenta, desde, hasta);
+        if (QFileInfo(log).size() > antes)
+            progreso_.mostrarEstado(QStringLiteral("No se pudo leer todo el correo de %1: el detalle está en DUZUD.LOG").arg(cuenta));
     }
     return true;
 }

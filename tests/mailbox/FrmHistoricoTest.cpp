@@ -166,6 +166,12 @@ TEST_F(FrmHistoricoTest, SinMensajesElCuadroDeCuentasQuedaVacioConTodasYCerrarTe
     EXPECT_FALSE(w->estacion().Timer2().isActive());
     w->show();
     EXPECT_TRUE(w->isMaximized());
+    // While the window loads its list (or reads mail on the operator's command) a station tick
+    // is skipped; the next one runs.
+    w->setOcupado(true);
+    EXPECT_FALSE(w->estacion().Timer2_Timer());
+    w->setOcupado(false);
+    EXPECT_TRUE(w->estacion().Timer2_Timer());
     // "Cancelar" while nothing runs: the next intake stops at once.
     w->CmdCancelar->click();
     EXPECT_TRUE(w->progreso().cancelacionPedida());
