@@ -195,6 +195,8 @@ void FrmHistorico::construir() {
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer3.setObjectName(QStringLiteral("Timer3"));
     Timer3.setInterval(40000);
+    connect(&Timer1, &QTimer::timeout, this, &FrmHistorico::Timer1_Timer);
+    connect(&Timer3, &QTimer::timeout, this, &FrmHistorico::Timer3_Timer);
 
     LstTareas = control<QTreeWidget>(this, "LstTareas");
     LstTareas->setRootIsDecorated(false);
@@ -413,6 +415,47 @@ void FrmHistorico::cmdConnect_Click() {
     QString desde, hasta;
     ingreso_.LeerOutlook(CmbCuentas->currentText(), desde, hasta);
     ocupado_ = false;
+}
+
+void FrmHistorico::Timer1_Timer() {
+    Timer1.stop();
+    QCoreApplication::processEvents();
+    if (contadorTimer1_ == totalSegundos_) contadorTimer1_ = 0;
+    ++contadorTimer1_;
+    const int resto = totalSegundos_ - contadorTimer1_;
+    lbltimer->setText(QStringLiteral("%1:%2").arg(resto / 60, 2, 10, QLatin1Char('0')).arg(resto % 60, 2, 10, QLatin1Char('0')));
+    lbltimer->repaint();
+}
+
+void FrmHistorico::Timer3_Timer() {
+    LblSinLeer->hide();
+    LblSinLeer->clear();
+    Label7->hide();
+    Image4->hide();
+    const StepRunner pasos(QString(), reportador());
+    pasos.step([&] {
+        Recordset rs;
+        ConexionPrincipal().OpenRecordset(
+            QStringLiteral("SELECT CUENTAEMAIL,COUNT(LEIDO) AS CANTIDAD FROM V_MA_eMailMov WHERE LEIDO = 0 AND CuentaeMail<>'' "
+                           "GROUP BY CUENTAEMAIL,LEIDO"),
+            rs);
+        QStringList lineas;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (lineas.size() == 3) {
+                lineas << QStringLiteral("...");
+                break;
+            }
+            lineas << QStringLiteral("Tiene %1 Mails sin leer de %2").arg(rs.text(QStringLiteral("CANTIDAD")),
+                                                                          rs.text(QStringLiteral("CUENTAEMAIL")));
+        }
+        rs.Close();
+        LblSinLeer->setText(lineas.join(QStringLiteral("\r\n")));
+        if (!lineas.isEmpty()) {
+            Label7->adjustSize();
+            Label7->show();
+            Image4->show();
+        }
+    });
 }
 
 void FrmHistorico::Toolbar2_ButtonClick(int indice) {

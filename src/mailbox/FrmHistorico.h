@@ -50,6 +50,10 @@ public:
     void CrearTempNew();
     void CmdCancelar_Click();
     void cmdConnect_Click();
+    // The countdown and the unread-mail notice: their timers are never started (nothing in the
+    // program enables them), but the window keeps what they do.
+    void Timer1_Timer();
+    void Timer3_Timer();
     void Toolbar2_ButtonClick(int indice);
     void Form_Resize();
 
@@ -135,4 +139,6 @@ private:
     bool horizontal_ = false;
     bool ocupado_ = false;
     bool descargada_ = false;
+    int contadorTimer1_ = 0;
+    int totalSegundos_ = 0;
 };

@@ -179,6 +179,21 @@ TEST_F(FrmHistoricoTest, SinMensajesElCuadroDeCuentasQuedaVacioConTodasYCerrarTe
     EXPECT_EQ(descargas, 1);
 }
 
+TEST_F(FrmHistoricoTest, ElAvisoDeNoLeidosMuestraHastaTresCuentasYLosTimersQuedanApagados) {
+    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo, Leido) VALUES ('1', 'a@x', 'R', 0), ('2', 'a@x', 'R', 0),"
+                        " ('3', 'b@x', 'R', 0), ('4', 'c@x', 'R', 0), ('5', 'd@x', 'R', 0), ('6', 'e@x', 'R', 1), ('7', '', 'R', 0)"));
+    FrmHistorico* w = abrir();
+    EXPECT_FALSE(w->Timer1.isActive());
+    EXPECT_FALSE(w->Timer3.isActive());
+    EXPECT_EQ(w->Timer3.interval(), 40000);
+    w->Timer3_Timer();
+    EXPECT_EQ(w->LblSinLeer->text(), QStringLiteral("Tiene 2 Mails sin leer de a@x\r\nTiene 1 Mails sin leer de b@x\r\n"
+                                                    "Tiene 1 Mails sin leer de c@x\r\n..."));
+    EXPECT_TRUE(w->LblSinLeer->isHidden());
+    EXPECT_FALSE(w->Label7->isHidden());
+    EXPECT_FALSE(w->Image4->isHidden());
+}
+
 TEST_F(FrmHistoricoTest, ElRegistroAbreElBuzonEnLugarDeLaSustituta) {
     Registro::reiniciar();
     RegistrarMailbox();
