@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dataaccess/SchemaFiles.h"
 #include "fixtures/TestDatabase.h"
 #include "mail_send/RegistroEnvio.h"
 #include "mailbox/CorreoEntranteTest.h"
@@ -18,6 +19,26 @@ TEST_F(VistasMensajesTest, LaVistaDeEnviadosListaTodoMenosLasFilasRecibidasConEl
     QStringList filas;
     for (; !rs.Eof(); rs.MoveNext()) filas << rs.text(QStringLiteral("Asunto")) + "|" + rs.text(QStringLiteral("Descripcion"));
     EXPECT_EQ(filas, QStringList({"enviado|Cliente Uno", "sin tipo|"}));
+}
+
+TEST_F(VistasMensajesTest, UnaBaseConRecibidosRepetidosSeActualizaDejandoElPrimero) {
+    // A database of the program before the received keys were unique, with a message stored
+    // twice by two stations: the upgrade keeps the first copy and then refuses a third.
+    seed(QStringLiteral("DROP INDEX UX_V_MA_EMAILMOV_RECIBIDOS; DROP VIEW VT_CLIENTES;"
+                        "INSERT INTO V_MA_EMAILMOV (UIDL, Asunto, Tipo, Leido) VALUES ('k', 'primero', 'R', 1),"
+                        " ('k', 'copia', 'R', 1), ('K ', 'otra copia', 'R', 1), ('k', 'respuesta', 'E', 1), ('', 'a', 'R', 0),"
+                        " ('', 'b', 'R', 0), ('j', 'otro', 'R', 0)"));
+    QString actualizacion;
+    for (const SchemaFile& f : schemaFiles())
+        if (QByteArray(f.name).startsWith("010_")) actualizacion = QString::fromUtf8(f.sql);
+    ASSERT_FALSE(actualizacion.isEmpty());
+    ASSERT_TRUE(db.Execute(actualizacion));
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT Asunto FROM V_MA_EMAILMOV ORDER BY ID"), rs);
+    QStringList asuntos;
+    for (; !rs.Eof(); rs.MoveNext()) asuntos << rs.text(QStringLiteral("Asunto"));
+    EXPECT_EQ(asuntos, QStringList({"primero", "respuesta", "a", "b", "otro"}));
+    EXPECT_THROW(db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo) VALUES ('k', 'R')")), DbFailure);
 }
 
 }  // namespace
