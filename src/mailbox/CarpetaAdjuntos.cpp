@@ -17,7 +17,9 @@ bool crear(const QString& carpeta) { return QFileInfo(carpeta).isDir() || QDir()
 
 }  // namespace
 
-QString CarpetaAdjuntos::porDefecto() { return CommonTools::WithBackslash(DataFolder::path()) + QStringLiteral("EMAIL/ADJUNTOS/"); }
+QString CarpetaAdjuntos::porDefecto() {
+    return CommonTools::WithBackslash(DataFolder::path()) + QStringLiteral("EMAIL/ADJUNTOS/");
+}
 
 QString CarpetaAdjuntos::reemplazo() {
     return CommonTools::WithBackslash(DataFolder::path()) + QStringLiteral("EMAIL_CARPETAADJUNTOS/");
@@ -50,8 +52,9 @@ CarpetaAdjuntos CarpetaAdjuntos::resolver() {
     }
     const QString carpeta = reemplazo();
     if (crear(carpeta)) r.dirAdjuntos = carpeta;
-    r.aviso = QStringLiteral("La carpeta de adjuntos configurada (%1) no existe o no es accesible desde este equipo. "
-                             "Mientras tanto, los adjuntos de esta sesión se guardan en %2.")
+    r.aviso = QStringLiteral(
+                  "La carpeta de adjuntos configurada (%1) no existe o no es accesible desde este equipo. "
+                  "Mientras tanto, los adjuntos de esta sesión se guardan en %2.")
                   .arg(r.configurada, r.dirAdjuntos.isEmpty() ? carpeta : r.dirAdjuntos);
     return r;
 }

@@ -14,10 +14,10 @@
 //   is replaced for this run only by a folder under the data folder, with a warning; the key is
 //   never rewritten, so the other workstations keep reaching the shared one.
 struct CarpetaAdjuntos {
-    QString dirAdjuntos;   // with a trailing "/"; "" when no folder could be had
+    QString dirAdjuntos;    // with a trailing "/"; "" when no folder could be had
     bool invalida = false;  // the stored value names no possible folder of this machine
-    QString configurada;   // the value of the key, as read (trimmed)
-    QString aviso;         // the warning for a folder replaced in this run ("" for none)
+    QString configurada;    // the value of the key, as read (trimmed)
+    QString aviso;          // the warning for a folder replaced in this run ("" for none)
 
     static CarpetaAdjuntos resolver();
 

@@ -69,7 +69,8 @@ bool EstacionCorreo::Timer2_Timer() {
         QString desde, hasta;
         ingreso_.LeerOutlook(cuenta, desde, hasta);
         if (QFileInfo(log).size() > antes)
-            progreso_.mostrarEstado(QStringLiteral("No se pudo leer todo el correo de %1: el detalle está en DUZUD.LOG").arg(cuenta));
+            progreso_.mostrarEstado(
+                QStringLiteral("No se pudo leer todo el correo de %1: el detalle está en DUZUD.LOG").arg(cuenta));
     }
     return true;
 }

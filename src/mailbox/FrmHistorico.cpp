@@ -95,12 +95,15 @@ void poner(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
 }
 
 ErrorReporterFn reportador() {
-    return [](const ErrorInfo& e, int botones, const QString& rutina) { return CommonTools::ReportError(e, botones, rutina); };
+    return [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    };
 }
 
 // The host names of the presets of the user's mail server.
 QString servidorDePreset(const QString& servidor, const QString& otro) {
-    if (servidor.compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0) return QStringLiteral("outlook.office365.com");
+    if (servidor.compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("outlook.office365.com");
     if (servidor.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0) return QStringLiteral("smtp.gmail.com");
     if (servidor.compare(QLatin1String("Otro"), Qt::CaseInsensitive) == 0) return otro;
     return servidor;
@@ -200,10 +203,10 @@ void FrmHistorico::construir() {
 
     LstTareas = control<QTreeWidget>(this, "LstTareas");
     LstTareas->setRootIsDecorated(false);
-    LstTareas->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Mail De"), QStringLiteral("De"), QStringLiteral("Asunto"),
-                                QStringLiteral("UIDL"), QStringLiteral("Fecha"), QStringLiteral("Orden de Trabajo"),
-                                QStringLiteral("Estado"), QStringLiteral("Contestado Por"), QStringLiteral("Busqueda"),
-                                QStringLiteral("Borrar")});
+    LstTareas->setHeaderLabels(
+        {QStringLiteral("ID"), QStringLiteral("Mail De"), QStringLiteral("De"), QStringLiteral("Asunto"),
+         QStringLiteral("UIDL"), QStringLiteral("Fecha"), QStringLiteral("Orden de Trabajo"), QStringLiteral("Estado"),
+         QStringLiteral("Contestado Por"), QStringLiteral("Busqueda"), QStringLiteral("Borrar")});
     const int anchos[] = {550, 0, 3500, 4000, 0, 2000, 0, 0, 1900, 0, 0};
     for (int i = 0; i < 11; ++i) {
         LstTareas->setColumnWidth(i, aPx(anchos[i]));
@@ -221,9 +224,9 @@ void FrmHistorico::construir() {
     Frame3->setFrameShape(QFrame::StyledPanel);
     poner(Frame3, kListaIzquierda, 7600, 9000, 4000);
     int arriba = 60;
-    for (auto [puntero, nombre] : {std::pair{&LblAsunto, "LblAsunto"}, std::pair{&LblDe, "LblDe"},
-                                   std::pair{&LblFecha, "LblFecha"}, std::pair{&LblPara, "LblPara"},
-                                   std::pair{&LblCC, "LblCC"}}) {
+    for (auto [puntero, nombre] :
+         {std::pair{&LblAsunto, "LblAsunto"}, std::pair{&LblDe, "LblDe"}, std::pair{&LblFecha, "LblFecha"},
+          std::pair{&LblPara, "LblPara"}, std::pair{&LblCC, "LblCC"}}) {
         *puntero = control<QLabel>(Frame3, nombre);
         poner(*puntero, 60, arriba, 7000, 255);
         arriba += 255;
@@ -310,7 +313,8 @@ void FrmHistorico::Form_Load() {
             }
             e.DirAdjuntos = carpeta.dirAdjuntos;
             if (!carpeta.aviso.isEmpty())
-                Dialogs::MsgBox(carpeta.aviso, Dialogs::OKOnly | Dialogs::Exclamation, QStringLiteral("Aviso al operador"));
+                Dialogs::MsgBox(carpeta.aviso, Dialogs::OKOnly | Dialogs::Exclamation,
+                                QStringLiteral("Aviso al operador"));
         },
     });
     if (sinCarpeta) {
@@ -324,9 +328,9 @@ void FrmHistorico::Form_Load() {
     const QDateTime ahora = FechaServidor();
     pasos.run({
         [&] {
-            e.TecnicoActivo = CommonTools::NullToText(ConexionPrincipal().LookupValue(
-                QStringLiteral("v_ta_tecnicos"), Sesion::instance().UsuarioLogeado, QStringLiteral("idtecnico"),
-                QStringLiteral("usuarioasociado")));
+            e.TecnicoActivo = CommonTools::NullToText(
+                ConexionPrincipal().LookupValue(QStringLiteral("v_ta_tecnicos"), Sesion::instance().UsuarioLogeado,
+                                                QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado")));
         },
         [&] {
             TxtFH->setText(ahora.toString(QStringLiteral("dd/MM/yyyy")));
@@ -335,7 +339,8 @@ void FrmHistorico::Form_Load() {
         [&] { LblCuentaActiva->setText(QStringLiteral("Cuenta Activa: ") + e.CfgUsuario); },
         [&] {
             clientes_.Close();
-            ConexionPrincipal().OpenRecordset(QStringLiteral("select * from vt_clientes order by razon_social"), clientes_);
+            ConexionPrincipal().OpenRecordset(QStringLiteral("select * from vt_clientes order by razon_social"),
+                                              clientes_);
         },
         [&] {
             Label2->show();
@@ -346,7 +351,8 @@ void FrmHistorico::Form_Load() {
         [&] {
             CmbCuentas->clear();
             Recordset rs;
-            ConexionPrincipal().OpenRecordset(QStringLiteral("select CUENTAEMAIL AS EMAIL from V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
+            ConexionPrincipal().OpenRecordset(
+                QStringLiteral("select CUENTAEMAIL AS EMAIL from V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
             if (!rs.Eof()) CmbCuentas->addItem(QStringLiteral("Todas"));
             for (; !rs.Eof(); rs.MoveNext()) {
                 const QString cuenta = rs.text(QStringLiteral("eMail"));
@@ -375,8 +381,9 @@ void FrmHistorico::InicializaCorreo(const QString& cuenta) {
     e.CfgPassword.clear();
     DataAccess& db = ConexionPrincipal();
     Recordset rs;
-    const bool hay = cuenta.isEmpty() ? db.FindRecord(QStringLiteral("ta_usuarios"), db.User, QStringLiteral("nombre"), rs)
-                                      : db.FindRecord(QStringLiteral("ta_usuarios"), cuenta, QStringLiteral("email_usuario"), rs);
+    const bool hay = cuenta.isEmpty()
+                         ? db.FindRecord(QStringLiteral("ta_usuarios"), db.User, QStringLiteral("nombre"), rs)
+                         : db.FindRecord(QStringLiteral("ta_usuarios"), cuenta, QStringLiteral("email_usuario"), rs);
     QString otro;
     if (hay) {
         e.CfgServer = rs.text(QStringLiteral("eMail_Server")).trimmed();
@@ -423,7 +430,8 @@ void FrmHistorico::Timer1_Timer() {
     if (contadorTimer1_ == totalSegundos_) contadorTimer1_ = 0;
     ++contadorTimer1_;
     const int resto = totalSegundos_ - contadorTimer1_;
-    lbltimer->setText(QStringLiteral("%1:%2").arg(resto / 60, 2, 10, QLatin1Char('0')).arg(resto % 60, 2, 10, QLatin1Char('0')));
+    lbltimer->setText(
+        QStringLiteral("%1:%2").arg(resto / 60, 2, 10, QLatin1Char('0')).arg(resto % 60, 2, 10, QLatin1Char('0')));
     lbltimer->repaint();
 }
 
@@ -436,8 +444,9 @@ void FrmHistorico::Timer3_Timer() {
     pasos.step([&] {
         Recordset rs;
         ConexionPrincipal().OpenRecordset(
-            QStringLiteral("SELECT CUENTAEMAIL,COUNT(LEIDO) AS CANTIDAD FROM V_MA_eMailMov WHERE LEIDO = 0 AND CuentaeMail<>'' "
-                           "GROUP BY CUENTAEMAIL,LEIDO"),
+            QStringLiteral(
+                "SELECT CUENTAEMAIL,COUNT(LEIDO) AS CANTIDAD FROM V_MA_eMailMov WHERE LEIDO = 0 AND CuentaeMail<>'' "
+                "GROUP BY CUENTAEMAIL,LEIDO"),
             rs);
         QStringList lineas;
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -445,8 +454,8 @@ void FrmHistorico::Timer3_Timer() {
                 lineas << QStringLiteral("...");
                 break;
             }
-            lineas << QStringLiteral("Tiene %1 Mails sin leer de %2").arg(rs.text(QStringLiteral("CANTIDAD")),
-                                                                          rs.text(QStringLiteral("CUENTAEMAIL")));
+            lineas << QStringLiteral("Tiene %1 Mails sin leer de %2")
+                          .arg(rs.text(QStringLiteral("CANTIDAD")), rs.text(QStringLiteral("CUENTAEMAIL")));
         }
         rs.Close();
         LblSinLeer->setText(lineas.join(QStringLiteral("\r\n")));
@@ -460,10 +469,16 @@ void FrmHistorico::Timer3_Timer() {
 
 void FrmHistorico::Toolbar2_ButtonClick(int indice) {
     switch (indice) {
-    case 1: vertical_ = horizontal_ = false; break;
-    case 2: horizontal_ = true; vertical_ = false; break;
-    case 3: vertical_ = true; horizontal_ = false; break;
-    default: return;
+        case 1: vertical_ = horizontal_ = false; break;
+        case 2:
+            horizontal_ = true;
+            vertical_ = false;
+            break;
+        case 3:
+            vertical_ = true;
+            horizontal_ = false;
+            break;
+        default: return;
     }
     Form_Resize();
 }
@@ -486,8 +501,8 @@ void FrmHistorico::Form_Resize() {
         L::ancho(Frame3, L::ancho(LstTareas));
         L::alto(Frame3, H - L::alto(LstTareas) - altos - 1300);
         Frame3->show();
-        const int cabecera = L::alto(LblAsunto) + L::alto(LblDe) + L::alto(LblFecha) + L::alto(LblPara) + L::alto(LblCC) +
-                             L::alto(CmdResponder);
+        const int cabecera = L::alto(LblAsunto) + L::alto(LblDe) + L::alto(LblFecha) + L::alto(LblPara) +
+                             L::alto(LblCC) + L::alto(CmdResponder);
         for (QWidget* w : {static_cast<QWidget*>(RTxtMsj), static_cast<QWidget*>(Wb1)}) {
             L::ancho(w, L::ancho(Frame3) - 100);
             L::alto(w, L::alto(Frame3) - 100 - cabecera);
@@ -527,7 +542,8 @@ void FrmHistorico::Form_Resize() {
     L::arriba(lbldesc, L::arriba(CLIENTE) + L::alto(DESCADICIONAL) + 50);
     L::arriba(RTxtMensaje, L::arriba(lbldesc) + L::alto(lbldesc) + 50);
     L::ancho(RTxtMensaje, L::ancho(CLIENTE) + L::ancho(DESCADICIONAL));
-    L::alto(RTxtMensaje, L::alto(Frame10) - L::alto(CLIENTE) - L::alto(DESCADICIONAL) - L::alto(lbldesc) - L::alto(Label8));
+    L::alto(RTxtMensaje,
+            L::alto(Frame10) - L::alto(CLIENTE) - L::alto(DESCADICIONAL) - L::alto(lbldesc) - L::alto(Label8));
     RTxtMensaje->show();
     WbTareas->hide();
     WbTareas->setGeometry(RTxtMensaje->geometry());

@@ -4,6 +4,6 @@
 #include "mailbox/FrmHistorico.h"
 
 void RegistrarMailbox() {
-    Registro::registrar(
-        Registro::Ventana{QStringLiteral("FrmHistorico"), FrmHistorico::kCaption, [] { return FrmHistorico::instancia(); }});
+    Registro::registrar(Registro::Ventana{QStringLiteral("FrmHistorico"), FrmHistorico::kCaption,
+                                          [] { return FrmHistorico::instancia(); }});
 }
