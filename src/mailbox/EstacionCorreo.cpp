@@ -1,10 +1,13 @@
 #include "mailbox/EstacionCorreo.h"
 
+#include <QFileInfo>
+
 #include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/ErrorReporter.h"
+#include "errors/ErrorLog.h"
 #include "errors/StepRunner.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
@@ -34,13 +37,15 @@ QStringList EstacionCorreo::CuentasConocidas() {
 
 bool EstacionCorreo::iniciar() {
     if (!EsEstacionCorreo()) return false;
-    timer2_.setInterval(Intervalo);
+    bool ok = false;
+    const int pedido = qEnvironmentVariableIntValue("BUZON_ESTACION_INTERVALO_MS", &ok);
+    timer2_.setInterval(ok && pedido > 0 ? pedido : Intervalo);
     timer2_.start();
     return true;
 }
 
 bool EstacionCorreo::Timer2_Timer() {
-    if (enCurso_) return false;
+    if (enCurso_ || (ocupado_ && ocupado_())) return false;
     enCurso_ = true;
     struct Fin {
         bool& enCurso;
@@ -55,10 +60,17 @@ bool EstacionCorreo::Timer2_Timer() {
         return CommonTools::ReportError(e, botones, rutina);
     });
     if (!pasos.step([&] { cuentas = CuentasConocidas(); })) return true;
+    // Nobody answers a box here: what went wrong with an account is told on the status line,
+    // and the detail is in the log it was written to.
+    const QString log = ErrorLogFolder() + QStringLiteral("DUZUD.LOG");
     for (const QString& cuenta : cuentas) {
         progreso_.mostrarCuenta(cuenta);
+        const qint64 antes = QFileInfo(log).size();
         QString desde, hasta;
         ingreso_.LeerOutlook(cuenta, desde, hasta);
+        if (QFileInfo(log).size() > antes)
+            progreso_.mostrarEstado(
+                QStringLiteral("No se pudo leer todo el correo de %1: el detalle está en DUZUD.LOG").arg(cuenta));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class IngresoCorreo;
 class ProgresoCorreo;
@@ -25,8 +26,12 @@ public:
     static QStringList CuentasConocidas();
 
     // Starts the timer when this workstation is the mail station; true when it started.
-    // Nothing stops it again while the mailbox lives.
+    // Nothing stops it again while the mailbox lives. The interval is Intervalo; the tests of
+    // the running program shorten it with BUZON_ESTACION_INTERVALO_MS.
     bool iniciar();
+    // While this says the window is busy (loading its list, or reading mail on the operator's
+    // command), a tick is skipped like one that finds an intake running.
+    void setOcupado(std::function<bool()> ocupado) { ocupado_ = std::move(ocupado); }
     const QTimer& Timer2() const { return timer2_; }
     bool enCurso() const { return enCurso_; }
 
@@ -41,4 +46,5 @@ private:
     ProgresoCorreo& progreso_;
     QTimer timer2_;
     bool enCurso_ = false;
+    std::function<bool()> ocupado_;
 };

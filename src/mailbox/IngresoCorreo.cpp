@@ -30,8 +30,8 @@ constexpr int kLargoNombreAdjunto = 50;
 
 const QString kInsertar = QStringLiteral(
     " INSERT INTO V_MA_EMAILMOV (DE,PARA,ASUNTO,MENSAJE,FECHAHORA,USUARIO,"
-    " NombreDe,CC,UIDL,IdConversacion,CuentaEmail,Eliminado,Leido,Tipo)"
-    " VALUES (?,?,?,?,?,?,?,?,?,?,?,0,0,'R')");
+    " NombreDe,CC,UIDL,IdConversacion,CuentaEmail,Status,Eliminado,Leido,Tipo)"
+    " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,'R')");
 
 // The window's other handlers, its timers and the "Cancelar" button run at these points.
 void dejarCorrerEventos() { QCoreApplication::processEvents(); }
@@ -65,10 +65,11 @@ QSet<QString> yaGuardados(const QStringList& uidls) {
 }
 
 // A refusal that concerns the row alone (a constraint, a trigger, a value): the batch's other
-// rows are stored. Anything else fails the whole batch.
+// rows are stored. Anything else fails the whole batch. A duplicate key is no refusal: the
+// unique index on the received keys says another mail station stored the message first.
 bool rechazoDeLaFila(int numero) {
-    return numero == SqlServerNumbers::Constraint || numero == SqlServerNumbers::DuplicateKey ||
-           numero == SqlServerNumbers::NullNotAllowed || numero == SqlServerNumbers::Conversion;
+    return numero == SqlServerNumbers::Constraint || numero == SqlServerNumbers::NullNotAllowed ||
+           numero == SqlServerNumbers::Conversion;
 }
 
 // Where a batch ends: at MensajesPorTanda messages, or once it holds BytesPorTanda.
@@ -269,6 +270,8 @@ QString IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
 
 IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cuenta) const {
     const QString html = item.htmlBody();
+    // The mailbox previews a body by its Status: a page for "HTML", the text box for "TXT".
+    const QString status = html.isEmpty() ? QStringLiteral("TXT") : QStringLiteral("HTML");
     return Fila{item.entryId(),
                 item.subject().trimmed(),
                 QVariantList{
@@ -283,6 +286,7 @@ IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cue
                     item.entryId(),
                     item.conversationId(),
                     cuenta,
+                    status,
                 }};
 }
 
@@ -307,6 +311,8 @@ QList<QPair<IngresoCorreo::Fila, QString>> IngresoCorreo::grabar(const QList<Fil
                 db.Run(kInsertar, f.valores);
                 guardadas << f.uidl;
             } catch (const DbFailure& e) {
+                // Stored meanwhile by another workstation: already stored, nothing to say.
+                if (e.nativeError() == SqlServerNumbers::DuplicateKey) continue;
                 if (!rechazoDeLaFila(e.nativeError())) throw;
                 rechazadas << qMakePair(f, e.error().Description);
             }

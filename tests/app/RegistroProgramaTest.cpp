@@ -36,7 +36,7 @@ TEST_F(RegistroProgramaTest, CadaVentanaDelProgramaAbrePorSuNombreConSuCaption) 
     const Caso casos[] = {
         {"FrmConfig", "Configuracion envio eMail - Datos de la Cuenta", true},
         {"frmeMail", "Configuracion Eventos que ejecutan el envio de e-Mail en forma Automatica", true},
-        {"FrmHistorico", "Administración de Email", false},
+        {"FrmHistorico", "Administración de Email", true},
     };
     QStringList nombres;
     for (const Caso& c : casos) {

@@ -64,7 +64,13 @@ TEST_F(EstacionCorreoTest, CadaTickLeeTodasLasCuentasConocidasYSoloRegistraLaDel
     entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(9, 0)), QStringLiteral("soporte"));
 
     EXPECT_EQ(EstacionCorreo::CuentasConocidas(), QStringList({kCaida, kVentas}));
+    QStringList estados;
+    auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& t) { estados << t; });
     EXPECT_TRUE(estacion.Timer2_Timer());
+    QObject::disconnect(conexion);
+    // The status line tells which account failed; the ones read well say nothing of the kind.
+    EXPECT_EQ(estados.filter(QStringLiteral("No se pudo leer")),
+              QStringList({QStringLiteral("No se pudo leer todo el correo de caida@empresa.com.ar: el detalle está en DUZUD.LOG")}));
 
     // No box: the scripted answerer fails the test on any. The account that failed comes
     // first and does not keep the next one from being read.

@@ -8,6 +8,8 @@
 #include "core/Configuracion.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/PeriodoIngreso.h"
+#include "mailin/ImapInboxReader.h"
+#include "mailin/MailItem.h"
 
 namespace {
 
@@ -114,6 +116,8 @@ TEST_F(IngresoCorreoTest, GuardaLosMensajesNuevosDelPeriodoUnaVezConCadaColumna)
         {"Eliminado", 0},
         {"Leido", 0},
         {"Tipo", QStringLiteral("R")},
+        // The preview shows the body by it: the text box for a plain body.
+        {"Status", QStringLiteral("TXT")},
     };
     for (const Columna& c : columnas) {
         const QVariant v = campo(kConsulta, QLatin1String(c.nombre));
@@ -121,12 +125,13 @@ TEST_F(IngresoCorreoTest, GuardaLosMensajesNuevosDelPeriodoUnaVezConCadaColumna)
         else if (c.valor.typeId() == QMetaType::QDateTime) EXPECT_EQ(v.toDateTime(), c.valor.toDateTime()) << c.nombre;
         else EXPECT_EQ(v.toInt(), c.valor.toInt()) << c.nombre;
     }
-    for (const char* sinValor : {"Status", "ContestadoPor", "TC", "IdComprobante", "Cuenta", "Estado"})
+    for (const char* sinValor : {"ContestadoPor", "TC", "IdComprobante", "Cuenta", "Estado"})
         EXPECT_TRUE(campo(kConsulta, QLatin1String(sinValor)).isNull()) << sinValor;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f-]+$")).match(campo(kConsulta, QStringLiteral("UIDL")).toString()).hasMatch());
     EXPECT_EQ(campo(kConsulta, QStringLiteral("IdConversacion")).toString().size(), 32);
     // An HTML body is stored as HTML; apostrophes are kept, the values being bound.
     EXPECT_TRUE(campo(kPresupuesto, QStringLiteral("Mensaje")).toString().contains(QStringLiteral("<p>Adjuntamos el presupuesto")));
+    EXPECT_EQ(campo(kPresupuesto, QStringLiteral("Status")).toString(), QStringLiteral("HTML"));
     EXPECT_EQ(campo(QStringLiteral("Pedido de O'Higgins"), QStringLiteral("NombreDe")).toString(), QStringLiteral("Juan O'Brien"));
 
     // A second read stores nothing again.
@@ -194,6 +199,56 @@ TEST_F(IngresoCorreoTest, UnInsertRechazadoSeMuestraEnUnCuadroSimpleYElIngresoSi
     EXPECT_TRUE(answers.last().text.contains(QStringLiteral("rechazado por la base"))) << answers.last().text.toStdString();
     EXPECT_EQ(answers.last().style, Dialogs::OKOnly);
     EXPECT_EQ(asuntos(), QStringList({"primero", "tercero"}));
+}
+
+TEST_F(IngresoCorreoTest, UnMensajeQueOtraEstacionGuardoAlMismoTiempoCuentaComoGuardadoSinCuadro) {
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("carrera")), QDateTime(hoy, QTime(9, 0)));
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("segundo")), QDateTime(hoy, QTime(9, 1)));
+    // Another mail station stores the first message after this one tested it as new and before
+    // it stores its batch: the test's own connection plays that station.
+    QList<MailItem> items;
+    {
+        ImapInboxReader lector(server.account(kVentas, QStringLiteral("ventas")));
+        ASSERT_EQ(lector.open(QStringLiteral("Bandeja de entrada")).number, 0);
+        ASSERT_EQ(lector.list(QDateTime(hoy, QTime(0, 0)), QDateTime(hoy, QTime(23, 59, 59)), items).number, 0);
+        ASSERT_EQ(items.size(), 2);
+    }
+    const QString uidl = items.first().entryId();
+    auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& texto) {
+        if (texto != QLatin1String("carrera")) return;
+        db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Asunto, Tipo, CuentaEmail) VALUES (?, 'de la otra estación', 'R', ?)"),
+               {uidl, kVentas});
+    });
+    leer(kVentas);
+    QObject::disconnect(conexion);
+    // No box (the answerer fails the test on one), nothing logged, the batch's other row kept.
+    EXPECT_EQ(asuntos(), QStringList({"de la otra estación", "segundo"}));
+    EXPECT_EQ(logBytes(), QByteArray());
+    leer(kVentas);
+    EXPECT_EQ(filas(), 2);
+}
+
+TEST_F(IngresoCorreoTest, LaClaveDeUnRecibidoEsUnicaYLasDeLosEnviadosYLasVaciasSeRepiten) {
+    struct Caso {
+        const char* valores;
+        bool aceptada;
+    };
+    const std::vector<Caso> casos = {
+        {"('k1', 'R', 'a')", true},       {"('K1  ', 'R', 'b')", false},  // the key compares as SQL Server does
+        {"('k1', 'E', 'c')", true},       {"('k1', 'E', 'd')", true},     {"('k1', NULL, 'e')", true},
+        {"('', 'R', 'f')", true},         {"('', 'R', 'g')", true},       {"('  ', 'R', 'h')", true},
+        {"(NULL, 'R', 'i')", true},       {"(NULL, 'R', 'j')", true},     {"('k2', 'r', 'k')", true},
+        {"('k2', 'R', 'l')", false},
+    };
+    for (const Caso& c : casos) {
+        int numero = 0;
+        try {
+            db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Asunto) VALUES ") + QLatin1String(c.valores));
+        } catch (const DbFailure& e) {
+            numero = e.nativeError();
+        }
+        EXPECT_EQ(numero, c.aceptada ? 0 : SqlServerNumbers::DuplicateKey) << c.valores;
+    }
 }
 
 TEST_F(IngresoCorreoTest, CancelarDetieneLaCuentaEnLecturaYUnoPendienteDetieneElProximoIngreso) {

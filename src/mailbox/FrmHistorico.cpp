@@ -1,0 +1,579 @@
+#include "mailbox/FrmHistorico.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "commontools/Credentials.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
+#include "commontools/TextTools.h"
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "core/Fechas.h"
+#include "core/Sesion.h"
+#include "core/Skins.h"
+#include "dataaccess/DataAccess.h"
+#include "dialogs/Dialogs.h"
+#include "errors/StepRunner.h"
+#include "mail_send/FrmConfig.h"
+#include "mailbox/CarpetaAdjuntos.h"
+#include "mailbox/TableroTareas.h"
+#include "workstation/Clock.h"
+#include "workstation/DataFolder.h"
+#include "workstation/Workstation.h"
+
+namespace {
+
+constexpr int kTw = FrmHistorico::TwipsPorPixel;
+int aPx(int twips) { return twips / kTw; }
+int aTw(int px) { return px * kTw; }
+
+// Designed places (twips) of what the layouts do not move.
+constexpr int kListaIzquierda = 120;
+constexpr int kListaArriba = 1500;
+constexpr int kTecnicosIzquierda = 9600;
+constexpr int kAltoHistorial = 735;
+constexpr int kAltoToolbar1 = 630;
+constexpr int kAltoFrame10 = 3600;
+
+// The placements of the layouts, in twips. An assignment the window cannot take (a negative
+// width or height, as a small or minimised window gives) is skipped and the control keeps what
+// it had; the others still run.
+struct Lugar {
+    static int izquierda(const QWidget* w) { return aTw(w->x()); }
+    static int arriba(const QWidget* w) { return aTw(w->y()); }
+    static int ancho(const QWidget* w) { return aTw(w->width()); }
+    static int alto(const QWidget* w) { return aTw(w->height()); }
+    static void izquierda(QWidget* w, int v) { w->move(aPx(v), w->y()); }
+    static void arriba(QWidget* w, int v) { w->move(w->x(), aPx(v)); }
+    static void ancho(QWidget* w, int v) {
+        if (v >= 0) w->resize(aPx(v), w->height());
+    }
+    static void alto(QWidget* w, int v) {
+        if (v >= 0) w->resize(w->width(), aPx(v));
+    }
+};
+
+// Designed heights count for the hidden controls too: the layouts subtract them all the same.
+int altoDisenado(const QWidget* w, int disenado) { return w->isVisible() ? Lugar::alto(w) : disenado; }
+
+template <typename T>
+T* control(QWidget* padre, const char* nombre) {
+    auto* w = new T(padre);
+    w->setObjectName(QString::fromLatin1(nombre));
+    return w;
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* l = control<QLabel>(padre, nombre);
+    l->setText(texto);
+    return l;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* b = control<QPushButton>(padre, nombre);
+    b->setText(texto);
+    return b;
+}
+
+void poner(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
+    w->setGeometry(aPx(izquierda), aPx(arriba), aPx(ancho), aPx(alto));
+}
+
+ErrorReporterFn reportador() {
+    return [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    };
+}
+
+// The host names of the presets of the user's mail server.
+QString servidorDePreset(const QString& servidor, const QString& otro) {
+    if (servidor.compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("outlook.office365.com");
+    if (servidor.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0) return QStringLiteral("smtp.gmail.com");
+    if (servidor.compare(QLatin1String("Otro"), Qt::CaseInsensitive) == 0) return otro;
+    return servidor;
+}
+
+QString carpetaDelPrograma() { return CommonTools::WithBackslash(DataFolder::path()); }
+
+}  // namespace
+
+std::function<void()>& FrmHistorico::alDescargar() {
+    // Every event loop of the program ends, those of boxes and windows still open too.
+    static std::function<void()> f = [] { QCoreApplication::exit(0); };
+    return f;
+}
+
+FrmHistorico::FrmHistorico() {
+    setObjectName(QStringLiteral("FrmHistorico"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(kCaption);
+    construir();
+    estacion_.setOcupado([this] { return ocupado_; });
+    Form_Load();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+FrmHistorico::~FrmHistorico() = default;
+
+void FrmHistorico::construir() {
+    resize(1024, 700);
+    Toolbar2 = control<QToolBar>(this, "Toolbar2");
+    const QStringList disenos = {QStringLiteral("Normal"), QStringLiteral("Dividir Horizontalmente"),
+                                 QStringLiteral("Dividir Vertocalmente")};
+    for (int i = 0; i < disenos.size(); ++i) {
+        QAction* a = Toolbar2->addAction(disenos.at(i));
+        a->setObjectName(QStringLiteral("Toolbar2_%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, i] { Toolbar2_ButtonClick(i + 1); });
+    }
+    poner(Toolbar2, 0, 0, 6000, 450);
+
+    Toolbar1 = control<QToolBar>(this, "Toolbar1");
+    poner(Toolbar1, 0, 450, 6000, kAltoToolbar1);
+    Toolbar1->hide();
+    FrmHistorial = control<QFrame>(this, "FrmHistorial");
+    poner(FrmHistorial, 0, 450, 6000, kAltoHistorial);
+    FrmHistorial->hide();
+
+    Label2 = etiqueta(this, "Label2", QStringLiteral("Cuenta"));
+    poner(Label2, kListaIzquierda, 600, 700, 315);
+    Label2->hide();
+    CmbCuentas = control<QComboBox>(this, "CmbCuentas");
+    CmbCuentas->setEditable(true);
+    poner(CmbCuentas, 840, 570, 3200, 330);
+    TxtFD = control<QLineEdit>(this, "TxtFD");
+    TxtFD->setMaxLength(10);
+    poner(TxtFD, 4140, 570, 1300, 330);
+    TxtFH = control<QLineEdit>(this, "TxtFH");
+    TxtFH->setMaxLength(10);
+    poner(TxtFH, 5520, 570, 1300, 330);
+    CmdCargar = boton(this, "CmdCargar", QStringLiteral("&Cargar"));
+    poner(CmdCargar, 6900, 570, 1100, 375);
+    CmdCancelar = boton(this, "CmdCancelar", QStringLiteral("Cancelar"));
+    poner(CmdCancelar, 8040, 570, 1100, 375);
+    connect(CmdCancelar, &QPushButton::clicked, this, &FrmHistorico::CmdCancelar_Click);
+    cmdConnect = boton(this, "cmdConnect", QStringLiteral("Recibir"));
+    poner(cmdConnect, 8040, 1000, 1100, 375);
+    cmdConnect->hide();
+    connect(cmdConnect, &QPushButton::clicked, this, &FrmHistorico::cmdConnect_Click);
+
+    LblStatus = control<QLabel>(this, "LblStatus");
+    poner(LblStatus, kListaIzquierda, 1050, 5000, 315);
+    PbMail = control<QProgressBar>(this, "PbMail");
+    PbMail->setTextVisible(false);
+    poner(PbMail, 5200, 1080, 2700, 250);
+    LblCuentaActiva = control<QLabel>(this, "LblCuentaActiva");
+    poner(LblCuentaActiva, 1000, 1050, 4000, 315);
+    LblCuentaActiva->hide();
+    connect(&progreso_, &ProgresoCorreo::estadoCambiado, LblStatus, &QLabel::setText);
+    connect(&progreso_, &ProgresoCorreo::rangoCambiado, PbMail, &QProgressBar::setRange);
+    connect(&progreso_, &ProgresoCorreo::valorCambiado, PbMail, &QProgressBar::setValue);
+    connect(&progreso_, &ProgresoCorreo::cuentaCambiada, CmbCuentas, &QComboBox::setEditText);
+
+    lbltimer = control<QLabel>(this, "lbltimer");
+    lbltimer->hide();
+    label4 = etiqueta(this, "label4", QStringLiteral("Recibiendo en"));
+    label4->hide();
+    LblSinLeer = control<QLabel>(this, "LblSinLeer");
+    LblSinLeer->hide();
+    Label7 = etiqueta(this, "Label7", QStringLiteral("         Tiene Mails sin leer"));
+    Label7->hide();
+    Image4 = control<QLabel>(this, "Image4");
+    Image4->hide();
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer3.setObjectName(QStringLiteral("Timer3"));
+    Timer3.setInterval(40000);
+    connect(&Timer1, &QTimer::timeout, this, &FrmHistorico::Timer1_Timer);
+    connect(&Timer3, &QTimer::timeout, this, &FrmHistorico::Timer3_Timer);
+
+    LstTareas = control<QTreeWidget>(this, "LstTareas");
+    LstTareas->setRootIsDecorated(false);
+    LstTareas->setHeaderLabels(
+        {QStringLiteral("ID"), QStringLiteral("Mail De"), QStringLiteral("De"), QStringLiteral("Asunto"),
+         QStringLiteral("UIDL"), QStringLiteral("Fecha"), QStringLiteral("Orden de Trabajo"), QStringLiteral("Estado"),
+         QStringLiteral("Contestado Por"), QStringLiteral("Busqueda"), QStringLiteral("Borrar")});
+    const int anchos[] = {550, 0, 3500, 4000, 0, 2000, 0, 0, 1900, 0, 0};
+    for (int i = 0; i < 11; ++i) {
+        LstTareas->setColumnWidth(i, aPx(anchos[i]));
+        LstTareas->setColumnHidden(i, anchos[i] == 0);
+    }
+    poner(LstTareas, kListaIzquierda, kListaArriba, 9000, 6000);
+    Picture2 = control<QLabel>(this, "Picture2");
+    poner(Picture2, kListaIzquierda + 300, kListaArriba, 255, 255);
+    Picture2->hide();
+    // The data grid control of the list's export; no code shows it once the window is laid out.
+    KvDbGrid1 = control<QWidget>(this, "KvDbGrid1");
+    poner(KvDbGrid1, kListaIzquierda, kListaArriba, 3000, 2000);
+
+    Frame3 = control<QFrame>(this, "Frame3");
+    Frame3->setFrameShape(QFrame::StyledPanel);
+    poner(Frame3, kListaIzquierda, 7600, 9000, 4000);
+    int arriba = 60;
+    for (auto [puntero, nombre] :
+         {std::pair{&LblAsunto, "LblAsunto"}, std::pair{&LblDe, "LblDe"}, std::pair{&LblFecha, "LblFecha"},
+          std::pair{&LblPara, "LblPara"}, std::pair{&LblCC, "LblCC"}}) {
+        *puntero = control<QLabel>(Frame3, nombre);
+        poner(*puntero, 60, arriba, 7000, 255);
+        arriba += 255;
+    }
+    CmdResponder = boton(Frame3, "CmdResponder", QStringLiteral("Responder"));
+    poner(CmdResponder, 60, arriba, 1300, 375);
+    arriba += 375;
+    RTxtMsj = control<QTextEdit>(Frame3, "RTxtMsj");
+    RTxtMsj->setReadOnly(true);
+    poner(RTxtMsj, 60, arriba, 8800, 1500);
+    Wb1 = control<QTextBrowser>(Frame3, "Wb1");
+    Wb1->setOpenLinks(false);
+    Wb1->setOpenExternalLinks(false);
+    poner(Wb1, 60, arriba, 8800, 1500);
+    Frame3->hide();
+
+    CmbTecnicos = control<QComboBox>(this, "CmbTecnicos");
+    poner(CmbTecnicos, kTecnicosIzquierda, 100, 3000, 330);
+    CmdGuardarOT = boton(this, "CmdGuardarOT", QStringLiteral("Guardar"));
+    poner(CmdGuardarOT, kTecnicosIzquierda + 3100, 100, 1000, 375);
+    CmdconsultarOT = boton(this, "CmdconsultarOT", QStringLiteral("Consultar"));
+    poner(CmdconsultarOT, kTecnicosIzquierda + 4200, 100, 1000, 375);
+    CmdconsultarOT->hide();
+    CmdBorrarOT = boton(this, "CmdBorrarOT", QStringLiteral("Borrar"));
+    poner(CmdBorrarOT, kTecnicosIzquierda + 5300, 100, 1000, 375);
+
+    Frame9 = control<QFrame>(this, "Frame9");
+    Frame9->setFrameShape(QFrame::StyledPanel);
+    poner(Frame9, kTecnicosIzquierda, 600, 5000, 8000);
+    Frame10 = control<QFrame>(Frame9, "Frame10");
+    poner(Frame10, 90, 100, 4800, kAltoFrame10);
+    Label8 = etiqueta(Frame10, "Label8", QStringLiteral("Orden de Trabajo Rápida"));
+    poner(Label8, 120, 60, 3000, 255);
+    CLIENTE = control<QLineEdit>(Frame10, "TxtFields_3");
+    CLIENTE->setProperty("DataField", QStringLiteral("CLIENTE"));
+    poner(CLIENTE, 120, 360, 1100, 315);
+    DESCADICIONAL = control<QLineEdit>(Frame10, "TxtFields_4");
+    DESCADICIONAL->setProperty("DataField", QStringLiteral("DESCADICIONAL"));
+    poner(DESCADICIONAL, 1300, 360, 3300, 315);
+    lbldesc = etiqueta(Frame10, "lbldesc", QString());
+    poner(lbldesc, 120, 720, 4000, 255);
+    RTxtMensaje = control<QTextEdit>(Frame10, "RTxtMensaje");
+    poner(RTxtMensaje, 120, 1020, 4400, 2000);
+    WbTareas = control<QTextBrowser>(Frame10, "WbTareas");
+    WbTareas->setOpenLinks(false);
+    WbTareas->setOpenExternalLinks(false);
+    poner(WbTareas, 120, 1020, 4400, 2000);
+    WbTareas->hide();
+    picMailOrg = control<QLabel>(Frame10, "picMailOrg");
+    picMailOrg->setText(QStringLiteral("Ver Mail Original"));
+    poner(picMailOrg, 3000, 60, 1500, 255);
+    picMailOrg->hide();
+    LblProceso = control<QLabel>(Frame9, "LblProceso");
+    poner(LblProceso, 120, 3800, 4000, 255);
+    LstOT = control<QTreeWidget>(Frame9, "LstOT");
+    LstOT->setRootIsDecorated(false);
+    poner(LstOT, 120, 4100, 4600, 3000);
+    List3 = control<QListWidget>(Frame10, "List3");
+    poner(List3, 120, 675, 3000, 1200);
+    List3->hide();
+    Frame9->hide();
+}
+
+void FrmHistorico::Form_Load() {
+    FrmHistoricoEstado& e = estado();
+    const StepRunner pasos(QString(), reportador(), Dialogs::ErrorButtons);
+
+    // The attachments root decides whether this run may read mail at all; everything after it
+    // is skipped when the stored value can never be a folder here.
+    bool sinCarpeta = false;
+    const StepsOutcome primeros = pasos.run({
+        [&] {
+            if (const auto& f = TableroTareas::instance().Cargar_Tecnicos_En_Menu) f(*this);
+        },
+        [&] { InicializaCorreo(QString()); },
+        [&] { e.CarpetaMails = carpetaDelPrograma() + QStringLiteral("Mails/"); },
+        [&] { CargarSkin(this); },
+        [&] { QDir().mkpath(e.CarpetaMails); },
+        [&] {
+            const CarpetaAdjuntos carpeta = CarpetaAdjuntos::resolver();
+            if (carpeta.invalida) {
+                sinCarpeta = true;
+                return;
+            }
+            e.DirAdjuntos = carpeta.dirAdjuntos;
+            if (!carpeta.aviso.isEmpty())
+                Dialogs::MsgBox(carpeta.aviso, Dialogs::OKOnly | Dialogs::Exclamation,
+                                QStringLiteral("Aviso al operador"));
+        },
+    });
+    if (sinCarpeta) {
+        Dialogs::MsgBox(kAvisoCarpeta, Dialogs::OKOnly | Dialogs::Information, QStringLiteral("Aviso al operador"));
+        e.NoSincronizarOutlook = true;
+        return;
+    }
+    if (primeros == StepsOutcome::Left) return;
+    ingreso_.setDirAdjuntos(e.DirAdjuntos);
+
+    const QDateTime ahora = FechaServidor();
+    pasos.run({
+        [&] {
+            e.TecnicoActivo = CommonTools::NullToText(
+                ConexionPrincipal().LookupValue(QStringLiteral("v_ta_tecnicos"), Sesion::instance().UsuarioLogeado,
+                                                QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado")));
+        },
+        [&] {
+            TxtFH->setText(ahora.toString(QStringLiteral("dd/MM/yyyy")));
+            TxtFD->setText(ahora.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
+        },
+        [&] { LblCuentaActiva->setText(QStringLiteral("Cuenta Activa: ") + e.CfgUsuario); },
+        [&] {
+            clientes_.Close();
+            ConexionPrincipal().OpenRecordset(QStringLiteral("select * from vt_clientes order by razon_social"),
+                                              clientes_);
+        },
+        [&] {
+            Label2->show();
+            CmbCuentas->show();
+            CmdCargar->show();
+            CmbCuentas->setEditText(QString());
+        },
+        [&] {
+            CmbCuentas->clear();
+            Recordset rs;
+            ConexionPrincipal().OpenRecordset(
+                QStringLiteral("select CUENTAEMAIL AS EMAIL from V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
+            if (!rs.Eof()) CmbCuentas->addItem(QStringLiteral("Todas"));
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const QString cuenta = rs.text(QStringLiteral("eMail"));
+                if (!cuenta.trimmed().isEmpty()) CmbCuentas->addItem(cuenta);
+            }
+            CmbCuentas->setEditText(QStringLiteral("Todas"));
+        },
+        [&] { CrearTempNew(); },
+        [&] { QDir().mkpath(e.CarpetaMails); },
+        [&] { estacion_.iniciar(); },
+        [&] {
+            if (const auto& f = TableroTareas::instance().CargarComboTecnicos) f(*this);
+        },
+        [&] {
+            if (const auto& f = TableroTareas::instance().CargaTareas)
+                f(*this, e.TecnicoActivo, FormatoFechaHora(ahora.addDays(-30)), FormatoFechaHora(ahora));
+        },
+    });
+}
+
+void FrmHistorico::InicializaCorreo(const QString& cuenta) {
+    FrmHistoricoEstado& e = estado();
+    LblStatus->setText(QStringLiteral("Desconectado."));
+    e.CfgServer.clear();
+    e.CfgUsuario.clear();
+    e.CfgPassword.clear();
+    DataAccess& db = ConexionPrincipal();
+    Recordset rs;
+    const bool hay = cuenta.isEmpty()
+                         ? db.FindRecord(QStringLiteral("ta_usuarios"), db.User, QStringLiteral("nombre"), rs)
+                         : db.FindRecord(QStringLiteral("ta_usuarios"), cuenta, QStringLiteral("email_usuario"), rs);
+    QString otro;
+    if (hay) {
+        e.CfgServer = rs.text(QStringLiteral("eMail_Server")).trimmed();
+        e.CfgUsuario = rs.text(QStringLiteral("email_usuario")).trimmed();
+        e.CfgPassword = CommonTools::DecodeText(rs.text(QStringLiteral("email_Password")).trimmed());
+        otro = rs.text(QStringLiteral("email_ServerOtro")).trimmed();
+    }
+    e.CfgServer = servidorDePreset(e.CfgServer, otro);
+    // The composition window marks the answered message under this account after each send.
+    EstadoCorreo::instance().CuentaActual = e.CfgUsuario;
+}
+
+void FrmHistorico::CrearTempNew() {
+    FrmHistoricoEstado& e = estado();
+    const QDateTime t = Clock::now();
+    e.DirTemp = carpetaDelPrograma() + QStringLiteral("eMail_Adjuntos");
+    e.ArchTemp = CommonTools::WithBackslash(e.DirTemp) + QStringLiteral("eMail%1%2%3%4%5%6.htm")
+                                                             .arg(t.date().day())
+                                                             .arg(t.date().month())
+                                                             .arg(t.date().year())
+                                                             .arg(t.time().hour())
+                                                             .arg(t.time().minute())
+                                                             .arg(t.time().second());
+}
+
+void FrmHistorico::CmdCancelar_Click() { progreso_.cancelar(); }
+
+void FrmHistorico::cmdConnect_Click() {
+    if (estado().NoSincronizarOutlook) {
+        Dialogs::MsgBox(kAvisoCarpeta, Dialogs::OKOnly | Dialogs::Information, QStringLiteral("Aviso al operador"));
+        FrmConfig::mostrarModal(1);
+        if (estado().NoSincronizarOutlook) return;
+    }
+    if (ocupado_ || estacion_.enCurso()) return;
+    ocupado_ = true;
+    QString desde, hasta;
+    ingreso_.LeerOutlook(CmbCuentas->currentText(), desde, hasta);
+    ocupado_ = false;
+}
+
+void FrmHistorico::Timer1_Timer() {
+    Timer1.stop();
+    QCoreApplication::processEvents();
+    if (contadorTimer1_ == totalSegundos_) contadorTimer1_ = 0;
+    ++contadorTimer1_;
+    const int resto = totalSegundos_ - contadorTimer1_;
+    lbltimer->setText(
+        QStringLiteral("%1:%2").arg(resto / 60, 2, 10, QLatin1Char('0')).arg(resto % 60, 2, 10, QLatin1Char('0')));
+    lbltimer->repaint();
+}
+
+void FrmHistorico::Timer3_Timer() {
+    LblSinLeer->hide();
+    LblSinLeer->clear();
+    Label7->hide();
+    Image4->hide();
+    const StepRunner pasos(QString(), reportador());
+    pasos.step([&] {
+        Recordset rs;
+        ConexionPrincipal().OpenRecordset(
+            QStringLiteral(
+                "SELECT CUENTAEMAIL,COUNT(LEIDO) AS CANTIDAD FROM V_MA_eMailMov WHERE LEIDO = 0 AND CuentaeMail<>'' "
+                "GROUP BY CUENTAEMAIL,LEIDO"),
+            rs);
+        QStringList lineas;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (lineas.size() == 3) {
+                lineas << QStringLiteral("...");
+                break;
+            }
+            lineas << QStringLiteral("Tiene %1 Mails sin leer de %2")
+                          .arg(rs.text(QStringLiteral("CANTIDAD")), rs.text(QStringLiteral("CUENTAEMAIL")));
+        }
+        rs.Close();
+        LblSinLeer->setText(lineas.join(QStringLiteral("\r\n")));
+        if (!lineas.isEmpty()) {
+            Label7->adjustSize();
+            Label7->show();
+            Image4->show();
+        }
+    });
+}
+
+void FrmHistorico::Toolbar2_ButtonClick(int indice) {
+    switch (indice) {
+        case 1: vertical_ = horizontal_ = false; break;
+        case 2:
+            horizontal_ = true;
+            vertical_ = false;
+            break;
+        case 3:
+            vertical_ = true;
+            horizontal_ = false;
+            break;
+        default: return;
+    }
+    Form_Resize();
+}
+
+void FrmHistorico::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmHistorico::Form_Resize() {
+    using L = Lugar;
+    const int W = aTw(width());
+    const int H = aTw(height());
+    const int altos = altoDisenado(FrmHistorial, kAltoHistorial) + altoDisenado(Toolbar1, kAltoToolbar1);
+    KvDbGrid1->hide();
+
+    const auto previa = [&] {
+        L::arriba(Frame3, L::arriba(LstTareas) + L::alto(LstTareas) + 10);
+        L::izquierda(Frame3, L::izquierda(LstTareas));
+        L::ancho(Frame3, L::ancho(LstTareas));
+        L::alto(Frame3, H - L::alto(LstTareas) - altos - 1300);
+        Frame3->show();
+        const int cabecera = L::alto(LblAsunto) + L::alto(LblDe) + L::alto(LblFecha) + L::alto(LblPara) +
+                             L::alto(LblCC) + L::alto(CmdResponder);
+        for (QWidget* w : {static_cast<QWidget*>(RTxtMsj), static_cast<QWidget*>(Wb1)}) {
+            L::ancho(w, L::ancho(Frame3) - 100);
+            L::alto(w, L::alto(Frame3) - 100 - cabecera);
+        }
+        Wb1->move(RTxtMsj->pos());
+    };
+    if (vertical_) {
+        L::ancho(LstTareas, W / 2 + 2000);
+        L::alto(LstTareas, (H - altos - 1300) / 2);
+        previa();
+        L::alto(Frame9, H - L::alto(CmbTecnicos) - 800);
+    } else if (horizontal_) {
+        L::ancho(LstTareas, W - 400);
+        L::alto(LstTareas, (H - altos - 1300) / 2);
+        Frame9->hide();
+        previa();
+    } else {
+        Frame3->hide();
+        L::ancho(LstTareas, W / 2 + 2000);
+        L::alto(LstTareas, H - altos - 1300);
+        L::alto(Frame9, H - L::alto(CmbTecnicos) - 800);
+    }
+
+    L::izquierda(Picture2, L::izquierda(LstTareas) + 300);
+    Picture2->raise();
+    L::arriba(CmbTecnicos, 100);
+    if (!horizontal_) Frame9->show();
+    L::arriba(Frame9, L::alto(CmbTecnicos) + 200);
+    L::izquierda(Frame9, L::izquierda(LstTareas) + L::ancho(LstTareas) + 100);
+    L::ancho(Frame9, W - L::ancho(LstTareas) - 500);
+    L::ancho(Frame10, L::ancho(Frame9) - 180);
+    L::arriba(Frame10, 100);
+    L::ancho(CLIENTE, L::ancho(Frame10) / 4 - 100);
+    L::izquierda(CLIENTE, 120);
+    L::izquierda(DESCADICIONAL, L::izquierda(CLIENTE) + L::ancho(CLIENTE) + 50);
+    L::ancho(DESCADICIONAL, L::ancho(Frame10) - L::ancho(CLIENTE) - 200);
+    L::arriba(lbldesc, L::arriba(CLIENTE) + L::alto(DESCADICIONAL) + 50);
+    L::arriba(RTxtMensaje, L::arriba(lbldesc) + L::alto(lbldesc) + 50);
+    L::ancho(RTxtMensaje, L::ancho(CLIENTE) + L::ancho(DESCADICIONAL));
+    L::alto(RTxtMensaje,
+            L::alto(Frame10) - L::alto(CLIENTE) - L::alto(DESCADICIONAL) - L::alto(lbldesc) - L::alto(Label8));
+    RTxtMensaje->show();
+    WbTareas->hide();
+    WbTareas->setGeometry(RTxtMensaje->geometry());
+    picMailOrg->raise();
+    L::izquierda(picMailOrg, L::izquierda(Label8) + L::ancho(CLIENTE) + L::ancho(DESCADICIONAL) - L::ancho(picMailOrg));
+    L::arriba(LblProceso, L::arriba(Frame10) + L::alto(Frame10) + 50);
+    L::izquierda(LstOT, L::izquierda(CLIENTE));
+    L::arriba(LstOT, L::arriba(LblProceso) + L::alto(LblProceso) + 50);
+    L::ancho(LstOT, L::ancho(CLIENTE) + L::ancho(DESCADICIONAL) + 150);
+    L::alto(LstOT, L::alto(Frame9) - L::alto(Frame10) - 500);
+    L::arriba(List3, L::arriba(CLIENTE) + L::alto(CLIENTE));
+    L::izquierda(List3, L::izquierda(CLIENTE));
+    L::arriba(CmdGuardarOT, L::arriba(CmbTecnicos));
+    L::izquierda(CmdGuardarOT, L::izquierda(CmbTecnicos) + L::ancho(CmbTecnicos) + 100);
+    L::arriba(CmdconsultarOT, L::arriba(CmdGuardarOT));
+    L::izquierda(CmdconsultarOT, L::izquierda(CmdGuardarOT) + L::ancho(CmdGuardarOT) + 100);
+    L::arriba(CmdBorrarOT, L::arriba(CmdGuardarOT));
+    L::izquierda(CmdBorrarOT, L::izquierda(CmdconsultarOT) + L::ancho(CmdconsultarOT) + 100);
+}
+
+void FrmHistorico::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Form_Unload();
+}
+
+void FrmHistorico::Form_Unload() {
+    if (descargada_) return;
+    descargada_ = true;
+    // An intake running inside this close stops at its next row; what it stored stays stored.
+    progreso_.cancelar();
+    liberar(this);
+    if (const auto& f = alDescargar()) f();
+}

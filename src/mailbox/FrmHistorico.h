@@ -1,0 +1,144 @@
+#pragma once
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "dataaccess/Recordset.h"
+#include "mailbox/EstacionCorreo.h"
+#include "mailbox/FrmHistoricoEstado.h"
+#include "mailbox/IngresoCorreo.h"
+#include "mailbox/ProgresoCorreo.h"
+#include "windows/VentanaUnica.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+class QTextEdit;
+class QToolBar;
+class QTreeWidget;
+
+// The mailbox, "Administración de Email": the main window of a normal start. One instance per
+// process (instancia()); its load reads everything it needs itself. Its public variables live in
+// FrmHistoricoEstado and outlive it. Closing it ends the program.
+//
+// Controls carry their given names as object names. Sizes of the layouts are worked out in
+// twips, the unit the window was designed in (15 to a pixel).
+class FrmHistorico : public QWidget, public VentanaUnica<FrmHistorico> {
+    Q_OBJECT
+    friend class VentanaUnica<FrmHistorico>;
+
+public:
+    inline static const QString kCaption = QStringLiteral("Administración de Email");
+    inline static const QString kAvisoCarpeta = QStringLiteral(
+        "La ruta configurada como carpeta de adjuntos no existe o es inaccesible. No podra recibir mail hasta que "
+        "configure una ruta correcta");
+    static constexpr int TwipsPorPixel = 15;
+
+    // What unloading the window does: ends the program (the tests put their own).
+    static std::function<void()>& alDescargar();
+
+    ~FrmHistorico() override;
+
+    FrmHistoricoEstado& estado() { return FrmHistoricoEstado::instance(); }
+
+    void InicializaCorreo(const QString& cuenta);
+    void CrearTempNew();
+    void CmdCancelar_Click();
+    void cmdConnect_Click();
+    // The countdown and the unread-mail notice: their timers are never started (nothing in the
+    // program enables them), but the window keeps what they do.
+    void Timer1_Timer();
+    void Timer3_Timer();
+    void Toolbar2_ButtonClick(int indice);
+    void Form_Resize();
+
+    // The layout flags (both false: normal).
+    bool divisionVertical() const { return vertical_; }
+    bool divisionHorizontal() const { return horizontal_; }
+
+    ProgresoCorreo& progreso() { return progreso_; }
+    IngresoCorreo& ingreso() { return ingreso_; }
+    EstacionCorreo& estacion() { return estacion_; }
+    // The customers recordset the start-up keeps open while the window lives.
+    Recordset& clientes() { return clientes_; }
+    // Whether a load of the list or an intake of the window's own runs (a station tick then
+    // waits for the next one).
+    bool ocupado() const { return ocupado_; }
+    void setOcupado(bool ocupado) { ocupado_ = ocupado; }
+
+    // The controls, by their given names.
+    QToolBar* Toolbar2;
+    QToolBar* Toolbar1;
+    QFrame* FrmHistorial;
+    QLabel* Label2;
+    QComboBox* CmbCuentas;
+    QLineEdit* TxtFD;
+    QLineEdit* TxtFH;
+    QPushButton* CmdCargar;
+    QPushButton* CmdCancelar;
+    QPushButton* cmdConnect;
+    QLabel* LblStatus;
+    QLabel* LblCuentaActiva;
+    QProgressBar* PbMail;
+    QTreeWidget* LstTareas;
+    QLabel* Picture2;
+    QWidget* KvDbGrid1;
+    QFrame* Frame3;
+    QLabel* LblAsunto;
+    QLabel* LblDe;
+    QLabel* LblFecha;
+    QLabel* LblPara;
+    QLabel* LblCC;
+    QPushButton* CmdResponder;
+    QTextEdit* RTxtMsj;
+    QTextBrowser* Wb1;
+    QComboBox* CmbTecnicos;
+    QPushButton* CmdGuardarOT;
+    QPushButton* CmdconsultarOT;
+    QPushButton* CmdBorrarOT;
+    QFrame* Frame9;
+    QFrame* Frame10;
+    QLabel* Label8;
+    QLineEdit* CLIENTE;        // TxtFields_3, bound to "CLIENTE"
+    QLineEdit* DESCADICIONAL;  // TxtFields_4, bound to "DESCADICIONAL"
+    QLabel* lbldesc;
+    QTextEdit* RTxtMensaje;
+    QTextBrowser* WbTareas;
+    QLabel* picMailOrg;
+    QLabel* LblProceso;
+    QTreeWidget* LstOT;
+    QListWidget* List3;
+    QLabel* lbltimer;
+    QLabel* label4;
+    QLabel* LblSinLeer;
+    QLabel* Label7;
+    QLabel* Image4;
+    QTimer Timer1;
+    QTimer Timer3;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    FrmHistorico();
+    void construir();
+    void Form_Load();
+    void Form_Unload();
+
+    ProgresoCorreo progreso_;
+    IngresoCorreo ingreso_{progreso_};
+    EstacionCorreo estacion_{ingreso_, progreso_};
+    Recordset clientes_;
+    bool vertical_ = false;
+    bool horizontal_ = false;
+    bool ocupado_ = false;
+    bool descargada_ = false;
+    int contadorTimer1_ = 0;
+    int totalSegundos_ = 0;
+};

@@ -1,0 +1,6 @@
+#include "mailbox/TableroTareas.h"
+
+TableroTareas& TableroTareas::instance() {
+    static TableroTareas t;
+    return t;
+}
