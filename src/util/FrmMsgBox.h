@@ -23,6 +23,7 @@ public:
     void ActualizarLeyenda();
     // Fills the fields and shows the notice without waiting.
     static FrmMsgBox* Mostrar(const QString& titulo, const QString& mensaje, int espera);
+    bool esperando() const { return espera_.isActive(); }  // the timed hiding is on its way
 
     QLabel* LblMensaje;
     QPushButton* CmdAceptar;
