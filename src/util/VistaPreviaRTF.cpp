@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -30,9 +31,12 @@ std::vector<Linea> lineas(QTextDocument& d) {
         const QTextLayout* l = b.layout();
         if (!l) continue;
         const qreal y = layout->blockBoundingRect(b).top();
+        const QTextBlockFormat formato = b.blockFormat();
         for (int i = 0; i < l->lineCount(); ++i) {
             const QTextLine linea = l->lineAt(i);
-            r.push_back({y + linea.y(), y + linea.y() + linea.height(), b.position() + linea.textStart()});
+            // A paragraph's own line height (fixed, minimum, proportional) is the room it takes.
+            const qreal alto = std::max(linea.height(), formato.lineHeight(linea.height(), 1.0));
+            r.push_back({y + linea.y(), y + linea.y() + alto, b.position() + linea.textStart()});
         }
     }
     std::stable_sort(r.begin(), r.end(), [](const Linea& a, const Linea& b) { return a.arriba < b.arriba; });

@@ -86,7 +86,7 @@ frmPreview::frmPreview() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt:
     tabPreview->setObjectName(QStringLiteral("tabPreview"));
     tabPreview->addTab(QStringLiteral("Pág 1"));
 
-    paginas_.append(QImage());
+    paginas_.append(QPicture());
     picParent->installEventFilter(this);
     rueda_ = new clsMW(this);
     rueda_->InitMouseWheel(vscPreview);
@@ -123,24 +123,29 @@ void frmPreview::CargarZoom() {
 void frmPreview::SizePreview(int lWidth, int lHeight) {
     tamano_ = QSize(lWidth, lHeight);
     const QSize px(std::max(1, Twips::px(lWidth)), std::max(1, Twips::px(lHeight)));
-    for (QImage& pagina : paginas_) {
-        pagina = QImage(px, QImage::Format_RGB32);
-        pagina.fill(Qt::white);
-    }
+    for (QPicture& pagina : paginas_) pagina = QPicture();
     picChild->setGeometry(QRect(QPoint(0, 0), px));
 }
 
 void frmPreview::AddPage(int PageNumber) {
     if (PageNumber < 2) return;
-    QImage nueva(paginas_.first().size(), QImage::Format_RGB32);
-    nueva.fill(Qt::white);
-    paginas_.append(nueva);
+    paginas_.append(QPicture());
     tabPreview->insertTab(PageNumber - 1, QStringLiteral("Pág ") + QString::number(PageNumber));
+}
+
+QImage frmPreview::congelar(int indice) const {
+    QImage imagen(std::max(1, Twips::px(tamano_.width())), std::max(1, Twips::px(tamano_.height())), QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.drawPicture(0, 0, paginas_[indice]);
+    return imagen;
 }
 
 void frmPreview::mostrarPagina(int indice) {
     if (indice < 0 || indice >= paginas_.size()) return;
-    picChild->setPixmap(QPixmap::fromImage(paginas_[indice]));
+    picChild->setPixmap(QPixmap::fromImage(congelar(indice)));
     PictureShow();
 }
 
@@ -242,11 +247,11 @@ void frmPreview::ImprimirPaginas() {
             Dialogs::MsgBox(kErrorImpresora, Dialogs::OKOnly, QStringLiteral("Printer Error"));
             break;
         }
-        // A page picture keeps its size on paper: twips to the printer's own dots.
-        const double escala = impresora.resolution() / 1440.0;
-        const QRectF destino(0, 0, tamano_.width() * escala, tamano_.height() * escala);
+        // A page keeps its size on paper: screen pixels to the printer's own dots.
+        const double escala = impresora.resolution() * Twips::kPorPixel / 1440.0;
+        p.scale(escala, escala);
         for (int i = 0; i < paginas_.size(); ++i) {
-            p.drawImage(destino, paginas_[i]);
+            p.drawPicture(0, 0, paginas_[i]);
             if (i + 1 < paginas_.size()) impresora.newPage();
         }
         p.end();

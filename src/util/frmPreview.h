@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QImage>
+#include <QPicture>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -16,8 +17,8 @@ class clsMW;
 // The print preview: one page picture per page, one page shown at a time at a zoom between
 // 30 and 200 percent, a tab per page, and "Imprimir", which prints every page, each copy as a
 // print job of its own. It knows nothing of what the pages show: VistaPreviaRTF sizes the
-// pages, draws them and shows the window. Sizes are in twips; the page pictures are drawn at
-// the screen's resolution. Closing the window discards it with its pages.
+// pages, draws them and shows the window. Sizes are in twips; the pages are laid out at the
+// screen's resolution and printed as drawn, text as text. Closing the window discards it with its pages.
 class frmPreview : public QDialog {
     Q_OBJECT
 public:
@@ -28,8 +29,11 @@ public:
 
     void SizePreview(int lWidth, int lHeight);
     void AddPage(int PageNumber);
-    // The drawing surface of page picture `indice` (0: page 1).
-    QImage& picPreview(int indice) { return paginas_[indice]; }
+    // The drawing surface of page picture `indice` (0: page 1), in screen pixels. It keeps what
+    // is drawn as drawing commands: the screen shows it at its resolution, the printer at its own.
+    QPicture& picPreview(int indice) { return paginas_[indice]; }
+    // Page `indice` as the screen shows it at 100 %.
+    QImage congelar(int indice) const;
     int paginas() const { return static_cast<int>(paginas_.size()); }
     QSize tamanoPagina() const { return tamano_; }  // twips
     void PictureShow();
@@ -66,7 +70,7 @@ private:
     void mostrarPagina(int indice);
     void ubicarBarras();
 
-    QList<QImage> paginas_;
+    QList<QPicture> paginas_;
     QSize tamano_;  // of every page, twips
     int zoom_ = 100;
     bool cargando_ = false;
