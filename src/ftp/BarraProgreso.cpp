@@ -10,11 +10,15 @@ void BarraProgreso::setRango(qint64 minimo, qint64 maximo) {
     while (maximo_ / escala_ > std::numeric_limits<int>::max()) escala_ *= 2;
     paso_ = std::max<qint64>(1, (maximo_ - minimo_) / 1000);
     setRange(escalar(minimo_), escalar(maximo_));
+    dibujado_.invalidate();
 }
 
 void BarraProgreso::setValor(qint64 valor) {
     valor_ = std::clamp(valor, minimo_, maximo_);
     const qint64 mostrado = static_cast<qint64>(value()) * escala_;
-    if (valor_ == minimo_ || valor_ == maximo_ || value() < minimum() || std::abs(valor_ - mostrado) >= paso_)
-        setValue(escalar(valor_));
+    const bool extremo = valor_ == minimo_ || valor_ == maximo_ || value() < minimum();
+    const bool cambio = std::abs(valor_ - mostrado) >= paso_ && (!dibujado_.isValid() || dibujado_.elapsed() >= 40);
+    if (!extremo && !cambio) return;
+    setValue(escalar(valor_));
+    dibujado_.start();
 }

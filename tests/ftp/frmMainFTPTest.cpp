@@ -378,3 +378,26 @@ TEST_F(FrmMainFtpTest, UnDialogoCanceladoNoTransfiereNadaYCadaFalloDiceElSuyo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BarraProgreso, DibujaPocasVecesYSiempreSusExtremos) {
+    BarraProgreso barra;
+    int dibujos = 0;
+    QObject::connect(&barra, &QProgressBar::valueChanged, [&dibujos] { ++dibujos; });
+    const qint64 total = 20LL * 1024 * 1024;
+    barra.setRango(0, total);
+    barra.setValor(0);
+    for (qint64 v = 255; v < total; v += 255) barra.setValor(v);
+    EXPECT_LE(dibujos, 1001);  // at most one per thousandth, and fewer while they come fast
+    EXPECT_EQ(barra.valorPedido(), total - total % 255);
+    barra.setValor(total);
+    EXPECT_EQ(barra.value(), barra.maximum());
+    // Past 2 GB the bar's range is scaled, and the ends still meet.
+    barra.setRango(0, 5LL * 1024 * 1024 * 1024);
+    barra.setValor(5LL * 1024 * 1024 * 1024);
+    EXPECT_EQ(barra.value(), barra.maximum());
+    EXPECT_GT(barra.maximum(), 0);
+}
+
+}  // namespace
