@@ -18,7 +18,8 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon()
         l->setGeometry(lugar);
         return l;
     };
-    LblTitulo = etiqueta("LblTitulo", QStringLiteral("Recepcionando información de Puntos de Venta"), Twips::rect(0, 0, 6255, 255));
+    LblTitulo = etiqueta("LblTitulo", QStringLiteral("Recepcionando información de Puntos de Venta"),
+                         Twips::rect(0, 0, 6255, 255));
     LblInfo = etiqueta("LblInfo", QStringLiteral("..."), Twips::rect(0, 360, 6255, 495));
     LblInfo->setWordWrap(true);
     LblProgreso = etiqueta("LblProgreso", QStringLiteral("."), Twips::rect(0, 960, 6255, 255));

@@ -10,7 +10,9 @@ class BarraProgreso;
 // The reception window: follows a transfer while the session hides its messages; an upload
 // also writes the megabytes done into LblProgreso. Created on first write, hidden until a
 // caller shows it.
-class FrmNotificacionRecepcioon : public QDialog, public IndicadorTransferencia, public VentanaUnica<FrmNotificacionRecepcioon> {
+class FrmNotificacionRecepcioon : public QDialog,
+                                  public IndicadorTransferencia,
+                                  public VentanaUnica<FrmNotificacionRecepcioon> {
     Q_OBJECT
     friend class VentanaUnica<FrmNotificacionRecepcioon>;
 

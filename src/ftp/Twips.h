@@ -7,5 +7,7 @@
 namespace Twips {
 constexpr double kPorPixel = 15.0;
 inline int px(double twips) { return qRound(twips / kPorPixel); }
-inline QRect rect(double left, double top, double width, double height) { return QRect(px(left), px(top), px(width), px(height)); }
+inline QRect rect(double left, double top, double width, double height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
 }  // namespace Twips

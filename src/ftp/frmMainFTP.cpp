@@ -38,10 +38,14 @@ IniFile ajustes() { return IniFile(DataFolder::file(QStringLiteral("QX000PR.INI"
 
 QString claveSinTLS(const QString& servidor) { return QStringLiteral("SinTLS_") + servidor.trimmed().toLower(); }
 
-QString fechaHora(const QDateTime& dt) { return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString(); }
+QString fechaHora(const QDateTime& dt) {
+    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
 
 QString atributos(const cDirItem& e) {
-    const auto celda = [](bool on, char letra) { return on ? QStringLiteral(" %1 ").arg(QLatin1Char(letra)) : QStringLiteral(" - "); };
+    const auto celda = [](bool on, char letra) {
+        return on ? QStringLiteral(" %1 ").arg(QLatin1Char(letra)) : QStringLiteral(" - ");
+    };
     return celda(e.Archive, 'A') + celda(e.Compressed, 'C') + celda(e.Directory, 'D') + celda(e.Hidden, 'H') +
            celda(e.Normal, 'N') + celda(e.Offline, 'O') + celda(e.ReadOnly, 'R') + celda(e.System, 'S') +
            celda(e.Temporary, 'T');
@@ -49,7 +53,9 @@ QString atributos(const cDirItem& e) {
 
 }  // namespace
 
-frmMainFTP::frmMainFTP() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmMainFTP::frmMainFTP()
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmMainFTP"));
     setFixedSize(Twips::px(8925), Twips::px(7185));
     move(Twips::px(2400), Twips::px(480));
@@ -116,17 +122,20 @@ frmMainFTP::frmMainFTP() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeD
     lv = new QTreeWidget(this);
     lv->setObjectName(QStringLiteral("lv"));
     lv->setGeometry(Twips::rect(120, 3000, 8655, 2775));
-    lv->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Last Accessed"), QStringLiteral("Attributes")});
+    lv->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Last Accessed"),
+                         QStringLiteral("Attributes")});
     lv->setRootIsDecorated(false);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
     lv->viewport()->installEventFilter(this);
 
-    cmdDownload = boton(this, "cmdDownload", QStringLiteral("Bajar Archivo del Servidor"), Twips::rect(120, 5880, 2175, 375));
+    cmdDownload =
+        boton(this, "cmdDownload", QStringLiteral("Bajar Archivo del Servidor"), Twips::rect(120, 5880, 2175, 375));
     cmdDelete = boton(this, "cmdDelete", QStringLiteral("Eliminar Item"), Twips::rect(2400, 5880, 1935, 375));
     cmdRefresh = boton(this, "cmdRefresh", QStringLiteral("Refrescar Lista"), Twips::rect(6600, 5880, 2175, 375));
     cmdUpload = boton(this, "cmdUpload", QStringLiteral("Subir Archivo al Server"), Twips::rect(120, 6360, 2175, 375));
     cmdRename = boton(this, "cmdRename", QStringLiteral("Renombrar Archivo"), Twips::rect(2400, 6360, 1935, 375));
-    cmdCreateDir = boton(this, "cmdCreateDir", QStringLiteral("Crear un Directorio"), Twips::rect(6600, 6360, 2175, 375));
+    cmdCreateDir =
+        boton(this, "cmdCreateDir", QStringLiteral("Crear un Directorio"), Twips::rect(6600, 6360, 2175, 375));
     pb = new BarraProgreso(this);
     pb->setObjectName(QStringLiteral("pb"));
     pb->setGeometry(Twips::rect(120, 6840, 8655, 375));
@@ -192,7 +201,8 @@ bool frmMainFTP::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool frmMainFTP::sinTLSPermitido(const QString& servidor) const {
-    return ajustes().read(SeccionAjustes(), claveSinTLS(servidor)).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+    return ajustes().read(SeccionAjustes(), claveSinTLS(servidor)).compare(QStringLiteral("SI"), Qt::CaseInsensitive) ==
+           0;
 }
 
 void frmMainFTP::permitirSinTLS(const QString& servidor) {
@@ -270,8 +280,10 @@ void frmMainFTP::mostrarErrorDe(quint64 erroresAntes, const QString& propio) {
 }
 
 void frmMainFTP::aviso(const QString& texto) {
-    if (const auto& mostrar = Registro::aviso().mostrar) mostrar(Dialogs::defaultTitle(), texto, 0);
-    else Dialogs::MsgBox(texto, Dialogs::OKOnly);
+    if (const auto& mostrar = Registro::aviso().mostrar)
+        mostrar(Dialogs::defaultTitle(), texto, 0);
+    else
+        Dialogs::MsgBox(texto, Dialogs::OKOnly);
 }
 
 void frmMainFTP::cmdCreateDir_Click() {
@@ -281,7 +293,8 @@ void frmMainFTP::cmdCreateDir_Click() {
     if (nombre.isEmpty()) return;
     const quint64 antes = mFTP->numeroDeErrores();
     if (mFTP->CreateFTPDirectory(nombre)) {
-        Dialogs::MsgBox(QStringLiteral("El Directorio ") + nombre + QStringLiteral(" fue creado correctamente"), Dialogs::Information);
+        Dialogs::MsgBox(QStringLiteral("El Directorio ") + nombre + QStringLiteral(" fue creado correctamente"),
+                        Dialogs::Information);
         ListarDirectorioFTP();
     } else {
         mostrarErrorDe(antes, QStringLiteral("No se pudo crear el directorio ") + nombre);
@@ -292,7 +305,9 @@ void frmMainFTP::cmdRename_Click() {
     if (transfiriendo_) return;
     const QString nombre = seleccionado();
     if (nombre.isEmpty() || nombre == QStringLiteral("..") || esDirectorio(nombre)) return;
-    const QString nuevo = Dialogs::InputBox(QStringLiteral("Por favor ingrese un nuevo nombre para este archivo:")).value_or(QString()).trimmed();
+    const QString nuevo = Dialogs::InputBox(QStringLiteral("Por favor ingrese un nuevo nombre para este archivo:"))
+                              .value_or(QString())
+                              .trimmed();
     if (nuevo.isEmpty()) return;
     const quint64 antes = mFTP->numeroDeErrores();
     if (mFTP->RenameFTPFile(nombre, nuevo)) {
@@ -317,8 +332,9 @@ void frmMainFTP::cmdDelete_Click() {
         mostrarErrorDe(antes, QStringLiteral("No se pudo eliminar ") + nombre);
         return;
     }
-    Dialogs::MsgBox(directorio ? QStringLiteral("El directorio ") + nombre + QStringLiteral(" fue eliminado correctamente")
-                               : QStringLiteral("El Archivo ") + nombre + QStringLiteral(" fue eliminado correctamente."),
+    Dialogs::MsgBox(directorio
+                        ? QStringLiteral("El directorio ") + nombre + QStringLiteral(" fue eliminado correctamente")
+                        : QStringLiteral("El Archivo ") + nombre + QStringLiteral(" fue eliminado correctamente."),
                     Dialogs::Information);
     ListarDirectorioFTP();
 }
@@ -327,9 +343,9 @@ void frmMainFTP::durante(bool activo) {
     // While a transfer runs its blocks let the window's events through: every command waits
     // for it to end, so none can start on the session's open file.
     transfiriendo_ = activo;
-    for (QWidget* w : std::initializer_list<QWidget*>{txtServer, txtUser, txtPassword, optBin, optAscii, optActive, optPassive,
-                                                      chkOcultarMsg, cmdConnect, cmdDisconnect, TxtDir, lv, cmdDownload,
-                                                      cmdDelete, cmdRefresh, cmdUpload, cmdRename, cmdCreateDir})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtServer, txtUser, txtPassword, optBin, optAscii, optActive, optPassive, chkOcultarMsg, cmdConnect,
+             cmdDisconnect, TxtDir, lv, cmdDownload, cmdDelete, cmdRefresh, cmdUpload, cmdRename, cmdCreateDir})
         w->setEnabled(!activo);
     QDialog* progreso = mFTP->OcultarMsg() ? static_cast<QDialog*>(FrmNotificacionRecepcioon::instancia())
                                            : static_cast<QDialog*>(FrmMsg::instancia());
@@ -356,7 +372,8 @@ void frmMainFTP::cmdDownload_Click() {
     durante(false);
     const double segundos = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
     if (ok)
-        aviso(QStringLiteral("Bajada completada en ") + QLocale().toString(segundos, 'f', 2) + QStringLiteral(" Segundos."));
+        aviso(QStringLiteral("Bajada completada en ") + QLocale().toString(segundos, 'f', 2) +
+              QStringLiteral(" Segundos."));
     else
         mostrarErrorDe(antes, QStringLiteral("No se pudo bajar el archivo ") + remoto +
                                   QStringLiteral(": no está en el servidor o está vacío."));
@@ -380,7 +397,8 @@ void frmMainFTP::cmdUpload_Click() {
     durante(false);
     const double segundos = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
     if (ok)
-        aviso(QStringLiteral("Subida de archivos completa en ") + QLocale().toString(segundos, 'f', 2) + QStringLiteral(" segundos."));
+        aviso(QStringLiteral("Subida de archivos completa en ") + QLocale().toString(segundos, 'f', 2) +
+              QStringLiteral(" segundos."));
     else
         mostrarErrorDe(antes, QStringLiteral("No se pudo subir el archivo ") + local);
     ListarDirectorioFTP();

@@ -40,7 +40,8 @@ void FrmImgNew::Form_Load() {
             QImageReader lector(ruta);
             QImage imagen = lector.read();
             if (imagen.isNull())
-                throw BuzonError(481, QStringLiteral("No se pudo cargar la imagen %1: %2").arg(ruta, lector.errorString()),
+                throw BuzonError(481,
+                                 QStringLiteral("No se pudo cargar la imagen %1: %2").arg(ruta, lector.errorString()),
                                  QStringLiteral("FrmImgNew"));
             Image1 = imagen;
         },

@@ -10,5 +10,6 @@ void RegistrarUtil() {
         FrmMsgBox::Mostrar(titulo, mensaje, espera);
     }});
     Registro::registrar(Registro::VistaPrevia{VistaPreviaRTF});
-    Registro::registrar(Registro::VentanaImagen{[](const QString& pImagen) -> QWidget* { return FrmImgNew::Abrir(pImagen); }});
+    Registro::registrar(
+        Registro::VentanaImagen{[](const QString& pImagen) -> QWidget* { return FrmImgNew::Abrir(pImagen); }});
 }

@@ -12,8 +12,10 @@ void AjustarProporcion(float w, float h, float W, float H, float& anchoFinal, fl
     // Each pass shortens the side that overhangs (the longer one when both do) down to the box.
     for (int vuelta = 0; vuelta < 8; ++vuelta) {
         if (w > W && h > H) {
-            if (w < h) ReducirProporcional(h, w, h - H);
-            else ReducirProporcional(w, h, w - W);
+            if (w < h)
+                ReducirProporcional(h, w, h - H);
+            else
+                ReducirProporcional(w, h, w - W);
         } else if (w > W) {
             ReducirProporcional(w, h, w - W);
         } else if (h > H) {

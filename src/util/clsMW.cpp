@@ -71,9 +71,10 @@ void clsMW::zAddMsg(Tabla& t, int mensaje) {
         if (t.entradas[i] == mensaje) return;
     }
     if (t.cuenta >= kMaxEntradas) {
-        MostrarErrorSubclase(QStringLiteral("zAddMsg"),
-                             QStringLiteral("Message table overflow. Either increase the value of Const MSG_ENTRIES or use "
-                                            "ALL_MESSAGES instead of specific message values"));
+        MostrarErrorSubclase(
+            QStringLiteral("zAddMsg"),
+            QStringLiteral("Message table overflow. Either increase the value of Const MSG_ENTRIES or use "
+                           "ALL_MESSAGES instead of specific message values"));
         return;
     }
     t.entradas.resize(t.cuenta + 1);
@@ -92,8 +93,9 @@ void clsMW::zDelMsg(Tabla& t, int mensaje) {
             return;
         }
     }
-    MostrarErrorSubclase(QStringLiteral("zDelMsg"), QStringLiteral("Message &H") + QString::number(mensaje, 16).toUpper() +
-                                                        QStringLiteral(" not found in table"));
+    MostrarErrorSubclase(
+        QStringLiteral("zDelMsg"),
+        QStringLiteral("Message &H") + QString::number(mensaje, 16).toUpper() + QStringLiteral(" not found in table"));
 }
 
 void clsMW::AgregarMensajes(QWidget* ventana, int mensaje, int cuando) {

@@ -101,8 +101,10 @@ frmPreview::frmPreview() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt:
         zoom_ = cboPercent->itemText(i).chopped(1).toInt();
         PictureShow();
     });
-    connect(hscPreview, &QScrollBar::valueChanged, this, [this](int v) { picChild->move(-Twips::px(v), picChild->y()); });
-    connect(vscPreview, &QScrollBar::valueChanged, this, [this](int v) { picChild->move(picChild->x(), -Twips::px(v)); });
+    connect(hscPreview, &QScrollBar::valueChanged, this,
+            [this](int v) { picChild->move(-Twips::px(v), picChild->y()); });
+    connect(vscPreview, &QScrollBar::valueChanged, this,
+            [this](int v) { picChild->move(picChild->x(), -Twips::px(v)); });
     connect(tabPreview, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0) mostrarPagina(i);
     });
@@ -134,7 +136,8 @@ void frmPreview::AddPage(int PageNumber) {
 }
 
 QImage frmPreview::congelar(int indice) const {
-    QImage imagen(std::max(1, Twips::px(tamano_.width())), std::max(1, Twips::px(tamano_.height())), QImage::Format_RGB32);
+    QImage imagen(std::max(1, Twips::px(tamano_.width())), std::max(1, Twips::px(tamano_.height())),
+                  QImage::Format_RGB32);
     imagen.fill(Qt::white);
     QPainter p(&imagen);
     p.setRenderHint(QPainter::Antialiasing);
@@ -227,7 +230,8 @@ void frmPreview::ubicarBarras() {
     const QRect interno = picParent->contentsRect();
     const int anchoV = vscPreview->sizeHint().width();
     const int altoH = hscPreview->sizeHint().height();
-    vscPreview->setGeometry(interno.left() + interno.width() - anchoV, interno.top(), anchoV, std::max(0, interno.height() - altoH));
+    vscPreview->setGeometry(interno.left() + interno.width() - anchoV, interno.top(), anchoV,
+                            std::max(0, interno.height() - altoH));
     hscPreview->setGeometry(0, interno.height() - altoH, std::max(0, interno.width() - anchoV), altoH);
     imgCorner->setGeometry(vscPreview->x(), hscPreview->y(), anchoV, altoH);
     vscPreview->raise();

@@ -1,8 +1,8 @@
 #pragma once
 #include <QDialog>
 #include <QImage>
-#include <QPicture>
 #include <QList>
+#include <QPicture>
 #include <QPointer>
 #include <QSize>
 
