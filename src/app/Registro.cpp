@@ -5,6 +5,7 @@
 #include "core/Registro.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mailbox/RegistroMailbox.h"
+#include "util/RegistroUtil.h"
 
 QString VentanaInicial() {
     const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
@@ -15,5 +16,6 @@ void RegistrarSubsistemas() {
     Registro::registrar(Registro::DialogoAcceso{MostrarDialogoAcceso});
     RegistrarMailSend();
     RegistrarMailbox();
+    RegistrarUtil();
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

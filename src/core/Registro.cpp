@@ -15,6 +15,9 @@ struct Ranuras {
     ModoEvento modoEvento;
     Mantenimiento mantenimiento;
     ImpresorReportes impresorReportes;
+    Aviso aviso;
+    VentanaImagen ventanaImagen;
+    VistaPrevia vistaPrevia;
 };
 
 Ranuras& ranuras() {
@@ -57,6 +60,9 @@ void registrar(DialogoAcceso slot) { ranuras().dialogoAcceso = std::move(slot); 
 void registrar(ModoEvento slot) { ranuras().modoEvento = std::move(slot); }
 void registrar(Mantenimiento slot) { ranuras().mantenimiento = std::move(slot); }
 void registrar(ImpresorReportes slot) { ranuras().impresorReportes = std::move(slot); }
+void registrar(Aviso slot) { ranuras().aviso = std::move(slot); }
+void registrar(VentanaImagen slot) { ranuras().ventanaImagen = std::move(slot); }
+void registrar(VistaPrevia slot) { ranuras().vistaPrevia = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -83,5 +89,8 @@ const DialogoAcceso& dialogoAcceso() { return ranuras().dialogoAcceso; }
 const ModoEvento& modoEvento() { return ranuras().modoEvento; }
 const Mantenimiento& mantenimiento() { return ranuras().mantenimiento; }
 const ImpresorReportes& impresorReportes() { return ranuras().impresorReportes; }
+const Aviso& aviso() { return ranuras().aviso; }
+const VentanaImagen& ventanaImagen() { return ranuras().ventanaImagen; }
+const VistaPrevia& vistaPrevia() { return ranuras().vistaPrevia; }
 
 }  // namespace Registro

@@ -6,6 +6,7 @@
 
 #include "core/IniciarAplicacion.h"
 
+class QTextDocument;
 class QWidget;
 
 // Where the later subsystems plug into the core. The core never names a window, a caption or a
@@ -52,12 +53,35 @@ struct ImpresorReportes {
     std::function<void(const QString& codigo)> imprimir;
 };
 
+// The utilities' self-closing notice: shown without waiting; it hides itself after `espera`
+// seconds (0 or less: it stays until accepted).
+struct Aviso {
+    std::function<void(const QString& titulo, const QString& mensaje, int espera)> mostrar;
+};
+
+// The utilities' image window, opened on a picture by name or path (a relative name is looked
+// for in the program's folder); gives the window shown.
+struct VentanaImagen {
+    std::function<QWidget*(const QString& pImagen)> abrir;
+};
+
+// The utilities' page-by-page print preview of rich text: margins in twips, orientation 1
+// portrait, 2 landscape; returns when the preview is closed.
+struct VistaPrevia {
+    std::function<void(const QTextDocument& documento, double izquierdo, double superior, double derecho,
+                       double inferior, int orientacion)>
+        mostrar;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
 void registrar(ModoEvento slot);
 void registrar(Mantenimiento slot);
 void registrar(ImpresorReportes slot);
+void registrar(Aviso slot);
+void registrar(VentanaImagen slot);
+void registrar(VistaPrevia slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -76,5 +100,8 @@ const DialogoAcceso& dialogoAcceso();
 const ModoEvento& modoEvento();
 const Mantenimiento& mantenimiento();
 const ImpresorReportes& impresorReportes();
+const Aviso& aviso();
+const VentanaImagen& ventanaImagen();
+const VistaPrevia& vistaPrevia();
 
 }  // namespace Registro

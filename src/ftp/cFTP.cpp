@@ -97,6 +97,8 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     usuario_ = sUser.toUtf8();
     clave_ = sPassword.toUtf8();
     pasivoConexion_ = pasivo_;
+    sinTLSConexion_ = permitirSinTLS_;
+    rechazadoSinTLS_ = false;
     directorio_ = QStringLiteral("/");
     if (host_.isEmpty() || tieneControl(host_) || host_.contains(u'/') || host_.contains(u'@')) {
         ReportarError(kRutaInvalida, QStringLiteral("InternetConnect"), QString());
@@ -108,6 +110,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     pedido.url = urlServidor();  // nothing but the login
     int codigo = 0;
     if (!ejecutar(pedido, codigo)) {
+        rechazadoSinTLS_ = codigo == CURLE_USE_SSL_FAILED;
         reportarPedido(pedido, codigo, QStringLiteral("InternetConnect"));
         CloseConnection();
         return false;
@@ -138,6 +141,9 @@ bool cFTP::ejecutar(Pedido& p, int& codigo) {
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    // Explicit TLS for the login and every data connection; only a server allowed to go
+    // plain may answer AUTH TLS with a refusal, and even then TLS is used when it is offered.
+    curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(sinTLSConexion_ ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     // Every path goes to the server whole and absolute, so the connection's own directory
     // (wherever the previous command left it) never matters.
     curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
@@ -181,7 +187,7 @@ void cFTP::reportarPedido(const Pedido& pedido, int codigo, const QString& etiqu
 
 void cFTP::ReportarError(int codigo, const QString& etiqueta, const QString& respuestaServidor) {
     if (!respuestaServidor.isEmpty()) {
-        lastError_ = respuestaServidor;
+        anotarError(respuestaServidor);
         if (!ocultarMsg_ && ventanaMensajes_) ventanaMensajes_->setMensajeServidor(respuestaServidor);
         return;
     }
@@ -190,11 +196,13 @@ void cFTP::ReportarError(int codigo, const QString& etiqueta, const QString& res
         texto = QStringLiteral("No hay conexión abierta con el servidor FTP");
     else if (codigo == kRutaInvalida)
         texto = QStringLiteral("El nombre contiene caracteres que no pueden enviarse al servidor");
+    else if (codigo == CURLE_USE_SSL_FAILED)
+        texto = QStringLiteral("El servidor no ofrece conexión segura (TLS)");
     else if (codigo == CURLE_RECURSIVE_API_CALL)
         texto = QStringLiteral("La sesión FTP está ocupada con otra transferencia");
     else
         texto = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)));
-    lastError_ = etiqueta + QStringLiteral(" error code: ") + QString::number(codigo) + QStringLiteral(" Message: ") + texto;
+    anotarError(etiqueta + QStringLiteral(" error code: ") + QString::number(codigo) + QStringLiteral(" Message: ") + texto);
 }
 
 bool cFTP::exigirConexion(const QString& etiqueta) {

@@ -64,6 +64,17 @@ public:
 
     bool conectado() const { return curl_ != nullptr; }
 
+    // The login and the files travel inside TLS (AUTH TLS, certificates verified); a server
+    // without it is refused unless plain FTP was allowed for it, and then TLS is still used
+    // whenever the server offers it. Takes effect at the next OpenConnection.
+    void setPermitirSinTLS(bool permitir) { permitirSinTLS_ = permitir; }
+    bool permitirSinTLS() const { return permitirSinTLS_; }
+    // The last OpenConnection failed because the server offers no TLS.
+    bool rechazadoSinTLS() const { return rechazadoSinTLS_; }
+    // Grows by one at each reported failure: a caller tells its own command's failure from
+    // an older text left in GetLastErrorMessage().
+    quint64 numeroDeErrores() const { return numeroDeErrores_; }
+
 Q_SIGNALS:
     void FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes);
 
@@ -89,6 +100,14 @@ private:
     QVariant proxyName_;
     QVariant proxyPass_;
     bool ocultarMsg_ = false;
+    bool permitirSinTLS_ = false;
+    bool sinTLSConexion_ = false;  // what the open connection was made with
+    bool rechazadoSinTLS_ = false;
+    quint64 numeroDeErrores_ = 0;
+    void anotarError(const QString& texto) {
+        lastError_ = texto;
+        ++numeroDeErrores_;
+    }
     CURL* curl_ = nullptr;
     bool ascii_ = true;
     bool pasivo_ = false;

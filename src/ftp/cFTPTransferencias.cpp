@@ -65,8 +65,8 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool conProgreso
     // an empty or partial copy on the server reported as sent.
     QFile local(sLocal);
     if (!local.open(QIODevice::ReadOnly)) {
-        lastError_ = etiqueta("FtpOpenFile:PutFile") + QStringLiteral(" error code: 0 Message: ") +
-                     errorArchivoLocal(local, QStringLiteral("leer")).description;
+        anotarError(etiqueta("FtpOpenFile:PutFile") + QStringLiteral(" error code: 0 Message: ") +
+                     errorArchivoLocal(local, QStringLiteral("leer")).description);
         return false;
     }
     const qint64 total = local.size();
@@ -108,8 +108,8 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool conProgreso
     const bool ok = ejecutar(pedido, codigo);
     if (!ok) {
         if (falloLocal)
-            lastError_ = etiqueta("InternetWriteFile") + QStringLiteral(" error code: 0 Message: ") +
-                         errorArchivoLocal(local, QStringLiteral("leer")).description;
+            anotarError(etiqueta("InternetWriteFile") + QStringLiteral(" error code: 0 Message: ") +
+                         errorArchivoLocal(local, QStringLiteral("leer")).description);
         else
             reportarPedido(pedido, codigo,
                            pedido.transferidos == 0 && rechazoDelArchivo(codigo) ? etiqueta("FtpOpenFile:PutFile")
@@ -201,8 +201,8 @@ bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
     }
     QSaveFile local(sLocal.trimmed());
     if (!local.open(QIODevice::WriteOnly)) {
-        lastError_ = QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
-                     errorArchivoLocal(local, QStringLiteral("crear")).description;
+        anotarError(QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
+                     errorArchivoLocal(local, QStringLiteral("crear")).description);
         return false;
     }
     Pedido pedido;
@@ -213,15 +213,15 @@ bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
     int codigo = 0;
     if (!ejecutar(pedido, codigo)) {
         if (pedido.destinoFallo)
-            lastError_ = QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
-                         errorArchivoLocal(local, QStringLiteral("escribir")).description;
+            anotarError(QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
+                         errorArchivoLocal(local, QStringLiteral("escribir")).description);
         else
             reportarPedido(pedido, codigo, QStringLiteral("SimpleFtpGetFile"));
         return false;
     }
     if (!local.commit()) {
-        lastError_ = QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
-                     errorArchivoLocal(local, QStringLiteral("guardar")).description;
+        anotarError(QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
+                     errorArchivoLocal(local, QStringLiteral("guardar")).description);
         return false;
     }
     return true;

@@ -21,6 +21,7 @@
 #include "core/EstadoCorreo.h"
 #include "core/GenTmp.h"
 #include "core/MostrarError.h"
+#include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
@@ -86,6 +87,14 @@ FrmEnviar::FrmEnviar()
 FrmEnviar::~FrmEnviar() {
     // Deleted by someone else than descargar(): the state must not stay in the manual mode.
     if (cargada() && instancia() == this) estado().EnvioManual = false;
+}
+
+void FrmEnviar::CmdVistaPrevia_Click() {
+    // The preview lives with the utilities, registered at start-up; without them, nothing.
+    const auto& mostrar = Registro::vistaPrevia().mostrar;
+    const int i = campo(QStringLiteral("Mensaje"));
+    auto* mensaje = i >= 0 ? qobject_cast<QPlainTextEdit*>(TxtFields->box(i)) : nullptr;
+    if (mostrar && mensaje) mostrar(*mensaje->document(), 1, 1, 1, 1, 1);
 }
 
 void FrmEnviar::construir() {
@@ -177,6 +186,8 @@ void FrmEnviar::construir() {
     cmdSend = boton(QStringLiteral("cmdSend"), QStringLiteral("[F2] Enviar Email"), this);
     CmdConsultar = boton(QStringLiteral("CmdConsultar"), QStringLiteral("[F5] Consultar"), this);
     cmdExit = boton(QStringLiteral("cmdExit"), QStringLiteral("[ESC] Salir"), this);
+    CmdVistaPrevia = boton(QStringLiteral("CmdVistaPrevia"), QStringLiteral("Vista previa"), this);
+    CmdVistaPrevia->hide();
     auto* botones = new QHBoxLayout;
     botones->addWidget(cmdSend);
     botones->addWidget(CmdConsultar);
@@ -195,6 +206,7 @@ void FrmEnviar::construir() {
     connect(cmdExit, &QPushButton::clicked, this, &FrmEnviar::cmdExit_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmEnviar::cmdBrowse_Click);
     connect(CmdAbrir, &QPushButton::clicked, this, [this] { AbrirAdjunto(txtAttach->text(), true); });
+    connect(CmdVistaPrevia, &QPushButton::clicked, this, &FrmEnviar::CmdVistaPrevia_Click);
     // Only F2 is the window's own key; the captions' F5 and ESC are not.
     connect(new KeyPreview(this), &KeyPreview::keyDown, this, [this](int* keyCode, Qt::KeyboardModifiers) {
         if (*keyCode == Qt::Key_F2) {

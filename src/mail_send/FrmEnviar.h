@@ -53,6 +53,8 @@ public:
 
     // Opens a file with the desktop's program for it.
     void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
+    // The page-by-page print preview of the message box (margins of 1 twip, portrait).
+    void CmdVistaPrevia_Click();
     // Records the send of the message now in the window (see RegistroEnvio::Registrar).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador);
     // Marks the message `UIDL` answered by `Usuario`; the account does not narrow it.
@@ -72,6 +74,7 @@ public:
     QPushButton* cmdExit;
     QPushButton* cmdBrowse;
     QPushButton* CmdAbrir;
+    QPushButton* CmdVistaPrevia;  // hidden, as the composer's: print preview of the message box
     QListWidget* lstStatus;
     QLabel* lblProgress;
 

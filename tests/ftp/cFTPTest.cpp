@@ -65,6 +65,7 @@ protected:
     void SetUp() override {
         const bool started = server_.start(kUsuario, kClave);
         BUZON_REQUIRE_SERVER(started, server_);
+        ftp_.setPermitirSinTLS(true);  // the plain server of these tests
         QObject::connect(&ftp_, &cFTP::FileTransferProgress,
                          [this](qint64 hechos, qint64 total) { eventos_.emplace_back(hechos, total); });
     }

@@ -1,0 +1,15 @@
+#include "util/RegistroUtil.h"
+
+#include "core/Registro.h"
+#include "util/FrmImgNew.h"
+#include "util/FrmMsgBox.h"
+#include "util/VistaPreviaRTF.h"
+
+void RegistrarUtil() {
+    Registro::registrar(Registro::Aviso{[](const QString& titulo, const QString& mensaje, int espera) {
+        FrmMsgBox::Mostrar(titulo, mensaje, espera);
+    }});
+    Registro::registrar(Registro::VistaPrevia{VistaPreviaRTF});
+    Registro::registrar(
+        Registro::VentanaImagen{[](const QString& pImagen) -> QWidget* { return FrmImgNew::Abrir(pImagen); }});
+}
