@@ -10,12 +10,28 @@
 # subsystems it links (directly or through them); the build checks every include of the
 # folder before compiling it, so a later subsystem can never become a dependency by accident.
 
+# Precompiled headers: Qt's headers are most of what a file of ours costs to compile. A target
+# of a few files gains nothing from them (the header's own compile costs as much).
+option(BUZON_PCH "Precompile the common Qt headers" ON)
+function(buzon_precompile target kind count)
+  if(BUZON_PCH AND count GREATER_EQUAL 4)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endif()
+endfunction()
+
 function(buzon_platform_library name dir)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/platform/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/platform/${dir}/*.h)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src/platform/${dir})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  list(FILTER _src INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _src _count)
+  if(dir STREQUAL "base")
+    buzon_precompile(${name} base ${_count})
+  else()
+    buzon_precompile(${name} ui ${_count})
+  endif()
 endfunction()
 
 # One static library per subsystem: every .cpp/.h of the folder (and its sub-folders).
@@ -30,6 +46,9 @@ function(buzon_library name dir)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
+  list(FILTER _src INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _src _count)
+  buzon_precompile(${name} ui ${_count})
 
   # The subsystem folders this one may include: itself and those of the libraries it links.
   set(_allowed ${dir})
@@ -77,10 +96,13 @@ function(buzon_test name dir)
     return()
   endif()
   add_executable(${name} ${_src})
+  list(LENGTH _src _count)
   if(_t_NO_WIDGETS)
     target_link_libraries(${name} PRIVATE buzon_testmain_base buzon_testsupport ${_t_UNPARSED_ARGUMENTS})
+    buzon_precompile(${name} test ${_count})
   else()
     target_link_libraries(${name} PRIVATE buzon_testmain_ui buzon_testsupport ${_t_UNPARSED_ARGUMENTS})
+    buzon_precompile(${name} test_ui ${_count})
   endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,0 +1,3 @@
+#pragma once
+#include "ui.h"
+#include <gtest/gtest.h>
