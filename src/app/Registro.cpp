@@ -4,6 +4,7 @@
 #include "core/DialogoAcceso.h"
 #include "core/Registro.h"
 #include "mail_send/RegistroMailSend.h"
+#include "reports/RegistroReports.h"
 
 QString VentanaInicial() {
     const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
@@ -13,6 +14,7 @@ QString VentanaInicial() {
 void RegistrarSubsistemas() {
     Registro::registrar(Registro::DialogoAcceso{MostrarDialogoAcceso});
     RegistrarMailSend();
+    RegistrarReports();
     // The mailbox's window is still to come: by its name and caption the start-up shows the
     // stand-in that says so.
     Registro::registrar(Registro::Ventana{QStringLiteral("FrmHistorico"), QStringLiteral("Administración de Email"), nullptr});
