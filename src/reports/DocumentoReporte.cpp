@@ -151,6 +151,9 @@ private:
         q.setBold(f.negrita);
         q.setItalic(f.cursiva);
         q.setKerning(true);
+        // A spacing too small to see keeps the shaper from joining "fi" and "fl" into
+        // ligatures, so the PDF's text reads back (and searches) as the data says.
+        q.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
         Compositor* raiz = anfitrion_ ? anfitrion_ : this;
         raiz->doc_.fuentes.append(q);
         const int i = static_cast<int>(raiz->doc_.fuentes.size() - 1);

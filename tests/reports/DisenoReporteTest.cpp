@@ -15,11 +15,11 @@ protected:
             " TIPO NVARCHAR(2) COLLATE SQLSERVER, IDCOMPROBANTE NVARCHAR(13) COLLATE SQLSERVER, IDCOMPLEMENTO INT, SECCION NVARCHAR(100),"
             " COLUMNA1 NVARCHAR(100), COLUMNA2 REAL, COLUMNA3 DATETIME);"
             "INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, SECCION, COLUMNA1, COLUMNA2, COLUMNA3) VALUES "
-            " ('  OT', 'PC1|ana', 'M', '000100001234X', 0, 'Detalles de Tareas a Realizar', NULL, NULL, NULL),"
-            " ('  OT', 'PC1|ana', 'TA', '000100001234X', 0, NULL, 'Cambiar filtro', 1234.5, '2024-03-05 10:30:00'),"
-            " ('  OT', 'PC1|ana', 'TA', '000100001234X', 0, NULL, 'Revisar bomba', 10, '2024-03-06 08:00:00'),"
-            " ('  OT', 'PC1|ana', 'TA', '000100001235X', 0, NULL, 'Otra orden', 0.5, NULL),"
-            " ('  OT', 'PC1|ana', 'ZZ', '000100001235X', 0, NULL, 'sin variante', 99, NULL);"));
+            " ('OT', 'PC1|ana', 'M', '000100001234X', 0, 'Detalles de Tareas a Realizar', NULL, NULL, NULL),"
+            " ('OT', 'PC1|ana', 'TA', '000100001234X', 0, NULL, 'Cambiar filtro', 1234.5, '2024-03-05 10:30:00'),"
+            " ('OT', 'PC1|ana', 'TA', '000100001234X', 0, NULL, 'Revisar bomba', 10, '2024-03-06 08:00:00'),"
+            " ('OT', 'PC1|ana', 'TA', '000100001235X', 0, NULL, 'Otra orden', 0.5, NULL),"
+            " ('OT', 'PC1|ana', 'ZZ', '000100001235X', 0, NULL, 'sin variante', 99, NULL);"));
         definicion(QStringLiteral("base"), R"({
           "titulo": "Órdenes",
           "origen": {"tabla": "AUX_MV_CPTE"},
@@ -140,7 +140,7 @@ TEST_F(DisenoReporteTest, APdfLaEmpresaConApostrofoSaleIntacta) {
     r.ResetAfterPrint(10);
     const QString texto = pdfATexto(pdf);
     EXPECT_TRUE(texto.contains("D'Alessandro & Hijos")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("Cambiar filtro"));
+    EXPECT_TRUE(texto.contains("Cambiar filtro")) << texto.toStdString();
     EXPECT_FALSE(texto.contains("Otra orden"));
     EXPECT_TRUE(texto.contains("$ 1.244,50"));
 }

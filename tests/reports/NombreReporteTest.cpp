@@ -55,10 +55,17 @@ TEST_F(NombreReporteTest, LaEleccionDelArchivoSigueTablaEstacionYFormularios) {
         {"otra estación: la fila de la clave repite la copia anterior",
          [&] {
              archivos(carpeta.path(), {"Propio", "Factura", "Copia3", "FC-A"});
+             fila("OTRA|PC|FC-A", "Propio");
+             fila("FC-A", "Factura", "", "Copia3", "");
+         },
+         "FC-A", "", "", true, "Factura.json", {"Factura.json", "Factura.json", "Copia3.json", "Copia3.json"}, 0},
+        {"con el interruptor de estación la fila de la clave es la primera búsqueda",
+         [&] {
+             archivos(carpeta.path(), {"Propio", "Factura", "Copia3", "FC-A"});
              fila(estacion + "FC-A", "Propio");
              fila("FC-A", "Factura", "", "Copia3", "");
          },
-         "FC-A", "X", "", true, "Factura.json", {"Factura.json", "Factura.json", "Copia3.json", "Copia3.json"}, 0},
+         "FC-A", "X", "", true, "Factura.json", {"Factura.json", "FC-A.json", "Copia3.json", "FC-A.json"}, 0},
         {"sin archivo de la clave: el del tipo, sin aviso", [&] { archivos(carpeta.path(), {"FC"}); }, "FC-B", "", "", false, "FC.json", {}, 0},
         {"tipo de compras: CpteCompras",
          [&] {
@@ -70,7 +77,7 @@ TEST_F(NombreReporteTest, LaEleccionDelArchivoSigueTablaEstacionYFormularios) {
         {"LiqOpg toma OPG-X o PG-X",
          [&] {
              archivos(carpeta.path(), {"LiqPago"});
-             fila("PG-X", "LiqPago");
+             fila("PG-X", "LiqPago", "LiqPago", "LiqPago", "LiqPago");
          },
          "LiqOpg", "", "", true, "LiqPago.json", {"LiqPago.json", "LiqPago.json", "LiqPago.json", "LiqPago.json"}, 0},
         {"electrónico antes del QR",
