@@ -89,7 +89,8 @@ public:
         }
         for (int g = grupos - 1; anterior && g >= 0; --g) banda(d_.grupos[g].pie, anterior, g);
         for (const SubreporteCompuesto& s : subs_) {
-            Compositor sub(s.definicion, s.datos, formulas_, {});
+            static const QList<SubreporteCompuesto> ninguno;
+            Compositor sub(s.definicion, s.datos, formulas_, ninguno);
             sub.embebido(*this);
         }
         banda(d_.pieReporte, anterior, -1);

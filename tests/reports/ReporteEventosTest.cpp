@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/Registro.h"
 #include "core/Registro.h"
 #include "fixtures/CupsServer.h"
 #include "mail_send/MailWindowTest.h"
 #include "mail_send/frmeMail.h"
 #include "reports/CarpetasReportes.h"
-#include "reports/RegistroReports.h"
 #include "reports/ReportPrinter.h"
 #include "reports/VistaPreviaReporte.h"
 #include "workstation/DataFolder.h"
@@ -33,12 +33,13 @@ protected:
             db.Run(QStringLiteral("INSERT INTO V_MA_EMAIL (Evento, De, Para, Baja, CodigoActivador) VALUES (?, ?, ?, ?, ?)"),
                    {evento(i), QStringLiteral("ventas@example.com"), QStringLiteral("copia%1@example.com").arg(i), i % 2, QStringLiteral("  FC")});
         }
-        RegistrarReports();
+        // As the program starts: every subsystem registered, the report printer among them.
+        RegistrarSubsistemas();
         ReportPrinter::instance().ResetAfterPrint(10);
         ReportPrinter::instance().Destination = ReportPrinter::ScreenDestination;
     }
     void TearDown() override {
-        Registro::registrar(Registro::ImpresorReportes{});
+        Registro::reiniciar();
         ReportPrinter::instance().ResetAfterPrint(10);
         ReportPrinter::instance().Destination = ReportPrinter::ScreenDestination;
         QFile::remove(DataFolder::file(QStringLiteral("QX000PR.INI")));
@@ -53,8 +54,10 @@ protected:
         return out;
     }
 
+    // The mailbox's "Evento" opens the editor by its registered name.
     void reporte() {
-        frmeMail* w = frmeMail::mostrar();
+        auto* w = qobject_cast<frmeMail*>(Registro::abrirVentana(QStringLiteral("frmeMail")));
+        ASSERT_NE(w, nullptr);
         activate(w);
         click(find<QToolButton>(find<QWidget>(w, "Tesmira1"), "REPORTE"));
     }
@@ -140,6 +143,16 @@ TEST_F(ReporteEventosTest, ReporteImprimeEnLaColaDeCupsYUnaColaDesconocidaEsUnEr
     r.PrintReport(QStringLiteral("e_chof"));
     const QString siguiente = cups.waitForJob();
     EXPECT_EQ(QFileInfo(siguiente).fileName(), QString::number(QFileInfo(trabajo).baseName().toInt() + 1) + ".pdf");
+    r.ResetAfterPrint(10);
+
+    // The preview's own print button: the default printer, the pages it shows.
+    r.Destination = ReportPrinter::ScreenDestination;
+    reporte();
+    ASSERT_NE(r.ultimaVista(), nullptr);
+    click(find<QToolButton>(r.ultimaVista(), "Imprimir"));
+    const QString desdeVista = cups.waitForJob();
+    ASSERT_FALSE(desdeVista.isEmpty());
+    esElReporteDeEventos(pdfATexto(desdeVista));
 }
 
 TEST_F(ReporteEventosTest, SinTablaDeReportesElErrorSeMuestraYNoSeImprimeNada) {
