@@ -50,7 +50,8 @@ QString buscarEn(const QString& carpeta, const QString& nombreOArchivo) {
     QString dir = carpeta;
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString encontrado = DataFolder::findIgnoringCase(dir, base + QStringLiteral(".json"));
-    if (encontrado.isEmpty() || !QFileInfo(encontrado).isFile()) return QString();
+    // A file that is there but cannot be read counts as missing.
+    if (encontrado.isEmpty() || !QFileInfo(encontrado).isFile() || !QFileInfo(encontrado).isReadable()) return QString();
     return encontrado;
 }
 

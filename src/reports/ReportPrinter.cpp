@@ -49,12 +49,13 @@ void ReportPrinter::ResetAfterPrint(qint16) {
 }
 
 QString ReportPrinter::Ubicar(const QString& reportFile) const {
-    // A definition named by a path whose folder exists on this machine is looked up in that
-    // folder only (a unit's own forms folder); any other name (a Windows path from
-    // TA_REPORTES, a bare name) by its base name in the report folders.
+    // A definition named by an absolute path whose folder exists on this machine is looked up
+    // in that folder only (a unit's own forms folder); any other name (a Windows path from
+    // TA_REPORTES, a relative or bare name) by its base name in the report folders, never
+    // against the current folder.
     QString ruta = reportFile.trimmed();
     ruta.remove(QLatin1Char('"'));
-    if (ruta.contains(QLatin1Char('/'))) {
+    if (QDir::isAbsolutePath(ruta)) {
         const QFileInfo fi(ruta);
         if (fi.absoluteDir().exists()) return CarpetasReportes::buscarEn(fi.absolutePath(), fi.fileName());
     }

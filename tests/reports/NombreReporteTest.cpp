@@ -146,6 +146,19 @@ TEST_F(NombreReporteTest, ElAvisoNombraElArchivoYElQueLoReemplaza) {
     EXPECT_EQ(RutaReporte(QStringLiteral("FC-A.RPT"), QStringLiteral("FC-A")), carpeta.path() + "/fc-a.json");
 }
 
+TEST_F(NombreReporteTest, UnNombreRelativoNoSeBuscaEnLaCarpetaActual) {
+    QTemporaryDir actual;
+    QDir(actual.path()).mkdir(QStringLiteral("reportes"));
+    archivos(actual.path() + "/reportes", {"Factura"});
+    archivos(carpeta.path(), {"Factura"});
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(actual.path());
+    fila(QStringLiteral("ND-A"), QStringLiteral("reportes/Factura.rpt"));
+    const QString r = NombreReporte(QStringLiteral("ND-A"), QStringLiteral("X"));
+    QDir::setCurrent(antes);
+    EXPECT_EQ(r, carpeta.path() + "/Factura.json");
+}
+
 TEST_F(NombreReporteTest, UnaFechaQueNoEsFechaPasaPorElContratoDeErrores) {
     archivos(carpeta.path(), {"FC-E"});
     archivos(formularios.path(), {"eFC-E"});
