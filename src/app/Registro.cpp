@@ -5,6 +5,7 @@
 #include "core/Registro.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mailbox/RegistroMailbox.h"
+#include "reports/RegistroReports.h"
 #include "util/RegistroUtil.h"
 
 QString VentanaInicial() {
@@ -17,5 +18,6 @@ void RegistrarSubsistemas() {
     RegistrarMailSend();
     RegistrarMailbox();
     RegistrarUtil();
+    RegistrarReports();
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }
