@@ -15,6 +15,7 @@ struct Ranuras {
     ModoEvento modoEvento;
     Mantenimiento mantenimiento;
     ImpresorReportes impresorReportes;
+    BusquedaLike busquedaLike;
 };
 
 Ranuras& ranuras() {
@@ -57,6 +58,7 @@ void registrar(DialogoAcceso slot) { ranuras().dialogoAcceso = std::move(slot); 
 void registrar(ModoEvento slot) { ranuras().modoEvento = std::move(slot); }
 void registrar(Mantenimiento slot) { ranuras().mantenimiento = std::move(slot); }
 void registrar(ImpresorReportes slot) { ranuras().impresorReportes = std::move(slot); }
+void registrar(BusquedaLike slot) { ranuras().busquedaLike = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -83,5 +85,6 @@ const DialogoAcceso& dialogoAcceso() { return ranuras().dialogoAcceso; }
 const ModoEvento& modoEvento() { return ranuras().modoEvento; }
 const Mantenimiento& mantenimiento() { return ranuras().mantenimiento; }
 const ImpresorReportes& impresorReportes() { return ranuras().impresorReportes; }
+const BusquedaLike& busquedaLike() { return ranuras().busquedaLike; }
 
 }  // namespace Registro

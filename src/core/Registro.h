@@ -52,12 +52,19 @@ struct ImpresorReportes {
     std::function<void(const QString& codigo)> imprimir;
 };
 
+// The LIKE search of the lookup window over a table: gives the trimmed key chosen (empty when
+// cancelled or when only a message was shown); the search text may come back changed.
+struct BusquedaLike {
+    std::function<QString(const QString& tabla, QString& textoBuscado, const QString& condicion)> buscar;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
 void registrar(ModoEvento slot);
 void registrar(Mantenimiento slot);
 void registrar(ImpresorReportes slot);
+void registrar(BusquedaLike slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -76,5 +83,6 @@ const DialogoAcceso& dialogoAcceso();
 const ModoEvento& modoEvento();
 const Mantenimiento& mantenimiento();
 const ImpresorReportes& impresorReportes();
+const BusquedaLike& busquedaLike();
 
 }  // namespace Registro
