@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "contacts/Consultas.h"
 #include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
 #include "core/Registro.h"
@@ -13,6 +14,7 @@ QString VentanaInicial() {
 void RegistrarSubsistemas() {
     Registro::registrar(Registro::DialogoAcceso{MostrarDialogoAcceso});
     RegistrarMailSend();
+    RegistrarConsultas();
     // The mailbox's window is still to come: by its name and caption the start-up shows the
     // stand-in that says so.
     Registro::registrar(Registro::Ventana{QStringLiteral("FrmHistorico"), QStringLiteral("Administración de Email"), nullptr});
