@@ -14,8 +14,8 @@ class QWidget;
 struct ColocacionBusqueda {
     double left = 0, top = 0, width = 0, height = 0;
 };
-ColocacionBusqueda ColocarBusqueda(double left, double top, double width, double height, const QString& tag, const QString& modo,
-                                   const QList<QPointF>& contenedores);
+ColocacionBusqueda ColocarBusqueda(double left, double top, double width, double height, const QString& tag,
+                                   const QString& modo, const QList<QPointF>& contenedores);
 
 // True when releasing this key may open the code search: space, digits, letters, the keypad,
 // F1 to F11, Delete and Backspace.
@@ -24,4 +24,5 @@ bool TeclaAbreBusqueda(int tecla, Qt::KeyboardModifiers modificadores);
 // The key-up handler of a data-entry field with a code search: opens `busqueda` over `campo`
 // when the key may start a search, the field's Tag names a table it can search and it is not
 // already open; then searches the field's text. Reports nothing; the field's Tag is as before.
-void BusquedaCodigoKeyUp(BusquedaCodigo& busqueda, QWidget* campo, int tecla, Qt::KeyboardModifiers modificadores, const QString& modo);
+void BusquedaCodigoKeyUp(BusquedaCodigo& busqueda, QWidget* campo, int tecla, Qt::KeyboardModifiers modificadores,
+                         const QString& modo);

@@ -16,23 +16,37 @@ void ObtenerCamposConsulta(const QString& tabla, QString& campos, QString& prime
 // no rule knows leaves them as they came. "TA_COMPROBANTES" and "V_TA_Cpte" become "VT_TA_Cpte".
 void ColumnasQConsulta(QString& tabla, QString& campoDescripcion, QString& campoClave, QString& campoExtra);
 // "select <descripcion>,<clave> from <tabla> <condicion>".
-QString TextoQConsulta(const QString& tabla, const QString& campoDescripcion, const QString& campoClave, const QString& condicion);
+QString TextoQConsulta(const QString& tabla, const QString& campoDescripcion, const QString& campoClave,
+                       const QString& condicion);
 // Picks the columns for `tabla` and shows the lookup; on return `campoClave` holds the chosen key
 // and `campoExtra` the chosen row's extra value (see the rules in Consultas.cpp).
-void QConsulta(QString& tabla, QString& campoDescripcion, QString& campoClave, QString& campoExtra, bool mostrarSinDefiniciones,
-               const QString& condicion);
+void QConsulta(QString& tabla, QString& campoDescripcion, QString& campoClave, QString& campoExtra,
+               bool mostrarSinDefiniciones, const QString& condicion);
 
 // The families of SubConsultaLike, told apart by the table name.
-enum class FamiliaConsulta { Clientes, Proveedores, Articulos, Contactos, Cuentas, Calles, Localidades, Destinatarios, Eventos, Tropas, Tecnicos, Otras };
+enum class FamiliaConsulta {
+    Clientes,
+    Proveedores,
+    Articulos,
+    Contactos,
+    Cuentas,
+    Calles,
+    Localidades,
+    Destinatarios,
+    Eventos,
+    Tropas,
+    Tecnicos,
+    Otras
+};
 FamiliaConsulta FamiliaDeTabla(const QString& tabla);
 
 // One LIKE search worked out, before anything is shown.
 struct ConsultaLike {
     FamiliaConsulta familia = FamiliaConsulta::Otras;
-    QString sql;                  // what the lookup window shows; empty when only a message is shown
-    QString keyField;             // set on the lookup window before it is shown
-    bool conReturnFields = false; // the window's own ReturnFields go with the SELECT
-    QString mensaje;              // shown before (or instead of) the window
+    QString sql;                   // what the lookup window shows; empty when only a message is shown
+    QString keyField;              // set on the lookup window before it is shown
+    bool conReturnFields = false;  // the window's own ReturnFields go with the SELECT
+    QString mensaje;               // shown before (or instead of) the window
     int estiloMensaje = 0;
     bool entregaEleccion = true;  // the chosen key reaches the caller
 };

@@ -16,9 +16,15 @@ TEST(ColocarBusqueda, AnchoAltoYLugarSobreElCampo) {
         double ancho;
         const char* tag;
         double anchoLista;
-    } anchos[] = {{5000, "V_TA_ZONAS", 5000}, {2000, "fecha", 2295}, {2000, "V_TA_ZONAS", 3900}, {3900, "FECHA", 2295}, {3901, "FECHA", 3901}};
-    for (const Caso& c : anchos) EXPECT_EQ(ColocarBusqueda(0, 0, c.ancho, 285, c.tag, "0", {}).width, c.anchoLista) << c.ancho << c.tag;
-    for (int alto : {0, 15, 100, 240, 285, 300, 315, 360, 500, 1000}) EXPECT_EQ(ColocarBusqueda(0, 0, 1000, alto, "X", "0", {}).height, alto * 10) << alto;
+    } anchos[] = {{5000, "V_TA_ZONAS", 5000},
+                  {2000, "fecha", 2295},
+                  {2000, "V_TA_ZONAS", 3900},
+                  {3900, "FECHA", 2295},
+                  {3901, "FECHA", 3901}};
+    for (const Caso& c : anchos)
+        EXPECT_EQ(ColocarBusqueda(0, 0, c.ancho, 285, c.tag, "0", {}).width, c.anchoLista) << c.ancho << c.tag;
+    for (int alto : {0, 15, 100, 240, 285, 300, 315, 360, 500, 1000})
+        EXPECT_EQ(ColocarBusqueda(0, 0, 1000, alto, "X", "0", {}).height, alto * 10) << alto;
 
     // A field in a frame: the frame's offset is added, the window's own place is not.
     const QList<QPointF> marco{{120, 1000}, {9000, 7000}};
@@ -31,13 +37,13 @@ TEST(ColocarBusqueda, AnchoAltoYLugarSobreElCampo) {
 }
 
 TEST(TeclaAbreBusqueda, LetrasDigitosYTeclasDeFuncionHastaF11) {
-    for (int k : {int(Qt::Key_A), int(Qt::Key_Z), int(Qt::Key_0), int(Qt::Key_9), int(Qt::Key_Space), int(Qt::Key_F1), int(Qt::Key_F5),
-                  int(Qt::Key_F11), int(Qt::Key_Delete), int(Qt::Key_Backspace)})
+    for (int k : {int(Qt::Key_A), int(Qt::Key_Z), int(Qt::Key_0), int(Qt::Key_9), int(Qt::Key_Space), int(Qt::Key_F1),
+                  int(Qt::Key_F5), int(Qt::Key_F11), int(Qt::Key_Delete), int(Qt::Key_Backspace)})
         EXPECT_TRUE(TeclaAbreBusqueda(k, Qt::NoModifier)) << k;
     EXPECT_TRUE(TeclaAbreBusqueda(Qt::Key_7, Qt::KeypadModifier));
     EXPECT_TRUE(TeclaAbreBusqueda(Qt::Key_Plus, Qt::KeypadModifier));
-    for (int k : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Tab), int(Qt::Key_Left), int(Qt::Key_Up), int(Qt::Key_Right),
-                  int(Qt::Key_Down), int(Qt::Key_F12), int(Qt::Key_Escape)})
+    for (int k : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Tab), int(Qt::Key_Left), int(Qt::Key_Up),
+                  int(Qt::Key_Right), int(Qt::Key_Down), int(Qt::Key_F12), int(Qt::Key_Escape)})
         EXPECT_FALSE(TeclaAbreBusqueda(k, Qt::NoModifier)) << k;
 }
 
@@ -46,10 +52,13 @@ class BusquedaCodigoTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
         SesionDatabaseTest::SetUp();
-        seed("CREATE TABLE V_TA_ZONAS (Codigo NVARCHAR(4) COLLATE SQLSERVER, Descripcion NVARCHAR(50) COLLATE SQLSERVER);"
-             "INSERT INTO V_TA_ZONAS VALUES ('N1', 'Norte');INSERT INTO V_TA_ZONAS VALUES ('S1', 'Sur');"
-             "INSERT INTO V_TA_ZONAS VALUES ('N2', 'Noreste');"
-             "CREATE TABLE V_TA_OTRA (Codigo NVARCHAR(4), Descripcion NVARCHAR(50));INSERT INTO V_TA_OTRA VALUES ('O1', 'Otra')");
+        seed(
+            "CREATE TABLE V_TA_ZONAS (Codigo NVARCHAR(4) COLLATE SQLSERVER, Descripcion NVARCHAR(50) COLLATE "
+            "SQLSERVER);"
+            "INSERT INTO V_TA_ZONAS VALUES ('N1', 'Norte');INSERT INTO V_TA_ZONAS VALUES ('S1', 'Sur');"
+            "INSERT INTO V_TA_ZONAS VALUES ('N2', 'Noreste');"
+            "CREATE TABLE V_TA_OTRA (Codigo NVARCHAR(4), Descripcion NVARCHAR(50));INSERT INTO V_TA_OTRA VALUES ('O1', "
+            "'Otra')");
         ventana.resize(900, 600);
         marco = new QFrame(&ventana);
         marco->setGeometry(8, 66, 600, 400);

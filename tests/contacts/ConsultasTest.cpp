@@ -98,10 +98,13 @@ TEST_F(ConsultasTest, ObtenerCamposConsultaDaLaListaYSuPrimeraColumna) {
         const char* primero;
     } casos[] = {
         {"v_ta_vendedores", false, "", "NOMBRE,IDVENDEDOR", "NOMBRE"},
-        {"V_MA_ARTICULOS", false, "", "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO", "V_MA_ARTICULOS.DESCRIPCION"},
-        {"STK_MA_ARTICULOS", true, "", "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido",
+        {"V_MA_ARTICULOS", false, "", "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO",
+         "V_MA_ARTICULOS.DESCRIPCION"},
+        {"STK_MA_ARTICULOS", true, "",
+         "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido",
          "STK_MA_ARTICULOS.DESCRIPCION"},
-        {"STK_MA_ARTICULOS", false, "", "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito", "STK_MA_ARTICULOS.DESCRIPCION"},
+        {"STK_MA_ARTICULOS", false, "", "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito",
+         "STK_MA_ARTICULOS.DESCRIPCION"},
         {"V_TA_UNA", false, "", "Nombre", "Nombre"},  // one column: the whole list is the first
         {"V_TA_NINGUNA", false, "", "*", ""},
         {"V_TA_NINGUNA", false, "A,B", "A,B", ""},
@@ -159,12 +162,15 @@ TEST_F(ConsultasTest, QConsultaEligeLasColumnasPorElNombreDeLaTabla) {
         ColumnasQConsulta(tabla, d, k, e);
         EXPECT_EQ(QStringList({tabla, d, k, e}), QStringList({c.tablaDespues, c.desc, c.clave, c.extra})) << c.tabla;
     }
-    EXPECT_EQ(TextoQConsulta("VT_CLIENTES", "Razon_Social", "CODIGO", ""), "select Razon_Social,CODIGO from VT_CLIENTES ");
+    EXPECT_EQ(TextoQConsulta("VT_CLIENTES", "Razon_Social", "CODIGO", ""),
+              "select Razon_Social,CODIGO from VT_CLIENTES ");
 }
 
 TEST_F(ConsultasTest, QConsultaMuestraLaConsultaYCancelarVaciaSegunLaRama) {
-    seed("INSERT INTO VT_CLIENTES VALUES ('C1', 'Acme', '20-1', 0);"
-         "CREATE TABLE TA_PAISES (CODIGO NVARCHAR(4), DESCRIPCION NVARCHAR(50));INSERT INTO TA_PAISES VALUES ('AR', 'Argentina')");
+    seed(
+        "INSERT INTO VT_CLIENTES VALUES ('C1', 'Acme', '20-1', 0);"
+        "CREATE TABLE TA_PAISES (CODIGO NVARCHAR(4), DESCRIPCION NVARCHAR(50));INSERT INTO TA_PAISES VALUES ('AR', "
+        "'Argentina')");
     LookupWindow& w = LookupWindow::instance();
     // Without the definitions file: the plain branch, only when asked to show.
     QString tabla = "TA_PAISES", d, k, e;
@@ -205,50 +211,76 @@ TEST_F(ConsultasTest, SubConsultaLikeArmaElSelectDeCadaFamiliaYCorreEnSqlite) {
         const char* textoDespues;
     } casos[] = {
         {"V_MA_ARTICULOS", "tornillo 8 mm", false, "", "UsaConsultaLIKE=SI",
-         "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   WHERE "
+         "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   "
+         "WHERE "
          "V_MA_ARTICULOS.DESCRIPCION LIKE '%tornillo%8%mm%' ",
          "tornillo%8%mm"},
         {"STK_MA_ARTICULOS", "", false, "V_MA_Precios.idlista = 1", "ConsultaArticuloConImagen=si",
-         "SELECT top 1000 STK_MA_ARTICULOS.DESCRIPCION,V_MA_PRECIOS.PRECIO,STK_MA_ARTICULOS.RutaImagen FROM STK_MA_ARTICULOS  with(nolock)  "
-         "LEFT OUTER JOIN V_MA_Precios ON STK_MA_ARTICULOS.IdArticulo = V_MA_Precios.IdArticulo  where V_MA_Precios.idlista = 1",
+         "SELECT top 1000 STK_MA_ARTICULOS.DESCRIPCION,V_MA_PRECIOS.PRECIO,STK_MA_ARTICULOS.RutaImagen FROM "
+         "STK_MA_ARTICULOS  with(nolock)  "
+         "LEFT OUTER JOIN V_MA_Precios ON STK_MA_ARTICULOS.IdArticulo = V_MA_Precios.IdArticulo  where "
+         "V_MA_Precios.idlista = 1",
          ""},
         {"V_MA_ARTICULOS", "a b", false, "", "UsaConsultaLIKE=NO",
-         "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS  with(nolock)  WHERE "
+         "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS  with(nolock)  "
+         "WHERE "
          "V_MA_ARTICULOS.DESCRIPCION LIKE 'a b%' ",
          "a b"},
         {"V_MA_ARTICULOS", "A 1", true, "PRECIO > 1", "UsaConsultaLIKE=SI",
-         "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   WHERE IdArticulo LIKE "
+         "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   "
+         "WHERE IdArticulo LIKE "
          "'%A 1%'  AND SUSPENDIDO = 0",
          "A 1"},
-        {"MA_CONTACTOS", "", false, "", "", "SELECT top 1000 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) ", ""},
-        {"MA_CONTACTOS", "", false, "", "TopConsArt=0", "SELECT top 1000 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) ", ""},
-        {"MA_CONTACTOS", "", false, "", "TopConsArt=x", "SELECT top 1000 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) ", ""},
+        {"MA_CONTACTOS", "", false, "", "", "SELECT top 1000 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) ",
+         ""},
+        {"MA_CONTACTOS", "", false, "", "TopConsArt=0",
+         "SELECT top 1000 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) ", ""},
+        {"MA_CONTACTOS", "", false, "", "TopConsArt=x",
+         "SELECT top 1000 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) ", ""},
         {"MA_CONTACTOS", "an", false, "", "TopConsArt=250",
-         "SELECT top 250 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) WHERE Nombre_y_Apellido LIKE '%an%'", "an"},
-        {"VT_CLIENTES", "clientes", false, "", "", "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES with(nolock)   WHERE Dada_De_Baja = 0", ""},
+         "SELECT top 250 Nombre_y_Apellido,email FROM MA_CONTACTOS  with(nolock) WHERE Nombre_y_Apellido LIKE '%an%'",
+         "an"},
+        {"VT_CLIENTES", "clientes", false, "", "",
+         "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES with(nolock)   WHERE Dada_De_Baja = 0", ""},
         {"VT_CLIENTES", "ab", false, "CODIGO <> 'Z'", "",
-         "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES with(nolock)  WHERE (RAZON_SOCIAL LIKE '%ab%' OR NUMERO_DOCUMENTO LIKE "
+         "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES with(nolock)  WHERE (RAZON_SOCIAL LIKE '%ab%' OR "
+         "NUMERO_DOCUMENTO LIKE "
          "'%ab%')  AND CODIGO <> 'Z' and Dada_De_Baja = 0",
          "ab"},
         {"VT_PROVEEDORES", "Proveedores", false, "CODIGO <> 'Z'", "",
          "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE CODIGO <> 'Z'", ""},
         {"VT_PROVEEDORES", "o'b", false, "", "",
-         "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock) WHERE RAZON_SOCIAL LIKE '%o''b%' AND Dada_De_Baja = 0", "o'b"},
+         "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock) WHERE RAZON_SOCIAL LIKE '%o''b%' AND "
+         "Dada_De_Baja = 0",
+         "o'b"},
         {"MA_CUENTAS", "c_", false, "DESCRIPCION <> ''", "",
-         "SELECT top 1000 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)   WHERE DESCRIPCION LIKE '%c_%' AND CODIGO <> 'X' and DESCRIPCION <> ''",
+         "SELECT top 1000 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)   WHERE DESCRIPCION LIKE '%c_%' AND CODIGO "
+         "<> 'X' and DESCRIPCION <> ''",
          "c_"},
-        {"VT_MAPINFO_CALLES", "   ", false, "", "", "SELECT top 1000  STREET  FROM VT_MAPINFO_CALLES  with(nolock)   WHERE  STREET  LIKE '%%'", "   "},
-        {"MAPINFO_LOCALIDADES", "", false, "", "", "SELECT top 1000  LOCALIDAD,PARTIDO,Cod_postal FROM MAPINFO_LOCALIDADES  with(nolock) ", ""},
+        {"VT_MAPINFO_CALLES", "   ", false, "", "",
+         "SELECT top 1000  STREET  FROM VT_MAPINFO_CALLES  with(nolock)   WHERE  STREET  LIKE '%%'", "   "},
+        {"MAPINFO_LOCALIDADES", "", false, "", "",
+         "SELECT top 1000  LOCALIDAD,PARTIDO,Cod_postal FROM MAPINFO_LOCALIDADES  with(nolock) ", ""},
         {"v_ma_email", "", false, "", "", "SELECT top 1000 Evento FROM V_MA_EMAIL  with(nolock) ", ""},
-        {"V_TA_TECNICOS", "ju", false, "", "", "SELECT top 1000 DESCRIPCION,IDTECNICO FROM V_TA_TECNICOS with(nolock)    WHERE DESCRIPCION LIKE '%ju%'", "ju"},
+        {"V_TA_TECNICOS", "ju", false, "", "",
+         "SELECT top 1000 DESCRIPCION,IDTECNICO FROM V_TA_TECNICOS with(nolock)    WHERE DESCRIPCION LIKE '%ju%'",
+         "ju"},
         {"V_TA_ZONAS", "", false, "", "", "SELECT top 1000 Descripcion,Codigo FROM V_TA_ZONAS with(nolock)  ", ""},
         {"MA_DESTINATARIOS", "ro", false, "", "",
-         "SELECT  Nombre, Domicilio, CONCAT(Cliente, Codigo, Sucursal) AS Id From ma_destinatarios WHERE Nombre LIKE '%ro%'  ", "ro"},
-        {"V_MV_TROPA", "", false, "", "", "SELECT top 1000 FechaDte,Dte,IdTropa,Patente,Chofer,NroGuia,CuitVendedor,id FROM V_MV_TROPA  with(nolock) ", ""},
+         "SELECT  Nombre, Domicilio, CONCAT(Cliente, Codigo, Sucursal) AS Id From ma_destinatarios WHERE Nombre LIKE "
+         "'%ro%'  ",
+         "ro"},
+        {"V_MV_TROPA", "", false, "", "",
+         "SELECT top 1000 FechaDte,Dte,IdTropa,Patente,Chofer,NroGuia,CuitVendedor,id FROM V_MV_TROPA  with(nolock) ",
+         ""},
     };
     for (const Caso& c : casos) {
-        db.Run("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('TOPCONSART', 'USACONSULTALIKE', 'CONSULTAARTICULOCONIMAGEN')", {});
-        for (const QString& par : QString(c.ajustes).split(';', Qt::SkipEmptyParts)) config(par.section('=', 0, 0), par.section('=', 1));
+        db.Run(
+            "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('TOPCONSART', 'USACONSULTALIKE', "
+            "'CONSULTAARTICULOCONIMAGEN')",
+            {});
+        for (const QString& par : QString(c.ajustes).split(';', Qt::SkipEmptyParts))
+            config(par.section('=', 0, 0), par.section('=', 1));
         QString texto = c.texto;
         const ConsultaLike r = ArmarConsultaLike(c.tabla, texto, c.porCodigo, c.condicion);
         EXPECT_EQ(r.sql, c.sql) << c.tabla << " " << c.texto;
@@ -281,7 +313,8 @@ TEST_F(ConsultasTest, SubConsultaLikeDevuelveLaEleccionYLosAvisos) {
     ASSERT_EQ(despues.size(), antes.size() + DefinicionesConsulta::kLargoRegistro);
     EXPECT_EQ(despues.left(antes.size()), antes);
     EXPECT_EQ(despues.mid(antes.size(), 5), "TROPA");
-    EXPECT_EQ(bytes(DataFolder::file("CONSULTASLEN.kvr")), "\"V_MV_TROPA\",\"1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|\"\r\n");
+    EXPECT_EQ(bytes(DataFolder::file("CONSULTASLEN.kvr")),
+              "\"V_MV_TROPA\",\"1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|\"\r\n");
 
     // Recipients: the chosen Id split into its pieces; a cancel leaves them.
     answers.answerLookup(QStringList{"ABCD   CODIGO1234567SUC001"});

@@ -112,7 +112,8 @@ void GrabarAnchosConsulta(const QString& nombre, const QString& anchos, const QS
     copia.close();
     // The copy takes the original's place in one step: a failure at any point leaves the old
     // file whole instead of none at all.
-    if (!escrito || std::rename(QFile::encodeName(aux).constData(), QFile::encodeName(ruta).constData()) != 0) QFile::remove(aux);
+    if (!escrito || std::rename(QFile::encodeName(aux).constData(), QFile::encodeName(ruta).constData()) != 0)
+        QFile::remove(aux);
 }
 
 void DefinicionesConsultaTropa(const QString& tabla, const QString& ruta) {
@@ -130,7 +131,9 @@ void DefinicionesConsultaTropa(const QString& tabla, const QString& ruta) {
     };
     for (const Tropa& t : tropas) {
         if (tabla.compare(QLatin1String(t.tabla), Qt::CaseInsensitive) != 0) continue;
-        if (!DefinicionesConsulta::agregar(ruta, {QString::fromLatin1(t.titulo), tabla, QString::fromLatin1(t.campos), QString()})) return;
+        if (!DefinicionesConsulta::agregar(
+                ruta, {QString::fromLatin1(t.titulo), tabla, QString::fromLatin1(t.campos), QString()}))
+            return;
         GrabarAnchosConsulta(tabla, QString::fromLatin1(t.anchos), QFileInfo(ruta).absolutePath());
     }
 }
@@ -151,6 +154,7 @@ void CrearConsultasPorDefecto(const QString& ruta) {
     };
     for (const auto& d : defecto) {
         if (!DefinicionesConsulta::agregar(ruta, d))
-            throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo de consultas %1").arg(ruta), QStringLiteral("buzon"));
+            throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo de consultas %1").arg(ruta),
+                             QStringLiteral("buzon"));
     }
 }

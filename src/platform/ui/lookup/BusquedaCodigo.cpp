@@ -13,7 +13,8 @@ bool nombreSimple(const QString& tabla) {
     if (tabla.isEmpty()) return false;
     for (const QChar c : tabla) {
         const char16_t u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '.')) return false;
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '.'))
+            return false;
     }
     return true;
 }
@@ -36,8 +37,11 @@ BusquedaCodigo::Columnas BusquedaCodigo::columnas(const QString& tabla) const {
         for (int i = 0; i < rs.FieldCount(); ++i) {
             const QString nombre = rs.Fields(i).Name();
             const QString n = nombre.toUpper();
-            if (c.codigo.isEmpty() && (n == QLatin1String("CODIGO") || (n.startsWith(QLatin1String("ID")) && n.size() > 2))) c.codigo = nombre;
-            if (c.descripcion.isEmpty() && (n == QLatin1String("DESCRIPCION") || n == QLatin1String("NOMBRE") || n == QLatin1String("RAZON_SOCIAL")))
+            if (c.codigo.isEmpty() &&
+                (n == QLatin1String("CODIGO") || (n.startsWith(QLatin1String("ID")) && n.size() > 2)))
+                c.codigo = nombre;
+            if (c.descripcion.isEmpty() && (n == QLatin1String("DESCRIPCION") || n == QLatin1String("NOMBRE") ||
+                                            n == QLatin1String("RAZON_SOCIAL")))
                 c.descripcion = nombre;
         }
     } catch (const BuzonError&) {
@@ -64,7 +68,8 @@ void BusquedaCodigo::Busqueda() {
                                {texto + QLatin1Char('%'), QLatin1Char('%') + texto + QLatin1Char('%')});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString codigo = rs.Fields(0).Value().toString().trimmed();
-        auto* item = new QListWidgetItem(codigo + QStringLiteral("  ") + rs.Fields(1).Value().toString().trimmed(), this);
+        auto* item =
+            new QListWidgetItem(codigo + QStringLiteral("  ") + rs.Fields(1).Value().toString().trimmed(), this);
         item->setData(Qt::UserRole, codigo);
     }
     if (count() > 0) setCurrentRow(0);
