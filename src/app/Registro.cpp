@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "contacts/Consultas.h"
 #include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
 #include "core/Registro.h"
@@ -19,5 +20,6 @@ void RegistrarSubsistemas() {
     RegistrarMailbox();
     RegistrarUtil();
     RegistrarReports();
+    RegistrarConsultas();
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

@@ -92,6 +92,7 @@ bool prepararYValidar() {
         principal.Connection().DefaultDatabase = principal.Database;
         LookupWindow::instance().setConnection(&principal);
         const QString definiciones = DefinicionesConsulta::archivo();
+        LookupWindow::instance().DefinitionsFile = definiciones;
         if (!QFile::exists(definiciones)) CrearConsultasPorDefecto(definiciones);
         CargarConfiguracion(DataFolder::path());
     }

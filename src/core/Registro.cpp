@@ -18,6 +18,7 @@ struct Ranuras {
     Aviso aviso;
     VentanaImagen ventanaImagen;
     VistaPrevia vistaPrevia;
+    BusquedaLike busquedaLike;
 };
 
 Ranuras& ranuras() {
@@ -63,6 +64,7 @@ void registrar(ImpresorReportes slot) { ranuras().impresorReportes = std::move(s
 void registrar(Aviso slot) { ranuras().aviso = std::move(slot); }
 void registrar(VentanaImagen slot) { ranuras().ventanaImagen = std::move(slot); }
 void registrar(VistaPrevia slot) { ranuras().vistaPrevia = std::move(slot); }
+void registrar(BusquedaLike slot) { ranuras().busquedaLike = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -92,5 +94,6 @@ const ImpresorReportes& impresorReportes() { return ranuras().impresorReportes; 
 const Aviso& aviso() { return ranuras().aviso; }
 const VentanaImagen& ventanaImagen() { return ranuras().ventanaImagen; }
 const VistaPrevia& vistaPrevia() { return ranuras().vistaPrevia; }
+const BusquedaLike& busquedaLike() { return ranuras().busquedaLike; }
 
 }  // namespace Registro

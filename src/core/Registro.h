@@ -73,6 +73,12 @@ struct VistaPrevia {
         mostrar;
 };
 
+// The LIKE search of the lookup window over a table: gives the trimmed key chosen (empty when
+// cancelled or when only a message was shown); the search text may come back changed.
+struct BusquedaLike {
+    std::function<QString(const QString& tabla, QString& textoBuscado, const QString& condicion)> buscar;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -82,6 +88,7 @@ void registrar(ImpresorReportes slot);
 void registrar(Aviso slot);
 void registrar(VentanaImagen slot);
 void registrar(VistaPrevia slot);
+void registrar(BusquedaLike slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -103,5 +110,6 @@ const ImpresorReportes& impresorReportes();
 const Aviso& aviso();
 const VentanaImagen& ventanaImagen();
 const VistaPrevia& vistaPrevia();
+const BusquedaLike& busquedaLike();
 
 }  // namespace Registro

@@ -27,7 +27,7 @@
 #include "fields/KeyPreview.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
-#include "lookup/LookupWindow.h"
+#include "core/Registro.h"
 #include "mail_send/MailEvents.h"
 #include "toolbar/DataEntryToolbar.h"
 #include "windows/SetupForm.h"
@@ -350,16 +350,11 @@ void frmeMail::ConsultarCampo() {
     const int index = campoActual_;
     const QString tag = TxtFields->tag(index).trimmed();
     if (tag.isEmpty()) return;
-    QString elegido;
-    try {
-        LookupWindow& lookup = LookupWindow::instance();
-        if (!lookup.connection()) lookup.setConnection(&ConexionPrincipal());
-        lookup.KeyField = QStringLiteral("EVENTO");
-        lookup.Show(QStringLiteral("SELECT Evento FROM %1 ORDER BY Evento").arg(tag));
-        elegido = lookup.SelectedValue().trimmed();
-    } catch (const BuzonError& e) {
-        MostrarError(e.info(), Dialogs::ErrorButtons, QStringLiteral("SubConsultaLike"));
-    }
+    // The LIKE search of the lookups, over the box's table with no text and no condition.
+    const auto& busqueda = Registro::busquedaLike();
+    if (!busqueda.buscar) return;
+    QString texto;
+    const QString elegido = busqueda.buscar(tag, texto, QString()).trimmed();
     // A cancelled lookup empties the box; the check of the name then says it is missing.
     TxtFields->setText(index, elegido);
     int enter = Qt::Key_Return;

@@ -217,12 +217,18 @@ TEST_F(FrmeMailTest, NombresConApostrofesNuncaLleganAlTextoDeLaSentencia) {
 TEST_F(FrmeMailTest, LaBusquedaCargaElEventoElegidoYCancelarPideUnNombre) {
     seed("INSERT INTO V_MA_EMAIL (Evento, Asunto, CodigoActivador) VALUES ('Recibo', 'Su recibo', '@CJA');"
          "INSERT INTO V_MA_EMAIL (Evento, Asunto, Baja) VALUES ('Anulado', 'x', NULL)");
+    // The LIKE search belongs to the lookups: here it answers what a user would have chosen.
+    QStringList pedidas;
+    QStringList respuestas{" Recibo ", ""};
+    Registro::registrar(Registro::BusquedaLike{[&](const QString& tabla, QString& texto, const QString& condicion) {
+        pedidas << tabla + "|" + texto + "|" + condicion;
+        return respuestas.takeFirst();
+    }});
     frmeMail* w = abrir();
     campo(w, 0)->setFocus();
     EXPECT_TRUE(find<QToolButton>(w, "CONSULTAR")->isEnabled());
-    answers.answerLookup(QStringList{"Recibo"});
     tecla(w, "CONSULTAR");
-    EXPECT_EQ(answers.lastLookup().columns, QStringList{"Evento"});
+    EXPECT_EQ(pedidas, QStringList{"v_ma_email||"});
     EXPECT_EQ(texto(w, 0), "Recibo");
     EXPECT_EQ(texto(w, 3), "Su recibo");
     EXPECT_EQ(tildados(w), QStringList{"@CJA"});  // one code: matched against the whole text
@@ -231,14 +237,15 @@ TEST_F(FrmeMailTest, LaBusquedaCargaElEventoElegidoYCancelarPideUnNombre) {
     EXPECT_FALSE(find<QToolButton>(w, "CONSULTAR")->isEnabled());  // that box has no lookup
 
     tecla(w, "CANCELAR");
-    answers.answerLookup(std::nullopt);
     answers.answer(Dialogs::OK);
     campo(w, 0)->setFocus();
     QTest::keyClick(campo(w, 0), Qt::Key_F5);
+    EXPECT_EQ(pedidas.size(), 2);
     EXPECT_EQ(answers.last().text, " Debe informar el Nombre del evento!");
 
     nombre(w, "Anulado");
     EXPECT_FALSE(find<QCheckBox>(w, "ChkFields_0")->isChecked());  // Baja Null: clear
+    Registro::registrar(Registro::BusquedaLike{});
 }
 
 TEST_F(FrmeMailTest, TeclasDePlanillaYReporte) {
