@@ -6,6 +6,7 @@
 #include "dataaccess/Recordset.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "printing/buffers/BufferImpresion.h"
+#include "printing/buffers/ValoresComprobante.h"
 #include "workstation/DataFolder.h"
 
 #include <QFile>
@@ -30,9 +31,9 @@ struct Pedido {
 };
 
 ResultadoGeneracion generar(Pedido p) {
-    return GeneraAuxiliarComprobantes(p.tc, p.sucursal, p.numero, p.letra, p.complemento, p.lineasTitulo, p.sucursalHasta,
-                                      p.numeroHasta, p.letraHasta, p.complementoHasta, p.listaIDs, p.listaIdComprobantes,
-                                      p.idtarea, p.flag);
+    return GeneraAuxiliarComprobantes(p.tc, p.sucursal, p.numero, p.letra, p.complemento, p.lineasTitulo,
+                                      p.sucursalHasta, p.numeroHasta, p.letraHasta, p.complementoHasta, p.listaIDs,
+                                      p.listaIdComprobantes, p.idtarea, p.flag);
 }
 
 Pedido uno(const QString& id, const QString& tc = QStringLiteral("FC")) {
@@ -57,14 +58,16 @@ protected:
     // A voucher shaped like the sample invoice: total, currency, business unit.
     void comprobante(const Cpte& c, double importe = 1210, const QString& moneda = QStringLiteral("   1"),
                      const QString& unidad = QStringLiteral("   1")) {
-        db.Run(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, Fecha, "
-                              "UNEGOCIO, Moneda, Importe) VALUES (?,?,?,?,?,?,'2026-12-01 10:30:00',?,?,?)"),
-               {c.tc, c.id, c.complemento, c.id.left(4), c.id.mid(4, 8), c.id.right(1), unidad, moneda, importe});
+        db.Run(
+            QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, Fecha, "
+                           "UNEGOCIO, Moneda, Importe) VALUES (?,?,?,?,?,?,'2026-12-01 10:30:00',?,?,?)"),
+            {c.tc, c.id, c.complemento, c.id.left(4), c.id.mid(4, 8), c.id.right(1), unidad, moneda, importe});
     }
     void nota(const Cpte& c, const QString& tipo, const QString& texto, double importe = 0, double sinIva = 0,
               const QVariant& id = QVariant()) {
-        db.Run(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, OBSERVACION, "
-                              "IMPORTE, IMPORTE_S_IVA, fechavj, NroViaje) VALUES (?,?,?,?,?,?,?,?,'2026-12-03 00:00:00','V-12')"),
+        db.Run(QStringLiteral(
+                   "INSERT INTO V_MV_CPTE_Observ (ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, OBSERVACION, "
+                   "IMPORTE, IMPORTE_S_IVA, fechavj, NroViaje) VALUES (?,?,?,?,?,?,?,?,'2026-12-03 00:00:00','V-12')"),
                {id, c.tc, c.id, c.complemento, tipo, texto, importe, sinIva});
     }
     void filaAjena(const QString& duenio, const QString& id) {
@@ -77,9 +80,10 @@ protected:
     QStringList filas(const Cpte& c) {
         QStringList out;
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT TIPO, SECCION, COLUMNA2 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TC = ? AND "
-                                        "IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? ORDER BY ID"),
-                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {usuario, c.tc, c.id, c.complemento});
+        db.OpenRecordset(
+            QStringLiteral("SELECT TIPO, SECCION, COLUMNA2 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TC = ? AND "
+                           "IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? ORDER BY ID"),
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {usuario, c.tc, c.id, c.complemento});
         for (; !rs.Eof(); rs.MoveNext())
             out << rs.Fields(0).Text() + "|" + rs.Fields(1).Text() + "|" + rs.Fields(2).Text();
         return out;
@@ -88,10 +92,11 @@ protected:
     QStringList distintos(const Cpte& c, const QString& columna) {
         QStringList out;
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT DISTINCT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? "
-                                        "AND IDCOMPLEMENTO = ?")
-                             .arg(columna),
-                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {usuario, c.tc, c.id, c.complemento});
+        db.OpenRecordset(
+            QStringLiteral("SELECT DISTINCT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? "
+                           "AND IDCOMPLEMENTO = ?")
+                .arg(columna),
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {usuario, c.tc, c.id, c.complemento});
         for (; !rs.Eof(); rs.MoveNext()) out << rs.Fields(0).Text();
         return out;
     }
@@ -126,35 +131,72 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaModoDeSeleccionLlenaElBufferConSusCom
     };
     const Caso casos[] = {
         {"un comprobante", uno("000100000015A"), true, {"FC/000100000015A/0"}, false},
-        {"rango, complemento aparte", rango("000100000010A", "000100000020A", "0", "0"), true,
-         {"FC/000100000010A/0", "FC/000100000015A/0", "FC/000100000020A/0"}, false},
-        {"rango de complementos", rango("000100000010A", "000100000020A", "0", "1"), true,
-         {"FC/000100000010A/0", "FC/000100000015A/0", "FC/000100000015A/1", "FC/000100000020A/0"}, false},
-        {"sin limites: todos desde el complemento", uno(""), true,
-         {"FC/000100000010A/0", "FC/000100000015A/0", "FC/000100000015A/1", "FC/000100000020A/0", "FC/000100000025A/0"}, false},
-        {"lista de numeros gana a la de IDs", con(Pedido(), [](Pedido& p) {
-             p.listaIdComprobantes = "'000100000025A', '000100000010A'";
-             p.listaIDs = "3";
-         }), true, {"FC/000100000010A/0", "FC/000100000025A/0"}, false},
-        {"Todo con una lista de IDs", con(Pedido(), [](Pedido& p) {
-             p.tc = "todo";
-             p.listaIDs = "6, 2";
-         }), true, {"FC/000100000015A/0", "NC/000100000015A/0"}, false},
-        {"lista de IDs de un tipo", con(Pedido(), [](Pedido& p) { p.listaIDs = "1,6"; }), true, {"FC/000100000010A/0"}, false},
-        {"flag conserva las filas anteriores", con(uno("000100000020A"), [](Pedido& p) { p.flag = true; }), true,
-         {"FC/000100000020A/0"}, true},
+        {"rango, complemento aparte",
+         rango("000100000010A", "000100000020A", "0", "0"),
+         true,
+         {"FC/000100000010A/0", "FC/000100000015A/0", "FC/000100000020A/0"},
+         false},
+        {"rango de complementos",
+         rango("000100000010A", "000100000020A", "0", "1"),
+         true,
+         {"FC/000100000010A/0", "FC/000100000015A/0", "FC/000100000015A/1", "FC/000100000020A/0"},
+         false},
+        {"sin limites: todos desde el complemento",
+         uno(""),
+         true,
+         {"FC/000100000010A/0", "FC/000100000015A/0", "FC/000100000015A/1", "FC/000100000020A/0", "FC/000100000025A/0"},
+         false},
+        {"lista de numeros gana a la de IDs",
+         con(Pedido(),
+             [](Pedido& p) {
+                 p.listaIdComprobantes = "'000100000025A', '000100000010A'";
+                 p.listaIDs = "3";
+             }),
+         true,
+         {"FC/000100000010A/0", "FC/000100000025A/0"},
+         false},
+        {"Todo con una lista de IDs",
+         con(Pedido(),
+             [](Pedido& p) {
+                 p.tc = "todo";
+                 p.listaIDs = "6, 2";
+             }),
+         true,
+         {"FC/000100000015A/0", "NC/000100000015A/0"},
+         false},
+        {"lista de IDs de un tipo",
+         con(Pedido(), [](Pedido& p) { p.listaIDs = "1,6"; }),
+         true,
+         {"FC/000100000010A/0"},
+         false},
+        {"flag conserva las filas anteriores",
+         con(uno("000100000020A"), [](Pedido& p) { p.flag = true; }),
+         true,
+         {"FC/000100000020A/0"},
+         true},
         {"ninguno coincide", uno("000100000099A"), true, {}, false},
-        {"complemento rechazado", con(uno("000100000015A"), [](Pedido& p) { p.complemento = "0 OR 1=1"; }), false, {}, true},
-        {"complemento vacio rechazado", con(uno("000100000015A"), [](Pedido& p) { p.complemento = ""; }), false, {}, true},
+        {"complemento rechazado",
+         con(uno("000100000015A"), [](Pedido& p) { p.complemento = "0 OR 1=1"; }),
+         false,
+         {},
+         true},
+        {"complemento vacio rechazado",
+         con(uno("000100000015A"), [](Pedido& p) { p.complemento = ""; }),
+         false,
+         {},
+         true},
         {"lista de IDs rechazada", con(Pedido(), [](Pedido& p) { p.listaIDs = "1) OR (1=1"; }), false, {}, true},
-        {"lista de numeros rechazada", con(Pedido(), [](Pedido& p) { p.listaIdComprobantes = "'0001' OR '1'='1'"; }), false,
-         {}, true},
+        {"lista de numeros rechazada",
+         con(Pedido(), [](Pedido& p) { p.listaIdComprobantes = "'0001' OR '1'='1'"; }),
+         false,
+         {},
+         true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTE"));
-        filaAjena(usuario, QStringLiteral("000100000099B"));     // an earlier run of this user
-        filaAjena(QStringLiteral("OTRO|PEPE"), f15.id);            // another user's rows of the same voucher
+        filaAjena(usuario, QStringLiteral("000100000099B"));  // an earlier run of this user
+        filaAjena(QStringLiteral("OTRO|PEPE"), f15.id);       // another user's rows of the same voucher
         Pedido pedido = caso.pedido;
         const ResultadoGeneracion r = generar(pedido);
         EXPECT_EQ(r.aceptada, caso.aceptada) << r.motivo.toStdString();
@@ -186,8 +228,8 @@ TEST_F(GeneraAuxiliarComprobantesTest, TodoDevuelveElTipoDelPrimeroYCadaComproba
     p.tc = "Todo";
     p.listaIDs = "2,1";
     GeneraAuxiliarComprobantes(p.tc, p.sucursal, p.numero, p.letra, p.complemento, p.lineasTitulo, p.sucursalHasta,
-                               p.numeroHasta, p.letraHasta, p.complementoHasta, p.listaIDs, p.listaIdComprobantes, p.idtarea,
-                               p.flag);
+                               p.numeroHasta, p.letraHasta, p.complementoHasta, p.listaIDs, p.listaIdComprobantes,
+                               p.idtarea, p.flag);
     EXPECT_EQ(p.tc, "NC");
     EXPECT_EQ(cuenta("TC = 'NC' AND IDCOMPROBANTE = '000100000015A'"), 1);
     EXPECT_EQ(cuenta("TC = 'FC' AND IDCOMPROBANTE = '000100000010A'"), 1);
@@ -211,26 +253,44 @@ TEST_F(GeneraAuxiliarComprobantesTest, LaPosicionDelLogoSigueLaClaveDeSuTipo) {
         QString logo;
     };
     const Caso casos[] = {
-        {"otros SI, izquierda NO: centrado", {"PrintLogo_Otros=SI", "FORMULARIOS_LOGO_IZQUIERDA=NO"}, "OT", "000100000001X", "", "CE"},
+        {"otros SI, izquierda NO: centrado",
+         {"PrintLogo_Otros=SI", "FORMULARIOS_LOGO_IZQUIERDA=NO"},
+         "OT",
+         "000100000001X",
+         "",
+         "CE"},
         {"factura sin clave", {"PrintLogo_Otros=SI"}, "FC", "000100000001A", "", "NO"},
-        {"factura a la izquierda", {"PrintLogo_FC_NC_ND=si", "FORMULARIOS_LOGO_IZQUIERDA= SI "}, "FC", "000100000001A", "", "IZ"},
+        {"factura a la izquierda",
+         {"PrintLogo_FC_NC_ND=si", "FORMULARIOS_LOGO_IZQUIERDA= SI "},
+         "FC",
+         "000100000001A",
+         "",
+         "IZ"},
         {"proforma", {"PrintLogo_Proforma=SI", "PrintLogo_Otros=NO"}, "FP", "000100000001B", "", "CE"},
         {"Todo sigue al primero", {"PrintLogo_FC_NC_ND=SI"}, "Todo", "000100000001A", "1,2", "CE"},
-        {"Todo con una orden primero", {"PrintLogo_Otros=SI", "PrintLogo_FC_NC_ND=NO"}, "Todo", "000100000001X", "2,3", "NO"},
+        {"Todo con una orden primero",
+         {"PrintLogo_Otros=SI", "PrintLogo_FC_NC_ND=NO"},
+         "Todo",
+         "000100000001X",
+         "2,3",
+         "NO"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        db.Run(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'PrintLogo%' OR CLAVE = 'FORMULARIOS_LOGO_IZQUIERDA'"));
-        for (const QString& c : caso.claves) GrabaDfg(c.section('=', 0, 0), c.section('=', 1), QString(), false, kGrupoDatos, false);
+        db.Run(QStringLiteral(
+            "DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'PrintLogo%' OR CLAVE = 'FORMULARIOS_LOGO_IZQUIERDA'"));
+        for (const QString& c : caso.claves)
+            GrabaDfg(c.section('=', 0, 0), c.section('=', 1), QString(), false, kGrupoDatos, false);
         Pedido p = caso.listaIDs.isEmpty() ? uno(caso.id, caso.tc) : Pedido();
         if (!caso.listaIDs.isEmpty()) {
             p.tc = caso.tc;
             p.listaIDs = caso.listaIDs;
         }
         generar(p);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT muestra_logo FROM AUX_MV_CPTEQR WHERE IdComprobante = '%1'").arg(caso.id))
-                      .toString(),
-                  caso.logo);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT muestra_logo FROM AUX_MV_CPTEQR WHERE IdComprobante = '%1'").arg(caso.id))
+                .toString(),
+            caso.logo);
     }
 }
 
@@ -243,7 +303,9 @@ TEST_F(GeneraAuxiliarComprobantesTest, LaFilaDeEncabezadoLlevaLaPrimeraNotaEnOUn
     };
     const Caso casos[] = {
         {"sin notas", {}, "", {"|."}},
-        {"dos notas, vale la primera con sus apostrofos", {"Atención: Sr. O'Brien - 'Compras'", "segunda"}, "",
+        {"dos notas, vale la primera con sus apostrofos",
+         {"Atención: Sr. O'Brien - 'Compras'", "segunda"},
+         "",
          {"|Atención: Sr. O'Brien - 'Compras'"}},
         {"una tarea: sin fila de encabezado", {"Encabezado"}, "   1", {}},
     };
@@ -259,8 +321,8 @@ TEST_F(GeneraAuxiliarComprobantesTest, LaFilaDeEncabezadoLlevaLaPrimeraNotaEnOUn
         generar(p);
         QStringList filasLeidas;
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT TIPO, ENCABEZADO FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ? ORDER BY ID"), rs,
-                         Ado::adOpenForwardOnly, Ado::adLockReadOnly, {c.id});
+        db.OpenRecordset(QStringLiteral("SELECT TIPO, ENCABEZADO FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ? ORDER BY ID"),
+                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {c.id});
         for (; !rs.Eof(); rs.MoveNext()) filasLeidas << rs.Fields(0).Text() + "|" + rs.Fields(1).Text();
         EXPECT_EQ(filasLeidas, caso.filas);
     }
@@ -280,14 +342,16 @@ TEST_F(GeneraAuxiliarComprobantesTest, BloquesDeTituloYOtrosConceptos) {
         qint16 lineas;
         QStringList tipos;
     };
-    for (const Bloque& bloque : {Bloque{3, {"3", "M", "3"}}, Bloque{0, {"M"}}, Bloque{2, {"3", "M"}}, Bloque{-2, {"3"}}}) {
+    for (const Bloque& bloque :
+         {Bloque{3, {"3", "M", "3"}}, Bloque{0, {"M"}}, Bloque{2, {"3", "M"}}, Bloque{-2, {"3"}}}) {
         SCOPED_TRACE(bloque.lineas);
         Pedido p = uno(a.id);
         p.lineasTitulo = bloque.lineas;
         generar(p);
         QStringList esperadas = {"||"};  // the header row
         for (const QString& t : bloque.tipos) esperadas << t + "|" + (t == "M" ? titulo : "") + "|";
-        esperadas << "OC||Seguro" << "OC||Flete urgente";
+        esperadas << "OC||Seguro"
+                  << "OC||Flete urgente";
         EXPECT_EQ(filas(a), esperadas);
     }
 
@@ -309,9 +373,10 @@ TEST_F(GeneraAuxiliarComprobantesTest, BloquesDeTituloYOtrosConceptos) {
         EXPECT_EQ(r.fallas, 0);
         QStringList leidas;
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT COLUMNA6, COLUMNA7, COLUMNA1, COLUMNA3, COLUMNA4, COLUMNA5, COLUMNA8, COLUMNA12, "
-                                        "COLUMNA13 FROM AUX_MV_CPTE WHERE TIPO = 'OC' ORDER BY ID"),
-                         rs);
+        db.OpenRecordset(
+            QStringLiteral("SELECT COLUMNA6, COLUMNA7, COLUMNA1, COLUMNA3, COLUMNA4, COLUMNA5, COLUMNA8, COLUMNA12, "
+                           "COLUMNA13 FROM AUX_MV_CPTE WHERE TIPO = 'OC' ORDER BY ID"),
+            rs);
         for (; !rs.Eof(); rs.MoveNext()) {
             leidas << rs.Fields(0).Text() + "|" + rs.Fields(1).Text();
             for (int i = 2; i <= 6; ++i) EXPECT_EQ(rs.Fields(i).Text(), "");
@@ -350,9 +415,12 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaFilaDelComprobanteLlevaSuEncabezadoIm
     EXPECT_EQ(r.comprobantes, 2);
     EXPECT_EQ(r.fallas, 0);
 
-    EXPECT_EQ(filas(pesos), (QStringList{"||", "3||", "M|Otros Conceptos - Observaciones - Comentarios|", "3||", "OC||Flete", "||"}));
-    EXPECT_EQ(scalar("SELECT PIEDEPAGINA FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = '000100000001A' ORDER BY ID DESC LIMIT 1").toString(),
-              "Gracias por su compra, 'hasta pronto'");
+    EXPECT_EQ(filas(pesos),
+              (QStringList{"||", "3||", "M|Otros Conceptos - Observaciones - Comentarios|", "3||", "OC||Flete", "||"}));
+    EXPECT_EQ(
+        scalar("SELECT PIEDEPAGINA FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = '000100000001A' ORDER BY ID DESC LIMIT 1")
+            .toString(),
+        "Gracias por su compra, 'hasta pronto'");
     EXPECT_EQ(distintos(pesos, "ENCABEZADO"), QStringList{"Atención: Sr. O'Brien"});
     EXPECT_EQ(distintos(pesos, "IMPORTEENLETRAS"), QStringList{" un mil quinientos Pesos con 50/100"});
     EXPECT_EQ(distintos(pesos, "FORMADEPAGO"), QStringList{QString(250, QLatin1Char('p'))});
@@ -382,10 +450,11 @@ TEST_F(GeneraAuxiliarComprobantesTest, UnPasoQueFallaPierdeSuFilaYLosSiguientesS
     nota(c, "OC", "Flete", 100, 100);
     nota(c, "PP", "Pie");
     // The title rows are refused, and the electronic vouchers' table is a view that cannot be read.
-    seed(QStringLiteral("CREATE TRIGGER NO_TITULOS BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = 'M' "
-                        "BEGIN SELECT RAISE(ABORT, 'titulo rechazado'); END;"
-                        "ALTER TABLE V_MV_CPTE_ELECTRONICOS RENAME TO V_MV_CPTE_ELECTRONICOS_X;"
-                        "CREATE VIEW V_MV_CPTE_ELECTRONICOS AS SELECT CAE FROM TABLA_QUE_NO_EXISTE;"));
+    seed(
+        QStringLiteral("CREATE TRIGGER NO_TITULOS BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = 'M' "
+                       "BEGIN SELECT RAISE(ABORT, 'titulo rechazado'); END;"
+                       "ALTER TABLE V_MV_CPTE_ELECTRONICOS RENAME TO V_MV_CPTE_ELECTRONICOS_X;"
+                       "CREATE VIEW V_MV_CPTE_ELECTRONICOS AS SELECT CAE FROM TABLA_QUE_NO_EXISTE;"));
     const ResultadoGeneracion r = generar(uno(c.id));
     EXPECT_TRUE(r.aceptada);
     EXPECT_EQ(r.comprobantes, 1);
@@ -393,4 +462,39 @@ TEST_F(GeneraAuxiliarComprobantesTest, UnPasoQueFallaPierdeSuFilaYLosSiguientesS
     EXPECT_EQ(filas(c), (QStringList{"||", "3||", "3||", "OC||Flete", "||"}));
     EXPECT_EQ(distintos(c, "IMPORTEENLETRAS"), QStringList{" cien Pesos con 00/100"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM AUX_MV_CPTEQR").toInt(), 1);
+}
+
+TEST_F(GeneraAuxiliarComprobantesTest, ValoresDeCadaComprobante) {
+    seed(
+        QStringLiteral("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CAE) VALUES "
+                       "('NC', '000100001234A', 0, '71111111111111'), ('FCE', '000100001234A', 0, '72222222222222');"
+                       "INSERT INTO ta_monedas (Codigo, Descripcion) VALUES ('   2', 'Dólares');"));
+    struct Caso {
+        const char* nombre;
+        QString tc, id, codAfip, moneda, importe;
+        QString cae;
+        bool fce;
+        QString codigoMoneda, letras;
+    };
+    const Caso casos[] = {
+        {"nota de credito con CAE", "NC", " 000100001234A ", "3", "", "1500,5", "71111111111111", false, "1",
+         "un mil quinientos Pesos con 50/100"},
+        {"FCE sin CAE aunque lo tenga", "FCE", "000100001234A", "201", "1", "10", "", true, "1",
+         "diez Pesos con 00/100"},
+        {"codigo 206 es FCE, moneda 2", "FC", "000100009999B", "206", "2", "21000", "", true, "2",
+         "veintiun mil Dólares con 00/100"},
+        {"codigo 204 no es FCE, moneda 0", "FC", "000100009999B", "204", "0", "0", "", false, "0",
+         "cero Pesos con 00/100"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const ValoresComprobante v = CalcularValoresComprobante(sesion.ConexionPrincipal(), caso.tc, caso.id, "0",
+                                                                caso.codAfip, caso.moneda, caso.importe);
+        EXPECT_EQ(v.cae, caso.cae);
+        EXPECT_EQ(v.esFCE, caso.fce);
+        EXPECT_EQ(v.codigoMoneda, caso.codigoMoneda);
+        EXPECT_EQ(v.importeEnLetras, caso.letras);
+        EXPECT_EQ(v.sucursalCpte + "|" + v.numeroCpte + "|" + v.letraCpte,
+                  caso.id.trimmed().left(4) + "|" + caso.id.trimmed().mid(4, 8) + "|" + caso.id.trimmed().right(1));
+    }
 }

@@ -64,7 +64,8 @@ QString textoNumero(const QVariant& valor) { return CommonTools::NullToText(valo
 // stored text is the same as when the literal was pasted into the statement.
 QVariant textoDeLiteral(const DataAccess& db, const QVariant& valor) {
     const QString literal = db.SqlValue(valor, QStringLiteral("'"));
-    if (literal.size() < 2 || !literal.startsWith(QLatin1Char('\'')) || !literal.endsWith(QLatin1Char('\''))) return valor;
+    if (literal.size() < 2 || !literal.startsWith(QLatin1Char('\'')) || !literal.endsWith(QLatin1Char('\'')))
+        return valor;
     return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
 }
 
@@ -145,16 +146,18 @@ void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
                                       "VALUES (?,?,?,?,'M',?)"),
                        c.claveFila() << titulo);
         else
-            c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
-                       c.claveFila());
+            c.escribir(
+                QStringLiteral(
+                    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
+                c.claveFila());
         ++fila;
     } while (fila < c.lineasTitulo);
 }
 
 const QStringList& notasEN(Corrida& c) {
     if (!c.notasENLeidas) {
-        c.notasENLeidas = true;
         c.notasEN = c.notas(QStringLiteral("EN"));
+        c.notasENLeidas = true;
     }
     return c.notasEN;
 }
@@ -194,9 +197,10 @@ void insumosPendientesDelPedido(Corrida&) {}
 void otrosConceptos(Corrida& c) {
     if (!c.idtarea.isEmpty()) return;
     Recordset rs;
-    c.db.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
-                                      "AND Tipo_Obs = 'OC' ORDER BY ID"),
-                       rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c.filtroCpte());
+    c.db.OpenRecordset(
+        QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
+                       "AND Tipo_Obs = 'OC' ORDER BY ID"),
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c.filtroCpte());
     if (rs.Eof()) return;
     GeneraAuxiliarTitulo(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
     const auto importe = [&c](const QString& texto) -> QString {
@@ -212,11 +216,12 @@ void otrosConceptos(Corrida& c) {
             const QString texto = rs.Fields(QStringLiteral("Observacion")).Text().trimmed().remove(QLatin1Char('\''));
             const QVariant fecha = textoDeLiteral(c.db, rs.Fields(QStringLiteral("fechavj")).Value());
             const QVariant viaje = textoDeLiteral(c.db, rs.Fields(QStringLiteral("NroViaje")).Value());
-            c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
-                                      "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
-                                      "VALUES (?,?,?,?,'OC','',?,'','','',?,?,'',?,?)"),
-                       c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva) << importe(sinIva) << fecha
-                                     << viaje);
+            c.escribir(
+                QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
+                               "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
+                               "VALUES (?,?,?,?,'OC','',?,'','','',?,?,'',?,?)"),
+                c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva) << importe(sinIva) << fecha
+                              << viaje);
         });
     }
 }
@@ -231,7 +236,8 @@ void filaPieDePagina(Corrida& c) {
                c.claveFila() << notas.first());
 }
 
-const QString kFiltroFilas = QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+const QString kFiltroFilas =
+    QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
 
 void importeEnLetras(Corrida& c) {
     c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = ?") + kFiltroFilas,
@@ -250,7 +256,8 @@ void formaDePago(Corrida& c) {
     if (unidad.isEmpty()) return;
     const QString texto = CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago);
     if (texto.isEmpty()) return;
-    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET FormaDePago = ?") + kFiltroFilas, QVariantList{texto} + c.filtroFilas());
+    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET FormaDePago = ?") + kFiltroFilas,
+               QVariantList{texto} + c.filtroFilas());
 }
 
 // The company-logo position of the run: the logo key of the voucher type, then left or centre.
@@ -277,6 +284,11 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
                                                const QString& idtarea, bool flag) {
     ResultadoGeneracion rechazo;
     rechazo.aceptada = false;
+    const auto rechazar = [&rechazo](const QString& motivo) {
+        rechazo.motivo = motivo;
+        LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, motivo, kRutina}, kRutina);
+        return rechazo;
+    };
     const bool todo = igual(tc.trimmed(), "Todo");
 
     // The selection, checked whole before anything is read or cleared.
@@ -289,18 +301,18 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
     if (!listaIdComprobantes.trimmed().isEmpty()) {
         const auto lista = listaDeComprobantes(listaIdComprobantes);
         if (!lista) {
-            rechazo.motivo = QStringLiteral("La lista de comprobantes \"%1\" no es válida: se esperan números de 13 caracteres "
-                                            "entre apóstrofos, separados por comas.")
-                                 .arg(listaIdComprobantes);
-            return rechazo;
+            return rechazar(
+                QStringLiteral("La lista de comprobantes \"%1\" no es válida: se esperan números de 13 caracteres "
+                               "entre apóstrofos, separados por comas.")
+                    .arg(listaIdComprobantes));
         }
         condicion = QStringLiteral("TC = ? AND IdComprobante IN (%1)").arg(marcas(lista->size()));
         valores = QVariantList{tipo} + *lista;
     } else if (listaIDs.trimmed().isEmpty()) {
         static const QRegularExpression entero(QStringLiteral("^\\s*[+-]?[0-9]{1,18}\\s*$"));
         if (!entero.match(idcomplemento).hasMatch()) {
-            rechazo.motivo = QStringLiteral("El complemento \"%1\" del comprobante no es un número entero.").arg(idcomplemento);
-            return rechazo;
+            return rechazar(
+                QStringLiteral("El complemento \"%1\" del comprobante no es un número entero.").arg(idcomplemento));
         }
         const qint64 desdeComplemento = idcomplemento.trimmed().toLongLong();
         const QString desde = (sucursal + numero + letra).trimmed();
@@ -316,10 +328,10 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
         }
     } else {
         if (!idsLeidos) {
-            rechazo.motivo = QStringLiteral("La lista de identificadores \"%1\" no es válida: se esperan números enteros "
-                                            "separados por comas.")
-                                 .arg(listaIDs);
-            return rechazo;
+            return rechazar(
+                QStringLiteral("La lista de identificadores \"%1\" no es válida: se esperan números enteros "
+                               "separados por comas.")
+                    .arg(listaIDs));
         }
         if (todo) {
             condicion = QStringLiteral("ID IN (%1)").arg(marcas(ids.size()));
@@ -346,8 +358,9 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
         c.paso([&] {
             if (ids.isEmpty()) return;
             Recordset rs;
-            db.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE ID IN (%1) ORDER BY ID").arg(marcas(ids.size())), rs,
-                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, ids);
+            db.OpenRecordset(
+                QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE ID IN (%1) ORDER BY ID").arg(marcas(ids.size())), rs,
+                Ado::adOpenForwardOnly, Ado::adLockReadOnly, ids);
             if (rs.Eof()) return;
             const QString primero = rs.Fields(0).Text().trimmed();
             for (const char* t : {"FC", "NC", "ND", "FCE", "FP", "NCFP"})
@@ -363,8 +376,9 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
         Recordset rs;
         bool leida = false;
         c.paso([&] {
-            db.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE ") + condicion + QStringLiteral(" ORDER BY ID"), rs,
-                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
+            db.OpenRecordset(
+                QStringLiteral("SELECT * FROM V_MV_CPTE WHERE ") + condicion + QStringLiteral(" ORDER BY ID"), rs,
+                Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
             leida = true;
         });
         if (!flag) c.paso([&] { BufferImpresion::BorrarUsuario(db, c.usuario); });
@@ -378,11 +392,11 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.unidadNegocio.clear();
             c.v = ValoresComprobante();
             c.paso([&] {
-                c.v = CalcularValoresComprobante(db, c.tc, rs.Fields(QStringLiteral("IdComprobante")).Text(),
-                                                 rs.Fields(QStringLiteral("IdComplemento")).Text(),
-                                                 rs.Fields(QStringLiteral("CodCpteAfip")).Text(),
-                                                 rs.Fields(QStringLiteral("Moneda")).Text(),
-                                                 textoNumero(rs.Fields(QStringLiteral("Importe")).Value()), &c.resultado.fallas);
+                c.v = CalcularValoresComprobante(
+                    db, c.tc, rs.Fields(QStringLiteral("IdComprobante")).Text(),
+                    rs.Fields(QStringLiteral("IdComplemento")).Text(), rs.Fields(QStringLiteral("CodCpteAfip")).Text(),
+                    rs.Fields(QStringLiteral("Moneda")).Text(),
+                    textoNumero(rs.Fields(QStringLiteral("Importe")).Value()), &c.resultado.fallas);
                 c.unidadNegocio = rs.Fields(QStringLiteral("UNegocio")).Text();
             });
             c.paso([&] { filaEncabezado(c); });

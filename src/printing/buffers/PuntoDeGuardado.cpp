@@ -5,7 +5,7 @@
 namespace {
 // Nested savepoints get their own names, so a failure deep inside rolls back only its own level.
 thread_local int profundidad = 0;
-}
+}  // namespace
 
 PuntoDeGuardado::PuntoDeGuardado(DataAccess& db) : db_(db), nombre_(QStringLiteral("sp_buffer_%1").arg(profundidad)) {
     if (db_.dialect() == SqlDialect::SqlServer)

@@ -45,8 +45,9 @@ ValoresComprobante CalcularValoresComprobante(DataAccess& db, const QString& tc,
     ValoresComprobante v;
     const QString id = idComprobante.trimmed();
     if (esTipoElectronico(tc))
-        v.cae = primerValor(db, QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = ? AND TC = ?"),
-                            {id, tc}, fallas);
+        v.cae =
+            primerValor(db, QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = ? AND TC = ?"),
+                        {id, tc}, fallas);
     v.esFCE = esCodigoFCE(codCpteAfip);
     v.codigoMoneda = moneda.trimmed().isEmpty() ? QStringLiteral("1") : moneda;
 
