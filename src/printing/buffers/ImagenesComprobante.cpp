@@ -11,10 +11,13 @@
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
+#include "printing/buffers/PuntoDeGuardado.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -97,8 +100,14 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
     if (!PuedeAbrirArchivo(rutaLogo)) rutaLogo.clear();
 
     // The old images go only when the new row is written: a voucher never loses its images to
-    // a failed write.
-    Transaction transaccion(db);
+    // a failed write. Inside a caller's transaction (a generation run) a savepoint does that,
+    // so a failure here undoes this row alone and not the caller's work.
+    std::optional<Transaction> transaccion;
+    std::optional<PuntoDeGuardado> punto;
+    if (db.Connection().inTransaction())
+        punto.emplace(db);
+    else
+        transaccion.emplace(db);
     db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"), {cpte.tc, cpte.idComprobante()});
     Recordset rs;
     db.OpenRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, Ado::adOpenDynamic, Ado::adLockOptimistic);
@@ -118,6 +127,7 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
     if (conLogo) CargarArchivoEnCampoPorBloques(rs.Fields(QStringLiteral("LOGO_EMPRESA")), rutaLogo);
     rs.Update();
     rs.Close();
-    transaccion.commit();
+    if (punto) punto->liberar();
+    if (transaccion) transaccion->commit();
     if (!rutaQR.isEmpty()) QFile::remove(rutaQR);  // the image lives in the row now
 }

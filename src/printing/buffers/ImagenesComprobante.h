@@ -21,5 +21,5 @@ struct ComprobanteImagenes {
 // "cfgFechaInicioeFacARCA", 01/12/2024 when unset) and the company logo ("logo.jpg" in the
 // folder of "RutaImagenes"). The row is written even when no QR image could be made; only
 // database failures reach the caller (as BuzonError), and the old row is replaced in one
-// transaction, so a failure leaves it in place.
+// transaction (a savepoint inside a caller's transaction), so a failure leaves it in place.
 void GrabarImagenesComprobante(const ComprobanteImagenes& cpte);

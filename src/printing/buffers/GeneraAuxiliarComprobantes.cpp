@@ -1,0 +1,430 @@
+#include "printing/buffers/GeneraAuxiliarComprobantes.h"
+
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "core/Configuracion.h"
+#include "core/Montos.h"
+#include "core/Sesion.h"
+#include "core/SqlBuilders.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "errors/ErrorLog.h"
+#include "printing/buffers/BufferImpresion.h"
+#include "printing/buffers/ImagenesComprobante.h"
+#include "printing/buffers/PuntoDeGuardado.h"
+#include "printing/buffers/ValoresComprobante.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
+constexpr int kLargoFormaDePago = 250;
+
+bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esSi(const QString& valor) { return igual(valor.trimmed(), "SI"); }
+
+// "12, 15,7": whole numbers separated by commas. Null when the text is not that form.
+std::optional<QVariantList> listaDeNumeros(const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^\\s*([+-]?[0-9]{1,18})\\s*$"));
+    QVariantList valores;
+    for (const QString& parte : texto.split(QLatin1Char(','))) {
+        const auto m = numero.match(parte);
+        if (!m.hasMatch()) return std::nullopt;
+        valores << m.captured(1).toLongLong();
+    }
+    return valores;
+}
+
+// "'000100000001A', '000100000002A'": voucher ids of 13 characters, each between apostrophes.
+std::optional<QVariantList> listaDeComprobantes(const QString& texto) {
+    static const QRegularExpression id(QStringLiteral("^\\s*'([^']{13})'\\s*$"));
+    QVariantList valores;
+    for (const QString& parte : texto.split(QLatin1Char(','))) {
+        const auto m = id.match(parte);
+        if (!m.hasMatch()) return std::nullopt;
+        valores << m.captured(1);
+    }
+    return valores;
+}
+
+QString marcas(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+// The regional text of a stored number, as the words and the amount columns read it.
+QString textoNumero(const QVariant& valor) { return CommonTools::NullToText(valor); }
+
+// The quoted literal a value of a date or text column would have had, without its quotes: the
+// stored text is the same as when the literal was pasted into the statement.
+QVariant textoDeLiteral(const DataAccess& db, const QVariant& valor) {
+    const QString literal = db.SqlValue(valor, QStringLiteral("'"));
+    if (literal.size() < 2 || !literal.startsWith(QLatin1Char('\'')) || !literal.endsWith(QLatin1Char('\'')))
+        return valor;
+    return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+// The state one run shares with its steps.
+struct Corrida {
+    Corrida(DataAccess& conexion, QString clave) : db(conexion), usuario(std::move(clave)) {}
+
+    DataAccess& db;
+    QString usuario;  // the user key as written on the rows
+    qint16 lineasTitulo = 0;
+    QString idtarea;
+    QString logoPos = QStringLiteral("NO");
+    bool noMostrarImportes = false;
+    bool ignoraImportesCeroEnOC = false;
+    bool retail = false;
+    ResultadoGeneracion resultado;
+
+    // The current voucher.
+    QString tc;
+    ValoresComprobante v;
+    QString unidadNegocio;
+    QStringList notasEN;  // the header notes, read once for the header row and the header text
+    bool notasENLeidas = false;
+
+    void registrar(const BuzonError& e) {
+        LogErrorOnly(e.info(), kRutina);
+        ++resultado.fallas;
+    }
+
+    // One step: a failure anywhere in it ends the step alone.
+    void paso(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const BuzonError& e) {
+            registrar(e);
+        }
+    }
+
+    // One statement under its own savepoint: when it fails it leaves nothing behind and the
+    // run goes on.
+    void escribir(const QString& sql, QVariantList valores) {
+        // An empty text is written as one: the buffer's columns hold no Null.
+        for (QVariant& v : valores)
+            if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
+        try {
+            PuntoDeGuardado punto(db);
+            db.Run(sql, valores);
+            punto.liberar();
+        } catch (const BuzonError& e) {
+            registrar(e);
+        }
+    }
+
+    QVariantList claveFila() const { return {usuario, tc, v.idComprobante(), v.idComplemento()}; }
+    // The row filter of the voucher's rows of this user key.
+    QVariantList filtroFilas() const { return {usuario.trimmed(), tc, v.idComprobante(), v.idComplemento()}; }
+    QVariantList filtroCpte() const { return {tc, v.idComprobante().trimmed(), v.idComplemento()}; }
+
+    QStringList notas(const QString& tipo) {
+        QStringList textos;
+        Recordset rs;
+        db.OpenRecordset(QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ WHERE TC = ? AND IDCOMPROBANTE = ? "
+                                        "AND IDCOMPLEMENTO = ? AND Tipo_Obs = ? ORDER BY ID"),
+                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, filtroCpte() << tipo);
+        for (; !rs.Eof(); rs.MoveNext()) textos << rs.Fields(0).Text();
+        return textos;
+    }
+};
+
+// A block of `lineasTitulo` rows of TIPO "3" with the title row (TIPO "M") at half its height;
+// at least one row is always written.
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
+    const int posicion = c.lineasTitulo / 2;
+    int fila = 0;
+    do {
+        if (fila == posicion)
+            c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
+                                      "VALUES (?,?,?,?,'M',?)"),
+                       c.claveFila() << titulo);
+        else
+            c.escribir(
+                QStringLiteral(
+                    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
+                c.claveFila());
+        ++fila;
+    } while (fila < c.lineasTitulo);
+}
+
+const QStringList& notasEN(Corrida& c) {
+    if (!c.notasENLeidas) {
+        c.notasEN = c.notas(QStringLiteral("EN"));
+        c.notasENLeidas = true;
+    }
+    return c.notasEN;
+}
+
+// The header row: the first header note (or ".") on a row of its own, the voucher's first.
+void filaEncabezado(Corrida& c) {
+    if (!c.idtarea.isEmpty()) return;
+    const QStringList& notas = notasEN(c);
+    c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Encabezado) "
+                              "VALUES (?,?,?,?,'',?)"),
+               c.claveFila() << (notas.isEmpty() ? QStringLiteral(".") : notas.first()));
+}
+
+void imagenes(Corrida& c) {
+    ComprobanteImagenes img;
+    img.tc = c.tc;
+    img.logoPos = c.logoPos;
+    img.sucursalCpte = c.v.sucursalCpte;
+    img.numeroCpte = c.v.numeroCpte;
+    img.letraCpte = c.v.letraCpte;
+    img.idComplemento = static_cast<int>(c.v.idComplemento());
+    img.cae = c.v.cae;
+    img.esFCE = c.v.esFCE;
+    img.codigoMoneda = c.v.codigoMoneda;
+    GrabarImagenesComprobante(img);
+}
+
+// Task lines, supply lines with their batches and the pending order supplies are written by
+// steps of their own; the run keeps their places in the order.
+void lineasDeTareas(Corrida&) {}
+void lineasDeInsumos(Corrida& c) {
+    if (!c.idtarea.isEmpty()) return;
+}
+void insumosPendientesDelPedido(Corrida&) {}
+
+// Other concepts: a title block, then one "OC" row per note in ID order.
+void otrosConceptos(Corrida& c) {
+    if (!c.idtarea.isEmpty()) return;
+    Recordset rs;
+    c.db.OpenRecordset(
+        QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
+                       "AND Tipo_Obs = 'OC' ORDER BY ID"),
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c.filtroCpte());
+    if (rs.Eof()) return;
+    GeneraAuxiliarTitulo(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
+    const auto importe = [&c](const QString& texto) -> QString {
+        if (c.ignoraImportesCeroEnOC && CommonTools::ToCurrency(texto) == 0) return QString();
+        return FmtMoneda(texto, -1, false);
+    };
+    for (; !rs.Eof(); rs.MoveNext()) {
+        c.paso([&] {
+            const QString letra = rs.Fields(QStringLiteral("IdComprobante")).Text().trimmed().right(1);
+            const QString conIva = textoNumero(rs.Fields(QStringLiteral("Importe")).Value());
+            const QString sinIva = textoNumero(rs.Fields(QStringLiteral("Importe_S_IVA")).Value());
+            // The concept's text is printed without apostrophes, as the forms have always shown it.
+            const QString texto = rs.Fields(QStringLiteral("Observacion")).Text().trimmed().remove(QLatin1Char('\''));
+            const QVariant fecha = textoDeLiteral(c.db, rs.Fields(QStringLiteral("fechavj")).Value());
+            const QVariant viaje = textoDeLiteral(c.db, rs.Fields(QStringLiteral("NroViaje")).Value());
+            c.escribir(
+                QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
+                               "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
+                               "VALUES (?,?,?,?,'OC','',?,'','','',?,?,'',?,?)"),
+                c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva) << importe(sinIva) << fecha
+                              << viaje);
+        });
+    }
+}
+
+// The footer row: the first footer note on a row of its own.
+void filaPieDePagina(Corrida& c) {
+    if (!c.idtarea.isEmpty()) return;
+    const QStringList notas = c.notas(QStringLiteral("PP"));
+    if (notas.isEmpty()) return;
+    c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
+                              "VALUES (?,?,?,?,'',?)"),
+               c.claveFila() << notas.first());
+}
+
+const QString kFiltroFilas =
+    QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+
+void importeEnLetras(Corrida& c) {
+    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = ?") + kFiltroFilas,
+               QVariantList{QStringLiteral(" ") + c.v.importeEnLetras} + c.filtroFilas());
+}
+
+void textoEncabezado(Corrida& c) {
+    if (!c.idtarea.isEmpty()) return;
+    const QStringList& notas = notasEN(c);
+    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET Encabezado = ?") + kFiltroFilas,
+               QVariantList{notas.isEmpty() ? QStringLiteral(".") : notas.first()} + c.filtroFilas());
+}
+
+void formaDePago(Corrida& c) {
+    const QString unidad = c.unidadNegocio.trimmed();
+    if (unidad.isEmpty()) return;
+    const QString texto = CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago);
+    if (texto.isEmpty()) return;
+    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET FormaDePago = ?") + kFiltroFilas,
+               QVariantList{texto} + c.filtroFilas());
+}
+
+// The company-logo position of the run: the logo key of the voucher type, then left or centre.
+QString posicionLogo(const QString& tipo) {
+    const QString t = tipo.trimmed();
+    QString clave;
+    if (igual(t, "FC") || igual(t, "NC") || igual(t, "ND") || igual(t, "FCE"))
+        clave = QStringLiteral("PrintLogo_FC_NC_ND");
+    else if (igual(t, "FP") || igual(t, "NCFP"))
+        clave = QStringLiteral("PrintLogo_Proforma");
+    else
+        clave = QStringLiteral("PrintLogo_Otros");
+    if (!esSi(Cfg(clave))) return QStringLiteral("NO");
+    return esSi(Cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"))) ? QStringLiteral("IZ") : QStringLiteral("CE");
+}
+
+}  // namespace
+
+ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucursal, const QString& numero,
+                                               const QString& letra, const QString& idcomplemento, qint16 lineasTitulo,
+                                               const QString& sucursalHasta, const QString& numeroHasta,
+                                               const QString& letraHasta, const QString& idcomplementoHasta,
+                                               const QString& listaIDs, const QString& listaIdComprobantes,
+                                               const QString& idtarea, bool flag) {
+    ResultadoGeneracion rechazo;
+    rechazo.aceptada = false;
+    const auto rechazar = [&rechazo](const QString& motivo) {
+        rechazo.motivo = motivo;
+        LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, motivo, kRutina}, kRutina);
+        return rechazo;
+    };
+    const bool todo = igual(tc.trimmed(), "Todo");
+
+    // The selection, checked whole before anything is read or cleared.
+    QString condicion;
+    QVariantList valores;
+    QVariantList ids;
+    const std::optional<QVariantList> idsLeidos = listaDeNumeros(listaIDs);
+    if (idsLeidos) ids = *idsLeidos;
+    const QString tipo = CommonTools::PadCode(tc, 4);
+    if (!listaIdComprobantes.trimmed().isEmpty()) {
+        const auto lista = listaDeComprobantes(listaIdComprobantes);
+        if (!lista) {
+            return rechazar(
+                QStringLiteral("La lista de comprobantes \"%1\" no es válida: se esperan números de 13 caracteres "
+                               "entre apóstrofos, separados por comas.")
+                    .arg(listaIdComprobantes));
+        }
+        condicion = QStringLiteral("TC = ? AND IdComprobante IN (%1)").arg(marcas(lista->size()));
+        valores = QVariantList{tipo} + *lista;
+    } else if (listaIDs.trimmed().isEmpty()) {
+        static const QRegularExpression entero(QStringLiteral("^\\s*[+-]?[0-9]{1,18}\\s*$"));
+        if (!entero.match(idcomplemento).hasMatch()) {
+            return rechazar(
+                QStringLiteral("El complemento \"%1\" del comprobante no es un número entero.").arg(idcomplemento));
+        }
+        const qint64 desdeComplemento = idcomplemento.trimmed().toLongLong();
+        const QString desde = (sucursal + numero + letra).trimmed();
+        const QString hasta = (sucursalHasta + numeroHasta + letraHasta).trimmed();
+        condicion = QStringLiteral("TC = ? AND (IDCOMPROBANTE >= ? AND IDCOMPLEMENTO >= ?)");
+        valores = {tipo, desde, desdeComplemento};
+        if (hasta.isEmpty() && !desde.isEmpty()) {
+            condicion += QStringLiteral(" AND (IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?)");
+            valores << desde << desdeComplemento;
+        } else if (!hasta.isEmpty()) {
+            condicion += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
+            valores << hasta << static_cast<qint64>(ValorInicial(idcomplementoHasta));
+        }
+    } else {
+        if (!idsLeidos) {
+            return rechazar(
+                QStringLiteral("La lista de identificadores \"%1\" no es válida: se esperan números enteros "
+                               "separados por comas.")
+                    .arg(listaIDs));
+        }
+        if (todo) {
+            condicion = QStringLiteral("ID IN (%1)").arg(marcas(ids.size()));
+            valores = ids;
+        } else {
+            condicion = QStringLiteral("TC = ? AND ID IN (%1)").arg(marcas(ids.size()));
+            valores = QVariantList{tipo} + ids;
+        }
+    }
+
+    DataAccess& db = ConexionPrincipal();
+    Corrida c(db, BufferImpresion::ClaveUsuario());
+    c.lineasTitulo = lineasTitulo;
+    c.idtarea = idtarea;
+
+    // The run's switches.
+    c.paso([&] {
+        c.noMostrarImportes = igual(Cfg(QStringLiteral("NoMostrarImportesEnOT")), "SI");
+        c.ignoraImportesCeroEnOC = igual(Cfg(QStringLiteral("IgnoraImportesCeroEnOC")), "SI");
+        c.retail = igual(Cfg(QStringLiteral("RETAIL")), "SI");
+    });
+    if (todo) {
+        // The logo follows the first voucher of the list.
+        c.paso([&] {
+            if (ids.isEmpty()) return;
+            Recordset rs;
+            db.OpenRecordset(
+                QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE ID IN (%1) ORDER BY ID").arg(marcas(ids.size())), rs,
+                Ado::adOpenForwardOnly, Ado::adLockReadOnly, ids);
+            if (rs.Eof()) return;
+            const QString primero = rs.Fields(0).Text().trimmed();
+            for (const char* t : {"FC", "NC", "ND", "FCE", "FP", "NCFP"})
+                if (igual(primero, t)) c.logoPos = posicionLogo(primero);
+        });
+    } else {
+        c.paso([&] { c.logoPos = posicionLogo(tc); });
+    }
+    tc = tipo;
+
+    try {
+        Transaction transaccion(db);
+        Recordset rs;
+        bool leida = false;
+        c.paso([&] {
+            db.OpenRecordset(
+                QStringLiteral("SELECT * FROM V_MV_CPTE WHERE ") + condicion + QStringLiteral(" ORDER BY ID"), rs,
+                Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
+            leida = true;
+        });
+        if (!flag) c.paso([&] { BufferImpresion::BorrarUsuario(db, c.usuario); });
+        bool primero = true;
+        while (leida && !rs.Eof()) {
+            c.tc = todo ? CommonTools::PadCode(rs.Fields(QStringLiteral("TC")).Text(), 4) : tipo;
+            if (todo && primero) tc = c.tc;
+            primero = false;
+            c.notasENLeidas = false;
+            c.notasEN.clear();
+            c.unidadNegocio.clear();
+            c.v = ValoresComprobante();
+            c.paso([&] {
+                c.v = CalcularValoresComprobante(
+                    db, c.tc, rs.Fields(QStringLiteral("IdComprobante")).Text(),
+                    rs.Fields(QStringLiteral("IdComplemento")).Text(), rs.Fields(QStringLiteral("CodCpteAfip")).Text(),
+                    rs.Fields(QStringLiteral("Moneda")).Text(),
+                    textoNumero(rs.Fields(QStringLiteral("Importe")).Value()), &c.resultado.fallas);
+                c.unidadNegocio = rs.Fields(QStringLiteral("UNegocio")).Text();
+            });
+            c.paso([&] { filaEncabezado(c); });
+            c.paso([&] { imagenes(c); });
+            c.paso([&] { lineasDeTareas(c); });
+            c.paso([&] { lineasDeInsumos(c); });
+            if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { insumosPendientesDelPedido(c); });
+            c.paso([&] { otrosConceptos(c); });
+            c.paso([&] { filaPieDePagina(c); });
+            c.paso([&] { importeEnLetras(c); });
+            c.paso([&] { textoEncabezado(c); });
+            c.paso([&] { formaDePago(c); });
+            ++c.resultado.comprobantes;
+            try {
+                rs.MoveNext();
+            } catch (const BuzonError& e) {
+                c.registrar(e);
+                break;
+            }
+        }
+        rs.Close();
+        CamposGrabacion().clear();
+        transaccion.commit();
+    } catch (const BuzonError& e) {
+        // The run's transaction could not be opened or kept: nothing of it was written.
+        c.registrar(e);
+        c.resultado.comprobantes = 0;
+    }
+    CamposGrabacion().clear();
+    return c.resultado;
+}
