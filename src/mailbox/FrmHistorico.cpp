@@ -457,6 +457,8 @@ void FrmHistorico::cmdConnect_Click() {
     QString desde, hasta;
     ingreso_.LeerOutlook(CmbCuentas->currentText(), desde, hasta);
     ocupado_ = false;
+    // What was read shows at once.
+    CmdCargar_Click();
 }
 
 void FrmHistorico::InicializaGridKvdb(bool) {

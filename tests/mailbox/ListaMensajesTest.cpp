@@ -362,7 +362,7 @@ TEST_F(ListaEnVentanaTest, CancelarDetieneLaCargaYCargarNoSeAnidaMientrasCorre) 
 class ListaTrasIngresoTest : public CorreoEntranteTest {};
 
 TEST_F(ListaTrasIngresoTest, LaListaMuestraLoRecibido) {
-    entregar("plain_text_utf8.eml", ahora.addDays(-1));
+    entregar("plain_text_utf8.eml", ahora.addSecs(-7200));
     entregar("html_inline_image_and_pdf.eml", ahora.addSecs(-3600));
     leer(kVentas);
     ASSERT_EQ(filas(QStringLiteral("Tipo = 'R'")), 2);
