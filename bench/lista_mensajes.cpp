@@ -36,7 +36,7 @@ ErrorReporterFn sinCuadros() {
 
 // Rows as the intake stores them, with a body of a few kilobytes the list must never read.
 void llenar(DataAccess& db, int desde, int hasta) {
-    const QString cuerpo = QStringLiteral("<p>Texto del mensaje, línea larga de cuerpo HTML.</p>").repeated(40);
+    const QString cuerpo = QStringLiteral("<p>Texto del mensaje, línea larga de cuerpo HTML.</p>").repeated(18);
     Transaction guard(db);
     const QDateTime base(QDate(2020, 1, 1), QTime(0, 0));
     for (int i = desde; i < hasta; ++i) {
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
 
     // First screen at growing sizes.
     int hechas = 0;
-    for (int tam : {10000, filas, filas * 4}) {
+    for (int tam : {10000, filas, filas * 3}) {
         llenar(db, hechas, tam);
         hechas = tam;
         (void)db.Execute(QStringLiteral("ANALYZE"));

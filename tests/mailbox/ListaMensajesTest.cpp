@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -303,6 +304,10 @@ TEST_F(ListaEnVentanaTest, CargarListaLoQueLaBarraPideYDejaLasVariablesDelUltimo
     EXPECT_EQ(w->estado().eFecha, QStringLiteral("03/06/2024"));
     EXPECT_TRUE(w->Picture2->isVisibleTo(w));
     EXPECT_TRUE(w->CmdCargar->isEnabled());
+    // The date boxes take digits and "/" only.
+    w->TxtFD->clear();
+    QTest::keyClicks(w->TxtFD, QStringLiteral("0a3/06x/2024"));
+    EXPECT_EQ(w->TxtFD->text(), QStringLiteral("03/06/2024"));
     // A date that cannot be read: said, and the list keeps its rows.
     w->TxtFH->setText(QStringLiteral("31/02/2024"));
     answers.answer(Dialogs::OK);
