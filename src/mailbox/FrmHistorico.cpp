@@ -1,21 +1,27 @@
 #include "mailbox/FrmHistorico.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <climits>
 
 #include "commontools/Credentials.h"
 #include "commontools/Interaction.h"
@@ -29,7 +35,9 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/StepRunner.h"
+#include "fields/FieldHelper.h"
 #include "mail_send/FrmConfig.h"
+#include "mailbox/CargaMensajes.h"
 #include "mailbox/CarpetaAdjuntos.h"
 #include "mailbox/TableroTareas.h"
 #include "workstation/Clock.h"
@@ -201,17 +209,44 @@ void FrmHistorico::construir() {
     connect(&Timer1, &QTimer::timeout, this, &FrmHistorico::Timer1_Timer);
     connect(&Timer3, &QTimer::timeout, this, &FrmHistorico::Timer3_Timer);
 
-    LstTareas = control<QTreeWidget>(this, "LstTareas");
+    TxtFD->setProperty("Tag", QStringLiteral("FECHA"));
+    TxtFH->setProperty("Tag", QStringLiteral("fecha"));
+    TxtFD->installEventFilter(this);
+    TxtFH->installEventFilter(this);
+    connect(CmdCargar, &QPushButton::clicked, this, &FrmHistorico::CmdCargar_Click);
+    connect(CmbCuentas, &QComboBox::activated, this, &FrmHistorico::CmbCuentas_Click);
+
+    auto* tipo = control<QGroupBox>(this, "Frame1");
+    tipo->setTitle(QStringLiteral("Tipo"));
+    poner(tipo, 6100, 0, 3400, 560);
+    OptRecibidos = control<QRadioButton>(tipo, "OptRecibidos");
+    OptRecibidos->setText(QStringLiteral("Recibidos"));
+    poner(OptRecibidos, 60, 220, 1100, 300);
+    OptEnviados = control<QRadioButton>(tipo, "OptEnviados");
+    OptEnviados->setText(QStringLiteral("Enviados"));
+    OptEnviados->setChecked(true);
+    poner(OptEnviados, 1160, 220, 1100, 300);
+    OptTodos = control<QRadioButton>(tipo, "OptTodos");
+    OptTodos->setText(QStringLiteral("Todos"));
+    poner(OptTodos, 2260, 220, 1000, 300);
+    ChkSoloMarcados = control<QCheckBox>(this, "ChkSoloMarcados");
+    ChkSoloMarcados->setText(QStringLiteral("Solo Marcados"));
+    poner(ChkSoloMarcados, 8000, 1050, 1500, 300);
+    ChkFinalizados = control<QCheckBox>(this, "ChkFinalizados");
+    ChkFinalizados->setText(QStringLiteral("Finalizados"));
+    poner(ChkFinalizados, 8000, 1300, 1500, 200);
+    ChkPintarOT = control<QCheckBox>(this, "ChkPintarOT");
+    ChkPintarOT->setText(QStringLiteral("Pintar Filas Segun Estado"));
+    ChkPintarOT->setChecked(true);
+    ChkPintarOT->hide();
+
+    LstTareas = control<QTreeView>(this, "LstTareas");
     LstTareas->setRootIsDecorated(false);
-    LstTareas->setHeaderLabels(
-        {QStringLiteral("ID"), QStringLiteral("Mail De"), QStringLiteral("De"), QStringLiteral("Asunto"),
-         QStringLiteral("UIDL"), QStringLiteral("Fecha"), QStringLiteral("Orden de Trabajo"), QStringLiteral("Estado"),
-         QStringLiteral("Contestado Por"), QStringLiteral("Busqueda"), QStringLiteral("Borrar")});
-    const int anchos[] = {550, 0, 3500, 4000, 0, 2000, 0, 0, 1900, 0, 0};
-    for (int i = 0; i < 11; ++i) {
-        LstTareas->setColumnWidth(i, aPx(anchos[i]));
-        LstTareas->setColumnHidden(i, anchos[i] == 0);
-    }
+    LstTareas->setUniformRowHeights(true);
+    LstTareas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LstTareas->setMouseTracking(true);
+    LstTareas->setModel(&modelo_);
+    InicializaGridKvdb(true);
     poner(LstTareas, kListaIzquierda, kListaArriba, 9000, 6000);
     Picture2 = control<QLabel>(this, "Picture2");
     poner(Picture2, kListaIzquierda + 300, kListaArriba, 255, 255);
@@ -422,6 +457,155 @@ void FrmHistorico::cmdConnect_Click() {
     QString desde, hasta;
     ingreso_.LeerOutlook(CmbCuentas->currentText(), desde, hasta);
     ocupado_ = false;
+    // What was read shows at once.
+    CmdCargar_Click();
+}
+
+void FrmHistorico::InicializaGridKvdb(bool) {
+    for (int i = 0; i < ModeloMensajes::Columnas; ++i) {
+        const int ancho = ModeloMensajes::kAnchos[i];
+        LstTareas->setColumnHidden(i, ancho == 0);
+        if (ancho > 0) LstTareas->setColumnWidth(i, aPx(ancho));
+    }
+}
+
+void FrmHistorico::PintarFilaKv(const QString& color, int fila) {
+    const quint32 bgr = static_cast<quint32>(color.trimmed().toLongLong());
+    if (bgr == 0) return;
+    modelo_.pintar(fila - 1, bgr);
+}
+
+FiltroMensajes FrmHistorico::filtro() const {
+    FiltroMensajes f;
+    f.cuenta = CmbCuentas->currentText();
+    f.desde = TxtFD->text();
+    f.hasta = TxtFH->text();
+    f.soloMarcados = ChkSoloMarcados->isChecked();
+    f.finalizados = ChkFinalizados->isChecked();
+    f.tipo = OptRecibidos->isChecked()  ? FiltroMensajes::Tipo::Recibidos
+             : OptEnviados->isChecked() ? FiltroMensajes::Tipo::Enviados
+             : OptTodos->isChecked()    ? FiltroMensajes::Tipo::Todos
+                                        : FiltroMensajes::Tipo::Todos;
+    return f;
+}
+
+void FrmHistorico::CmbCuentas_Click() {
+    LblCuentaActiva->setText(QStringLiteral("Cuenta Activa: ") + CmbCuentas->currentText().trimmed());
+}
+
+void FrmHistorico::CmdCargar_Click() {
+    if (cargando_) return;
+    const FiltroMensajes f = filtro();
+    {
+        // A date that cannot be read is said before anything changes: the list keeps its rows.
+        const FiltroMensajes::Consulta q = f.consulta(CargaMensajes::kColumnas);
+        if (!q.error.isEmpty()) {
+            Dialogs::MsgBox(q.error, Dialogs::OKOnly | Dialogs::Exclamation, QStringLiteral("Aviso al operador"));
+            return;
+        }
+    }
+    cargando_ = true;
+    ocupado_ = true;
+    CmdCargar->setEnabled(false);
+    InicializaGridKvdb(true);
+    progreso_.limpiarCancelacion();
+    if (const auto& cargar = TableroTareas::instance().CargarComboTecnicos) cargar(*this);
+    Picture2->hide();
+
+    const StepRunner pasos(QString(), reportador());
+    CargaMensajes carga(ConexionPrincipal(), modelo_, reportador());
+    carga.pintarSegunEstado = ChkPintarOT->isChecked();
+    const auto cancelada = [&] {
+        if (!progreso_.tomarCancelacion()) return false;
+        progreso_.fijarValor(progreso_.maximo());
+        progreso_.mostrarEstado(QStringLiteral("Cancelado"));
+        return true;
+    };
+    const auto mostrarIndicador = [&] {
+        if (!carga.hayPrimera() || Picture2->isVisible()) return;
+        const QRect r = LstTareas->visualRect(modelo_.index(0, 0));
+        Picture2->setPixmap(ModeloMensajes::bandera(carga.primeraMarcada()).pixmap(Picture2->size()));
+        Picture2->move(Picture2->x(), LstTareas->y() + LstTareas->viewport()->y() + r.top());
+        Picture2->show();
+        Picture2->raise();
+    };
+    bool abierta = false;
+    pasos.run({
+        [&] {
+            modelo_.vaciar();
+            progreso_.mostrarEstado(QStringLiteral("Cargando..."));
+            LblStatus->repaint();
+        },
+        [&] {
+            if (cancelada()) return;
+            carga.abrir(f);
+            abierta = true;
+        },
+    });
+    if (abierta) {
+        bool contada = false;
+        int pagina = CargaMensajes::kPrimeraPagina;
+        while (carga.hayMas()) {
+            bool seguir = true;
+            if (!pasos.step([&] { seguir = carga.siguientePagina(pagina); }) || !seguir) break;
+            pagina = CargaMensajes::kPagina;
+            if (!contada) {
+                // Counted once the first screen is in: the count costs a scan of the filter.
+                contada = true;
+                long total = 0;
+                pasos.step([&] { total = carga.total(); });
+                progreso_.fijarRango(0, static_cast<int>(std::min<long>(total, INT_MAX)));
+            }
+            const int hechas = carga.mensajes();
+            progreso_.fijarValor(std::min(hechas, progreso_.maximo()));
+            progreso_.mostrarEstado(carga.ultimo().asunto);
+            mostrarIndicador();
+            // The window stays alive between pages: "Cancelar" is seen here, before the next page.
+            QCoreApplication::processEvents();
+            if (cancelada()) break;
+        }
+        carga.detener();
+        mostrarIndicador();
+        if (carga.mensajes() > 0) {
+            FrmHistoricoEstado& e = estado();
+            const CargaMensajes::Ultimo& u = carga.ultimo();
+            e.eDe = u.de;
+            e.ePara = u.para;
+            e.eAdjunto = u.adjunto;
+            e.eNombreDe = u.nombreDe;
+            e.eAsunto = u.asunto;
+            e.eCuenta = u.cuenta;
+            e.eColor = u.color.isEmpty() && ChkPintarOT->isChecked() ? QStringLiteral("0") : u.color;
+            e.eCC = u.cc;
+            e.eFecha = u.fecha;
+            e.eEstado = u.estado;
+            e.eOT = u.ot;
+            EstadoCorreo::instance().UIDLActual = u.uidl;
+        }
+    }
+    progreso_.mostrarEstado(QStringLiteral("Finalizado."));
+    LblStatus->repaint();
+    CmdCargar->setEnabled(true);
+    ocupado_ = false;
+    cargando_ = false;
+}
+
+bool FrmHistorico::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == TxtFD || objeto == TxtFH) {
+        auto* caja = static_cast<QLineEdit*>(objeto);
+        if (evento->type() == QEvent::FocusIn) {
+            // Selected after the click that gave the focus has placed the cursor.
+            QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+        } else if (evento->type() == QEvent::KeyPress) {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            if (tecla->text().size() == 1) {
+                QChar c = tecla->text().at(0);
+                FieldHelper::FilterKey(caja, c);
+                if (c.isNull()) return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void FrmHistorico::Timer1_Timer() {

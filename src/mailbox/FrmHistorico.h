@@ -5,11 +5,14 @@
 
 #include "dataaccess/Recordset.h"
 #include "mailbox/EstacionCorreo.h"
+#include "mailbox/FiltroMensajes.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/IngresoCorreo.h"
+#include "mailbox/ModeloMensajes.h"
 #include "mailbox/ProgresoCorreo.h"
 #include "windows/VentanaUnica.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -17,9 +20,11 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTextBrowser;
 class QTextEdit;
 class QToolBar;
+class QTreeView;
 class QTreeWidget;
 
 // The mailbox, "Administración de Email": the main window of a normal start. One instance per
@@ -49,6 +54,19 @@ public:
     void InicializaCorreo(const QString& cuenta);
     void CrearTempNew();
     void CmdCancelar_Click();
+    // "&Cargar": the filter bar's rows into the list. Disabled while it runs, so a load never
+    // starts inside another; a mail-station tick meanwhile waits for the next one.
+    void CmdCargar_Click();
+    void CmbCuentas_Click();
+    // The list's eleven columns, their headers and widths (the argument is not used).
+    void InicializaGridKvdb(bool cargar);
+    // Paints the sub-items of row `fila` (1 = the first) bold in the Windows colour `color`
+    // (0x00BBGGRR as text); colour 0 leaves the row as it is.
+    void PintarFilaKv(const QString& color, int fila);
+    // The filter bar as it stands.
+    FiltroMensajes filtro() const;
+    ModeloMensajes& modelo() { return modelo_; }
+    bool cargando() const { return cargando_; }
     void cmdConnect_Click();
     // The countdown and the unread-mail notice: their timers are never started (nothing in the
     // program enables them), but the window keeps what they do.
@@ -85,7 +103,13 @@ public:
     QLabel* LblStatus;
     QLabel* LblCuentaActiva;
     QProgressBar* PbMail;
-    QTreeWidget* LstTareas;
+    QCheckBox* ChkSoloMarcados;
+    QCheckBox* ChkFinalizados;
+    QCheckBox* ChkPintarOT;  // "Pintar Filas Segun Estado": ticked and hidden by design
+    QRadioButton* OptRecibidos;
+    QRadioButton* OptEnviados;
+    QRadioButton* OptTodos;
+    QTreeView* LstTareas;
     QLabel* Picture2;
     QWidget* KvDbGrid1;
     QFrame* Frame3;
@@ -123,6 +147,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -135,6 +160,8 @@ private:
     IngresoCorreo ingreso_{progreso_};
     EstacionCorreo estacion_{ingreso_, progreso_};
     Recordset clientes_;
+    ModeloMensajes modelo_;
+    bool cargando_ = false;
     bool vertical_ = false;
     bool horizontal_ = false;
     bool ocupado_ = false;

@@ -1,0 +1,222 @@
+#include "mailbox/CargaMensajes.h"
+
+#include "core/Booleanos.h"
+#include "dataaccess/DataAccess.h"
+#include "mailbox/MailContestado.h"
+
+const QString CargaMensajes::kColumnas = QStringLiteral(
+    "ID, UIDL, DE, PARA, ASUNTO, FECHAHORA, NOMBREDE, CC, IDCONVERSACION, CUENTAEMAIL, LEIDO, CONTESTADOPOR, "
+    "ESTADO, IDCOMPROBANTE, CUENTA, ADJUNTO, MARCADO, COLOR, DESC_ESTADO");
+
+namespace {
+
+// The row's fields, found once per statement.
+struct Campos {
+    explicit Campos(Recordset& rs)
+        : id(rs.Fields(QStringLiteral("ID"))),
+          uidl(rs.Fields(QStringLiteral("UIDL"))),
+          de(rs.Fields(QStringLiteral("DE"))),
+          para(rs.Fields(QStringLiteral("PARA"))),
+          asunto(rs.Fields(QStringLiteral("ASUNTO"))),
+          fecha(rs.Fields(QStringLiteral("FECHAHORA"))),
+          nombreDe(rs.Fields(QStringLiteral("NOMBREDE"))),
+          cc(rs.Fields(QStringLiteral("CC"))),
+          conversacion(rs.Fields(QStringLiteral("IDCONVERSACION"))),
+          leido(rs.Fields(QStringLiteral("LEIDO"))),
+          contestado(rs.Fields(QStringLiteral("CONTESTADOPOR"))),
+          estadoMensaje(rs.Fields(QStringLiteral("ESTADO"))),
+          ot(rs.Fields(QStringLiteral("IDCOMPROBANTE"))),
+          cuenta(rs.Fields(QStringLiteral("CUENTA"))),
+          adjunto(rs.Fields(QStringLiteral("ADJUNTO"))),
+          marcado(rs.Fields(QStringLiteral("MARCADO"))),
+          color(rs.Fields(QStringLiteral("COLOR"))),
+          descEstado(rs.Fields(QStringLiteral("DESC_ESTADO"))) {}
+    Field &id, &uidl, &de, &para, &asunto, &fecha, &nombreDe, &cc, &conversacion, &leido, &contestado, &estadoMensaje,
+        &ot, &cuenta, &adjunto, &marcado, &color, &descEstado;
+};
+
+QByteArray bytes(const Field& f) { return f.Utf8().toByteArray(); }
+QByteArray recortado(const Field& f) { return f.Utf8().toByteArray().trimmed(); }
+
+// Unread: Leido reads as 0 or False; a Null Leido counts as read.
+bool noLeido(const Field& f) {
+    if (f.IsNull()) return false;
+    const QByteArrayView v = f.Utf8();
+    return v == "0" || v.toByteArray().compare("false", Qt::CaseInsensitive) == 0;
+}
+
+bool marcado(const Field& f) {
+    const QByteArrayView v = f.Utf8();
+    if (v.isEmpty() || v == "0") return false;
+    return EsVerdadero(QString::fromUtf8(v));
+}
+
+quint32 numeroDeColor(const Field& f) {
+    if (f.IsNull()) return 0;
+    const double n = f.Number();
+    return n > 0 ? static_cast<quint32>(n) : 0;
+}
+
+}  // namespace
+
+CargaMensajes::CargaMensajes(DataAccess& db, ModeloMensajes& modelo, ErrorReporterFn reportador)
+    : db_(db), modelo_(modelo), pasos_(QString(), std::move(reportador)) {
+    verificar = [this](const QString& uidl, const QString& cuenta, QString& contestado) {
+        VerificaMailContestado(db_, uidl, cuenta, contestado);
+    };
+}
+
+CargaMensajes::~CargaMensajes() { modelo_.setPaginas({}, {}); }
+
+QString CargaMensajes::abrir(const FiltroMensajes& filtro) {
+    filtro_ = filtro;
+    const FiltroMensajes::Consulta q = filtro.consulta(kColumnas);
+    if (!q.error.isEmpty()) return q.error;
+    todos_ = filtro.tipo == FiltroMensajes::Tipo::Todos;
+    modelo_.vaciar();
+    clavesConversacion_.clear();
+    contador_ = 0;
+    db_.OpenRecordset(q.sql, rs_, Ado::adOpenForwardOnly, Ado::adLockReadOnly, q.valores);
+    abierta_ = true;
+    modelo_.setPaginas([this] { return hayMas(); }, [this] { siguientePagina(kPagina); });
+    return QString();
+}
+
+long CargaMensajes::total() {
+    const FiltroMensajes::Consulta q = filtro_.cuentaFilas();
+    Recordset rs;
+    db_.OpenRecordset(q.sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, q.valores);
+    return rs.Eof() ? 0 : static_cast<long>(rs.Fields(0).Number());
+}
+
+void CargaMensajes::detener() {
+    detenida_ = true;
+    modelo_.setPaginas({}, {});
+}
+
+bool CargaMensajes::siguientePagina(int maximo) {
+    if (!hayMas()) return true;
+    std::vector<FilaMensaje> filas;
+    filas.reserve(static_cast<size_t>(maximo));
+    const Campos c(rs_);
+    // The answered check only has a copy to look at when one account is listed: with every
+    // account no row is that account's, and nothing can be carried.
+    const bool verificarCopias = !todos_ && !filtro_.todasLasCuentas() && verificar;
+    const QString cuenta = filtro_.cuentaElegida();
+    bool seguir = true;
+    // What the hand-over variables need of the last message row beyond its shown texts.
+    struct Extra {
+        QByteArray adjunto, nombreDe, cuenta, color, cc;
+    } extra;
+    size_t ultimaMensaje = SIZE_MAX;
+    for (int leidas = 0; leidas < maximo && !rs_.Eof(); ++leidas) {
+        FilaMensaje f;
+        f.uidl = recortado(c.uidl);
+        f.contestadoPor = bytes(c.contestado);
+        if (verificarCopias && f.contestadoPor.trimmed().isEmpty()) {
+            QString r;
+            const QString uidl = QString::fromUtf8(f.uidl);
+            if (!pasos_.step([&] { verificar(uidl, cuenta, r); })) seguir = false;
+            if (!r.isEmpty()) f.contestadoPor = r.toUtf8();
+        }
+        if (!seguir) break;
+        f.numero = ++contador_;
+        f.id = static_cast<qint64>(c.id.Number());
+        f.marcado = marcado(c.marcado);
+        f.noLeido = noLeido(c.leido);
+        f.de = recortado(c.de);
+        f.deTexto = recortado(c.para);
+        f.asunto = recortado(c.asunto);
+        f.fecha = bytes(c.fecha);
+        f.ot = bytes(c.ot);
+        f.estado = bytes(c.descEstado);
+        // A message without a work order is never painted; one with an order takes the colour
+        // of its state (0 or none: unpainted).
+        const bool colorear = !f.ot.isEmpty();
+        if (pintarSegunEstado && colorear) f.color = numeroDeColor(c.color);
+        if (contador_ == 1) primeraMarcada_ = f.marcado;
+
+        const QString conversacionId = todos_ ? c.conversacion.Text().trimmed() : QString();
+        extra = {bytes(c.adjunto), bytes(c.nombreDe), bytes(c.cuenta), bytes(c.color), bytes(c.cc)};
+        ultimaMensaje = filas.size();
+        const QString uidl = QString::fromUtf8(f.uidl);
+        const int numero = f.numero;
+        filas.push_back(std::move(f));
+        if (todos_) {
+            if (!pasos_.step([&] { conversacion(conversacionId, uidl, colorear, numero, filas); })) seguir = false;
+        }
+        rs_.MoveNext();
+        if (!seguir) break;
+    }
+    if (ultimaMensaje != SIZE_MAX) {
+        // The hand-over variables end with the last message listed.
+        const FilaMensaje& f = filas[ultimaMensaje];
+        const auto t = [](const QByteArray& b) { return QString::fromUtf8(b); };
+        ultimo_ = {t(f.uidl),
+                   t(f.de),
+                   t(f.deTexto),
+                   t(extra.adjunto).trimmed(),
+                   t(extra.nombreDe).trimmed(),
+                   t(f.asunto),
+                   t(extra.cuenta).trimmed(),
+                   t(extra.color),
+                   t(extra.cc).trimmed(),
+                   ModeloMensajes::fechaComoTexto(f.fecha),
+                   t(f.estado),
+                   t(f.ot)};
+    }
+    modelo_.agregar(std::move(filas));
+    if (!seguir) detener();
+    return seguir;
+}
+
+void CargaMensajes::conversacion(const QString& idConversacion, const QString& uidl, bool colorear, int numero,
+                                 std::vector<FilaMensaje>& destino) {
+    // A message without a conversation has none to show: an empty id joins nothing.
+    if (idConversacion.isEmpty()) return;
+    Recordset rs;
+    db_.OpenRecordset(
+        QStringLiteral("SELECT ") + kColumnas +
+            QStringLiteral(" FROM VT_MA_EMAILMOV WHERE IDCONVERSACION = ? AND UIDL <> ? ORDER BY FECHAHORA"),
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {idConversacion, uidl});
+    if (rs.Eof()) return;
+    const Campos c(rs);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString clave = c.uidl.Text();
+        if (clavesConversacion_.contains(clave.toCaseFolded())) break;
+        FilaMensaje f;
+        f.numero = numero;
+        f.conversacion = true;
+        f.id = static_cast<qint64>(c.id.Number());
+        f.uidl = recortado(c.uidl);
+        f.marcado = marcado(c.marcado);
+        f.noLeido = noLeido(c.leido);
+        f.de = recortado(c.de);
+        const Contacto k = contacto(QString::fromUtf8(f.de));
+        f.deTexto = (QStringLiteral("---^---") + k.nombre + QStringLiteral(" | ") + k.cuenta).toUtf8();
+        f.asunto = recortado(c.asunto);
+        f.fecha = recortado(c.fecha);
+        f.ot = recortado(c.ot);
+        f.estado = recortado(c.estadoMensaje);
+        f.contestadoPor = recortado(c.contestado);
+        if (pintarSegunEstado && colorear && !c.color.Text().isEmpty()) f.color = numeroDeColor(c.color);
+        destino.push_back(std::move(f));
+        clavesConversacion_.insert(clave.toCaseFolded());
+    }
+}
+
+CargaMensajes::Contacto CargaMensajes::contacto(const QString& direccion) {
+    const auto hallado = contactos_.constFind(direccion.toCaseFolded());
+    if (hallado != contactos_.constEnd()) return *hallado;
+    Contacto k;
+    const auto texto = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    const QString tabla = QStringLiteral("MA_CONTACTOS"), clave = QStringLiteral("eMAIL");
+    QString cuenta = texto(db_.LookupValue(tabla, direccion, QStringLiteral("CuentaRel"), clave));
+    k.nombre = texto(db_.LookupValue(tabla, direccion, QStringLiteral("Nombre_y_apellido"), clave));
+    if (!cuenta.isEmpty())
+        cuenta = texto(db_.LookupValue(QStringLiteral("MA_CUENTAS"), cuenta.trimmed(), QStringLiteral("DESCRIPCION"),
+                                       QStringLiteral("Codigo")));
+    k.cuenta = cuenta;
+    contactos_.insert(direccion.toCaseFolded(), k);
+    return k;
+}

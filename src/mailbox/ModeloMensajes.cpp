@@ -1,0 +1,155 @@
+#include "mailbox/ModeloMensajes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+
+const char* const ModeloMensajes::kEncabezados[Columnas] = {
+    "ID",     "Mail De",        "De",       "Asunto", "UIDL", "Fecha", "Orden de Trabajo",
+    "Estado", "Contestado Por", "Busqueda", "Borrar"};
+const int ModeloMensajes::kAnchos[Columnas] = {550, 0, 3500, 4000, 0, 2000, 0, 0, 1900, 0, 0};
+
+namespace {
+const QString kPrefijo = QStringLiteral("---^---");
+QString texto(const QByteArray& b) { return QString::fromUtf8(b); }
+}  // namespace
+
+ModeloMensajes::ModeloMensajes(QObject* parent) : QAbstractTableModel(parent) {}
+
+int ModeloMensajes::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(filas_.size());
+}
+
+int ModeloMensajes::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Columnas; }
+
+QVariant ModeloMensajes::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= filas()) return {};
+    const FilaMensaje& f = fila(index.row());
+    const int c = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            switch (c) {
+                case ColID: return QString::number(f.numero);
+                case ColMailDe: return f.conversacion ? kPrefijo + texto(f.de) : texto(f.de);
+                case ColDe: return texto(f.deTexto);
+                case ColAsunto: return texto(f.asunto);
+                // The visible key texts of each kind of row: the row number on a message row,
+                // the message key on a conversation row (the item data carries both).
+                case ColUIDL: return f.conversacion ? texto(f.uidl) : QString::number(f.id);
+                case ColFecha: return fechaComoTexto(f.fecha);
+                case ColOrden: return texto(f.ot);
+                case ColEstado: return texto(f.estado);
+                case ColContestado: return texto(f.contestadoPor);
+                default: return QString();
+            }
+        case Qt::FontRole:
+            // The number column is never bold or coloured.
+            if (c != ColID && (f.noLeido || f.color != 0)) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (c != ColID && f.color != 0) return colorWindows(f.color);
+            return {};
+        case Qt::DecorationRole:
+            if (c == ColID) return bandera(f.marcado);
+            return {};
+        case Qt::CheckStateRole:
+            if (c == ColID) return static_cast<int>(f.tildada ? Qt::Checked : Qt::Unchecked);
+            return {};
+        case RolId: return f.id;
+        case RolUidl: return texto(f.uidl);
+        case RolMarcado: return f.marcado;
+        case RolNoLeido: return f.noLeido;
+        case RolConversacion: return f.conversacion;
+        default: return {};
+    }
+}
+
+bool ModeloMensajes::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.column() != ColID || role != Qt::CheckStateRole) return false;
+    filas_[static_cast<size_t>(index.row())].tildada = value.toInt() == Qt::Checked;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+QVariant ModeloMensajes::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= Columnas) return {};
+    return QString::fromLatin1(kEncabezados[section]);
+}
+
+Qt::ItemFlags ModeloMensajes::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == ColID) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool ModeloMensajes::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !trayendo_ && hayMas_ && hayMas_();
+}
+
+void ModeloMensajes::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || trayendo_ || !traerMas_) return;
+    // The next page is read here, inside the view's own call; a second request meanwhile waits.
+    trayendo_ = true;
+    traerMas_();
+    trayendo_ = false;
+}
+
+void ModeloMensajes::pintar(int fila, quint32 bgr) {
+    if (fila < 0 || fila >= filas() || bgr == 0) return;
+    filas_[static_cast<size_t>(fila)].color = bgr;
+    Q_EMIT dataChanged(index(fila, 0), index(fila, Columnas - 1));
+}
+
+void ModeloMensajes::vaciar() {
+    beginResetModel();
+    filas_.clear();
+    filas_.shrink_to_fit();
+    endResetModel();
+}
+
+void ModeloMensajes::agregar(std::vector<FilaMensaje>&& nuevas) {
+    if (nuevas.empty()) return;
+    const int desde = filas();
+    beginInsertRows(QModelIndex(), desde, desde + static_cast<int>(nuevas.size()) - 1);
+    filas_.insert(filas_.end(), std::make_move_iterator(nuevas.begin()), std::make_move_iterator(nuevas.end()));
+    endInsertRows();
+}
+
+void ModeloMensajes::setPaginas(std::function<bool()> hayMas, std::function<void()> traerMas) {
+    hayMas_ = std::move(hayMas);
+    traerMas_ = std::move(traerMas);
+}
+
+QColor ModeloMensajes::colorWindows(quint32 bgr) {
+    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
+                  static_cast<int>((bgr >> 16) & 0xff));
+}
+
+QIcon ModeloMensajes::bandera(bool marcada) {
+    const auto dibujar = [](const QColor& color) {
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setPen(Qt::black);
+        g.drawLine(3, 1, 3, 15);
+        g.fillRect(4, 2, 9, 6, color);
+        return QIcon(p);
+    };
+    static const QIcon gris = dibujar(Qt::gray);
+    static const QIcon roja = dibujar(Qt::red);
+    return marcada ? roja : gris;
+}
+
+QString ModeloMensajes::fechaComoTexto(const QByteArray& iso) {
+    // "yyyy-MM-dd HH:mm:ss" (or the date alone): rearranged, not parsed.
+    if (iso.size() < 10 || iso.at(4) != '-' || iso.at(7) != '-') return texto(iso);
+    QString r = QString::fromLatin1(iso.mid(8, 2) + '/' + iso.mid(5, 2) + '/' + iso.left(4));
+    const QByteArray hora = iso.size() >= 19 ? iso.mid(11, 8) : QByteArray();
+    if (!hora.isEmpty() && hora != "00:00:00") r += QLatin1Char(' ') + QString::fromLatin1(hora);
+    return r;
+}
