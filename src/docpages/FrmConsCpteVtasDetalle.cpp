@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -109,14 +108,15 @@ FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle() : QWidget(nullptr, Qt::Window) 
     layout->addWidget(BarraBuscar);
     layout->addWidget(wbExplorer, 1);
 
-    auto* buscar = new QShortcut(QKeySequence::Find, this);
-    connect(buscar, &QShortcut::activated, this, [this] { Toolbar1_ButtonClick(QStringLiteral("BUSCAR_TEXTO")); });
     // The cancel key (Ctrl+Break) hides the window and unloads it; Escape is not the window's.
     connect(new KeyPreview(this), &KeyPreview::keyDown, this, [this](int* keyCode, Qt::KeyboardModifiers mods) {
         const bool cancelar = *keyCode == Qt::Key_Cancel || (*keyCode == Qt::Key_Pause && (mods & Qt::ControlModifier));
         if (cancelar) {
             *keyCode = 0;
             Form_Unload();
+        } else if (*keyCode == Qt::Key_F && (mods & Qt::ControlModifier)) {
+            *keyCode = 0;
+            Toolbar1_ButtonClick(QStringLiteral("BUSCAR_TEXTO"));
         }
     });
 

@@ -8,6 +8,7 @@
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "errors/StepRunner.h"
@@ -27,12 +28,16 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) 
 
     DataAccess& db = ConexionPrincipal();
     QString destinatario;
+    // Looked up by the code as given: a blank account is no account, never "the first one".
     Recordset cuenta;
-    if (db.FindRecord(QStringLiteral("MA_CUENTASADIC"), Cuenta, QStringLiteral("CODIGO"), cuenta))
-        destinatario = CommonTools::NullToText(cuenta.value(QStringLiteral("mail")));
+    db.OpenRecordset(QStringLiteral("SELECT mail FROM MA_CUENTASADIC WHERE CODIGO = ?"), cuenta, Ado::adOpenForwardOnly,
+                     Ado::adLockReadOnly, {Cuenta});
+    if (!cuenta.Eof()) destinatario = CommonTools::NullToText(cuenta.value(QStringLiteral("mail")));
     FrmEnviar* ventana = instancia();
     Recordset usuario;
-    if (db.FindRecord(QStringLiteral("ta_usuarios"), db.User, QStringLiteral("nombre"), usuario))
+    db.OpenRecordset(QStringLiteral("SELECT email_usuario FROM ta_usuarios WHERE nombre = ?"), usuario, Ado::adOpenForwardOnly,
+                     Ado::adLockReadOnly, {db.User});
+    if (!usuario.Eof())
         ventana->TxtFields->setText(ventana->campo(QStringLiteral("De")),
                                     CommonTools::NullToText(usuario.value(QStringLiteral("email_usuario"))));
     if (Arch.isEmpty()) return;

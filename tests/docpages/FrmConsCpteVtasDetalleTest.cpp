@@ -33,7 +33,7 @@ protected:
         Transaction guard(db);
         AgregarEjemplosDocumentos(db);
         guard.commit();
-        db.Run("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', 'Redes del Litoral S.R.L.')");
+        db.Run("UPDATE TA_CONFIGURACION SET VALOR = 'Redes del Litoral S.R.L.' WHERE CLAVE = 'NOMBRE'");
         // The user of the session, whom every load of the window checks again.
         db.Run("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES ('ana', 'qx000pr', ?)",
                {CommonTools::EncodeText("Secreta1")});
@@ -156,7 +156,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, MailLlegaAlServidorConLaPaginaComoCuerpoYAdju
     EXPECT_TRUE(m.htmlBody.contains("Cable UTP categoría 6 (metro)")) << m.htmlBody.toStdString();
     ASSERT_EQ(m.attachments.size(), 1);
     EXPECT_TRUE(m.attachments[0].fileName().endsWith("FrmConsCpteVtasDetalle.htm"));
-    EXPECT_TRUE(m.attachments[0].data().contains("Cable UTP categor\xeda 6")) << "the page as written, in Windows-1252";
+    EXPECT_TRUE(m.attachments[0].data().contains("Cable UTP categor\xed" "a 6")) << "the page as written, in Windows-1252";
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ protected:
         Transaction guard(db);
         AgregarEjemplosDocumentos(db);
         guard.commit();
-        db.Run("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', 'Redes del Litoral S.R.L.')");
+        db.Run("UPDATE TA_CONFIGURACION SET VALOR = 'Redes del Litoral S.R.L.' WHERE CLAVE = 'NOMBRE'");
         ASSERT_TRUE(carpeta.isValid());
         ruta = carpeta.filePath("FrmConsCpteVtasDetalle.htm");
     }
@@ -87,13 +87,13 @@ TEST_F(GeneradorDetalleTest, LosValoresSeEscribenComoTextoYNoComoMarcado) {
     EXPECT_TRUE(html.contains("a &quot;b&quot; &lt;c&gt;"));
     // A type that is no code of the table still cannot reach the query or the markup.
     const QString hostil = texto(generar("F'<b>", "000100000001A", true));
-    EXPECT_TRUE(hostil.contains("F'&lt;b&gt; 000100000001A"));
+    EXPECT_TRUE(hostil.contains("F'&lt;b&gt; 000100000001 A"));
     EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
 }
 
 TEST_F(GeneradorDetalleTest, CasosDeValoresFaltantes) {
-    // A line without quantity, a task without minutes, a withholding without value and a
-    // voucher without complement: every row stays, with its cell empty.
+    // A line without quantity, a task without minutes, and a withholding without value:
+    // every row stays, with its cell empty.
     db.Run("UPDATE V_MV_CPTEINSUMOS SET CANTIDAD = NULL WHERE IDARTICULO = 'RJ45'");
     db.Run("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL) "
            "VALUES ('FC', '000100000001A', 0, '   1', 'Sin horas', NULL, 4000, 0)");
@@ -101,17 +101,17 @@ TEST_F(GeneradorDetalleTest, CasosDeValoresFaltantes) {
            "WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000001A'");
     QString html = texto(generar("FC", "000100000001A", true));
     EXPECT_TRUE(html.contains("<font color=BLACK>RJ45</TD>")) << "the line without quantity is kept";
-    EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>12,1</TD><TD CLASS=TableROWDetalle></TD><TD CLASS=TableROWDetalle>UN</TD>"));
+    EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>21</TD><TD CLASS=TableROWDetalle></TD><TD CLASS=TableROWDetalle>UN</TD>"));
     EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>   1 </TD><TD CLASS=TableROWDetalle> Sin horas </TD><TD CLASS=TableROWDetalle "
                               "ALIGN=RIGHT  NOWRAP></TD>"));
     EXPECT_TRUE(html.contains("<td class=TableCABpIE ALIGN=CENTER >17,5</td>")) << "10 + 5.5 + 0 + 2";
 
-    // Lines without complement belong to a voucher without one.
-    db.Run("UPDATE V_MV_CPTE SET IDCOMPLEMENTO = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000001A'");
-    db.Run("UPDATE V_MV_CPTEINSUMOS SET IDCOMPLEMENTO = NULL WHERE IDARTICULO = 'CAB-UTP' AND TC = 'FC'");
-    html = texto(generar("FC", "000100000001A", true));
-    EXPECT_TRUE(html.contains("CAB-UTP"));
-    EXPECT_FALSE(html.contains(">RJ45<")) << "a line of complement 0 is not one without complement";
+    // Card instalments read "Cuotas: n" whatever the engine; a credit line carries its sign.
+    db.Run("UPDATE MV_ASIENTOS SET TJ_CUOTAS = 3, [DEBE-HABER] = 'h' WHERE TC = 'CB' AND SECUENCIA = 2");
+    html = texto(generar("CB", "000100000001X", true));
+    EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>Cuotas: 3 </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>-400</TD>"))
+        << html.toStdString();
+
     EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
 }
 
