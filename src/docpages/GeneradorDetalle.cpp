@@ -313,22 +313,43 @@ bool GeneradorDetalle::insumos(Contexto& c) {
                                "ALIGN=right >CANTIDAD</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD><TD "
                                "CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
             [](Recordset& r) {
+                // Columns by position: this row is the page's hot loop (thousands of lines).
+                auto v = [&r](int i) {
+                    Field& f = r.Fields(i);
+                    return f.IsNull() ? QVariant() : f.Value();
+                };
                 // The net amount of a line without unit amount or quantity is left empty: the
                 // line itself stays on the page.
                 QString neto;
-                const QVariant unitario = valor(r, QStringLiteral("IMPORTE_S_IVA")), cantidad = valor(r, QStringLiteral("CANTIDAD"));
+                const QVariant unitario = v(3), cantidad = v(5);
                 if (!unitario.isNull() && !cantidad.isNull()) {
                     const double producto = CommonTools::ToCurrency(CommonTools::NullToText(unitario)) *
                                             CommonTools::ToCurrency(CommonTools::NullToText(cantidad));
                     neto = CommonTools::NullToText(std::round(producto * 10000.0) / 10000.0);
                 }
-                return QStringLiteral("<TD CLASS=TableROWDetalle>   <font color=BLACK>") + tt(r, QStringLiteral("IDARTICULO")) +
-                       QStringLiteral("</TD><TD CLASS=TableROWDetalle> <font color=BLACK>") + tt(r, QStringLiteral("DESCRIPCION")) +
-                       QStringLiteral(" </TD>") + kCelda + t(r, QStringLiteral("ALICIVA")) + QStringLiteral("</TD>") + kCelda + neto +
-                       QStringLiteral("</TD>") + kCelda + t(r, QStringLiteral("IDUNIDAD")) + QStringLiteral("</TD>") + kCeldaDerecha +
-                       t(r, QStringLiteral("CANTIDAD")) + QStringLiteral("</TD>") + kCeldaDerecha + t(r, QStringLiteral("IMPORTE")) +
-                       QStringLiteral("</TD>") + kCeldaDerecha + t(r, QStringLiteral("IMPORTEDTO")) + QStringLiteral("</TD>") +
-                       kCeldaDerecha + t(r, QStringLiteral("TOTAL")) + QStringLiteral("</TD>");
+                const QString cierre = QStringLiteral("</TD>");
+                QString fila;
+                fila.reserve(512);
+                fila += QStringLiteral("<TD CLASS=TableROWDetalle>   <font color=BLACK>");
+                fila += TextoPagina(v(0)).trimmed();
+                fila += QStringLiteral("</TD><TD CLASS=TableROWDetalle> <font color=BLACK>");
+                fila += TextoPagina(v(1)).trimmed();
+                fila += QStringLiteral(" </TD>");
+                fila += kCelda;
+                fila += TextoPagina(v(2));
+                fila += cierre;
+                fila += kCelda;
+                fila += neto;
+                fila += cierre;
+                fila += kCelda;
+                fila += TextoPagina(v(4));
+                fila += cierre;
+                for (int i : {5, 6, 8, 7}) {
+                    fila += kCeldaDerecha;
+                    fila += TextoPagina(v(i));
+                    fila += cierre;
+                }
+                return fila;
             },
             false);
     }
