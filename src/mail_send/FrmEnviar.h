@@ -59,6 +59,15 @@ public:
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador);
     // Marks the message `UIDL` answered by `Usuario`; the account does not narrow it.
     void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);
+    // The page mail: the window, loaded, shows the page `Arch` (an HTML file in Windows-1252)
+    // for the user to check and send: the page's text as the message, the page attached, the
+    // recipient from the account's additional data (none for a blank account), the sender
+    // from the user's row. A blank `Arch` fills the sender only and shows nothing. Failures
+    // (a page that cannot be read, a database error) are raised before the window is shown.
+    static void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
+    // Writes the mail footer page "PiePag.htm" (the company name in bold) into the temporary
+    // folder and returns its path; blank when the operator abandons a failure.
+    static QString GeneraArchivoPie();
     // The HTML colour "#RRGGBB" of a Windows colour number.
     static QString ColorARGB(const QString& Color);
 

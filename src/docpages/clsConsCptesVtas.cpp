@@ -1,0 +1,83 @@
+#include "docpages/clsConsCptesVtas.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QStringList>
+
+#include "commontools/TextTools.h"
+#include "errors/ErrorInfo.h"
+#include "workstation/Windows1252.h"
+
+const char* const clsConsCptesVtas::kHojaEstilo = "Style_VavoVUZU.css";
+
+namespace {
+// Written exactly so, properties browsers ignore included: other programs of the suite read
+// and compare the file.
+const char* const kLineasEstilo[] = {
+    "/* Rizazer ez Uvurovizire: style sheet */",
+    "/* Define colores, fuentes y atributos de estilo  */",
+    "/* Background de página */",
+    "body { background-color: #FFFFFF }",
+    "/* Colores de los enlaces */",
+    "A:active { COLOR: red; text-decoration: none}",
+    "A:link { COLOR: black; text-decoration: none }",
+    "A:visited { COLOR: black; text-decoration: none }",
+    "A {COLOR: black; text-decoration: none }",
+    "/* Colores generales */",
+    ".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; color: black;}",
+    ".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; Text-Decoration: Underline;}",
+    "/* Colores de tabla */",
+    ".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: #FFFFFF; }",
+    ".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; color: #FFFFFF;}",
+    ".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: bolder; color: #AA00AA;}",
+    ".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}",
+    ".TableRow{ background: #34cccc; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+    ".TableRow2{ background: #EEEEEE; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+    ".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+    ".TableRowColor { background: #FFFFFF; }",
+    ".RowHeader { background: #EEEEFF;}",
+    ".TableCABDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}",
+    ".TableRowDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Italic;}",
+    ".TableCabeceraCaption{ font-size: 11; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}",
+    ".TableCabeceraValor{ font-size: 10; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}",
+    ".TableCABpIE{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}",
+    "/* Barra de navegación */",
+    ".BotonEnabled {background-color:#EEEEFF; color:#0000FF;}",
+    ".BotonDisabled {background-color:#CCCCFF; color:#000000;}",
+};
+}  // namespace
+
+void EscribirLineasWindows1252(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += Windows1252::encode(line);
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, file.errorString()));
+}
+
+void clsConsCptesVtas::writeStyleCSS(const QString& strDirectorio) const {
+    QStringList lines;
+    for (const char* line : kLineasEstilo) lines << QString::fromUtf8(line);
+    EscribirLineasWindows1252(CommonTools::WithBackslash(strDirectorio) + QLatin1String(kHojaEstilo), lines);
+}
+
+QString clsConsCptesVtas::getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const {
+    QString producto = QCoreApplication::applicationName();
+    if (producto.isEmpty()) producto = QStringLiteral("buzon");
+    // The two META elements are written as the suite's pages carry them, doubled quotes and
+    // all; the charset they declare is not one a browser reads, so the window decodes the
+    // bytes itself.
+    QString head = QStringLiteral("<HTML><HEAD>");
+    head += QStringLiteral("<META NAME=\"\"; GENERATOR; \"\"; CONTENT = \"\"") + producto + QStringLiteral("\"\" > ");
+    head += QStringLiteral("<META HTTP-EQUIV=\"\"Content-Type\"\"; CONTENT = \"\"; Text / html; Charset = iso - 8859 - 1; \"\" > ");
+    head += QStringLiteral("<!-- Generado por Rizazer ez Uvurovizire - ") + hoy.toString(QStringLiteral("dd-MM-yyyy")) +
+            QStringLiteral("-->");
+    head += QStringLiteral("<TITLE> ") + Titulo + QStringLiteral("</TITLE>");
+    head += QStringLiteral("<LINK REL =stylesheet TYPE=text/css HREF=Style_VavoVUZU.css TITLE=Style>");
+    head += QStringLiteral("</HEAD>");
+    if (!blnWithFrames) head += QStringLiteral("<BODY>");
+    return head;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// The page writer of the document detail window: the style sheet every page links by its bare
+// name, and the head every page begins with. It holds no state.
+class clsConsCptesVtas {
+public:
+    // Writes "Style_VavoVUZU.css" into `strDirectorio` (a trailing separator is added when
+    // missing), replacing the whole file. Raises a BuzonError when it cannot be written.
+    void writeStyleCSS(const QString& strDirectorio) const;
+
+    // The head of a page: one text without line breaks, ending in "<BODY>" unless
+    // `blnWithFrames`. `hoy` is the date written in the head's comment.
+    QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const;
+
+    static const char* const kHojaEstilo;  // "Style_VavoVUZU.css"
+};
+
+// Writes `lines` (each ended by CR LF, in Windows-1252) to `path` through a save file, so a
+// reader never sees half a file. Raises a BuzonError when the file cannot be written.
+void EscribirLineasWindows1252(const QString& path, const QStringList& lines);

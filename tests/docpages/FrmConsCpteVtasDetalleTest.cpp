@@ -1,0 +1,162 @@
+// The detail window driven through its own interface, offscreen, against the sample documents
+// and a real SMTP server.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+#include "app/EjemplosDocumentos.h"
+#include "dataaccess/Transaction.h"
+#include "docpages/FrmConsCpteVtasDetalle.h"
+#include "mail_send/EnvioCorreoTest.h"
+#include "workstation/Windows1252.h"
+#include "workstation/Workstation.h"
+
+namespace {
+
+class FrmConsCpteVtasDetalleTest : public EnvioCorreoTest {
+protected:
+    void SetUp() override {
+        EnvioCorreoTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 15)));
+        Transaction guard(db);
+        AgregarEjemplosDocumentos(db);
+        guard.commit();
+        db.Run("UPDATE TA_CONFIGURACION SET VALOR = 'Redes del Litoral S.R.L.' WHERE CLAVE = 'NOMBRE'");
+        // The user of the session, whom every load of the window checks again.
+        db.Run("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES ('ana', 'qx000pr', ?)",
+               {CommonTools::EncodeText("Secreta1")});
+        sesion.UsuarioLogeado = "ana";
+        sesion.ClaveUsuario = "Secreta1";
+    }
+    void TearDown() override {
+        FrmConsCpteVtasDetalle::descargar();
+        descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EnvioCorreoTest::TearDown();
+    }
+    int accesos() { return scalar("SELECT COUNT(*) FROM Control_Acceso").toInt(); }
+    QAction* boton(FrmConsCpteVtasDetalle* w, const char* clave) {
+        return w->Toolbar1->findChild<QAction*>(QString::fromLatin1(clave));
+    }
+};
+
+TEST_F(FrmConsCpteVtasDetalleTest, MostrarLaFacturaDeEjemploEscribeLaPaginaYLaMuestra) {
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instancia();
+    EXPECT_EQ(accesos(), 1) << "the load checks the user and records the access";
+    w->Mostrar("FC", "0001", "00000001", "A", true);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Detalle del Comprobante FC 000100000001A");
+    const QString carpeta = Workstation::TempFolder();
+    EXPECT_EQ(w->RutaPagina(), carpeta + "FrmConsCpteVtasDetalle.htm");
+    EXPECT_TRUE(QFile::exists(carpeta + "Style_VavoVUZU.css"));
+    const QString visto = w->wbExplorer->toPlainText();
+    EXPECT_TRUE(visto.contains("Redes del Litoral S.R.L."));
+    EXPECT_TRUE(visto.contains("Cliente de demostración")) << "Windows-1252 read as such";
+    EXPECT_TRUE(visto.contains("Cable UTP categoría 6 (metro)"));
+    EXPECT_TRUE(visto.contains("TOTAL Pesos"));
+
+    // Empty arguments: the caption ends in one blank.
+    w->Mostrar("", "", "", "", true);
+    EXPECT_EQ(w->windowTitle(), "Detalle del Comprobante  ");
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+TEST_F(FrmConsCpteVtasDetalleTest, CtrlBreakOcultaYDescargaEscapeNoHaceNada) {
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instancia();
+    w->Mostrar("FC", "0001", "00000001", "A", true);
+    w->show();
+    QPointer<FrmConsCpteVtasDetalle> guardia(w);
+    QTest::keyClick(w->wbExplorer, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    boton(w, "CONSULTAR")->trigger();
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->wbExplorer, Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_FALSE(FrmConsCpteVtasDetalle::cargada());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guardia.isNull()) << "hidden and deleted, not left loaded";
+
+    // The next use loads a new window, which records the access again.
+    FrmConsCpteVtasDetalle::instancia();
+    EXPECT_EQ(accesos(), 2);
+}
+
+TEST_F(FrmConsCpteVtasDetalleTest, BuscarTextoAbreLaBarraYEncuentra) {
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
+    w->Mostrar("FC", "0001", "00000001", "A", true);
+    EXPECT_FALSE(w->BarraBuscar->isVisible());
+    QTest::keyClick(w->wbExplorer, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w->BarraBuscar->isVisible());
+    QTest::keyClicks(w->txtBuscar, "RJ45");
+    QTest::keyClick(w->txtBuscar, Qt::Key_Return);
+    EXPECT_EQ(w->wbExplorer->textCursor().selectedText(), "RJ45");
+}
+
+TEST_F(FrmConsCpteVtasDetalleTest, LaVistaPreliminarYElPdfMuestranEmpresaYTotales) {
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
+    w->Mostrar("FC", "0001", "00000001", "A", true);
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            vista = true;
+            d->reject();
+        }
+    });
+    boton(w, "VISTA_PRELIMINAR")->trigger();
+    EXPECT_TRUE(vista);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("pagina.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    w->ImprimirEn(&printer);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains("Redes del Litoral S.R.L.")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("TOTAL Pesos"));
+    EXPECT_TRUE(texto.contains("1210"));
+}
+
+TEST_F(FrmConsCpteVtasDetalleTest, MailLlegaAlServidorConLaPaginaComoCuerpoYAdjunto) {
+    configurarCuenta(servidor_->starttlsPort());
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
+    w->Mostrar("FC", "0001", "00000001", "A", true);
+    boton(w, "MAIL")->trigger();
+    ASSERT_TRUE(FrmEnviar::cargada());
+    FrmEnviar* envio = FrmEnviar::instancia();
+    QLineEdit* para = envio->findChild<QLineEdit*>("TxtFields_1");
+    ASSERT_NE(para, nullptr);
+    EXPECT_EQ(para->text(), "") << "a blank account has no recipient";
+    EXPECT_EQ(envio->txtAttach->text(), w->RutaPagina() + ";");
+    para->setFocus();
+    QTest::keyClicks(para, "cliente@example.com");
+    QLineEdit* de = envio->findChild<QLineEdit*>("TxtFields_0");
+    de->setFocus();
+    QTest::keyClicks(de, kUsuarioSmtp);
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(envio->cmdSend, Qt::LeftButton);
+
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    const ParsedMessage m = leer(mails[0]);
+    EXPECT_TRUE(m.htmlBody.contains("Cable UTP categoría 6 (metro)")) << m.htmlBody.toStdString();
+    ASSERT_EQ(m.attachments.size(), 1);
+    EXPECT_TRUE(m.attachments[0].fileName().endsWith("FrmConsCpteVtasDetalle.htm"));
+    EXPECT_TRUE(m.attachments[0].data().contains("Cable UTP categor\xed" "a 6")) << "the page as written, in Windows-1252";
+}
+
+}  // namespace

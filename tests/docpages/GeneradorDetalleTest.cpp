@@ -1,0 +1,180 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/EjemplosDocumentos.h"
+#include "dataaccess/Transaction.h"
+#include "docpages/GeneradorDetalle.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "workstation/Windows1252.h"
+
+namespace {
+
+// The page generator against the sample documents of a fresh database, with a fixed clock.
+class GeneradorDetalleTest : public SesionDatabaseTest {
+protected:
+    void SetUp() override {
+        SesionDatabaseTest::SetUp();
+        QCoreApplication::setApplicationName(QStringLiteral("buzon"));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 15)));
+        Transaction guard(db);
+        AgregarEjemplosDocumentos(db);
+        guard.commit();
+        db.Run("UPDATE TA_CONFIGURACION SET VALOR = 'Redes del Litoral S.R.L.' WHERE CLAVE = 'NOMBRE'");
+        ASSERT_TRUE(carpeta.isValid());
+        ruta = carpeta.filePath("FrmConsCpteVtasDetalle.htm");
+    }
+
+    // Generates the page; every failure is recorded and answered from `respuestas` (Abort
+    // when none is left).
+    QByteArray generar(const QString& tc, const QString& id, bool venta) {
+        GeneradorDetalle g(
+            sesion.ConexionPrincipal(),
+            [this](const ErrorInfo& e, int, const QString& rutina) {
+                errores << rutina + ": " + e.description;
+                if (respuestas.isEmpty()) return 3;
+                return respuestas.takeFirst();
+            },
+            escritor);
+        g.Generar(ruta, tc, id.left(4), id.mid(4, 8), id.right(1), venta);
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Compares with a golden page of tests/data/docpages; BUZON_REGENERAR=1 rewrites it.
+    void comparaConPagina(const QByteArray& pagina, const QString& nombre) {
+        const QString archivo = QStringLiteral(BUZON_TEST_DATA "/docpages/") + nombre;
+        if (qEnvironmentVariableIntValue("BUZON_REGENERAR")) {
+            QFile f(archivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pagina);
+        }
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << archivo.toStdString();
+        EXPECT_EQ(pagina, f.readAll()) << nombre.toStdString();
+    }
+
+    QString texto(const QByteArray& pagina) { return Windows1252::decode(pagina); }
+
+    clsConsCptesVtas escritor;
+    QTemporaryDir carpeta;
+    QString ruta;
+    QStringList errores;
+    QList<int> respuestas;
+};
+
+TEST_F(GeneradorDetalleTest, PaginasDeReferenciaByteAByte) {
+    // The sample invoice gets a task of 90 minutes, so the page has every block of a sale.
+    db.Run("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL) "
+           "VALUES ('FC', '000100000001A', 0, '   1', 'Instalación de red', 90, 4000, 6000)");
+    comparaConPagina(generar("FC", "000100000001A", true), "factura_fc_a.htm");
+    comparaConPagina(generar("FCC", "000500000123A", false), "factura_compra_fcc.htm");
+    comparaConPagina(generar("FC", "000900000009B", true), "comprobante_inexistente.htm");
+    comparaConPagina(generar("CB", "000100000001X", true), "recibo_cb_medios_de_pago.htm");
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradorDetalleTest, LosValoresSeEscribenComoTextoYNoComoMarcado) {
+    db.Run("UPDATE V_MV_CPTE SET NOMBRE = '<script>alert(1)</script> & Cía', COMENTARIOS = 'a \"b\" <c>' "
+           "WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000001A'");
+    const QByteArray pagina = generar("FC", "000100000001A", true);
+    comparaConPagina(pagina, "valores_hostiles.htm");
+    const QString html = texto(pagina);
+    EXPECT_FALSE(html.contains("<script>"));
+    EXPECT_TRUE(html.contains("&lt;script&gt;alert(1)&lt;/script&gt; &amp; Cía"));
+    EXPECT_TRUE(html.contains("a &quot;b&quot; &lt;c&gt;"));
+    // A type that is no code of the table still cannot reach the query or the markup.
+    const QString hostil = texto(generar("F'<b>", "000100000001A", true));
+    EXPECT_TRUE(hostil.contains("F'&lt;b&gt; 000100000001 A"));
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradorDetalleTest, CasosDeValoresFaltantes) {
+    // A line without quantity, a task without minutes, and a withholding without value:
+    // every row stays, with its cell empty.
+    db.Run("UPDATE V_MV_CPTEINSUMOS SET CANTIDAD = NULL WHERE IDARTICULO = 'RJ45'");
+    db.Run("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL) "
+           "VALUES ('FC', '000100000001A', 0, '   1', 'Sin horas', NULL, 4000, 0)");
+    db.Run("UPDATE V_MV_CPTE SET ImporteImpuestosInternos = 10, RETIVA_IMPORTE = 5.5, RETGAN_IMPORTE = NULL, RETIBR_IMPORTE = 2 "
+           "WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000001A'");
+    QString html = texto(generar("FC", "000100000001A", true));
+    EXPECT_TRUE(html.contains("<font color=BLACK>RJ45</TD>")) << "the line without quantity is kept";
+    EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>21</TD><TD CLASS=TableROWDetalle></TD><TD CLASS=TableROWDetalle>UN</TD>"));
+    EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>   1 </TD><TD CLASS=TableROWDetalle> Sin horas </TD><TD CLASS=TableROWDetalle "
+                              "ALIGN=RIGHT  NOWRAP></TD>"));
+    EXPECT_TRUE(html.contains("<td class=TableCABpIE ALIGN=CENTER >17,5</td>")) << "10 + 5.5 + 0 + 2";
+
+    // Card instalments read "Cuotas: n" whatever the engine; a credit line carries its sign.
+    db.Run("UPDATE MV_ASIENTOS SET TJ_CUOTAS = 3, [DEBE-HABER] = 'h' WHERE TC = 'CB' AND SECUENCIA = 2");
+    html = texto(generar("CB", "000100000001X", true));
+    EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>Cuotas: 3 </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>-400</TD>"))
+        << html.toStdString();
+
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradorDetalleTest, UnFalloPreguntaUnaVezYReintentarRepiteElPaso) {
+    // A page that cannot be saved: the old page is gone all the same, never shown for another
+    // document; one box for the failure, and Retry (once the folder is back) saves it.
+    QFile vieja(ruta);
+    ASSERT_TRUE(vieja.open(QIODevice::WriteOnly));
+    vieja.write("pagina de otro comprobante");
+    vieja.close();
+    const QString carpetaPagina = carpeta.filePath("sub");
+    ruta = carpetaPagina + "/FrmConsCpteVtasDetalle.htm";
+    GeneradorDetalle g(
+        sesion.ConexionPrincipal(),
+        [&](const ErrorInfo& e, int, const QString& rutina) {
+            errores << rutina + ": " + e.description;
+            if (errores.size() == 1) {
+                QDir().mkpath(carpetaPagina);
+                return 4;
+            }
+            return 3;
+        },
+        escritor);
+    g.Generar(ruta, "FC", "0001", "00000001", "A", true);
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(errores[0].startsWith("Generar: No se pudo escribir")) << errores[0].toStdString();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith("</body></html>\r\n"));
+
+    // Abort on a failing query: the page keeps what came before it, and the old page is gone.
+    errores.clear();
+    db.Run("DROP TABLE V_MV_CPTE_Observ");
+    const QString html = texto(generar("FC", "000100000001A", true));
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(html.contains("INSUMOS"));
+    EXPECT_FALSE(html.contains("SUBTOTAL"));
+    // Ignore goes on with the next step: the rest of the page is written.
+    errores.clear();
+    respuestas = {5};
+    const QString seguida = texto(generar("FC", "000100000001A", true));
+    EXPECT_EQ(errores.size(), 1);
+    EXPECT_TRUE(seguida.contains("SUBTOTAL"));
+    EXPECT_TRUE(seguida.endsWith("</body></html>\r\n"));
+}
+
+TEST_F(GeneradorDetalleTest, HojaDeEstiloYCabecera) {
+    escritor.writeStyleCSS(carpeta.path());
+    escritor.writeStyleCSS(carpeta.path() + "/");
+    QFile css(carpeta.filePath("Style_VavoVUZU.css"));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    const QByteArray bytes = css.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 30);
+    EXPECT_TRUE(bytes.contains("/* Background de p\xe1gina */\r\n"));
+    EXPECT_TRUE(bytes.endsWith(".BotonDisabled {background-color:#CCCCFF; color:#000000;}\r\n"));
+
+    const QString cabecera = escritor.getCabeceraHTML("BSC001CBTEdetalle", false, QDate(2025, 3, 5));
+    EXPECT_TRUE(cabecera.startsWith("<HTML><HEAD><META NAME=\"\"; GENERATOR; \"\"; CONTENT = \"\"buzon\"\" > "));
+    EXPECT_TRUE(cabecera.contains("<!-- Generado por Rizazer ez Uvurovizire - 05-03-2025-->"));
+    EXPECT_TRUE(cabecera.endsWith("<TITLE> BSC001CBTEdetalle</TITLE><LINK REL =stylesheet TYPE=text/css HREF=Style_VavoVUZU.css "
+                                  "TITLE=Style></HEAD><BODY>"));
+    EXPECT_TRUE(escritor.getCabeceraHTML("", true, QDate(2025, 3, 5)).endsWith("<TITLE> </TITLE><LINK REL =stylesheet TYPE=text/css "
+                                                                                "HREF=Style_VavoVUZU.css TITLE=Style></HEAD>"));
+}
+
+}  // namespace
