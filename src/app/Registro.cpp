@@ -3,6 +3,7 @@
 #include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
 #include "core/Registro.h"
+#include "grid/frmPlanillaDatos.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mailbox/RegistroMailbox.h"
 #include "util/RegistroUtil.h"
@@ -17,5 +18,6 @@ void RegistrarSubsistemas() {
     RegistrarMailSend();
     RegistrarMailbox();
     RegistrarUtil();
+    RegistrarGrid();
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }
