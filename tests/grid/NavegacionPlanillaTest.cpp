@@ -125,7 +125,7 @@ TEST_F(NavegacionTest, BusquedaEnTodasLasPaginasQuedaComoDato) {
     buscar(QStringLiteral("Todos"), QStringLiteral("Cliente 1"));
     EXPECT_EQ(grid->TotalRegistros, 11);  // 1, 10 to 19
     buscar(QStringLiteral("Nombre"), QStringLiteral("Cliente 2"));
-    EXPECT_TRUE(grid->FiltroBusqueda.contains(QLatin1String(")  and  CONVERT(NVARCHAR,[Nombre])")));
+    EXPECT_TRUE(grid->SqlCompleta.contains(QLatin1String(")  and  CONVERT(NVARCHAR,[Nombre])"))) << grid->SqlCompleta.toStdString();
     EXPECT_EQ(grid->TotalRegistros, 0);  // nothing holds both; the filter is then cleared
     EXPECT_TRUE(grid->FiltroBusqueda.isEmpty());
 }
