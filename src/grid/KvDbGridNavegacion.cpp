@@ -270,6 +270,7 @@ bool KvDbGrid::ExportarExcel(const QString& destino) {
     o.sql = SqlCompleta;
     o.fecha = QDate::currentDate();
     o.destino = destino;
+    o.total = TotalRegistros;
     if (o.destino.isEmpty())
         o.destino = QDir(Workstation::TemporaryFolder()).filePath(
             QStringLiteral("Planilla_%1.xlsx").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));

@@ -75,57 +75,65 @@ ResultadoExportacion ExportarConsulta(DataAccess& db, const OpcionesExportacion&
     }
     const int encabezado = FormatearEncabezado(libro, e);
     int fila = encabezado;
-    const qint64 total = rs.RecordCount();
+    // Counting a streamed query reads it twice: the caller passes the count it already has.
+    const qint64 total = o.total;
     qint64 hechos = 0;
 
-    FormatoCelda f;
+    // The formats are made once: by kind of cell and by shade (0 or 15).
+    enum Tipo { kNada, kMonto, kTexto, kFecha, kHora, kTipos };
+    const QString numeros[kTipos] = {QString(), QStringLiteral("#,##0.00"), QStringLiteral("@"),
+                                     QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:mm:ss")};
+    int estilos[kTipos][2];
+    for (int k = 0; k < kTipos; ++k)
+        for (int s = 0; s < 2; ++s) {
+            FormatoCelda f;
+            f.numero = numeros[k];
+            f.relleno = s ? 15 : 0;
+            estilos[k][s] = libro.Estilo(f);
+        }
+    std::vector<bool> conFecha(columnas.size() + 1, false);
     while (!rs.Eof()) {
         if (o.progreso && o.progreso(hechos, total)) return ResultadoExportacion::Cancelada;
         const int destino = fila + 1;
-        const int sombra = destino % 2 == 0 ? 0 : 15;
+        const int s = destino % 2 == 0 ? 0 : 1;
         for (const Columna& c : columnas) {
             const Field& campo = rs.Fields(c.campo);
-            f = FormatoCelda{};
-            f.relleno = sombra;
             const int tipo = campo.Type();
             const bool numerico = tipo == Ado::adNumeric || tipo == Ado::adCurrency;
             if (campo.IsNull()) {
                 // The cell takes its field's number format and stays empty.
-                if (numerico) f.numero = QStringLiteral("#,##0.00");
-                else if (tipo != Ado::adInteger) f.numero = QStringLiteral("@");
-                libro.Vacia(destino, c.hoja, f);
+                libro.Vacia(destino, c.hoja, estilos[numerico ? kMonto : tipo == Ado::adInteger ? kNada : kTexto][s]);
                 continue;
             }
-            const QString t = campo.Text();
-            if (CommonTools::ToCurrency(t) != 0) {
-                if (tipo == Ado::adInteger) {
-                    libro.Numero(destino, c.hoja, campo.Number(), f);
-                } else if (numerico) {
-                    f.numero = QStringLiteral("#,##0.00");
-                    libro.Numero(destino, c.hoja, campo.Number(), f);
-                } else {
-                    // Every other type goes in as text, leading zeros and all.
-                    f.numero = QStringLiteral("@");
-                    libro.Texto(destino, c.hoja, t, f);
-                }
+            const bool esFecha = DataAccess::IsDateType(tipo);
+            const QString t = esFecha ? QString() : campo.Text();
+            if (!esFecha && CommonTools::ToCurrency(t) != 0) {
+                if (tipo == Ado::adInteger)
+                    libro.Numero(destino, c.hoja, campo.Number(), estilos[kNada][s]);
+                else if (numerico)
+                    libro.Numero(destino, c.hoja, campo.Number(), estilos[kMonto][s]);
+                else  // every other type goes in as text, leading zeros and all
+                    libro.Texto(destino, c.hoja, t, estilos[kTexto][s]);
                 continue;
             }
-            QDateTime fecha = DataAccess::IsDateType(tipo) ? campo.Date() : fechaDeTexto(t.trimmed());
+            const QDateTime fecha = esFecha ? campo.Date() : fechaDeTexto(t.trimmed());
             if (fecha.isValid()) {
                 // A date-time with a time of day reads with ":"; midnight reads as the date alone.
-                const bool conHora = DataAccess::IsDateType(tipo) ? fecha.time() != QTime(0, 0) : t.contains(u':');
-                if (conHora && campo.Name().compare(QLatin1String("FhUltimoCosto"), cs) != 0) {
-                    f.numero = QStringLiteral("hh:mm:ss");
-                    libro.Fecha(destino, c.hoja, QDateTime(QDate(), fecha.time()), f);
-                } else {
-                    f.numero = QStringLiteral("dd/mm/yyyy");
-                    libro.Fecha(destino, c.hoja, QDateTime(fecha.date(), QTime(0, 0)), f);
+                const bool conHora = esFecha ? fecha.time() != QTime(0, 0) : t.contains(u':');
+                const bool hora = conHora && campo.Name().compare(QLatin1String("FhUltimoCosto"), cs) != 0;
+                if (hora)
+                    libro.Fecha(destino, c.hoja, QDateTime(QDate(), fecha.time()), estilos[kHora][s]);
+                else
+                    libro.Fecha(destino, c.hoja, QDateTime(fecha.date(), QTime(0, 0)), estilos[kFecha][s]);
+                // The column takes the format of the last date written in it.
+                libro.FormatoColumna(c.hoja, numeros[hora ? kHora : kFecha]);
+                if (!conFecha[size_t(c.hoja)]) {
+                    conFecha[size_t(c.hoja)] = true;
+                    libro.AjustarColumnas();
                 }
-                libro.FormatoColumna(c.hoja, f.numero);
-                libro.AjustarColumnas();
                 continue;
             }
-            libro.Texto(destino, c.hoja, t.trimmed(), f);
+            libro.Texto(destino, c.hoja, t.trimmed(), estilos[kNada][s]);
         }
         ++fila;
         ++hechos;

@@ -28,6 +28,8 @@ struct OpcionesExportacion {
     bool ignorarMayusculas = false;
     // The query road never applied the last column's width.
     bool aplicarUltimoAncho = false;
+    // The rows of the query when the caller knows them (for the progress); -1 when not.
+    qint64 total = -1;
     // Called before every record with the records done and the count; true cancels.
     std::function<bool(qint64 hechos, qint64 total)> progreso;
 };

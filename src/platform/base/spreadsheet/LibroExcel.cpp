@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <xlsxwriter.h>
@@ -73,37 +74,54 @@ void LibroExcel::medir(int col, int largo) {
     if (largo > l) l = largo;
 }
 
-void LibroExcel::Texto(int fila, int col, const QString& texto, const FormatoCelda& f) {
+int LibroExcel::Estilo(const FormatoCelda& f) {
+    if (!libro_) return 0;
+    lxw_format* x = formato(f);
+    if (!x) return 0;
+    const auto it = std::find(estilos_.begin(), estilos_.end(), x);
+    if (it != estilos_.end()) return int(it - estilos_.begin());
+    estilos_.push_back(x);
+    return int(estilos_.size()) - 1;
+}
+
+void LibroExcel::Texto(int fila, int col, const QString& texto, int estilo) {
     if (!hoja_ || fila < 1 || col < 1) return;
-    worksheet_write_string(hoja_, fila - 1, col - 1, texto.toUtf8().constData(), formato(f));
+    worksheet_write_string(hoja_, fila - 1, col - 1, texto.toUtf8().constData(), estilos_[size_t(estilo)]);
     medir(col, texto.size());
 }
 
-void LibroExcel::Numero(int fila, int col, double valor, const FormatoCelda& f) {
+void LibroExcel::Numero(int fila, int col, double valor, int estilo) {
     if (!hoja_ || fila < 1 || col < 1) return;
-    worksheet_write_number(hoja_, fila - 1, col - 1, valor, formato(f));
-    medir(col, f.numero.isEmpty() ? QString::number(valor).size() : QString::number(valor, 'f', 2).size() + 2);
+    worksheet_write_number(hoja_, fila - 1, col - 1, valor, estilos_[size_t(estilo)]);
+    // Room for the digits, the grouping and two decimals, without formatting the number.
+    medir(col, 16);
 }
 
-void LibroExcel::Fecha(int fila, int col, const QDateTime& valor, const FormatoCelda& f) {
+void LibroExcel::Fecha(int fila, int col, const QDateTime& valor, int estilo) {
     if (!hoja_ || fila < 1 || col < 1) return;
     const QDate d = valor.date();
     const QTime t = valor.time();
     lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
     if (!d.isValid()) dt.year = dt.month = dt.day = 0;  // a time of day alone
-    worksheet_write_datetime(hoja_, fila - 1, col - 1, &dt, formato(f));
-    medir(col, f.numero.size());
+    worksheet_write_datetime(hoja_, fila - 1, col - 1, &dt, estilos_[size_t(estilo)]);
+    medir(col, 10);
 }
+
+void LibroExcel::Vacia(int fila, int col, int estilo) {
+    if (!hoja_ || fila < 1 || col < 1) return;
+    worksheet_write_blank(hoja_, fila - 1, col - 1, estilos_[size_t(estilo)]);
+}
+
+void LibroExcel::Texto(int fila, int col, const QString& texto, const FormatoCelda& f) { Texto(fila, col, texto, Estilo(f)); }
+void LibroExcel::Numero(int fila, int col, double valor, const FormatoCelda& f) { Numero(fila, col, valor, Estilo(f)); }
+void LibroExcel::Fecha(int fila, int col, const QDateTime& valor, const FormatoCelda& f) { Fecha(fila, col, valor, Estilo(f)); }
 
 void LibroExcel::Formula(int fila, int col, const QString& formula, const FormatoCelda& f) {
     if (!hoja_ || fila < 1 || col < 1) return;
     worksheet_write_formula(hoja_, fila - 1, col - 1, formula.toUtf8().constData(), formato(f));
 }
 
-void LibroExcel::Vacia(int fila, int col, const FormatoCelda& f) {
-    if (!hoja_ || fila < 1 || col < 1) return;
-    worksheet_write_blank(hoja_, fila - 1, col - 1, formato(f));
-}
+void LibroExcel::Vacia(int fila, int col, const FormatoCelda& f) { Vacia(fila, col, Estilo(f)); }
 
 void LibroExcel::AnchoColumna(int col, double ancho) {
     if (col >= 1) anchos_[col] = ancho;

@@ -34,6 +34,13 @@ public:
     bool Abierto() const { return libro_ != nullptr; }
     QString Destino() const { return destino_; }
 
+    // A format made once and used by number, for loops that write many cells (0: none).
+    int Estilo(const FormatoCelda& f);
+    void Texto(int fila, int col, const QString& texto, int estilo);
+    void Numero(int fila, int col, double valor, int estilo);
+    void Fecha(int fila, int col, const QDateTime& valor, int estilo);
+    void Vacia(int fila, int col, int estilo);
+
     void Texto(int fila, int col, const QString& texto, const FormatoCelda& f = {});
     void Numero(int fila, int col, double valor, const FormatoCelda& f = {});
     void Fecha(int fila, int col, const QDateTime& valor, const FormatoCelda& f);
@@ -64,6 +71,7 @@ private:
     struct lxw_workbook* libro_ = nullptr;
     struct lxw_worksheet* hoja_ = nullptr;
     std::map<FormatoCelda, struct lxw_format*> formatos_;
+    std::vector<struct lxw_format*> estilos_{nullptr};
     std::map<int, double> anchos_;
     std::map<int, QString> formatoColumna_;
     std::map<int, int> largos_;
