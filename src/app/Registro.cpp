@@ -4,6 +4,7 @@
 #include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
 #include "core/Registro.h"
+#include "grid/frmPlanillaDatos.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mailbox/RegistroMailbox.h"
 #include "reports/RegistroReports.h"
@@ -21,5 +22,6 @@ void RegistrarSubsistemas() {
     RegistrarUtil();
     RegistrarReports();
     RegistrarConsultas();
+    RegistrarGrid();
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

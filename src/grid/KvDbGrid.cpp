@@ -258,6 +258,7 @@ void KvDbGrid::construir() {
                 Q_EMIT MSFlexGridRowColChange();
             });
     connect(txtEdit1, &QLineEdit::textChanged, this, [this] { Q_EMIT txtEditChange(); });
+    conectarNavegacion();
 }
 
 void KvDbGrid::pintarCelda(bool resaltada) {
@@ -296,6 +297,7 @@ bool KvDbGrid::eventFilter(QObject* objeto, QEvent* evento) {
                 Q_EMIT txtEditKeyDown(codigo, shift);
             else
                 Q_EMIT MSFlexGridKeyDown(codigo, shift);
+            if (!editor) teclaGrilla(codigo);
             if (!k->text().isEmpty() && k->text().at(0).unicode() < 256) {
                 int ascii = k->text().at(0).unicode();
                 if (editor)

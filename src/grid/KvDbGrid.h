@@ -168,6 +168,26 @@ public:
     void cboPagSelect_Click();
     void MostrarPagina();
 
+    // Navigation, search and ordering.
+    void cmdPrimero_Click();
+    void cmdAnterior_Click();
+    void cmdSiguiente_Click();
+    void cmdUltimo_Click();
+    void CboRegistros_Click();
+    void CboRegistros_Enter();
+    void BuscarTexto();
+    void ImgOrdenAsc_Click();
+    void ImgOrdenDesc_Click();
+    void ImgOrdenN_Click();
+    void Toolbar1_ButtonClick(const QString& clave);
+    // The "Excel" button: the whole query (search included) into a workbook, opened afterwards.
+    // `destino` empty: a new file in the private temporary folder.
+    bool ExportarExcel(const QString& destino = QString());
+    // The path of the last workbook the "Excel" button wrote.
+    QString UltimoLibro;
+    // The date columns of the query by name (a column choice moves positions, not names).
+    QStringList ColumnasFecha;
+
 Q_SIGNALS:
     void PropertyChanged(const QString& nombre);
     void PaginaCargada(int& PageNumber);
@@ -207,6 +227,9 @@ private:
     qint64 contarFilas(const QString& q, QStringList& campos);
     void ceder();
     void pintarCelda(bool resaltada);
+    void conectarNavegacion();
+    void teclaGrilla(int codigo);
+    bool esColumnaFecha(const QString& titulo) const;
 
     QString sql_;
     QString primaryKey_ = QStringLiteral("ID");

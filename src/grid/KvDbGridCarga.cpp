@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -106,11 +107,18 @@ void KvDbGrid::CargarCampos() {
             listas = ArmarCampos(campos, conSeleccion, formatDate_, primaryKey_, sonda);
             campos_ = listas.Campos;
             ListaCampos = listas.ListaCampos;
+            ColumnasFecha.clear();
             if (!conSeleccion) {
+                for (const CampoSonda& c : campos)
+                    if (DataAccess::IsDateType(c.tipo)) ColumnasFecha << c.nombre;
                 CamposFecha += listas.CamposFecha;
                 CboFiltroCampo->addItems(listas.busqueda);
                 return;
             }
+            // A chosen date column is read through CONVERT: its name is the one inside it.
+            static const QRegularExpression convertida(QStringLiteral(R"(CONVERT\(NVARCHAR,\[([^\]]+)\],)"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+            for (auto it = convertida.globalMatch(camposSel_); it.hasNext();) ColumnasFecha << it.next().captured(1);
             // The search columns of a choice: the chosen ones, without the key that ends it.
             QString resto =
                 QString(ListaCamposSel).replace(QStringLiteral(", "), QStringLiteral("|")) + QLatin1Char('|');

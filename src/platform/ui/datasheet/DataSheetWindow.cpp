@@ -24,7 +24,20 @@ DataSheetWindow::DataSheetWindow(const QString& title, QWidget* parent) : QWidge
     layout->addWidget(grid_);
 }
 
+namespace {
+DataSheetWindow::Planilla& planillaRegistrada() {
+    static DataSheetWindow::Planilla planilla;
+    return planilla;
+}
+}  // namespace
+
+void DataSheetWindow::RegistrarPlanilla(Planilla planilla) { planillaRegistrada() = std::move(planilla); }
+
 DataSheetWindow* DataSheetWindow::Show(const QString& sql, DataAccess& connection, const QString& title) {
+    if (planillaRegistrada()) {
+        planillaRegistrada()(sql, QString(), title);
+        return nullptr;
+    }
     Recordset rs;
     connection.OpenRecordset(sql, rs);  // raises before anything is shown
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class DataAccess;
 class QTableView;
@@ -11,7 +12,14 @@ class DataSheetWindow : public QWidget {
 public:
     // Opens the window over `sql` on `connection`, titled `title`. A query that fails raises a
     // BuzonError before any window appears.
+    // When a data-sheet window has been registered (the paged grid's), Show opens that one
+    // instead and returns nullptr; this plain sheet is the fallback.
     static DataSheetWindow* Show(const QString& sql, DataAccess& connection, const QString& title);
+
+    // The paged data sheet a later library registers at start-up: it gets the query, the key
+    // column (empty for the default) and the title, and shows its window.
+    using Planilla = std::function<QWidget*(const QString& sql, const QString& primaryKey, const QString& title)>;
+    static void RegistrarPlanilla(Planilla planilla);
 
     QTableView* grid() const { return grid_; }
 
