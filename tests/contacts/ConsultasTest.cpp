@@ -18,8 +18,11 @@
 
 namespace {
 
-// The master tables the searches read, with just the columns the definitions below name.
+// The master tables the searches read, with just the columns the definitions below name (in
+// place of the schema's customer view and article table, which carry more).
 const char* const kTablas = R"(
+DROP VIEW VT_CLIENTES;
+DROP TABLE V_MA_ARTICULOS;
 CREATE TABLE VT_CLIENTES (CODIGO NVARCHAR(15) COLLATE SQLSERVER, RAZON_SOCIAL NVARCHAR(50) COLLATE SQLSERVER,
   NUMERO_DOCUMENTO NVARCHAR(15) COLLATE SQLSERVER, Dada_De_Baja INT);
 CREATE TABLE VT_PROVEEDORES (CODIGO NVARCHAR(15) COLLATE SQLSERVER, RAZON_SOCIAL NVARCHAR(50) COLLATE SQLSERVER, Dada_De_Baja INT);

@@ -16,7 +16,7 @@ protected:
         seed(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS AUX_MV_CPTE (ID INTEGER PRIMARY KEY, TC NVARCHAR(4) COLLATE SQLSERVER, USUARIO NVARCHAR(100) COLLATE SQLSERVER,"
             " TIPO NVARCHAR(2) COLLATE SQLSERVER, IDCOMPROBANTE NVARCHAR(13) COLLATE SQLSERVER, IDCOMPLEMENTO INT, COLUMNA1 NVARCHAR(100));"
-            "CREATE TABLE IF NOT EXISTS V_MV_CIERRECAJA (IDCIERRE INT, DETALLE NVARCHAR(50));"
+            "CREATE TABLE IF NOT EXISTS V_MV_CIERRECAJA (IDCIERRE INT, USUARIO NVARCHAR(50));"
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('OT', '000100001234X', 0);"
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('OT', '000100001235X', 0);"
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000001A', 0);"
@@ -32,8 +32,8 @@ protected:
             "INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, Mes_Operativo, [numero asiento], PERIODO) VALUES (1, 'CB', '0001', '00000123', 'X', 3, 57, '2024');"
             "INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, Mes_Operativo, [numero asiento], PERIODO) VALUES (2, 'CB', '0001', '00000123', 'X', 4, 58, '2024');"
             "INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, Mes_Operativo, [numero asiento], PERIODO) VALUES (3, 'CB', '0001', '00000124', 'X', 3, 59, '2024');"
-            "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, DETALLE) VALUES (15, 'cierre 15');"
-            "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, DETALLE) VALUES (16, 'cierre 16');"));
+            "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, USUARIO) VALUES (15, 'cierre 15');"
+            "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, USUARIO) VALUES (16, 'cierre 16');"));
     }
 
     // The rows a definition over `origen` reads for the formula: the value of `campo` per row.
@@ -87,11 +87,11 @@ TEST_F(FormulaSeleccionTest, LasFormulasDeLosLlamadoresEligenSusFilas) {
          "{MV_ASIENTOS.PERIODO} = '2024' AND {MV_ASIENTOS.TC} = 'CB' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND {MV_ASIENTOS.NUMERO} = "
          "'00000123' AND {MV_ASIENTOS.LETRA} = 'X' AND {MV_ASIENTOS.MES_OPERATIVO} = 3 AND {MV_ASIENTOS.NUMERO ASIENTO} = 57",
          {"1"}},
-        {"cierre de caja", cierre, "{V_MV_CIERRECAJA.DETALLE}", "{V_MV_CIERRECAJA.IDCIERRE}= 15", {"cierre 15"}},
+        {"cierre de caja", cierre, "{V_MV_CIERRECAJA.USUARIO}", "{V_MV_CIERRECAJA.IDCIERRE}= 15", {"cierre 15"}},
         {"comparaciones, NOT y OR", asientos, "{MV_ASIENTOS.ID}",
          "NOT ({MV_ASIENTOS.MES_OPERATIVO} <> 3) Or {MV_ASIENTOS.NUMERO ASIENTO} >= 58 AND {MV_ASIENTOS.NUMERO ASIENTO} < 59", {"1", "2", "3"}},
         {"menor o igual", asientos, "{MV_ASIENTOS.ID}", "{MV_ASIENTOS.NUMERO ASIENTO} <= 58 and 57 < {MV_ASIENTOS.NUMERO ASIENTO}", {"2"}},
-        {"vacía: todas", cierre, "{V_MV_CIERRECAJA.DETALLE}", "   ", {"cierre 15", "cierre 16"}},
+        {"vacía: todas", cierre, "{V_MV_CIERRECAJA.USUARIO}", "   ", {"cierre 15", "cierre 16"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -107,27 +107,27 @@ TEST_F(FormulaSeleccionTest, UnaFormulaHostilNoEjecutaNada) {
         "{V_MV_CIERRECAJA.IDCIERRE} = 15; DROP TABLE V_MV_CIERRECAJA",
         "{V_MV_CIERRECAJA.IDCIERRE} = 15 OR 1=1",
         "{V_MV_CIERRECAJA.IDCIERRE} = 15 OR '1'='1'",
-        "{V_MV_CIERRECAJA.DETALLE} = 'x' UNION SELECT name FROM sqlite_master",
-        "{V_MV_CIERRECAJA.DETALLE} = 'cierre 15",
+        "{V_MV_CIERRECAJA.USUARIO} = 'x' UNION SELECT name FROM sqlite_master",
+        "{V_MV_CIERRECAJA.USUARIO} = 'cierre 15",
         "{sqlite_master.name} = 'V_MV_CIERRECAJA'",
         "{TA_USUARIOS.Nombre} = 'ana'",
         "{V_MV_CIERRECAJA.NOEXISTE} = 1",
-        "{V_MV_CIERRECAJA.DETALLE} = cierre",
+        "{V_MV_CIERRECAJA.USUARIO} = cierre",
         "{V_MV_CIERRECAJA.IDCIERRE} = 15 -- comentario",
         "{V_MV_CIERRECAJA.IDCIERRE} = (SELECT 15)",
         "({V_MV_CIERRECAJA.IDCIERRE} = 15",
         "{V_MV_CIERRECAJA.IDCIERRE} 15",
         "{V_MV_CIERRECAJA.IDCIERRE) = 15",
-        "{V_MV_CIERRECAJA.DETALLE} = \"x\"",
+        "{V_MV_CIERRECAJA.USUARIO} = \"x\"",
     };
     for (const QString& f : hostiles) {
         SCOPED_TRACE(f.toStdString());
-        EXPECT_THROW(filas(R"({"tabla": "V_MV_CIERRECAJA"})", QStringLiteral("{V_MV_CIERRECAJA.DETALLE}"), f), BuzonError);
+        EXPECT_THROW(filas(R"({"tabla": "V_MV_CIERRECAJA"})", QStringLiteral("{V_MV_CIERRECAJA.USUARIO}"), f), BuzonError);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA")).toInt(), 2);
     // A sort field is checked the same way.
-    EXPECT_THROW(filas(R"({"tabla": "V_MV_CIERRECAJA"})", QStringLiteral("{V_MV_CIERRECAJA.DETALLE}"), QString(),
-                       {QStringLiteral("+{V_MV_CIERRECAJA.DETALLE}; DROP TABLE X")}),
+    EXPECT_THROW(filas(R"({"tabla": "V_MV_CIERRECAJA"})", QStringLiteral("{V_MV_CIERRECAJA.USUARIO}"), QString(),
+                       {QStringLiteral("+{V_MV_CIERRECAJA.USUARIO}; DROP TABLE X")}),
                  BuzonError);
 }
 
