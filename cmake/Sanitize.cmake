@@ -34,11 +34,16 @@ if(BUZON_SANITIZE)
                   OUTPUT_VARIABLE BUZON_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 
-# Called once the tests are defined: the test that starts Debian's sqlite3 on our extension.
+# Called once the tests are defined: the tests that start Debian's sqlite3 on our extension.
 function(buzon_sanitize_tests)
   if(BUZON_SANITIZE AND TARGET platform_tests)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/platform/SqliteExtensionTest.cpp
       TARGET_DIRECTORY platform_tests
+      PROPERTIES COMPILE_DEFINITIONS "BUZON_ASAN_RUNTIME=\"${BUZON_ASAN_RUNTIME}\"")
+  endif()
+  if(BUZON_SANITIZE AND TARGET printing_tests)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/printing/TablasDocumentosTest.cpp
+      TARGET_DIRECTORY printing_tests
       PROPERTIES COMPILE_DEFINITIONS "BUZON_ASAN_RUNTIME=\"${BUZON_ASAN_RUNTIME}\"")
   endif()
 endfunction()
