@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "dataaccess/SqlServerDialect.h"
+#include "fixtures/ConsolaSqlite.h"
 #include "fixtures/ServerProcess.h"
 
 namespace {
@@ -18,13 +19,7 @@ struct ShellResult {
 
 ShellResult runShell(const QStringList& arguments) {
     QProcess p;
-#ifdef BUZON_ASAN_RUNTIME
-    // The sanitizer build's extension needs the sanitizer's runtime loaded first in the shell.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BUZON_ASAN_RUNTIME));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    p.setProcessEnvironment(env);
-#endif
+    prepararConsolaSqlite(p);
     p.start(QStringLiteral("/usr/bin/sqlite3"), arguments);
     ShellResult r;
     if (!p.waitForFinished(30000)) return r;

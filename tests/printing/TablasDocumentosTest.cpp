@@ -10,6 +10,7 @@
 #include "dataaccess/SchemaFiles.h"
 #include "dataaccess/SchemaInstaller.h"
 #include "dataaccess/SqlServerDialect.h"
+#include "fixtures/ConsolaSqlite.h"
 #include "fixtures/ServerProcess.h"
 #include "fixtures/TestDatabase.h"
 
@@ -139,13 +140,7 @@ Consola consola(const QString& ruta, const QString& sql) {
     QString extension = QStringLiteral(BUZON_SQLITE_EXTENSION_PATH);
     if (extension.endsWith(QStringLiteral(".so"))) extension.chop(3);
     QProcess p;
-#ifdef BUZON_ASAN_RUNTIME
-    // The sanitizer build's extension needs the sanitizer's runtime loaded first in the shell.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BUZON_ASAN_RUNTIME));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    p.setProcessEnvironment(env);
-#endif
+    prepararConsolaSqlite(p);
     p.start(QStringLiteral("/usr/bin/sqlite3"),
             {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".load ") + extension, ruta, sql});
     if (!p.waitForFinished(30000)) return c;
