@@ -18,21 +18,11 @@
 #include "printing/buffers/GeneraAuxiliarComprobantes.h"
 #include "workstation/Locale.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kComprobantes = 1000;
-
-double elapsedMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QString id(int i) { return QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0')); }
 

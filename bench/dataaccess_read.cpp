@@ -16,6 +16,8 @@
 #include "dataaccess/SqlServerDialect.h"
 #include "workstation/Locale.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kLookups = 100000;
@@ -28,13 +30,6 @@ sqlite3* openPlain(const QString& path) {
     sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     SqlServerDialect::registerOn(db);
     return db;
-}
-
-double elapsedMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
 }
 
 // The reference reads every column of every row in its own type, as the layer's loops below

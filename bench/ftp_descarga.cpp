@@ -22,6 +22,8 @@
 #include "util/RegistroUtil.h"
 #include "workstation/Locale.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 const QString kUsuario = QStringLiteral("bench");
@@ -37,11 +39,6 @@ public:
     std::optional<QDate> pickDate(const QDate&) override { return std::nullopt; }
     std::optional<QList<int>> lookup(const Dialogs::LookupRequest&) override { return std::nullopt; }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 qint64 tamano(const QString& ruta) { return QFileInfo(ruta).size(); }
 

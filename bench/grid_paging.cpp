@@ -19,17 +19,12 @@
 #include "grid/KvDbGrid.h"
 #include "workstation/Locale.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kFilas = 100000;
 constexpr int kPagina = 2000;
-
-double elapsedMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
 
 // The reference: the page's rows by LIMIT and OFFSET with bound values, every cell kept as the
 // text a grid shows.
@@ -74,11 +69,6 @@ double plainPageList(sqlite3* db, const QByteArray& lista, int pagina, qint64& c
         sqlite3_finalize(st);
         checksum += static_cast<qint64>(celdas.size());
     });
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -21,16 +21,13 @@
 #include "workstation/Clock.h"
 #include "workstation/Locale.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 bool writeText(const QString& path, const QString& text) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -22,21 +22,11 @@
 #include "docpages/GeneradorDetalle.h"
 #include "workstation/Locale.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kLineas = 5000;
-
-double elapsedMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

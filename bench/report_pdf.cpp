@@ -20,14 +20,9 @@
 #include "reports/ReportPrinter.h"
 #include "workstation/Locale.h"
 
-namespace {
+#include "BenchSupport.h"
 
-double elapsedMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
+namespace {
 
 // The reference: every string of the laid-out report drawn on a PDF writer, page by page.
 void barePdf(const DocumentoReporte& doc, const QString& path) {
