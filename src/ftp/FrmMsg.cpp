@@ -4,7 +4,7 @@
 
 #include "core/Skins.h"
 #include "ftp/BarraProgreso.h"
-#include "ftp/Twips.h"
+#include "windows/Twips.h"
 
 FrmMsg::FrmMsg() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmMsg"));

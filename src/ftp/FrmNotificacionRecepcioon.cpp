@@ -4,7 +4,7 @@
 
 #include "core/Skins.h"
 #include "ftp/BarraProgreso.h"
-#include "ftp/Twips.h"
+#include "windows/Twips.h"
 
 FrmNotificacionRecepcioon::FrmNotificacionRecepcioon()
     : QDialog(nullptr, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint) {

@@ -24,7 +24,7 @@
 #include "ftp/BarraProgreso.h"
 #include "ftp/FrmMsg.h"
 #include "ftp/FrmNotificacionRecepcioon.h"
-#include "ftp/Twips.h"
+#include "windows/Twips.h"
 #include "ftp/cFTP.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"

@@ -8,7 +8,7 @@
 #include "core/MostrarError.h"
 #include "errors/StepRunner.h"
 #include "util/Rt_ImgThumbs.h"
-#include "util/Twips.h"
+#include "windows/Twips.h"
 
 FrmImgNew::FrmImgNew() : QDialog(nullptr) {
     setObjectName(QStringLiteral("FrmImgNew"));

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "util/Twips.h"
+#include "windows/Twips.h"
 
 FrmMsgBox::FrmMsgBox() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmMsgBox"));

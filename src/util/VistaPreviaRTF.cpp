@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "util/ImpresoraSistema.h"
-#include "util/Twips.h"
+#include "windows/Twips.h"
 #include "util/frmPreview.h"
 
 namespace {

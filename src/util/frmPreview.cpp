@@ -13,7 +13,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "util/ImpresoraSistema.h"
-#include "util/Twips.h"
+#include "windows/Twips.h"
 #include "util/clsMW.h"
 
 namespace {
