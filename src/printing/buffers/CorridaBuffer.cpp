@@ -30,6 +30,12 @@ bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla)
     for (QVariant& valor : valores)
         if (valor.typeId() == QMetaType::QString && valor.toString().isNull()) valor = QStringLiteral("");
     try {
+        // SQLite undoes a failed statement by itself and keeps the transaction: the savepoint,
+        // two more statements a row, is needed only where an engine may keep half a statement.
+        if (db.dialect() == SqlDialect::SQLite) {
+            db.Run(sql, valores);
+            return true;
+        }
         PuntoDeGuardado punto(db);
         db.Run(sql, valores);
         punto.liberar();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +33,7 @@ struct Corrida {
     bool maderera = false;         // the timber trade's unit columns in place of the VAT rate
     ResultadoGeneracion resultado;
     RecursosImagenes recursosImagenes;  // the image files and settings, read once a run
+    QHash<QString, QString> formasDePago; // payment terms by business unit, read once a run
 
     // The current voucher.
     QString tc;

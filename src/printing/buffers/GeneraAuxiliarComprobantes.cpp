@@ -163,7 +163,12 @@ void textoEncabezado(Corrida& c) {
 void formaDePago(Corrida& c) {
     const QString unidad = c.unidadNegocio.trimmed();
     if (unidad.isEmpty()) return;
-    const QString texto = CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago);
+    // One reading per business unit and run.
+    auto leida = c.formasDePago.constFind(unidad);
+    if (leida == c.formasDePago.constEnd())
+        leida = c.formasDePago.insert(
+            unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
+    const QString texto = *leida;
     if (texto.isEmpty()) return;
     c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET FormaDePago = ?") + kFiltroFilas,
                QVariantList{texto} + c.filtroFilas());

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryFile>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 namespace {
 constexpr int kPixelesPorModulo = 4;
 constexpr int kZonaSilenciosa = 4;
+constexpr int kCalidadPng = 80;  // Qt's scale: 80 is zlib's fastest levels
 }  // namespace
 
 QString GeneradorQr::crearArchivo() {
@@ -60,7 +62,11 @@ QByteArray GeneradorQr::png(const QString& contenido) {
     QByteArray bytes;
     QBuffer salida(&bytes);
     salida.open(QIODevice::WriteOnly);
-    if (!imagen.save(&salida, "PNG")) return QByteArray();
+    // Light compression: a two-colour image of large blocks packs well at once, and the
+    // default level costs several times the time for a few bytes.
+    QImageWriter escritor(&salida, "png");
+    escritor.setQuality(kCalidadPng);
+    if (!escritor.write(imagen)) return QByteArray();
     return bytes;
 }
 
