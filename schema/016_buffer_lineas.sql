@@ -1,8 +1,7 @@
 -- Lookups of the voucher print buffer's supply lines.
 
--- A voucher's rows by kind: the dispatch rows ("XX") of a voucher are looked for before one is
--- added, and the report reads a voucher's rows kind by kind. The key is the old index's with the
--- kind added, so the old index goes.
+-- A voucher's rows by kind: a voucher's dispatch rows ("XX") are looked for before one is added.
+-- The key is the old index's with the kind added, so the old index goes.
 DROP INDEX IF EXISTS IX_AUX_MV_CPTE_USUARIO;
 CREATE INDEX IX_AUX_MV_CPTE_USUARIO_TIPO ON AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO);
 
