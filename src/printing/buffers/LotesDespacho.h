@@ -9,7 +9,8 @@ struct Corrida;
 
 // The batches of the voucher's supply lines: the batch text each line shows, the dispatch row
 // ("XX") of a batch whose dispatch record is known, and the voucher's batch summary ("ZZ").
-struct LotesDespacho {
+class LotesDespacho {
+public:
     // The first dispatch record of a batch number (compared trimmed), as far as the run asked.
     struct Despacho {
         QString controladoPor;
@@ -37,8 +38,7 @@ private:
     std::optional<Despacho> despacho(const QString& lote);
 
     Corrida& c_;
-    QString resumen_;                               // the voucher's batch summary
+    QString resumen_;                                 // the voucher's batch summary
     QHash<QString, std::optional<Despacho>> vistos_;  // dispatch records asked for, by batch
-    QSet<QString> escritos_;                        // dispatch rows the voucher has
-
+    QSet<QString> escritos_;                          // dispatch texts written for the voucher
 };
