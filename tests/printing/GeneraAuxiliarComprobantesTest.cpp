@@ -307,7 +307,8 @@ TEST_F(GeneraAuxiliarComprobantesTest, LaFilaDeEncabezadoLlevaLaPrimeraNotaEnOUn
          {"Atención: Sr. O'Brien - 'Compras'", "segunda"},
          "",
          {"|Atención: Sr. O'Brien - 'Compras'"}},
-        {"una tarea: sin fila de encabezado", {"Encabezado"}, "   1", {}},
+        // The task's section still writes its title block (the task has no line nor time log).
+        {"una tarea: sin fila de encabezado", {"Encabezado"}, "   1", {"M|"}},
     };
     int n = 0;
     for (const Caso& caso : casos) {
@@ -386,11 +387,12 @@ TEST_F(GeneraAuxiliarComprobantesTest, BloquesDeTituloYOtrosConceptos) {
         EXPECT_EQ(leidas, caso.columnas);
     }
 
-    // One task of a work order: no other concepts, whatever the notes.
+    // One task of a work order: no other concepts, whatever the notes (the task's own section
+    // writes its title block alone).
     Pedido p = uno(a.id);
     p.idtarea = "   1";
     generar(p);
-    EXPECT_EQ(cuenta("USUARIO <> ''"), 0);
+    EXPECT_EQ(cuenta("USUARIO <> '' AND TIPO NOT IN ('M', '3')"), 0);
 }
 
 TEST_F(GeneraAuxiliarComprobantesTest, CadaFilaDelComprobanteLlevaSuEncabezadoImporteEnLetrasYFormaDePago) {
@@ -431,13 +433,15 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaFilaDelComprobanteLlevaSuEncabezadoIm
     EXPECT_EQ(distintos(dolares, "FORMADEPAGO"), QStringList{"Contado"});
 
     // One task: no header row, concepts or footer; the words and payment terms reach the rows
-    // the run already holds for the voucher (kept with flag).
+    // the run already holds for the voucher (kept with flag). The task (without a line or time
+    // log) adds its section's title block alone.
     Pedido tarea = uno(pesos.id);
     tarea.idtarea = "   1";
     tarea.flag = true;
     db.Run(QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = '', FORMADEPAGO = '', ENCABEZADO = 'viejo'"));
     const int antes = cuenta("1=1");
     generar(tarea);
+    db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE TIPO IN ('M', '3') AND ENCABEZADO = ''"));
     EXPECT_EQ(cuenta("1=1"), antes);
     EXPECT_EQ(distintos(pesos, "IMPORTEENLETRAS"), QStringList{" un mil quinientos Pesos con 50/100"});
     EXPECT_EQ(distintos(pesos, "FORMADEPAGO"), QStringList{QString(250, QLatin1Char('p'))});

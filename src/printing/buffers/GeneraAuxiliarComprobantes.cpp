@@ -10,8 +10,10 @@
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorLog.h"
 #include "printing/buffers/BufferImpresion.h"
+#include "printing/buffers/CorridaBuffer.h"
+#include "printing/buffers/GeneraAuxiliarInsumos.h"
+#include "printing/buffers/GeneraAuxiliarTareas.h"
 #include "printing/buffers/ImagenesComprobante.h"
-#include "printing/buffers/PuntoDeGuardado.h"
 #include "printing/buffers/ValoresComprobante.h"
 
 #include <QRegularExpression>
@@ -69,91 +71,6 @@ QVariant textoDeLiteral(const DataAccess& db, const QVariant& valor) {
     return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
 }
 
-// The state one run shares with its steps.
-struct Corrida {
-    Corrida(DataAccess& conexion, QString clave) : db(conexion), usuario(std::move(clave)) {}
-
-    DataAccess& db;
-    QString usuario;  // the user key as written on the rows
-    qint16 lineasTitulo = 0;
-    QString idtarea;
-    QString logoPos = QStringLiteral("NO");
-    bool noMostrarImportes = false;
-    bool ignoraImportesCeroEnOC = false;
-    bool retail = false;
-    ResultadoGeneracion resultado;
-
-    // The current voucher.
-    QString tc;
-    ValoresComprobante v;
-    QString unidadNegocio;
-    QStringList notasEN;  // the header notes, read once for the header row and the header text
-    bool notasENLeidas = false;
-
-    void registrar(const BuzonError& e) {
-        LogErrorOnly(e.info(), kRutina);
-        ++resultado.fallas;
-    }
-
-    // One step: a failure anywhere in it ends the step alone.
-    void paso(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const BuzonError& e) {
-            registrar(e);
-        }
-    }
-
-    // One statement under its own savepoint: when it fails it leaves nothing behind and the
-    // run goes on.
-    void escribir(const QString& sql, QVariantList valores) {
-        // An empty text is written as one: the buffer's columns hold no Null.
-        for (QVariant& v : valores)
-            if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
-        try {
-            PuntoDeGuardado punto(db);
-            db.Run(sql, valores);
-            punto.liberar();
-        } catch (const BuzonError& e) {
-            registrar(e);
-        }
-    }
-
-    QVariantList claveFila() const { return {usuario, tc, v.idComprobante(), v.idComplemento()}; }
-    // The row filter of the voucher's rows of this user key.
-    QVariantList filtroFilas() const { return {usuario.trimmed(), tc, v.idComprobante(), v.idComplemento()}; }
-    QVariantList filtroCpte() const { return {tc, v.idComprobante().trimmed(), v.idComplemento()}; }
-
-    QStringList notas(const QString& tipo) {
-        QStringList textos;
-        Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ WHERE TC = ? AND IDCOMPROBANTE = ? "
-                                        "AND IDCOMPLEMENTO = ? AND Tipo_Obs = ? ORDER BY ID"),
-                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, filtroCpte() << tipo);
-        for (; !rs.Eof(); rs.MoveNext()) textos << rs.Fields(0).Text();
-        return textos;
-    }
-};
-
-// A block of `lineasTitulo` rows of TIPO "3" with the title row (TIPO "M") at half its height;
-// at least one row is always written.
-void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
-    const int posicion = c.lineasTitulo / 2;
-    int fila = 0;
-    do {
-        if (fila == posicion)
-            c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
-                                      "VALUES (?,?,?,?,'M',?)"),
-                       c.claveFila() << titulo);
-        else
-            c.escribir(
-                QStringLiteral(
-                    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
-                c.claveFila());
-        ++fila;
-    } while (fila < c.lineasTitulo);
-}
-
 const QStringList& notasEN(Corrida& c) {
     if (!c.notasENLeidas) {
         c.notasEN = c.notas(QStringLiteral("EN"));
@@ -182,16 +99,8 @@ void imagenes(Corrida& c) {
     img.cae = c.v.cae;
     img.esFCE = c.v.esFCE;
     img.codigoMoneda = c.v.codigoMoneda;
-    GrabarImagenesComprobante(img);
+    GrabarImagenesComprobante(img, &c.recursosImagenes);
 }
-
-// Task lines, supply lines with their batches and the pending order supplies are written by
-// steps of their own; the run keeps their places in the order.
-void lineasDeTareas(Corrida&) {}
-void lineasDeInsumos(Corrida& c) {
-    if (!c.idtarea.isEmpty()) return;
-}
-void insumosPendientesDelPedido(Corrida&) {}
 
 // Other concepts: a title block, then one "OC" row per note in ID order.
 void otrosConceptos(Corrida& c) {
@@ -254,7 +163,12 @@ void textoEncabezado(Corrida& c) {
 void formaDePago(Corrida& c) {
     const QString unidad = c.unidadNegocio.trimmed();
     if (unidad.isEmpty()) return;
-    const QString texto = CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago);
+    // One reading per business unit and run.
+    auto leida = c.formasDePago.constFind(unidad);
+    if (leida == c.formasDePago.constEnd())
+        leida = c.formasDePago.insert(
+            unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
+    const QString texto = *leida;
     if (texto.isEmpty()) return;
     c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET FormaDePago = ?") + kFiltroFilas,
                QVariantList{texto} + c.filtroFilas());
@@ -352,6 +266,9 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
         c.noMostrarImportes = igual(Cfg(QStringLiteral("NoMostrarImportesEnOT")), "SI");
         c.ignoraImportesCeroEnOC = igual(Cfg(QStringLiteral("IgnoraImportesCeroEnOC")), "SI");
         c.retail = igual(Cfg(QStringLiteral("RETAIL")), "SI");
+        // Read once for the run: nothing the run writes changes the configuration.
+        c.robaIvaProforma = igual(Cfg(QStringLiteral("RobaIvaProforma")), "SI");
+        c.maderera = Sesion::instance().CfgMaderera;
     });
     if (todo) {
         // The logo follows the first voucher of the list.
@@ -390,6 +307,9 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.notasENLeidas = false;
             c.notasEN.clear();
             c.unidadNegocio.clear();
+            c.condicionIva.clear();
+            c.comprobanteOrigen.clear();
+            c.tcOrigen.clear();
             c.v = ValoresComprobante();
             c.paso([&] {
                 c.v = CalcularValoresComprobante(
@@ -399,11 +319,16 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
                     textoNumero(rs.Fields(QStringLiteral("Importe")).Value()), &c.resultado.fallas);
                 c.unidadNegocio = rs.Fields(QStringLiteral("UNegocio")).Text();
             });
+            c.paso([&] {
+                c.condicionIva = rs.Fields(QStringLiteral("CondicionIva")).Text();
+                c.comprobanteOrigen = rs.Fields(QStringLiteral("ComprobanteOrigen")).Value();
+                c.tcOrigen = rs.Fields(QStringLiteral("TcOrigen")).Text();
+            });
             c.paso([&] { filaEncabezado(c); });
             c.paso([&] { imagenes(c); });
-            c.paso([&] { lineasDeTareas(c); });
-            c.paso([&] { lineasDeInsumos(c); });
-            if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { insumosPendientesDelPedido(c); });
+            c.paso([&] { GeneraAuxiliarTareas(c); });
+            if (c.idtarea.isEmpty()) c.paso([&] { GeneraAuxiliarInsumos(c); });
+            if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { InsumosPendientesDelPedido(c); });
             c.paso([&] { otrosConceptos(c); });
             c.paso([&] { filaPieDePagina(c); });
             c.paso([&] { importeEnLetras(c); });

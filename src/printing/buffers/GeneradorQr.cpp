@@ -3,9 +3,13 @@
 #include "printing/buffers/DatosQrAfip.h"
 #include "workstation/Workstation.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryFile>
 
+#include <cstring>
 #include <memory>
 
 #include <qrencode.h>
@@ -13,6 +17,7 @@
 namespace {
 constexpr int kPixelesPorModulo = 4;
 constexpr int kZonaSilenciosa = 4;
+constexpr int kCalidadPng = 80;  // Qt's scale: 80 is zlib's fastest levels
 }  // namespace
 
 QString GeneradorQr::crearArchivo() {
@@ -27,23 +32,48 @@ QString GeneradorQr::GenerarImagen(const DatosQrAfip& datos) {
     return escribirPng(datos.url(), ruta_) ? ruta_ : QString();
 }
 
-bool GeneradorQr::escribirPng(const QString& contenido, const QString& ruta) {
+QByteArray GeneradorQr::png(const QString& contenido) {
     const QByteArray texto = contenido.toUtf8();
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> codigo(
         QRcode_encodeString(texto.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
-    if (!codigo) return false;
-    const int lado = (codigo->width + 2 * kZonaSilenciosa) * kPixelesPorModulo;
-    QImage imagen(lado, lado, QImage::Format_Grayscale8);
-    imagen.fill(255);
-    for (int y = 0; y < codigo->width; ++y) {
-        for (int x = 0; x < codigo->width; ++x) {
-            if (!(codigo->data[y * codigo->width + x] & 1)) continue;  // bit 0: dark module
-            const int px = (x + kZonaSilenciosa) * kPixelesPorModulo, py = (y + kZonaSilenciosa) * kPixelesPorModulo;
-            for (int dy = 0; dy < kPixelesPorModulo; ++dy) {
-                uchar* linea = imagen.scanLine(py + dy);
-                for (int dx = 0; dx < kPixelesPorModulo; ++dx) linea[px + dx] = 0;
-            }
+    if (!codigo) return QByteArray();
+    // One bit a pixel (index 1 dark): a QR has two colours, and the small image is quick to
+    // make, to compress and to store.
+    const int modulos = codigo->width;
+    const int lado = (modulos + 2 * kZonaSilenciosa) * kPixelesPorModulo;
+    QImage imagen(lado, lado, QImage::Format_Mono);
+    imagen.setColorCount(2);
+    imagen.setColor(0, qRgb(255, 255, 255));
+    imagen.setColor(1, qRgb(0, 0, 0));
+    imagen.fill(0);
+    QByteArray fila(imagen.bytesPerLine(), '\0');
+    for (int y = 0; y < modulos; ++y) {
+        fila.fill('\0');
+        auto* bits = reinterpret_cast<uchar*>(fila.data());
+        for (int x = 0; x < modulos; ++x) {
+            if (!(codigo->data[y * modulos + x] & 1)) continue;  // bit 0: dark module
+            const int px = (x + kZonaSilenciosa) * kPixelesPorModulo;
+            for (int dx = 0; dx < kPixelesPorModulo; ++dx) bits[(px + dx) >> 3] |= uchar(0x80 >> ((px + dx) & 7));
         }
+        const int py = (y + kZonaSilenciosa) * kPixelesPorModulo;
+        for (int dy = 0; dy < kPixelesPorModulo; ++dy)
+            std::memcpy(imagen.scanLine(py + dy), fila.constData(), static_cast<size_t>(fila.size()));
     }
-    return imagen.save(ruta, "PNG");
+    QByteArray bytes;
+    QBuffer salida(&bytes);
+    salida.open(QIODevice::WriteOnly);
+    // Light compression: a two-colour image of large blocks packs well at once, and the
+    // default level costs several times the time for a few bytes.
+    QImageWriter escritor(&salida, "png");
+    escritor.setQuality(kCalidadPng);
+    if (!escritor.write(imagen)) return QByteArray();
+    return bytes;
+}
+
+bool GeneradorQr::escribirPng(const QString& contenido, const QString& ruta) {
+    const QByteArray bytes = png(contenido);
+    if (bytes.isEmpty()) return false;
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && archivo.write(bytes) == bytes.size() &&
+           archivo.flush();
 }

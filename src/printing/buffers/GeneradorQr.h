@@ -1,11 +1,13 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 struct DatosQrAfip;
 
-// Writes the electronic-invoice QR image (PNG, through libqrencode) into a private temporary
-// file, in place of the suite's outside QR component: one object per voucher, first
-// crearArchivo, then GenerarImagen.
+// The electronic-invoice QR image (PNG, through libqrencode), in place of the suite's outside QR
+// component: as a file of the workstation's private temporary folder (one object per image,
+// first crearArchivo, then GenerarImagen), or made in memory (png) where the image's bytes are
+// all that is kept.
 class GeneradorQr {
 public:
     // Creates (exclusively, in the workstation's private temporary folder) the file the
@@ -15,8 +17,11 @@ public:
     // now when it was not). Returns the file's path, or "" when no image was written.
     QString GenerarImagen(const DatosQrAfip& datos);
 
-    // The PNG of any text as a QR code (error correction M, 4 pixels a module, the standard
-    // quiet zone of 4 modules). False when the text cannot be encoded or the file written.
+    // The PNG of any text as a QR code (one bit a pixel, error correction M, 4 pixels a module,
+    // the standard quiet zone of 4 modules), made in memory. Empty when the text cannot be
+    // encoded.
+    static QByteArray png(const QString& contenido);
+    // The same PNG written to a file. False when the text cannot be encoded or the file written.
     static bool escribirPng(const QString& contenido, const QString& ruta);
 
 private:

@@ -1,6 +1,5 @@
 #include "printing/buffers/ImagenesComprobante.h"
 
-#include "core/CargarArchivoEnCampo.h"
 #include "core/Configuracion.h"
 #include "core/Fechas.h"
 #include "core/FileHelpers.h"
@@ -48,20 +47,46 @@ QVariant cotizacionDelDia(const QDate& fecha, const QString& codigoMoneda) {
     return 1;
 }
 
-QString rutaLogoAgencia(const QDate& fecha) {
-    QString inicio = Cfg(QStringLiteral("cfgFechaInicioeFacARCA")).trimmed();
-    if (inicio.isEmpty()) {
-        inicio = kInicioArcaPorDefecto;
-        GrabaDfg(QStringLiteral("cfgFechaInicioeFacARCA"), inicio, QString(), false, kGrupoDatos, true);
+}  // namespace
+
+QString RecursosImagenes::cuit() {
+    if (!cuit_) cuit_ = soloDigitosYLetras(Cfg(QStringLiteral("CUIT")));
+    return *cuit_;
+}
+
+QString RecursosImagenes::rutaAgencia(const QDate& fecha) {
+    if (!inicioArca_) {
+        QString inicio = Cfg(QStringLiteral("cfgFechaInicioeFacARCA")).trimmed();
+        if (inicio.isEmpty()) {
+            inicio = kInicioArcaPorDefecto;
+            GrabaDfg(QStringLiteral("cfgFechaInicioeFacARCA"), inicio, QString(), false, kGrupoDatos, true);
+        }
+        inicioArca_ = TextoAFecha(inicio).date();
     }
-    const QDate desde = TextoAFecha(inicio).date();
-    const bool arca = desde.isValid() && fecha.isValid() && desde <= fecha;
+    const bool arca = inicioArca_->isValid() && fecha.isValid() && *inicioArca_ <= fecha;
     return RutaCompleta(arca ? QStringLiteral("ARCA.PNG") : QStringLiteral("AFIP.PNG"));
 }
 
-}  // namespace
+QString RecursosImagenes::rutaLogo() {
+    if (!rutaLogo_) {
+        rutaLogo_ = RutaCompleta(Cfg(QStringLiteral("RutaImagenes")) + QStringLiteral("logo.jpg"));
+        if (!archivo(*rutaLogo_)) rutaLogo_->clear();
+    }
+    return *rutaLogo_;
+}
 
-void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
+std::optional<QByteArray> RecursosImagenes::archivo(const QString& ruta) {
+    if (const auto leido = archivos_.constFind(ruta); leido != archivos_.constEnd()) return *leido;
+    std::optional<QByteArray> bytes;
+    QFile f(ruta);
+    if (!ruta.isEmpty() && f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    archivos_.insert(ruta, bytes);
+    return bytes;
+}
+
+void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes* recursos) {
+    RecursosImagenes propios;
+    RecursosImagenes& r = recursos ? *recursos : propios;
     DataAccess& db = ConexionPrincipal();
     Recordset rsCpte;
     db.OpenRecordset(QStringLiteral("SELECT Fecha, Importe, documentotipo, documentonumero FROM V_MV_CPTE "
@@ -73,7 +98,7 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
 
     DatosQrAfip datos;
     datos.fecha = fecha.toString(QStringLiteral("yyyy-MM-dd"));
-    datos.cuit = soloDigitosYLetras(Cfg(QStringLiteral("CUIT")));
+    datos.cuit = r.cuit();
     datos.ptoVta = static_cast<qint32>(ValorInicial(cpte.sucursalCpte));
     datos.tipoCmp = FmtNroAux1(cpte.tc, cpte.letraCpte, cpte.esFCE);
     datos.nroCmp = static_cast<qint32>(ValorInicial(cpte.numeroCpte));
@@ -93,11 +118,19 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
     datos.codAut = cpte.cae.trimmed();
     rsCpte.Close();
 
-    GeneradorQr generador;
-    const QString rutaQR = generador.GenerarImagen(datos);
-    const QString rutaAgencia = rutaLogoAgencia(fecha);
-    QString rutaLogo = RutaCompleta(Cfg(QStringLiteral("RutaImagenes")) + QStringLiteral("logo.jpg"));
-    if (!PuedeAbrirArchivo(rutaLogo)) rutaLogo.clear();
+    // The image goes from memory to its column: the stored bytes are the PNG itself.
+    const QByteArray qr = GeneradorQr::png(datos.url());
+    const QString rutaLogo = r.rutaLogo();
+    const bool conLogo = !rutaLogo.isEmpty() && cpte.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+
+    // A file read in pieces leaves its column Null when it is missing or empty; the QR's column
+    // holds the image, or an empty value when none could be made.
+    const auto porBloques = [&r](const QString& ruta) -> QVariant {
+        const auto bytes = r.archivo(ruta);
+        return bytes && !bytes->isEmpty() ? QVariant(*bytes) : QVariant();
+    };
+    const QVariant imagenAgencia = qr.isEmpty() ? QVariant(QByteArray()) : porBloques(r.rutaAgencia(fecha));
+    const QVariant logo = conLogo ? porBloques(rutaLogo) : QVariant();
 
     // The old images go only when the new row is written: a voucher never loses its images to
     // a failed write. Inside a caller's transaction (a generation run) a savepoint does that,
@@ -109,25 +142,10 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte) {
     else
         transaccion.emplace(db);
     db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"), {cpte.tc, cpte.idComprobante()});
-    Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, Ado::adOpenDynamic, Ado::adLockOptimistic);
-    rs.AddNew();
-    rs.Fields(QStringLiteral("Usuario")).setValue(Sesion::instance().SeccionIni);
-    rs.Fields(QStringLiteral("TC")).setValue(cpte.tc);
-    rs.Fields(QStringLiteral("IdComprobante")).setValue(cpte.idComprobante());
-    const bool conLogo = !rutaLogo.isEmpty() && cpte.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
-    rs.Fields(QStringLiteral("muestra_logo")).setValue(rutaLogo.isEmpty() ? QStringLiteral("NO") : cpte.logoPos);
-    if (rutaQR.isEmpty()) {
-        rs.Fields(QStringLiteral("QR_AFIP")).setValue(QByteArray());
-        rs.Fields(QStringLiteral("IMG_AFIP")).setValue(QByteArray());
-    } else {
-        CargarArchivoEnCampo(rs.Fields(QStringLiteral("QR_AFIP")), rutaQR);
-        CargarArchivoEnCampoPorBloques(rs.Fields(QStringLiteral("IMG_AFIP")), rutaAgencia);
-    }
-    if (conLogo) CargarArchivoEnCampoPorBloques(rs.Fields(QStringLiteral("LOGO_EMPRESA")), rutaLogo);
-    rs.Update();
-    rs.Close();
+    db.Run(QStringLiteral("INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,"
+                          "LOGO_EMPRESA) VALUES (?,?,?,?,?,?,?)"),
+           {Sesion::instance().SeccionIni, cpte.tc, cpte.idComprobante(),
+            rutaLogo.isEmpty() ? QStringLiteral("NO") : cpte.logoPos, QVariant(qr), imagenAgencia, logo});
     if (punto) punto->liberar();
     if (transaccion) transaccion->commit();
-    if (!rutaQR.isEmpty()) QFile::remove(rutaQR);  // the image lives in the row now
 }

@@ -1,5 +1,10 @@
 #pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 // What the image step needs of a voucher from the generation run.
 struct ComprobanteImagenes {
@@ -16,10 +21,31 @@ struct ComprobanteImagenes {
     QString idComprobante() const { return sucursalCpte + numeroCpte + letraCpte; }
 };
 
+// What the image step reads of the installation: the CUIT, the agency's cut-over day and the
+// image files. A run over many vouchers reads each once: nothing it does changes them.
+class RecursosImagenes {
+public:
+    QString cuit();
+    // "AFIP.PNG" or, from the cut-over day on ("cfgFechaInicioeFacARCA", set to 01/12/2024 when
+    // unset), "ARCA.PNG", in the program's folder.
+    QString rutaAgencia(const QDate& fecha);
+    // The company logo "logo.jpg" in the folder of "RutaImagenes"; "" when it cannot be opened.
+    QString rutaLogo();
+    // A file's bytes; nullopt when it cannot be read.
+    std::optional<QByteArray> archivo(const QString& ruta);
+
+private:
+    std::optional<QString> cuit_;
+    std::optional<QDate> inicioArca_;
+    std::optional<QString> rutaLogo_;
+    QHash<QString, std::optional<QByteArray>> archivos_;
+};
+
 // Replaces the voucher's AUX_MV_CPTEQR row: the electronic-invoice QR of the voucher's
 // V_MV_CPTE row, the tax agency's logo ("AFIP.PNG", or "ARCA.PNG" from the day in
 // "cfgFechaInicioeFacARCA", 01/12/2024 when unset) and the company logo ("logo.jpg" in the
 // folder of "RutaImagenes"). The row is written even when no QR image could be made; only
 // database failures reach the caller (as BuzonError), and the old row is replaced in one
 // transaction (a savepoint inside a caller's transaction), so a failure leaves it in place.
-void GrabarImagenesComprobante(const ComprobanteImagenes& cpte);
+// `recursos` carries the installation's values across a run; without it they are read now.
+void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes* recursos = nullptr);

@@ -1,0 +1,95 @@
+#include "printing/buffers/CorridaBuffer.h"
+
+#include "commontools/NumberText.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "errors/ErrorLog.h"
+#include "printing/buffers/PuntoDeGuardado.h"
+
+#include <QLocale>
+
+namespace {
+const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
+}  // namespace
+
+void Corrida::registrar(const BuzonError& e) {
+    LogErrorOnly(e.info(), kRutina);
+    ++resultado.fallas;
+}
+
+void Corrida::paso(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const BuzonError& e) {
+        registrar(e);
+    }
+}
+
+bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla) {
+    // An empty text is written as one: the buffer's text columns hold no Null.
+    for (QVariant& valor : valores)
+        if (valor.typeId() == QMetaType::QString && valor.toString().isNull()) valor = QStringLiteral("");
+    try {
+        // SQLite undoes a failed statement by itself and keeps the transaction: the savepoint,
+        // two more statements a row, is needed only where an engine may keep half a statement.
+        if (db.dialect() == SqlDialect::SQLite) {
+            db.Run(sql, valores);
+            return true;
+        }
+        PuntoDeGuardado punto(db);
+        db.Run(sql, valores);
+        punto.liberar();
+        return true;
+    } catch (const BuzonError& e) {
+        registrar(e);
+        if (falla) *falla = e.info().description;
+        return false;
+    }
+}
+
+QStringList Corrida::notas(const QString& tipo) {
+    QStringList textos;
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ") + kCondicionCpte +
+                         QStringLiteral(" AND Tipo_Obs = ? ORDER BY ID"),
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, filtroCpte() << tipo);
+    for (; !rs.Eof(); rs.MoveNext()) textos << rs.Fields(0).Text();
+    return textos;
+}
+
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
+    const int posicion = c.lineasTitulo / 2;
+    int fila = 0;
+    do {
+        if (fila == posicion)
+            c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
+                                      "VALUES (?,?,?,?,'M',?)"),
+                       c.claveFila() << titulo);
+        else
+            c.escribir(
+                QStringLiteral(
+                    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
+                c.claveFila());
+        ++fila;
+    } while (fila < c.lineasTitulo);
+}
+
+QString TextoLeido(const Field& campo) { return CommonTools::NullToText(campo.Value()); }
+
+QVariant NumeroLeido(const Field& campo) {
+    const QVariant valor = campo.Value();
+    if (valor.isNull()) return QVariant();
+    switch (valor.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        return valor.toDouble();
+    default: {
+        // Numbers written the program's way (decimal comma) or the engine's way.
+        const QString texto = valor.toString().trimmed();
+        bool ok = false;
+        double d = QLocale().toDouble(texto, &ok);
+        if (!ok) d = QLocale::c().toDouble(texto, &ok);
+        return ok ? QVariant(d) : QVariant();
+    }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+#include "errors/ErrorInfo.h"
+#include "printing/buffers/GeneraAuxiliarComprobantes.h"
+#include "printing/buffers/ImagenesComprobante.h"
+#include "printing/buffers/ValoresComprobante.h"
+
+class DataAccess;
+class Field;
+
+// The state one voucher buffer run shares with its steps: the connection, the user key, the
+// run's switches and the values of the voucher being processed. Every row a step writes goes
+// through `escribir`, which keeps a failing statement from taking anything else with it.
+struct Corrida {
+    Corrida(DataAccess& conexion, QString clave) : db(conexion), usuario(std::move(clave)) {}
+
+    DataAccess& db;
+    QString usuario;  // the user key as written on the rows
+    qint16 lineasTitulo = 0;
+    QString idtarea;
+    QString logoPos = QStringLiteral("NO");
+    bool noMostrarImportes = false;
+    bool ignoraImportesCeroEnOC = false;
+    bool retail = false;
+    bool robaIvaProforma = false;  // pro-forma prices of a registered customer shown with VAT
+    bool maderera = false;         // the timber trade's unit columns in place of the VAT rate
+    ResultadoGeneracion resultado;
+    RecursosImagenes recursosImagenes;  // the image files and settings, read once a run
+    QHash<QString, QString> formasDePago; // payment terms by business unit, read once a run
+
+    // The current voucher.
+    QString tc;
+    ValoresComprobante v;
+    QString unidadNegocio;
+    QString condicionIva;       // the customer's VAT condition on the voucher
+    QVariant comprobanteOrigen; // the order a delivery note was made from (null: none)
+    QString tcOrigen;
+    QStringList notasEN;  // the header notes, read once for the header row and the header text
+    bool notasENLeidas = false;
+
+    // Logs an absorbed failure (DUZUD.LOG, no box) and counts it.
+    void registrar(const BuzonError& e);
+
+    // One step: a failure anywhere in it ends the step alone.
+    void paso(const std::function<void()>& f);
+
+    // One statement under its own savepoint: when it fails it leaves nothing behind, is logged,
+    // and the run goes on. True when it was written; `falla` receives the engine's text.
+    bool escribir(const QString& sql, QVariantList valores, QString* falla = nullptr);
+
+    QVariantList claveFila() const { return {usuario, tc, v.idComprobante(), v.idComplemento()}; }
+    // The row filter of the voucher's rows of this user key.
+    QVariantList filtroFilas() const { return {usuario.trimmed(), tc, v.idComprobante(), v.idComplemento()}; }
+    // The voucher's key on its own tables: type, 13-character id, complement.
+    QVariantList filtroCpte() const { return {tc, v.idComprobante().trimmed(), v.idComplemento()}; }
+
+    // The voucher's notes of one kind, in ID order.
+    QStringList notas(const QString& tipo);
+};
+
+// The condition of `filtroCpte` on a voucher's own tables, its values bound in that order.
+inline const QString kCondicionCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+
+// A block of `lineasTitulo` rows of TIPO "3" with the title row (TIPO "M") at half its height;
+// at least one row is always written.
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo);
+
+// A stored value as the buffer shows it "as read": Null is "", numbers in the program's form.
+QString TextoLeido(const Field& campo);
+
+// The bare number a value gives in a statement: a null value (written NULL) when its text is
+// no number.
+QVariant NumeroLeido(const Field& campo);

@@ -1,0 +1,96 @@
+#include "printing/buffers/LotesDespacho.h"
+
+#include "commontools/FixedWidth.h"
+#include "core/SeriesYLotes.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dataaccess/SqlServerDialect.h"
+#include "printing/buffers/CorridaBuffer.h"
+
+namespace {
+
+constexpr int kLargoLote = 50;
+// Fixed-width batch fields of the vouchers are padded with character 255.
+const QChar kRelleno(0xFF);
+
+}  // namespace
+
+QString LotesDespacho::TextosDeLinea(const QString& nroLote, const QString& nroSerie) {
+    QString lotes = nroLote;
+    QString lista = Cuenta_Series_Lotes(lotes, nroSerie);
+    QString clave = lista;
+    // A credit note sums up every batch it names, returned or not.
+    if (c_.tc.compare(QLatin1String("nc"), Qt::CaseInsensitive) == 0)
+        lista = QString(nroLote).replace(kRelleno, QLatin1Char('|'));
+    if (lista.trimmed().size() > kLargoLote) lista = lista.trimmed().left(kLargoLote);
+    if (!clave.trimmed().isEmpty())
+        TextoLoteDespacho(clave);
+    else
+        clave = nroLote;
+    resumen_ += QLatin1Char(' ') + lista.trimmed();
+    return clave;
+}
+
+void LotesDespacho::DespuesDeLaLinea(QString clave) {
+    if (clave.trimmed() == QLatin1String("|")) clave.clear();
+    if (!clave.trimmed().isEmpty()) GeneraAuxiliarDespacho(clave);
+}
+
+std::optional<LotesDespacho::Despacho> LotesDespacho::despacho(const QString& lote) {
+    // The line's own lookup and the dispatch row's ask for the same batch more often than not.
+    if (const auto visto = vistos_.constFind(lote); visto != vistos_.constEnd()) return *visto;
+    // The trimmed column loses its collation on SQLite: compare it as SQL Server does.
+    const QString colacion = c_.db.dialect() == SqlDialect::SQLite
+                                 ? QStringLiteral(" COLLATE ") + QLatin1String(SqlServerDialect::kCollation)
+                                 : QString();
+    std::optional<Despacho> d;
+    try {
+        Recordset rs;
+        c_.db.OpenRecordset(QStringLiteral("SELECT ControladoPor, Descripcion FROM stk_despachos "
+                                           "WHERE LTRIM(RTRIM(NroLote)) = ?") +
+                                colacion + QStringLiteral(" ORDER BY ID"),
+                            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {lote});
+        if (!rs.Eof()) d = Despacho{rs.Fields(0).Text(), rs.Fields(1).Text(), rs.Fields(0).IsNull()};
+    } catch (const BuzonError& e) {
+        // A lookup that cannot be answered finds no record: the line prints its batches alone.
+        c_.registrar(e);
+    }
+    vistos_.insert(lote, d);
+    return d;
+}
+
+void LotesDespacho::TextoLoteDespacho(QString& clave) {
+    const auto d = despacho(clave.trimmed());
+    if (!d) return;
+    clave = clave.trimmed();
+    if (!d->controladoPor.trimmed().isEmpty()) clave = clave.trimmed() + QStringLiteral(" /") + d->controladoPor.trimmed();
+    if (!d->descripcion.trimmed().isEmpty())
+        clave = clave.trimmed() + QStringLiteral("/Orig.") + CommonTools::TextForPrint(d->descripcion).trimmed();
+}
+
+void LotesDespacho::GeneraAuxiliarDespacho(QString& clave) {
+    const auto d = despacho(clave.trimmed());
+    if (!d) return;
+    // A record without a controller has always printed the batch alone.
+    if (!d->controladoPorNulo)
+        clave = clave + QStringLiteral(" - ") + CommonTools::TextForPrint(d->controladoPor).trimmed() +
+                QStringLiteral(" Orig.") + d->descripcion.trimmed();
+    // One row per voucher and text, however many lines lead to it (and whatever an earlier run
+    // kept in the buffer).
+    if (escritos_.contains(clave)) return;
+    const QVariantList fila = c_.claveFila() << clave;
+    if (c_.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
+                                   "SELECT ?,?,?,?,'XX',? WHERE NOT EXISTS (SELECT 1 FROM AUX_MV_CPTE WHERE "
+                                   "Usuario = ? AND TC = ? AND IdComprobante = ? AND IdComplemento = ? AND "
+                                   "Tipo = 'XX' AND SECCION = ?)"),
+                    fila + fila))
+        escritos_.insert(clave);
+}
+
+void LotesDespacho::GeneraAuxiliarLotes() {
+    const QString resumen = resumen_.trimmed();
+    if (resumen.isEmpty()) return;
+    c_.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
+                               "VALUES (?,?,?,?,'ZZ',?)"),
+                c_.claveFila() << resumen);
+}

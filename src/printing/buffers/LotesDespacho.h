@@ -1,0 +1,44 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+struct Corrida;
+
+// The batches of the voucher's supply lines: the batch text each line shows, the dispatch row
+// ("XX") of a batch whose dispatch record is known, and the voucher's batch summary ("ZZ").
+class LotesDespacho {
+public:
+    // The first dispatch record of a batch number (compared trimmed), as far as the run asked.
+    struct Despacho {
+        QString controladoPor;
+        QString descripcion;
+        bool controladoPorNulo = false;
+    };
+
+    explicit LotesDespacho(Corrida& c) : c_(c) {}
+
+    // The batch texts of one line (its Nro_Lote and Nro_Serie as read): the batches with a
+    // quantity join the voucher's summary, and the line's batch key (extended with its dispatch
+    // record's data by TextoLoteDespacho) is returned. COLUMNA8 shows its first 50 characters.
+    QString TextosDeLinea(const QString& nroLote, const QString& nroSerie);
+    // After the line's row: the dispatch row of the line's batch key.
+    void DespuesDeLaLinea(QString clave);
+
+    // Extends a batch key with its dispatch record's controller and origin.
+    void TextoLoteDespacho(QString& clave);
+    // Writes the dispatch row of a batch key, once per voucher and text.
+    void GeneraAuxiliarDespacho(QString& clave);
+    // Writes the voucher's batch summary row when any line had batches.
+    void GeneraAuxiliarLotes();
+
+private:
+    std::optional<Despacho> despacho(const QString& lote);
+
+    Corrida& c_;
+    QString resumen_;                                 // the voucher's batch summary
+    QHash<QString, std::optional<Despacho>> vistos_;  // dispatch records asked for, by batch
+    QSet<QString> escritos_;                          // dispatch texts written for the voucher
+};
