@@ -530,7 +530,7 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         if (!porCampo.step([&] {
                 // The related account is the link save's to set.
                 if (igual(col, "CuentaRel"))
-                    rsContacto.Fields(col).setValue(QString());
+                    rsContacto.Fields(col).setValue(QStringLiteral(""));
                 else {
                     QString c = col;
                     AsignarValorCampo(rsContacto, c, TxtFields->text(campo));

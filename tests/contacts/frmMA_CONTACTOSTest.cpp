@@ -92,7 +92,9 @@ protected:
         for (int i = 0; i < t->topLevelItemCount(); ++i) l << t->topLevelItem(i)->text(0) + "|" + t->topLevelItem(i)->text(1);
         return l;
     }
-    QStringList filas(const QString& sql) {
+    // One text per row, for comparisons that print readably.
+    std::string filas(const QString& sql) { return filasDe(sql).join(QStringLiteral(" ; ")).toStdString(); }
+    QStringList filasDe(const QString& sql) {
         QStringList l;
         Recordset rs;
         db.OpenRecordset(sql, rs);
@@ -137,11 +139,11 @@ TEST_F(FrmMA_CONTACTOSTest, AgregarContactoConservaElRemitenteTomaElCodigoSiguie
     click(find<QCheckBox>(w, "ChkFields_2"));
     tecla(w, "GRABAR");
     EXPECT_EQ(filas("SELECT IdContacto, Nombre_y_Apellido, email, Telefono, CuentaRel, mailPGCB, mailOC, mailOT "
-                    "FROM MA_CONTACTOS WHERE IdContacto = 2"),
-              QStringList{"2|Ana Pérez|ana@example.com|011 4555-1234||0|0|1"});
-    if (replica)
+                    "FROM MA_CONTACTOS WHERE IdContacto = 2"), QStringList({"2|Ana Pérez|ana@example.com|011 4555-1234||0|0|1"}).join(" ; ").toStdString());
+    if (replica) {
         EXPECT_EQ(filasGrupo("SELECT IdContacto, Nombre_y_Apellido, email, mailPGCB, mailOC, mailOT FROM MA_CONTACTOS"),
                   QStringList{"2|Ana Pérez|ana@example.com|0|0|1"});
+    }
     // Saved: the window is empty again and the sender is no longer kept.
     EXPECT_EQ(campo(w, 0)->text(), "");
     EXPECT_EQ(campo(w, 1)->text(), "");
@@ -154,9 +156,10 @@ TEST_F(FrmMA_CONTACTOSTest, AgregarContactoConservaElRemitenteTomaElCodigoSiguie
     answers.answer(Dialogs::OK);
     tecla(w, "GRABAR");
     EXPECT_EQ(answers.last().text, "El código 3 ya estaba en uso: el contacto se grabó con el código 4.");
-    EXPECT_EQ(filas("SELECT IdContacto, Nombre_y_Apellido, email FROM MA_CONTACTOS WHERE IdContacto >= 3 ORDER BY 1"),
-              (QStringList{"3|De otra estación|NULL", "4|Luis Díaz|luis@example.com"}));
-    if (replica) EXPECT_EQ(odbc.valor(grupo, "SELECT Nombre_y_Apellido FROM MA_CONTACTOS WHERE IdContacto = 4").toString(), "Luis Díaz");
+    EXPECT_EQ(filas("SELECT IdContacto, Nombre_y_Apellido, email FROM MA_CONTACTOS WHERE IdContacto >= 3 ORDER BY 1"), QStringList({"3|De otra estación|NULL", "4|Luis Díaz|luis@example.com"}).join(" ; ").toStdString());
+    if (replica) {
+        EXPECT_EQ(odbc.valor(grupo, "SELECT Nombre_y_Apellido FROM MA_CONTACTOS WHERE IdContacto = 4").toString(), "Luis Díaz");
+    }
 }
 
 TEST_F(FrmMA_CONTACTOSTest, CadaCampoSeCompruebaAlSalirConSuMensaje) {
@@ -261,8 +264,7 @@ TEST_F(FrmMA_CONTACTOSTest, LosVinculosSeListanSeGrabanConLaCuentaRelYQuitarBorr
     EXPECT_EQ(lista(w), (QStringList{"C1|Cliente Uno", "C1|Cliente Uno", "P1|Proveedor Uno"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = 1").toInt(), 0);
     tecla(w, "GRABAR");
-    EXPECT_EQ(filas("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS ORDER BY 1, 2"),
-              (QStringList{"1|C1", "1|P1", "7|C1"}));
+    EXPECT_EQ(filas("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS ORDER BY 1, 2"), QStringList({"1|C1", "1|P1", "7|C1"}).join(" ; ").toStdString());
     EXPECT_EQ(scalar("SELECT CuentaRel FROM MA_CONTACTOS WHERE IdContacto = 1").toString(), "P1");  // the last item
     if (replica) {
         EXPECT_EQ(filasGrupo("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS ORDER BY 2"),
@@ -287,9 +289,11 @@ TEST_F(FrmMA_CONTACTOSTest, LosVinculosSeListanSeGrabanConLaCuentaRelYQuitarBorr
     t->setCurrentItem(t->topLevelItem(0));
     answers.answer(Dialogs::Yes);
     boton2(w, "QUITAR");
-    EXPECT_EQ(filas("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS ORDER BY 1, 2"), (QStringList{"1|P1", "7|C1"}));
+    EXPECT_EQ(filas("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS ORDER BY 1, 2"), QStringList({"1|P1", "7|C1"}).join(" ; ").toStdString());
     EXPECT_EQ(lista(w), QStringList{"P1|Proveedor Uno"});
-    if (replica) EXPECT_EQ(filasGrupo("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS"), QStringList{"1|P1"});
+    if (replica) {
+        EXPECT_EQ(filasGrupo("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS"), QStringList{"1|P1"});
+    }
 }
 
 TEST_F(FrmMA_CONTACTOSTest, BorrarPreguntaBorraElContactoReplicadoYConservaLosVinculos) {
@@ -307,7 +311,9 @@ TEST_F(FrmMA_CONTACTOSTest, BorrarPreguntaBorraElContactoReplicadoYConservaLosVi
     tecla(w, "BORRAR");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CONTACTOS WHERE IdContacto = 1").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = 1").toInt(), 1);
-    if (replica) EXPECT_EQ(odbc.valor(grupo, "SELECT COUNT(*) FROM MA_CONTACTOS").toInt(), 0);
+    if (replica) {
+        EXPECT_EQ(odbc.valor(grupo, "SELECT COUNT(*) FROM MA_CONTACTOS").toInt(), 0);
+    }
     EXPECT_EQ(campo(w, 0)->text(), "");
 }
 
@@ -374,3 +380,4 @@ TEST_F(FrmMA_CONTACTOSTest, ElCodigoEsUnEnteroYLosRangosDeVistasSoloReconocenSuC
 }
 
 }  // namespace
+
