@@ -55,6 +55,7 @@ qint64 InsertarContacto(Recordset& rs, qint64 codigo) {
             // A server that does not serialise the read (SQL Server under read-uncommitted)
             // lets another save in first: its unique code index refuses ours; take the next.
             if (e.nativeError() != SqlServerNumbers::DuplicateKey || intento >= 2) throw;
+            db.Connection().Errors().Clear();
             elegido = db.NextId(kContactos, QStringLiteral("IdContacto"));
         }
     }

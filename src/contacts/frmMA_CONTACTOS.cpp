@@ -504,6 +504,8 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         if (respuesta != Dialogs::Abort) foco(campo);
     };
 
+    // The failures explained below are this save's only.
+    ConexionPrincipal().Connection().Errors().Clear();
     const QString codigo = TxtFields->text(0).trimmed();
     if (EsBaja && !EsModificacion) {
         QString borrado;
@@ -851,6 +853,8 @@ void frmMA_CONTACTOS::Consultar() {
         if (elegido.trimmed().isEmpty()) return;
         TxtFields->setText(index, elegido.trimmed());
     } else {
+        // A field without a table has nothing to look up (the lookup would only fail).
+        if (tag.isEmpty()) return;
         QString tabla = tag, descripcion, clave, extra;
         QConsulta(tabla, descripcion, clave, extra, false, QString());
         if (clave.trimmed().isEmpty()) return;

@@ -296,6 +296,42 @@ TEST_F(FrmMA_CONTACTOSTest, LosVinculosSeListanSeGrabanConLaCuentaRelYQuitarBorr
     }
 }
 
+TEST_F(FrmMA_CONTACTOSTest, AbiertaParaUnaCuentaOfreceElVinculoHastaQueSeLoQuita) {
+    frmMA_CONTACTOSEstado::instance().CuentaRel = QStringLiteral("C1");
+    frmMA_CONTACTOS* w = abrir();
+    EXPECT_EQ(campo(w, 13)->text(), "C1");
+    codigo(w, "1");
+    answers.answer(Dialogs::Yes);
+    tecla(w, "GRABAR");
+    EXPECT_EQ(answers.last().text, "¿Desea agregar el contacto Juan Gómez al cliente Cliente Uno ?");
+    EXPECT_EQ(answers.last().title, "Aviso al operador");
+    EXPECT_EQ(filas("SELECT IDCONTACTO, CUENTA FROM MA_CONTACTOS_CUENTAS"), "1|C1");
+    // The offered link leaves the contact's related account as the record save stored it.
+    EXPECT_EQ(filas("SELECT CuentaRel FROM MA_CONTACTOS WHERE IdContacto = 1"), "");
+
+    // Linked already: nothing is asked; the listed link sets the related account.
+    codigo(w, "1");
+    tecla(w, "GRABAR");
+    EXPECT_EQ(filas("SELECT CuentaRel FROM MA_CONTACTOS WHERE IdContacto = 1"), "C1");
+
+    // The link to that account removed: no more offers while the window lives.
+    codigo(w, "1");
+    auto* t = find<QTreeWidget>(w, "LstClientes");
+    t->setCurrentItem(t->topLevelItem(0));
+    answers.answer(Dialogs::Yes);
+    boton2(w, "QUITAR");
+    tecla(w, "GRABAR");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS"), "0");
+
+    // Deleting a contact of a window opened for an account closes the window.
+    codigo(w, "1");
+    QPointer<QWidget> ventana = w;
+    answers.answer(Dialogs::Yes);
+    tecla(w, "BORRAR");
+    EXPECT_TRUE(closed(ventana));
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MA_CONTACTOS"), "0");
+}
+
 TEST_F(FrmMA_CONTACTOSTest, BorrarPreguntaBorraElContactoReplicadoYConservaLosVinculos) {
     const bool replica = conGrupo();
     seed("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (1, 'C1')");
