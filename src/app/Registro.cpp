@@ -1,6 +1,7 @@
 #include "app/Registro.h"
 
 #include "contacts/Consultas.h"
+#include "contacts/RegistroContactos.h"
 #include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
 #include "core/Registro.h"
@@ -22,6 +23,7 @@ void RegistrarSubsistemas() {
     RegistrarUtil();
     RegistrarReports();
     RegistrarConsultas();
+    RegistrarContactos();
     RegistrarGrid();
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

@@ -79,6 +79,14 @@ struct BusquedaLike {
     std::function<QString(const QString& tabla, QString& textoBuscado, const QString& condicion)> buscar;
 };
 
+// The contacts window opened to add a message's sender as a contact: `nombre` and `email` go
+// into its name and address fields and stay there until the contact is saved; a non-blank
+// `parametroAdicional` is the code of a contact the window shows once it runs (taken only when
+// the window is loaded by this call). Gives the window, shown without waiting.
+struct AgregarContacto {
+    std::function<QWidget*(const QString& nombre, const QString& email, const QString& parametroAdicional)> abrir;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -89,6 +97,7 @@ void registrar(Aviso slot);
 void registrar(VentanaImagen slot);
 void registrar(VistaPrevia slot);
 void registrar(BusquedaLike slot);
+void registrar(AgregarContacto slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -111,5 +120,6 @@ const Aviso& aviso();
 const VentanaImagen& ventanaImagen();
 const VistaPrevia& vistaPrevia();
 const BusquedaLike& busquedaLike();
+const AgregarContacto& agregarContacto();
 
 }  // namespace Registro

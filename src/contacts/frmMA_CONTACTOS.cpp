@@ -1,0 +1,953 @@
+#include "contacts/frmMA_CONTACTOS.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "commontools/FixedWidth.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
+#include "contacts/BusquedaCodigoKeyUp.h"
+#include "contacts/Consultas.h"
+#include "contacts/Contactos.h"
+#include "contacts/FrmMA_ContactosAdic.h"
+#include "contacts/ModGruposEmp.h"
+#include "core/Configuracion.h"
+#include "core/IniciarFormulario.h"
+#include "core/MostrarError.h"
+#include "core/Scripts.h"
+#include "core/Sesion.h"
+#include "core/Skins.h"
+#include "core/SqlBuilders.h"
+#include "dataaccess/DataAccess.h"
+#include "datasheet/DataSheetWindow.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/FileDialog.h"
+#include "errors/StepRunner.h"
+#include "fields/FieldHelper.h"
+#include "fields/KeyPreview.h"
+#include "fields/TextBox.h"
+#include "fields/TextBoxArray.h"
+#include "lookup/BusquedaCodigo.h"
+#include "lookup/LookupWindow.h"
+#include "toolbar/DataEntryToolbar.h"
+#include "windows/SetupForm.h"
+
+namespace {
+
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// A step of the opening or of a small toolbar that fails is passed over.
+template <typename Fn>
+void pasarPorAlto(Fn&& fn) {
+    try {
+        fn();
+    } catch (const BuzonError&) {
+    }
+}
+
+// The load of the next instance: the additional parameter it takes instead of the session's.
+std::optional<QString>& parametroDeCarga() {
+    static std::optional<QString> p;
+    return p;
+}
+
+QColor colorBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QString tipoPropio(const QString& texto) {
+    QString t = texto.toLower();
+    bool inicio = true;
+    for (QChar& c : t) {
+        if (inicio && c.isLetter()) c = c.toUpper();
+        inicio = !c.isLetterOrNumber();
+    }
+    return t;
+}
+
+const QString kAviso = QStringLiteral("Aviso al operador...");
+
+}  // namespace
+
+frmMA_CONTACTOSEstado& frmMA_CONTACTOSEstado::instance() {
+    static frmMA_CONTACTOSEstado e;
+    return e;
+}
+
+frmMA_CONTACTOS* frmMA_CONTACTOS::cargar(const QString& parametroAdicional) {
+    if (cargada()) return instancia();
+    parametroDeCarga() = parametroAdicional;
+    frmMA_CONTACTOS* w = instancia();
+    parametroDeCarga().reset();
+    return w;
+}
+
+frmMA_CONTACTOS::frmMA_CONTACTOS()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmMA_CONTACTOS"));
+    setWindowTitle(kCaption);
+    construir();
+    // Form_Load: every step runs, a failing one is passed over.
+    pasarPorAlto([&] { CommonTools::SetupForm(this, false); });
+    pasarPorAlto([&] { CargarSkin(this); });
+    pasarPorAlto([&] { IniciarFormulario(this); });
+    pasarPorAlto([&] { FieldHelper::SetMaxLengths(*TxtFields, QStringLiteral("MA_CONTACTOS"), ConexionPrincipal()); });
+    pasarPorAlto([&] { Inicializa(); });
+    BusquedaCodigo1->hide();
+    const QString parametro =
+        (parametroDeCarga() ? *parametroDeCarga() : Sesion::instance().ParametroAdicional).trimmed();
+    if (!parametro.isEmpty()) {
+        // The code is checked once the window runs, after whoever loaded it has filled it.
+        TxtFields->setText(0, parametro);
+        QTimer::singleShot(0, this, &frmMA_CONTACTOS::validarCodigoEncolado);
+    }
+    pasarPorAlto([&] { CargarText(); });
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+frmMA_CONTACTOS::~frmMA_CONTACTOS() = default;
+
+void frmMA_CONTACTOS::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    // CERRAR from a data sheet only hides the window; closing it otherwise unloads it.
+    if (frmMA_CONTACTOSEstado::instance().DesdePlanilla) return;
+    rsContacto.Close();
+    liberar(this);
+}
+
+void frmMA_CONTACTOS::construir() {
+    Tesmira1 = new DataEntryToolbar(this);
+    Tesmira1->setObjectName(QStringLiteral("Tesmira1"));
+    connect(Tesmira1, &DataEntryToolbar::keyClicked, this, &frmMA_CONTACTOS::Tesmira1_click);
+    connect(new KeyPreview(this), &KeyPreview::keyDown, this, &frmMA_CONTACTOS::Form_KeyDown);
+
+    TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
+    auto linea = [&](const char* campo, const QString& tag = QString()) {
+        auto* box = new QLineEdit(this);
+        TxtFields->add(box, QString::fromLatin1(campo), tag);
+        box->setContextMenuPolicy(Qt::PreventContextMenu);
+        box->installEventFilter(this);
+        return box;
+    };
+    QLineEdit* codigo = linea("IdContacto", QStringLiteral("MA_CONTACTOS"));
+    codigo->setFixedWidth(90);
+    QLineEdit* nombre = linea("Nombre_y_Apellido");
+    QLineEdit* domicilio = linea("Domicilio");
+    QLineEdit* localidad = linea("Localidad");
+    QLineEdit* postal = linea("C_Postal");
+    QLineEdit* provincia = linea("Provincia", QStringLiteral("TA_ESTADOS"));
+    QLineEdit* documento = linea("NroDocumento");
+    TextBox::setMaxLength(documento, 13);
+    QLineEdit* telefono = linea("Telefono");
+    QLineEdit* fax = linea("Fax");
+    QLineEdit* celular = linea("Celular");
+    QLineEdit* email = linea("email");
+    QLineEdit* web = linea("WebSite");
+    QLineEdit* cargo = linea("Cargo");
+    QLineEdit* cuenta = linea("CuentaRel", QStringLiteral("MA_CUENTAS"));
+    cuenta->hide();
+    auto* notas = new QPlainTextEdit(this);
+    notas->setTabChangesFocus(true);
+    notas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notas->setContextMenuPolicy(Qt::PreventContextMenu);
+    TxtFields->add(notas, QStringLiteral("Observaciones"));
+    notas->installEventFilter(this);
+    notas->viewport()->installEventFilter(this);
+    connect(TxtFields, &TextBoxArray::gotFocus, this, &frmMA_CONTACTOS::TxtFields_GotFocus);
+    connect(TxtFields, &TextBoxArray::keyDown, this,
+            [this](int index, int* key, Qt::KeyboardModifiers m) { TxtFields_KeyDown(index, *key, m); });
+    connect(TxtFields, &TextBoxArray::keyPress, this, [this](int index, QChar* c) {
+        if (!igual(columna(index), "Observaciones")) FieldHelper::FilterKey(TxtFields->box(index), *c);
+    });
+
+    auto chk = [&](const QString& texto, const char* campo) {
+        auto* c = new QCheckBox(texto, this);
+        c->setObjectName(QStringLiteral("ChkFields_%1").arg(ChkFields.size()));
+        c->setProperty("DataField", QString::fromLatin1(campo));
+        ChkFields << c;
+        return c;
+    };
+    chk(QStringLiteral("Pagos/Cobranza"), "mailPGCB");
+    chk(QStringLiteral("Ordenes de Compra"), "mailOC");
+    chk(QStringLiteral("Ordenes de Trabajo"), "mailOT");
+
+    auto detalle = [&](const char* tag) {
+        auto* l = new QLabel(QStringLiteral("..."), this);
+        l->setObjectName(QStringLiteral("lblDetalle_%1").arg(lblDetalle.size()));
+        l->setProperty("Tag", QString::fromLatin1(tag));
+        lblDetalle << l;
+        return l;
+    };
+    QLabel* lblProvincia = detalle("v_ta_estados");
+    QLabel* lblCuenta = detalle("ma_cuentas");
+    lblCuenta->hide();
+
+    BusquedaCodigo1 = new BusquedaCodigo(this);
+    BusquedaCodigo1->setObjectName(QStringLiteral("BusquedaCodigo1"));
+    BusquedaCodigo1->setConnection(&ConexionPrincipal());
+    BusquedaCodigo1->installEventFilter(this);
+    connect(BusquedaCodigo1, &BusquedaCodigo::Seleccion, this, &frmMA_CONTACTOS::BusquedaCodigo1_Seleccion);
+
+    // The "Otros" buttons of the additional data: hidden, as the window has always had them.
+    QList<QPushButton*> otros;
+    for (const char* tipo : {"TE", "FX", "CE", "E@", "WB"}) {
+        auto* b = new QPushButton(QStringLiteral("Otros"), this);
+        b->setObjectName(QStringLiteral("cmdOtros_%1").arg(otros.size()));
+        b->setProperty("Tag", QString::fromLatin1(tipo));
+        b->hide();
+        connect(b, &QPushButton::clicked, this, [this, b] { Otros_Click(b); });
+        otros << b;
+    }
+
+    // The account links and their small toolbar.
+    LstClientes = new QTreeWidget(this);
+    LstClientes->setObjectName(QStringLiteral("LstClientes"));
+    LstClientes->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nombre")});
+    LstClientes->setRootIsDecorated(false);
+    LstClientes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LstClientes->setMinimumHeight(110);
+    auto* Toolbar2 = new QWidget(this);
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    auto* t2 = new QHBoxLayout(Toolbar2);
+    t2->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [clave, texto] : {std::pair{"AGREGAR", "Agregar Empresa"}, std::pair{"QUITAR", "Quitar Info Adicional"},
+                                       std::pair{"BUSCAR", "Muestra los contactos"}}) {
+        auto* b = new QToolButton(Toolbar2);
+        b->setObjectName(QString::fromLatin1(clave));
+        b->setText(QString::fromLatin1(texto));
+        b->setToolTip(QString::fromLatin1(texto));
+        const QString k = QString::fromLatin1(clave);
+        connect(b, &QToolButton::clicked, this, [this, k] { Toolbar2_ButtonClick(k); });
+        t2->addWidget(b);
+    }
+    t2->addStretch();
+
+    // The documents area lies below the window's visible part.
+    FrameDocumentos = new QWidget(this);
+    FrameDocumentos->setObjectName(QStringLiteral("FrameDocumentos"));
+    auto* fd = new QVBoxLayout(FrameDocumentos);
+    fd->addWidget(new QLabel(QStringLiteral("Documentos Relacionados"), FrameDocumentos));
+    LstDocumentos = new QTreeWidget(FrameDocumentos);
+    LstDocumentos->setObjectName(QStringLiteral("LstDocumentos"));
+    fd->addWidget(LstDocumentos);
+    auto* barraDocs = new QHBoxLayout;
+    for (const char* texto : {"Agregar Documento", "Quitar Documento", "Abrir Documento"}) {
+        auto* b = new QToolButton(FrameDocumentos);
+        b->setText(QString::fromLatin1(texto));
+        b->setObjectName(QString::fromLatin1(texto).remove(QLatin1Char(' ')));
+        barraDocs->addWidget(b);
+        if (QLatin1String(texto) == QLatin1String("Agregar Documento"))
+            connect(b, &QToolButton::clicked, this, &frmMA_CONTACTOS::AgregarDocumento);
+    }
+    fd->addLayout(barraDocs);
+    FrameDocumentos->hide();
+
+    // Layout: the code above a two-tab container.
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* generales = new QWidget(SSTab1);
+    auto* g = new QGridLayout(generales);
+    int fila = 0;
+    auto par = [&](const char* etiqueta, QWidget* campo, QWidget* extra = nullptr) {
+        g->addWidget(new QLabel(QString::fromUtf8(etiqueta), generales), fila, 0);
+        campo->setParent(generales);
+        g->addWidget(campo, fila, 1);
+        if (extra) {
+            extra->setParent(generales);
+            g->addWidget(extra, fila, 2);
+        }
+        ++fila;
+    };
+    par("Nombre y Apellido:", nombre);
+    par("Domicilio:", domicilio);
+    par("Localidad:", localidad);
+    par("C Postal:", postal);
+    par("Provincia:", provincia, lblProvincia);
+    par("Nro. Documento", documento);
+    par("Telefono:", telefono, otros[0]);
+    par("Fax:", fax, otros[1]);
+    par("Celular:", celular, otros[2]);
+    par("E-m@il:", email, otros[3]);
+    par("Pagina Web:", web, otros[4]);
+    par("Cargo", cargo);
+    auto* etiquetaCuenta = new QLabel(QStringLiteral("Cuenta Relacionada"), generales);
+    etiquetaCuenta->hide();
+    cuenta->setParent(generales);
+    lblCuenta->setParent(generales);
+    g->addWidget(etiquetaCuenta, fila, 0);
+    g->addWidget(cuenta, fila, 1);
+    g->addWidget(lblCuenta, fila, 2);
+    cuenta->hide();
+    lblCuenta->hide();
+    ++fila;
+    auto* marcas = new QHBoxLayout;
+    for (QCheckBox* c : std::as_const(ChkFields)) {
+        c->setParent(generales);
+        marcas->addWidget(c);
+    }
+    g->addLayout(marcas, fila++, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Empresas relacionadas"), generales), fila++, 0, 1, 3);
+    LstClientes->setParent(generales);
+    Toolbar2->setParent(generales);
+    g->addWidget(Toolbar2, fila++, 0, 1, 3);
+    g->addWidget(LstClientes, fila++, 0, 1, 3);
+    SSTab1->addTab(generales, QStringLiteral(" Datos &Generales"));
+
+    auto* observaciones = new QWidget(SSTab1);
+    auto* o = new QVBoxLayout(observaciones);
+    o->addWidget(new QLabel(QStringLiteral("Observaciones"), observaciones));
+    notas->setParent(observaciones);
+    o->addWidget(notas);
+    SSTab1->addTab(observaciones, QStringLiteral("&Observaciones"));
+
+    auto* arriba = new QHBoxLayout;
+    auto* lblCodigo = new QLabel(QStringLiteral("Codigo:"), this);
+    QFont negrita = lblCodigo->font();
+    negrita.setBold(true);
+    lblCodigo->setFont(negrita);
+    arriba->addWidget(lblCodigo);
+    arriba->addWidget(codigo);
+    arriba->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Tesmira1);
+    layout->addLayout(arriba);
+    layout->addWidget(SSTab1);
+    BusquedaCodigo1->resize(300, 160);
+}
+
+int frmMA_CONTACTOS::indice(const QString& col) const { return FieldHelper::FieldIndex(col, *TxtFields); }
+QString frmMA_CONTACTOS::columna(int index) const { return TxtFields->dataField(index).trimmed(); }
+
+void frmMA_CONTACTOS::foco(int index) {
+    if (QWidget* b = TxtFields->box(index)) {
+        if (b->isEnabled() && b->isVisibleTo(this)) {
+            if (QWidget* pagina = b->parentWidget(); pagina && SSTab1->indexOf(pagina) >= 0) SSTab1->setCurrentWidget(pagina);
+            b->setFocus();
+        }
+    }
+}
+
+// ---- the hand-over of "Agregar Contacto" ----
+
+void frmMA_CONTACTOS::Traspaso(const QString& nombre, const QString& email) {
+    hayTraspaso_ = true;
+    nombreTraspaso_ = nombre;
+    emailTraspaso_ = email;
+    const int iNombre = indice(QStringLiteral("Nombre_y_Apellido"));
+    TxtFields->setText(iNombre, nombre);
+    TxtFields_KeyDown(iNombre, Qt::Key_Return, Qt::ShiftModifier);
+    TxtFields->setText(indice(QStringLiteral("email")), email);
+}
+
+// Clearing the fields for a new contact keeps the sender handed over: adding a sender is
+// NUEVO (or a new code) followed by GRABAR.
+void frmMA_CONTACTOS::aplicarTraspaso() {
+    if (!hayTraspaso_) return;
+    const int iNombre = indice(QStringLiteral("Nombre_y_Apellido"));
+    const int iEmail = indice(QStringLiteral("email"));
+    if (TxtFields->text(iNombre).trimmed().isEmpty()) TxtFields->setText(iNombre, nombreTraspaso_);
+    if (TxtFields->text(iEmail).trimmed().isEmpty()) TxtFields->setText(iEmail, emailTraspaso_);
+}
+
+void frmMA_CONTACTOS::olvidarTraspaso() {
+    hayTraspaso_ = false;
+    nombreTraspaso_.clear();
+    emailTraspaso_.clear();
+}
+
+void frmMA_CONTACTOS::validarCodigoEncolado() { TxtFields_KeyDown(0, Qt::Key_Return); }
+
+// ---- the empty state ----
+
+void frmMA_CONTACTOS::Inicializa() {
+    EsAlta = EsModificacion = EsBaja = HayError = false;
+    NombreTabla = QStringLiteral("MA_CONTACTOS");
+    FieldHelper::ClearFields(this);
+    LstDocumentos->clear();
+    DetalleOn(false);
+    InicializaDetalle();
+    for (QCheckBox* c : std::as_const(ChkFields)) c->setChecked(false);
+    TxtFields->setText(indice(QStringLiteral("CuentaRel")), frmMA_CONTACTOSEstado::instance().CuentaRel);
+    LstClientes->clear();
+    aplicarTraspaso();
+}
+
+void frmMA_CONTACTOS::InicializaDetalle() {
+    FieldHelper::ClearFields(this, 1);
+    Encolumnar();
+    TxtFields->setText(indice(QStringLiteral("CuentaRel")), frmMA_CONTACTOSEstado::instance().CuentaRel);
+    aplicarTraspaso();
+}
+
+void frmMA_CONTACTOS::Encolumnar() {
+    LstDocumentos->clear();
+    LstDocumentos->setColumnCount(1);
+    LstDocumentos->setHeaderLabels({QStringLiteral("Archivo")});
+    LstDocumentos->setRootIsDecorated(false);
+}
+
+void frmMA_CONTACTOS::DetalleOn(bool encendido) {
+    for (int i = 0; i < TxtFields->count(); ++i) TxtFields->box(i)->setEnabled(encendido || i == 0);
+    Tesmira1->setEditing(encendido);
+    Tesmira1->setReady(encendido);
+}
+
+void frmMA_CONTACTOS::CargarText() {
+    const frmMA_CONTACTOSEstado& e = frmMA_CONTACTOSEstado::instance();
+    TxtFields->setText(indice(QStringLiteral("CuentaRel")), e.CuentaRel);
+    if (e.Contacto.trimmed().isEmpty()) return;
+    TxtFields->setText(0, e.Contacto);
+    CampoValida(0);
+}
+
+// ---- toolbar ----
+
+void frmMA_CONTACTOS::Tesmira1_click(const QString& key) {
+    const QString k = key.trimmed().toUpper();
+    const StepRunner pasos(QStringLiteral("Tesmira1_click"), mostrarErrorReporter());
+    if (k == QLatin1String("NUEVO")) {
+        pasos.run({[&] { Inicializa(); },
+                   [&] {
+                       EsAlta = true;
+                       EsBaja = EsModificacion = false;
+                       TxtFields->setText(0, QString::number(Contactos::ProximoCodigo()));
+                   },
+                   [&] { foco(0); }});
+    } else if (k == QLatin1String("BORRAR")) {
+        if (Dialogs::MsgBox(QStringLiteral("Confirma la baja de este registro?"),
+                            Dialogs::YesNo | Dialogs::Exclamation | Dialogs::DefaultButton2,
+                            QStringLiteral("Atención!")) != Dialogs::Yes)
+            return;
+        pasos.run({[&] {
+                       EsBaja = true;
+                       EsAlta = EsModificacion = false;
+                       ActualizarDatos();
+                   },
+                   [&] {
+                       if (!frmMA_CONTACTOSEstado::instance().CuentaRel.isEmpty()) descargar();
+                   }});
+    } else if (k == QLatin1String("GRABAR")) {
+        pasos.run({[&] {
+                       if (!ValidarCampos()) return;
+                       ActualizarDatos();
+                       if (!HayError) {
+                           // The sender handed over is a contact now.
+                           olvidarTraspaso();
+                           Inicializa();
+                       }
+                   },
+                   [&] {
+                       if (!HayError) foco(0);
+                   }});
+    } else if (k == QLatin1String("PLANILLA")) {
+        pasos.step([&] {
+            DataSheetWindow::Show(QStringLiteral("SELECT * FROM ") + NombreTabla, ConexionPrincipal(), QStringLiteral("Contactos"));
+        });
+    } else if (k == QLatin1String("CONSULTAR")) {
+        pasos.step([&] { Consultar(); });
+    } else if (k == QLatin1String("CERRAR")) {
+        if (frmMA_CONTACTOSEstado::instance().DesdePlanilla)
+            hide();
+        else
+            descargar();
+    } else if (k == QLatin1String("CANCELAR")) {
+        if (Dialogs::MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                            Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
+                            QStringLiteral("Aviso al Operador")) != Dialogs::Yes)
+            return;
+        olvidarTraspaso();
+        pasos.run({[&] { Inicializa(); }, [&] { foco(0); }});
+    }
+    // REPORTE and any other key do nothing.
+}
+
+// ---- the save ----
+
+void frmMA_CONTACTOS::ActualizarDatos() {
+    int campo = 0;
+    int respuesta = 0;
+    // A failure while copying, deleting or saving the links: explained for the field at hand.
+    const StepRunner porCampo(QString(), [&](const ErrorInfo& e, int, const QString&) {
+        CommonTools::SetBusy(false);
+        HayError = true;
+        respuesta = ErrorActualizarDatos(e, columna(campo));
+        return respuesta;
+    });
+    // A failure while the row is stored.
+    const StepRunner porFila(QString(), [&](const ErrorInfo& e, int botones, const QString&) {
+        CommonTools::SetBusy(false);
+        HayError = true;
+        respuesta = MostrarError(e, botones, QString());
+        return respuesta;
+    });
+    const auto salir = [&] {
+        rsContacto.CancelUpdate();
+        // Abort leaves as it is; any other answer puts the focus on the field at hand.
+        if (respuesta != Dialogs::Abort) foco(campo);
+    };
+
+    // The failures explained below are this save's only.
+    ConexionPrincipal().Connection().Errors().Clear();
+    const QString codigo = TxtFields->text(0).trimmed();
+    if (EsBaja && !EsModificacion) {
+        QString borrado;
+        if (!porCampo.step([&] {
+                borrado = rsContacto.text(QStringLiteral("IdContacto")).trimmed();
+                rsContacto.Delete();
+            })) {
+            salir();
+            return;
+        }
+        // The replicas lose the row that was deleted here, whatever the code field holds now.
+        if (!borrado.isEmpty()) {
+            QString tabla = NombreTabla;
+            ActualizaGEmpresas(tabla, 3, QLatin1Char('\'') + borrado + QLatin1Char('\''));
+        }
+        Inicializa();
+        return;
+    }
+
+    if (EsAlta && !porFila.step([&] { rsContacto.AddNew(); })) return salir();
+    for (campo = 0; campo < TxtFields->count(); ++campo) {
+        const QString col = columna(campo);
+        if (col.isEmpty()) continue;
+        if (!porCampo.step([&] {
+                // The related account is the link save's to set.
+                if (igual(col, "CuentaRel"))
+                    rsContacto.Fields(col).setValue(QStringLiteral(""));
+                else {
+                    QString c = col;
+                    AsignarValorCampo(rsContacto, c, TxtFields->text(campo));
+                }
+            }))
+            return salir();
+    }
+    campo = 0;
+    for (QCheckBox* c : std::as_const(ChkFields)) {
+        if (!porCampo.step([&] {
+                rsContacto.Fields(c->property("DataField").toString()).setValue(c->isChecked() ? 1 : 0);
+            }))
+            return salir();
+    }
+    QString guardado = codigo;
+    if (EsAlta || EsModificacion) {
+        if (!porFila.step([&] {
+                if (EsAlta) {
+                    const qint64 pedido = codigo.toLongLong();
+                    const qint64 obtenido = Contactos::InsertarContacto(rsContacto, pedido);
+                    guardado = QString::number(obtenido);
+                    if (obtenido != pedido) {
+                        TxtFields->setText(0, guardado);
+                        Dialogs::MsgBox(QStringLiteral("El código %1 ya estaba en uso: el contacto se grabó con el código %2.")
+                                            .arg(pedido)
+                                            .arg(obtenido),
+                                        Dialogs::OKOnly | Dialogs::Information, QStringLiteral("Aviso al operador"));
+                    }
+                    // Saved: a second GRABAR changes this row.
+                    EsAlta = false;
+                    EsModificacion = true;
+                } else {
+                    rsContacto.Update();
+                }
+            }))
+            return salir();
+        rsContacto.CancelUpdate();
+        Contactos::ReplicarContacto(guardado);
+    }
+    rsContacto.CancelUpdate();
+    if (!porCampo.step([&] { GrabarClientesRelacionados(); })) return salir();
+}
+
+// ---- field events ----
+
+void frmMA_CONTACTOS::TxtFields_GotFocus(int index) {
+    CampoActual = index;
+    Tesmira1->setLookupAvailable(!TxtFields->tag(index).trimmed().isEmpty());
+    QWidget* box = TxtFields->box(index);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colorBgr(Sesion::instance().ColorFondoFoco));
+    p.setColor(QPalette::Text, colorBgr(Sesion::instance().ColorLetraFoco));
+    box->setPalette(p);
+    if (Tesmira1->lookupAvailable()) TextBox::select(box, static_cast<int>(TxtFields->text(index).trimmed().size()));
+}
+
+void frmMA_CONTACTOS::TxtFields_LostFocus(int index) {
+    QWidget* box = TxtFields->box(index);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    box->setPalette(p);
+}
+
+void frmMA_CONTACTOS::TxtFields_KeyDown(int index, int keyCode, Qt::KeyboardModifiers) {
+    QWidget* box = TxtFields->box(index);
+    if (!box) return;
+    BusquedaCodigo1->CodigoAnt = TxtFields->text(index);
+    if (!FieldHelper::IsNavigationKey(keyCode, box)) return;
+    CampoValida(index);
+    if (!HayError && !igual(columna(index), "Observaciones")) FieldHelper::NextField(Qt::Key_Return, box);
+}
+
+void frmMA_CONTACTOS::TxtFields_KeyUp(int index, int keyCode, Qt::KeyboardModifiers shift) {
+    BusquedaCodigo1->setConnection(&ConexionPrincipal());
+    BusquedaCodigo1->Buscar = TxtFields->text(index);
+    BusquedaCodigoKeyUp(*BusquedaCodigo1, TxtFields->box(index), keyCode, shift, QStringLiteral("0"));
+}
+
+void frmMA_CONTACTOS::TxtFields_MouseDown(int index, Qt::MouseButton button) {
+    CampoActual = index;
+    if (button != Qt::RightButton) return;
+    // A lookup started by a right click has no toolbar around it to report a failure.
+    const StepRunner pasos(QStringLiteral("Consultar"), mostrarErrorReporter());
+    pasos.step([&] { Consultar(); });
+}
+
+void frmMA_CONTACTOS::Form_KeyDown(int* keyCode, Qt::KeyboardModifiers shift) {
+    if (BusquedaCodigo1->isVisible()) {
+        // While the code search is open only F5 goes on, with the code it stands on.
+        if (*keyCode != Qt::Key_F5) return;
+        if (QListWidgetItem* item = BusquedaCodigo1->currentItem())
+            TxtFields->setText(CampoActual, item->data(Qt::UserRole).toString());
+    }
+    Tesmira1->HandleKey(*keyCode, shift);
+}
+
+void frmMA_CONTACTOS::BusquedaCodigo1_Seleccion(const QString& codigo) {
+    pasarPorAlto([&] {
+        TxtFields->setText(CampoActual, codigo.trimmed());
+        foco(CampoActual);
+        TxtFields_KeyDown(CampoActual, Qt::Key_Return);
+        BusquedaCodigo1->hide();
+    });
+}
+
+bool frmMA_CONTACTOS::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BusquedaCodigo1) {
+        if (event->type() == QEvent::FocusOut) BusquedaCodigo1->hide();
+        return false;
+    }
+    int index = TxtFields->indexOf(watched);
+    if (index < 0 && watched->parent()) index = TxtFields->indexOf(watched->parent());
+    if (index < 0) return false;
+    switch (event->type()) {
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        TxtFields_KeyUp(index, k->key(), k->modifiers());
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        TxtFields_MouseDown(index, static_cast<QMouseEvent*>(event)->button());
+        break;
+    case QEvent::FocusOut:
+        TxtFields_LostFocus(index);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// ---- checks ----
+
+void frmMA_CONTACTOS::CampoValida(int index) {
+    HayError = false;
+    QString textoAviso;
+    QWidget* box = TxtFields->box(index);
+    if (!box) return;
+    const QString texto = TxtFields->text(index).trimmed();
+    const QString col = columna(index);
+    const StepRunner pasos(QStringLiteral("Campo_valida"), mostrarErrorReporter());
+    const auto falla = [&](const QString& m) {
+        HayError = true;
+        textoAviso = m;
+    };
+    const bool completo = pasos.step([&] {
+        if (igual(col, "IdContacto")) {
+            if (texto.isEmpty()) return falla(QStringLiteral("Ingrese un codigo"));
+            // The code is a number: anything else would be stored as no code at all.
+            if (!Contactos::EsCodigoValido(texto)) return falla(QStringLiteral("El codigo debe ser un numero entero"));
+            const bool encontrado = ConexionPrincipal().FindRecord(NombreTabla, texto.toLongLong(), QStringLiteral("idcontacto"),
+                                                                   rsContacto, Ado::adInteger, QString(), false);
+            if (!encontrado) {
+                if (!ValidandoTodo) InicializaDetalle();
+                EsAlta = true;
+                EsModificacion = false;
+            } else if (ValidandoTodo && EsAlta) {
+                // Another workstation took the code since it was offered: the save stores the
+                // new contact under the next free code instead of writing over that one.
+            } else {
+                EsModificacion = true;
+                EsAlta = EsBaja = false;
+                if (!ValidandoTodo) MostrarRegistro();
+            }
+            DetalleOn(true);
+        } else if (igual(col, "Nombre_y_Apellido")) {
+            if (texto.isEmpty()) falla(QStringLiteral("Debe informar un nombre"));
+        } else if (igual(col, "Provincia")) {
+            if (texto.isEmpty()) return;
+            const QString codigo = CommonTools::PadCode(texto, 4);
+            Recordset rs;
+            if (ConexionPrincipal().FindRecord(QStringLiteral("TA_ESTADOS"), codigo, QStringLiteral("CODIGO"), rs)) {
+                lblDetalle[0]->setText(CommonTools::NullToText(ConexionPrincipal().LookupValue(
+                    QStringLiteral("TA_ESTADOS"), codigo, QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"))));
+            } else {
+                lblDetalle[0]->setText(QStringLiteral("..."));
+                falla(QStringLiteral("El valor ingresado es incorrecto"));
+            }
+        } else if (igual(col, "CuentaRel")) {
+            if (texto.isEmpty()) return;
+            const QList<Contactos::Cuenta> cuentas = Contactos::LeerCuenta(texto);
+            if (!cuentas.isEmpty()) {
+                lblDetalle[1]->setText(cuentas.constFirst().descripcion);
+            } else {
+                lblDetalle[1]->setText(QStringLiteral("..."));
+                falla(QStringLiteral("El valor ingresado es incorrecto"));
+            }
+        }
+    });
+    if (!completo) {
+        HayError = true;
+        return;
+    }
+    if (!HayError && !TxtFields->tag(index).trimmed().isEmpty() && !ValidandoTodo) MostrarDetalle(col, textoAviso);
+    if (HayError && !textoAviso.isEmpty()) {
+        Dialogs::MsgBox(textoAviso, Dialogs::OKOnly | Dialogs::Information, kAviso);
+        textoAviso.clear();
+        foco(index);
+    }
+}
+
+bool frmMA_CONTACTOS::ValidarCampos() {
+    HayError = false;
+    ValidandoTodo = true;
+    for (int i = 0; i < TxtFields->count(); ++i) {
+        CampoValida(i);
+        if (HayError) break;
+    }
+    ValidandoTodo = false;
+    return !HayError;
+}
+
+void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
+    if (igual(col, "CodigoImputacion") || igual(col, "Sucursal")) return;
+    const int index = indice(col);
+    QString tabla;
+    try {
+        for (QLabel* label : std::as_const(lblDetalle)) {
+            const QString tag = label->property("Tag").toString().trimmed();
+            if (igual(tag, "MA_CUENTAS") && igual(col, "CuentaRel")) {
+                label->setText(CommonTools::NullToText(ConexionPrincipal().LookupValue(
+                                                           QStringLiteral("MA_CUENTAS"), TxtFields->text(index).trimmed(),
+                                                           QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo")))
+                                   .trimmed());
+                continue;
+            }
+            const bool familia = tag.startsWith(QLatin1String("TA_"), Qt::CaseInsensitive) ||
+                                 tag.startsWith(QLatin1String("V_TA_"), Qt::CaseInsensitive) ||
+                                 tag.startsWith(QLatin1String("V_MA_"), Qt::CaseInsensitive) ||
+                                 tag.startsWith(QLatin1String("FIS_"), Qt::CaseInsensitive);
+            if (!familia || index < 0 || !TxtFields->box(index)->isVisibleTo(this) ||
+                TxtFields->tag(index).trimmed().compare(tag, Qt::CaseInsensitive) != 0)
+                continue;
+            const bool fis = tag.startsWith(QLatin1String("FIS_"), Qt::CaseInsensitive);
+            tabla = fis ? tag.mid(4) : tag;
+            QString clave = QStringLiteral("CODIGO");
+            if (tag.startsWith(QLatin1String("V_TA_"), Qt::CaseInsensitive)) clave = col;
+            if (igual(tabla, "V_MA_PRECIOS")) clave = QStringLiteral("IdLista");
+            if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
+            if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta_Vdor"), Qt::CaseInsensitive))
+                clave = QStringLiteral("IDCOND_Cpra_Vta");
+            const QString valor = TxtFields->text(index).trimmed();
+            if (valor.isEmpty()) {
+                label->setText(QStringLiteral("..."));
+                label->setToolTip(QString());
+                continue;
+            }
+            Recordset rs;
+            if (!ConexionPrincipal().FindRecord(tabla, valor, clave, rs)) {
+                textoAviso = QStringLiteral("CODIGO INCORRECTO");
+                HayError = true;
+                Dialogs::MsgBox(textoAviso + QStringLiteral(" Tabla:") + tabla, Dialogs::OKOnly | Dialogs::Information,
+                                QStringLiteral("aviso al operador"));
+                return;
+            }
+            const char* descripcion = igual(tabla, "V_TA_VENDEDORES") || igual(tabla, "V_MA_PRECIOS") ? "Nombre"
+                                      : igual(tabla, "V_TA_Cpra_Vta")                                  ? "Descripcion"
+                                                                                                       : "DESCRIPCION";
+            const QString texto = tipoPropio(CommonTools::NullToText(rs.value(QString::fromLatin1(descripcion))));
+            label->setText(texto);
+            label->setToolTip(texto);
+        }
+    } catch (const BuzonError& e) {
+        if (e.info().number != 0)
+            Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
+        HayError = true;
+        Dialogs::MsgBox(textoAviso + QStringLiteral(" Tabla:") + tabla, Dialogs::OKOnly | Dialogs::Information,
+                        QStringLiteral("aviso al operador"));
+    }
+}
+
+void frmMA_CONTACTOS::MostrarRegistro() {
+    const StepRunner pasos(QStringLiteral("MostrarRegistro"), mostrarErrorReporter());
+    pasos.run({[&] { EsModificacion = true; },
+               [&] { FieldHelper::ShowRecord(*TxtFields, rsContacto); },
+               [&] {
+                   QString aviso;
+                   for (int i = 0; i < TxtFields->count(); ++i) MostrarDetalle(columna(i), aviso);
+               },
+               [&] {
+                   for (QCheckBox* c : std::as_const(ChkFields)) {
+                       const QVariant v = rsContacto.value(c->property("DataField").toString());
+                       c->setChecked(!v.isNull() && v.toLongLong() != 0);
+                   }
+               },
+               [&] {
+                   const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
+                   if (!rel.trimmed().isEmpty()) TxtFields->setText(indice(QStringLiteral("CuentaRel")), rel);
+               },
+               [&] { CargarList(); }});
+}
+
+void frmMA_CONTACTOS::Consultar() {
+    BusquedaCodigo1->hide();
+    const int index = CampoActual;
+    const QString tag = TxtFields->tag(index).trimmed();
+    LookupWindow& lookup = LookupWindow::instance();
+    if (igual(tag, "TA_ESTADOS") || igual(tag, "MA_CUENTAS")) {
+        lookup.KeyField = QStringLiteral("CODIGO");
+        const bool cuentas = igual(tag, "MA_CUENTAS");
+        lookup.Show(cuentas ? QStringLiteral("MA_CUENTAS") : QStringLiteral("TA_ESTADOS"), nullptr,
+                    cuentas ? QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')") : QString());
+        // A cancelled lookup empties the field.
+        TxtFields->setText(index, lookup.SelectedValue().trimmed());
+    } else if (igual(tag, "MA_CONTACTOS")) {
+        lookup.KeyField = QStringLiteral("idcontacto");
+        QString elegido;
+        if (Cfg(QStringLiteral("UsaConsultaLIKE")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0) {
+            QString texto = TxtFields->text(index);
+            QString e1, e2, e3;
+            SubConsultaLike(QStringLiteral("MA_CONTACTOS"), texto, elegido, 0, 0, QString(), e1, e2, e3);
+        } else {
+            lookup.Show(QStringLiteral("MA_CONTACTOS"), &lookup.ReturnFields);
+            elegido = lookup.SelectedValue();
+        }
+        // A cancelled lookup leaves the code as it was.
+        if (elegido.trimmed().isEmpty()) return;
+        TxtFields->setText(index, elegido.trimmed());
+    } else {
+        // A field without a table has nothing to look up (the lookup would only fail).
+        if (tag.isEmpty()) return;
+        QString tabla = tag, descripcion, clave, extra;
+        QConsulta(tabla, descripcion, clave, extra, false, QString());
+        if (clave.trimmed().isEmpty()) return;
+        TxtFields->setText(index, clave.trimmed());
+    }
+    foco(index);
+    TxtFields_KeyDown(index, Qt::Key_Return);
+}
+
+// ---- the account links ----
+
+void frmMA_CONTACTOS::CargarList() {
+    LstClientes->clear();
+    for (const QString& cuenta : Contactos::CuentasVinculadas(TxtFields->text(0))) CargarCliente(cuenta);
+}
+
+void frmMA_CONTACTOS::CargarCliente(const QString& codigoCuenta) {
+    const StepRunner pasos(QString(), mostrarErrorReporter());
+    pasos.step([&] {
+        for (const Contactos::Cuenta& c : Contactos::LeerCuenta(codigoCuenta)) {
+            auto* item = new QTreeWidgetItem(LstClientes);
+            item->setText(0, c.codigo);
+            item->setText(1, c.descripcion);
+        }
+    });
+}
+
+void frmMA_CONTACTOS::Toolbar2_ButtonClick(const QString& key) {
+    if (key == QLatin1String("AGREGAR")) {
+        QString elegido;
+        pasarPorAlto([&] {
+            LookupWindow& lookup = LookupWindow::instance();
+            lookup.KeyField = QStringLiteral("CODIGO");
+            lookup.Show(QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS"), nullptr,
+                        QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')"));
+            elegido = lookup.SelectedValue();
+        });
+        pasarPorAlto([&] { TxtFields_KeyDown(CampoActual, Qt::Key_Return); });
+        // Listed only: the link is written when the contact is saved.
+        pasarPorAlto([&] { CargarCliente(elegido); });
+    } else if (key == QLatin1String("QUITAR")) {
+        QTreeWidgetItem* item = LstClientes->currentItem();
+        if (!item || !item->isSelected()) {
+            Dialogs::MsgBox(QStringLiteral("Debe selecionar un dato para eliminar"), Dialogs::OKOnly | Dialogs::Critical,
+                            QStringLiteral("Aviso al operador!!!"));
+            return;
+        }
+        const QString cuenta = item->text(0);
+        if (Dialogs::MsgBox(QStringLiteral("¿Realmente desea eliminar el contacto ") + item->text(1) + QStringLiteral("...?"),
+                            Dialogs::YesNo | Dialogs::Question, QStringLiteral("Aviso al operador!!!")) != Dialogs::Yes)
+            return;
+        pasarPorAlto([&] { Contactos::QuitarVinculo(TxtFields->text(0).trimmed(), cuenta); });
+        if (cuenta.compare(frmMA_CONTACTOSEstado::instance().CuentaRel, Qt::CaseInsensitive) == 0) CuentaQuitada = true;
+        pasarPorAlto([&] { CargarList(); });
+    }
+    // BUSCAR does nothing.
+}
+
+void frmMA_CONTACTOS::GrabarClientesRelacionados() {
+    const QString codigoContacto = TxtFields->text(0).trimmed();
+    bool alguno = false;
+    for (int i = 0; i < LstClientes->topLevelItemCount(); ++i) {
+        const QString codigoCuenta = LstClientes->topLevelItem(i)->text(0);
+        Contactos::GrabarVinculo(codigoContacto, codigoCuenta);
+        Contactos::GrabarCuentaRel(codigoContacto, codigoCuenta);
+        alguno = true;
+    }
+    // The related account set above reaches the replicas too.
+    if (alguno) Contactos::ReplicarContacto(codigoContacto);
+    const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
+    if (rel.isEmpty() || CuentaQuitada) return;
+    const QString descripcion = CommonTools::NullToText(
+        ConexionPrincipal().LookupValue(QStringLiteral("MA_CUENTAS"), rel, QStringLiteral("Descripcion"), QStringLiteral("CODIGO")));
+    if (Contactos::ExisteVinculo(codigoContacto, rel)) return;
+    if (Dialogs::MsgBox(QStringLiteral("¿Desea agregar el contacto ") + TxtFields->text(indice(QStringLiteral("Nombre_y_Apellido"))) +
+                            QStringLiteral(" al cliente ") + descripcion + QStringLiteral(" ?"),
+                        Dialogs::YesNo | Dialogs::Question, QStringLiteral("Aviso al operador")) == Dialogs::Yes)
+        Contactos::GrabarVinculo(codigoContacto, rel);
+}
+
+// ---- documents and the additional data ----
+
+void frmMA_CONTACTOS::AgregarDocumento() {
+    pasarPorAlto([&] {
+        FileDialog dialogo;
+        dialogo.Filter = QStringLiteral("*.* (Todos los Archivos)|*.*");
+        if (!dialogo.ShowOpen()) return;
+        new QTreeWidgetItem(LstDocumentos, {dialogo.FileName});
+    });
+}
+
+void frmMA_CONTACTOS::Otros_Click(QPushButton* boton) {
+    FrmMA_ContactosAdic* adic = FrmMA_ContactosAdic::instancia();
+    adic->pTipo = boton->property("Tag").toString();
+    adic->IdContacto = TxtFields->text(0).trimmed().toLongLong();
+}
