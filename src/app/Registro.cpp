@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "composer/RegistroComposer.h"
 #include "contacts/Consultas.h"
 #include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
@@ -19,6 +20,7 @@ void RegistrarSubsistemas() {
     Registro::registrar(Registro::DialogoAcceso{MostrarDialogoAcceso});
     RegistrarMailSend();
     RegistrarMailbox();
+    RegistrarComposer();
     RegistrarUtil();
     RegistrarReports();
     RegistrarConsultas();
