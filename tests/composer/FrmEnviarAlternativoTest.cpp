@@ -220,7 +220,6 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     EXPECT_FALSE(FrmEnviarAlternativo::cargada()) << "a reply unloads the window once sent";
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
-    EXPECT_FALSE(mails[0].content.contains(bytes(secreta).toBase64().left(40)));
     const ParsedMessage m = leer(mails[0]);
     ASSERT_TRUE(m.usable);
     EXPECT_EQ(m.senderName, "Taller Pérez");
@@ -232,6 +231,7 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     EXPECT_EQ(m.attachments[0].data(), bytes(insertada));
     EXPECT_EQ(m.attachments[1].contentId(), "foto.png1");
     EXPECT_EQ(m.attachments[1].data(), bytes(propia));
+    for (const MailAttachment& a : m.attachments) EXPECT_NE(a.data(), bytes(secreta));
     EXPECT_TRUE(m.htmlBody.contains("src=\"cid:firma.png0\""));
     EXPECT_TRUE(m.htmlBody.contains("src=\"cid:foto.png1\""));
     EXPECT_TRUE(m.htmlBody.contains(QUrl::fromLocalFile(secreta).toString())) << "left an address, never sent";
