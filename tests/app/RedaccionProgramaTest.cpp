@@ -23,7 +23,6 @@ class RedaccionProgramaTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
         SesionDatabaseTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE();
         BUZON_REQUIRE_SERVER(servidor.start(QStringLiteral("ventas@taller.com.ar"), QStringLiteral("Clave-9")), servidor);
         entorno.set("BUZON_CA_FILE", servidor.caFile().toUtf8());
         sesion.UsuarioLogeado = QStringLiteral("ana");
