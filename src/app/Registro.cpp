@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "composer/RegistroComposer.h"
 #include "contacts/Consultas.h"
 #include "contacts/RegistroContactos.h"
 #include "core/Configuracion.h"
@@ -20,6 +21,7 @@ void RegistrarSubsistemas() {
     Registro::registrar(Registro::DialogoAcceso{MostrarDialogoAcceso});
     RegistrarMailSend();
     RegistrarMailbox();
+    RegistrarComposer();
     RegistrarUtil();
     RegistrarReports();
     RegistrarConsultas();

@@ -20,6 +20,7 @@ struct Ranuras {
     VistaPrevia vistaPrevia;
     BusquedaLike busquedaLike;
     AgregarContacto agregarContacto;
+    Redactor redactor;
 };
 
 Ranuras& ranuras() {
@@ -67,6 +68,7 @@ void registrar(VentanaImagen slot) { ranuras().ventanaImagen = std::move(slot); 
 void registrar(VistaPrevia slot) { ranuras().vistaPrevia = std::move(slot); }
 void registrar(BusquedaLike slot) { ranuras().busquedaLike = std::move(slot); }
 void registrar(AgregarContacto slot) { ranuras().agregarContacto = std::move(slot); }
+void registrar(Redactor slot) { ranuras().redactor = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -98,5 +100,6 @@ const VentanaImagen& ventanaImagen() { return ranuras().ventanaImagen; }
 const VistaPrevia& vistaPrevia() { return ranuras().vistaPrevia; }
 const BusquedaLike& busquedaLike() { return ranuras().busquedaLike; }
 const AgregarContacto& agregarContacto() { return ranuras().agregarContacto; }
+const Redactor& redactor() { return ranuras().redactor; }
 
 }  // namespace Registro

@@ -87,6 +87,35 @@ struct AgregarContacto {
     std::function<QWidget*(const QString& nombre, const QString& email, const QString& parametroAdicional)> abrir;
 };
 
+// What the callers of the HTML composer hand over: the mailbox's "Manual", "Responder" and
+// "Re-Enviar", the message window's "Responder", the ticket-finished reply and the
+// ticket-opened notice all go through Redactor with one of these.
+struct PedidoRedaccion {
+    enum Modo {
+        Nuevo,      // a new message: sender, recipients and subject from the settings
+        Responder,  // a reply to the message `uidl`, its page quoted in the editor
+        Reenviar,   // the same, sent again: not recorded as a reply
+        TicketIniciado,  // the ticket-opened notice to `para`, sent at once on the hidden window
+    };
+    Modo modo = Nuevo;
+    bool modal = false;     // shown modal: abrir returns when the window is closed
+    QString cuentaLista;    // the caller's account list text ("Todas": every account)
+    QString uidl;           // the message answered or sent again
+    QString cuenta;         // the customer account linked to that message
+    QString de;             // the sender the caller offers (Responder, Reenviar)
+    QString para;           // the recipients
+    QString asunto;         // the subject of the answered message (the composer adds "RE:")
+    QString ot;             // TicketIniciado: the work order's number
+    QString mensajeOT;      // TicketIniciado: the customer's message
+};
+
+// The HTML composer: opens (or, for the ticket-opened notice, drives hidden) the composer with
+// the values handed over; gives the window, nullptr when nothing was opened. An empty slot
+// means the composer is not in this build.
+struct Redactor {
+    std::function<QWidget*(const PedidoRedaccion& pedido)> abrir;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -98,6 +127,7 @@ void registrar(VentanaImagen slot);
 void registrar(VistaPrevia slot);
 void registrar(BusquedaLike slot);
 void registrar(AgregarContacto slot);
+void registrar(Redactor slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -121,5 +151,6 @@ const VentanaImagen& ventanaImagen();
 const VistaPrevia& vistaPrevia();
 const BusquedaLike& busquedaLike();
 const AgregarContacto& agregarContacto();
+const Redactor& redactor();
 
 }  // namespace Registro

@@ -37,6 +37,7 @@ TEST_F(RegistroProgramaTest, CadaVentanaDelProgramaAbrePorSuNombreConSuCaption) 
         {"FrmConfig", "Configuracion envio eMail - Datos de la Cuenta", true},
         {"frmeMail", "Configuracion Eventos que ejecutan el envio de e-Mail en forma Automatica", true},
         {"FrmHistorico", "Administración de Email", true},
+        {"FrmEnviarAlternativo", "Formulario Envio de Mail", true},
         {"frmMA_CONTACTOS", "Contactos", true},
     };
     QStringList nombres;
@@ -60,6 +61,7 @@ TEST_F(RegistroProgramaTest, CadaVentanaDelProgramaAbrePorSuNombreConSuCaption) 
     EXPECT_TRUE(Registro::dialogoAcceso().mostrar);
     EXPECT_TRUE(Registro::modoEvento().enviar);
     EXPECT_TRUE(Registro::agregarContacto().abrir);
+    EXPECT_TRUE(Registro::redactor().abrir);
 }
 
 TEST_F(RegistroProgramaTest, LaConfiguracionAbrePrimeroSoloMientrasNoHayCuentaDeEnvio) {

@@ -1,0 +1,62 @@
+#pragma once
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include "mail_send/CuentaEnvio.h"
+#include "mailout/SmtpAccount.h"
+
+// The SMTP account of the HTML composer: host, port and SSL by the account's preset, with the
+// key "eMail_SSL" (read now) deciding SSL for the named presets when it is not blank ("SI":
+// on); the providers' hosts of "Hotmail" and "Gmail" are the keys "eMail_ServidorHotmail" and
+// "eMail_ServidorGmail" when set.
+SmtpAccount CuentaSmtpAlternativo(const ::CuentaEnvio& cuenta);
+
+// One message of the HTML composer, as the window holds it when the message goes out.
+struct MensajeAlternativo {
+    QString de;       // the sender box: the From address when the account has no display name
+    QString nombre;   // the sender's display name; not empty (a blank counts): name <account user>
+    QString para;
+    QString asunto;
+    QString html;     // the HTML body; empty: the text body
+    QString texto;
+    // The editor's pictures as the markup writes them, and their addresses resolved against
+    // the page, in document order.
+    QStringList imagenes;
+    QList<QUrl> direcciones;
+    // The only local pictures that may travel: those inserted in this session (canonical
+    // paths) and the image files inside the answered message's own attachments folder. Any
+    // other local address (a quoted mail pointing at a file of this machine) stays an address.
+    QSet<QString> insertadas;
+    QString carpetaContestado;
+    QString adjuntos;  // the attachment box: paths separated by ";", empty pieces skipped
+};
+
+// How one message ended.
+enum class FinMensaje {
+    Enviado,     // the server took it
+    Fallido,     // the transmission failed and the operator ignored it: its failure boxes shown
+    Terminado,   // a known failure (server, login, account) ended this message: its box shown
+    Abandonado,  // the operator left at the error box
+};
+
+struct ResultadoMensaje {
+    FinMensaje fin = FinMensaje::Abandonado;
+    QString htmlEnviado;  // the HTML body as it went out (pictures pointing at their parts)
+    int numero = 0;
+    QString texto;
+};
+
+// Sends one message: From, To and Subject, the allowed pictures as related parts named by
+// their file name and index (Content-ID), the body, the attachments, normal priority; the
+// conversation with the server on a thread of its own while this thread keeps its events.
+// A failing step shows its box through the dialog layer: the unreachable server and the
+// refused login their own texts, a sender that is not an address the account's, any other
+// the error contract (Retry repeats the step, Ignore goes on without it, any other answer
+// leaves). Call on the thread of the main connection.
+ResultadoMensaje EnviarMensajeAlternativo(const ::CuentaEnvio& cuenta, const MensajeAlternativo& mensaje);
+
+// Whether a local picture may travel in the message (see MensajeAlternativo).
+bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado);

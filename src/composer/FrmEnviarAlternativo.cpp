@@ -1,0 +1,432 @@
+#include "composer/FrmEnviarAlternativo.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
+#include "composer/EnvioAlternativo.h"
+#include "composer/FrmEnviarAlternativoEstado.h"
+#include "composer/GenerarHTMLTIcket.h"
+#include "composer/RegistroRespuesta.h"
+#include "core/EstadoCorreo.h"
+#include "core/MostrarError.h"
+#include "core/Registro.h"
+#include "core/Sesion.h"
+#include "dataaccess/AdoTypes.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/FileDialog.h"
+#include "errors/StepRunner.h"
+#include "fields/FieldHelper.h"
+#include "fields/KeyPreview.h"
+#include "fields/TextBoxArray.h"
+#include "htmleditor/HtmlEditor.h"
+#include "lookup/LookupWindow.h"
+#include "richtext/RichTextBox.h"
+#include "windows/SetupForm.h"
+
+namespace {
+
+const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
+const QUrl kPaginaInicial(QStringLiteral("qrc:/composer/HTML_0.htm"));
+
+FrmEnviarAlternativoEstado& estado() { return FrmEnviarAlternativoEstado::instance(); }
+
+QPushButton* boton(const char* nombre, const QString& texto, QWidget* parent, bool negrita = false) {
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    if (negrita) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+    return b;
+}
+
+QLabel* etiqueta(const char* nombre, const QString& texto, QWidget* parent) {
+    auto* l = new QLabel(texto, parent);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+}
+
+// Entry fields, the hidden list and the drop-downs are light green, as the suite has them.
+void verdeClaro(QWidget* w) { w->setStyleSheet(QStringLiteral("background-color: #C0FFC0;")); }
+
+// Every step of the load runs, whatever the one before did: a window without its start page
+// or its contacts still sends.
+void paso(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const BuzonError&) {
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+void FrmEnviarAlternativo::descargar() {
+    if (!cargada()) return;
+    FrmEnviarAlternativo* w = instancia();
+    if (w->enviando_) {
+        w->hide();
+        w->descargarAlTerminar_ = true;
+        return;
+    }
+    estado().terminarUso();
+    VentanaUnica<FrmEnviarAlternativo>::descargar();
+}
+
+FrmEnviarAlternativo::FrmEnviarAlternativo() : QWidget(nullptr, Qt::Window) {
+    setObjectName(QStringLiteral("FrmEnviarAlternativo"));
+    setWindowTitle(kCaption);
+    resize(917, 696);  // 13755 x 10440 twips, the restored size
+    construir();
+    Form_Load();
+}
+
+FrmEnviarAlternativo::~FrmEnviarAlternativo() {
+    if (cargada() && instancia() == this) estado().terminarUso();
+}
+
+void FrmEnviarAlternativo::construir() {
+    TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
+
+    Frame5 = new QGroupBox(QStringLiteral("Datos de email"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5_0"));
+    auto* g = new QGridLayout(Frame5);
+    auto linea = [&](QWidget* padre, const QString& dataField, int largo) {
+        auto* box = new QLineEdit(padre);
+        box->setMaxLength(largo);
+        verdeClaro(box);
+        TxtFields->add(box, dataField);
+        return box;
+    };
+    QLineEdit* de = linea(Frame5, QStringLiteral("De"), 150);
+    // A recipient list filled by a caller may be longer than a person types.
+    QLineEdit* para = linea(Frame5, QStringLiteral("Para"), 32767);
+    cmdSend = boton("cmdSend", QStringLiteral("[F2] Enviar Email"), Frame5, true);
+    cmdExit = boton("cmdExit", QStringLiteral("[ESC] Salir"), Frame5, true);
+    CmdConsultar = boton("CmdConsultar", QStringLiteral("[F5] Seleccionar"), Frame5, true);
+    LblEnviandoMensaje = etiqueta("LblEnviandoMensaje", QStringLiteral("Enviando Mensaje..."), Frame5);
+    LblEnviandoMensaje->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    LblEnviandoMensaje->hide();
+    txtServer = new QLineEdit(Frame5);
+    txtServer->setObjectName(QStringLiteral("txtServer"));
+    txtServer->hide();
+    QLabel* label1 = etiqueta("Label1", QStringLiteral("SMTP"), Frame5);
+    label1->hide();
+    g->addWidget(etiqueta("lblFrom_0", QStringLiteral(" De:"), Frame5), 0, 0);
+    g->addWidget(de, 0, 1);
+    g->addWidget(cmdSend, 0, 2);
+    g->addWidget(cmdExit, 0, 3);
+    g->addWidget(etiqueta("lblTo_0", QStringLiteral("Para:"), Frame5), 1, 0);
+    g->addWidget(para, 1, 1);
+    g->addWidget(CmdConsultar, 1, 2);
+    g->addWidget(LblEnviandoMensaje, 1, 3);
+
+    Frame3 = new QGroupBox(QStringLiteral("Mensaje"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* m = new QGridLayout(Frame3);
+    QLineEdit* asunto = linea(Frame3, QStringLiteral("Asunto"), 150);
+    txtAttach = new QLineEdit(Frame3);
+    txtAttach->setObjectName(QStringLiteral("txtAttach"));
+    verdeClaro(txtAttach);
+    cmdBrowse = boton("cmdBrowse", QStringLiteral("..."), Frame3);
+    m->addWidget(etiqueta("lblSubject", QStringLiteral("Asunto:"), Frame3), 0, 0);
+    m->addWidget(asunto, 0, 1, 1, 2);
+    m->addWidget(etiqueta("lblAttach", QStringLiteral("Adjunto"), Frame3), 1, 0);
+    m->addWidget(txtAttach, 1, 1);
+    m->addWidget(cmdBrowse, 1, 2);
+
+    // The editing toolbars; their buttons and drop-downs belong to the editing commands.
+    Toolbar1 = new QToolBar(Frame3);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    tbToolBar = new QToolBar(Frame3);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->addWidget(etiqueta("Label23", QStringLiteral("Importe"), tbToolBar));
+    CmbFuente = new QComboBox(Frame3);
+    CmbFuente->setObjectName(QStringLiteral("CmbFuente"));
+    CmbTamanio = new QComboBox(Frame3);
+    CmbTamanio->setObjectName(QStringLiteral("CmbTamanio"));
+    verdeClaro(CmbFuente);
+    verdeClaro(CmbTamanio);
+    auto* barras = new QHBoxLayout;
+    barras->addWidget(Toolbar1);
+    barras->addWidget(CmbFuente);
+    barras->addWidget(CmbTamanio);
+    barras->addWidget(tbToolBar, 1);
+    m->addLayout(barras, 2, 0, 1, 3);
+
+    Text1 = new QPlainTextEdit(Frame3);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setTabChangesFocus(true);
+    Text1->setFixedHeight(60);
+    WebBrowser1 = new HtmlEditor(Frame3);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->hide();
+    TxtMensaje = new RichTextBox(Frame3);
+    TxtMensaje->setObjectName(QStringLiteral("TxtMensaje"));
+    CmdCargarImg = boton("CmdCargarImg", QStringLiteral("Cargar Imagen"), Frame3);
+    CmdCargarImg->hide();
+    CmdVistaPrevia = boton("CmdVistaPrevia", QStringLiteral("Vista previa"), Frame3);
+    CmdVistaPrevia->hide();
+    List3 = new QListWidget(Frame3);
+    List3->setObjectName(QStringLiteral("List3"));
+    verdeClaro(List3);
+    List3->hide();
+    m->addWidget(Text1, 3, 0, 1, 3);
+    m->addWidget(WebBrowser1, 4, 0, 1, 3);
+    m->addWidget(TxtMensaje, 5, 0, 1, 3);
+    m->setRowStretch(4, 1);
+    m->setRowStretch(5, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame5);
+    layout->addWidget(Frame3, 1);
+
+    connect(cmdSend, &QPushButton::clicked, this, &FrmEnviarAlternativo::cmdSend_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &FrmEnviarAlternativo::cmdExit_Click);
+    connect(CmdConsultar, &QPushButton::clicked, this, &FrmEnviarAlternativo::CmdConsultar_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &FrmEnviarAlternativo::cmdBrowse_Click);
+    connect(CmdVistaPrevia, &QPushButton::clicked, this, &FrmEnviarAlternativo::CmdVistaPrevia_Click);
+    // The captions promise F2, F5 and ESC: they act from whichever field has the focus.
+    connect(new KeyPreview(this), &KeyPreview::keyDown, this, [this](int* keyCode, Qt::KeyboardModifiers) {
+        switch (*keyCode) {
+        case Qt::Key_F2:
+            *keyCode = 0;
+            cmdSend_Click();
+            break;
+        case Qt::Key_F5:
+            *keyCode = 0;
+            CmdConsultar_Click();
+            break;
+        case Qt::Key_Escape:
+            *keyCode = 0;
+            cmdExit_Click();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void FrmEnviarAlternativo::Form_Load() {
+    paso([this] { LeerConfigCorreo(); });
+    PaginaGuardada.clear();
+    // Dropping a file on the editor would open it in place of the message.
+    WebBrowser1->setAcceptDrops(false);
+    paso([this] { WebBrowser1->cargarPagina(kPaginaInicial); });
+    WebBrowser1->setDesignMode(true);
+    WebBrowser1->show();
+    paso([this] {
+        contactos_.clear();
+        Recordset rs;
+        ConexionPrincipal().OpenRecordset(
+            QStringLiteral("select IdContacto, Nombre_y_Apellido, email, CuentaRel from MA_CONTACTOS "
+                           "WHERE EMAIL<>'' or not email is null ORDER BY Nombre_y_Apellido"),
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly);
+        for (; !rs.Eof(); rs.MoveNext())
+            contactos_.append({rs.text(QStringLiteral("IdContacto")), rs.text(QStringLiteral("Nombre_y_Apellido")),
+                               rs.text(QStringLiteral("email")), rs.text(QStringLiteral("CuentaRel"))});
+    });
+}
+
+void FrmEnviarAlternativo::LeerConfigCorreo() {
+    FrmEnviarAlternativoEstado& st = estado();
+    // The account of the database login, read afresh at every load: a name a caller put in
+    // for one message (the ticket sender) never signs the next one.
+    st.CuentaEnvio = ::CuentaEnvio::Cargar(ConexionPrincipal().User);
+    st.Cfg_email_Nombre = st.CuentaEnvio.nombre;
+    CommonTools::SetupForm(this, false);
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()};
+    if (st.EnvioManual) WebBrowser1->hide();
+}
+
+int FrmEnviarAlternativo::indice(const QString& dataField) const { return FieldHelper::FieldIndex(dataField, *TxtFields); }
+
+QString FrmEnviarAlternativo::campo(const QString& dataField) const { return TxtFields->text(indice(dataField)); }
+
+void FrmEnviarAlternativo::setCampo(const QString& dataField, const QString& texto) { TxtFields->setText(indice(dataField), texto); }
+
+void FrmEnviarAlternativo::mostrarModal() {
+    setWindowModality(Qt::ApplicationModal);
+    showMaximized();
+    QEventLoop espera;
+    connect(this, &QObject::destroyed, &espera, &QEventLoop::quit);
+    espera.exec();
+}
+
+void FrmEnviarAlternativo::cmdSend_Click() {
+    if (enviando_) return;
+    enviando_ = true;
+    FrmEnviarAlternativoEstado& st = estado();
+    LblEnviandoMensaje->setText(QStringLiteral("Enviando Mensaje..."));
+    LblEnviandoMensaje->show();
+    bool seguir = true;
+    if (campo(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0) {
+        const QStringList lista = EstadoCorreo::instance().ListaDestinatarios;
+        for (const QString& destinatario : lista) {
+            setCampo(QStringLiteral("Para"), destinatario);
+            if (!destinatario.trimmed().isEmpty() && !(seguir = enviarUno())) break;
+        }
+    } else {
+        seguir = enviarUno();
+    }
+    enviando_ = false;
+    CommonTools::SetBusy(false);
+    cmdSend->setEnabled(true);
+    if (!seguir) {
+        // Left at the error box: the window stays as it was, ready to try again.
+        LblEnviandoMensaje->hide();
+        if (descargarAlTerminar_) descargar();
+        return;
+    }
+    const bool cerrar = st.MostrarAntes;
+    st.terminarUso();
+    if (cerrar || descargarAlTerminar_) descargar();
+}
+
+bool FrmEnviarAlternativo::enviarUno() {
+    FrmEnviarAlternativoEstado& st = estado();
+    cmdSend->setEnabled(false);
+    CommonTools::SetBusy(true);
+    QString para = campo(QStringLiteral("Para")).trimmed();
+    if (para.endsWith(QLatin1Char(';'))) {
+        para.chop(1);
+        setCampo(QStringLiteral("Para"), para);
+    }
+
+    MensajeAlternativo m;
+    m.de = campo(QStringLiteral("De"));
+    m.nombre = st.Cfg_email_Nombre;
+    m.para = campo(QStringLiteral("Para"));
+    m.asunto = campo(QStringLiteral("Asunto"));
+    if (st.EnvioManual && st.EsTicket) {
+        m.html = GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT);
+    } else if (st.EnvioManual) {
+        m.texto = TxtMensaje->Text();
+    } else {
+        m.html = WebBrowser1->html();
+        m.imagenes = WebBrowser1->imagenes();
+        for (const QString& imagen : std::as_const(m.imagenes)) m.direcciones << WebBrowser1->direccion(imagen);
+        m.insertadas = WebBrowser1->imagenesInsertadas();
+        m.carpetaContestado = st.CarpetaContestado;
+    }
+    m.adjuntos = txtAttach->text().trimmed();
+
+    const ResultadoMensaje r = EnviarMensajeAlternativo(st.CuentaEnvio, m);
+    CommonTools::SetBusy(false);
+    switch (r.fin) {
+    case FinMensaje::Abandonado:
+        return false;
+    case FinMensaje::Terminado:
+        LblEnviandoMensaje->setText(QStringLiteral("..."));
+        return true;
+    case FinMensaje::Fallido:
+        LblEnviandoMensaje->hide();
+        cmdSend->setEnabled(true);
+        RegistrarEnvio(true, r.texto, QString(), QString());
+        st.Enviado = false;
+        return true;
+    case FinMensaje::Enviado:
+        break;
+    }
+    LblEnviandoMensaje->hide();
+    if (!st.EsTicket && !st.Reenviar) {
+        const QString cuenta = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
+                                   ? st.CuentaEnvio.usuario
+                                   : st.CmbCuenta.trimmed();
+        ActualizaContestado(ConexionPrincipal().User, st.UIDLContestado, cuenta, r.htmlEnviado);
+    }
+    RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
+    if (!st.IdEvento.isEmpty()) {
+        hide();
+    } else if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2) {
+        Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information, QStringLiteral("Estado de envío"));
+    }
+    st.Enviado = true;
+    st.lCuentaEnviada = campo(QStringLiteral("Para"));
+    return true;
+}
+
+void FrmEnviarAlternativo::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail,
+                                               const QString& Msj) {
+    RegistroRespuesta registro;
+    registro.usuario = Usuario;
+    registro.uidl = UIDL;
+    registro.cuentaEmail = CuentaEmail;
+    registro.mensaje = Msj;
+    registro.de = campo(QStringLiteral("De"));
+    registro.para = campo(QStringLiteral("Para"));
+    registro.asunto = campo(QStringLiteral("Asunto"));
+    // The message went out: a record the database refuses is told, and may be tried again.
+    StepRunner(QStringLiteral("ActualizaContestado"), mostrarErrorReporter()).run({[&] { registro.grabar(); }});
+}
+
+void FrmEnviarAlternativo::RegistrarEnvio(bool, const QString&, const QString&, const QString&) {}
+
+void FrmEnviarAlternativo::cmdExit_Click() {
+    estado().EnvioManual = false;
+    descargar();
+}
+
+void FrmEnviarAlternativo::closeEvent(QCloseEvent* event) {
+    event->accept();
+    descargar();
+}
+
+void FrmEnviarAlternativo::CmdConsultar_Click() {
+    LookupWindow& consulta = LookupWindow::instance();
+    // The lookup window is shared: what this lookup needs is put back afterwards.
+    const bool multiAntes = consulta.MultiSelect;
+    const QString claveAntes = consulta.KeyField;
+    consulta.MultiSelect = true;
+    consulta.KeyField = QStringLiteral("email");
+    QStringList valores;
+    try {
+        if (consulta.Show(QStringLiteral("Select * from vt_e_mail order by razonsocial"))) valores = consulta.ReturnedValues();
+    } catch (const BuzonError& e) {
+        consulta.MultiSelect = multiAntes;
+        consulta.KeyField = claveAntes;
+        MostrarError(e.info(), Dialogs::OKOnly | Dialogs::Critical, QStringLiteral("CmdConsultar_Click"));
+        return;
+    }
+    consulta.MultiSelect = multiAntes;
+    consulta.KeyField = claveAntes;
+    if (valores.isEmpty()) return;
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + valores;
+    setCampo(QStringLiteral("Para"), valores.size() == 1 ? valores.first() : kSeleccionMultiple);
+}
+
+void FrmEnviarAlternativo::cmdBrowse_Click() {
+    FileDialog dialogo;
+    dialogo.DialogTitle = QStringLiteral("Select File Attachment(s)");
+    dialogo.Filter = QStringLiteral(
+        "All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif");
+    if (!dialogo.ShowOpen()) {
+        Dialogs::MsgBox(QStringLiteral("Se seleccionó Cancelar."), Dialogs::Critical, QStringLiteral("Error"));
+        return;
+    }
+    const QString actual = txtAttach->text();
+    txtAttach->setText(actual.isEmpty() ? dialogo.FileName : actual + QLatin1Char(';') + dialogo.FileName);
+}
+
+void FrmEnviarAlternativo::CmdVistaPrevia_Click() {
+    if (const auto& mostrar = Registro::vistaPrevia().mostrar) mostrar(*TxtMensaje->document(), 1, 1, 1, 1, 1);
+}

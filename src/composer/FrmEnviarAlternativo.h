@@ -1,0 +1,106 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "windows/VentanaUnica.h"
+
+class HtmlEditor;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class RichTextBox;
+class TextBoxArray;
+
+// The HTML composer "Formulario Envio de Mail": a new message, a reply or a resend written in
+// an HTML editor and sent over SMTP with the sending account of the login user; a reply is
+// recorded in the message table and its message marked answered.
+//
+// One window per process, loaded on first use (instancia()); its public variables live in
+// FrmEnviarAlternativoEstado and outlive it. Loading reads the sending account afresh, puts
+// the blank start page into the editor (editable) and reads the contacts. Callers fill the
+// state and the controls, then show the window or, for the ticket-opened notice, send on it
+// hidden. F2 sends, F5 chooses recipients and ESC leaves, from any field.
+class FrmEnviarAlternativo : public QWidget, public VentanaUnica<FrmEnviarAlternativo> {
+    Q_OBJECT
+    friend class VentanaUnica<FrmEnviarAlternativo>;
+
+public:
+    static inline const QString kCaption = QStringLiteral("Formulario Envio de Mail");
+
+    // Unloads the window: during a send it is hidden at once and unloaded when the send is over.
+    static void descargar();
+    ~FrmEnviarAlternativo() override;
+
+    // Sends the message on screen: once, or once per chosen address when the recipients read
+    // "Seleccion Multiple". Returns when every send is over (the window answers meanwhile).
+    void cmdSend_Click();
+    void cmdExit_Click();
+    void CmdConsultar_Click();
+    void cmdBrowse_Click();
+    void CmdVistaPrevia_Click();
+    // Records the message just sent as a reply of `UIDL` (blank: a new message) and marks that
+    // message answered by `Usuario`; a refused record is reported.
+    void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail, const QString& Msj);
+    // Records nothing (the send's endings call it).
+    void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
+
+    // The texts of the address block by field name ("De", "Para", "Asunto").
+    QString campo(const QString& dataField) const;
+    void setCampo(const QString& dataField, const QString& texto);
+    // Shown modal: returns when the window is closed or unloaded.
+    void mostrarModal();
+
+    // A contact with an address, as the load reads them for address completion.
+    struct Contacto {
+        QString idContacto;
+        QString nombre;
+        QString email;
+        QString cuentaRel;
+    };
+    const QList<Contacto>& contactos() const { return contactos_; }
+
+    // The controls, named as the window's controls.
+    QGroupBox* Frame5;
+    QGroupBox* Frame3;
+    TextBoxArray* TxtFields;  // 0 "De", 1 "Para", 2 "Asunto"
+    QLineEdit* txtAttach;
+    QLineEdit* txtServer;
+    QPushButton* cmdSend;
+    QPushButton* cmdExit;
+    QPushButton* CmdConsultar;
+    QPushButton* cmdBrowse;
+    QPushButton* CmdCargarImg;
+    QPushButton* CmdVistaPrevia;
+    QLabel* LblEnviandoMensaje;
+    QToolBar* Toolbar1;
+    QToolBar* tbToolBar;
+    QComboBox* CmbFuente;
+    QComboBox* CmbTamanio;
+    QPlainTextEdit* Text1;
+    HtmlEditor* WebBrowser1;
+    RichTextBox* TxtMensaje;
+    QListWidget* List3;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    FrmEnviarAlternativo();
+    void construir();
+    void Form_Load();
+    void LeerConfigCorreo();
+    // One message; false when the operator left at an error box.
+    bool enviarUno();
+    int indice(const QString& dataField) const;
+
+    QList<Contacto> contactos_;
+    QString PaginaGuardada;
+    bool enviando_ = false;
+    bool descargarAlTerminar_ = false;
+};

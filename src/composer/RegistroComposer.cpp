@@ -1,0 +1,166 @@
+#include "composer/RegistroComposer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include "commontools/NumberText.h"
+#include "composer/FrmEnviarAlternativo.h"
+#include "composer/FrmEnviarAlternativoEstado.h"
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "core/Registro.h"
+#include "core/Sesion.h"
+#include "dataaccess/AdoTypes.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "htmleditor/HtmlEditor.h"
+#include "mailbox/FrmHistoricoEstado.h"
+#include "richtext/RichTextBox.h"
+#include "workstation/Workstation.h"
+
+namespace {
+
+using Registro::PedidoRedaccion;
+
+QString clave(const QString& nombre, QString* aux = nullptr) { return Cfg(nombre, aux).trimmed(); }
+
+// The sender of a new message: the login user's own address, else the company's.
+QString remitenteNuevo() {
+    QString de = clave(QStringLiteral("email_de"));
+    DataAccess& db = ConexionPrincipal();
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT email_usuario FROM ta_usuarios WHERE nombre = ?"), rs, Ado::adOpenForwardOnly,
+                     Ado::adLockReadOnly, {db.User});
+    if (!rs.Eof()) {
+        de = CommonTools::NullToText(rs.value(QStringLiteral("email_usuario"))).trimmed();
+        if (de.isEmpty()) de = clave(QStringLiteral("email_usuario"));
+    }
+    return de;
+}
+
+// The page quoting the answered message, in the private temporary folder; "" when the message
+// is not HTML (nothing to quote) or the page cannot be written.
+QString paginaRespuesta(const QString& uidl, bool& esHtml) {
+    esHtml = false;
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(
+        QStringLiteral("SELECT Status, Mensaje FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs, Ado::adOpenForwardOnly,
+        Ado::adLockReadOnly, {uidl});
+    if (rs.Eof() || rs.text(QStringLiteral("Status")).trimmed().compare(QLatin1String("HTML"), Qt::CaseInsensitive) != 0) return {};
+    esHtml = true;
+    const QString mensaje = rs.text(QStringLiteral("Mensaje"));
+    QString pagina;
+    const QString firma = Cfg(QStringLiteral("EMAIL_FIRMA_") + Sesion::instance().UsuarioLogeado).trimmed();
+    if (!firma.isEmpty()) {
+        QString html = firma.toHtmlEscaped();
+        html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        pagina = QStringLiteral("<p>") + html + QStringLiteral("</p><br>");
+    }
+    pagina += mensaje;
+    QTemporaryFile archivo(QDir(Workstation::TemporaryFolder()).filePath(QStringLiteral("RESPUESTA_XXXXXX.htm")));
+    archivo.setAutoRemove(false);
+    if (!archivo.open() || archivo.write(pagina.toUtf8()) < 0) return {};
+    return archivo.fileName();
+}
+
+QWidget* mostrar(FrmEnviarAlternativo* w, bool modal) {
+    if (modal) {
+        w->mostrarModal();
+        return nullptr;
+    }
+    w->showMaximized();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+}  // namespace
+
+QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
+    FrmEnviarAlternativoEstado& st = FrmEnviarAlternativoEstado::instance();
+    switch (pedido.modo) {
+    case PedidoRedaccion::Nuevo: {
+        st.terminarUso();
+        st.CmbCuenta = pedido.cuentaLista;
+        st.ArchivoWeb.clear();
+        st.UIDLContestado.clear();
+        st.CarpetaContestado.clear();
+        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instancia();
+        w->setCampo(QStringLiteral("De"), remitenteNuevo());
+        w->setCampo(QStringLiteral("Para"), clave(QStringLiteral("email_Para")));
+        w->setCampo(QStringLiteral("Asunto"), clave(QStringLiteral("email_Asunto")));
+        w->WebBrowser1->show();
+        w->TxtMensaje->hide();
+        return mostrar(w, pedido.modal);
+    }
+    case PedidoRedaccion::Responder:
+    case PedidoRedaccion::Reenviar: {
+        EstadoCorreo::instance().UIDLActual = pedido.uidl;
+        st.terminarUso();
+        st.MostrarAntes = true;
+        st.Reenviar = pedido.modo == PedidoRedaccion::Reenviar;
+        st.ArchivoWeb.clear();
+        st.TC.clear();
+        st.IdComprobante.clear();
+        st.Cuenta = pedido.cuenta;
+        st.CmbCuenta = pedido.cuentaLista;
+        st.UIDLContestado = pedido.uidl;
+        // The answered message's attachments: the folder the intake named after its key.
+        QString raiz = FrmHistoricoEstado::instance().DirAdjuntos.trimmed();
+        if (!raiz.isEmpty() && !raiz.endsWith(QLatin1Char('/'))) raiz += QLatin1Char('/');
+        st.CarpetaContestado = raiz.isEmpty() || pedido.uidl.trimmed().isEmpty() ? QString() : raiz + pedido.uidl;
+        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instancia();
+        w->txtAttach->clear();
+        w->setCampo(QStringLiteral("De"), pedido.de);
+        w->setCampo(QStringLiteral("Para"), pedido.para);
+        w->setCampo(QStringLiteral("Asunto"), QStringLiteral("RE:") + pedido.asunto);
+        w->TxtMensaje->hide();
+        bool esHtml = false;
+        const QString pagina = paginaRespuesta(pedido.uidl, esHtml);
+        st.esHTML = esHtml;
+        if (esHtml) {
+            w->WebBrowser1->show();
+            if (!pagina.isEmpty()) w->WebBrowser1->cargarPagina(QUrl::fromLocalFile(pagina));
+            w->WebBrowser1->setDesignMode(true);
+        }
+        return mostrar(w, pedido.modal);
+    }
+    case PedidoRedaccion::TicketIniciado: {
+        QString aux;
+        const QString usuario = Sesion::instance().UsuarioLogeado;
+        const QString valor = clave(QStringLiteral("MAILAUTOMATICAOT_") + usuario, &aux);
+        if (valor.isEmpty() || valor.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) return nullptr;
+        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instancia();
+        st.terminarUso();
+        st.lCpteOT = pedido.ot;
+        st.lMensajeOT = pedido.mensajeOT;
+        st.EsTicket = true;
+        st.EnvioManual = true;
+        st.CmbCuenta = pedido.cuentaLista;
+        st.ArchivoWeb.clear();
+        st.UIDLContestado.clear();
+        w->TxtMensaje->setText(aux + QLatin1Char('\n') + QStringLiteral("TICKET NRO: ") + pedido.ot);
+        w->setCampo(QStringLiteral("De"), kRemitenteTicket);
+        st.Cfg_email_Nombre = kRemitenteTicket;
+        w->setCampo(QStringLiteral("Para"), pedido.para);
+        w->setCampo(QStringLiteral("Asunto"), QStringLiteral("Ticket ") + pedido.ot + QStringLiteral(" iniciado."));
+        w->WebBrowser1->hide();
+        w->TxtMensaje->show();
+        w->cmdSend_Click();
+        FrmEnviarAlternativo::descargar();
+        return nullptr;
+    }
+    }
+    return nullptr;
+}
+
+void RegistrarComposer() {
+    Registro::registrar(Registro::Ventana{QStringLiteral("FrmEnviarAlternativo"), FrmEnviarAlternativo::kCaption, [] {
+                                              return AbrirRedaccion(Registro::PedidoRedaccion{});
+                                          }});
+    Registro::registrar(Registro::Redactor{AbrirRedaccion});
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QTextEdit>
+
+// The rich-text box of the suite's windows: a text box whose content is read and written as
+// RTF (through the one RTF reader and writer) or as plain text. Pictures and objects of an RTF
+// text are skipped, as the reader does; pasted rich text keeps its formatting, pasted pictures
+// are kept as they come.
+class RichTextBox : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget* parent = nullptr);
+
+    // The content as RTF.
+    QString TextRTF() const;
+    // Replaces the content: RTF with its formatting, any other text as plain text.
+    void setTextRTF(const QString& rtf);
+    // The plain text, paragraphs separated by "\n".
+    QString Text() const;
+    void setText(const QString& texto);
+};
