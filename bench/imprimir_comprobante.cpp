@@ -50,6 +50,9 @@ void buffer(DataAccess& db) {
                                           {"Columna1", rs.text("IDARTICULO")}, {"Columna2", rs.text("DESCRIPCION")},
                                           {"Columna4", rs.text("CANTIDAD")}, {"Columna5", rs.text("IMPORTE")}, {"Columna6", rs.text("TOTAL")}});
     }
+    db.Run(QStringLiteral("UPDATE AUX_MV_CPTE SET ENCABEZADO = (SELECT MAX(ENCABEZADO) FROM AUX_MV_CPTE), "
+                          "IMPORTEENLETRAS = (SELECT MAX(IMPORTEENLETRAS) FROM AUX_MV_CPTE), FORMADEPAGO = (SELECT MAX(FORMADEPAGO) FROM AUX_MV_CPTE) "
+                          "WHERE TIPO = 'IN'"));
     t.commit();
 }
 

@@ -14,7 +14,9 @@
 #include "fixtures/SesionDatabaseTest.h"
 #include "printing/buffers/BufferImpresion.h"
 #include "printing/buffers/GeneraAuxiliarComprobantes.h"
+#include "printing/ImpresionRegistrada.h"
 #include "printing/comprobantes/ImprimirComprobante.h"
+#include "printing/comprobantes/ImprimirOT.h"
 #include "reports/CarpetasReportes.h"
 #include "reports/ReportPrinter.h"
 
@@ -72,6 +74,11 @@ protected:
                                               {"Columna2", rs.text("DESCRIPCION")}, {"Columna4", rs.text("CANTIDAD")},
                                               {"Columna5", rs.text("IMPORTE")}, {"Columna6", rs.text("TOTAL")}});
         }
+        // The voucher's texts, as the run stamps them on every row.
+        db.Run(QStringLiteral("UPDATE AUX_MV_CPTE SET ENCABEZADO = (SELECT MAX(ENCABEZADO) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?), "
+                              "IMPORTEENLETRAS = (SELECT MAX(IMPORTEENLETRAS) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?), "
+                              "FORMADEPAGO = (SELECT MAX(FORMADEPAGO) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?) WHERE TIPO = 'IN' AND IDCOMPROBANTE = ?"),
+               {id, id, id, id});
     }
     void imprimir(const QString& tc, const QString& id, qint16 destino) {
         QStringList orden{QString()};
@@ -101,7 +108,7 @@ TEST_F(ImprimirComprobantePdfTest, FacturaDeEjemploEnPdfConSuQr) {
     const QString texto = pdfATexto(pdf);
     for (const char* esperado : {"Empresa de demostración S.A.", "FACTURA", "ORIGINAL", "Cable UTP categoría 6 (metro)", "Conector RJ45",
                                  "76483921045532", "MIL DOSCIENTOS DIEZ", "Página 1 de 1"}) {
-        EXPECT_TRUE(texto.contains(QLatin1String(esperado), Qt::CaseInsensitive)) << esperado << "\n" << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado), Qt::CaseInsensitive)) << esperado << "\n" << texto.toStdString();
     }
     QProcess ppm;
     ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
@@ -165,4 +172,24 @@ TEST_F(ImprimirComprobantePdfTest, DefinicionesEntregadasSeArmanContraElEsquema)
             ADD_FAILURE() << f.toStdString() << ": " << e.info().description.toStdString();
         }
     }
+}
+
+// The task window's "Imprimir OT": the work order with only its task, at the engine's current
+// destination; a complement that is no number gives its reason and prints nothing.
+TEST_F(ImprimirComprobantePdfTest, ImprimirOTConSuTarea) {
+    ImpresionRegistrada motor;
+    motor.destino = ReportPrinter::PrinterDestination;
+    ImprimirOT(QStringLiteral(" 2 "), QStringLiteral("00000001"), QStringLiteral("0001"), QStringLiteral("X"), QStringLiteral("0"));
+    ASSERT_EQ(motor.impresiones().size(), 1);
+    EXPECT_TRUE(motor.impresiones()[0].startsWith(
+        QStringLiteral("OT-X |  {V_MV_CPTE.TC} = 'OT' AND {V_MV_CPTE.IDCOMPROBANTE} = '000100000001X' AND {V_MV_CPTE.IDCOMPLEMENTO} = 0")))
+        << motor.impresiones()[0].toStdString();
+    EXPECT_TRUE(motor.llamadas.contains(QStringLiteral("destino 1")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE TIPO = 'TA' AND TRIM(COLUMNA1) = '1'")).toInt(), 0);
+
+    motor.llamadas.clear();
+    ScriptedAnswerer::instance().answer(Dialogs::OK);
+    ImprimirOT(QStringLiteral("2"), QStringLiteral("00000001"), QStringLiteral("0001"), QStringLiteral("X"), QStringLiteral("uno"));
+    EXPECT_TRUE(motor.impresiones().isEmpty());
+    EXPECT_EQ(ScriptedAnswerer::instance().last().title, QStringLiteral("Imprimir OT"));
 }

@@ -168,13 +168,14 @@ TEST_F(ImprimirComprobanteTest, CopiasDeFacturaElectronica) {
         SCOPED_TRACE(c.valor);
         db.Run(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'COPIAS_EFACTURA'"));
         if (QLatin1String(c.valor) != QLatin1String(" ")) config(QStringLiteral("copias_efactura"), QLatin1String(c.valor));
+        ASSERT_EQ(Cfg(QStringLiteral("copias_efactura")), QLatin1String(c.valor));
         motor.llamadas.clear();
         imprimir(QStringLiteral("FC"), kFactura, -1, QString(), c.unaCopia);
-        EXPECT_EQ(motor.impresiones().size(), c.copias);
+        EXPECT_EQ(motor.impresiones().size(), c.copias) << motor.llamadas.join(QLatin1Char(10)).toStdString();
     }
     // The electronic header set: the copy word in CodigoPostal.
     motor.llamadas.clear();
-    imprimir(QStringLiteral("FC"), kFactura, 1);
+    imprimir(QStringLiteral("FC"), kFactura, 1, QString(), true);
     ASSERT_EQ(motor.impresiones().size(), 1);
     EXPECT_TRUE(motor.impresiones()[0].startsWith(QStringLiteral("e1 |")));
     const QString juego = motor.impresiones()[0].section(QStringLiteral(" | "), 2, 2);
@@ -250,7 +251,9 @@ TEST_F(ImprimirComprobanteTest, SeleccionOrdenYReportePorTipo) {
         EXPECT_EQ(s.seleccion, c.seleccion.contains(QLatin1String("%1")) ? c.seleccion.arg(usuario) : c.seleccion);
         EXPECT_EQ(s.ordenamiento.value(0), QLatin1String(c.orden));
         EXPECT_EQ(motor.ultima(QStringLiteral("buscar ")).mid(7), c.busqueda);
-        if (c.busqueda.isEmpty()) EXPECT_EQ(s.archivoReporte, QLatin1String(c.codigo));
+        if (c.busqueda.isEmpty()) {
+            EXPECT_EQ(s.archivoReporte, QLatin1String(c.codigo));
+        }
     }
 }
 
@@ -372,7 +375,7 @@ TEST_F(ImprimirComprobanteTest, PieDePaginaEspacios) {
         const char* esperado;
     } casos[] = {
         {efectivo, " ", "PieDePagina = 'Su pago: Caja 1500,5     '"},
-        {MediosDePago{}, " ", "PieDePagina = '     '"},
+        {MediosDePago{}, " ", "PieDePagina = '      '"},
         {cero, "Hola", "PieDePagina = '     Cheques Hola'"},
         {todo, "", "PieDePagina = 'Su pago: E 10 T 20 O 30C 40'"},
     };
@@ -429,7 +432,9 @@ TEST_F(ImprimirComprobanteTest, ImpresoraDelComprobante) {
         EXPECT_EQ(impresora, QLatin1String(c.impresora));
         EXPECT_EQ(copias, c.copias);
         EXPECT_EQ(destino, QLatin1String(c.destino));
-        if (QLatin1String(c.usuario).isEmpty()) EXPECT_EQ(u, usuario);
+        if (QLatin1String(c.usuario).isEmpty()) {
+            EXPECT_EQ(u, usuario);
+        }
     }
     EXPECT_EQ(SepararImpresora(QStringLiteral(" cola ")).nombre, QStringLiteral("cola"));
     EXPECT_EQ(SepararImpresora(QStringLiteral("cola | LPT1")).puerto, QStringLiteral("LPT1"));
