@@ -11,6 +11,7 @@
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorInfo.h"
 #include "printing/comprobantes/SalidaReportes.h"
+#include "reports/ReportPrinter.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void ImprimirAsiento(const QString& tc, const QString& sucursal, const QString& 
                     QStringLiteral(" AND {MV_ASIENTOS.NUMERO ASIENTO} = ") + entero(numeroAsiento, QStringLiteral("el número de asiento"));
     }
     SalidaReportes& salida = salidaReportes();
-    salida.setDestination(enPantalla ? qint16(0) : qint16(1));
+    salida.setDestination(enPantalla ? ReportPrinter::ScreenDestination : ReportPrinter::PrinterDestination);
     salida.setPrintOption(true);
     QString reporte = QStringLiteral("Asientos"), subreporte;
     if (conCentroDeCosto) {

@@ -17,6 +17,7 @@
 #include "printing/comprobantes/SalidaReportes.h"
 #include "printing/comprobantes/SeleccionComprobante.h"
 #include "printing/tickets/TicketCocinaRuteo.h"
+#include "reports/ReportPrinter.h"
 
 QString PalabraCopia(int copia) {
     if (copia <= 1) return QStringLiteral("ORIGINAL");
@@ -25,6 +26,10 @@ QString PalabraCopia(int copia) {
 }
 
 namespace {
+
+constexpr qint16 kPantalla = ReportPrinter::ScreenDestination;
+constexpr qint16 kImpresora = ReportPrinter::PrinterDestination;
+constexpr qint16 kCorreo = ReportPrinter::MailDestination;
 
 bool es(const QString& tipo, std::initializer_list<const char*> lista) {
     for (const char* t : lista) {
@@ -114,7 +119,7 @@ public:
         int k = 0;
         QString anterior;
         for (int n = 1; n <= p_.copias; ++n) {
-            if (salida_.Destination() == 1 && !paso([&] { fijarImpresora(p_.impresora); })) return false;
+            if (salida_.Destination() == kImpresora && !paso([&] { fijarImpresora(p_.impresora); })) return false;
             k = std::min(k + 1, 4);
             const QString reporte = p_.reportesCopia.value(k - 1);
             if (es(p_.tc, {"T3", "LQ"})) {
@@ -123,7 +128,7 @@ public:
                 continue;
             }
             const bool existe = formulario(reporte);
-            const bool repetida = salida_.Destination() == 0 && !anterior.isEmpty() && reporte == anterior;
+            const bool repetida = salida_.Destination() == kPantalla && !anterior.isEmpty() && reporte == anterior;
             anterior = reporte;
             if (!existe || repetida) continue;
             if (compras.contains(p_.tc.trimmed(), Qt::CaseInsensitive)) {
@@ -292,8 +297,8 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
             p.archivoReporte = s.archivoReporte;
             p.reportesCopia = s.reportesCopia;
             if (s.forzarImpresora) {
-                destino = 1;
-                salida.setDestination(1);
+                destino = kImpresora;
+                salida.setDestination(kImpresora);
             }
         },
         [&] {
@@ -319,16 +324,17 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
             if (terminado) return;
             if (destino == -1) {
                 const QString d = p.destinoDefault.trimmed();
-                destino = igual(d, "Pantalla") || igual(d, "Ninguno") ? qint16(0)
-                          : igual(d, "Impresora")                     ? qint16(1)
-                          : igual(d, "E-M@ail")                       ? qint16(3)
+                // Any other word is the code 0 (which is the preview here).
+                destino = igual(d, "Pantalla") || igual(d, "Ninguno") ? kPantalla
+                          : igual(d, "Impresora")                     ? kImpresora
+                          : igual(d, "E-M@ail")                       ? kCorreo
                                                                       : qint16(0);
             }
             if (destino == -1) destino = 0;
             salida.setDestination(destino);
         },
         [&] {
-            if (!terminado && salida.Destination() == 1) impresion.fijarImpresora(p.impresora);
+            if (!terminado && salida.Destination() == kImpresora) impresion.fijarImpresora(p.impresora);
         },
         [&] {
             if (!terminado && p.copias == 0) p.copias = 1;
