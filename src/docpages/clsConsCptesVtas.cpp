@@ -58,10 +58,14 @@ void EscribirLineasWindows1252(const QString& path, const QStringList& lines) {
         throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, file.errorString()));
 }
 
-void clsConsCptesVtas::writeStyleCSS(const QString& strDirectorio) const {
+QStringList clsConsCptesVtas::LineasEstilo() {
     QStringList lines;
     for (const char* line : kLineasEstilo) lines << QString::fromUtf8(line);
-    EscribirLineasWindows1252(CommonTools::WithBackslash(strDirectorio) + QLatin1String(kHojaEstilo), lines);
+    return lines;
+}
+
+void clsConsCptesVtas::writeStyleCSS(const QString& strDirectorio) const {
+    EscribirLineasWindows1252(CommonTools::WithBackslash(strDirectorio) + QLatin1String(kHojaEstilo), LineasEstilo());
 }
 
 QString clsConsCptesVtas::getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const {
