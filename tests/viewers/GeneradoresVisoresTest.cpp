@@ -96,7 +96,7 @@ TEST_F(GeneradoresVisoresTest, PaginasDeReferenciaByteAByte) {
 
 TEST_F(GeneradoresVisoresTest, SumasDelAsiento) {
     // D to debit, H to credit, any other mark to neither, a line without amount as 0; both sums
-    // are shown, also for an entry without lines.
+    // are shown. Each case keeps the changes of the ones before it.
     const struct {
         const char* cambio;
         const char* debe;
@@ -104,7 +104,7 @@ TEST_F(GeneradoresVisoresTest, SumasDelAsiento) {
     } casos[] = {
         {"", "1000", "1000"},
         {"UPDATE MV_ASIENTOS SET [DEBE-HABER] = 'x' WHERE TC = 'CB' AND CUENTA = '1.1.01'", "600", "1000"},
-        {"UPDATE MV_ASIENTOS SET [DEBE-HABER] = 'h', IMPORTE = NULL WHERE TC = 'CB' AND CUENTA = 'C0001'", "1000", "0"},
+        {"UPDATE MV_ASIENTOS SET [DEBE-HABER] = 'h', IMPORTE = NULL WHERE TC = 'CB' AND CUENTA = 'C0001'", "600", "0"},
         {"UPDATE MV_ASIENTOS SET [DEBE-HABER] = NULL WHERE TC = 'CB'", "0", "0"},
     };
     for (const auto& c : casos) {
