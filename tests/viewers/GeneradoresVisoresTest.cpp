@@ -142,6 +142,17 @@ TEST_F(GeneradoresVisoresTest, ComprobanteDeCompraPorCuenta) {
     EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
 }
 
+TEST_F(GeneradoresVisoresTest, EtiquetasDelHistorial) {
+    // A delete reads "BAJA/MODIF" on the stock page and "BAJA/MODIFIC" on the entry page.
+    db.Run("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, Usuario) VALUES "
+           "('IR', '000100000001X', 0, 'b', 'demo'), ('FC', '000100000001A', 0, 'b', 'demo'), ('FC', '000100000001A', 0, NULL, 'x')");
+    EXPECT_TRUE(texto(stock("IR", "000100000001X", true)).contains("<TD CLASS=TableRowDetalle>BAJA/MODIF</TD>"));
+    const QString entrada = texto(asiento("FC", "000100000001A", ""));
+    EXPECT_TRUE(entrada.contains("<TD CLASS=TableRowDetalle>BAJA/MODIFIC</TD>"));
+    EXPECT_TRUE(entrada.contains("<TR VALIGN=TOP><TD CLASS=TableRowDetalle></TD>")) << "a Null action writes an empty label";
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
 TEST_F(GeneradoresVisoresTest, HojaDeEstiloSinTableRow2) {
     escritor.writeStyleCSS(carpeta.path());
     const QByteArray hoja = leer(carpeta.filePath("Style_VavoVUZU.css"));
