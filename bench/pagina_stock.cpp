@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     std::vector<double> pagina, lectura, cocientes;
     for (int r = 0; r < rondas; ++r) {
         const double p = elapsedMs([&] { generador.Generar(ruta, "IR", "0001", "00000001", "X", false); });
-        checksum += generador.lineas().size();
+        checksum += generador.CantidadLineas();
         const double l = elapsedMs([&] {
             Recordset rs;
             principal.OpenRecordset(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,CANTIDAD,COSTO,PRECIOVENTA, ANULADO from "

@@ -39,7 +39,9 @@ GeneradorPagina::GeneradorPagina(DataAccess& db, ErrorReporterFn reporter, Cabec
     : db_(db), runner_(QStringLiteral("Generar"), std::move(reporter)), cabecera_(std::move(cabecera)) {}
 
 void GeneradorPagina::Escribir(const QString& ruta, const std::function<bool()>& cuerpo) {
-    lineas_.clear();
+    pagina_.clear();
+    pagina_.reserve(64 * 1024);
+    cantidadLineas_ = 0;
     // The old page goes first: whatever happens next, the window never shows (nor mails) the
     // page of the previous document.
     const bool sigue = runner_.step([&] {
@@ -48,11 +50,15 @@ void GeneradorPagina::Escribir(const QString& ruta, const std::function<bool()>&
     });
     if (sigue) cuerpo();
     // Saved even when the routine left: the page keeps what was written before the failure.
-    runner_.step([&] { EscribirLineasWindows1252(ruta, lineas_); });
+    runner_.step([&] { EscribirBytes(ruta, pagina_); });
 }
 
 bool GeneradorPagina::linea(const std::function<QString()>& texto) {
-    return runner_.step([&] { lineas_ << texto(); });
+    return runner_.step([&] {
+        const QString s = texto();
+        AgregarLineaWindows1252(pagina_, s);
+        ++cantidadLineas_;
+    });
 }
 
 bool GeneradorPagina::abrir(Recordset& rs, const QString& sql, const QVariantList& valores) {
@@ -71,10 +77,13 @@ bool GeneradorPagina::bloque(const QString& sql, const QVariantList& valores, co
     if (!siempre && !linea([&] { return apertura; })) return false;
     while (rs.isOpen() && !rs.Eof()) {
         if (!linea([&] {
-                QString s = QStringLiteral("<TR VALIGN=TOP>");
-                s += fila(rs);
-                s += QStringLiteral("</TR>");
-                return s;
+                // The row's own text is copied once into the scratch line.
+                const QString celdas = fila(rs);
+                fila_.resize(0);
+                fila_ += QLatin1String("<TR VALIGN=TOP>");
+                fila_ += celdas;
+                fila_ += QLatin1String("</TR>");
+                return fila_;
             }))
             return false;
         if (!runner_.step([&] { rs.MoveNext(); })) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,9 @@ public:
     // The head of a page for its title and date (the page writer's getCabeceraHTML).
     using CabeceraFn = std::function<QString(const QString& titulo, const QDate& hoy)>;
 
-    // The lines of the last page, as they were saved (for the windows and the benchmarks).
-    const QStringList& lineas() const { return lineas_; }
+    // The last page as it was saved (Windows-1252, CR LF) and its number of lines.
+    const QByteArray& bytes() const { return pagina_; }
+    int CantidadLineas() const { return cantidadLineas_; }
 
 protected:
     GeneradorPagina(DataAccess& db, ErrorReporterFn reporter, CabeceraFn cabecera);
@@ -59,7 +61,12 @@ protected:
     DataAccess& db_;
     StepRunner runner_;
     CabeceraFn cabecera_;
-    QStringList lineas_;
+    // Each line is encoded as it is written: a page of thousands of rows keeps one buffer,
+    // not one string per line.
+    QByteArray pagina_;
+    int cantidadLineas_ = 0;
+    // A row's text is built here, so the long rows reuse one allocation.
+    QString fila_;
 };
 
 // The text of a value on a page: as CommonTools.NullToText writes it, HTML-escaped.

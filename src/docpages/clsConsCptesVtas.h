@@ -23,3 +23,7 @@ public:
 // Writes `lines` (each ended by CR LF, in Windows-1252) to `path` through a save file, so a
 // reader never sees half a file. Raises a BuzonError when the file cannot be written.
 void EscribirLineasWindows1252(const QString& path, const QStringList& lines);
+// Appends `line` in Windows-1252 and CR LF to `bytes` (growing it geometrically).
+void AgregarLineaWindows1252(QByteArray& bytes, const QString& line);
+// Writes `bytes` to `path` through a save file. Raises a BuzonError when it cannot be written.
+void EscribirBytes(const QString& path, const QByteArray& bytes);

@@ -105,8 +105,8 @@ void GeneradorStock::Generar(const QString& ruta, const QString& iTc, const QStr
                     return false;
                 while (items.isOpen() && !items.Eof()) {
                     if (!linea([&] {
-                            QString fila;
-                            fila.reserve(320);
+                            QString& fila = fila_;
+                            fila.resize(0);
                             fila += QStringLiteral("<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>");
                             fila += texto(items, 0).trimmed();
                             fila += QStringLiteral("</TD><TD CLASS=TableROWDetalle> <font color=BLACK>");
