@@ -1,6 +1,7 @@
 #include "docpages/GeneradorPagina.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
@@ -19,7 +20,33 @@ QString TituloBloque(const QString& nombre) {
     return QStringLiteral("<FONT SIZE=1 FACE=' Times New Roman '><B>") + nombre + QStringLiteral("</B>");
 }
 
-QString TextoPagina(const QVariant& valor) { return CommonTools::NullToText(valor).toHtmlEscaped(); }
+namespace {
+
+bool hayQueEscapar(const QString& texto) {
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == '<' || u == '>' || u == '&' || u == '"') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString TextoPagina(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::Double) {
+        // The same text NullToText gives (shortest digits, the program's decimal separator,
+        // no grouping), without building a locale for every cell of a long page.
+        const double d = valor.toDouble();
+        if (qIsFinite(d)) {
+            static const QChar punto = QLocale().decimalPoint().at(0);
+            QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
+            if (punto != QLatin1Char('.')) s.replace(QLatin1Char('.'), punto);
+            return s;
+        }
+    }
+    QString texto = CommonTools::NullToText(valor);
+    return hayQueEscapar(texto) ? texto.toHtmlEscaped() : texto;
+}
 
 QVariant ValorCampo(Recordset& rs, const QString& campo) {
     Field& f = rs.Fields(campo);

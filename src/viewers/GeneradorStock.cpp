@@ -20,7 +20,7 @@ const QString kFin = QStringLiteral("</TD>");
 QString texto(Recordset& r, int i) {
     Field& f = r.Fields(i);
     if (f.IsNull()) return QString();
-    return CommonTools::NullToText(f.Value()).toHtmlEscaped();
+    return TextoPagina(f.Value());
 }
 
 // The three-column list of applications (type, voucher, amount), linked to each document.
