@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     std::vector<double> pagina, lectura, cocientes;
     for (int r = 0; r < rondas; ++r) {
         const double p = elapsedMs([&] { generador.Generar(ruta, "FC", "0001", "00000001", "A", true); });
-        checksum += generador.lineas().size();
+        checksum += generador.CantidadLineas();
         const double l = elapsedMs([&] {
             Recordset rs;
             principal.OpenRecordset(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,ALICIVA,IMPORTE_S_IVA,IDUNIDAD,CANTIDAD,IMPORTE,"

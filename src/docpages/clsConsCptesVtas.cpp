@@ -1,6 +1,7 @@
 #include "docpages/clsConsCptesVtas.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -47,21 +48,46 @@ const char* const kLineasEstilo[] = {
 };
 }  // namespace
 
-void EscribirLineasWindows1252(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += Windows1252::encode(line);
-        bytes += "\r\n";
+void AgregarLineaWindows1252(QByteArray& bytes, const QString& line) {
+    const qsizetype inicio = bytes.size();
+    const qsizetype necesario = inicio + line.size() + 2;
+    if (necesario > bytes.capacity()) bytes.reserve(std::max(necesario, 2 * bytes.capacity()));
+    bytes.resize(necesario);
+    char* out = bytes.data() + inicio;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            *out++ = static_cast<char>(u);
+        else
+            *out++ = Windows1252::encode(QString(c)).at(0);
     }
+    *out++ = '\r';
+    *out = '\n';
+}
+
+void EscribirBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, file.errorString()));
 }
 
-void clsConsCptesVtas::writeStyleCSS(const QString& strDirectorio) const {
+void EscribirLineasWindows1252(const QString& path, const QStringList& lines) {
+    qsizetype total = 0;
+    for (const QString& line : lines) total += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(total);
+    for (const QString& line : lines) AgregarLineaWindows1252(bytes, line);
+    EscribirBytes(path, bytes);
+}
+
+QStringList clsConsCptesVtas::LineasEstilo() {
     QStringList lines;
     for (const char* line : kLineasEstilo) lines << QString::fromUtf8(line);
-    EscribirLineasWindows1252(CommonTools::WithBackslash(strDirectorio) + QLatin1String(kHojaEstilo), lines);
+    return lines;
+}
+
+void clsConsCptesVtas::writeStyleCSS(const QString& strDirectorio) const {
+    EscribirLineasWindows1252(CommonTools::WithBackslash(strDirectorio) + QLatin1String(kHojaEstilo), LineasEstilo());
 }
 
 QString clsConsCptesVtas::getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const {

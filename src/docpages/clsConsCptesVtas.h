@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The page writer of the document detail window: the style sheet every page links by its bare
 // name, and the head every page begins with. It holds no state.
@@ -15,8 +16,14 @@ public:
     QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const;
 
     static const char* const kHojaEstilo;  // "Style_VavoVUZU.css"
+    // The 30 lines of the style sheet, in order.
+    static QStringList LineasEstilo();
 };
 
 // Writes `lines` (each ended by CR LF, in Windows-1252) to `path` through a save file, so a
 // reader never sees half a file. Raises a BuzonError when the file cannot be written.
 void EscribirLineasWindows1252(const QString& path, const QStringList& lines);
+// Appends `line` in Windows-1252 and CR LF to `bytes` (growing it geometrically).
+void AgregarLineaWindows1252(QByteArray& bytes, const QString& line);
+// Writes `bytes` to `path` through a save file. Raises a BuzonError when it cannot be written.
+void EscribirBytes(const QString& path, const QByteArray& bytes);

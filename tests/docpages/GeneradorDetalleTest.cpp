@@ -6,7 +6,9 @@
 
 #include "app/EjemplosDocumentos.h"
 #include "dataaccess/Transaction.h"
+#include "docpages/EnlaceCpte.h"
 #include "docpages/GeneradorDetalle.h"
+#include "fixtures/DocumentosRelacionados.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "workstation/Windows1252.h"
 
@@ -73,6 +75,71 @@ TEST_F(GeneradorDetalleTest, PaginasDeReferenciaByteAByte) {
     comparaConPagina(generar("FCC", "000500000123A", false), "factura_compra_fcc.htm");
     comparaConPagina(generar("FC", "000900000009B", true), "comprobante_inexistente.htm");
     comparaConPagina(generar("CB", "000100000001X", true), "recibo_cb_medios_de_pago.htm");
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradorDetalleTest, DocumentosRelacionadosHistorialPreparacionYAsiento) {
+    {
+        Transaction guard(db);
+        AgregarDocumentosRelacionados(db);
+        guard.commit();
+    }
+    // Each page shows one of the blocks that end the detail page: applied documents (an "rm"
+    // origin shows " -- "), applying documents with their own date, a quote's work order,
+    // reception reports of a purchase order and of a delivery note, the history labels, an
+    // order's preparation (5 ordered, 3 prepared, in TableRow2), and the entry link.
+    const struct {
+        const char* tc;
+        const char* id;
+        bool venta;
+        const char* pagina;
+    } casos[] = {
+        {"CB", "000100000001X", true, "relacionados_recibo_cb.htm"},
+        {"FC", "000100000001A", true, "relacionados_factura_fc.htm"},
+        {"PR", "000100000005A", true, "relacionados_presupuesto_pr.htm"},
+        {"OC", "000200000010A", false, "relacionados_orden_compra_oc.htm"},
+        {"rm", "000100000007R", true, "relacionados_remito_rm.htm"},
+        {"NP", "000100000008X", true, "relacionados_pedido_np.htm"},
+        {"NP", "000100000009X", true, "relacionados_pedido_inexistente.htm"},
+    };
+    for (const auto& c : casos) comparaConPagina(generar(c.tc, c.id, c.venta), c.pagina);
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+
+    const QString factura = texto(generar("FC", "000100000001A", true));
+    for (const char* etiqueta : {">ALTA<", ">BAJA/MODIF<", ">MODIFICACION<", ">ER<"}) EXPECT_TRUE(factura.contains(etiqueta)) << etiqueta;
+    EXPECT_FALSE(factura.contains("Otro complemento")) << "the history is the header row's complement's";
+    // The receipt that applies the invoice is listed once, with its own date.
+    EXPECT_EQ(factura.count("_TC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X"), 4);
+    EXPECT_TRUE(factura.contains(">05/12/2026 11:00:00<")) << factura.toStdString();
+    EXPECT_TRUE(factura.endsWith("</TABLE>\r\n<br> <HR NOSHADE> <A HREF=\"_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A\"> "
+                                 "[VER ASIENTO] <HR NOSHADE>\r\n</body></html>\r\n"));
+}
+
+TEST_F(GeneradorDetalleTest, UnCampoConComillasOEnlacesNoCambiaConsultasNiEnlaces) {
+    {
+        Transaction guard(db);
+        AgregarDocumentosRelacionados(db);
+        guard.commit();
+    }
+    const QString hostil = QStringLiteral("0' OR '1'='1\"><A HREF=_TC_OT_SUCURSAL_9_NUMERO_9_LETRA_9> x");
+    db.Run("UPDATE MV_APLICACION SET NUMERO_ORIGEN = ?, IDCOMPROBANTE_ORIGEN = ?, TC_PRINT = ? WHERE TCO_ORIGEN = 'FC'",
+           {hostil, hostil, hostil});
+    const QString html = texto(generar("CB", "000100000001X", true));
+    // Three linked cells per application row, two rows: no more anchors, and every link reads
+    // back the stored parts.
+    EXPECT_EQ(html.count("<A HREF="), 6 + 1);
+    EXPECT_FALSE(html.contains("<A HREF=_TC_OT"));
+    const qsizetype i = html.indexOf("<A HREF=\"_TC_FC");
+    ASSERT_GE(i, 0);
+    const QString enlace = html.mid(i + 9, html.indexOf('"', i + 9) - i - 9);
+    const EnlaceCpte::Partes p = EnlaceCpte::Leer(enlace, EnlaceCpte::Forma::Documento);
+    EXPECT_EQ(p.tipo, "FC");
+    EXPECT_EQ(p.numero, hostil);
+    EXPECT_EQ(p.letra, "A");
+    // A type or key that holds a quote selects nothing: the page is the not-found page.
+    const QString inexistente = texto(generar("FC' OR '1'='1", "000100000001A", true));
+    EXPECT_FALSE(inexistente.contains("Sr/s.:"));
+    EXPECT_FALSE(inexistente.contains("COMPROBANTES"));
     EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
 }
 

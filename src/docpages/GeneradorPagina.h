@@ -1,0 +1,86 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "errors/StepRunner.h"
+
+class DataAccess;
+class Recordset;
+
+// What every document page generator shares: the page is a sequence of lines, each one step
+// under the program's error contract (routine "Generar": Retry writes the line again, Ignore
+// goes on with the next, any other answer leaves and the page keeps what was written). The
+// page is built in memory and saved at the end in one piece (Windows-1252, CR LF); the old
+// page is removed first, so a failure never leaves the page of another document in its place.
+// Values from the database are HTML-escaped and link parts percent-encoded: pages are mailed
+// to customers, and stored text must not plant markup or links.
+class GeneradorPagina {
+public:
+    // The head of a page for its title and date (the page writer's getCabeceraHTML).
+    using CabeceraFn = std::function<QString(const QString& titulo, const QDate& hoy)>;
+
+    // The last page as it was saved (Windows-1252, CR LF) and its number of lines.
+    const QByteArray& bytes() const { return pagina_; }
+    int CantidadLineas() const { return cantidadLineas_; }
+
+protected:
+    GeneradorPagina(DataAccess& db, ErrorReporterFn reporter, CabeceraFn cabecera);
+
+    // Removes the old page, runs `cuerpo` (which returns false when the routine leaves) and
+    // saves what was written, even after a failure.
+    void Escribir(const QString& ruta, const std::function<bool()>& cuerpo);
+
+    bool linea(const std::function<QString()>& texto);
+    bool paso(const std::function<void()>& fn) { return runner_.step(fn); }
+    // Opens a forward-only read; a failed statement is one step.
+    bool abrir(Recordset& rs, const QString& sql, const QVariantList& valores);
+    // A block of rows: opening line, one line per row ("<TR VALIGN=TOP>" + row + "</TR>"), a
+    // closing "</TABLE>"; nothing at all without rows unless `siempre` (then the opening line
+    // is written before the query).
+    bool bloque(const QString& sql, const QVariantList& valores, const QString& apertura,
+                const std::function<QString(Recordset&)>& fila, bool siempre = false,
+                const QString& cierre = QStringLiteral("</TABLE>"));
+
+    // The head and the company strip.
+    bool inicio(const QString& tituloCabecera, const QDate& hoy);
+    // The title block: the type's name from `tablaTipos` when it has a row, else its code.
+    bool titulo(const QString& tablaTipos, const QString& iTc, const QString& iSucursal, const QString& iNumero,
+                const QString& iLetra);
+    // "HISTORIAL DE ACCIONES" from an audit query (TIPO_ACCION, FECHAHORA, USUARIO, PC,
+    // SYSTEMUSER); `bajaLarga` labels "B" as "BAJA/MODIFIC" (the entry page), else "BAJA/MODIF".
+    bool historial(const QString& sql, const QVariantList& valores, bool bajaLarga);
+    // "Unidad de negocio:" from the document row's UNEGOCIO and unegociodescripcion.
+    bool unidadNegocio(Recordset& fila);
+    // "[VER ASIENTO]" linked to `enlace`.
+    bool enlaceAsiento(const QString& enlace);
+
+    DataAccess& db_;
+    StepRunner runner_;
+    CabeceraFn cabecera_;
+    // Each line is encoded as it is written: a page of thousands of rows keeps one buffer,
+    // not one string per line.
+    QByteArray pagina_;
+    int cantidadLineas_ = 0;
+    // A row's text is built here, so the long rows reuse one allocation.
+    QString fila_;
+};
+
+// The text of a value on a page: as CommonTools.NullToText writes it, HTML-escaped.
+QString TextoPagina(const QVariant& valor);
+// A field's value as the pages write it: dates as dates (the embedded database stores them as
+// text), a Null as a null QVariant, everything else as read.
+QVariant ValorCampo(Recordset& rs, const QString& campo);
+// The escaped text of a field, and the same trimmed.
+QString TextoCampo(Recordset& rs, const QString& campo);
+QString TextoCampoRecortado(Recordset& rs, const QString& campo);
+// The key as the captions show it: type, a blank, branch and number, a blank, letter (escaped).
+QString TextoClave(const QString& iTc, const QString& iSucursal, const QString& iNumero, const QString& iLetra);
+
+// Markup shared by the pages' lists.
+extern const QString kAperturaBloque;  // the caption cell that opens a list
+extern const QString kTablaLista;      // the list's table
+QString TituloBloque(const QString& nombre);  // "<FONT ...><B>" + nombre + "</B>"

@@ -1,0 +1,14 @@
+#include "viewers/clsVavoVuzu_HTM.h"
+
+#include "commontools/TextTools.h"
+#include "docpages/clsConsCptesVtas.h"
+
+void clsVavoVuzu_HTM::writeStyleCSS(const QString& strDirectorio) const {
+    QStringList lineas = clsConsCptesVtas::LineasEstilo();
+    lineas.removeIf([](const QString& l) { return l.startsWith(QLatin1String(".TableRow2{")); });
+    EscribirLineasWindows1252(CommonTools::WithBackslash(strDirectorio) + QLatin1String(clsConsCptesVtas::kHojaEstilo), lineas);
+}
+
+QString clsVavoVuzu_HTM::getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const {
+    return clsConsCptesVtas().getCabeceraHTML(Titulo, blnWithFrames, hoy);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// The page writer of the viewer windows: the same head as the detail page's writer, and the
+// same style sheet without its ".TableRow2" rule (29 lines). Both write "Style_VavoVUZU.css";
+// the last one written is the one a page shows. It holds no state.
+class clsVavoVuzu_HTM {
+public:
+    // Writes the style sheet into `strDirectorio` (a trailing separator is added when missing),
+    // replacing the whole file. Raises a BuzonError when it cannot be written.
+    void writeStyleCSS(const QString& strDirectorio) const;
+
+    // The head of a page, as clsConsCptesVtas::getCabeceraHTML gives it.
+    QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const;
+};

@@ -1,0 +1,165 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/EjemplosDocumentos.h"
+#include "dataaccess/Transaction.h"
+#include "fixtures/DocumentosRelacionados.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "viewers/GeneradorAsiento.h"
+#include "viewers/GeneradorComprobante.h"
+#include "viewers/GeneradorStock.h"
+#include "workstation/Windows1252.h"
+
+namespace {
+
+// The viewers' page generators against the sample documents of a fresh database (and the
+// documents tied to them), with a fixed clock.
+class GeneradoresVisoresTest : public SesionDatabaseTest {
+protected:
+    void SetUp() override {
+        SesionDatabaseTest::SetUp();
+        QCoreApplication::setApplicationName(QStringLiteral("buzon"));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 15)));
+        Transaction guard(db);
+        AgregarEjemplosDocumentos(db);
+        AgregarDocumentosRelacionados(db);
+        guard.commit();
+        db.Run("UPDATE TA_CONFIGURACION SET VALOR = 'Redes del Litoral S.R.L.' WHERE CLAVE = 'NOMBRE'");
+        ASSERT_TRUE(carpeta.isValid());
+    }
+
+    ErrorReporterFn reportero() {
+        return [this](const ErrorInfo& e, int, const QString& rutina) {
+            errores << rutina + ": " + e.description;
+            return 3;
+        };
+    }
+
+    QByteArray leer(const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QByteArray stock(const QString& tc, const QString& id, bool venta) {
+        const QString ruta = carpeta.filePath("FrmRiveravOruduvavareTCSTOCK.htm");
+        GeneradorStock(sesion.ConexionPrincipal(), reportero(), escritor)
+            .Generar(ruta, tc, id.left(4), id.mid(4, 8), id.mid(12), venta);
+        return leer(ruta);
+    }
+    QByteArray asiento(const QString& tc, const QString& id, const QString& cuenta) {
+        const QString ruta = carpeta.filePath("FrmRiveravOruduvavareCBTECTABLE.htm");
+        GeneradorAsiento(sesion.ConexionPrincipal(), reportero(), escritor)
+            .Generar(ruta, tc, id.left(4), id.mid(4, 8), id.mid(12), cuenta);
+        return leer(ruta);
+    }
+    QByteArray comprobante(const QString& tc, const QString& id, bool venta, const QString& cuenta) {
+        const QString ruta = carpeta.filePath("FrmRiveravOruduvavareCBTEDetalle.htm");
+        GeneradorComprobante(sesion.ConexionPrincipal(), reportero(), escritor)
+            .Generar(ruta, tc, id.left(4), id.mid(4, 8), id.mid(12), venta, cuenta);
+        return leer(ruta);
+    }
+
+    // Compares with a golden page of tests/data/viewers; BUZON_REGENERAR=1 rewrites it.
+    void comparaConPagina(const QByteArray& pagina, const QString& nombre) {
+        const QString archivo = QStringLiteral(BUZON_TEST_DATA "/viewers/") + nombre;
+        if (qEnvironmentVariableIntValue("BUZON_REGENERAR")) {
+            QFile f(archivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pagina);
+        }
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << archivo.toStdString();
+        EXPECT_EQ(pagina, f.readAll()) << nombre.toStdString();
+    }
+
+    QString texto(const QByteArray& pagina) { return Windows1252::decode(pagina); }
+
+    clsVavoVuzu_HTM escritor;
+    QTemporaryDir carpeta;
+    QStringList errores;
+};
+
+TEST_F(GeneradoresVisoresTest, PaginasDeReferenciaByteAByte) {
+    comparaConPagina(stock("IR", "000100000001X", false), "stock_ingreso_ir.htm");
+    comparaConPagina(stock("IR", "000100000009X", false), "stock_inexistente.htm");
+    comparaConPagina(asiento("FC", "000100000001A", ""), "asiento_factura_fc.htm");
+    comparaConPagina(asiento("CB", "000100000001X", "1.1.02"), "asiento_recibo_cb_cuenta.htm");
+    comparaConPagina(asiento("CB", "000100000001X", "9.9.99"), "asiento_cuenta_sin_linea.htm");
+    comparaConPagina(comprobante("FC", "000100000001A", true, ""), "comprobante_factura_fc.htm");
+    comparaConPagina(comprobante("CB", "000100000001X", true, "C0001"), "comprobante_recibo_cb_cuenta.htm");
+    comparaConPagina(comprobante("FCC", "000500000123A", false, ""), "comprobante_compra_sin_cuenta.htm");
+    comparaConPagina(comprobante("oc", "000200000010A", false, "P0001"), "comprobante_orden_compra_oc.htm");
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradoresVisoresTest, SumasDelAsiento) {
+    // D to debit, H to credit, any other mark to neither, a line without amount as 0; both sums
+    // are shown. Each case keeps the changes of the ones before it.
+    const struct {
+        const char* cambio;
+        const char* debe;
+        const char* haber;
+    } casos[] = {
+        {"", "1000", "1000"},
+        {"UPDATE MV_ASIENTOS SET [DEBE-HABER] = 'x' WHERE TC = 'CB' AND CUENTA = '1.1.01'", "600", "1000"},
+        {"UPDATE MV_ASIENTOS SET [DEBE-HABER] = 'h', IMPORTE = NULL WHERE TC = 'CB' AND CUENTA = 'C0001'", "600", "0"},
+        {"UPDATE MV_ASIENTOS SET [DEBE-HABER] = NULL WHERE TC = 'CB'", "0", "0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cambio);
+        if (*c.cambio) db.Run(QString::fromUtf8(c.cambio));
+        const QString html = texto(asiento("CB", "000100000001X", ""));
+        EXPECT_TRUE(html.contains(QStringLiteral("<td class=TableCABpIE align=right>%1</td><td class=TableCABpIE align=right>%2</td>")
+                                      .arg(c.debe, c.haber)))
+            << html.toStdString();
+    }
+    // A key written without its zeros finds the entry but, fitted to its widths, no line:
+    // the header and both sums at 0. A month stored as 123 shows as 23.
+    db.Run("INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, Mes_Operativo, [NUMERO ASIENTO], "
+           "[DEBE-HABER], IMPORTE) VALUES (901, 'NCPE', '1', '7', 'X', 1, 123, 7, 'D', 5)");
+    const QString ruta = carpeta.filePath("FrmRiveravOruduvavareCBTECTABLE.htm");
+    GeneradorAsiento(sesion.ConexionPrincipal(), reportero(), escritor).Generar(ruta, "NCPE", "1", "7", "X");
+    const QString vacio = texto(leer(ruta));
+    EXPECT_TRUE(vacio.contains(">23-00000007<")) << vacio.toStdString();
+    EXPECT_FALSE(vacio.contains("ASIENTOS </B>"));
+    EXPECT_TRUE(vacio.contains("<td class=TableCABpIE align=right>0</td><td class=TableCABpIE align=right>0</td>"));
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradoresVisoresTest, ComprobanteDeCompraPorCuenta) {
+    // The account selects the purchase voucher when given; without it the voucher is found too.
+    EXPECT_TRUE(texto(comprobante("FCC", "000500000123A", false, "P0001")).contains("Proveedor de demostración"));
+    EXPECT_TRUE(texto(comprobante("FCC", "000500000123A", false, "")).contains("Proveedor de demostración"));
+    const QString otra = texto(comprobante("FCC", "000500000123A", false, "P0002"));
+    EXPECT_FALSE(otra.contains("Sr/s.:"));
+    EXPECT_TRUE(otra.contains("_VER_ASIENTOTC_FCC_SUCURSAL_0005_NUMERO_00000123_LETRA_A_CABCUENTA_P0002"));
+    // A receipt's applications carry its account in their links.
+    const QString recibo = texto(comprobante("CB", "000100000001X", true, "C0001"));
+    EXPECT_TRUE(recibo.contains("<A HREF=\"_TC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A_CUENTA_C0001\">"));
+    EXPECT_TRUE(recibo.contains("TOTAL $:   </B>"));
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradoresVisoresTest, EtiquetasDelHistorial) {
+    // A delete reads "BAJA/MODIF" on the stock page and "BAJA/MODIFIC" on the entry page.
+    db.Run("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, Usuario) VALUES "
+           "('IR', '000100000001X', 0, 'b', 'demo'), ('FC', '000100000001A', 0, 'b', 'demo'), ('FC', '000100000001A', 0, NULL, 'x')");
+    EXPECT_TRUE(texto(stock("IR", "000100000001X", true)).contains("<TD CLASS=TableRowDetalle>BAJA/MODIF</TD>"));
+    const QString entrada = texto(asiento("FC", "000100000001A", ""));
+    EXPECT_TRUE(entrada.contains("<TD CLASS=TableRowDetalle>BAJA/MODIFIC</TD>"));
+    EXPECT_TRUE(entrada.contains("<TR VALIGN=TOP><TD CLASS=TableRowDetalle></TD>")) << "a Null action writes an empty label";
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradoresVisoresTest, HojaDeEstiloSinTableRow2) {
+    escritor.writeStyleCSS(carpeta.path());
+    const QByteArray hoja = leer(carpeta.filePath("Style_VavoVUZU.css"));
+    EXPECT_EQ(hoja.count("\r\n"), 29);
+    EXPECT_FALSE(hoja.contains(".TableRow2"));
+    EXPECT_TRUE(hoja.contains(".TableRow{ background: #34cccc; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}\r\n"
+                              ".TableRowAbierto{"));
+}
+
+}  // namespace
