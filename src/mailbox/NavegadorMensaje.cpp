@@ -14,6 +14,7 @@ NavegadorMensaje::NavegadorMensaje(QWidget* parent) : QTextBrowser(parent) {
 }
 
 QVariant NavegadorMensaje::loadResource(int type, const QUrl& name) {
+    if (name.isEmpty()) return {};
     const QString scheme = name.scheme().toLower();
     if (type == QTextDocument::ImageResource && scheme == QLatin1String("data")) {
         // Decoded in memory by the document; nothing is fetched.

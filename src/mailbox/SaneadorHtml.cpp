@@ -14,7 +14,16 @@ namespace {
 
 QString nombre(const xmlChar* n) { return QString::fromUtf8(reinterpret_cast<const char*>(n)).toLower(); }
 
-// Elements dropped with everything inside them.
+// Elements dropped with everything inside them: their content is code or drawing, not text.
+const QSet<QString>& conContenido() {
+    static const QSet<QString> s = {QStringLiteral("script"),   QStringLiteral("template"), QStringLiteral("xml"),
+                                    QStringLiteral("svg"),      QStringLiteral("math"),     QStringLiteral("noembed"),
+                                    QStringLiteral("noframes")};
+    return s;
+}
+
+// Elements dropped; what the parser put inside them (fallback text, or the rest of the body
+// after an element it did not know to be empty) stays, cleaned like the rest.
 const QSet<QString>& prohibidos() {
     static const QSet<QString> s = {
         QStringLiteral("script"), QStringLiteral("iframe"),  QStringLiteral("frame"),    QStringLiteral("frameset"),
@@ -125,7 +134,14 @@ void limpiar(xmlNodePtr nodo) {
         switch (hijo->type) {
             case XML_ELEMENT_NODE: {
                 const QString n = nombre(hijo->name);
-                if (prohibidos().contains(n) || n.contains(QLatin1Char(':'))) {
+                if (conContenido().contains(n) || n.contains(QLatin1Char(':'))) {
+                    quitar = true;
+                } else if (prohibidos().contains(n)) {
+                    limpiar(hijo);
+                    while (xmlNodePtr c = hijo->children) {
+                        xmlUnlinkNode(c);
+                        xmlAddPrevSibling(hijo, c);
+                    }
                     quitar = true;
                 } else if (n == QLatin1String("style")) {
                     xmlChar* contenido = xmlNodeGetContent(hijo);
@@ -168,8 +184,8 @@ QString desescapar(const QString& css) {
         if (c == QLatin1Char('/') && i + 1 < css.size() && css.at(i + 1) == QLatin1Char('*')) {
             const int fin = css.indexOf(QLatin1String("*/"), i + 2);
             if (fin < 0) break;
+            // Dropped without a trace: "ur/**/l(" is then seen, and taken out, as url(.
             i = fin + 1;
-            r += QLatin1Char(' ');
             continue;
         }
         if (c != QLatin1Char('\\')) {

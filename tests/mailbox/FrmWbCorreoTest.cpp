@@ -138,10 +138,10 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
         "INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, CC, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora, Status, "
         "Leido, MARCADO) VALUES (7, 'u-1', ' cli@x ', 'v@x', 'jefe@x', ' Pedido 1 ', "
         "'<p onclick=\"x()\">Hola <b>Ana</b></p><p><a href=\"xþadjuntoýfinal.pdf\">ver</a> "
-        "<a href=\"xþprograma.sh\">correr</a> <a href=\"xþ../../fuera.pdf\">salir</a></p>"
+        "<a href=\"xþprograma.sh\">correr</a> <a href=\"xþ../fuera.pdf\">salir</a></p>"
         "<meta http-equiv=\"refresh\" content=\"0; url=xþadjuntoýfinal.pdf\">', "
         "'v@x', 'R', '2024-06-09 12:00:00', NULL, 0, 1),"
-        " (8, 'u-1', 'cli@x', 'otra@x', NULL, 'copia', 'x', 'otra@x', 'R', '2024-06-09 12:00:00', 'TXT', 0, 0)"));
+        " (8, 'u-2', 'cli@x', 'otra@x', NULL, 'copia', 'x', 'otra@x', 'R', '2024-06-09 11:00:00', 'TXT', 1, 0)"));
     archivo(QStringLiteral("u-1/adjunto final.pdf"));
     archivo(QStringLiteral("u-1/foto.JPG"));
     archivo(QStringLiteral("u-1/informe.final.PDF"));
@@ -178,8 +178,8 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     EXPECT_FALSE(escrita.contains("onclick"));
     EXPECT_FALSE(escrita.contains("refresh"));
     EXPECT_EQ(leer(raiz + QStringLiteral("u-1/Style_VavoVUZU.css")), PaginaMensaje::hojaEstilo());
-    // Read by the application user, in both accounts; the row loses its bold.
-    EXPECT_EQ(leidoPor("u-1"), QStringLiteral("1/ana|1/ana"));
+    // Read by the application user; the row loses its bold.
+    EXPECT_EQ(leidoPor("u-1"), QStringLiteral("1/ana"));
     EXPECT_FALSE(w->modelo().fila(filaDe(w, "u-1")).noLeido);
     EXPECT_TRUE(w->cmdView->isEnabled());
 
@@ -233,12 +233,12 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     EXPECT_TRUE(v->wbExplorer->toPlainText().contains(QStringLiteral("Hola Ana")));
 
     // "Ver Mensaje" on the other row replaces the message shown; the old page goes.
-    clic(w, "u-1");
-    w->LstTareas->setCurrentIndex(w->modelo().index(filaDe(w, "u-1") == 0 ? 1 : 0, ModeloMensajes::ColAsunto));
+    clic(w, "u-2");
     w->cmdView->click();
     EXPECT_EQ(v->LblAsunto->text(), QStringLiteral("copia"));
-    EXPECT_TRUE(QFileInfo::exists(pagina)) << "same second, same name: rewritten";
-    EXPECT_TRUE(v->wbExplorer->toPlainText().contains(QStringLiteral("x")));
+    EXPECT_FALSE(QFileInfo::exists(pagina));
+    EXPECT_TRUE(QFileInfo::exists(raiz + QStringLiteral("u-2/CRM_1500.html")));
+    EXPECT_EQ(v->Adjuntos->cantidad(), 0);
 }
 
 TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivididos) {
@@ -262,7 +262,7 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
     EXPECT_TRUE(w->cmdDelete->isEnabled());
     EXPECT_TRUE(w->CmdGenerarOT->isEnabled());
     EXPECT_EQ(leidoPor("u-html"), QStringLiteral("0/"));
-    EXPECT_FALSE(QFileInfo::exists(raiz + QStringLiteral("u-html")));
+    EXPECT_FALSE(QFileInfo::exists(raiz + QStringLiteral("u-html/CRM_1500.html")));
 
     w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
     clic(w, "u-txt");

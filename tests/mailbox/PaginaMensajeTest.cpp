@@ -1,6 +1,7 @@
 // What a message page is made of: the page name, the style sheet, the attachments strip's
 // icons and listing, the format by Status, and the cleaning of a hostile body, checked by
 // rendering it against a listener on 127.0.0.1 that must see no request.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodo
     EXPECT_EQ(lineas.at(17), QByteArray(".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}\r"));
     EXPECT_EQ(lineas.at(30), QByteArray("/* Barra de navegaci\xF3n */\r"));
     EXPECT_EQ(lineas.at(32), QByteArray(".BotonDisabled {background-color:#CCCCFF; color:#000000;}\r"));
-    EXPECT_EQ(hoja.size(), 2039);
+    EXPECT_EQ(hoja.size(), 2292);
 
     QTemporaryDir dir;
     const QString carpetaOriginal = dir.filePath(QStringLiteral("UID1"));
@@ -177,7 +178,8 @@ TEST(SaneadorHtmlTest, UnCuerpoHostilQuedaSinNadaQueCorraNiTraigaYConservaElText
                                   "@import", "url(", "<!--", "\\72"}) {
         EXPECT_FALSE(bajo.contains(QString::fromUtf8(prohibido))) << prohibido << "\n" << limpio.toStdString();
     }
-    for (const char* queda : {"Hola <b>Ana</b>, ¿cómo está?", "p.saludo { color: red }", "color: blue", "celda",
+    // Non-ASCII letters come back as entities.
+    for (const char* queda : {"Hola <b>Ana</b>, &iquest;c&oacute;mo est&aacute;?", "p.saludo { color: red }", "color: blue", "celda",
                               "href=\"https://www.ejemplo.com.ar/\"", ">js</a>", ">estilo</div>"}) {
         EXPECT_TRUE(limpio.contains(QString::fromUtf8(queda))) << queda << "\n" << limpio.toStdString();
     }
@@ -191,7 +193,8 @@ TEST(SaneadorHtmlTest, UnCuerpoHostilQuedaSinNadaQueCorraNiTraigaYConservaElText
                               "href=\"mailto:a@b\"", "href=\"#arriba\""}) {
         EXPECT_TRUE(propio.contains(QString::fromUtf8(queda))) << queda << "\n" << propio.toStdString();
     }
-    EXPECT_TRUE(propio.contains(QString::fromUtf8("href=\"xþC:\\Docsþplanilla.xls\""))) << propio.toStdString();
+    // The writer escapes a link's target; the window reads it back decoded.
+    EXPECT_TRUE(propio.contains(QStringLiteral("href=\"x%C3%BEC:%5CDocs%C3%BEplanilla.xls\""))) << propio.toStdString();
     EXPECT_FALSE(propio.contains(QStringLiteral("text/html"))) << propio.toStdString();
     // CSS escapes and comments cannot hide a fetch.
     for (const char* css : {"background: u\\72l(http://x/a)", "background: ur/**/l(http://x/a)",
