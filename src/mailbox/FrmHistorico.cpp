@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -27,19 +28,29 @@
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "commontools/TextTools.h"
+#include "core/Booleanos.h"
 #include "core/Configuracion.h"
+#include "core/FileHelpers.h"
 #include "core/EstadoCorreo.h"
 #include "core/Fechas.h"
 #include "core/Sesion.h"
 #include "core/Skins.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "mail_send/FrmConfig.h"
 #include "mailbox/CargaMensajes.h"
+#include "mailbox/AperturaArchivos.h"
 #include "mailbox/CarpetaAdjuntos.h"
+#include "mailbox/EtiquetaEnlace.h"
+#include "mailbox/FrmWbCorreo.h"
+#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/PaginaMensaje.h"
+#include "mailbox/TiraAdjuntos.h"
 #include "mailbox/TableroTareas.h"
+#include "richtext/RtfReader.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
@@ -266,17 +277,62 @@ void FrmHistorico::construir() {
         poner(*puntero, 60, arriba, 7000, 255);
         arriba += 255;
     }
+    QFont asunto(QStringLiteral("Calibri"));
+    asunto.setPointSizeF(14.25);
+    asunto.setBold(true);
+    LblAsunto->setFont(asunto);
+    // The captions of the date and the addresses, each before its value.
+    Label12 = etiqueta(Frame3, "Label12", QStringLiteral("Enviado:"));
+    Label11 = etiqueta(Frame3, "Label11", QStringLiteral("| Para:"));
+    Label10 = etiqueta(Frame3, "Label10", QStringLiteral("CC:"));
+    for (auto [titulo, valor] : {std::pair{Label12, LblFecha}, std::pair{Label11, LblPara}, std::pair{Label10, LblCC}}) {
+        poner(titulo, 60, Lugar::arriba(valor), 800, 255);
+        poner(valor, 900, Lugar::arriba(valor), 6160, 255);
+    }
+    ImgMarca = control<QLabel>(Frame3, "ImgMarca");
+    poner(ImgMarca, 7100, 60, 240, 240);
+    ImgMarca->setScaledContents(true);
     CmdResponder = boton(Frame3, "CmdResponder", QStringLiteral("Responder"));
     poner(CmdResponder, 60, arriba, 1300, 375);
+    Label1_1 = etiqueta(Frame3, "Label1_1", QStringLiteral("Adjuntos:"));
+    poner(Label1_1, 1500, arriba + 60, 840, 255);
+    Image2 = control<QLabel>(Frame3, "Image2");
+    poner(Image2, 2400, arriba + 60, 240, 240);
+    Image2->setScaledContents(true);
+    Image2->setPixmap(TiraAdjuntos::ImageList1(5));
+    lblAbrirCarpeta = control<EtiquetaEnlace>(Frame3, "lblAbrirCarpeta");
+    lblAbrirCarpeta->setText(QStringLiteral("Abrir Carpeta"));
+    lblAbrirCarpeta->move(aPx(2700), aPx(arriba + 60));
+    lblAbrirCarpeta->adjustSize();
+    Adjuntos = new TiraAdjuntos(Frame3, aPx(4000), aPx(arriba + 60));
+    LblUID = control<QLabel>(Frame3, "LblUID");
+    LblUID->hide();
     arriba += 375;
     RTxtMsj = control<QTextEdit>(Frame3, "RTxtMsj");
     RTxtMsj->setReadOnly(true);
     poner(RTxtMsj, 60, arriba, 8800, 1500);
-    Wb1 = control<QTextBrowser>(Frame3, "Wb1");
-    Wb1->setOpenLinks(false);
-    Wb1->setOpenExternalLinks(false);
+    Wb1 = control<NavegadorMensaje>(Frame3, "Wb1");
     poner(Wb1, 60, arriba, 8800, 1500);
+    Wb1->hide();
     Frame3->hide();
+    connect(lblAbrirCarpeta, &EtiquetaEnlace::clicked, this, &FrmHistorico::lblAbrirCarpeta_Click);
+    connect(Adjuntos, &TiraAdjuntos::adjuntoPulsado, this, &FrmHistorico::LblAdjuntos_Click);
+
+    // The buttons of the selected row: enabled once a row is selected.
+    cmdView = boton(this, "cmdView", QStringLiteral("Ver Mensaje"));
+    poner(cmdView, 9200, 570, 1335, 375);
+    cmdView->setEnabled(false);
+    cmdDelete = boton(this, "cmdDelete", QStringLiteral("Borrar Mensaje"));
+    poner(cmdDelete, 10600, 570, 1335, 375);
+    cmdDelete->setEnabled(false);
+    CmdGenerarOT = boton(this, "CmdGenerarOT", QStringLiteral("Generar OT"));
+    poner(CmdGenerarOT, 12000, 570, 1335, 375);
+    connect(cmdView, &QPushButton::clicked, this, &FrmHistorico::cmdView_Click);
+    connect(LstTareas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& actual) {
+                if (actual.isValid()) LstTareas_Click();
+            });
+    connect(LstTareas, &QAbstractItemView::doubleClicked, this, &FrmHistorico::LstTareas_DblClick);
 
     CmbTecnicos = control<QComboBox>(this, "CmbTecnicos");
     poner(CmbTecnicos, kTecnicosIzquierda, 100, 3000, 330);
@@ -311,9 +367,14 @@ void FrmHistorico::construir() {
     poner(WbTareas, 120, 1020, 4400, 2000);
     WbTareas->hide();
     picMailOrg = control<QLabel>(Frame10, "picMailOrg");
-    picMailOrg->setText(QStringLiteral("Ver Mail Original"));
     poner(picMailOrg, 3000, 60, 1500, 255);
     picMailOrg->hide();
+    LblVerMailOrg = control<EtiquetaEnlace>(picMailOrg, "LblVerMailOrg");
+    LblVerMailOrg->setText(QStringLiteral("Ver Mail Original"));
+    LblVerMailOrg->adjustSize();
+    connect(LblVerMailOrg, &EtiquetaEnlace::clicked, this, &FrmHistorico::LblVerMailOrg_Click);
+    LblTempMail = control<QLabel>(Frame10, "LblTempMail");
+    LblTempMail->hide();
     LblProceso = control<QLabel>(Frame9, "LblProceso");
     poner(LblProceso, 120, 3800, 4000, 255);
     LstOT = control<QTreeWidget>(Frame9, "LstOT");
@@ -761,3 +822,224 @@ void FrmHistorico::Form_Unload() {
     liberar(this);
     if (const auto& f = alDescargar()) f();
 }
+
+FrmHistorico::ClaveMensaje FrmHistorico::claveSeleccionada() const {
+    const QModelIndex actual = LstTareas->currentIndex();
+    if (!actual.isValid()) return {};
+    const FilaMensaje& f = modelo_.fila(actual.row());
+    return ClaveMensaje{f.id, QString::fromUtf8(f.uidl)};
+}
+
+namespace {
+
+// The preview ignores every error: a step that fails is skipped and the next one runs.
+template <typename F>
+void ignorandoErrores(F&& paso) {
+    try {
+        paso();
+    } catch (const std::exception&) {
+    }
+}
+
+// The message's row, by its number when known, else the first with its key.
+void leerMensaje(Recordset& rs, const QString& origen, const FrmHistorico::ClaveMensaje& clave) {
+    if (clave.id > 0) {
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(origen), rs,
+                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave.id});
+    } else {
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE UIDL = ? ORDER BY ID").arg(origen), rs,
+                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave.uidl});
+    }
+}
+
+}  // namespace
+
+void FrmHistorico::LstTareas_Click() {
+    if (modelo_.filas() == 0) return;
+    const QModelIndex actual = LstTareas->currentIndex();
+    if (!actual.isValid()) return;
+    const FilaMensaje& fila = modelo_.fila(actual.row());
+    const ClaveMensaje clave{fila.id, QString::fromUtf8(fila.uidl)};
+    FrmHistoricoEstado& e = estado();
+    ignorandoErrores([&] {
+        cmdDelete->setEnabled(true);
+        cmdView->setEnabled(true);
+    });
+    ignorandoErrores([&] {
+        const QRect r = LstTareas->visualRect(actual);
+        Picture2->move(Picture2->x(), LstTareas->y() + LstTareas->viewport()->y() + r.top());
+    });
+    ignorandoErrores([&] { CmdGenerarOT->setEnabled(fila.ot.trimmed().isEmpty()); });
+    ignorandoErrores([&] {
+        Recordset rs;
+        leerMensaje(rs, QStringLiteral("V_MA_EMAILMOV"), clave);
+        const bool marcado = !rs.Eof() && EsVerdadero(rs.text(QStringLiteral("MARCADO")));
+        Picture2->setPixmap(ModeloMensajes::bandera(marcado).pixmap(Picture2->size()));
+    });
+    if (!vertical_ && !horizontal_) return;
+
+    Recordset rs;
+    ignorandoErrores([&] { leerMensaje(rs, QStringLiteral("VT_MA_EMAILMOV"), clave); });
+    if (!rs.isOpen() || rs.Eof()) return;
+    const auto valor = [&rs](const char* campo) { return rs.text(QString::fromLatin1(campo)); };
+    QString uidl;
+    ignorandoErrores([&] {
+        uidl = valor("UIDL");
+        LblUID->setText(uidl);
+    });
+    ignorandoErrores([&] {
+        if (ArchivoExiste(e.ArchTemp)) QFile::remove(e.ArchTemp);
+    });
+    ignorandoErrores([&] {
+        const QString cuerpo = valor("Mensaje");
+        const PaginaMensaje::Formato formato = PaginaMensaje::formatoPrevia(valor("Status"), cuerpo);
+        switch (formato) {
+            case PaginaMensaje::Formato::Html: {
+                const QString html = PaginaMensaje::html(formato, cuerpo);
+                QString carpeta = PaginaMensaje::carpetaMensaje(e.DirAdjuntos, uidl);
+                if (!carpeta.isEmpty()) {
+                    CrearTemp(carpeta, 1);
+                    PaginaMensaje::escribirPagina(e.ArchTemp, html);
+                }
+                Wb1->setCarpeta(carpeta);
+                Wb1->setHtml(html);
+                Wb1->show();
+                RTxtMsj->hide();
+                break;
+            }
+            case PaginaMensaje::Formato::Texto:
+                Wb1->hide();
+                RTxtMsj->show();
+                RTxtMsj->setPlainText(cuerpo);
+                break;
+            case PaginaMensaje::Formato::Rtf:
+                Wb1->hide();
+                RTxtMsj->show();
+                RtfReader::read(cuerpo, RTxtMsj->document());
+                break;
+            case PaginaMensaje::Formato::SinCambio: break;
+        }
+    });
+    ignorandoErrores([&] {
+        LblAsunto->setText(valor("Asunto").trimmed());
+        LblDe->setText(valor("De").trimmed());
+        LblFecha->setText(valor("FechaHora").trimmed());
+        LblPara->setText(valor("Para").trimmed());
+        LblCC->setText(valor("cc").trimmed());
+    });
+    ignorandoErrores([&] { CargaAdjuntos(uidl); });
+    ignorandoErrores([&] {
+        ImgMarca->setPixmap(ModeloMensajes::bandera(EsVerdadero(valor("marcado"))).pixmap(ImgMarca->size()));
+    });
+    ignorandoErrores([&] {
+        if (!EsVerdadero(valor("leido"))) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
+    });
+    rs.Close();
+}
+
+void FrmHistorico::LstTareas_DblClick() {
+    if (modelo_.filas() == 0) return;
+    cmdView_Click();
+}
+
+void FrmHistorico::RegistraLeido(const QString& UIDL, const QString& usuario) {
+    if (UIDL.isEmpty()) return;
+    try {
+        ConexionPrincipal().Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET LEIDO=1,LEIDOPOR=? WHERE UIDL = ?"),
+                                {usuario, UIDL});
+    } catch (const BuzonError& e) {
+        Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
+    }
+    const QModelIndex actual = LstTareas->currentIndex();
+    if (actual.isValid()) modelo_.leida(actual.row());
+}
+
+void FrmHistorico::CrearTemp(QString& NombreArch, int segundo) {
+    const QString nombre = PaginaMensaje::CrearTemp(NombreArch);
+    if (segundo == 1) {
+        estado().ArchTemp = nombre;
+    } else {
+        FrmWbCorreoEstado::instance().ArchTmp2 = nombre;
+    }
+}
+
+bool FrmHistorico::writeStyleCSS(const QString& strDirectorio) { return PaginaMensaje::writeStyleCSS(strDirectorio); }
+
+void FrmHistorico::CargaAdjuntos(const QString& lUIDL) {
+    Adjuntos->cargar(PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, lUIDL));
+}
+
+bool FrmHistorico::ExisteEnList(const QString& clave) const {
+    for (int i = 0; i < modelo_.filas(); ++i) {
+        const QString texto = modelo_.data(modelo_.index(i, ModeloMensajes::ColUIDL)).toString();
+        if (texto.compare(clave, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+void FrmHistorico::lblAbrirCarpeta_Click() {
+    const QString raiz = estado().DirAdjuntos;
+    if (raiz.isEmpty()) return;
+    const QString carpeta = PaginaMensaje::carpetaMensaje(raiz, LblUID->text().trimmed());
+    if (!carpeta.isEmpty()) AperturaArchivos::abrirCarpeta(carpeta, {raiz});
+}
+
+void FrmHistorico::LblAdjuntos_Click(int Index) {
+    const QString raiz = estado().DirAdjuntos;
+    const QString carpeta = PaginaMensaje::carpetaMensaje(raiz, LblUID->text().trimmed());
+    const EtiquetaEnlace* l = Adjuntos->LblAdjuntos(Index);
+    if (carpeta.isEmpty() || !l) return;
+    AperturaArchivos::abrirArchivo(carpeta + l->text(), {carpeta, raiz});
+}
+
+void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
+    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    FrmWbCorreoEstado& ev = FrmWbCorreoEstado::instance();
+    Recordset rs;
+    try {
+        leerMensaje(rs, QStringLiteral("V_MA_EMAILMOV"), clave);
+        if (!rs.Eof()) {
+            if (ArchivoExiste(ev.ArchTmp2)) QFile::remove(ev.ArchTmp2);
+            const QString uidl = rs.text(QStringLiteral("UIDL"));
+            v->LblUID->setText(uidl);
+            v->LblAsunto->setText(rs.text(QStringLiteral("Asunto")));
+            v->LblDe->setText(rs.text(QStringLiteral("De")));
+            v->LblPara->setText(rs.text(QStringLiteral("Para")));
+            v->LblCC->setText(rs.text(QStringLiteral("cc")));
+            v->LblFecha->setText(rs.text(QStringLiteral("FechaHora")));
+            const QString cuerpo = rs.text(QStringLiteral("Mensaje"));
+            const QString html =
+                PaginaMensaje::html(PaginaMensaje::formatoVentana(rs.text(QStringLiteral("Status")), cuerpo), cuerpo);
+            QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, uidl);
+            if (!carpeta.isEmpty()) {
+                CrearTemp(carpeta, 2);
+                PaginaMensaje::escribirPagina(ev.ArchTmp2, html);
+            }
+            v->wbExplorer->setCarpeta(carpeta);
+            v->wbExplorer->setHtml(html);
+            v->wbExplorer->show();
+            v->RTxtMsj->hide();
+            v->CargaAdjuntos(uidl);
+            v->Image1->setPixmap(
+                ModeloMensajes::bandera(EsVerdadero(rs.text(QStringLiteral("marcado")))).pixmap(v->Image1->size()));
+            if (!EsVerdadero(rs.text(QStringLiteral("leido")))) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
+        }
+        rs.Close();
+        FrmWbCorreo::mostrar();
+    } catch (const BuzonError& e) {
+        if (e.info().number != 0)
+            Dialogs::MsgBox(QStringLiteral("Error %1: %2").arg(e.info().number).arg(e.info().description),
+                            Dialogs::OKOnly);
+    }
+}
+
+void FrmHistorico::cmdView_Click() {
+    cmdView->setEnabled(false);
+    const QModelIndex actual = LstTareas->currentIndex();
+    if (!actual.isValid()) return;
+    if (modelo_.data(modelo_.index(actual.row(), ModeloMensajes::ColID)).toString().isEmpty()) return;
+    MostrarMensaje(claveSeleccionada());
+    cmdView->setEnabled(true);
+}
+
+void FrmHistorico::LblVerMailOrg_Click() { MostrarMensaje(ClaveMensaje{0, LblTempMail->text().trimmed()}); }

@@ -12,6 +12,9 @@
 #include "mailbox/ProgresoCorreo.h"
 #include "windows/VentanaUnica.h"
 
+class EtiquetaEnlace;
+class NavegadorMensaje;
+class TiraAdjuntos;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -75,6 +78,38 @@ public:
     void Toolbar2_ButtonClick(int indice);
     void Form_Resize();
 
+    // The message a list row (or the work-order board) names: by its number in the table when
+    // known, else by its key.
+    struct ClaveMensaje {
+        qint64 id = 0;
+        QString uidl;
+    };
+    // The selected row's message, or an empty key when no row is selected.
+    ClaveMensaje claveSeleccionada() const;
+
+    // Selecting a row: the buttons, the mark indicator, and in the split layouts the preview,
+    // which marks the message read.
+    void LstTareas_Click();
+    void LstTareas_DblClick();
+    void lblAbrirCarpeta_Click();
+    void LblAdjuntos_Click(int Index);
+    // Records that `usuario` read every row with this UIDL; the selected row loses its bold.
+    void RegistraLeido(const QString& UIDL, const QString& usuario);
+    // The page name in `NombreArch` (a folder, created when missing, given a trailing "/"),
+    // into ArchTemp when `segundo` is 1, else into the message window's ArchTmp2; the style
+    // sheet is written beside it.
+    void CrearTemp(QString& NombreArch, int segundo);
+    static bool writeStyleCSS(const QString& strDirectorio);
+    void CargaAdjuntos(const QString& lUIDL);
+    // Whether some row carries this key (its fourth column), ignoring case.
+    bool ExisteEnList(const QString& clave) const;
+    // Fills the message window with the message and shows it modeless; marks it read.
+    void MostrarMensaje(const ClaveMensaje& clave);
+    // "Ver Mensaje".
+    void cmdView_Click();
+    // "Ver Mail Original" of the work-order board: the message whose UIDL LblTempMail holds.
+    void LblVerMailOrg_Click();
+
     // The layout flags (both false: normal).
     bool divisionVertical() const { return vertical_; }
     bool divisionHorizontal() const { return horizontal_; }
@@ -120,7 +155,21 @@ public:
     QLabel* LblCC;
     QPushButton* CmdResponder;
     QTextEdit* RTxtMsj;
-    QTextBrowser* Wb1;
+    NavegadorMensaje* Wb1;
+    QLabel* Label12;
+    QLabel* Label11;
+    QLabel* Label10;
+    QLabel* ImgMarca;
+    QLabel* Image2;
+    QLabel* Label1_1;
+    EtiquetaEnlace* lblAbrirCarpeta;
+    TiraAdjuntos* Adjuntos;  // ImgAdjuntos / LblAdjuntos
+    QLabel* LblUID;
+    QPushButton* cmdView;
+    QPushButton* cmdDelete;
+    QPushButton* CmdGenerarOT;
+    EtiquetaEnlace* LblVerMailOrg;
+    QLabel* LblTempMail;
     QComboBox* CmbTecnicos;
     QPushButton* CmdGuardarOT;
     QPushButton* CmdconsultarOT;

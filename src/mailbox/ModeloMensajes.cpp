@@ -105,6 +105,12 @@ void ModeloMensajes::pintar(int fila, quint32 bgr) {
     Q_EMIT dataChanged(index(fila, 0), index(fila, Columnas - 1));
 }
 
+void ModeloMensajes::leida(int fila) {
+    if (fila < 0 || fila >= filas()) return;
+    filas_[static_cast<size_t>(fila)].noLeido = false;
+    Q_EMIT dataChanged(index(fila, 0), index(fila, Columnas - 1), {Qt::FontRole});
+}
+
 void ModeloMensajes::vaciar() {
     beginResetModel();
     filas_.clear();

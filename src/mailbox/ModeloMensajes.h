@@ -70,6 +70,8 @@ public:
     // Row `fila` (from 0) bold in the Windows colour `bgr`, every sub-item but the number.
     void pintar(int fila, quint32 bgr);
     void agregar(std::vector<FilaMensaje>&& filas);
+    // Row `fila` (from 0) read: its sub-items lose their bold (a state colour keeps its own).
+    void leida(int fila);
     const FilaMensaje& fila(int i) const { return filas_[static_cast<size_t>(i)]; }
     int filas() const { return static_cast<int>(filas_.size()); }
 

@@ -22,6 +22,7 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"
+#include "mailbox/NavegadorMensaje.h"
 #include "mailbox/RegistroMailbox.h"
 #include "workstation/Workstation.h"
 

@@ -1,0 +1,171 @@
+#include "mailbox/AperturaArchivos.h"
+
+#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSet>
+
+#include "commontools/TextTools.h"
+#include "dialogs/Dialogs.h"
+#include "workstation/Workstation.h"
+
+namespace AperturaArchivos {
+
+namespace {
+
+const QChar kThorn(0xFE);
+const QChar kThornMayuscula(0xDE);
+const QChar kYAcento(0xFD);
+const QChar kYAcentoMayuscula(0xDD);
+const QString kTitulo = QStringLiteral("Abrir adjunto");
+
+int indiceThorn(const QString& texto, int desde = 0) {
+    const int a = texto.indexOf(kThorn, desde);
+    const int b = texto.indexOf(kThornMayuscula, desde);
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+QString canonica(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return info.exists() ? info.canonicalFilePath() : QString();
+}
+
+bool conPuntoPunto(const QString& ruta) {
+    QString r = ruta;
+    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return r.split(QLatin1Char('/')).contains(QLatin1String(".."));
+}
+
+QString nombreVisible(const QString& ruta) { return QFileInfo(ruta).fileName(); }
+
+}  // namespace
+
+Abridor& abridor() {
+    static Abridor a = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
+    return a;
+}
+
+bool dentroDe(const QString& ruta, const QStringList& raices) {
+    if (conPuntoPunto(ruta)) return false;
+    const QString c = canonica(ruta);
+    if (c.isEmpty()) return false;
+    for (const QString& raiz : raices) {
+        const QString r = canonica(raiz);
+        if (r.isEmpty()) continue;
+        if (c == r || c.startsWith(r + QLatin1Char('/'))) return true;
+    }
+    return false;
+}
+
+bool esEjecutable(const QString& ruta) {
+    const QFileInfo info(ruta);
+    if (info.isFile() && info.isExecutable()) return true;
+    static const QSet<QString> extensiones = {
+        QStringLiteral("desktop"), QStringLiteral("sh"),    QStringLiteral("bash"),  QStringLiteral("zsh"),
+        QStringLiteral("csh"),     QStringLiteral("ksh"),   QStringLiteral("fish"),  QStringLiteral("py"),
+        QStringLiteral("pyw"),     QStringLiteral("pl"),    QStringLiteral("rb"),    QStringLiteral("php"),
+        QStringLiteral("js"),      QStringLiteral("jse"),   QStringLiteral("mjs"),   QStringLiteral("vbs"),
+        QStringLiteral("vbe"),     QStringLiteral("wsf"),   QStringLiteral("wsh"),   QStringLiteral("bat"),
+        QStringLiteral("cmd"),     QStringLiteral("com"),   QStringLiteral("exe"),   QStringLiteral("msi"),
+        QStringLiteral("scr"),     QStringLiteral("pif"),   QStringLiteral("cpl"),   QStringLiteral("jar"),
+        QStringLiteral("ps1"),     QStringLiteral("psm1"),  QStringLiteral("hta"),   QStringLiteral("lnk"),
+        QStringLiteral("reg"),     QStringLiteral("run"),   QStringLiteral("bin"),   QStringLiteral("appimage"),
+        QStringLiteral("deb"),     QStringLiteral("rpm"),   QStringLiteral("so"),    QStringLiteral("dll"),
+        QStringLiteral("apk"),     QStringLiteral("command"), QStringLiteral("flatpakref"), QStringLiteral("snap"),
+        QStringLiteral("elf"),     QStringLiteral("out"),   QStringLiteral("x86_64"), QStringLiteral("csh"),
+    };
+    if (extensiones.contains(info.suffix().toLower())) return true;
+    // A script or program under a harmless name is still one: the desktop may run it.
+    static const QStringList tipos = {
+        QStringLiteral("application/x-executable"),       QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-desktop"),          QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),       QStringLiteral("application/x-msi"),
+        QStringLiteral("text/x-python"),                  QStringLiteral("text/x-python3"),
+        QStringLiteral("application/x-perl"),             QStringLiteral("application/x-ruby"),
+        QStringLiteral("application/javascript"),         QStringLiteral("application/x-php"),
+        QStringLiteral("application/x-java-archive"),     QStringLiteral("application/x-executable-script"),
+    };
+    const QMimeType tipo = QMimeDatabase().mimeTypeForFile(info);
+    for (const QString& t : tipos) {
+        if (tipo.inherits(t)) return true;
+    }
+    return false;
+}
+
+bool esTipoSeguro(const QString& ruta) {
+    static const QSet<QString> seguras = {
+        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("csv"),  QStringLiteral("rtf"),
+        QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"),
+        QStringLiteral("ods"),  QStringLiteral("odt"),  QStringLiteral("odp"),  QStringLiteral("ppt"),
+        QStringLiteral("pptx"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+        QStringLiteral("webp"), QStringLiteral("zip"),  QStringLiteral("rar"),  QStringLiteral("7z"),
+        QStringLiteral("eml"),
+    };
+    return seguras.contains(QFileInfo(ruta).suffix().toLower());
+}
+
+Resultado abrirArchivo(const QString& ruta, const QStringList& raices) {
+    const QFileInfo info(ruta);
+    if (!info.isFile() || !info.isReadable()) return Resultado::NoExiste;
+    if (!dentroDe(ruta, raices)) {
+        Dialogs::MsgBox(QStringLiteral("No se abre \"%1\": está fuera de la carpeta de adjuntos del mensaje.")
+                            .arg(nombreVisible(ruta)),
+                        Dialogs::OKOnly | Dialogs::Exclamation, kTitulo);
+        return Resultado::Fuera;
+    }
+    // Judged on the file the link leads to, not on the link's name.
+    const QString real = info.canonicalFilePath();
+    if (esEjecutable(ruta) || esEjecutable(real)) {
+        Dialogs::MsgBox(
+            QStringLiteral("No se abre \"%1\": es un programa o un script, y se ejecutaría.").arg(nombreVisible(ruta)),
+            Dialogs::OKOnly | Dialogs::Exclamation, kTitulo);
+        return Resultado::Prohibido;
+    }
+    if (!esTipoSeguro(real)) {
+        const int r = Dialogs::MsgBox(
+            QStringLiteral("\"%1\" no es un documento de un tipo conocido. ¿Desea abrirlo con el programa asociado?")
+                .arg(nombreVisible(ruta)),
+            Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2, kTitulo);
+        if (r != Dialogs::Yes) return Resultado::NoAbrir;
+    }
+    return abridor()(real) ? Resultado::Abierto : Resultado::Fallo;
+}
+
+Resultado abrirCarpeta(const QString& carpeta, const QStringList& raices) {
+    if (!QFileInfo(carpeta).isDir()) return Resultado::NoExiste;
+    if (!dentroDe(carpeta, raices)) return Resultado::Fuera;
+    return abridor()(QFileInfo(carpeta).canonicalFilePath()) ? Resultado::Abierto : Resultado::Fallo;
+}
+
+QString rutaDeEnlace(const QString& enlace, const QString& carpetaMensaje) {
+    const int t = indiceThorn(enlace);
+    if (t < 0) return QString();
+    QString ruta = enlace.mid(t + 1);
+    ruta.replace(kYAcento, QLatin1Char(' '));
+    ruta.replace(kYAcentoMayuscula, QLatin1Char(' '));
+    ruta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (ruta.isEmpty()) return QString();
+    if (QFileInfo(ruta).isRelative() && !carpetaMensaje.isEmpty())
+        ruta = CommonTools::WithBackslash(carpetaMensaje) + ruta;
+    return ruta;
+}
+
+QString rutaAlternativa(const QString& enlace, const QString& carpetaPrograma) {
+    const int t = indiceThorn(enlace);
+    if (t < 0) return QString();
+    QString resto = enlace.mid(t + 1);
+    resto.replace(kYAcento, QLatin1Char(' '));
+    resto.replace(kYAcentoMayuscula, QLatin1Char(' '));
+    const int siguiente = indiceThorn(resto);
+    if (siguiente >= 0) resto = resto.mid(siguiente + 1);
+    resto.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return CommonTools::WithBackslash(CommonTools::WithBackslash(carpetaPrograma) + QStringLiteral("eMail_Adjuntos")) +
+           QLatin1Char('0') + kThorn + resto;
+}
+
+}  // namespace AperturaArchivos

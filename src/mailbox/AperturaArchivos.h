@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Opening what a message offers (its attachments, its folder, a file its page links to) with
+// the desktop's program. A message comes from outside, so:
+// - only files inside the allowed folders open (the message's folder and the attachments root),
+//   judged on the canonical path: ".." and symbolic links that lead out are refused;
+// - programs, scripts and desktop launchers never open (they would run, not show);
+// - a type not known to be a plain document asks first, naming the file.
+// A refusal is said in a box; a file that does not exist opens nothing, silently.
+namespace AperturaArchivos {
+
+// What actually starts the desktop's program (by default Workstation::ShellOpen). Tests put a
+// function that records the calls.
+using Abridor = std::function<bool(const QString& ruta)>;
+Abridor& abridor();
+
+enum class Resultado { Abierto, NoExiste, Fuera, Prohibido, NoAbrir, Fallo };
+
+// True when `ruta`, made canonical, lies inside one of `raices` (also canonical).
+bool dentroDe(const QString& ruta, const QStringList& raices);
+// A program, a script or a launcher: never opened.
+bool esEjecutable(const QString& ruta);
+// A plain document or picture of a known type: opened without asking.
+bool esTipoSeguro(const QString& ruta);
+
+// Opens the file when the rules above allow it.
+Resultado abrirArchivo(const QString& ruta, const QStringList& raices);
+// Opens a folder (in the file manager) when it lies inside `raices`.
+Resultado abrirCarpeta(const QString& carpeta, const QStringList& raices);
+
+// The local-file link of a message page: the path after the first þ (Þ too), each ý (Ý) read
+// as a blank, "\" as "/". A relative path is read inside `carpetaMensaje`. "" when the link
+// carries no þ.
+QString rutaDeEnlace(const QString& enlace, const QString& carpetaMensaje);
+// Where the link is looked for when its path cannot be read: the program's "eMail_Adjuntos"
+// folder, "0", þ and the part of the path after its next þ.
+QString rutaAlternativa(const QString& enlace, const QString& carpetaPrograma);
+
+}  // namespace AperturaArchivos

@@ -1,0 +1,158 @@
+#include "mailbox/FrmWbCorreo.h"
+
+#include <algorithm>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextEdit>
+#include <QUrl>
+
+#include "commontools/Interaction.h"
+#include "errors/StepRunner.h"
+#include "mailbox/AdjuntosMensaje.h"
+#include "mailbox/AperturaArchivos.h"
+#include "mailbox/EtiquetaEnlace.h"
+#include "mailbox/FrmHistoricoEstado.h"
+#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/PaginaMensaje.h"
+#include "mailbox/TiraAdjuntos.h"
+#include "workstation/DataFolder.h"
+
+namespace {
+
+constexpr int kTw = FrmWbCorreo::TwipsPorPixel;
+int aPx(int twips) { return twips / kTw; }
+
+template <typename T>
+T* control(QWidget* padre, const char* nombre) {
+    auto* w = new T(padre);
+    w->setObjectName(QString::fromLatin1(nombre));
+    return w;
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, int alto, double puntos,
+                 const QString& texto = QString()) {
+    auto* l = control<QLabel>(padre, nombre);
+    l->setGeometry(aPx(izquierda), aPx(arriba), aPx(ancho), aPx(alto));
+    QFont f(QStringLiteral("Calibri"));
+    f.setPointSizeF(puntos);
+    l->setFont(f);
+    l->setText(texto);
+    return l;
+}
+
+}  // namespace
+
+FrmWbCorreo::FrmWbCorreo() {
+    setObjectName(QStringLiteral("FrmWbCorreo"));
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    move(aPx(3915), aPx(870));
+    resize(aPx(12825), aPx(9300));
+
+    LblAsunto = etiqueta(this, "LblAsunto", 480, 900, 12735, 345, 14.25);
+    QFont negrita = LblAsunto->font();
+    negrita.setBold(true);
+    LblAsunto->setFont(negrita);
+    Image1 = etiqueta(this, "Image1", 120, 960, 240, 240, 9.75);
+    Image1->setScaledContents(true);
+    LblDe = etiqueta(this, "LblDe", 120, 1200, 12795, 285, 12);
+    Label6 = etiqueta(this, "Label6", 120, 1680, 800, 255, 9.75, QStringLiteral("Enviado:"));
+    LblFecha = etiqueta(this, "LblFecha", 960, 1680, 11715, 255, 9.75);
+    Label7 = etiqueta(this, "Label7", 120, 1920, 800, 255, 9.75, QStringLiteral("Para:"));
+    LblPara = etiqueta(this, "LblPara", 960, 1920, 12015, 255, 9.75);
+    Label8 = etiqueta(this, "Label8", 120, 2160, 800, 255, 9.75, QStringLiteral("CC:"));
+    LblCC = etiqueta(this, "LblCC", 960, 2160, 11940, 255, 9.75);
+    Label1 = etiqueta(this, "Label1", 120, 2400, 840, 255, 9.75, QStringLiteral("Adjuntos:"));
+    Image2 = etiqueta(this, "Image2", 960, 2400, 240, 240, 9.75);
+    Image2->setPixmap(TiraAdjuntos::ImageList1(5));
+    Image2->setScaledContents(true);
+    lblAbrirCarpeta = control<EtiquetaEnlace>(this, "lblAbrirCarpeta");
+    lblAbrirCarpeta->setText(QStringLiteral("Abrir Carpeta"));
+    lblAbrirCarpeta->move(aPx(1200), aPx(2400));
+    lblAbrirCarpeta->adjustSize();
+    LblUID = etiqueta(this, "LblUID", 4560, 2400, 3000, 255, 9.75);
+    LblUID->hide();
+    Adjuntos = new TiraAdjuntos(this, aPx(120), aPx(2685));
+    RTxtMsj = control<QTextEdit>(this, "RTxtMsj");
+    RTxtMsj->setReadOnly(true);
+    RTxtMsj->setGeometry(0, aPx(3000), aPx(12735), aPx(5655));
+    wbExplorer = control<NavegadorMensaje>(this, "wbExplorer");
+    wbExplorer->setGeometry(aPx(9720), aPx(5760), aPx(2895), aPx(3255));
+    wbExplorer->hide();
+
+    connect(lblAbrirCarpeta, &EtiquetaEnlace::clicked, this, &FrmWbCorreo::lblAbrirCarpeta_Click);
+    connect(Adjuntos, &TiraAdjuntos::adjuntoPulsado, this, &FrmWbCorreo::LblAdjuntos_Click);
+    connect(wbExplorer, &QTextBrowser::anchorClicked, this, &FrmWbCorreo::wbExplorer_LinkClick);
+}
+
+void FrmWbCorreo::CargaAdjuntos(const QString& lUIDL) {
+    Adjuntos->cargar(PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, lUIDL));
+}
+
+void FrmWbCorreo::CrearTemp(QString& NombreArch, int) { estado().ArchTmp2 = PaginaMensaje::CrearTemp(NombreArch); }
+
+bool FrmWbCorreo::writeStyleCSS(const QString& strDirectorio) { return PaginaMensaje::writeStyleCSS(strDirectorio); }
+
+int FrmWbCorreo::ObtieneIcono(QString& Extension) { return AdjuntosMensaje::ObtieneIcono(Extension); }
+
+void FrmWbCorreo::lblAbrirCarpeta_Click() {
+    const QString raiz = FrmHistoricoEstado::instance().DirAdjuntos;
+    if (raiz.isEmpty()) return;
+    const QString carpeta = PaginaMensaje::carpetaMensaje(raiz, LblUID->text().trimmed());
+    if (!carpeta.isEmpty()) AperturaArchivos::abrirCarpeta(carpeta, {raiz});
+}
+
+void FrmWbCorreo::LblAdjuntos_Click(int Index) {
+    const QString raiz = FrmHistoricoEstado::instance().DirAdjuntos;
+    const QString carpeta = PaginaMensaje::carpetaMensaje(raiz, LblUID->text().trimmed());
+    const EtiquetaEnlace* l = Adjuntos->LblAdjuntos(Index);
+    if (carpeta.isEmpty() || !l) return;
+    AperturaArchivos::abrirArchivo(carpeta + l->text(), {carpeta, raiz});
+}
+
+void FrmWbCorreo::wbExplorer_LinkClick(const QUrl& url) {
+    // The link as its page wrote it: þ, ý and "\" must reach the rules undisturbed.
+    const QString enlace = QUrl::fromPercentEncoding(url.toEncoded());
+    const QString raiz = FrmHistoricoEstado::instance().DirAdjuntos;
+    const QString carpeta = PaginaMensaje::carpetaMensaje(raiz, LblUID->text().trimmed());
+    const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    });
+    pasos.run({[&] {
+        if (raiz.isEmpty()) return;
+        const QString ruta = AperturaArchivos::rutaDeEnlace(enlace, carpeta);
+        if (ruta.isEmpty()) return;
+        const QStringList raices = carpeta.isEmpty() ? QStringList{raiz} : QStringList{carpeta, raiz};
+        if (AperturaArchivos::abrirArchivo(ruta, raices) != AperturaArchivos::Resultado::NoExiste) return;
+        const QString alternativa = AperturaArchivos::rutaAlternativa(enlace, DataFolder::path());
+        AperturaArchivos::abrirArchivo(alternativa, raices);
+    }});
+    // The page never left: a click only reports the link, so there is no page to return to.
+}
+
+void FrmWbCorreo::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ajustar();
+}
+
+void FrmWbCorreo::ajustar() {
+    // The body fills the window under the header, the page over the rich-text area.
+    const int arriba = aPx(3000);
+    const QRect area(0, arriba, std::max(0, width()), std::max(0, height() - arriba));
+    RTxtMsj->setGeometry(area);
+    wbExplorer->setGeometry(area);
+}
+
+void FrmWbCorreo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FrmWbCorreo::closeEvent(QCloseEvent* event) {
+    event->accept();
+    liberar(this);
+}

@@ -1,0 +1,140 @@
+#include "mailbox/PaginaMensaje.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include "commontools/TextTools.h"
+#include "mailbox/SaneadorHtml.h"
+#include "richtext/RtfReader.h"
+#include "workstation/Clock.h"
+#include "workstation/Windows1252.h"
+
+namespace PaginaMensaje {
+
+namespace {
+bool es(const QString& status, const char* valor) {
+    return status.compare(QLatin1String(valor), Qt::CaseInsensitive) == 0;
+}
+
+Formato porCuerpo(const QString& cuerpo) {
+    if (RtfReader::isRtf(cuerpo)) return Formato::Rtf;
+    return SaneadorHtml::pareceHtml(cuerpo) ? Formato::Html : Formato::Texto;
+}
+}  // namespace
+
+Formato formatoPrevia(const QString& status, const QString& cuerpo) {
+    if (es(status, "HTML")) return Formato::Html;
+    if (es(status, "TXT")) return Formato::Texto;
+    if (es(status, "RTF")) return Formato::Rtf;
+    if (status.trimmed().isEmpty()) return porCuerpo(cuerpo);
+    return Formato::SinCambio;
+}
+
+Formato formatoVentana(const QString& status, const QString& cuerpo) {
+    const Formato f = formatoPrevia(status, cuerpo);
+    return f == Formato::SinCambio ? porCuerpo(cuerpo) : f;
+}
+
+QString html(Formato formato, const QString& cuerpo) {
+    switch (formato) {
+        case Formato::Html: return SaneadorHtml::sanear(cuerpo);
+        case Formato::Rtf: {
+            QTextDocument documento;
+            RtfReader::read(cuerpo, &documento);
+            return SaneadorHtml::sanear(documento.toHtml());
+        }
+        case Formato::Texto:
+        case Formato::SinCambio: break;
+    }
+    return SaneadorHtml::textoComoHtml(cuerpo);
+}
+
+QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl) {
+    const QString raiz = CommonTools::WithBackslash(dirAdjuntos);
+    if (raiz.isEmpty()) return QString();
+    if (uidl.isEmpty()) return raiz;
+    // The intake's identifiers are safe folder names; a stored key that is not must never
+    // take the page or the attachments out of the root.
+    if (uidl.contains(QLatin1Char('/')) || uidl.contains(QLatin1Char('\\')) || uidl == QLatin1String(".") ||
+        uidl == QLatin1String("..") || uidl.contains(QChar(0)))
+        return QString();
+    return raiz + uidl + QLatin1Char('/');
+}
+
+QString nombreTemporal(const QTime& hora) {
+    return QStringLiteral("CRM_%1%2%3.html").arg(hora.hour()).arg(hora.minute()).arg(hora.second());
+}
+
+QByteArray hojaEstilo() {
+    static const char* const lineas[] = {
+        "/* Rizazer ez Uvurovizire: style sheet */",
+        "/* Define colores, fuentes y atributos de estilo  */",
+        "/* Background de p\u00e1gina */",
+        "body { background-color: #FFFFFF }",
+        "/* Colores de los enlaces */",
+        "A:active { COLOR: red; text-decoration: none; }",
+        "A:link { COLOR: black; text-decoration: underline; }",
+        "A:visited { COLOR: black; text-decoration: none; }",
+        "A {COLOR: black; background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black; }",
+        "/* Colores generales */",
+        ".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; color: black;}",
+        ".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; Text-Decoration: Underline;}",
+        "/* Colores de tabla */",
+        ".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: #FFFFFF; }",
+        ".TableTitulo2{ background: white; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; }",
+        ".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; color: #FFFFFF;}",
+        ".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: bolder; color: #AA00AA;}",
+        ".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}",
+        ".TableRow{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRow2{ background: #f0dab9; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowPar{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowImpar{ background: white; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowColor { background: #FFFFFF; }",
+        ".RowHeader { background: #EEEEFF;}",
+        ".TableCABDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}",
+        ".TableRowDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Italic;}",
+        ".TableCabeceraCaption{ font-size: 11; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}",
+        ".TableCabeceraValor{ font-size: 10; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}",
+        ".TableCABpIE{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}",
+        "/* Barra de navegaci\u00f3n */",
+        ".BotonEnabled {background-color:#EEEEFF; color:#0000FF;}",
+        ".BotonDisabled {background-color:#CCCCFF; color:#000000;}",
+    };
+    QByteArray r;
+    for (const char* l : lineas) r += Windows1252::encode(QString::fromUtf8(l)) + "\r\n";
+    return r;
+}
+
+bool writeStyleCSS(const QString& strDirectorio) {
+    QFile f(CommonTools::WithBackslash(strDirectorio) + QStringLiteral("Style_VavoVUZU.css"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray hoja = hojaEstilo();
+    return f.write(hoja) == hoja.size();
+}
+
+QString CrearTemp(QString& carpeta) {
+    carpeta = CommonTools::WithBackslash(carpeta);
+    if (!QFileInfo(carpeta).isDir()) QDir().mkdir(carpeta);
+    const QString nombre = carpeta + nombreTemporal(Clock::now().time());
+    writeStyleCSS(carpeta);
+    return nombre;
+}
+
+bool escribirPagina(const QString& ruta, const QString& html) {
+    const QString texto = html + QStringLiteral("\r\n");
+    QByteArray bytes;
+    if (Windows1252::canEncode(texto)) {
+        bytes = Windows1252::encode(texto);
+    } else {
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF") + texto.toUtf8();
+    }
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes) == bytes.size();
+}
+
+}  // namespace PaginaMensaje

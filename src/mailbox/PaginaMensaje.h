@@ -1,0 +1,46 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTime>
+
+// The page of a message and what lies beside it in the message's attachment folder, shared
+// by the mailbox's preview and the message window.
+namespace PaginaMensaje {
+
+// How a body is shown. `SinCambio`: the preview leaves its body area as it was.
+enum class Formato { Html, Texto, Rtf, SinCambio };
+
+// By the row's Status (ignoring case): "HTML", "TXT", "RTF"; any other value leaves the
+// preview's body as it was. A row without a Status (old intakes left it unset) is shown by its
+// body: RTF when it is RTF, HTML when it reads as HTML, text otherwise.
+Formato formatoPrevia(const QString& status, const QString& cuerpo);
+// The message window always shows a page: as the preview, with any other Status read as a
+// row without one.
+Formato formatoVentana(const QString& status, const QString& cuerpo);
+
+// The body as the page shown and written: HTML cleaned (SaneadorHtml), text escaped, RTF read
+// by the rich-text reader. Never holds anything that runs or fetches.
+QString html(Formato formato, const QString& cuerpo);
+
+// The attachment folder of a message: the root with a trailing "/", the UIDL and "/" (the root
+// itself for an empty UIDL). "" when the UIDL could leave the root (a "/", "\" or a "..").
+QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl);
+
+// "CRM_" + hour + minute + second + ".html", each a plain number without leading zeros.
+QString nombreTemporal(const QTime& hora);
+
+// The 33 lines of "Style_VavoVUZU.css", each ended by CR LF, in Windows-1252.
+QByteArray hojaEstilo();
+// Writes "Style_VavoVUZU.css" into the folder (replacing it); false when it cannot.
+bool writeStyleCSS(const QString& strDirectorio);
+
+// CrearTemp: `carpeta` gets a trailing "/" and is created when missing (one level); the
+// style sheet is written into it; gives the full name of a new page there (by the clock).
+QString CrearTemp(QString& carpeta);
+
+// Writes the page: `html` and a line break (CR LF), in Windows-1252 when every character has
+// a byte there, else in UTF-8 behind its byte-order mark, so a browser reads it right either
+// way. False when it cannot be written.
+bool escribirPagina(const QString& ruta, const QString& html);
+
+}  // namespace PaginaMensaje

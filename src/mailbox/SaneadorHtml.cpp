@@ -1,0 +1,268 @@
+#include "mailbox/SaneadorHtml.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/tree.h>
+
+#include <cctype>
+#include <memory>
+
+namespace {
+
+QString nombre(const xmlChar* n) { return QString::fromUtf8(reinterpret_cast<const char*>(n)).toLower(); }
+
+// Elements dropped with everything inside them: their content is code or drawing, not text.
+const QSet<QString>& conContenido() {
+    static const QSet<QString> s = {QStringLiteral("script"),   QStringLiteral("template"), QStringLiteral("xml"),
+                                    QStringLiteral("svg"),      QStringLiteral("math"),     QStringLiteral("noembed"),
+                                    QStringLiteral("noframes")};
+    return s;
+}
+
+// Elements dropped; what the parser put inside them (fallback text, or the rest of the body
+// after an element it did not know to be empty) stays, cleaned like the rest.
+const QSet<QString>& prohibidos() {
+    static const QSet<QString> s = {
+        QStringLiteral("script"), QStringLiteral("iframe"),  QStringLiteral("frame"),    QStringLiteral("frameset"),
+        QStringLiteral("object"), QStringLiteral("embed"),   QStringLiteral("applet"),   QStringLiteral("meta"),
+        QStringLiteral("link"),   QStringLiteral("base"),    QStringLiteral("param"),    QStringLiteral("audio"),
+        QStringLiteral("video"),  QStringLiteral("source"),  QStringLiteral("track"),    QStringLiteral("svg"),
+        QStringLiteral("math"),   QStringLiteral("template"), QStringLiteral("portal"),  QStringLiteral("noembed"),
+        QStringLiteral("noframes"), QStringLiteral("xml"),    QStringLiteral("import"),  QStringLiteral("bgsound"),
+    };
+    return s;
+}
+
+// Attributes that make the viewer load something.
+const QSet<QString>& atributosQueCargan() {
+    static const QSet<QString> s = {QStringLiteral("src"),     QStringLiteral("background"), QStringLiteral("lowsrc"),
+                                    QStringLiteral("dynsrc"),  QStringLiteral("poster"),     QStringLiteral("data")};
+    return s;
+}
+
+// Attributes dropped whatever their value: they send requests or name other resources.
+const QSet<QString>& atributosProhibidos() {
+    static const QSet<QString> s = {QStringLiteral("srcset"),   QStringLiteral("action"),   QStringLiteral("formaction"),
+                                    QStringLiteral("ping"),     QStringLiteral("codebase"), QStringLiteral("classid"),
+                                    QStringLiteral("archive"),  QStringLiteral("longdesc"), QStringLiteral("usemap"),
+                                    QStringLiteral("profile"),  QStringLiteral("manifest"), QStringLiteral("xmlns"),
+                                    QStringLiteral("http-equiv"), QStringLiteral("xlink:href"), QStringLiteral("href:xlink"),
+                                    QStringLiteral("dynsrc"), QStringLiteral("lowsrc")};
+    return s;
+}
+
+// The scheme of a URL as a browser would read it: control characters and blanks inside it
+// are ignored ("java\tscript:" is javascript:). Empty for a relative reference.
+QString esquema(const QString& valor) {
+    QString limpio;
+    for (const QChar c : valor) {
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f) continue;
+        limpio += c;
+    }
+    static const QRegularExpression forma(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const auto m = forma.match(limpio);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+bool enlaceAdmitido(const QString& valor) {
+    const QString e = esquema(valor);
+    if (e.isEmpty()) return !valor.trimmed().startsWith(QLatin1String("//"));
+    static const QSet<QString> admitidos = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                            QStringLiteral("file")};
+    // A link of the suite's local-file form (a þ before the path) may carry any prefix: the
+    // viewer only reads what follows the þ.
+    return admitidos.contains(e) || (valor.contains(QChar(0xFE), Qt::CaseInsensitive) &&
+                                     e != QLatin1String("javascript") && e != QLatin1String("vbscript") &&
+                                     e != QLatin1String("data"));
+}
+
+bool recursoAdmitido(const QString& valor) {
+    const QString v = valor.trimmed();
+    const QString e = esquema(v);
+    if (e.isEmpty()) return !v.startsWith(QLatin1String("//")) && !v.startsWith(QLatin1String("\\\\"));
+    if (e == QLatin1String("cid")) return true;
+    if (e == QLatin1String("data")) {
+        static const QRegularExpression imagen(QStringLiteral("^\\s*data:image/(png|gif|jpe?g|bmp|webp)[;,]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        return imagen.match(v).hasMatch();
+    }
+    return false;
+}
+
+QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
+    xmlChar* v = xmlNodeListGetString(nodo->doc, a->children, 1);
+    const QString r = v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QString();
+    xmlFree(v);
+    return r;
+}
+
+void limpiarAtributos(xmlNodePtr nodo) {
+    xmlAttrPtr a = nodo->properties;
+    while (a) {
+        xmlAttrPtr siguiente = a->next;
+        QString n = nombre(a->name);
+        if (a->ns && a->ns->prefix) n = nombre(a->ns->prefix) + QLatin1Char(':') + n;
+        bool quitar = n.startsWith(QLatin1String("on")) || atributosProhibidos().contains(n);
+        if (!quitar) {
+            const QString valor = atributo(nodo, a);
+            if (n == QLatin1String("href")) {
+                quitar = !enlaceAdmitido(valor);
+            } else if (atributosQueCargan().contains(n)) {
+                quitar = !recursoAdmitido(valor);
+            } else if (n == QLatin1String("style")) {
+                const QString limpio = SaneadorHtml::sanearCss(valor);
+                if (limpio.trimmed().isEmpty()) {
+                    quitar = true;
+                } else if (limpio != valor) {
+                    xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(limpio.toUtf8().constData()));
+                }
+            }
+        }
+        if (quitar) xmlRemoveProp(a);
+        a = siguiente;
+    }
+}
+
+void limpiar(xmlNodePtr nodo) {
+    xmlNodePtr hijo = nodo->children;
+    while (hijo) {
+        xmlNodePtr siguiente = hijo->next;
+        bool quitar = false;
+        switch (hijo->type) {
+            case XML_ELEMENT_NODE: {
+                const QString n = nombre(hijo->name);
+                if (conContenido().contains(n) || n.contains(QLatin1Char(':'))) {
+                    quitar = true;
+                } else if (prohibidos().contains(n)) {
+                    limpiar(hijo);
+                    while (xmlNodePtr c = hijo->children) {
+                        xmlUnlinkNode(c);
+                        xmlAddPrevSibling(hijo, c);
+                    }
+                    quitar = true;
+                } else if (n == QLatin1String("style")) {
+                    xmlChar* contenido = xmlNodeGetContent(hijo);
+                    const QString css =
+                        SaneadorHtml::sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)));
+                    xmlFree(contenido);
+                    while (hijo->children) {
+                        xmlNodePtr c = hijo->children;
+                        xmlUnlinkNode(c);
+                        xmlFreeNode(c);
+                    }
+                    // A text node, so nothing in it is read as markup or entities.
+                    xmlAddChild(hijo, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
+                    limpiarAtributos(hijo);
+                } else {
+                    limpiarAtributos(hijo);
+                    limpiar(hijo);
+                }
+                break;
+            }
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+            case XML_ENTITY_REF_NODE: break;
+            default: quitar = true;  // comments (conditional ones too), processing instructions
+        }
+        if (quitar) {
+            xmlUnlinkNode(hijo);
+            xmlFreeNode(hijo);
+        }
+        hijo = siguiente;
+    }
+}
+
+// CSS escapes decoded and comments dropped, so what is checked is what a parser would read.
+QString desescapar(const QString& css) {
+    QString r;
+    r.reserve(css.size());
+    for (int i = 0; i < css.size(); ++i) {
+        const QChar c = css.at(i);
+        if (c == QLatin1Char('/') && i + 1 < css.size() && css.at(i + 1) == QLatin1Char('*')) {
+            const int fin = css.indexOf(QLatin1String("*/"), i + 2);
+            if (fin < 0) break;
+            // Dropped without a trace: "ur/**/l(" is then seen, and taken out, as url(.
+            i = fin + 1;
+            continue;
+        }
+        if (c != QLatin1Char('\\')) {
+            r += c;
+            continue;
+        }
+        if (i + 1 >= css.size()) break;
+        int j = i + 1;
+        QString hex;
+        while (j < css.size() && hex.size() < 6 && isxdigit(css.at(j).toLatin1()) && css.at(j).unicode() < 128) {
+            hex += css.at(j);
+            ++j;
+        }
+        if (!hex.isEmpty()) {
+            const char32_t codigo = hex.toUInt(nullptr, 16);
+            if (codigo > 0 && codigo <= 0x10FFFF) r += QString::fromUcs4(&codigo, 1);
+            if (j < css.size() && css.at(j).isSpace()) ++j;
+            i = j - 1;
+        } else {
+            if (css.at(j) != QLatin1Char('\n')) r += css.at(j);
+            i = j;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+namespace SaneadorHtml {
+
+QString sanearCss(const QString& css) {
+    QString r = desescapar(css);
+    static const QRegularExpression importar(QStringLiteral("@import[^;]*;?"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression funciones(
+        QStringLiteral("(url|image-set|image|cross-fade|element|src|expression)\\s*\\((\"[^\"]*\"|'[^']*'|[^)])*\\)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ligaduras(QStringLiteral("(-moz-binding|behavior|javascript:|vbscript:)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    r.replace(importar, QString());
+    r.replace(funciones, QStringLiteral("none"));
+    r.replace(ligaduras, QStringLiteral("x"));
+    // A style element is written back as raw text: no "<" may end it early.
+    r.replace(QLatin1Char('<'), QLatin1Char(' '));
+    return r;
+}
+
+QString sanear(const QString& html) {
+    const QByteArray entrada = html.toUtf8();
+    // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
+    // change how it is read. Nothing is fetched while parsing (NONET).
+    const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                         HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD;
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+        htmlReadMemory(entrada.constData(), static_cast<int>(entrada.size()), nullptr, "UTF-8", opciones), xmlFreeDoc);
+    if (!doc) return textoComoHtml(html);
+    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
+    xmlChar* salida = nullptr;
+    int largo = 0;
+    htmlDocDumpMemoryFormat(doc.get(), &salida, &largo, 0);
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(salida), largo);
+    xmlFree(salida);
+    return r;
+}
+
+bool pareceHtml(const QString& texto) {
+    static const QRegularExpression etiqueta(
+        QStringLiteral("<(!doctype|html|head|body|div|p|br|table|tr|td|span|font|b|i|u|a|img|ul|ol|li|h[1-6]|center|"
+                       "strong|em|blockquote|pre|style|meta|title|hr)[\\s>/]"),
+        QRegularExpression::CaseInsensitiveOption);
+    return etiqueta.match(texto).hasMatch();
+}
+
+QString textoComoHtml(const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return QStringLiteral("<html><body><pre style=\"white-space: pre-wrap; font-family: Calibri\">") +
+           t.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
+}
+
+}  // namespace SaneadorHtml

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// What a received message may put on the screen. A mail body is outside input: shown as it
+// came it could run scripts, fetch remote images or style sheets (which tell the sender the
+// mail was read, and from where), frame other pages or reload itself elsewhere. The body goes
+// through libxml2's HTML parser and is written back with only what displays text and the
+// message's own pictures:
+// - scripts, frames, objects, forms' targets, <meta>, <link>, <base> and comments are dropped;
+// - every on* attribute is dropped; links keep http, https, mailto and relative targets
+//   (javascript:, vbscript: and data: links lose their target);
+// - pictures and backgrounds keep only cid:, inline data images and names relative to the
+//   message (which the viewer resolves inside the message's folder); remote ones are dropped;
+// - style sheets and style attributes lose url(), @import, expression() and bindings.
+namespace SaneadorHtml {
+
+// The body cleaned as above, as HTML (UTF-8 text).
+QString sanear(const QString& html);
+// The text of a style sheet or style attribute without anything that could fetch or run.
+QString sanearCss(const QString& css);
+// Whether a body without a declared format reads as HTML (it carries HTML tags).
+bool pareceHtml(const QString& texto);
+// Plain text as a page: escaped, its line breaks and blanks kept.
+QString textoComoHtml(const QString& texto);
+
+}  // namespace SaneadorHtml

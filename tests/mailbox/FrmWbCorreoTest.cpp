@@ -1,0 +1,340 @@
+// Reading mail as a user does: the list loaded, a row clicked in a split layout (the preview)
+// or double-clicked (the message window), the read mark, the attachments strip and the page's
+// links, with the desktop's opener replaced by a recorder.
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "core/Registro.h"
+#include "fixtures/ScopedEnvironment.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "mailbox/AperturaArchivos.h"
+#include "mailbox/EtiquetaEnlace.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/FrmWbCorreo.h"
+#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/PaginaMensaje.h"
+#include "mailbox/RegistroMailbox.h"
+#include "mailbox/TiraAdjuntos.h"
+#include "workstation/Workstation.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+class LecturaTest : public SesionDatabaseTest {
+protected:
+    void SetUp() override {
+        SesionDatabaseTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
+        env.unset("BUZON_ESTACION_INTERVALO_MS");
+        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
+        raiz = dir.filePath(QStringLiteral("adjuntos")) + QLatin1Char('/');
+        QDir().mkpath(raiz);
+        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
+        sesion.UsuarioLogeado = QStringLiteral("ana");
+        FrmHistoricoEstado::instance().reiniciar();
+        FrmWbCorreoEstado::instance().reiniciar();
+        EstadoCorreo::instance().reiniciar();
+        FrmHistorico::alDescargar() = [] {};
+        AperturaArchivos::abridor() = [this](const QString& ruta) {
+            abiertos << ruta;
+            return true;
+        };
+        GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), raiz);
+    }
+    void TearDown() override {
+        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        AperturaArchivos::abridor() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
+        SesionDatabaseTest::TearDown();
+    }
+
+    void archivo(const QString& relativo, const QByteArray& contenido = "x") {
+        QDir().mkpath(QFileInfo(raiz + relativo).path());
+        QFile f(raiz + relativo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    QByteArray leer(const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The mailbox opened, "Recibidos" loaded.
+    FrmHistorico* buzon() {
+        FrmHistorico* w = FrmHistorico::instancia();
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1400, 900);
+        w->show();
+        w->OptRecibidos->click();
+        w->CmdCargar->click();
+        return w;
+    }
+    int filaDe(FrmHistorico* w, const char* uidl) {
+        for (int i = 0; i < w->modelo().filas(); ++i)
+            if (w->modelo().fila(i).uidl == uidl) return i;
+        ADD_FAILURE() << "sin fila " << uidl;
+        return -1;
+    }
+    QPoint centro(FrmHistorico* w, int fila) {
+        const QModelIndex i = w->modelo().index(fila, ModeloMensajes::ColAsunto);
+        w->LstTareas->scrollTo(i);
+        return w->LstTareas->visualRect(i).center();
+    }
+    void clic(FrmHistorico* w, const char* uidl) {
+        QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, centro(w, filaDe(w, uidl)));
+    }
+    void dobleClic(FrmHistorico* w, const char* uidl) {
+        const QPoint p = centro(w, filaDe(w, uidl));
+        QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+    }
+    // A click on the link whose text is `texto` in a page, where the user sees it.
+    static void clicEnEnlace(QTextBrowser* b, const QString& texto) {
+        const QTextCursor c = b->document()->find(texto);
+        ASSERT_FALSE(c.isNull()) << texto.toStdString();
+        QTextCursor medio(b->document());
+        medio.setPosition(c.selectionStart() + 1);
+        const QPoint p = b->cursorRect(medio).center();
+        QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, p);
+    }
+    // "Leido/LeidoPor" of each row with the key, by ID.
+    QString leidoPor(const char* uidl) {
+        return scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(IFNULL(Leido, 0), '/', IFNULL(LeidoPor, '')), '|') FROM "
+                                     "(SELECT * FROM V_MA_EMAILMOV WHERE UIDL = '%1' ORDER BY ID)")
+                          .arg(QString::fromUtf8(uidl)))
+            .toString();
+    }
+
+    ScopedEnvironment env;
+    QTemporaryDir dir;
+    QString raiz;
+    QStringList abiertos;
+};
+
+TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnlacesSeAbrenSegunLasReglas) {
+    seed(QString::fromUtf8(
+        "INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, CC, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora, Status, "
+        "Leido, MARCADO) VALUES (7, 'u-1', ' cli@x ', 'v@x', 'jefe@x', ' Pedido 1 ', "
+        "'<p onclick=\"x()\">Hola <b>Ana</b></p><p><a href=\"xþadjuntoýfinal.pdf\">ver</a> "
+        "<a href=\"xþprograma.sh\">correr</a> <a href=\"xþ../fuera.pdf\">salir</a></p>"
+        "<meta http-equiv=\"refresh\" content=\"0; url=xþadjuntoýfinal.pdf\">', "
+        "'v@x', 'R', '2024-06-09 12:00:00', NULL, 0, 1),"
+        " (8, 'u-2', 'cli@x', 'otra@x', NULL, 'copia', 'x', 'otra@x', 'R', '2024-06-09 11:00:00', 'TXT', 1, 0)"));
+    archivo(QStringLiteral("u-1/adjunto final.pdf"));
+    archivo(QStringLiteral("u-1/foto.JPG"));
+    archivo(QStringLiteral("u-1/informe.final.PDF"));
+    archivo(QStringLiteral("u-1/programa.sh"), "#!/bin/sh\necho hola\n");
+    archivo(QStringLiteral("u-1/datos.xyz"));
+    archivo(QStringLiteral("u-1/CRM_999.html"));
+    archivo(QStringLiteral("fuera.pdf"));
+    QFile::link(dir.filePath(QStringLiteral("secreto.pdf")), raiz + QStringLiteral("u-1/enlace.pdf"));
+    archivo(QStringLiteral("../secreto.pdf"));
+
+    FrmHistorico* w = buzon();
+    ASSERT_EQ(w->modelo().filas(), 2);
+    EXPECT_TRUE(w->modelo().fila(filaDe(w, "u-1")).noLeido);
+    dobleClic(w, "u-1");
+
+    ASSERT_TRUE(FrmWbCorreo::cargada());
+    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Mensaje"));
+    // The header as stored, untrimmed.
+    EXPECT_EQ(v->LblAsunto->text(), QStringLiteral(" Pedido 1 "));
+    EXPECT_EQ(v->LblDe->text(), QStringLiteral(" cli@x "));
+    EXPECT_EQ(v->LblCC->text(), QStringLiteral("jefe@x"));
+    EXPECT_EQ(v->LblUID->text(), QStringLiteral("u-1"));
+    EXPECT_TRUE(v->wbExplorer->isVisible());
+    EXPECT_TRUE(v->RTxtMsj->isHidden());
+    // No Status: shown by its body, as HTML.
+    EXPECT_TRUE(v->wbExplorer->toPlainText().contains(QStringLiteral("Hola Ana")));
+    // The page and the style sheet in the message's folder; the page holds the cleaned body.
+    const QString pagina = raiz + QStringLiteral("u-1/CRM_1500.html");
+    EXPECT_EQ(FrmWbCorreoEstado::instance().ArchTmp2, pagina);
+    const QByteArray escrita = leer(pagina);
+    EXPECT_TRUE(escrita.contains("Hola <b>Ana</b>")) << escrita.constData();
+    EXPECT_FALSE(escrita.contains("onclick"));
+    EXPECT_FALSE(escrita.contains("refresh"));
+    EXPECT_EQ(leer(raiz + QStringLiteral("u-1/Style_VavoVUZU.css")), PaginaMensaje::hojaEstilo());
+    // Read by the application user; the row loses its bold.
+    EXPECT_EQ(leidoPor("u-1"), QStringLiteral("1/ana"));
+    EXPECT_FALSE(w->modelo().fila(filaDe(w, "u-1")).noLeido);
+    EXPECT_TRUE(w->cmdView->isEnabled());
+
+    // The strip: the files by name with their icons, pages left out.
+    QStringList nombres;
+    QList<int> iconos;
+    for (int i = 0; i < v->Adjuntos->cantidad(); ++i) {
+        nombres << v->Adjuntos->LblAdjuntos(i)->text();
+        iconos << v->Adjuntos->ImgAdjuntos(i)->property("icono").toInt();
+        EXPECT_TRUE(v->Adjuntos->LblAdjuntos(i)->isVisible());
+    }
+    EXPECT_EQ(nombres, QStringList({"adjunto final.pdf", "datos.xyz", "enlace.pdf", "foto.JPG", "informe.final.PDF",
+                                    "programa.sh"}));
+    EXPECT_EQ(iconos, QList<int>({4, 5, 4, 3, 5, 5}));
+    EXPECT_GT(v->Adjuntos->ImgAdjuntos(1)->x(), v->Adjuntos->LblAdjuntos(0)->geometry().right());
+    // Rendering the page started nothing by itself (its meta refresh named a file of the folder).
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(abiertos.isEmpty());
+
+    // An attachment of a document type opens at once; a program never; an unknown type asks.
+    QTest::mouseClick(v->Adjuntos->LblAdjuntos(0), Qt::LeftButton);
+    EXPECT_EQ(abiertos, QStringList({QFileInfo(raiz + QStringLiteral("u-1/adjunto final.pdf")).canonicalFilePath()}));
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(v->Adjuntos->LblAdjuntos(5), Qt::LeftButton);
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("\"programa.sh\": es un programa")));
+    answers.answer(Dialogs::No);
+    QTest::mouseClick(v->Adjuntos->LblAdjuntos(1), Qt::LeftButton);
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("\"datos.xyz\"")));
+    EXPECT_EQ(answers.last().style & 7, Dialogs::YesNo);
+    // A link inside the folder that leads out of it is refused.
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(v->Adjuntos->LblAdjuntos(2), Qt::LeftButton);
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("fuera de la carpeta")));
+    EXPECT_EQ(abiertos.size(), 1);
+    // The folder.
+    QTest::mouseClick(v->lblAbrirCarpeta, Qt::LeftButton);
+    EXPECT_EQ(abiertos.last(), QFileInfo(raiz + QStringLiteral("u-1")).canonicalFilePath());
+
+    // The page's links, clicked: ý is a blank; a script and a ".." path are refused.
+    abiertos.clear();
+    clicEnEnlace(v->wbExplorer, QStringLiteral("ver"));
+    EXPECT_EQ(abiertos, QStringList({QFileInfo(raiz + QStringLiteral("u-1/adjunto final.pdf")).canonicalFilePath()}));
+    answers.answer(Dialogs::OK);
+    clicEnEnlace(v->wbExplorer, QStringLiteral("correr"));
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("es un programa")));
+    answers.answer(Dialogs::OK);
+    clicEnEnlace(v->wbExplorer, QStringLiteral("salir"));
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("fuera de la carpeta")));
+    EXPECT_EQ(abiertos.size(), 1);
+    // The page stays where it was.
+    EXPECT_TRUE(v->wbExplorer->toPlainText().contains(QStringLiteral("Hola Ana")));
+
+    // "Ver Mensaje" on the other row replaces the message shown; the old page goes.
+    clic(w, "u-2");
+    w->cmdView->click();
+    EXPECT_EQ(v->LblAsunto->text(), QStringLiteral("copia"));
+    EXPECT_FALSE(QFileInfo::exists(pagina));
+    EXPECT_TRUE(QFileInfo::exists(raiz + QStringLiteral("u-2/CRM_1500.html")));
+    EXPECT_EQ(v->Adjuntos->cantidad(), 0);
+}
+
+TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivididos) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora, Status, Leido, MARCADO) VALUES"
+        " (1, 'u-html', 'a@x', 'v@x', ' html ', '<p>pagina <img src=\"foto.png\"><img src=\"http://127.0.0.1:9/x.png\"></p>', 'v@x', 'R', '2024-06-09 10:00:00', 'HTML', 0, 1),"
+        " (2, 'u-txt', 'b@x', 'v@x', 'txt', 'linea 1\nlinea <2>', 'v@x', 'R', '2024-06-09 09:00:00', 'TXT', 1, 0),"
+        " (3, 'u-ok', 'c@x', 'v@x', 'ok', 'no se muestra', 'v@x', 'R', '2024-06-09 08:00:00', 'OK', 1, 0),"
+        " (4, 'u-rtf', 'd@x', 'v@x', 'rtf', '{\\rtf1\\ansi Hola {\\b negrita}\\par}', 'v@x', 'R', '2024-06-09 07:00:00', 'RTF', 1, 0),"
+        " (5, 'u-nulo', 'e@x', 'v@x', 'nulo', '<div>desde html</div>', 'v@x', 'R', '2024-06-09 06:00:00', NULL, 1, 0),"
+        " (6, 'u-texto', 'f@x', 'v@x', 'texto', 'a < b y c > d', 'v@x', 'R', '2024-06-09 05:00:00', '', 0, 0)"));
+    archivo(QStringLiteral("u-html/foto.png"), QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+    FrmHistorico* w = buzon();
+    ASSERT_EQ(w->modelo().filas(), 6);
+
+    // The normal layout: buttons and the indicator only; nothing read, no page.
+    EXPECT_FALSE(w->cmdView->isEnabled());
+    clic(w, "u-html");
+    EXPECT_TRUE(w->cmdView->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    EXPECT_TRUE(w->CmdGenerarOT->isEnabled());
+    EXPECT_EQ(leidoPor("u-html"), QStringLiteral("0/"));
+    EXPECT_FALSE(QFileInfo::exists(raiz + QStringLiteral("u-html/CRM_1500.html")));
+
+    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    clic(w, "u-txt");
+    clic(w, "u-html");
+    EXPECT_EQ(w->LblAsunto->text(), QStringLiteral("html"));
+    EXPECT_EQ(w->LblUID->text(), QStringLiteral("u-html"));
+    EXPECT_TRUE(w->Wb1->isVisible());
+    EXPECT_TRUE(w->RTxtMsj->isHidden());
+    EXPECT_TRUE(w->Wb1->toPlainText().contains(QStringLiteral("pagina")));
+    // The message's own picture is answered; nothing else is ever asked for.
+    EXPECT_TRUE(w->Wb1->rechazados().isEmpty()) << w->Wb1->rechazados().join(' ').toStdString();
+    const QString pagina = raiz + QStringLiteral("u-html/CRM_1500.html");
+    EXPECT_EQ(w->estado().ArchTemp, pagina);
+    EXPECT_TRUE(QFileInfo::exists(pagina));
+    EXPECT_EQ(leer(raiz + QStringLiteral("u-html/Style_VavoVUZU.css")), PaginaMensaje::hojaEstilo());
+    EXPECT_EQ(leidoPor("u-html"), QStringLiteral("1/ana"));
+    ASSERT_EQ(w->Adjuntos->cantidad(), 1);
+    EXPECT_EQ(w->Adjuntos->LblAdjuntos(0)->text(), QStringLiteral("foto.png"));
+    QTest::mouseClick(w->Adjuntos->LblAdjuntos(0), Qt::LeftButton);
+    EXPECT_EQ(abiertos, QStringList({QFileInfo(raiz + QStringLiteral("u-html/foto.png")).canonicalFilePath()}));
+
+    // TXT after HTML: the box shows the text, the previous page goes.
+    clic(w, "u-txt");
+    EXPECT_TRUE(w->Wb1->isHidden());
+    EXPECT_TRUE(w->RTxtMsj->isVisible());
+    EXPECT_EQ(w->RTxtMsj->toPlainText(), QStringLiteral("linea 1\nlinea <2>"));
+    EXPECT_FALSE(QFileInfo::exists(pagina));
+    EXPECT_TRUE(w->Adjuntos->LblAdjuntos(0)->isHidden());
+    // "OK": the header changes, the body stays.
+    clic(w, "u-ok");
+    EXPECT_EQ(w->LblAsunto->text(), QStringLiteral("ok"));
+    EXPECT_EQ(w->RTxtMsj->toPlainText(), QStringLiteral("linea 1\nlinea <2>"));
+    // RTF through the rich-text reader.
+    clic(w, "u-rtf");
+    EXPECT_EQ(w->RTxtMsj->toPlainText().trimmed(), QStringLiteral("Hola negrita"));
+    // No Status: by the body.
+    clic(w, "u-nulo");
+    EXPECT_TRUE(w->Wb1->isVisible());
+    EXPECT_TRUE(w->Wb1->toPlainText().contains(QStringLiteral("desde html")));
+    clic(w, "u-texto");
+    EXPECT_TRUE(w->RTxtMsj->isVisible());
+    EXPECT_EQ(w->RTxtMsj->toPlainText(), QStringLiteral("a < b y c > d"));
+    EXPECT_EQ(leidoPor("u-texto"), QStringLiteral("1/ana"));
+    EXPECT_TRUE(w->ExisteEnList(QStringLiteral("4")));
+    EXPECT_FALSE(w->ExisteEnList(QStringLiteral("99")));
+}
+
+TEST_F(LecturaTest, VerMailOriginalYElRegistroAbrenLaVentanaDelMensaje) {
+    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, Asunto, Mensaje, CuentaEmail, Tipo, Status, Leido) VALUES"
+                        " (3, 'orig', 'original', 'cuerpo', 'v@x', 'R', 'TXT', 1)"));
+    FrmHistorico* w = FrmHistorico::instancia();
+    w->LblTempMail->setText(QStringLiteral(" orig "));
+    w->LblVerMailOrg_Click();
+    ASSERT_TRUE(FrmWbCorreo::cargada());
+    EXPECT_EQ(FrmWbCorreo::instancia()->LblAsunto->text(), QStringLiteral("original"));
+    // A key that finds nothing shows the window as it was.
+    w->LblTempMail->setText(QStringLiteral("nada"));
+    w->LblVerMailOrg_Click();
+    EXPECT_EQ(FrmWbCorreo::instancia()->LblAsunto->text(), QStringLiteral("original"));
+    // Closing unloads it; the registry opens it again, empty.
+    FrmWbCorreo::instancia()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FrmWbCorreo::cargada());
+    Registro::reiniciar();
+    RegistrarMailbox();
+    QWidget* v = Registro::abrirVentana(QStringLiteral("FrmWbCorreo"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v, FrmWbCorreo::instancia());
+    EXPECT_EQ(v->findChild<QWidget*>(QStringLiteral("lblNoDisponible")), nullptr);
+    EXPECT_TRUE(FrmWbCorreo::instancia()->LblAsunto->text().isEmpty());
+    EXPECT_TRUE(FrmWbCorreo::instancia()->RTxtMsj->isVisible());
+    Registro::reiniciar();
+}
+
+}  // namespace

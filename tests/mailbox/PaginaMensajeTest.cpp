@@ -1,0 +1,246 @@
+// What a message page is made of: the page name, the style sheet, the attachments strip's
+// icons and listing, the format by Status, and the cleaning of a hostile body, checked by
+// rendering it against a listener on 127.0.0.1 that must see no request.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include "mailbox/AdjuntosMensaje.h"
+#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/PaginaMensaje.h"
+#include "mailbox/SaneadorHtml.h"
+#include "workstation/Clock.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+using PaginaMensaje::Formato;
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodoLoQueEscribeCrearTemp) {
+    const QByteArray hoja = PaginaMensaje::hojaEstilo();
+    const QList<QByteArray> lineas = hoja.split('\n');
+    ASSERT_EQ(lineas.size(), 34);  // 33 lines and the empty text after the last CR LF
+    EXPECT_TRUE(lineas.last().isEmpty());
+    for (int i = 0; i < 33; ++i) EXPECT_TRUE(lineas.at(i).endsWith('\r')) << i;
+    EXPECT_EQ(lineas.at(0), QByteArray("/* Rizazer ez Uvurovizire: style sheet */\r"));
+    // "á" and "ó" are single Windows-1252 bytes.
+    EXPECT_EQ(lineas.at(2), QByteArray("/* Background de p\xE1gina */\r"));
+    EXPECT_EQ(lineas.at(17), QByteArray(".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}\r"));
+    EXPECT_EQ(lineas.at(30), QByteArray("/* Barra de navegaci\xF3n */\r"));
+    EXPECT_EQ(lineas.at(32), QByteArray(".BotonDisabled {background-color:#CCCCFF; color:#000000;}\r"));
+    EXPECT_EQ(hoja.size(), 2292);
+
+    QTemporaryDir dir;
+    const QString carpetaOriginal = dir.filePath(QStringLiteral("UID1"));
+    struct Caso {
+        QTime hora;
+        const char* nombre;
+    };
+    const Caso casos[] = {{QTime(9, 50, 7), "CRM_9507.html"}, {QTime(14, 5, 6), "CRM_1456.html"},
+                          {QTime(1, 45, 6), "CRM_1456.html"}, {QTime(0, 0, 0), "CRM_000.html"}};
+    for (const Caso& c : casos) {
+        Clock::setFixed(QDateTime(QDate(2024, 6, 10), c.hora));
+        QString carpeta = carpetaOriginal;
+        // An old style sheet is replaced, not appended to.
+        QFile viejo(carpetaOriginal + QStringLiteral("/Style_VavoVUZU.css"));
+        if (viejo.open(QIODevice::WriteOnly)) viejo.write(QByteArray(5000, 'x'));
+        viejo.close();
+        const QString pagina = PaginaMensaje::CrearTemp(carpeta);
+        EXPECT_EQ(carpeta, carpetaOriginal + QLatin1Char('/'));
+        EXPECT_EQ(pagina, carpeta + QString::fromLatin1(c.nombre));
+        EXPECT_FALSE(QFileInfo::exists(pagina)) << "CrearTemp names the page; the caller writes it";
+        EXPECT_EQ(leer(carpeta + QStringLiteral("Style_VavoVUZU.css")), hoja);
+    }
+    Clock::setFixed(QDateTime());
+    // The page: the text and CR LF, Windows-1252 when it fits, else UTF-8 behind its mark.
+    const QString pagina = dir.filePath(QStringLiteral("p.html"));
+    ASSERT_TRUE(PaginaMensaje::escribirPagina(pagina, QStringLiteral("<p>cañón</p>")));
+    EXPECT_EQ(leer(pagina), QByteArray("<p>ca\xF1\xF3n</p>\r\n"));
+    ASSERT_TRUE(PaginaMensaje::escribirPagina(pagina, QStringLiteral("<p>\u20AC \u4E2D</p>")));
+    EXPECT_EQ(leer(pagina), QByteArray("\xEF\xBB\xBF<p>\xE2\x82\xAC \xE4\xB8\xAD</p>\r\n"));
+}
+
+TEST(PaginaMensajeTest, LaCarpetaDeUnMensajeNuncaSaleDeLaRaiz) {
+    struct Caso {
+        const char* uidl;
+        const char* carpeta;
+    };
+    const Caso casos[] = {{"cuenta-1-77", "/adj/cuenta-1-77/"}, {"", "/adj/"},        {"..", ""},
+                          {"../otra", ""},                      {"a/b", ""},          {"a\\..\\b", ""},
+                          {".", ""},                            {"..a", "/adj/..a/"}};
+    for (const Caso& c : casos) {
+        EXPECT_EQ(PaginaMensaje::carpetaMensaje(QStringLiteral("/adj"), QString::fromUtf8(c.uidl)),
+                  QString::fromUtf8(c.carpeta))
+            << c.uidl;
+    }
+    EXPECT_EQ(PaginaMensaje::carpetaMensaje(QString(), QStringLiteral("x")), QString());
+}
+
+TEST(PaginaMensajeTest, IconosPorExtensionYLaTiraSinPaginasNiHojas) {
+    struct Caso {
+        const char* extension;
+        int icono;
+        const char* sinPuntos;
+    };
+    const Caso casos[] = {{".doc", 1, "doc"},   {"DOCX", 1, "DOCX"},  {".rtf", 1, "rtf"},     {".xls", 2, "xls"},
+                          {".XLSX", 2, "XLSX"}, {".jpg", 3, "jpg"},   {".GIF", 3, "GIF"},     {"png", 3, "png"},
+                          {".bmp", 3, "bmp"},   {"pdf", 4, "pdf"},    {".PDF", 4, "PDF"},     {"P.D.F", 4, "PDF"},
+                          {".txt", 6, "txt"},   {".rar", 7, "rar"},   {"zip", 7, "zip"},      {"tar.gz", 5, "targz"},
+                          {".final.PDF", 5, "finalPDF"}, {"", 5, ""}, {".jpeg", 5, "jpeg"},   {".exe", 5, "exe"}};
+    for (const Caso& c : casos) {
+        QString ext = QString::fromUtf8(c.extension);
+        EXPECT_EQ(AdjuntosMensaje::ObtieneIcono(ext), c.icono) << c.extension;
+        EXPECT_EQ(ext, QString::fromUtf8(c.sinPuntos));
+    }
+    EXPECT_EQ(AdjuntosMensaje::extension(QStringLiteral("informe.final.PDF")), QStringLiteral(".final.PDF"));
+    EXPECT_EQ(AdjuntosMensaje::extension(QStringLiteral("LEAME")), QString());
+
+    QTemporaryDir dir;
+    const QString c = dir.path() + QLatin1Char('/');
+    for (const char* n : {"CRM_1500.html", "Style_VavoVUZU.css", "viejo.HTM", ".oculto.pdf", "foto.JPG", "LEAME",
+                          "informe.final.PDF", "a.html.pdf"}) {
+        QFile f(c + QString::fromUtf8(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QDir().mkdir(c + QStringLiteral("sub.pdf"));
+    // "a.html.pdf" reads as ".html.pdf", not a page: shown.
+    EXPECT_EQ(AdjuntosMensaje::listar(c), QStringList({"LEAME", "a.html.pdf", "foto.JPG", "informe.final.PDF"}));
+    EXPECT_TRUE(AdjuntosMensaje::listar(c + QStringLiteral("no-existe/")).isEmpty());
+    QTemporaryDir soloPaginas;
+    for (const char* n : {"CRM_1.html", "Style_VavoVUZU.css"}) {
+        QFile f(soloPaginas.path() + QLatin1Char('/') + QString::fromUtf8(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(AdjuntosMensaje::listar(soloPaginas.path()).isEmpty());
+}
+
+TEST(PaginaMensajeTest, ElFormatoSegunStatusYUnaFilaSinStatusSeMuestraPorSuCuerpo) {
+    struct Caso {
+        const char* status;
+        const char* cuerpo;
+        Formato previa;
+        Formato ventana;
+    };
+    const Caso casos[] = {
+        {"HTML", "texto", Formato::Html, Formato::Html},
+        {"html", "<p>x</p>", Formato::Html, Formato::Html},
+        {"TXT", "<p>x</p>", Formato::Texto, Formato::Texto},
+        {"Rtf", "{\\rtf1 x}", Formato::Rtf, Formato::Rtf},
+        {"NO_CONOCIDO", "<p>x</p>", Formato::SinCambio, Formato::Html},
+        {"OK", "hola", Formato::SinCambio, Formato::Texto},
+        {"", "<div>hola</div>", Formato::Html, Formato::Html},
+        {"  ", "<HTML><BODY>x", Formato::Html, Formato::Html},
+        {"", "a < b y c > d", Formato::Texto, Formato::Texto},
+        {"", " {\\rtf1\\ansi x}", Formato::Rtf, Formato::Rtf},
+        {nullptr, "hola\r\nchau", Formato::Texto, Formato::Texto},
+    };
+    for (const Caso& c : casos) {
+        const QString status = c.status ? QString::fromUtf8(c.status) : QString();
+        const QString cuerpo = QString::fromUtf8(c.cuerpo);
+        EXPECT_EQ(PaginaMensaje::formatoPrevia(status, cuerpo), c.previa) << c.status << " / " << c.cuerpo;
+        EXPECT_EQ(PaginaMensaje::formatoVentana(status, cuerpo), c.ventana) << c.status << " / " << c.cuerpo;
+    }
+    // Text is escaped, its lines kept; RTF is read, not shown as code.
+    const QString texto = PaginaMensaje::html(Formato::Texto, QStringLiteral("a <b>\r\nc & d"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("a &lt;b&gt;\nc &amp; d"))) << texto.toStdString();
+    QTextDocument d;
+    d.setHtml(PaginaMensaje::html(Formato::Rtf, QStringLiteral("{\\rtf1\\ansi Hola {\\b negrita}\\par}")));
+    EXPECT_EQ(d.toPlainText().trimmed(), QStringLiteral("Hola negrita"));
+}
+
+QString cuerpoHostil(quint16 puerto) {
+    QFile f(QStringLiteral(BUZON_TEST_DATA "/mail/cuerpo_hostil.html"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(f.readAll()).replace(QStringLiteral("PUERTO"), QString::number(puerto));
+}
+
+TEST(SaneadorHtmlTest, UnCuerpoHostilQuedaSinNadaQueCorraNiTraigaYConservaElTexto) {
+    const QString limpio = SaneadorHtml::sanear(cuerpoHostil(1));
+    const QString bajo = limpio.toLower();
+    for (const char* prohibido : {"<script", "<iframe", "<object", "<embed", "<svg", "<meta http-equiv=\"refresh",
+                                  "refresh", "<link", "<base", "onload", "onerror", "javascript", "127.0.0.1",
+                                  "@import", "url(", "<!--", "\\72"}) {
+        EXPECT_FALSE(bajo.contains(QString::fromUtf8(prohibido))) << prohibido << "\n" << limpio.toStdString();
+    }
+    // Non-ASCII letters come back as entities.
+    for (const char* queda : {"Hola <b>Ana</b>, &iquest;c&oacute;mo est&aacute;?", "p.saludo { color: red }", "color: blue", "celda",
+                              "href=\"https://www.ejemplo.com.ar/\"", ">js</a>", ">estilo</div>"}) {
+        EXPECT_TRUE(limpio.contains(QString::fromUtf8(queda))) << queda << "\n" << limpio.toStdString();
+    }
+    // What a local page may still use: its own pictures and inline images; links of every
+    // harmless kind, the local-file form included.
+    const QString propio = SaneadorHtml::sanear(QStringLiteral(
+        "<img src=\"cid:foto.png@01D\"><img src=\"foto.png\"><img src=\"data:image/png;base64,AAAA\">"
+        "<img src=\"data:text/html;base64,AAAA\"><a href=\"xþC:\\Docsþplanilla.xls\">l</a>"
+        "<a href=\"mailto:a@b\">m</a><a href=\"#arriba\">a</a><a href=\"data:text/html,x\">d</a>"));
+    for (const char* queda : {"src=\"cid:foto.png@01D\"", "src=\"foto.png\"", "src=\"data:image/png;base64,AAAA\"",
+                              "href=\"mailto:a@b\"", "href=\"#arriba\""}) {
+        EXPECT_TRUE(propio.contains(QString::fromUtf8(queda))) << queda << "\n" << propio.toStdString();
+    }
+    // The writer escapes a link's target; the window reads it back decoded.
+    EXPECT_TRUE(propio.contains(QStringLiteral("href=\"x%C3%BEC:%5CDocs%C3%BEplanilla.xls\""))) << propio.toStdString();
+    EXPECT_FALSE(propio.contains(QStringLiteral("text/html"))) << propio.toStdString();
+    // CSS escapes and comments cannot hide a fetch.
+    for (const char* css : {"background: u\\72l(http://x/a)", "background: ur/**/l(http://x/a)",
+                            "background:\\75\\72\\6c(http://x/a)", "x: expression(alert(1))", "@import 'http://x/a';",
+                            "behavior: url(x.htc)", "background-image: image-set('http://x/a' 1x)"}) {
+        const QString r = SaneadorHtml::sanearCss(QString::fromUtf8(css)).toLower();
+        EXPECT_FALSE(r.contains(QStringLiteral("http")) || r.contains(QStringLiteral("expression(")) ||
+                     r.contains(QStringLiteral("url(")))
+            << css << " -> " << r.toStdString();
+    }
+    EXPECT_FALSE(SaneadorHtml::sanearCss(QStringLiteral("a{} \\3c /style\\3e <script>")).contains(QLatin1Char('<')));
+}
+
+TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServidorDePrueba) {
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    // The listener does see a connection when one is made.
+    {
+        QTcpSocket prueba;
+        prueba.connectToHost(QHostAddress::LocalHost, servidor.serverPort());
+        ASSERT_TRUE(prueba.waitForConnected(5000));
+        ASSERT_TRUE(servidor.waitForNewConnection(5000));
+        delete servidor.nextPendingConnection();
+    }
+    const QString hostil = cuerpoHostil(servidor.serverPort());
+    QTemporaryDir carpeta;
+    for (const bool limpio : {true, false}) {
+        SCOPED_TRACE(limpio ? "limpio" : "sin limpiar: el navegador se niega igual");
+        NavegadorMensaje n;
+        n.setCarpeta(carpeta.path() + QLatin1Char('/'));
+        n.resize(800, 600);
+        n.setHtml(limpio ? PaginaMensaje::html(Formato::Html, hostil) : hostil);
+        n.show();
+        // Laid out and painted: every resource the page names has been asked for by now.
+        QImage imagen(n.size(), QImage::Format_ARGB32);
+        n.render(&imagen);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(n.toPlainText().contains(QString::fromUtf8("Hola Ana, ¿cómo está?")));
+        EXPECT_FALSE(servidor.hasPendingConnections());
+        EXPECT_FALSE(servidor.waitForNewConnection(0));
+        if (limpio) {
+            EXPECT_TRUE(n.rechazados().isEmpty()) << n.rechazados().join(QLatin1Char(' ')).toStdString();
+        } else {
+            EXPECT_FALSE(n.rechazados().isEmpty());
+        }
+    }
+}
+
+}  // namespace
