@@ -218,6 +218,7 @@ void KvDbGrid::construir() {
     cmdColumnas->setObjectName(QStringLiteral("cmdColumnas"));
     cmdColumnas->move(px(6795 + 200), px(150));
     cmdColumnas->hide();
+    connect(cmdColumnas, &QPushButton::clicked, this, [this] { cmdColumnas_Click(); });
 
     LblTotalReg = new QLabel(QStringLiteral("Total Reg: "), FrmComandos);
     LblTotalReg->setObjectName(QStringLiteral("LblTotalReg"));
@@ -267,6 +268,8 @@ void KvDbGrid::pintarCelda(bool resaltada) {
 }
 
 bool KvDbGrid::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == txtBuscar && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
+        focoBuscar(evento->type() == QEvent::FocusIn);
     const bool grilla = objeto == MSFlexGrid1 || objeto == MSFlexGrid1->viewport();
     const bool editor = objeto == txtEdit1;
     if (!grilla && !editor) return QWidget::eventFilter(objeto, evento);

@@ -180,6 +180,8 @@ public:
     void ImgOrdenDesc_Click();
     void ImgOrdenN_Click();
     void Toolbar1_ButtonClick(const QString& clave);
+    // The "Columnas" button: the column chooser, then the chosen columns stored and shown.
+    void cmdColumnas_Click();
     // The "Excel" button: the whole query (search included) into a workbook, opened afterwards.
     // `destino` empty: a new file in the private temporary folder.
     bool ExportarExcel(const QString& destino = QString());
@@ -230,6 +232,8 @@ private:
     void conectarNavegacion();
     void teclaGrilla(int codigo);
     bool esColumnaFecha(const QString& titulo) const;
+    // The search box shows where the typing goes: yellow while it has the focus.
+    void focoBuscar(bool entra);
 
     QString sql_;
     QString primaryKey_ = QStringLiteral("ID");

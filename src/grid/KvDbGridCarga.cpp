@@ -115,8 +115,9 @@ void KvDbGrid::CargarCampos() {
                 CboFiltroCampo->addItems(listas.busqueda);
                 return;
             }
-            // A chosen date column is read through CONVERT: its name is the one inside it.
-            static const QRegularExpression convertida(QStringLiteral(R"(CONVERT\(NVARCHAR,\[([^\]]+)\],)"),
+            // A chosen date column is read through CONVERT: its name is the one inside it (the
+            // commas of the list may already be "|").
+            static const QRegularExpression convertida(QStringLiteral(R"(CONVERT\(NVARCHAR[,|]\[([^\]]+)\][,|])"),
                                                        QRegularExpression::CaseInsensitiveOption);
             for (auto it = convertida.globalMatch(camposSel_); it.hasNext();) ColumnasFecha << it.next().captured(1);
             // The search columns of a choice: the chosen ones, without the key that ends it.

@@ -67,6 +67,7 @@ void KvDbGrid::conectarNavegacion() {
         p.setColor(QPalette::Text, pista ? colorVb(2) : QColor(Qt::black));
         txtBuscar->setPalette(p);
     });
+    txtBuscar->installEventFilter(this);
     connect(txtBuscar, &QLineEdit::returnPressed, this, [this] {
         saltando([&] { BuscarTexto(); });
         MSFlexGrid1->setFocus();
@@ -151,6 +152,18 @@ void KvDbGrid::CboRegistros_Enter() {
         CargarPaginas();
         MSFlexGrid1->setFocus();
     });
+}
+
+void KvDbGrid::focoBuscar(bool entra) {
+    QPalette p = txtBuscar->palette();
+    if (entra) {
+        if (txtBuscar->text().compare(kPista, CI) == 0) txtBuscar->clear();
+        p.setColor(QPalette::Base, colorVb(0xFFFF));
+        p.setColor(QPalette::Text, QColor(Qt::black));
+    } else {
+        p.setColor(QPalette::Base, colorVb(0xFFFFFF));
+    }
+    txtBuscar->setPalette(p);
 }
 
 bool KvDbGrid::esColumnaFecha(const QString& titulo) const {

@@ -143,6 +143,28 @@ TEST_F(NavegacionTest, FechaInvalidaAvisaYNoCambiaNada) {
     EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 1), "5");
 }
 
+TEST_F(NavegacionTest, ElBuscadorSeTineMientrasTieneElFoco) {
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    QLineEdit* b = grid->txtBuscar;
+    ASSERT_EQ(b->text(), "Ingrese el texto a buscar...");
+    QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_TRUE(b->hasFocus());
+    // The hint goes away; the box turns yellow with black text.
+    EXPECT_EQ(b->text(), "");
+    EXPECT_EQ(b->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_EQ(b->palette().color(QPalette::Text), QColor(Qt::black));
+    QTest::keyClicks(b, QStringLiteral("Cliente"));
+    QTest::mouseClick(grid->MsFlexGrid->viewport(), Qt::LeftButton);
+    ASSERT_FALSE(b->hasFocus());
+    EXPECT_EQ(b->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(b->text(), "Cliente");
+    // A typed text stays when the box gets the focus again.
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(b->text(), "Cliente");
+    EXPECT_EQ(b->palette().color(QPalette::Base), QColor(255, 255, 0));
+}
+
 TEST(LimpiarSqlPlanillaTest, SaltosYBlancos) {
     const std::pair<const char*, const char*> casos[] = {
         {"SELECT *\nFROM T", "SELECT * FROM T"},

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -33,6 +34,32 @@ QDateTime fechaDeTexto(const QString& t) {
     if (m.capturedLength(7)) h = QTime(m.captured(7).toInt(), m.captured(8).toInt(), m.captured(9).toInt());
     if (!h.isValid()) return {};
     return QDateTime(d, h);
+}
+
+// Cheap tests that spare the costly readings of most cells. CommonTools::ToCurrency gives 0 for a
+// text holding anything but digits, points, commas, a sign and blanks; a date starts with a digit.
+bool podriaSerNumero(const QString& t) {
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!(c.isDigit() || u == u'.' || u == u',' || u == u'+' || u == u'-' || c.isSpace())) return false;
+    }
+    return true;
+}
+bool podriaSerFecha(const QString& t) {
+    for (const QChar c : t) {
+        if (!c.isSpace()) return c.isDigit();
+    }
+    return false;
+}
+
+// A number the field holds as a number whose text surely reads back as a non-zero amount (four
+// decimals, within what CommonTools::ToCurrency can hold): written without going through text.
+bool montoSeguro(const QVariant& v, double& n) {
+    const int id = v.typeId();
+    if (id != QMetaType::Double && id != QMetaType::LongLong) return false;
+    n = v.toDouble();
+    const double a = std::fabs(n);
+    return a >= 0.0001 && a < 1e14;
 }
 
 struct Columna {
@@ -92,6 +119,8 @@ ResultadoExportacion ExportarConsulta(DataAccess& db, const OpcionesExportacion&
             estilos[k][s] = libro.Estilo(f);
         }
     std::vector<bool> conFecha(columnas.size() + 1, false);
+    // The number format each column last took from a date (-1 none yet).
+    std::vector<int> formatoFecha(columnas.size() + 1, -1);
     while (!rs.Eof()) {
         if (o.progreso && o.progreso(hechos, total)) return ResultadoExportacion::Cancelada;
         const int destino = fila + 1;
@@ -106,8 +135,15 @@ ResultadoExportacion ExportarConsulta(DataAccess& db, const OpcionesExportacion&
                 continue;
             }
             const bool esFecha = DataAccess::IsDateType(tipo);
+            if (tipo == Ado::adInteger || numerico) {
+                double n = 0;
+                if (montoSeguro(campo.Value(), n)) {
+                    libro.Numero(destino, c.hoja, n, estilos[tipo == Ado::adInteger ? kNada : kMonto][s]);
+                    continue;
+                }
+            }
             const QString t = esFecha ? QString() : campo.Text();
-            if (!esFecha && CommonTools::ToCurrency(t) != 0) {
+            if (!esFecha && podriaSerNumero(t) && CommonTools::ToCurrency(t) != 0) {
                 if (tipo == Ado::adInteger)
                     libro.Numero(destino, c.hoja, campo.Number(), estilos[kNada][s]);
                 else if (numerico)
@@ -116,7 +152,7 @@ ResultadoExportacion ExportarConsulta(DataAccess& db, const OpcionesExportacion&
                     libro.Texto(destino, c.hoja, t, estilos[kTexto][s]);
                 continue;
             }
-            const QDateTime fecha = esFecha ? campo.Date() : fechaDeTexto(t.trimmed());
+            const QDateTime fecha = esFecha ? campo.Date() : podriaSerFecha(t) ? fechaDeTexto(t.trimmed()) : QDateTime();
             if (fecha.isValid()) {
                 // A date-time with a time of day reads with ":"; midnight reads as the date alone.
                 const bool conHora = esFecha ? fecha.time() != QTime(0, 0) : t.contains(u':');
@@ -126,7 +162,11 @@ ResultadoExportacion ExportarConsulta(DataAccess& db, const OpcionesExportacion&
                 else
                     libro.Fecha(destino, c.hoja, QDateTime(fecha.date(), QTime(0, 0)), estilos[kFecha][s]);
                 // The column takes the format of the last date written in it.
-                libro.FormatoColumna(c.hoja, numeros[hora ? kHora : kFecha]);
+                const int formato = hora ? kHora : kFecha;
+                if (formatoFecha[size_t(c.hoja)] != formato) {
+                    formatoFecha[size_t(c.hoja)] = formato;
+                    libro.FormatoColumna(c.hoja, numeros[formato]);
+                }
                 if (!conFecha[size_t(c.hoja)]) {
                     conFecha[size_t(c.hoja)] = true;
                     libro.AjustarColumnas();

@@ -164,23 +164,42 @@ inline int formatIso(const DateTime& d, char* buf, std::size_t size) {
 
 // CONVERT's character styles for dates. Returns the length written, or -1 for a style SQL
 // Server does not have for dates (the caller reports it). Buffer of at least 32.
+// Two two-digit fields and a four-digit year joined by `sep`, as "%02d%c%02d%c%04d" writes
+// them, digit by digit: a page of the grid converts every one of its dates through here.
+inline int twoTwoFour(int a, int b, int year, char sep, char* buf, std::size_t size) {
+    if (size < 11 || a < 0 || a > 99 || b < 0 || b > 99 || year < 0 || year > 9999)
+        return std::snprintf(buf, size, "%02d%c%02d%c%04d", a, sep, b, sep, year);
+    buf[0] = static_cast<char>('0' + a / 10);
+    buf[1] = static_cast<char>('0' + a % 10);
+    buf[2] = sep;
+    buf[3] = static_cast<char>('0' + b / 10);
+    buf[4] = static_cast<char>('0' + b % 10);
+    buf[5] = sep;
+    buf[6] = static_cast<char>('0' + year / 1000);
+    buf[7] = static_cast<char>('0' + year / 100 % 10);
+    buf[8] = static_cast<char>('0' + year / 10 % 10);
+    buf[9] = static_cast<char>('0' + year % 10);
+    buf[10] = '\0';
+    return 10;
+}
+
 inline int formatStyle(const DateTime& d, int style, char* buf, std::size_t size) {
     const int yy = d.year % 100;
     switch (style) {
     case 1: return std::snprintf(buf, size, "%02d/%02d/%02d", d.month, d.day, yy);
-    case 101: return std::snprintf(buf, size, "%02d/%02d/%04d", d.month, d.day, d.year);
+    case 101: return twoTwoFour(d.month, d.day, d.year, '/', buf, size);
     case 2: return std::snprintf(buf, size, "%02d.%02d.%02d", yy, d.month, d.day);
     case 102: return std::snprintf(buf, size, "%04d.%02d.%02d", d.year, d.month, d.day);
     case 3: return std::snprintf(buf, size, "%02d/%02d/%02d", d.day, d.month, yy);
-    case 103: return std::snprintf(buf, size, "%02d/%02d/%04d", d.day, d.month, d.year);
+    case 103: return twoTwoFour(d.day, d.month, d.year, '/', buf, size);
     case 4: return std::snprintf(buf, size, "%02d.%02d.%02d", d.day, d.month, yy);
-    case 104: return std::snprintf(buf, size, "%02d.%02d.%04d", d.day, d.month, d.year);
+    case 104: return twoTwoFour(d.day, d.month, d.year, '.', buf, size);
     case 5: return std::snprintf(buf, size, "%02d-%02d-%02d", d.day, d.month, yy);
-    case 105: return std::snprintf(buf, size, "%02d-%02d-%04d", d.day, d.month, d.year);
+    case 105: return twoTwoFour(d.day, d.month, d.year, '-', buf, size);
     case 8:
     case 108: return std::snprintf(buf, size, "%02d:%02d:%02d", d.hour, d.minute, d.second);
     case 10: return std::snprintf(buf, size, "%02d-%02d-%02d", d.month, d.day, yy);
-    case 110: return std::snprintf(buf, size, "%02d-%02d-%04d", d.month, d.day, d.year);
+    case 110: return twoTwoFour(d.month, d.day, d.year, '-', buf, size);
     case 11: return std::snprintf(buf, size, "%02d/%02d/%02d", yy, d.month, d.day);
     case 111: return std::snprintf(buf, size, "%04d/%02d/%02d", d.year, d.month, d.day);
     case 12: return std::snprintf(buf, size, "%02d%02d%02d", yy, d.month, d.day);

@@ -14,6 +14,7 @@ SQLITE_EXTENSION_INIT3
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -332,9 +333,24 @@ struct TargetType {
     long long minimum = 0, maximum = 0;
     int precision = 18, scale = 0;
     std::string name;
+    // For the decimal kinds, worked out once: 10^scale, 10^(precision - scale), 10^precision.
+    double factor = 1, limit = 0, wholeLimit = 0;
 };
 
+bool parseTargetTypeText(std::string_view text, TargetType& t);
+
+// The target of a CONVERT as its text gives it, with the powers of ten of a decimal ready.
 bool parseTargetType(std::string_view text, TargetType& t) {
+    if (!parseTargetTypeText(text, t)) return false;
+    if (t.kind == TargetType::Decimal) {
+        t.factor = std::pow(10.0, t.scale);
+        t.limit = std::pow(10.0, t.precision - t.scale);
+        t.wholeLimit = std::pow(10.0, t.precision);
+    }
+    return true;
+}
+
+bool parseTargetTypeText(std::string_view text, TargetType& t) {
     text = trimBlanks(text);
     std::size_t i = 0;
     while (i < text.size() && text[i] != '(' && text[i] != ' ') {
@@ -444,9 +460,12 @@ bool parseWhole(std::string_view s, long long& out) {
 
 // Half away from zero at `scale` decimals. The product is read back at 15 significant digits
 // first, so 2.675 (stored as 2.67499999...) rounds as the decimal it stands for.
-double roundDecimal(double x, int scale) {
-    const double factor = std::pow(10.0, scale);
+double roundDecimal(double x, double factor) {
     double y = x * factor;
+    // Already within a hair of a whole number (an amount stored with its cents): reading it back
+    // at 15 digits cannot move it past a half, so the round trip through text is skipped.
+    const double whole = std::round(y);
+    if (std::fabs(y - whole) <= 1e-9 && std::fabs(y) < 1e13) return whole / factor;
     char buf[64];
     const auto w = std::to_chars(buf, buf + sizeof buf, y, std::chars_format::general, 15);
     std::from_chars(buf, w.ptr, y);
@@ -477,6 +496,7 @@ void convertToText(sqlite3_context* ctx, const TargetType& t, sqlite3_value* v, 
     if (t.length < 0) return resultText(ctx, s);
     // SQL Server cuts to the declared length (30 when none is given) without an error.
     const std::size_t cut = byteOffset(s, t.length);
+    if (t.kind == TargetType::Text) return resultText(ctx, s.substr(0, cut));
     std::string out(s.substr(0, cut));
     if (t.kind == TargetType::FixedText) {
         const auto have = static_cast<long long>(charCount(out));
@@ -534,28 +554,37 @@ void convertToNumber(sqlite3_context* ctx, const TargetType& t, sqlite3_value* v
     if (t.kind == TargetType::Float) return sqlite3_result_double(ctx, value);
     if (sqlite3_value_type(v) == SQLITE_INTEGER && t.scale == 0) {
         const long long whole = sqlite3_value_int64(v);
-        if (t.precision < 19 && std::fabs(static_cast<double>(whole)) >= std::pow(10.0, t.precision))
+        if (t.precision < 19 && std::fabs(static_cast<double>(whole)) >= t.wholeLimit)
             return conversionError(ctx, "Arithmetic overflow error converting int to data type numeric.");
         return sqlite3_result_int64(ctx, whole);
     }
-    const double rounded = roundDecimal(value, t.scale);
-    if (!std::isfinite(rounded) || std::fabs(rounded) >= std::pow(10.0, t.precision - t.scale))
+    const double rounded = roundDecimal(value, t.factor);
+    if (!std::isfinite(rounded) || std::fabs(rounded) >= t.limit)
         return conversionError(ctx, "Arithmetic overflow error converting numeric to data type numeric.");
     if (t.scale == 0 && std::fabs(rounded) < 9e15) return sqlite3_result_int64(ctx, static_cast<long long>(rounded));
     sqlite3_result_double(ctx, rounded);
 }
 
-// CONVERT('type', value[, style]): the rewrite of the statement quotes the type.
+void deleteTargetType(void* p) { delete static_cast<TargetType*>(p); }
+
+// CONVERT('type', value[, style]): the rewrite of the statement quotes the type. The type is a
+// constant of the statement: it is read once and kept with the statement for its next rows.
 void convertFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::string typeScratch;
-    TargetType t;
-    if (!parseTargetType(textOf(argv[0], typeScratch), t)) {
-        std::string message = "Type ";
-        message.append(textOf(argv[0], typeScratch));
-        message.append(" is not a defined system type.");
-        sqlite3_result_error(ctx, message.c_str(), -1);
-        return;
+    TargetType parsed;
+    const auto* kept = static_cast<const TargetType*>(sqlite3_get_auxdata(ctx, 0));
+    if (!kept) {
+        std::string typeScratch;
+        if (!parseTargetType(textOf(argv[0], typeScratch), parsed)) {
+            std::string message = "Type ";
+            message.append(textOf(argv[0], typeScratch));
+            message.append(" is not a defined system type.");
+            sqlite3_result_error(ctx, message.c_str(), -1);
+            return;
+        }
+        // SQLite may drop the copy at once (a type that is no constant): this call uses its own.
+        if (auto* copy = new (std::nothrow) TargetType(parsed)) sqlite3_set_auxdata(ctx, 0, copy, deleteTargetType);
     }
+    const TargetType& t = kept ? *kept : parsed;
     sqlite3_value* v = argv[1];
     if (sqlite3_value_type(v) == SQLITE_NULL) return;
     const int style = (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) ? sqlite3_value_int(argv[2]) : 0;

@@ -1,0 +1,124 @@
+// The data grid's search over all pages against a plain bound query through SQLite's C API, in
+// the same run: 100,000 rows at 2,000 a page, a text typed into the search box and Enter. The
+// grid's side is the whole search: the condition built, the one count over the query and the
+// first page loaded into the grid. The reference counts the same rows with a bound LIKE and
+// reads the first 2,000 of them as text. Rounds alternate the two sides; the line prints the
+// ratio of the fastest rounds and the median of the rounds' ratios.
+// Run by hand: build/bench/grid_buscar [rounds]
+#include <sqlite3.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/SqlServerDialect.h"
+#include "grid/KvDbGrid.h"
+#include "workstation/Locale.h"
+
+#include "BenchSupport.h"
+
+namespace {
+
+constexpr int kFilas = 100000;
+constexpr int kPagina = 2000;
+
+// COUNT of the matching rows and their first page, both with the pattern bound.
+double plainSearch(sqlite3* db, const QByteArray& patron, qint64& total, qint64& checksum) {
+    return elapsedMs([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM MOVS WHERE Nombre LIKE ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, patron.constData(), static_cast<int>(patron.size()), SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) total = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "SELECT ID, Nombre, Importe, Fecha FROM MOVS WHERE Nombre LIKE ? ORDER BY ID LIMIT ?", -1,
+                           &st, nullptr);
+        sqlite3_bind_text(st, 1, patron.constData(), static_cast<int>(patron.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, kPagina);
+        std::vector<std::vector<QString>> celdas;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<QString> fila(5);
+            for (int c = 0; c < 4; ++c)
+                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            celdas.push_back(std::move(fila));
+        }
+        sqlite3_finalize(st);
+        checksum += static_cast<qint64>(celdas.size());
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir datos;
+    qputenv("BUZON_DATOS", datos.path().toUtf8());
+    QApplication app(argc, argv);
+    ProgramLocale::apply();
+    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+
+    DataAccess& principal = Sesion::instance().ConexionPrincipal();
+    principal.Database = QStringLiteral("bench_buscar");
+    principal.User = QStringLiteral("bench");
+    if (!principal.Connect()) {
+        std::fprintf(stderr, "no se pudo abrir la base\n");
+        return 1;
+    }
+    {
+        principal.Run(
+            QStringLiteral("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, Nombre NVARCHAR(50) COLLATE SQLSERVER, "
+                           "Importe DECIMAL(14,2), Fecha DATETIME)"));
+        Transaction guard(principal);
+        for (int i = 1; i <= kFilas; ++i)
+            principal.Run(QStringLiteral("INSERT INTO MOVS VALUES (?, ?, ?, ?)"),
+                          {i, QStringLiteral("Cliente %1").arg(i), i * 1.25,
+                           QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 30))});
+        guard.commit();
+    }
+
+    sqlite3* plain = nullptr;
+    sqlite3_open_v2(DataAccess::embeddedPath(principal.Database).toUtf8().constData(), &plain,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqlServerDialect::registerOn(plain);
+
+    KvDbGrid grid;
+    grid.InitProperties();
+    grid.pColorIntercalado = true;
+    grid.setSql(QStringLiteral("SELECT ID, Nombre, Importe, Fecha FROM MOVS"));
+    grid.setPageSize(kPagina);
+    grid.LoadKvDBGrid();
+
+    // "9" is in about a third of the names: the count and a full first page both matter.
+    const QString texto = QStringLiteral("9");
+    const QByteArray patron = QByteArray("%") + texto.toUtf8() + "%";
+    qint64 checksum = 0;
+    std::vector<double> grilla, referencia, cocientes;
+    qint64 esperado = 0;
+    for (int r = 0; r < rondas; ++r) {
+        grid.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        grid.CboFiltroCampo->setCurrentText(QStringLiteral("Nombre"));
+        grid.txtBuscar->setText(texto);
+        const double g = elapsedMs([&] { QTest::keyClick(grid.txtBuscar, Qt::Key_Return); });
+        const double p = plainSearch(plain, patron, esperado, checksum);
+        grilla.push_back(g);
+        referencia.push_back(p);
+        cocientes.push_back(g / p);
+    }
+    const bool bien = grid.TotalRegistros == esperado && grid.MsFlexGrid->Rows() == kPagina + 1;
+    const double a = *std::min_element(grilla.begin(), grilla.end());
+    const double b = *std::min_element(referencia.begin(), referencia.end());
+    std::printf("grid_buscar: %d filas, \"%s\" en Nombre: %lld coinciden (grilla %lld)%s\n", kFilas,
+                texto.toUtf8().constData(), static_cast<long long>(esperado),
+                static_cast<long long>(grid.TotalRegistros), bien ? "" : "  RESULTADO EQUIVOCADO");
+    std::printf("  busqueda en todas las paginas: grilla %.2f ms, consulta plana %.2f ms, cociente %.2fx (mediana %.2fx)\n",
+                a, b, a / b, median(cocientes));
+    std::printf("  (checksum %lld)\n", static_cast<long long>(checksum));
+    sqlite3_close(plain);
+    return bien ? 0 : 1;
+}
