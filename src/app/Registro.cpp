@@ -9,6 +9,7 @@
 #include "mailbox/RegistroMailbox.h"
 #include "reports/RegistroReports.h"
 #include "util/RegistroUtil.h"
+#include "workorders/RegistroWorkorders.h"
 
 QString VentanaInicial() {
     const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
@@ -19,6 +20,7 @@ void RegistrarSubsistemas() {
     Registro::registrar(Registro::DialogoAcceso{MostrarDialogoAcceso});
     RegistrarMailSend();
     RegistrarMailbox();
+    RegistrarWorkorders();
     RegistrarUtil();
     RegistrarReports();
     RegistrarConsultas();

@@ -19,6 +19,7 @@ struct Ranuras {
     VentanaImagen ventanaImagen;
     VistaPrevia vistaPrevia;
     BusquedaLike busquedaLike;
+    Responde responde;
 };
 
 Ranuras& ranuras() {
@@ -65,6 +66,7 @@ void registrar(Aviso slot) { ranuras().aviso = std::move(slot); }
 void registrar(VentanaImagen slot) { ranuras().ventanaImagen = std::move(slot); }
 void registrar(VistaPrevia slot) { ranuras().vistaPrevia = std::move(slot); }
 void registrar(BusquedaLike slot) { ranuras().busquedaLike = std::move(slot); }
+void registrar(Responde slot) { ranuras().responde = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -95,5 +97,6 @@ const Aviso& aviso() { return ranuras().aviso; }
 const VentanaImagen& ventanaImagen() { return ranuras().ventanaImagen; }
 const VistaPrevia& vistaPrevia() { return ranuras().vistaPrevia; }
 const BusquedaLike& busquedaLike() { return ranuras().busquedaLike; }
+const Responde& responde() { return ranuras().responde; }
 
 }  // namespace Registro

@@ -79,6 +79,13 @@ struct BusquedaLike {
     std::function<QString(const QString& tabla, QString& textoBuscado, const QString& condicion)> buscar;
 };
 
+// The composer's reply to a stored message (the mailbox's `Responde`): opens the reply to the
+// message `uidl` modal and returns when it is closed; with `generaFinTk` its body is the
+// ticket-finished page of work order `ot`.
+struct Responde {
+    std::function<void(const QString& uidl, bool generaFinTk, const QString& ot)> responder;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -89,6 +96,7 @@ void registrar(Aviso slot);
 void registrar(VentanaImagen slot);
 void registrar(VistaPrevia slot);
 void registrar(BusquedaLike slot);
+void registrar(Responde slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -111,5 +119,6 @@ const Aviso& aviso();
 const VentanaImagen& ventanaImagen();
 const VistaPrevia& vistaPrevia();
 const BusquedaLike& busquedaLike();
+const Responde& responde();
 
 }  // namespace Registro
