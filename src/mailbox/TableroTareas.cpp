@@ -1,6 +1,7 @@
 #include "mailbox/TableroTareas.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
@@ -194,7 +195,6 @@ void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const Q
         [&] { cn.OpenRecordset(kSelectTablero + filtro, rs, 0, 1, valores); },
     });
     const QDate hoy = Clock::now().date();
-    const QList<QTreeWidgetItem*> sinFilas;
     QList<QTreeWidgetItem*> filas;
     int numero = 0;
     while (abierto == StepsOutcome::Completed && rs.isOpen() && !rs.Eof()) {
@@ -416,9 +416,9 @@ void TableroTareas::LstOT_ItemCheck(FrmHistorico& w) {
         finalizar(id, OT, cuenta);
     } catch (const BuzonError& e) {
         // The row stays ticked: the next tick event tries it again.
-        const QString texto = descripcion(e);
-        Dialogs::MsgBox(texto, Dialogs::OKOnly);
-        mostrarProceso(w, texto);
+        const QString mensaje = descripcion(e);
+        Dialogs::MsgBox(mensaje, Dialogs::OKOnly);
+        mostrarProceso(w, mensaje);
         return;
     }
     mostrarProceso(w, QStringLiteral("Finalizada Correctamente!"));

@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include <Qt>
+#include <qnamespace.h>
 #include <functional>
 
 class FrmHistorico;

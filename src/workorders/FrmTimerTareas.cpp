@@ -56,7 +56,7 @@ constexpr DefinicionCampo kCampos[FrmTimerTareas::Campos] = {
     {"IdTecnico2", "v_ta_tecnicos", 4},
 };
 
-QString texto(Recordset& rs, const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); }
+QString campoDe(Recordset& rs, const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); }
 
 // A number text written with at least `digitos` digits ("1" gives "0001"); a blank stays blank
 // and any other text is left as typed.
@@ -218,7 +218,7 @@ void FrmTimerTareas::construir() {
 }
 
 void FrmTimerTareas::Form_Load() {
-    if (!ConexionPrincipal().Connected()) IniciarAplicacion(false, QString(), nullptr, 3);
+    if (!ConexionPrincipal().Connected()) (void)IniciarAplicacion(false, QString(), nullptr, 3);
     CargaTecnicos();
     Inicializa();
 }
@@ -237,8 +237,8 @@ void FrmTimerTareas::CargaTecnicos() {
     while (!rs.Eof()) {
         QCoreApplication::processEvents();
         if (!pasos.step([&] {
-                cboUsuarios->addItem(texto(rs, "IdTecnico").trimmed() + QStringLiteral(" - ") +
-                                     texto(rs, "Nombre").trimmed());
+                cboUsuarios->addItem(campoDe(rs, "IdTecnico").trimmed() + QStringLiteral(" - ") +
+                                     campoDe(rs, "Nombre").trimmed());
             }))
             break;
         rs.MoveNext();
@@ -295,7 +295,7 @@ QString FrmTimerTareas::UltimoEvento() {
         QStringLiteral("Select max(numero) as ultimo from mv_agendanovedades with(nolock) where unegocio = ?"), rs, 0,
         1, {Sesion::instance().UnidadNegocio});
     if (rs.Eof()) return QStringLiteral("0");
-    const double ultimo = CommonTools::ToCurrency(texto(rs, "ultimo"));
+    const double ultimo = CommonTools::ToCurrency(campoDe(rs, "ultimo"));
     rs.Close();
     return QString::number(static_cast<qint64>(ultimo) + 1);
 }
@@ -311,7 +311,7 @@ void FrmTimerTareas::Toolbar1_ButtonClick(const QString& clave) {
         Guardar();
     } else if (igual(clave, "Salir")) {
         FrmHistoricoEstado::instance().eOT.clear();
-        descargar();
+        descargarVentana();
     }
 }
 
@@ -356,10 +356,10 @@ void FrmTimerTareas::Guardar() {
         if (isVisible()) return;
     }
     Limpiar();
-    descargar();
+    descargarVentana();
 }
 
-void FrmTimerTareas::descargar() {
+void FrmTimerTareas::descargarVentana() {
     if (cargada() && instancia() == this) VentanaUnica<FrmTimerTareas>::descargar();
 }
 
@@ -368,7 +368,7 @@ void FrmTimerTareas::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) liberar(this);
 }
 
-void FrmTimerTareas::reject() { descargar(); }
+void FrmTimerTareas::reject() { descargarVentana(); }
 
 void FrmTimerTareas::rechazar(QWidget* Texto, const QString& mensaje) {
     hayErrorTarea_ = true;
@@ -395,7 +395,7 @@ void FrmTimerTareas::CampoValida(QWidget* Texto) {
             rechazar(Texto, QStringLiteral("El técnico informado es inexistente!!!"));
             return;
         }
-        etiqueta->setText(texto(rs, "Nombre"));
+        etiqueta->setText(campoDe(rs, "Nombre"));
     } else if (igual(dataField, "Fecha")) {
         if (codigo.trimmed().isEmpty())
             rechazar(Texto, QStringLiteral("Debe ingresar una fecha!!!"));
@@ -414,7 +414,7 @@ void FrmTimerTareas::CampoValida(QWidget* Texto) {
             rechazar(Texto, QStringLiteral("La cuenta ingresada es inexistente."));
             return;
         }
-        LblCuenta->setText(texto(rs, "Descripcion"));
+        LblCuenta->setText(campoDe(rs, "Descripcion"));
         TextBox::setText(Texto, cuenta);
         rs.Close();
         QWidget* mant = caja("CodigoMant");
@@ -436,7 +436,7 @@ void FrmTimerTareas::CampoValida(QWidget* Texto) {
             rechazar(Texto, QStringLiteral("La tarea ingresada es inexistente."));
             return;
         }
-        TxtDescTarea->setText(texto(rs, "Descripcion"));
+        TxtDescTarea->setText(campoDe(rs, "Descripcion"));
         rs.Close();
     } else if (igual(dataField, "CodigoEstado")) {
         if (codigo.trimmed().isEmpty()) {
@@ -450,7 +450,7 @@ void FrmTimerTareas::CampoValida(QWidget* Texto) {
             rechazar(Texto, QStringLiteral("El codigo de estado ingresado es inexistente."));
             return;
         }
-        lblEstado->setText(texto(rs, "Descripcion"));
+        lblEstado->setText(campoDe(rs, "Descripcion"));
     } else if (igual(dataField, "IDCOMPLEMENTO")) {
         if (codigo.trimmed().isEmpty()) TextBox::setText(Texto, QStringLiteral("0"));
     } else if (igual(dataField, "SUCURSAL")) {
@@ -485,8 +485,8 @@ void FrmTimerTareas::CampoValida(QWidget* Texto) {
                             QStringLiteral("Aviso al operador"));
         if (validandoTodo_) return;
         if (cuenta && TextBox::text(cuenta).isEmpty()) {
-            TextBox::setText(cuenta, texto(rs, "Cuenta").trimmed());
-            LblCuenta->setText(texto(rs, "Nombre").trimmed());
+            TextBox::setText(cuenta, campoDe(rs, "Cuenta").trimmed());
+            LblCuenta->setText(campoDe(rs, "Nombre").trimmed());
         }
         // Nothing assigns the active technician: an empty one must not wipe the field.
         const QString activo = estado().tTecnicoActivo.trimmed();
@@ -507,7 +507,7 @@ void FrmTimerTareas::CampoValida(QWidget* Texto) {
             rechazar(Texto, QStringLiteral("El codigo de mantenimiento ingresado es inexistente."));
             return;
         }
-        const QString suya = texto(rs, "Cuenta");
+        const QString suya = campoDe(rs, "Cuenta");
         QWidget* cuenta = caja("Cuenta");
         if ((cuenta ? TextBox::text(cuenta) : QString()).compare(suya, Qt::CaseInsensitive) != 0)
             rechazar(Texto, QStringLiteral("El codigo de cliente asociado (") + suya +
@@ -593,7 +593,7 @@ void FrmTimerTareas::Form_KeyDown(int* tecla) {
             break;
         case Qt::Key_Escape:
             *tecla = 0;
-            descargar();
+            descargarVentana();
             break;
         default: break;
     }

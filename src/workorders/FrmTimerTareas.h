@@ -89,7 +89,7 @@ private:
     void CargaTecnicos();
     void Inicializa();
     void Guardar();
-    void descargar();
+    void descargarVentana();
     void TxtFields_GotFocus(int indice);
     void TxtFields_KeyDown(int indice, int* tecla, Qt::KeyboardModifiers modificadores);
     void TxtFields_KeyPress(int indice, QChar* caracter);

@@ -13,6 +13,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
+#include "fields/TextBoxArray.h"
 #include "mailbox/TableroTareas.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/ObtenerEstadoTarea.h"

@@ -2,6 +2,7 @@
 // it, on the task board's database.
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "TableroTest.h"
 #include "fields/TextBoxArray.h"
@@ -162,6 +163,17 @@ TEST_F(FrmTimerTareasTest, SinMostrarUnCampoRechazadoLimpiaYCierraSinGrabar) {
     EXPECT_EQ(answers.last().text, QStringLiteral("La cuenta ingresada es inexistente."));
     EXPECT_FALSE(F::cargada());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE DESCRIPCION = 'No se guarda'"), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmTimerTareasTest, UltimoEventoNumeraLasNovedadesDeLaUnidad) {
+    F* t = F::instancia();
+    EXPECT_EQ(t->UltimoEvento(), QStringLiteral("1"));
+    seed(QStringLiteral("INSERT INTO mv_agendanovedades (UNEGOCIO, NUMERO) VALUES ('   1', 4), ('   1', 2), ('   2', 9)"));
+    EXPECT_EQ(t->UltimoEvento(), QStringLiteral("5"));
 }
 
 }  // namespace

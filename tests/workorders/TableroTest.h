@@ -10,7 +10,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "commontools/NumberText.h"
+#include "core/Fechas.h"
 #include "core/Registro.h"
+#include "dataaccess/Recordset.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "lookup/LookupWindow.h"
