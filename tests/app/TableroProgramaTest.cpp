@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +67,7 @@ TEST_F(TableroProgramaTest, ElBuzonListaLasTareasDelTecnicoYElDobleClicAbreLaTar
     ASSERT_EQ(primera, QStringLiteral("FrmHistorico"));
     auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(primera));
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_FALSE(w->divisionHorizontal());
     EXPECT_FALSE(w->divisionVertical());
     EXPECT_TRUE(w->Frame9->isVisible());
@@ -85,7 +87,9 @@ TEST_F(TableroProgramaTest, ElBuzonListaLasTareasDelTecnicoYElDobleClicAbreLaTar
         horas = t->texto(FrmTimerTareas::TiempoEstimado);
         t->Toolbar1->findChild<QAction*>(QStringLiteral("Salir"))->trigger();
     });
-    QTest::mouseDClick(w->LstOT->viewport(), Qt::LeftButton, {}, w->LstOT->visualItemRect(tarea).center());
+    const QPoint celda(w->LstOT->header()->sectionViewportPosition(TableroTareas::ColTarea) + 10,
+                       w->LstOT->visualItemRect(tarea).center().y());
+    QTest::mouseDClick(w->LstOT->viewport(), Qt::LeftButton, {}, celda);
     EXPECT_TRUE(vista);
     EXPECT_EQ(numero, QStringLiteral("0002-00000045-B"));
     EXPECT_EQ(horas, QStringLiteral("00:45"));

@@ -107,6 +107,8 @@ TEST_F(FrmTimerTareasTest, CampoValidaAceptaCompletaORechazaCadaCampo) {
 TEST_F(FrmTimerTareasTest, F5BuscaSegunElCampoUnaBusquedaCanceladaDejaElCampoYLasTeclasSeFiltran) {
     F* t = F::instancia();
     t->show();
+    t->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t));
     QWidget* cuenta = t->TxtFields->box(F::Cuenta);
     cuenta->setFocus();
     QApplication::processEvents();

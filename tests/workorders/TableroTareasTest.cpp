@@ -2,6 +2,7 @@
 // the selector, a tick that finishes a task and opens the reply, the detail panel and its two
 // buttons, and the double click that opens the task window on the task.
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -21,7 +22,10 @@ namespace {
 
 using T = TableroTareas;
 
-QPoint centro(const FrmHistorico& w, QTreeWidgetItem* f) { return w.LstOT->visualItemRect(f).center(); }
+// A point inside the row's task cell, where a person clicks (the tick box is in column 0).
+QPoint centro(const FrmHistorico& w, QTreeWidgetItem* f) {
+    return {w.LstOT->header()->sectionViewportPosition(T::ColTarea) + 10, w.LstOT->visualItemRect(f).center().y()};
+}
 
 TEST_F(TableroTest, LaCargaSegunTecnicoVentanaConfiguradaYEstado) {
     FrmHistorico* w = abrir();
@@ -52,7 +56,7 @@ TEST_F(TableroTest, LaCargaSegunTecnicoVentanaConfiguradaYEstado) {
          QStringLiteral("Todos")},
         {"clave -5: la ventana de quien llama", QStringLiteral("7"), QStringLiteral("-5"), 45, 0, {"1", "2", "3", "8"},
          QStringLiteral("7")},
-        {"clave -5, ventana corta", QStringLiteral("Todos"), QStringLiteral("-5"), 4, 0, {"1", "2", "6", "8"},
+        {"clave -5, ventana corta", QStringLiteral("Todos"), QStringLiteral("-5"), 4, 0, {"8"},
          QStringLiteral("Todos")},
     };
     for (const Caso& c : casos) {
@@ -103,10 +107,11 @@ TEST_F(TableroTest, LaCargaSegunTecnicoVentanaConfiguradaYEstado) {
     EXPECT_EQ(fila(*w, "4")->text(T::ColEstado), QStringLiteral("  77"));  // unknown: bare, default look
     EXPECT_FALSE(fila(*w, "4")->font(T::ColTarea).bold());
     EXPECT_EQ(fila(*w, "8")->text(T::ColEstado), QString());
-    QString doce = QStringLiteral("12");
-    T::instance().CargaTareas(*w, doce, QString(), FormatoFechaHora(ahora));
-    EXPECT_EQ(fila(*w, "5")->text(T::ColEstado), QStringLiteral("   5"));  // no colour: bare code
-    EXPECT_FALSE(fila(*w, "5")->font(T::ColTarea).bold());
+    GrabaDfg(QStringLiteral("OTULTIMOSDIAS_ana"), QStringLiteral("60"));
+    QString siete = QStringLiteral("7");
+    T::instance().CargaTareas(*w, siete, QString(), FormatoFechaHora(ahora));
+    EXPECT_EQ(fila(*w, "3")->text(T::ColEstado), QStringLiteral("   5"));  // no colour: bare code
+    EXPECT_FALSE(fila(*w, "3")->font(T::ColTarea).bold());
 }
 
 TEST_F(TableroTest, ElSelectorOfreceLosTecnicosConTareasYCargaElElegido) {
@@ -194,6 +199,7 @@ TEST_F(TableroTest, ElPanelMuestraLaTareaGuardaSusTextosYBorrarLaAtenua) {
                         "(20, 'PR', '000100000001A', 'otro tipo');"));
     FrmHistorico* w = abrir();
     w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     // Without a selected row the buttons write nothing.
     w->CmdGuardarOT->click();
     w->CmdBorrarOT->click();
@@ -244,6 +250,7 @@ TEST_F(TableroTest, ElPanelMuestraLaTareaGuardaSusTextosYBorrarLaAtenua) {
 TEST_F(TableroTest, ElDobleClicAbreLaVentanaDeTareaLlenaYGuardaSoloEsaLinea) {
     FrmHistorico* w = abrir();
     w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     bool vista = false;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(FrmTimerTareas::cargada());
