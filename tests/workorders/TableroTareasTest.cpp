@@ -84,7 +84,7 @@ TEST_F(TableroTest, LaCargaSegunTecnicoVentanaConfiguradaYEstado) {
                                                       valor("SELECT Secuencia FROM V_MV_CPTETAREAS WHERE ID = " +
                                                             f->text(T::ColID))
                                                           .toInt()));
-        EXPECT_TRUE(f->text(T::ColEstado).startsWith(codigo.trimmed())) << f->text(T::ColEstado).toStdString();
+        EXPECT_TRUE(f->text(T::ColEstado).trimmed().startsWith(codigo.trimmed())) << f->text(T::ColEstado).toStdString();
     }
     const QTreeWidgetItem* pendiente = fila(*w, "1");
     EXPECT_EQ(pendiente->text(T::ColTarea), QStringLiteral("Instalar router"));
