@@ -347,7 +347,9 @@ void TableroTareas::conectar(FrmHistorico& w) {
         if (antes.isValid() && antes.toBool() == marcada) return;
         if (!antes.isValid() && !marcada) return;
         fila->setData(ColMarca, Qt::UserRole + 2, marcada);
-        LstOT_ItemCheck(*v);
+        // Run once the tick has landed: the handler reloads the list, and the row that is
+        // still being changed must not be deleted under it.
+        QMetaObject::invokeMethod(v, [v] { LstOT_ItemCheck(*v); }, Qt::QueuedConnection);
     });
     QObject::connect(lista, &QTreeWidget::itemClicked, v, [v] { LstOT_ItemClick(*v); });
     QObject::connect(lista, &QTreeWidget::itemDoubleClicked, v, [v] { LstOT_DblClick(*v); });

@@ -78,18 +78,26 @@ TEST_F(TableroProgramaTest, ElBuzonListaLasTareasDelTecnicoYElDobleClicAbreLaTar
 
     QString numero, horas;
     bool vista = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(FrmTimerTareas::cargada());
-        FrmTimerTareas* t = FrmTimerTareas::instancia();
-        vista = t->isVisible();
+    const QPoint celda(w->LstOT->header()->sectionViewportPosition(TableroTareas::ColTarea) + 10,
+                       w->LstOT->visualItemRect(tarea).center().y());
+    QTest::mouseClick(w->LstOT->viewport(), Qt::LeftButton, {}, celda);
+    // The task window's load yields to the event loop before it shows: act once it is up.
+    QTimer espera;
+    espera.setInterval(0);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto* t = qobject_cast<FrmTimerTareas*>(QApplication::activeModalWidget());
+        if (!t || !t->isVisible()) return;
+        espera.stop();
+        vista = t == FrmTimerTareas::instancia();
         numero = t->texto(FrmTimerTareas::SUCURSAL) + "-" + t->texto(FrmTimerTareas::NUMERO) + "-" +
                  t->texto(FrmTimerTareas::LETRA);
         horas = t->texto(FrmTimerTareas::TiempoEstimado);
         t->Toolbar1->findChild<QAction*>(QStringLiteral("Salir"))->trigger();
     });
-    const QPoint celda(w->LstOT->header()->sectionViewportPosition(TableroTareas::ColTarea) + 10,
-                       w->LstOT->visualItemRect(tarea).center().y());
-    QTest::mouseDClick(w->LstOT->viewport(), Qt::LeftButton, {}, celda);
+    espera.start();
+    // The view's double-click signal, as the second click of a double click gives it (the
+    // offscreen platform does not turn test clicks into a double click here).
+    Q_EMIT w->LstOT->itemDoubleClicked(tarea, TableroTareas::ColTarea);
     EXPECT_TRUE(vista);
     EXPECT_EQ(numero, QStringLiteral("0002-00000045-B"));
     EXPECT_EQ(horas, QStringLiteral("00:45"));

@@ -22,6 +22,9 @@ namespace {
 
 using T = TableroTareas;
 
+// What a tick sets off runs once the tick has landed.
+void tildar(FrmHistorico& w) { QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall); }
+
 // A point inside the row's task cell, where a person clicks (the tick box is in column 0).
 QPoint centro(const FrmHistorico& w, QTreeWidgetItem* f) {
     return {w.LstOT->header()->sectionViewportPosition(T::ColTarea) + 10, w.LstOT->visualItemRect(f).center().y()};
@@ -146,6 +149,7 @@ TEST_F(TableroTest, UnTildeFinalizaLaTareaConSuEstadoYAbreLaRespuestaDeSuOrden) 
                         "('uidl-1', 'ventas@empresa.com', 'R', 'OT', '000100000001A')"));
     FrmHistorico* w = abrir();
     fila(*w, "1")->setCheckState(T::ColMarca, Qt::Checked);
+    tildar(*w);
 
     EXPECT_EQ(valor("SELECT FechaRealFin FROM V_MV_CPTETAREAS WHERE ID = 1"), QStringLiteral("10/06/2024 15:00:00"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STATUS"), QStringLiteral("5"));
@@ -161,6 +165,7 @@ TEST_F(TableroTest, UnTildeFinalizaLaTareaConSuEstadoYAbreLaRespuestaDeSuOrden) 
 
     // An order that came from no message: finished, no reply.
     fila(*w, "8")->setCheckState(T::ColMarca, Qt::Checked);
+    tildar(*w);
     EXPECT_NE(valor("SELECT FechaRealFin FROM V_MV_CPTETAREAS WHERE ID = 8"), QString());
     EXPECT_EQ(respuestas.size(), 1U);
     EXPECT_EQ(ids(*w), (QStringList{"2"}));
@@ -173,6 +178,7 @@ TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaYDestildarNoCambiaNada) {
     FrmHistorico* w = abrir();
     answers.answer(Dialogs::OK);
     fila(*w, "1")->setCheckState(T::ColMarca, Qt::Checked);
+    tildar(*w);
     ASSERT_EQ(answers.shown().size(), 1U);
     EXPECT_TRUE(answers.last().text.contains(QStringLiteral("estado rechazado"))) << answers.last().text.toStdString();
     EXPECT_EQ(valor("SELECT FechaRealFin FROM V_MV_CPTETAREAS WHERE ID = 1"), QString());
@@ -184,6 +190,7 @@ TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaYDestildarNoCambiaNada) {
     // Clearing it with no other row ticked: refused, nothing written.
     answers.answer(Dialogs::OK);
     fila(*w, "1")->setCheckState(T::ColMarca, Qt::Unchecked);
+    tildar(*w);
     ASSERT_EQ(answers.shown().size(), 2U);
     EXPECT_EQ(answers.last().text, QStringLiteral("El comprobante no se puede finalizar"));
     EXPECT_EQ(answers.last().title, QStringLiteral("Aviso al Operador"));
@@ -252,10 +259,9 @@ TEST_F(TableroTest, ElDobleClicAbreLaVentanaDeTareaLlenaYGuardaSoloEsaLinea) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     bool vista = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(FrmTimerTareas::cargada());
-        FrmTimerTareas* t = FrmTimerTareas::instancia();
-        vista = t->isVisible() && t->isModal();
+    QTest::mouseClick(w->LstOT->viewport(), Qt::LeftButton, {}, centro(*w, fila(*w, "1")));
+    alMostrarseLaTarea([&](FrmTimerTareas* t) {
+        vista = t == FrmTimerTareas::instancia() && t->isModal();
         using F = FrmTimerTareas;
         EXPECT_EQ(t->texto(F::SUCURSAL), QStringLiteral("0001"));
         EXPECT_EQ(t->texto(F::NUMERO), QStringLiteral("00000001"));
@@ -288,7 +294,9 @@ TEST_F(TableroTest, ElDobleClicAbreLaVentanaDeTareaLlenaYGuardaSoloEsaLinea) {
         t->TxtDescTarea->setText(QStringLiteral("Router instalado"));
         t->Toolbar1->findChild<QAction*>("Guardar")->trigger();
     });
-    QTest::mouseDClick(w->LstOT->viewport(), Qt::LeftButton, {}, centro(*w, fila(*w, "1")));
+    // The view's double-click signal, as the second click of a double click gives it (the
+    // offscreen platform does not turn test clicks into a double click here).
+    Q_EMIT w->LstOT->itemDoubleClicked(fila(*w, "1"), T::ColTarea);
     EXPECT_TRUE(vista);
     EXPECT_FALSE(FrmTimerTareas::cargada());
     // That line only: its sibling of the same order keeps its values.
