@@ -11,6 +11,7 @@
 #include "mailbox/RegistroMailbox.h"
 #include "reports/RegistroReports.h"
 #include "util/RegistroUtil.h"
+#include "workorders/RegistroWorkorders.h"
 
 QString VentanaInicial() {
     const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
@@ -22,6 +23,7 @@ void RegistrarSubsistemas() {
     RegistrarMailSend();
     RegistrarMailbox();
     RegistrarComposer();
+    RegistrarWorkorders();
     RegistrarUtil();
     RegistrarReports();
     RegistrarConsultas();

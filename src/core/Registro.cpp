@@ -21,6 +21,7 @@ struct Ranuras {
     BusquedaLike busquedaLike;
     AgregarContacto agregarContacto;
     Redactor redactor;
+    Responde responde;
 };
 
 Ranuras& ranuras() {
@@ -69,6 +70,7 @@ void registrar(VistaPrevia slot) { ranuras().vistaPrevia = std::move(slot); }
 void registrar(BusquedaLike slot) { ranuras().busquedaLike = std::move(slot); }
 void registrar(AgregarContacto slot) { ranuras().agregarContacto = std::move(slot); }
 void registrar(Redactor slot) { ranuras().redactor = std::move(slot); }
+void registrar(Responde slot) { ranuras().responde = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -101,5 +103,6 @@ const VistaPrevia& vistaPrevia() { return ranuras().vistaPrevia; }
 const BusquedaLike& busquedaLike() { return ranuras().busquedaLike; }
 const AgregarContacto& agregarContacto() { return ranuras().agregarContacto; }
 const Redactor& redactor() { return ranuras().redactor; }
+const Responde& responde() { return ranuras().responde; }
 
 }  // namespace Registro

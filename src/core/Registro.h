@@ -116,6 +116,13 @@ struct Redactor {
     std::function<QWidget*(const PedidoRedaccion& pedido)> abrir;
 };
 
+// The composer's reply to a stored message (the mailbox's `Responde`): opens the reply to the
+// message `uidl` modal and returns when it is closed; with `generaFinTk` its body is the
+// ticket-finished page of work order `ot`.
+struct Responde {
+    std::function<void(const QString& uidl, bool generaFinTk, const QString& ot)> responder;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -128,6 +135,7 @@ void registrar(VistaPrevia slot);
 void registrar(BusquedaLike slot);
 void registrar(AgregarContacto slot);
 void registrar(Redactor slot);
+void registrar(Responde slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -152,5 +160,6 @@ const VistaPrevia& vistaPrevia();
 const BusquedaLike& busquedaLike();
 const AgregarContacto& agregarContacto();
 const Redactor& redactor();
+const Responde& responde();
 
 }  // namespace Registro

@@ -143,6 +143,7 @@ FrmHistorico::FrmHistorico() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(kCaption);
     construir();
+    TableroTareas::conectar(*this);
     estacion_.setOcupado([this] { return ocupado_; });
     Form_Load();
     setWindowState(windowState() | Qt::WindowMaximized);

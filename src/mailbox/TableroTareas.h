@@ -1,16 +1,76 @@
 #pragma once
 #include <QString>
+#include <qnamespace.h>
 #include <functional>
 
 class FrmHistorico;
+class QTreeWidgetItem;
+class Recordset;
 
-// What the mailbox's start-up asks of the work orders' task board, which lives in the mailbox
-// window but belongs to the work-order subsystem: that subsystem fills these at program start.
-// Left empty, the technicians' menu, the technician box and the board stay empty.
+// The technicians' open-task board of the mailbox window (LstOT, its technician selector, the
+// detail panel above it and the hidden technicians' menu). It lives in the mailbox window but
+// finishing a task and editing it belong to the work-order subsystem, a later one: that
+// subsystem fills `FinalizarTarea` and `AbrirTarea` at program start. Left empty, a tick says
+// the task cannot be finished and a double click opens nothing.
 struct TableroTareas {
     static TableroTareas& instance();
 
+    // The columns of LstOT.
+    enum Columna {
+        ColMarca = 0,
+        ColTarea = 1,
+        ColCliente = 2,
+        ColFecha = 3,
+        ColAtraso = 4,
+        ColEstado = 5,
+        ColCuenta = 6,
+        ColUsuario = 7,
+        ColOT = 8,
+        ColHoras = 9,
+        ColID = 10,
+        Columnas = 11
+    };
+    // Item data of column 0: true on a row dimmed by "Borrar".
+    static constexpr int kRolAtenuada = Qt::UserRole + 1;
+
+    // The start-up's steps; they start as the board's own and a test may replace them.
     std::function<void(FrmHistorico&)> Cargar_Tecnicos_En_Menu;
     std::function<void(FrmHistorico&)> CargarComboTecnicos;
-    std::function<void(FrmHistorico&, const QString& tecnico, const QString& desde, const QString& hasta)> CargaTareas;
+    // Fills the board with the open tasks of `tecnico` ("Todos" or a technician code; empty
+    // becomes "1", written back) whose work order is dated between the two date texts (the
+    // lower one replaced by the configured window, see CargaTareas in the .cpp).
+    std::function<void(FrmHistorico&, QString& tecnico, const QString& desde, const QString& hasta)> CargaTareas;
+
+    // Finishes task line `id` of work order `ot` (account `cuenta`) with its status row, both
+    // or neither; a refusal raises the database's error.
+    std::function<void(const QString& id, const QString& ot, const QString& cuenta)> FinalizarTarea;
+    // Opens the task window modal on task line `id` (empty: on nothing the board fills) and
+    // returns when it is closed.
+    std::function<void(const QString& id)> AbrirTarea;
+
+    // Ties the window's board controls to their handlers and builds the hidden menu; the
+    // window's constructor calls it once.
+    static void conectar(FrmHistorico& w);
+
+    // The detail of task line `id` (its line and its work order's header): true when the
+    // recordset stands on it.
+    static bool LeerDetalle(const QString& id, Recordset& rs);
+    static bool TieneTareas(QString& Tecnico);
+    static void CmbTecnicos_Click(FrmHistorico& w);
+    static void MNU_Emergente_Tecnicos_Click(int Index);
+    static void LstOT_ItemCheck(FrmHistorico& w);
+    static void LstOT_ItemClick(FrmHistorico& w);
+    static void LstOT_DblClick(FrmHistorico& w);
+    static void CmdGuardarOT_Click(FrmHistorico& w);
+    static void CmdBorrarOT_Click(FrmHistorico& w);
+    // Whether work order `OT` came from a stored message; `UIDL` gets that message's key ("" when
+    // none).
+    static bool OTTieneMail(const QString& OT, QString& UIDL);
+
+    // What the hidden menu's click records; nothing reads it.
+    bool tecnicoElegido = false;
+    int indiceTecnicoElegido = 0;
+
+private:
+    TableroTareas();
 };

@@ -1,0 +1,103 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+#include "windows/VentanaUnica.h"
+#include "workorders/FrmTimerTareasEstado.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTextBrowser;
+class QTextEdit;
+class QToolBar;
+class TextBoxArray;
+
+// "Carga de Tareas por Tiempo": one task line of a work order. One instance per process,
+// loaded on first use; callers drive it unseen (fill, GrabaOT) or fill it and show it modal
+// (the task board's double click). Its public variables live in FrmTimerTareasEstado.
+class FrmTimerTareas : public QDialog, public VentanaUnica<FrmTimerTareas> {
+    Q_OBJECT
+    friend class VentanaUnica<FrmTimerTareas>;
+
+public:
+    inline static const QString kCaption = QStringLiteral("Carga de Tareas por Tiempo");
+
+    // The entry boxes by index.
+    enum Campo {
+        Fecha = 0, Cuenta, IdTecnico, Detalle, Hora, CodigoEstado, NUMERO, SUCURSAL, LETRA, IDCOMPLEMENTO,
+        IdTarea, TiempoEstimado, IdTecnico2, Campos
+    };
+
+    ~FrmTimerTareas() override;
+
+    FrmTimerTareasEstado& estado() { return FrmTimerTareasEstado::instance(); }
+
+    // Shown modal; returns when the window is unloaded.
+    void mostrarModal();
+
+    // The entry box bound to `dataField` (ignoring case); nullptr when none is.
+    QWidget* campo(const QString& dataField) const;
+    QString texto(int indice) const;
+    void setTexto(int indice, const QString& texto);
+
+    // The task's long description as RTF: the one place the rich-text box is read and written.
+    QString textoRtf() const;
+    void setTextoRtf(const QString& rtf);
+
+    void Limpiar();
+    QString UltimoEvento();
+    // Presses Guardar in code: exactly what a click on it does.
+    void GrabaOT();
+    // Checks one entry box by the field it is bound to, completing what it can; the outcome is
+    // HayErrorTarea().
+    void CampoValida(QWidget* Texto);
+    bool Datosvalidos();
+    // The F5 lookup of the entry box that last had the focus.
+    void Consultar();
+    bool HayErrorTarea() const { return hayErrorTarea_; }
+    int CampoActivo() const { return campoActivo_; }
+
+    void Toolbar1_ButtonClick(const QString& clave);
+    void TBar_ButtonClick(const QString& clave);
+
+    // The controls, by their given names.
+    TextBoxArray* TxtFields;
+    QLineEdit* TxtDescTarea;
+    QTextEdit* rtxtFields;
+    QTextBrowser* WbTimer;
+    QComboBox* cboUsuarios;
+    QLabel* LblCuenta;
+    QLabel* lbltecnico;
+    QLabel* LblTecnico2;
+    QLabel* lblEstado;
+    QLabel* lblTimer;
+    QToolBar* Toolbar1;
+    QToolBar* TBar;
+    QToolBar* TbarTimer;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void reject() override;
+
+private:
+    FrmTimerTareas();
+    void construir();
+    void Form_Load();
+    void CargaTecnicos();
+    void Inicializa();
+    void Guardar();
+    void descargarVentana();
+    void TxtFields_GotFocus(int indice);
+    void TxtFields_KeyDown(int indice, int* tecla, Qt::KeyboardModifiers modificadores);
+    void TxtFields_KeyPress(int indice, QChar* caracter);
+    void Form_KeyDown(int* tecla);
+    void rechazar(QWidget* Texto, const QString& mensaje);
+
+    bool hayErrorTarea_ = false;
+    bool validandoTodo_ = false;
+    int campoActivo_ = -1;
+    QString descripcionGuardada_;
+};

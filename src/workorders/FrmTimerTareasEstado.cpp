@@ -1,0 +1,6 @@
+#include "workorders/FrmTimerTareasEstado.h"
+
+FrmTimerTareasEstado& FrmTimerTareasEstado::instance() {
+    static FrmTimerTareasEstado e;
+    return e;
+}

@@ -1,0 +1,76 @@
+#include "workorders/TareaTablero.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QTextEdit>
+
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "core/Fechas.h"
+#include "core/Registros.h"
+#include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dataaccess/Transaction.h"
+#include "fields/TextBoxArray.h"
+#include "mailbox/TableroTareas.h"
+#include "tasks/GrabarEstado.h"
+#include "tasks/ObtenerEstadoTarea.h"
+#include "workorders/FrmTimerTareas.h"
+
+namespace {
+
+QString texto(Recordset& rs, const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); }
+
+}  // namespace
+
+void FinalizarTareaTablero(const QString& id, const QString& ot, const QString& cuenta) {
+    DataAccess& cn = ConexionPrincipal();
+    const qint64 linea = CommonTools::ToInteger(id);
+    // The end date and the status row go together: a refused status row leaves the task open,
+    // so the history never misses the finish of a task the board no longer lists.
+    Transaction transaccion(cn);
+    cn.Run(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? WHERE ID = ?"), {FechaServidor(), linea});
+    const QString idtarea = CommonTools::NullToText(
+        cn.LookupValue(QStringLiteral("V_MV_CPTETAREAS"), linea, QStringLiteral("IDTAREA"), QStringLiteral("ID"), 3));
+    double nromov = 0;
+    QString observaciones, fechahora;
+    GrabarEstado(nromov, ot, CommonTools::PadCode(idtarea), CodigoEstadoF(), cuenta, observaciones,
+                 QStringLiteral("OT"), 1, fechahora);
+    transaccion.commit();
+}
+
+void AbrirTareaDelTablero(const QString& id) {
+    FrmTimerTareasEstado& e = FrmTimerTareasEstado::instance();
+    e.EsAlta = false;
+    FrmTimerTareas* w = FrmTimerTareas::instancia();
+    e.idLinea.clear();
+    Recordset rs;
+    if (!id.trimmed().isEmpty() && TableroTareas::LeerDetalle(id, rs)) {
+        using F = FrmTimerTareas;
+        const QString ot = texto(rs, "IdComprobante");
+        e.idLinea = texto(rs, "ID");
+        w->setTexto(F::Fecha, texto(rs, "Fecha"));
+        w->setTexto(F::Cuenta, texto(rs, "Cuenta"));
+        w->LblCuenta->setText(texto(rs, "Nombre"));
+        w->setTexto(F::SUCURSAL, ot.left(4));
+        w->setTexto(F::NUMERO, ot.mid(4, 8));
+        w->setTexto(F::LETRA, ot.right(1));
+        w->setTexto(F::IdTecnico, texto(rs, "IdTecnico"));
+        w->CampoValida(w->TxtFields->box(F::IdTecnico));
+        w->setTexto(F::IdTecnico2, texto(rs, "IdTecnico2"));
+        w->CampoValida(w->TxtFields->box(F::IdTecnico2));
+        w->setTexto(F::IdTarea, texto(rs, "IDTAREA"));
+        w->TxtDescTarea->setText(texto(rs, "Descripcion"));
+        w->setTexto(F::TiempoEstimado, MinutosAHoras(CommonTools::ToCurrency(texto(rs, "Horas"))));
+        w->setTextoRtf(texto(rs, "DescripcionAdicional"));
+        w->setTexto(F::CodigoEstado,
+                    ObtenerEstadoTarea(texto(rs, "TC"), ot, texto(rs, "IDTAREA"),
+                                       static_cast<float>(CommonTools::ToCurrency(texto(rs, "Secuencia")))));
+        rs.Close();
+    }
+    w->rtxtFields->show();
+    w->WbTimer->hide();
+    w->mostrarModal();
+}
