@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -31,8 +30,7 @@
 #include "fields/TextBoxArray.h"
 #include "lookup/LookupWindow.h"
 #include "mailbox/FrmHistoricoEstado.h"
-#include "richtext/RtfReader.h"
-#include "richtext/RtfWriter.h"
+#include "richtext/RichTextBox.h"
 #include "tasks/ActualizaTarea.h"
 #include "workstation/Clock.h"
 
@@ -198,9 +196,8 @@ void FrmTimerTareas::construir() {
     grilla->addWidget(TxtFields->box(IDCOMPLEMENTO), fila, 3);
 
     // The long description and the browser share one place; callers show one of them.
-    rtxtFields = new QTextEdit(this);
+    rtxtFields = new RichTextBox(this);
     rtxtFields->setObjectName(QStringLiteral("rtxtFields"));
-    rtxtFields->setAcceptRichText(true);
     WbTimer = new QTextBrowser(this);
     WbTimer->setObjectName(QStringLiteral("WbTimer"));
     WbTimer->setOpenLinks(false);
@@ -272,11 +269,11 @@ QWidget* FrmTimerTareas::campo(const QString& dataField) const {
 QString FrmTimerTareas::texto(int indice) const { return TxtFields->text(indice); }
 void FrmTimerTareas::setTexto(int indice, const QString& t) { TxtFields->setText(indice, t); }
 
-QString FrmTimerTareas::textoRtf() const { return RtfWriter::write(rtxtFields->document()); }
+QString FrmTimerTareas::textoRtf() const { return rtxtFields->TextRTF(); }
 
 void FrmTimerTareas::setTextoRtf(const QString& rtf) {
     rtxtFields->clear();
-    RtfReader::read(rtf, rtxtFields->document());
+    rtxtFields->setTextRTF(rtf);
 }
 
 void FrmTimerTareas::Limpiar() {

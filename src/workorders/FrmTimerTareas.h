@@ -11,7 +11,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QTextBrowser;
-class QTextEdit;
+class RichTextBox;
 class QToolBar;
 class TextBoxArray;
 
@@ -66,7 +66,7 @@ public:
     // The controls, by their given names.
     TextBoxArray* TxtFields;
     QLineEdit* TxtDescTarea;
-    QTextEdit* rtxtFields;
+    RichTextBox* rtxtFields;
     QTextBrowser* WbTimer;
     QComboBox* cboUsuarios;
     QLabel* LblCuenta;

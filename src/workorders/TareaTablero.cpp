@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
-#include <QTextEdit>
-
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
@@ -15,6 +13,7 @@
 #include "dataaccess/Transaction.h"
 #include "fields/TextBoxArray.h"
 #include "mailbox/TableroTareas.h"
+#include "richtext/RichTextBox.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/ObtenerEstadoTarea.h"
 #include "workorders/FrmTimerTareas.h"

@@ -37,6 +37,7 @@ TEST_F(RegistroProgramaTest, CadaVentanaDelProgramaAbrePorSuNombreConSuCaption) 
         {"FrmConfig", "Configuracion envio eMail - Datos de la Cuenta", true},
         {"frmeMail", "Configuracion Eventos que ejecutan el envio de e-Mail en forma Automatica", true},
         {"FrmHistorico", "Administración de Email", true},
+        {"FrmWbCorreo", "Mensaje", true},
         {"FrmEnviarAlternativo", "Formulario Envio de Mail", true},
         {"frmMA_CONTACTOS", "Contactos", true},
     };

@@ -15,6 +15,7 @@
 #include "TableroTest.h"
 #include "core/Configuracion.h"
 #include "fields/TextBoxArray.h"
+#include "richtext/RichTextBox.h"
 #include "richtext/RtfReader.h"
 #include "tasks/ObtenerEstadoTarea.h"
 
