@@ -52,7 +52,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(TableroProgramaTest, DISABLED_ElBuzonListaLasTareasDelTecnicoYElDobleClicAbreLaTarea) {
+TEST_F(TableroProgramaTest, ElBuzonListaLasTareasDelTecnicoYElDobleClicAbreLaTarea) {
     GrabaDfg(QStringLiteral("EMAIL_USUARIO"), QStringLiteral("ventas@empresa.com.ar"));
     seed(QStringLiteral(
         "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, NOMBRE, usuarioasociado) VALUES ('   7', 'Ana', 'Ana Ruiz', "
