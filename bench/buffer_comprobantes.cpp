@@ -18,6 +18,7 @@
 #include "printing/buffers/GeneraAuxiliarComprobantes.h"
 #include "workstation/Locale.h"
 
+#include "BenchSesion.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -72,20 +73,14 @@ void referencia(DataAccess& db, const QString& usuario, const QByteArray& imagen
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir datos;
-    qputenv("BUZON_DATOS", datos.path().toUtf8());
+    EntornoBench entorno;
     QApplication app(argc, argv);
     ProgramLocale::apply();
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rondas = rondasPedidas(argc, argv, 5);
 
-    DataAccess& db = Sesion::instance().ConexionPrincipal();
-    db.Database = QStringLiteral("bench_buffer");
-    db.User = QStringLiteral("bench");
-    if (!db.Connect()) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
-        return 1;
-    }
+    DataAccess* base = abrirBaseBench(QStringLiteral("bench_buffer"));
+    if (!base) return 1;
+    DataAccess& db = *base;
     {
         Transaction t(db);
         db.Run(

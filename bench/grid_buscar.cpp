@@ -21,6 +21,8 @@
 #include "grid/KvDbGrid.h"
 #include "workstation/Locale.h"
 
+#include "BenchSesion.h"
+#include "MovimientosBench.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -56,36 +58,16 @@ double plainSearch(sqlite3* db, const QByteArray& patron, qint64& total, qint64&
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir datos;
-    qputenv("BUZON_DATOS", datos.path().toUtf8());
+    EntornoBench entorno;
     QApplication app(argc, argv);
     ProgramLocale::apply();
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int rondas = rondasPedidas(argc, argv, 7);
 
-    DataAccess& principal = Sesion::instance().ConexionPrincipal();
-    principal.Database = QStringLiteral("bench_buscar");
-    principal.User = QStringLiteral("bench");
-    if (!principal.Connect()) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
-        return 1;
-    }
-    {
-        principal.Run(
-            QStringLiteral("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, Nombre NVARCHAR(50) COLLATE SQLSERVER, "
-                           "Importe DECIMAL(14,2), Fecha DATETIME)"));
-        Transaction guard(principal);
-        for (int i = 1; i <= kFilas; ++i)
-            principal.Run(QStringLiteral("INSERT INTO MOVS VALUES (?, ?, ?, ?)"),
-                          {i, QStringLiteral("Cliente %1").arg(i), i * 1.25,
-                           QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 30))});
-        guard.commit();
-    }
-
-    sqlite3* plain = nullptr;
-    sqlite3_open_v2(DataAccess::embeddedPath(principal.Database).toUtf8().constData(), &plain,
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    SqlServerDialect::registerOn(plain);
+    DataAccess* base = abrirBaseBench(QStringLiteral("bench_buscar"));
+    if (!base) return 1;
+    DataAccess& principal = *base;
+    crearMovimientos(principal, kFilas);
+    sqlite3* plain = abrirSoloLectura(principal);
 
     KvDbGrid grid;
     grid.InitProperties();

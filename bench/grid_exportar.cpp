@@ -16,6 +16,8 @@
 #include "grid/export/ExportarConsulta.h"
 #include "workstation/Locale.h"
 
+#include "BenchSesion.h"
+
 namespace {
 
 constexpr int kFilas = 100000;
@@ -69,20 +71,14 @@ double soloLibxlsxwriter(const std::vector<Fila>& filas, const QString& ruta) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir datos;
-    qputenv("BUZON_DATOS", datos.path().toUtf8());
+    EntornoBench entorno;
     QApplication app(argc, argv);
     ProgramLocale::apply();
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int rondas = rondasPedidas(argc, argv, 3);
 
-    DataAccess& principal = Sesion::instance().ConexionPrincipal();
-    principal.Database = QStringLiteral("bench_exportar");
-    principal.User = QStringLiteral("bench");
-    if (!principal.Connect()) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
-        return 1;
-    }
+    DataAccess* base = abrirBaseBench(QStringLiteral("bench_exportar"));
+    if (!base) return 1;
+    DataAccess& principal = *base;
     std::vector<Fila> filas;
     {
         principal.Run(QStringLiteral("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, Nombre NVARCHAR(50) COLLATE SQLSERVER, "
@@ -96,7 +92,7 @@ int main(int argc, char** argv) {
         }
         guard.commit();
     }
-    const QString ruta = datos.filePath(QStringLiteral("bench.xlsx"));
+    const QString ruta = entorno.datos.filePath(QStringLiteral("bench.xlsx"));
     std::vector<double> propio, referencia;
     for (int r = 0; r < rondas; ++r) {
         referencia.push_back(soloLibxlsxwriter(filas, ruta));

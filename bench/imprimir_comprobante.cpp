@@ -22,6 +22,7 @@
 #include "reports/ReportPrinter.h"
 #include "workstation/Locale.h"
 
+#include "BenchSesion.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -59,22 +60,16 @@ void buffer(DataAccess& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir datos;
-    qputenv("BUZON_DATOS", datos.path().toUtf8());
+    EntornoBench entorno;
     QApplication app(argc, argv);
     ProgramLocale::apply();
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rondas = rondasPedidas(argc, argv, 5);
     CarpetasReportes::setCarpetaInstalada(QStringLiteral(BUZON_REPORTES_FUENTE));
 
+    DataAccess* base = abrirBaseBench(QStringLiteral("bench_impresion"));
+    if (!base) return 1;
+    DataAccess& db = *base;
     Sesion& sesion = Sesion::instance();
-    DataAccess& db = sesion.ConexionPrincipal();
-    db.Database = QStringLiteral("bench_impresion");
-    db.User = QStringLiteral("bench");
-    if (!db.Connect()) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
-        return 1;
-    }
     sesion.CfgCantidadDecimales = QStringLiteral("2");
     sesion.SeccionIni = BufferImpresion::ClaveUsuario().toUpper().left(50);
     {
@@ -88,7 +83,7 @@ int main(int argc, char** argv) {
         }
         t.commit();
     }
-    const QString pdf = datos.path() + QStringLiteral("/factura.pdf");
+    const QString pdf = entorno.datos.path() + QStringLiteral("/factura.pdf");
     const QString seleccion = QStringLiteral(" {V_MV_CPTE.TC} = 'FC' AND {V_MV_CPTE.IDCOMPROBANTE} = '%1' AND {V_MV_CPTE.IDCOMPLEMENTO} = 0 AND "
                                              "{Aux_MV_CPte.USUARIO} = '%2'")
                                   .arg(kFactura, BufferImpresion::ClaveUsuario());

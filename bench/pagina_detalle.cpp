@@ -22,6 +22,7 @@
 #include "docpages/GeneradorDetalle.h"
 #include "workstation/Locale.h"
 
+#include "BenchSesion.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -31,20 +32,14 @@ constexpr int kLineas = 5000;
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir datos;
-    qputenv("BUZON_DATOS", datos.path().toUtf8());
+    EntornoBench entorno;
     QApplication app(argc, argv);
     ProgramLocale::apply();
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int rondas = rondasPedidas(argc, argv, 7);
 
-    DataAccess& principal = Sesion::instance().ConexionPrincipal();
-    principal.Database = QStringLiteral("bench_pagina");
-    principal.User = QStringLiteral("bench");
-    if (!principal.Connect()) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
-        return 1;
-    }
+    DataAccess* base = abrirBaseBench(QStringLiteral("bench_pagina"));
+    if (!base) return 1;
+    DataAccess& principal = *base;
     const QString id = QStringLiteral("000100000001A");
     {
         Transaction guard(principal);

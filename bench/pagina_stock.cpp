@@ -17,6 +17,7 @@
 #include "viewers/GeneradorStock.h"
 #include "workstation/Locale.h"
 
+#include "BenchSesion.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -26,19 +27,14 @@ constexpr int kLineas = 5000;
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir datos;
-    qputenv("BUZON_DATOS", datos.path().toUtf8());
+    EntornoBench entorno;
     QCoreApplication app(argc, argv);
     ProgramLocale::apply();
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int rondas = rondasPedidas(argc, argv, 7);
 
-    DataAccess& principal = Sesion::instance().ConexionPrincipal();
-    principal.Database = QStringLiteral("bench_stock");
-    principal.User = QStringLiteral("bench");
-    if (!principal.Connect()) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
-        return 1;
-    }
+    DataAccess* base = abrirBaseBench(QStringLiteral("bench_stock"));
+    if (!base) return 1;
+    DataAccess& principal = *base;
     const QString id = QStringLiteral("000100000001X");
     {
         Transaction guard(principal);
