@@ -37,6 +37,7 @@
 #include "fields/TextBoxArray.h"
 #include "htmleditor/HtmlEditor.h"
 #include "lookup/LookupWindow.h"
+#include "mail_send/ConsultaDestinatarios.h"
 #include "richtext/RichTextBox.h"
 #include "windows/SetupForm.h"
 
@@ -392,26 +393,9 @@ void FrmEnviarAlternativo::closeEvent(QCloseEvent* event) {
 }
 
 void FrmEnviarAlternativo::CmdConsultar_Click() {
-    LookupWindow& consulta = LookupWindow::instance();
-    // The lookup window is shared: what this lookup needs is put back afterwards.
-    const bool multiAntes = consulta.MultiSelect;
-    const QString claveAntes = consulta.KeyField;
-    consulta.MultiSelect = true;
-    consulta.KeyField = QStringLiteral("email");
-    QStringList valores;
-    try {
-        if (consulta.Show(QStringLiteral("Select * from vt_e_mail order by razonsocial"))) valores = consulta.ReturnedValues();
-    } catch (const BuzonError& e) {
-        consulta.MultiSelect = multiAntes;
-        consulta.KeyField = claveAntes;
-        MostrarError(e.info(), Dialogs::OKOnly | Dialogs::Critical, QStringLiteral("CmdConsultar_Click"));
-        return;
-    }
-    consulta.MultiSelect = multiAntes;
-    consulta.KeyField = claveAntes;
-    if (valores.isEmpty()) return;
-    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + valores;
-    setCampo(QStringLiteral("Para"), valores.size() == 1 ? valores.first() : kSeleccionMultiple);
+    const std::optional<QStringList> valores = ConsultarDestinatarios();
+    if (!valores || valores->isEmpty()) return;
+    setCampo(QStringLiteral("Para"), valores->size() == 1 ? valores->first() : kSeleccionMultiple);
 }
 
 void FrmEnviarAlternativo::cmdBrowse_Click() {

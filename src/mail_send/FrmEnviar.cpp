@@ -30,6 +30,7 @@
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
 #include "lookup/LookupWindow.h"
+#include "mail_send/ConsultaDestinatarios.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/HtmlCorreo.h"
@@ -335,28 +336,11 @@ void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL,
 QString FrmEnviar::ColorARGB(const QString& Color) { return ColorAHtml(Color); }
 
 void FrmEnviar::CmdConsultar_Click() {
-    LookupWindow& consulta = LookupWindow::instance();
-    // The lookup window is shared: what this lookup needs is put back afterwards.
-    const bool multiAntes = consulta.MultiSelect;
-    const QString claveAntes = consulta.KeyField;
-    consulta.MultiSelect = true;
-    consulta.KeyField = QStringLiteral("email");
-    QStringList valores;
-    try {
-        if (consulta.Show(QStringLiteral("Select * from vt_e_mail order by razonsocial"))) valores = consulta.ReturnedValues();
-    } catch (const BuzonError& e) {
-        consulta.MultiSelect = multiAntes;
-        consulta.KeyField = claveAntes;
-        MostrarError(e.info(), Dialogs::OKOnly | Dialogs::Critical, QStringLiteral("CmdConsultar_Click"));
-        return;
-    }
-    consulta.MultiSelect = multiAntes;
-    consulta.KeyField = claveAntes;
-
+    const std::optional<QStringList> valores = ConsultarDestinatarios();
+    if (!valores) return;
     QString destinatario;
-    if (!valores.isEmpty()) {
-        EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + valores;
-        for (const QString& valor : valores) destinatario = destinatario.isEmpty() ? valor : kSeleccionMultiple;
+    if (!valores->isEmpty()) {
+        for (const QString& valor : *valores) destinatario = destinatario.isEmpty() ? valor : kSeleccionMultiple;
     }
     TxtFields->setText(campo(QStringLiteral("Para")), destinatario);
 }
