@@ -14,40 +14,18 @@
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
-#include "fixtures/ScopedEnvironment.h"
-#include "fixtures/SesionDatabaseTest.h"
-#include "fixtures/SmtpServer.h"
+#include "fixtures/SmtpSesionTest.h"
 #include "mailbox/FrmHistoricoEstado.h"
-#include "mailin/MimeParser.h"
 
-// A fresh database with the session open on it (login user = the database name, application
-// user "ana"), the composer's state as in a new process, the composer registered, the server's
-// clock fixed, and one SMTP server for the suite (its test CA trusted).
-class ComposerTest : public SesionDatabaseTest {
+// The mail windows' fixture with the composer's and the mailbox's state as in a new process
+// and the composer registered.
+class ComposerTest : public SmtpSesionTest {
 protected:
-    static inline const QString kUsuarioSmtp = QStringLiteral("ventas@taller.com.ar");
-    static inline const QString kClaveSmtp = QStringLiteral("Clave-SMTP-9");
-    static inline const QDateTime kAhora{QDate(2024, 3, 5), QTime(10, 20, 30)};
-
-    static void SetUpTestSuite() {
-        servidor_ = new SmtpServer;
-        iniciado_ = servidor_->start(kUsuarioSmtp, kClaveSmtp);
-    }
-    static void TearDownTestSuite() {
-        delete servidor_;
-        servidor_ = nullptr;
-    }
-
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        BUZON_REQUIRE_SERVER(iniciado_, *servidor_);
-        servidor_->takeReceived();
-        entorno.set("BUZON_CA_FILE", servidor_->caFile().toUtf8());
-        sesion.UsuarioLogeado = QStringLiteral("ana");
+        SmtpSesionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         FrmEnviarAlternativoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
         FrmHistoricoEstado::instance().reiniciar();
-        Clock::setFixed(kAhora);
         Registro::reiniciar();
         RegistrarComposer();
     }
@@ -56,10 +34,9 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrmEnviarAlternativoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
         FrmHistoricoEstado::instance().reiniciar();
         Registro::reiniciar();
-        SesionDatabaseTest::TearDown();
+        SmtpSesionTest::TearDown();
     }
 
     // The company's account as the settings window writes it: the preset, 127.0.0.1 as the
@@ -113,15 +90,5 @@ protected:
     // F2 pressed where the person is typing.
     static void enviarConF2(QWidget* w, const char* campo = "TxtFields_2") { QTest::keyClick(control(w, campo), Qt::Key_F2); }
 
-    QList<ReceivedMail> recibidos() { return servidor_->takeReceived(); }
-    static ParsedMessage leer(const ReceivedMail& mail) { return MimeParser::parse(mail.content); }
     int enviadas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E'")).toInt(); }
-
-    static SmtpServer* servidor_;
-    static bool iniciado_;
-    ScopedEnvironment entorno;
-    QTemporaryDir archivos;
 };
-
-inline SmtpServer* ComposerTest::servidor_ = nullptr;
-inline bool ComposerTest::iniciado_ = false;

@@ -9,43 +9,19 @@
 #include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
-#include "fixtures/SesionDatabaseTest.h"
-#include "fixtures/ScopedEnvironment.h"
-#include "fixtures/SmtpServer.h"
+#include "fixtures/SmtpSesionTest.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
-#include "mailin/MimeParser.h"
 
-// A fresh database with the session open on it, the user "ana" logged in, the mail windows'
-// state as in a new process, the server's clock fixed, and one SMTP server for the suite (the
-// test CA trusted through BUZON_CA_FILE).
-class EnvioCorreoTest : public SesionDatabaseTest {
+// The mail windows' fixture with the composition window's state as in a new process and the
+// lookups on the main database, as the start-up leaves them.
+class EnvioCorreoTest : public SmtpSesionTest {
 protected:
-    static inline const QString kUsuarioSmtp = QStringLiteral("ventas@taller.com.ar");
-    static inline const QString kClaveSmtp = QStringLiteral("Clave-SMTP-9");
-    static inline const QDateTime kAhora{QDate(2024, 3, 5), QTime(10, 20, 30)};
-
-    static void SetUpTestSuite() {
-        servidor_ = new SmtpServer;
-        iniciado_ = servidor_->start(kUsuarioSmtp, kClaveSmtp);
-    }
-    static void TearDownTestSuite() {
-        delete servidor_;
-        servidor_ = nullptr;
-    }
-
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        BUZON_REQUIRE_SERVER(iniciado_, *servidor_);
-        servidor_->releaseData();
-        servidor_->takeReceived();
-        entorno.set("BUZON_CA_FILE", servidor_->caFile().toUtf8());
-        sesion.UsuarioLogeado = QStringLiteral("ana");
+        SmtpSesionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         FrmEnviarEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        Clock::setFixed(kAhora);
-        // As the start-up leaves it: the lookups query the main database.
         LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
     }
     void TearDown() override {
@@ -53,9 +29,8 @@ protected:
         if (servidor_) servidor_->releaseData();
         descargar();
         FrmEnviarEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
         LookupWindow::instance().setConnection(nullptr);
-        SesionDatabaseTest::TearDown();
+        SmtpSesionTest::TearDown();
     }
 
     // The company's account in the configuration store, as the settings window writes it:
@@ -93,9 +68,6 @@ protected:
     }
     bool esperoElServidor() const { return esperoElServidor_; }
 
-    QList<ReceivedMail> recibidos() { return servidor_->takeReceived(); }
-    static ParsedMessage leer(const ReceivedMail& mail) { return MimeParser::parse(mail.content); }
-
     // The raw value of a header of a received message (unfolded).
     static QByteArray cabecera(const QByteArray& crudo, const QByteArray& nombre) {
         const QByteArray cabeza = crudo.left(crudo.indexOf("\r\n\r\n")).replace("\r\n ", " ").replace("\r\n\t", " ");
@@ -105,13 +77,6 @@ protected:
         return {};
     }
 
-    static SmtpServer* servidor_;
-    static bool iniciado_;
-    ScopedEnvironment entorno;
-    QTemporaryDir archivos;
     QTimer sondeo_;
     bool esperoElServidor_ = false;
 };
-
-inline SmtpServer* EnvioCorreoTest::servidor_ = nullptr;
-inline bool EnvioCorreoTest::iniciado_ = false;
