@@ -43,7 +43,6 @@
 
 namespace {
 
-const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
 const QUrl kPaginaInicial(QStringLiteral("qrc:/composer/HTML_0.htm"));
 
 FrmEnviarAlternativoEstado& estado() { return FrmEnviarAlternativoEstado::instance(); }

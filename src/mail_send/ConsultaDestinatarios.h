@@ -1,6 +1,11 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 #include <optional>
+
+// What the recipient box reads when the lookup chose more than one address: the send then
+// takes the mail state's recipient list.
+inline const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
 
 // The multi-choice lookup of recipients over vt_e_mail behind "[F5] Seleccionar": gives the
 // addresses chosen and keeps them as the mail state's recipient list (after an empty first

@@ -41,7 +41,6 @@
 
 namespace {
 
-const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
 
 FrmEnviarEstado& estado() { return FrmEnviarEstado::instance(); }
 
