@@ -120,8 +120,6 @@ QTreeWidgetItem* filaSeleccionada(const FrmHistorico& w) {
     return sel.isEmpty() ? nullptr : sel.first();
 }
 
-QLabel* lblTempMail(FrmHistorico& w) { return w.Frame10->findChild<QLabel*>(QStringLiteral("LblTempMail")); }
-
 // A reload after an action: the caller's window for the active technician, as the actions give it.
 void recargar(FrmHistorico& w, int dias) {
     const QDateTime ahora = FechaServidor();
@@ -333,10 +331,6 @@ void TableroTareas::conectar(FrmHistorico& w) {
     cero->setObjectName(QStringLiteral("MNU_Emergente_Tecnicos_0"));
     QObject::connect(cero, &QAction::triggered, cero, [] { MNU_Emergente_Tecnicos_Click(0); });
 
-    auto* temp = new QLabel(w.Frame10);
-    temp->setObjectName(QStringLiteral("LblTempMail"));
-    temp->hide();
-
     FrmHistorico* v = &w;
     QObject::connect(w.CmbTecnicos, &QComboBox::activated, v, [v] { CmbTecnicos_Click(*v); });
     QObject::connect(lista, &QTreeWidget::itemChanged, v, [v](QTreeWidgetItem* fila, int columna) {
@@ -446,7 +440,7 @@ void TableroTareas::LstOT_ItemClick(FrmHistorico& w) {
     const QTreeWidgetItem* fila = filaSeleccionada(w);
     if (!fila) return;
     const QString id = fila->text(ColID);
-    QLabel* temp = lblTempMail(w);
+    QLabel* temp = w.LblTempMail;
     temp->clear();
     w.picMailOrg->hide();
     const StepRunner pasos(QString(), reportador());

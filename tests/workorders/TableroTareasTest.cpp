@@ -226,6 +226,8 @@ TEST_F(TableroTest, ElPanelMuestraLaTareaGuardaSusTextosYBorrarLaAtenua) {
     EXPECT_EQ(w->RTxtMensaje->toPlainText(), QStringLiteral("Piso 2"));
     EXPECT_TRUE(w->picMailOrg->isVisible());
     EXPECT_EQ(temp->text(), QStringLiteral("uidl-1"));
+    // The label "Ver Mail Original" reads: the board keeps the message there, not in a copy.
+    EXPECT_EQ(temp, w->LblTempMail);
 
     w->DESCADICIONAL->setText(QStringLiteral("Instalar router 'nuevo'"));
     w->RTxtMensaje->setHtml(QStringLiteral("Piso <b>3</b>"));
