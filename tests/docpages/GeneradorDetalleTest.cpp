@@ -9,6 +9,7 @@
 #include "docpages/EnlaceCpte.h"
 #include "docpages/GeneradorDetalle.h"
 #include "fixtures/DocumentosRelacionados.h"
+#include "fixtures/PaginaDeReferencia.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "workstation/Windows1252.h"
 
@@ -47,15 +48,7 @@ protected:
 
     // Compares with a golden page of tests/data/docpages; BUZON_REGENERAR=1 rewrites it.
     void comparaConPagina(const QByteArray& pagina, const QString& nombre) {
-        const QString archivo = QStringLiteral(BUZON_TEST_DATA "/docpages/") + nombre;
-        if (qEnvironmentVariableIntValue("BUZON_REGENERAR")) {
-            QFile f(archivo);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(pagina);
-        }
-        QFile f(archivo);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << archivo.toStdString();
-        EXPECT_EQ(pagina, f.readAll()) << nombre.toStdString();
+        comparaConReferencia(pagina, QStringLiteral(BUZON_TEST_DATA "/docpages/") + nombre);
     }
 
     QString texto(const QByteArray& pagina) { return Windows1252::decode(pagina); }

@@ -6,6 +6,7 @@
 #include "app/EjemplosDocumentos.h"
 #include "dataaccess/Transaction.h"
 #include "fixtures/DocumentosRelacionados.h"
+#include "fixtures/PaginaDeReferencia.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "viewers/GeneradorAsiento.h"
 #include "viewers/GeneradorComprobante.h"
@@ -63,15 +64,7 @@ protected:
 
     // Compares with a golden page of tests/data/viewers; BUZON_REGENERAR=1 rewrites it.
     void comparaConPagina(const QByteArray& pagina, const QString& nombre) {
-        const QString archivo = QStringLiteral(BUZON_TEST_DATA "/viewers/") + nombre;
-        if (qEnvironmentVariableIntValue("BUZON_REGENERAR")) {
-            QFile f(archivo);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(pagina);
-        }
-        QFile f(archivo);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << archivo.toStdString();
-        EXPECT_EQ(pagina, f.readAll()) << nombre.toStdString();
+        comparaConReferencia(pagina, QStringLiteral(BUZON_TEST_DATA "/viewers/") + nombre);
     }
 
     QString texto(const QByteArray& pagina) { return Windows1252::decode(pagina); }
