@@ -1,5 +1,7 @@
 #include "mailbox/CargaMensajes.h"
 
+#include <string>
+
 #include "core/Booleanos.h"
 #include "dataaccess/DataAccess.h"
 #include "mailbox/MailContestado.h"
@@ -105,9 +107,15 @@ bool CargaMensajes::siguientePagina(int maximo) {
     const QString cuenta = filtro_.cuentaElegida();
     bool seguir = true;
     // What the hand-over variables need of the last message row beyond its shown texts.
+    // Kept for every row but needed of the last only: assigned in place, so after the first row
+    // a page makes no allocation for them.
     struct Extra {
-        QByteArray adjunto, nombreDe, cuenta, color, cc;
+        std::string adjunto, nombreDe, cuenta, color, cc;
     } extra;
+    const auto guardar = [](std::string& destino, const Field& campo) {
+        const QByteArrayView v = campo.Utf8();
+        destino.assign(v.data(), static_cast<size_t>(v.size()));
+    };
     size_t ultimaMensaje = SIZE_MAX;
     for (int leidas = 0; leidas < maximo && !rs_.Eof(); ++leidas) {
         FilaMensaje f;
@@ -137,12 +145,16 @@ bool CargaMensajes::siguientePagina(int maximo) {
         if (contador_ == 1) primeraMarcada_ = f.marcado;
 
         const QString conversacionId = todos_ ? c.conversacion.Text().trimmed() : QString();
-        extra = {bytes(c.adjunto), bytes(c.nombreDe), bytes(c.cuenta), bytes(c.color), bytes(c.cc)};
+        guardar(extra.adjunto, c.adjunto);
+        guardar(extra.nombreDe, c.nombreDe);
+        guardar(extra.cuenta, c.cuenta);
+        guardar(extra.color, c.color);
+        guardar(extra.cc, c.cc);
         ultimaMensaje = filas.size();
-        const QString uidl = QString::fromUtf8(f.uidl);
         const int numero = f.numero;
         filas.push_back(std::move(f));
         if (todos_) {
+            const QString uidl = QString::fromUtf8(filas.back().uidl);
             if (!pasos_.step([&] { conversacion(conversacionId, uidl, colorear, numero, filas); })) seguir = false;
         }
         rs_.MoveNext();
@@ -152,15 +164,16 @@ bool CargaMensajes::siguientePagina(int maximo) {
         // The hand-over variables end with the last message listed.
         const FilaMensaje& f = filas[ultimaMensaje];
         const auto t = [](const QByteArray& b) { return QString::fromUtf8(b); };
+        const auto e = [](const std::string& b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
         ultimo_ = {t(f.uidl),
                    t(f.de),
                    t(f.deTexto),
-                   t(extra.adjunto).trimmed(),
-                   t(extra.nombreDe).trimmed(),
+                   e(extra.adjunto).trimmed(),
+                   e(extra.nombreDe).trimmed(),
                    t(f.asunto),
-                   t(extra.cuenta).trimmed(),
-                   t(extra.color),
-                   t(extra.cc).trimmed(),
+                   e(extra.cuenta).trimmed(),
+                   e(extra.color),
+                   e(extra.cc).trimmed(),
                    ModeloMensajes::fechaComoTexto(f.fecha),
                    t(f.estado),
                    t(f.ot)};
