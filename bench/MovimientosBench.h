@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <sqlite3.h>
+#include <vector>
 
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/SqlServerDialect.h"
@@ -29,4 +30,20 @@ inline sqlite3* abrirSoloLectura(DataAccess& db) {
                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     SqlServerDialect::registerOn(plano);
     return plano;
+}
+
+// The plain side's page: every row of a prepared statement as the grid's cells (texts from
+// column 1, column 0 left for the row's mark), the statement finalised.
+inline std::vector<std::vector<QString>> leerCeldas(sqlite3_stmt* st) {
+    std::vector<std::vector<QString>> celdas;
+    const int columnas = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<QString> fila(static_cast<size_t>(columnas + 1));
+        for (int c = 0; c < columnas; ++c)
+            fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        celdas.push_back(std::move(fila));
+    }
+    sqlite3_finalize(st);
+    return celdas;
 }

@@ -42,15 +42,7 @@ double plainSearch(sqlite3* db, const QByteArray& patron, qint64& total, qint64&
                            &st, nullptr);
         sqlite3_bind_text(st, 1, patron.constData(), static_cast<int>(patron.size()), SQLITE_STATIC);
         sqlite3_bind_int(st, 2, kPagina);
-        std::vector<std::vector<QString>> celdas;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<QString> fila(5);
-            for (int c = 0; c < 4; ++c)
-                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-            celdas.push_back(std::move(fila));
-        }
-        sqlite3_finalize(st);
+        const std::vector<std::vector<QString>> celdas = leerCeldas(st);
         checksum += static_cast<qint64>(celdas.size());
     });
 }

@@ -37,15 +37,7 @@ double plainPage(sqlite3* db, int pagina, qint64& checksum) {
                            nullptr);
         sqlite3_bind_int(st, 1, kPagina);
         sqlite3_bind_int(st, 2, (pagina - 1) * kPagina);
-        std::vector<std::vector<QString>> celdas;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<QString> fila(5);
-            for (int c = 0; c < 4; ++c)
-                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-            celdas.push_back(std::move(fila));
-        }
-        sqlite3_finalize(st);
+        const std::vector<std::vector<QString>> celdas = leerCeldas(st);
         checksum += static_cast<qint64>(celdas.size()) + celdas.front()[1].toLongLong();
     });
 }
@@ -59,16 +51,7 @@ double plainPageList(sqlite3* db, const QByteArray& lista, int pagina, qint64& c
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
         sqlite3_bind_int(st, 1, kPagina);
         sqlite3_bind_int(st, 2, (pagina - 1) * kPagina);
-        std::vector<std::vector<QString>> celdas;
-        const int columnas = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<QString> fila(static_cast<size_t>(columnas + 1));
-            for (int c = 0; c < columnas; ++c)
-                fila[static_cast<size_t>(c + 1)] = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-            celdas.push_back(std::move(fila));
-        }
-        sqlite3_finalize(st);
+        const std::vector<std::vector<QString>> celdas = leerCeldas(st);
         checksum += static_cast<qint64>(celdas.size());
     });
 }

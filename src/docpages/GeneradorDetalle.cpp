@@ -62,6 +62,13 @@ void GeneradorDetalle::Generar(const QString& ruta, const QString& iTc, const QS
     GenerarPagina(ruta, iTc, iSucursal, iNumero, iLetra, EsVenta, QString());
 }
 
+// A sales voucher's rows are told apart by their complement too.
+void GeneradorDetalle::complemento(const Contexto& c, QString& sql, QVariantList& valores) {
+    if (!c.EsVenta) return;
+    sql += c.filtroComplemento;
+    valores += c.valoresComplemento;
+}
+
 void GeneradorDetalle::porCuenta(const Contexto& c, QString& sql, QVariantList& valores, bool compras) const {
     if (pagina_ != Pagina::Comprobante || c.cuenta.isEmpty() || (compras && c.EsVenta)) return;
     sql += QStringLiteral(" and cuenta = ?");
@@ -370,10 +377,7 @@ bool GeneradorDetalle::tareas(Contexto& c) {
     QString sql = QStringLiteral("SELECT IDTAREA,DESCRIPCION,HORAS,VALORHORA,TOTAL from ") +
                   (c.EsVenta ? QStringLiteral("V_MV_CPTETareas") : QStringLiteral("C_mv_CPTETareas")) +
                   QStringLiteral("  with(nolock) WHERE TC=? and idcomprobante=?");
-    if (c.EsVenta) {
-        sql += c.filtroComplemento;
-        valores += c.valoresComplemento;
-    }
+    complemento(c, sql, valores);
     porCuenta(c, sql, valores, true);
     return bloque(
         sql, valores,
@@ -401,10 +405,7 @@ bool GeneradorDetalle::observaciones(Contexto& c) {
     QString sql = QStringLiteral("SELECT TIPO_OBS,OBSERVACION,IMPORTE from ") +
                   (c.EsVenta ? QStringLiteral("V_MV_CPTE_Observ") : QStringLiteral("C_mv_CPTE_Observ")) +
                   QStringLiteral("  with(nolock) WHERE TC=? and idcomprobante=?");
-    if (c.EsVenta) {
-        sql += c.filtroComplemento;
-        valores += c.valoresComplemento;
-    }
+    complemento(c, sql, valores);
     porCuenta(c, sql, valores, true);
     return bloque(
         sql, valores,
@@ -635,10 +636,7 @@ bool GeneradorDetalle::historialDocumento(Contexto& c) {
         "SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES  with(nolock) WHERE TC=? and "
         "IDCOMPROBANTE=?");
     QVariantList valores{c.tipo, c.idCpte};
-    if (c.EsVenta) {
-        sql += c.filtroComplemento;
-        valores += c.valoresComplemento;
-    }
+    complemento(c, sql, valores);
     return historial(sql, valores, false);
 }
 

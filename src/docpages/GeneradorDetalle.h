@@ -47,6 +47,7 @@ private:
     bool historialDocumento(Contexto& c);
     bool preparacion(Contexto& c);
     // The voucher page's filter of purchase rows (and of applications) by its account.
+    static void complemento(const Contexto& c, QString& sql, QVariantList& valores);
     void porCuenta(const Contexto& c, QString& sql, QVariantList& valores, bool compras) const;
 
     Pagina pagina_;
