@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class FrmHistorico;
+
+// Turning a message into a work order belongs to the work-order subsystem, which sits above
+// the mailbox and fills `generar` at program start. The mailbox's "Generar OT", the list's
+// right-click and the message window's own "Generar OT" all come here with the message they
+// mean. Left empty, nothing is generated and the caller is told so (false).
+struct GeneradorOT {
+    static GeneradorOT& instance();
+
+    // Makes a work order of message `uidl` shown in window `w`; the window's list row of that
+    // message is the one refreshed.
+    std::function<void(FrmHistorico& w, const QString& uidl)> generar;
+
+    static bool Generar(FrmHistorico& w, const QString& uidl);
+};
+
+// The ticket-opened notice to the sender `para` of a message that became work order `ot`:
+// goes through the HTML composer, which sends it only when the user's setting asks for it.
+void EnviarMailAutomatico(const QString& para, const QString& ot, const QString& mensaje);
