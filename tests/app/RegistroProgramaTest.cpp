@@ -8,6 +8,7 @@
 #include "app/Registro.h"
 #include "core/Registro.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "mailbox/FrmHistorico.h"
 
 namespace {
 
@@ -16,12 +17,16 @@ protected:
     void SetUp() override {
         SesionDatabaseTest::SetUp();
         sesion.UsuarioLogeado = QStringLiteral("ana");
+        // Closing the mailbox ends every event loop of the program, and with no loop running
+        // Qt keeps that for the next one: a later test's modal window would end at once.
+        FrmHistorico::alDescargar() = [] {};
         Registro::reiniciar();
         RegistrarSubsistemas();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
         Registro::reiniciar();
         SesionDatabaseTest::TearDown();
     }
