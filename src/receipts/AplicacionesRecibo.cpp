@@ -82,11 +82,13 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
         }
     }
 
-    // A voucher without a balance row, or with an empty balance, owes nothing.
+    // A voucher without a balance row, or with an empty balance, owes nothing. The whole id,
+    // which the parts make up, lets the engine find the voucher by its key instead of reading
+    // every voucher of the type.
     const auto saldo = primeraFila(QStringLiteral("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? "
-                                                  "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ?") +
+                                                  "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? AND IDCOMPROBANTE_ORIGEN = ?") +
                                        filtro + QStringLiteral(" ORDER BY CUENTA"),
-                                   porPartes);
+                                   QVariantList{tipo, suc, num, let, suc + num + let} + porCuenta);
     columna(11) = (saldo && !saldo->value(0).isNull()) ? importe(saldo->value(0)) : QStringLiteral("0");
     columna(3) = importe(a.importe);
 }
