@@ -156,10 +156,10 @@ void ReciboImpresion::CargarLineaPago() {
             const QString banco = NullToText(l.idBanco);
             if (!bancos_.contains(banco)) {
                 QString nombre;
-                paso([&] {
-                    nombre = NullToText(db_.LookupValue(QStringLiteral("V_TA_BANCOS"), banco, QStringLiteral("DESCRIPCION"),
-                                                        QStringLiteral("IDBANCO"), 8));
-                });
+                // Bound by its exact code: a line without bank names the bank whose code is
+                // empty, normally none.
+                if (const auto fila = primeraFila(QStringLiteral("SELECT DESCRIPCION FROM V_TA_BANCOS WHERE IDBANCO = ?"), {banco}))
+                    nombre = NullToText(fila->value(0));
                 bancos_.insert(banco, nombre);
             }
             columna(6) = banco + QLatin1Char('-') + bancos_.value(banco);
