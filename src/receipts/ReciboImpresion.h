@@ -1,0 +1,100 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "errors/StepRunner.h"
+#include "receipts/TotalesRecibo.h"
+
+class DataAccess;
+
+// One call of GeneraAuxiliarRecibo_PagoCobranza: its arguments, its two lists, the row being
+// written and the running totals. The stages live in separate files by what they fill: the
+// applied vouchers (AplicacionesRecibo.cpp), the payment lines (LineasPagoRecibo.cpp), the
+// credits, blank rows, copies and header totals (CierreRecibo.cpp).
+class ReciboImpresion {
+public:
+    ReciboImpresion(DataAccess& db, QString tc, QString sucursal, QString numero, QString letra, QString cuenta,
+                    qint32 copiasPorPagina, qint32 items);
+
+    // True when the buffer was rebuilt completely (committed); `formulas` changes only then.
+    bool ejecutar(QStringList& formulas);
+
+    // A row of the receipt's applications, grouped per origin voucher.
+    struct Aplicacion {
+        QVariant cuenta, tcoOrigen, importe, sucursalOrigen, numeroOrigen, letraOrigen;
+    };
+    // A line of the receipt's accounting entry, with the columns the payment half reads.
+    struct Linea {
+        QVariant cuenta, detalle, importe, debeHaber, moneda, cotizacion, chPropio, nroBancario, observaciones, idBanco,
+            vencimiento, cupon, socio, cuotas;
+    };
+    // An account of MA_CUENTAS as the kind tests see it.
+    struct Cuenta {
+        QString descripcion;
+        QString medio;      // MedioDePago, trimmed
+        QString tipoVista;  // TipoVista, trimmed
+    };
+
+private:
+    // Raised when the operator leaves the operation (or a refused statement ends it).
+    struct Salida {};
+
+    // Runs one step under the error contract; leaving ends the operation.
+    void paso(const std::function<void()>& f);
+    // One write under its own savepoint, so a failure leaves no half of it behind.
+    void escribir(const QString& sql, const QVariantList& valores);
+    // The first row of a look-up, or nothing.
+    std::optional<QVariantList> primeraFila(const QString& sql, const QVariantList& valores);
+
+    void abrirListas();
+    void bucle();
+    void guardarFila();
+
+    // The left half: one applied voucher (AplicacionesRecibo.cpp).
+    void cargarAplicacion(const Aplicacion& a);
+    // The right half: one payment line, passing over lines of no kind (LineasPagoRecibo.cpp).
+    void CargarLineaPago();
+    std::optional<Cuenta> cuenta(const QString& codigo);
+    void columnasMoneda(const Linea& l);
+
+    // Applied credits, blank rows, copies, header totals (CierreRecibo.cpp).
+    void creditosAplicados();
+    void filasEnBlanco();
+    void copias();
+    void totalesCabecera();
+
+    QString idRecibo() const { return sucursal_ + numero_ + letra_; }
+    QString &columna(int n) { return fila_[static_cast<size_t>(n)]; }
+
+    DataAccess& db_;
+    StepRunner pasos_;
+    const QString tc_, sucursal_, numero_, letra_, cuenta_;
+    const qint32 copiasPorPagina_, items_;
+    QString usuario_;      // SeccionIni
+    QString tipoPadded_;   // PadCode(Trim(tc), 4)
+    QString filtroCuenta_; // Trim(cuenta)
+
+    bool cuitLibrador_ = false;
+    QString ctaRetIva_, ctaRetIb_, ctaRetGan_, ctaDescuento_;
+
+    std::vector<Aplicacion> aplicaciones_;
+    std::vector<Linea> lineas_;
+    size_t posAplicacion_ = 0;
+    size_t posLinea_ = 0;
+    bool aplicacionesGuian_ = true;  // the applications list drives (it has at least as many rows)
+
+    std::array<QString, 14> fila_;  // COLUMNA1..COLUMNA13 of the row being written (index 0 unused)
+    TotalesRecibo totales_;
+
+    QHash<QString, std::optional<Cuenta>> cuentas_;
+    QHash<QString, QString> sistemas_;
+    QHash<QString, QString> bancos_;
+    QHash<QString, bool> retOtraSuss_;
+};
