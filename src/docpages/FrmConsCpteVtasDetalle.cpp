@@ -1,10 +1,9 @@
 #include "docpages/FrmConsCpteVtasDetalle.h"
 
-#include <QFile>
-
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "docpages/GeneradorDetalle.h"
+#include "docpages/GeneradorSolicitud.h"
 #include "mail_send/FrmEnviar.h"
 
 FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle()
@@ -23,16 +22,15 @@ void FrmConsCpteVtasDetalle::Mostrar(const QString& iTc, const QString& iSucursa
     } catch (const BuzonError&) {
         // The page is still worth showing without its colours.
     }
-    if (EsSPNL) {
-        // The purchase request page is not part of this program yet: no stale page is shown.
-        QFile::remove(rutaPagina_);
-    } else {
-        GeneradorDetalle generador(
-            ConexionPrincipal(),
-            [](const ErrorInfo& e, int botones, const QString& rutina) { return MostrarError(e, botones, rutina); },
-            *escritor_);
-        generador.Generar(rutaPagina_, iTc, iSucursal, iNumero, iLetra, EsVenta);
-    }
+    const auto reportero = [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return MostrarError(e, botones, rutina);
+    };
+    if (EsSPNL)
+        GeneradorSolicitud(ConexionPrincipal(), reportero, *escritor_)
+            .Generar(rutaPagina_, iTc, iSucursal, iNumero, iLetra);
+    else
+        GeneradorDetalle(ConexionPrincipal(), reportero, *escritor_)
+            .Generar(rutaPagina_, iTc, iSucursal, iNumero, iLetra, EsVenta);
     NavegarArchivo(rutaPagina_);
 }
 

@@ -85,8 +85,10 @@ const std::vector<Caso> kComunes = {
     {"javascript:_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A", ""},
     {"file:///home/ana/_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A", ""},
     {"otra.htm", ""},
-    {"_CambioEstado_1_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_TIPOORIGEN_FC_CPTE-ORIGEN_x_Cabcuenta_C1_CabNombre_N", ""},
-    {"_Modificar__TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_TIPOORIGEN_FC_CPTE-ORIGEN_x_Cabcuenta_C1_CabNombre_N", ""},
+    {"_CambioEstado_1_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_TIPOORIGEN_FC_CPTE-ORIGEN_x_Cabcuenta_C1_CabNombre_N",
+     ""},
+    {"_Modificar__TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_TIPOORIGEN_FC_CPTE-ORIGEN_x_Cabcuenta_C1_CabNombre_N",
+     ""},
     {"_TC_XX_SUCURSAL_0001_NUMERO_00001234_LETRA_A", ""},
 };
 
@@ -103,11 +105,11 @@ TEST(DespachoEnlacesTest, VentanaDeDetalle) {
                   {"_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", "A", "NCPE", "0001", "00000007", "X", true},
                   {"_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A", "A", "FC", "0001", "00001234", "A", true},
                   // The letter runs to the end of the link here.
-                  {"_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_CUENTA_C1", "C", "FC", "0001", "00001234", "A_CUENTA_C1", true, "",
-                   true},
+                  {"_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_CUENTA_C1", "C", "FC", "0001", "00001234",
+                   "A_CUENTA_C1", true, "", true},
                   // The same link resolved against the page's folder, and markers in any case.
-                  {"file:///tmp/buzon-ana/_tc_FC_sucursal_0001_numero_00001234_letra_A", "C", "FC", "0001", "00001234", "A", true,
-                   "", true},
+                  {"file:///tmp/buzon-ana/_tc_FC_sucursal_0001_numero_00001234_letra_A", "C", "FC", "0001", "00001234",
+                   "A", true, "", true},
                   // Parts written encoded come back as written.
                   {"_TC_FC_SUCURSAL_00%200_NUMERO_1%27_LETRA_%3C", "C", "FC", "00 0", "1'", "<", true, "", true},
                   // A link without its later markers opens nothing.
@@ -118,16 +120,17 @@ TEST(DespachoEnlacesTest, VentanaDeDetalle) {
 
 TEST(DespachoEnlacesTest, VentanaDeStock) {
     comprobar(Manejador::Stock, kComunes);
-    comprobar(Manejador::Stock, {
-                                    {"_TC_fc_SUCURSAL_0001_NUMERO_00000001_LETRA_A", "C", "fc", "0001", "00000001", "A", true},
-                                    {"_TC_OC_SUCURSAL_0002_NUMERO_00000010_LETRA_A", "C", "OC", "0002", "00000010", "A", false},
-                                    {"_TC_CBCT_SUCURSAL_0001_NUMERO_00000001_LETRA_X", "R", "CBCT", "0001", "00000001", "X", true},
-                                    {"_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", "A", "NCPE", "0001", "00000007", "X", true},
-                                    {"_TC_IR_SUCURSAL_0001_NUMERO_00000025_LETRA_X", ""},
-                                    {"_TC_OT_SUCURSAL_0001_NUMERO_00000001_LETRA_X", ""},
-                                    {"_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A", "A", "FC", "0001", "00001234", "A"},
-                                    {"ARTICULO_RJ45", ""},
-                                });
+    comprobar(Manejador::Stock,
+              {
+                  {"_TC_fc_SUCURSAL_0001_NUMERO_00000001_LETRA_A", "C", "fc", "0001", "00000001", "A", true},
+                  {"_TC_OC_SUCURSAL_0002_NUMERO_00000010_LETRA_A", "C", "OC", "0002", "00000010", "A", false},
+                  {"_TC_CBCT_SUCURSAL_0001_NUMERO_00000001_LETRA_X", "R", "CBCT", "0001", "00000001", "X", true},
+                  {"_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", "A", "NCPE", "0001", "00000007", "X", true},
+                  {"_TC_IR_SUCURSAL_0001_NUMERO_00000025_LETRA_X", ""},
+                  {"_TC_OT_SUCURSAL_0001_NUMERO_00000001_LETRA_X", ""},
+                  {"_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A", "A", "FC", "0001", "00001234", "A"},
+                  {"ARTICULO_RJ45", ""},
+              });
 }
 
 TEST(DespachoEnlacesTest, VentanaDelAsiento) {
@@ -154,40 +157,45 @@ TEST(DespachoEnlacesTest, VentanaDelAsiento) {
 
 TEST(DespachoEnlacesTest, VentanaDelComprobante) {
     comprobar(Manejador::Comprobante, kComunes);
-    comprobar(Manejador::Comprobante,
-              {
-                  {"_TC_FC_SUCURSAL_0001_NUMERO_00000123_LETRA_A", "C", "FC", "0001", "00000123", "A", true},
-                  {"_TC_FC_SUCURSAL_0001_NUMERO_00000123_LETRA_A_CUENTA_000123", "C", "FC", "0001", "00000123", "A", true, "000123"},
-                  {"_tc_fcc_sucursal_0005_numero_00000123_letra_a_cuenta_P0001", "C", "fcc", "0005", "00000123", "a", false, "P0001"},
-                  // The letter is its one character.
-                  {"_TC_NC_SUCURSAL_0001_NUMERO_00000001_LETRA_AB", "C", "NC", "0001", "00000001", "A", true},
-                  {"_TC_IR_SUCURSAL_0001_NUMERO_00000002_LETRA_X", "S", "IR", "0001", "00000002", "X", true},
-                  {"_TC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X_CUENTA_C0001", "R", "CB", "0001", "00000001", "X", true},
-                  {"_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", "A", "NCPE", "0001", "00000007", "X", true},
-                  {"_TC_OT_SUCURSAL_0001_NUMERO_00000001_LETRA_X", ""},
-                  {"_VER_ASIENTOTC_FCC_SUCURSAL_0005_NUMERO_00000123_LETRA_A_CABCUENTA_P0001", "A", "FCC", "0005", "00000123", "A",
-                   true, "P0001"},
-                  // Both markers: a document link.
-                  {"_TC_FC_SUCURSAL_0001_NUMERO_1_LETRA_A_VER_ASIENTOTC_", "C", "FC", "0001", "1", "A", true},
-                  {"ARTICULO_RJ45", ""},
-              });
+    comprobar(
+        Manejador::Comprobante,
+        {
+            {"_TC_FC_SUCURSAL_0001_NUMERO_00000123_LETRA_A", "C", "FC", "0001", "00000123", "A", true},
+            {"_TC_FC_SUCURSAL_0001_NUMERO_00000123_LETRA_A_CUENTA_000123", "C", "FC", "0001", "00000123", "A", true,
+             "000123"},
+            {"_tc_fcc_sucursal_0005_numero_00000123_letra_a_cuenta_P0001", "C", "fcc", "0005", "00000123", "a", false,
+             "P0001"},
+            // The letter is its one character.
+            {"_TC_NC_SUCURSAL_0001_NUMERO_00000001_LETRA_AB", "C", "NC", "0001", "00000001", "A", true},
+            {"_TC_IR_SUCURSAL_0001_NUMERO_00000002_LETRA_X", "S", "IR", "0001", "00000002", "X", true},
+            {"_TC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X_CUENTA_C0001", "R", "CB", "0001", "00000001", "X", true},
+            {"_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", "A", "NCPE", "0001", "00000007", "X", true},
+            {"_TC_OT_SUCURSAL_0001_NUMERO_00000001_LETRA_X", ""},
+            {"_VER_ASIENTOTC_FCC_SUCURSAL_0005_NUMERO_00000123_LETRA_A_CABCUENTA_P0001", "A", "FCC", "0005", "00000123",
+             "A", true, "P0001"},
+            // Both markers: a document link.
+            {"_TC_FC_SUCURSAL_0001_NUMERO_1_LETRA_A_VER_ASIENTOTC_", "C", "FC", "0001", "1", "A", true},
+            {"ARTICULO_RJ45", ""},
+        });
 }
 
 TEST(DespachoEnlacesTest, VentanaDelRecibo) {
     comprobar(Manejador::Recibo, kComunes);
-    comprobar(Manejador::Recibo,
-              {
-                  {"_TC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A", "C", "FC", "0001", "00000001", "A", true},
-                  {"_TC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A_CUENTA_C0001", "C", "FC", "0001", "00000001", "A", true},
-                  {"_TC_FPC_SUCURSAL_0001_NUMERO_00000001_LETRA_B", "C", "FPC", "0001", "00000001", "B", false},
-                  {"_TC_PG_SUCURSAL_0001_NUMERO_00000002_LETRA_X", "R", "PG", "0001", "00000002", "X", true},
-                  {"_TC_IR_SUCURSAL_0001_NUMERO_00000002_LETRA_X", ""},
-                  {"_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", ""},
-                  {"_VER_ASIENTOTC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X", "A", "CB", "0001", "00000001", "X", true},
-                  {"_VER_ASIENTOTC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X_CABCUENTA_C0001", "A", "CB", "0001", "00000001", "X"},
-                  articulo("ARTICULO_00012345", "00012345"),
-                  articulo("ARTICULO_1_TC_FC", "1_TC_FC"),
-              });
+    comprobar(
+        Manejador::Recibo,
+        {
+            {"_TC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A", "C", "FC", "0001", "00000001", "A", true},
+            {"_TC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A_CUENTA_C0001", "C", "FC", "0001", "00000001", "A", true},
+            {"_TC_FPC_SUCURSAL_0001_NUMERO_00000001_LETRA_B", "C", "FPC", "0001", "00000001", "B", false},
+            {"_TC_PG_SUCURSAL_0001_NUMERO_00000002_LETRA_X", "R", "PG", "0001", "00000002", "X", true},
+            {"_TC_IR_SUCURSAL_0001_NUMERO_00000002_LETRA_X", ""},
+            {"_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", ""},
+            {"_VER_ASIENTOTC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X", "A", "CB", "0001", "00000001", "X", true},
+            {"_VER_ASIENTOTC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X_CABCUENTA_C0001", "A", "CB", "0001", "00000001",
+             "X"},
+            articulo("ARTICULO_00012345", "00012345"),
+            articulo("ARTICULO_1_TC_FC", "1_TC_FC"),
+        });
 }
 
 }  // namespace

@@ -204,4 +204,17 @@ TEST_F(FrmConsCpteVtasDetalleTest, SusEnlacesPidenElVisorYLaPaginaQueda) {
     EXPECT_TRUE(answers.shown().empty());
 }
 
+TEST_F(FrmConsCpteVtasDetalleTest, ConEsSPNLMuestraLaSolicitudDeCompra) {
+    db.Run("INSERT INTO SOLICITUDPNL (NroSolicitud, Usuario, ProveedorSug, Finalizada) VALUES ('000100000004X', 'compras', "
+           "'Proveedor sugerido', 0)");
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
+    w->EsSPNL = true;
+    w->Mostrar("SPNL", "0001", "00000004", "X", false);
+    const QString visto = w->wbExplorer->toPlainText();
+    EXPECT_TRUE(visto.contains("Proveedor sugerido")) << visto.toStdString();
+    EXPECT_TRUE(visto.contains("Comprometido"));
+    EXPECT_FALSE(visto.contains("FINALIZADO"));
+    EXPECT_TRUE(answers.shown().empty());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The viewer windows driven offscreen against the sample documents: the road from the detail
 // page through the links, the shared entry window, the windows' own keys and buttons, the
 // article program, and printing to PDF.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QThread>
 #include <QToolBar>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "app/EjemplosDocumentos.h"
 #include "commontools/Credentials.h"
@@ -200,7 +200,8 @@ TEST_F(VisoresTest, TitulosTeclasYBotonesDeLosVisores) {
     recibo->Mostrar("CB", "0001", "00000001", "A", true);
     EXPECT_EQ(recibo->windowTitle(), "Detalle de CB 000100000001A");
     FrmRiveravOruduvavareCBTECTABLE::instancia()->Mostrar("IR", "0001", "00000025", "X");
-    EXPECT_EQ(FrmRiveravOruduvavareCBTECTABLE::instancia()->windowTitle(), "Detalle del Comprobante Contable IR 000100000025X");
+    EXPECT_EQ(FrmRiveravOruduvavareCBTECTABLE::instancia()->windowTitle(),
+              "Detalle del Comprobante Contable IR 000100000025X");
     auto* comprobante = new FrmRiveravOruduvavareCBTEDetalle;
     comprobante->Mostrar("", "", "", "", true);
     EXPECT_EQ(comprobante->windowTitle(), "Detalle del Comprobante  ");
@@ -234,7 +235,8 @@ TEST_F(VisoresTest, ElProgramaDeArticulosRecibeElCodigoDe25Caracteres) {
     {
         QFile f(programa);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(registro).toUtf8());
+        f.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(registro).toUtf8());
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     auto* recibo = new FrmRiveravOruduvavareRECIBODetalle;
