@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -255,6 +256,29 @@ TEST_F(VisoresTest, ElProgramaDeArticulosRecibeElCodigoDe25Caracteres) {
     EXPECT_EQ(argumentos[0].size(), QString("@idarticulo=").size() + 25);
     EXPECT_TRUE(answers.shown().empty());
     delete recibo;
+}
+
+TEST_F(VisoresTest, UnaVentaDesdeElDetalleSeAbreModalYElDetalleEspera) {
+    RegistrarVisores();
+    FrmConsCpteVtasDetalle* detalle = FrmConsCpteVtasDetalle::mostrar();
+    detalle->Mostrar("FC", "0001", "00000001", "A", true);
+    QString visto;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        // While the detail window waits, the voucher window is the modal one; Salir lets it go.
+        if (auto* w = qobject_cast<FrmRiveravOruduvavareCBTEDetalle*>(QApplication::activeModalWidget())) {
+            modal = true;
+            visto = w->windowTitle();
+            boton(w, "SALIR")->trigger();
+        }
+    });
+    bool cancelar = false;
+    detalle->wbExplorer_BeforeNavigate2("_TC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A", cancelar);
+    EXPECT_TRUE(cancelar);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(visto, "Detalle del Comprobante FC 000100000001A");
+    EXPECT_TRUE(ventanas<FrmRiveravOruduvavareCBTEDetalle>().isEmpty());
+    EXPECT_TRUE(answers.shown().empty());
 }
 
 }  // namespace
