@@ -264,14 +264,18 @@ TEST_F(VisoresTest, UnaVentaDesdeElDetalleSeAbreModalYElDetalleEspera) {
     detalle->Mostrar("FC", "0001", "00000001", "A", true);
     QString visto;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
-        // While the detail window waits, the voucher window is the modal one; Salir lets it go.
+    // While the detail window waits, the voucher window is the modal one; Salir lets it go.
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
         if (auto* w = qobject_cast<FrmRiveravOruduvavareCBTEDetalle*>(QApplication::activeModalWidget())) {
+            vigia.stop();
             modal = true;
             visto = w->windowTitle();
             boton(w, "SALIR")->trigger();
         }
     });
+    vigia.start();
     bool cancelar = false;
     detalle->wbExplorer_BeforeNavigate2("_TC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A", cancelar);
     EXPECT_TRUE(cancelar);
