@@ -267,7 +267,14 @@ TEST_F(VisoresTest, UnaVentaDesdeElDetalleSeAbreModalYElDetalleEspera) {
     // While the detail window waits, the voucher window is the modal one; Salir lets it go.
     QTimer vigia;
     vigia.setInterval(10);
+    const QDeadlineTimer limite(20000);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (limite.hasExpired()) {
+            // No modal window came: let the opener go on, and the checks below fail.
+            vigia.stop();
+            for (auto* w : ventanas<FrmRiveravOruduvavareCBTEDetalle>()) w->Form_Unload();
+            return;
+        }
         if (auto* w = qobject_cast<FrmRiveravOruduvavareCBTEDetalle*>(QApplication::activeModalWidget())) {
             vigia.stop();
             modal = true;
