@@ -11,6 +11,7 @@
 #include "mailbox/RegistroMailbox.h"
 #include "reports/RegistroReports.h"
 #include "util/RegistroUtil.h"
+#include "viewers/RegistroViewers.h"
 #include "workorders/RegistroWorkorders.h"
 
 QString VentanaInicial() {
@@ -29,5 +30,6 @@ void RegistrarSubsistemas() {
     RegistrarConsultas();
     RegistrarContactos();
     RegistrarGrid();
+    RegistrarVisores();
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

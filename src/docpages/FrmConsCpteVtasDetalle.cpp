@@ -1,227 +1,45 @@
 #include "docpages/FrmConsCpteVtasDetalle.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTextBrowser>
-#include <QToolBar>
-#include <QVBoxLayout>
-
-#include "commontools/TextTools.h"
-#include "core/IniciarAplicacion.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "docpages/GeneradorDetalle.h"
-#include "fields/KeyPreview.h"
+#include "docpages/GeneradorSolicitud.h"
 #include "mail_send/FrmEnviar.h"
-#include "windows/SetupForm.h"
-#include "workstation/Windows1252.h"
-#include "workstation/Workstation.h"
 
-namespace {
-
-// Qt matches style classes by case, the suite's pages do not (and write them in mixed case):
-// the copy handed to Qt has every class name lower-cased, in the markup and in the sheet.
-QString clasesEnMinusculas(QString texto, const QRegularExpression& patron) {
-    QString salida;
-    qsizetype desde = 0;
-    for (auto it = patron.globalMatch(texto); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        salida += QStringView(texto).mid(desde, m.capturedStart(2) - desde);
-        salida += m.captured(2).toLower();
-        desde = m.capturedEnd(2);
-    }
-    salida += QStringView(texto).mid(desde);
-    return salida;
-}
-
-const QRegularExpression kClaseMarcado(QStringLiteral("(\\bclass\\s*=\\s*)([A-Za-z0-9_-]+)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-const QRegularExpression kClaseHoja(QStringLiteral("(\\.)([A-Za-z][A-Za-z0-9_-]*)"));
-
-// One printer for the window's life, as the browser keeps its page set-up.
-QPrinter& impresora() {
-    static QPrinter p(QPrinter::HighResolution);
-    return p;
-}
-
-}  // namespace
-
-FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle() : QWidget(nullptr, Qt::Window) {
-    setObjectName(QStringLiteral("FrmConsCpteVtasDetalle"));
-    setWindowTitle(QStringLiteral("Detalle del Comprobante"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(636, 448);
-
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const struct {
-        const char* clave;
-        const char* tip;
-    } botones[] = {{"BUSCAR_TEXTO", "Buscar Texto"},       {"VISTA_PRELIMINAR", "Vista Preliminar"},
-                   {"IMPRIMIR", "Imprimir"},                {"IMPR_CFG", "Configurar Impresora"},
-                   {"MAIL", "Enviar Via Mail"},             {"CONSULTAR", "Consultar"},
-                   {"SALIR", "Salir"}};
-    for (const auto& b : botones) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tip));
-        a->setObjectName(QLatin1String(b.clave));
-        a->setToolTip(QString::fromUtf8(b.tip));
-        const QString clave = QLatin1String(b.clave);
-        connect(a, &QAction::triggered, this, [this, clave] { Toolbar1_ButtonClick(clave); });
-    }
-
-    BarraBuscar = new QWidget(this);
-    BarraBuscar->setObjectName(QStringLiteral("BarraBuscar"));
-    auto* filaBuscar = new QHBoxLayout(BarraBuscar);
-    filaBuscar->setContentsMargins(0, 0, 0, 0);
-    filaBuscar->addWidget(new QLabel(QStringLiteral("Buscar:"), BarraBuscar));
-    txtBuscar = new QLineEdit(BarraBuscar);
-    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    filaBuscar->addWidget(txtBuscar, 1);
-    auto* siguiente = new QPushButton(QStringLiteral("Siguiente"), BarraBuscar);
-    siguiente->setObjectName(QStringLiteral("cmdBuscarSiguiente"));
-    filaBuscar->addWidget(siguiente);
-    connect(txtBuscar, &QLineEdit::returnPressed, this, &FrmConsCpteVtasDetalle::buscarSiguiente);
-    connect(siguiente, &QPushButton::clicked, this, &FrmConsCpteVtasDetalle::buscarSiguiente);
-    BarraBuscar->hide();
-
-    wbExplorer = new QTextBrowser(this);
-    wbExplorer->setObjectName(QStringLiteral("wbExplorer"));
-    // The page's links are the document links of the drill-down; nothing is ever followed as
-    // an address, and nothing is fetched.
-    wbExplorer->setOpenLinks(false);
-    wbExplorer->setOpenExternalLinks(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Toolbar1);
-    layout->addWidget(BarraBuscar);
-    layout->addWidget(wbExplorer, 1);
-
-    // The cancel key (Ctrl+Break) hides the window and unloads it; Escape is not the window's.
-    connect(new KeyPreview(this), &KeyPreview::keyDown, this, [this](int* keyCode, Qt::KeyboardModifiers mods) {
-        const bool cancelar = *keyCode == Qt::Key_Cancel || (*keyCode == Qt::Key_Pause && (mods & Qt::ControlModifier));
-        if (cancelar) {
-            *keyCode = 0;
-            Form_Unload();
-        } else if (*keyCode == Qt::Key_F && (mods & Qt::ControlModifier)) {
-            *keyCode = 0;
-            Toolbar1_ButtonClick(QStringLiteral("BUSCAR_TEXTO"));
-        }
-    });
-
-    // Every load checks the user again and records the access. A refused or cancelled check
-    // closes only this window: the program goes on.
-    bool cancelado = false;
-    try {
-        cancelado = IniciarAplicacion(false, QString(), nullptr, 3) == ResultadoInicio::Terminar;
-    } catch (const BuzonError&) {
-    }
-    try {
-        CommonTools::SetupForm(this);
-    } catch (const BuzonError&) {
-    }
-    if (cancelado) QMetaObject::invokeMethod(this, [this] { Form_Unload(); }, Qt::QueuedConnection);
-}
+FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle()
+    : VentanaPagina(QStringLiteral("FrmConsCpteVtasDetalle"), QStringLiteral("Detalle del Comprobante"),
+                    DespachoEnlaces::Manejador::Detalle) {}
 
 FrmConsCpteVtasDetalle::~FrmConsCpteVtasDetalle() = default;
 
 void FrmConsCpteVtasDetalle::Mostrar(const QString& iTc, const QString& iSucursal, const QString& iNumero,
                                      const QString& iLetra, bool EsVenta) {
-    carpetaTemporal_ = CommonTools::WithBackslash(Workstation::TempFolder());
-    rutaPagina_ = carpetaTemporal_ + QStringLiteral("FrmConsCpteVtasDetalle.htm");
-    setWindowTitle(QStringLiteral("Detalle del Comprobante ") + iTc + QLatin1Char(' ') + iSucursal + iNumero + iLetra);
+    PrepararPagina(QStringLiteral("FrmConsCpteVtasDetalle.htm"),
+                   QStringLiteral("Detalle del Comprobante ") + iTc + QLatin1Char(' ') + iSucursal + iNumero + iLetra);
     if (!escritor_) escritor_ = std::make_unique<clsConsCptesVtas>();
     try {
         escritor_->writeStyleCSS(carpetaTemporal_);
     } catch (const BuzonError&) {
         // The page is still worth showing without its colours.
     }
-    if (EsSPNL) {
-        // The purchase request page is not part of this program yet: no stale page is shown.
-        QFile::remove(rutaPagina_);
-    } else {
-        GeneradorDetalle generador(ConexionPrincipal(),
-                                   [](const ErrorInfo& e, int botones, const QString& rutina) { return MostrarError(e, botones, rutina); },
-                                   *escritor_);
-        generador.Generar(rutaPagina_, iTc, iSucursal, iNumero, iLetra, EsVenta);
-    }
-    Navegar(rutaPagina_);
+    const auto reportero = [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return MostrarError(e, botones, rutina);
+    };
+    if (EsSPNL)
+        GeneradorSolicitud(ConexionPrincipal(), reportero, *escritor_)
+            .Generar(rutaPagina_, iTc, iSucursal, iNumero, iLetra);
+    else
+        GeneradorDetalle(ConexionPrincipal(), reportero, *escritor_)
+            .Generar(rutaPagina_, iTc, iSucursal, iNumero, iLetra, EsVenta);
+    NavegarArchivo(rutaPagina_);
 }
 
-void FrmConsCpteVtasDetalle::Navegar(const QString& ruta) {
-    // The head declares a charset no reader knows; the page is Windows-1252 as written.
-    QFile pagina(ruta);
-    QString html;
-    if (pagina.open(QIODevice::ReadOnly)) html = Windows1252::decode(pagina.readAll());
-    QString hoja;
-    QFile css(carpetaTemporal_ + QLatin1String(clsConsCptesVtas::kHojaEstilo));
-    if (css.open(QIODevice::ReadOnly)) hoja = clasesEnMinusculas(Windows1252::decode(css.readAll()), kClaseHoja);
-    wbExplorer->setSearchPaths({carpetaTemporal_});
-    wbExplorer->document()->setDefaultStyleSheet(hoja);
-    wbExplorer->document()->setBaseUrl(QUrl::fromLocalFile(carpetaTemporal_));
-    wbExplorer->setHtml(clasesEnMinusculas(html, kClaseMarcado));
-}
-
-void FrmConsCpteVtasDetalle::buscarSiguiente() {
-    const QString texto = txtBuscar->text();
-    if (texto.isEmpty()) return;
-    if (!wbExplorer->find(texto)) {
-        // From the top again, as the browser's find does at the end of the page.
-        wbExplorer->moveCursor(QTextCursor::Start);
-        wbExplorer->find(texto);
-    }
-}
-
-void FrmConsCpteVtasDetalle::ImprimirEn(QPrinter* printer) { wbExplorer->document()->print(printer); }
-
-void FrmConsCpteVtasDetalle::Toolbar1_ButtonClick(const QString& key) {
-    const QString k = key.toUpper();
-    if (k == QLatin1String("IMPRIMIR")) {
-        QPrintDialog dialogo(&impresora(), this);
-        if (dialogo.exec() == QDialog::Accepted) ImprimirEn(&impresora());
-    } else if (k == QLatin1String("BUSCAR_TEXTO")) {
-        BarraBuscar->show();
-        txtBuscar->setFocus();
-        txtBuscar->selectAll();
-    } else if (k == QLatin1String("VISTA_PRELIMINAR")) {
-        QPrintPreviewDialog vista(&impresora(), this);
-        vista.setObjectName(QStringLiteral("VistaPreliminar"));
-        connect(&vista, &QPrintPreviewDialog::paintRequested, this, &FrmConsCpteVtasDetalle::ImprimirEn);
-        vista.exec();
-    } else if (k == QLatin1String("IMPR_CFG")) {
-        QPageSetupDialog dialogo(&impresora(), this);
-        dialogo.exec();
-    } else if (k == QLatin1String("MAIL")) {
-        try {
-            FrmEnviar::EnviarMail_Especial(QString(), rutaPagina_);
-        } catch (const BuzonError& e) {
-            MostrarError(e.info(), Dialogs::OKOnly | Dialogs::Critical, QStringLiteral("Toolbar1_ButtonClick"));
-        }
-    } else if (k == QLatin1String("SALIR")) {
-        Form_Unload();
+void FrmConsCpteVtasDetalle::Mail() {
+    try {
+        FrmEnviar::EnviarMail_Especial(QString(), rutaPagina_);
+    } catch (const BuzonError& e) {
+        MostrarError(e.info(), Dialogs::OKOnly | Dialogs::Critical, QStringLiteral("Toolbar1_ButtonClick"));
     }
 }
 
 void FrmConsCpteVtasDetalle::Form_Unload() { liberar(this); }
-
-void FrmConsCpteVtasDetalle::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Form_Unload();
-}
-
-void FrmConsCpteVtasDetalle::resizeEvent(QResizeEvent* event) {
-    // The layout places the browser under the toolbar; a minimized window is left alone.
-    if (isMinimized()) return;
-    QWidget::resizeEvent(event);
-}

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -18,6 +19,7 @@
 
 #include "app/EjemplosDocumentos.h"
 #include "dataaccess/Transaction.h"
+#include "docpages/AbridorVisores.h"
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "mail_send/EnvioCorreoTest.h"
 #include "workstation/Windows1252.h"
@@ -157,6 +159,62 @@ TEST_F(FrmConsCpteVtasDetalleTest, MailLlegaAlServidorConLaPaginaComoCuerpoYAdju
     ASSERT_EQ(m.attachments.size(), 1);
     EXPECT_TRUE(m.attachments[0].fileName().endsWith("FrmConsCpteVtasDetalle.htm"));
     EXPECT_TRUE(m.attachments[0].data().contains("Cable UTP categor\xed" "a 6")) << "the page as written, in Windows-1252";
+}
+
+TEST_F(FrmConsCpteVtasDetalleTest, SusEnlacesPidenElVisorYLaPaginaQueda) {
+    QList<PedidoVisor> pedidos;
+    AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
+    w->Mostrar("FC", "0001", "00000001", "A", true);
+    const QString antes = w->wbExplorer->toHtml();
+
+    // A person clicks the receipt that settles the invoice, then the invoice's entry.
+    for (const char* parte : {"_TC_CB_", "_VER_ASIENTOTC_"}) {
+        QTextDocument* doc = w->wbExplorer->document();
+        bool pulsado = false;
+        for (QTextBlock b = doc->begin(); b.isValid() && !pulsado; b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd() && !pulsado; ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.charFormat().anchorHref().contains(QLatin1String(parte))) continue;
+                QTextCursor c(doc);
+                c.setPosition(f.position() + 1);
+                w->wbExplorer->setTextCursor(c);
+                w->wbExplorer->ensureCursorVisible();
+                QTest::mouseClick(w->wbExplorer->viewport(), Qt::LeftButton, {}, w->wbExplorer->cursorRect(c).center());
+                pulsado = true;
+            }
+        }
+        EXPECT_TRUE(pulsado) << parte;
+    }
+    AbridorVisores::registrar({});
+    ASSERT_EQ(pedidos.size(), 2);
+    PedidoVisor recibo;
+    recibo.visor = PedidoVisor::Recibo;
+    recibo.tipo = "CB";
+    recibo.sucursal = "0001";
+    recibo.numero = "00000001";
+    recibo.letra = "X";
+    EXPECT_TRUE(pedidos[0] == recibo);
+    PedidoVisor asiento = recibo;
+    asiento.visor = PedidoVisor::Asiento;
+    asiento.tipo = "FC";
+    asiento.letra = "A";
+    EXPECT_TRUE(pedidos[1] == asiento);
+    EXPECT_EQ(w->wbExplorer->toHtml(), antes) << "the window stays on its page";
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+TEST_F(FrmConsCpteVtasDetalleTest, ConEsSPNLMuestraLaSolicitudDeCompra) {
+    db.Run("INSERT INTO SOLICITUDPNL (NroSolicitud, Usuario, ProveedorSug, Finalizada) VALUES ('000100000004X', 'compras', "
+           "'Proveedor sugerido', 0)");
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
+    w->EsSPNL = true;
+    w->Mostrar("SPNL", "0001", "00000004", "X", false);
+    const QString visto = w->wbExplorer->toPlainText();
+    EXPECT_TRUE(visto.contains("Proveedor sugerido")) << visto.toStdString();
+    EXPECT_TRUE(visto.contains("Comprometido"));
+    EXPECT_FALSE(visto.contains("FINALIZADO"));
+    EXPECT_TRUE(answers.shown().empty());
 }
 
 }  // namespace

@@ -238,3 +238,44 @@ TEST_F(GeneradorDetalleTest, HojaDeEstiloYCabecera) {
 }
 
 }  // namespace
+
+#include "docpages/GeneradorSolicitud.h"
+
+namespace {
+
+TEST_F(GeneradorDetalleTest, PaginaDeLaSolicitudDeCompra) {
+    db.Run("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('SPNL', 'COMPRAS', 1, "
+           "'Solicitud de compra')");
+    db.Run("INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario, ProveedorSug, Finalizada) "
+           "VALUES ('000100000004X', '2026-12-01 00:00:00', '2026-12-15 00:00:00', 'compras', 'Para la obra <norte>', "
+           "'Proveedor & Hijos', 1), ('000100000005X', NULL, NULL, NULL, NULL, NULL, NULL)");
+    db.Run("INSERT INTO SOLICITUDPNLDET (NroSolicitud, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, PRECIO) VALUES "
+           "('000100000004X', '  RJ45 ', 'Conector RJ45   ', 'UN', 100, 4.5), "
+           "('000100000004X', 'CAB-UTP', 'Cable UTP', 'MT', 305, NULL)");
+    const auto solicitud = [&](const QString& tc, const QString& id) {
+        GeneradorSolicitud(
+            sesion.ConexionPrincipal(),
+            [this](const ErrorInfo& e, int, const QString& rutina) {
+                errores << rutina + ": " + e.description;
+                return 3;
+            },
+            escritor)
+            .Generar(ruta, tc, id.left(4), id.mid(4, 8), id.right(1));
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    comparaConPagina(solicitud("SPNL", "000100000004X"), "solicitud_finalizada.htm");
+    // Without Finalizada, lines or a type name: no FINALIZADO cell, no item list, the code as title.
+    const QString sinLineas = texto(solicitud("XX", "000100000005X"));
+    EXPECT_FALSE(sinLineas.contains("FINALIZADO"));
+    EXPECT_FALSE(sinLineas.contains("INSUMOS"));
+    EXPECT_TRUE(sinLineas.contains("<U>XX 000100000005 X</U>"));
+    EXPECT_TRUE(sinLineas.contains("<B>Comprometido</B>") || sinLineas.contains("Comprometido"));
+    // A request that does not exist: head, company strip and title only.
+    const QString inexistente = texto(solicitud("SPNL", "000100000099X"));
+    EXPECT_FALSE(inexistente.contains("Sr/s.:"));
+    EXPECT_TRUE(inexistente.endsWith("</body></html>\r\n"));
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "fixtures/SesionDatabaseTest.h"
 #include "viewers/GeneradorAsiento.h"
 #include "viewers/GeneradorComprobante.h"
+#include "viewers/GeneradorRecibo.h"
 #include "viewers/GeneradorStock.h"
 #include "workstation/Windows1252.h"
 
@@ -59,6 +60,12 @@ protected:
         const QString ruta = carpeta.filePath("FrmRiveravOruduvavareCBTEDetalle.htm");
         GeneradorComprobante(sesion.ConexionPrincipal(), reportero(), escritor)
             .Generar(ruta, tc, id.left(4), id.mid(4, 8), id.mid(12), venta, cuenta);
+        return leer(ruta);
+    }
+
+    QByteArray recibo(const QString& tc, const QString& id, bool venta = true) {
+        const QString ruta = carpeta.filePath("FrmRiveravOruduvavareRECIBODetalle.htm");
+        GeneradorRecibo(sesion.ConexionPrincipal(), reportero(), escritor).Generar(ruta, tc, id.left(4), id.mid(4, 8), id.mid(12), venta);
         return leer(ruta);
     }
 
@@ -153,6 +160,70 @@ TEST_F(GeneradoresVisoresTest, HojaDeEstiloSinTableRow2) {
     EXPECT_FALSE(hoja.contains(".TableRow2"));
     EXPECT_TRUE(hoja.contains(".TableRow{ background: #34cccc; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}\r\n"
                               ".TableRowAbierto{"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneradoresVisoresTest, PaginasDelRecibo) {
+    // The sample receipt: paid in cash and by cheque (its own account's line left out), the
+    // invoice and the delivery note it settles, history rows A, b and X of its complement (not
+    // those of another), no discounts nor withholdings.
+    db.Run("DELETE FROM MV_ASIENTOS WHERE ID = 900");
+    db.Run("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, SYSTEMUSER) VALUES "
+           "('CB', '000100000001X', 0, 'b', '2026-12-06 10:00:00', 'demo', 'DEMO', 'Anulado'), "
+           "('CB', '000100000001X', 0, 'X', '2026-12-06 10:05:00', 'demo', 'DEMO', 'Exportado'), "
+           "('CB', '000100000001X', 1, 'M', '2026-12-06 10:10:00', 'demo', 'DEMO', 'Otro complemento')");
+    comparaConPagina(recibo("CB", "000100000001X"), "recibo_cb.htm");
+    comparaConPagina(recibo("CB", "000100000099X"), "recibo_inexistente.htm");
+
+    // A payment settles purchase documents: the supplier's invoice is found in C_MV_CPTE, the
+    // sales invoice of the same number is not.
+    db.Run("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, Fecha, UNEGOCIO, "
+           "Importe, RETGAN_IMPORTE, COMENTARIOS) VALUES ('PG', '000100000002X', 0, '0001', '00000002', 'X', 'P0001', "
+           "'Proveedor <S.A.> & Cía', '2026-12-07 10:00:00', '   1', 847, 12.5, 'Pago a proveedor')");
+    db.Run("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+           "NUMERO_ORIGEN, LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) VALUES ('PG', '0001', '00000002', 'X', '000100000002X', "
+           "'P0001', 'FCC', '0005', '00000123', 'A', '000500000123A', 847), ('PG', '0001', '00000002', 'X', '000100000002X', "
+           "'P0001', 'FC', '0001', '00000001', 'A', '000100000001A', 1)");
+    comparaConPagina(recibo("PG", "000100000002X"), "pago_pg_compras.htm");
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradoresVisoresTest, ElReciboNoDejaEntrarTextoHostil) {
+    // Apostrophes in the key and in the stored account and complement stay values; markup in a
+    // stored value is shown, not obeyed.
+    db.Run("UPDATE V_MV_CPTE SET CUENTA = 'C''1', NOMBRE = '<script>x</script>' WHERE TC = 'CB'");
+    const QString pagina = texto(recibo("CB", "000100000001X"));
+    EXPECT_TRUE(pagina.contains("&lt;script&gt;x&lt;/script&gt;"));
+    EXPECT_FALSE(pagina.contains("<script>"));
+    const QString ruta = carpeta.filePath("FrmRiveravOruduvavareRECIBODetalle.htm");
+    GeneradorRecibo(sesion.ConexionPrincipal(), reportero(), escritor).Generar(ruta, "C'B", "0001'", "0' OR '1'='1", "X", true);
+    const QString clave = texto(leer(ruta));
+    EXPECT_FALSE(clave.contains("Sr/s.:"));
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+TEST_F(GeneradoresVisoresTest, UnaFallaDelReciboEsUnaCajaYLaPaginaSigue) {
+    // Without the history table the page reports that one step, and Ignore goes on to the
+    // business unit and the entry link.
+    db.Run("DROP TABLE V_MV_CPTEACCIONES");
+    const QString ruta = carpeta.filePath("FrmRiveravOruduvavareRECIBODetalle.htm");
+    int cajas = 0;
+    GeneradorRecibo(sesion.ConexionPrincipal(),
+                    [&](const ErrorInfo&, int, const QString& rutina) {
+                        EXPECT_EQ(rutina, "Generar");
+                        ++cajas;
+                        return 5;
+                    },
+                    escritor)
+        .Generar(ruta, "CB", "0001", "00000001", "X", true);
+    EXPECT_EQ(cajas, 1);
+    const QString pagina = texto(leer(ruta));
+    EXPECT_TRUE(pagina.contains("Unidad de negocio:"));
+    EXPECT_TRUE(pagina.contains("[VER ASIENTO]"));
+    EXPECT_TRUE(pagina.endsWith("</body></html>\r\n"));
 }
 
 }  // namespace
