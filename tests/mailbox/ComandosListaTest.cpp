@@ -489,6 +489,8 @@ TEST(ClasificarCelda, NumerosFechasYTextos) {
         {"-12,50", ClaseCelda::Texto},    {"15/03/2024", ClaseCelda::Fecha}, {"15/03/2024 10:30:00", ClaseCelda::Fecha},
         {"5/03/2024", ClaseCelda::Texto}, {"2024-03-15", ClaseCelda::Texto}, {"31/02/2024", ClaseCelda::Texto},
         {"a@x", ClaseCelda::Texto},       {"", ClaseCelda::Texto},            {"12 cajas", ClaseCelda::Texto},
+        {"15/03/24", ClaseCelda::Fecha},  {"15/03/2024 9:05", ClaseCelda::Fecha}, {"15/03/2024 25:00", ClaseCelda::Texto},
+        {"15/03/2024x", ClaseCelda::Texto}, {"15/03/202", ClaseCelda::Texto},  {"15/03", ClaseCelda::Texto},
     };
     for (const Caso& c : casos) {
         double n = 0;

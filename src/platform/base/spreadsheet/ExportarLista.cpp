@@ -11,28 +11,57 @@ namespace {
 constexpr int kAnchoMinimo = 50;
 
 // A day-first date "d/m/yyyy" or "dd/mm/yy..." with an optional time after it, as the regional
-// settings read it; the time is not kept (the sheet shows the day).
+// settings read it; the time is not kept (the sheet shows the day). Read by hand: a list of a
+// hundred thousand rows has a date in every one.
 bool leerFecha(const QString& t, QDate* fecha) {
     const int barra = t.indexOf(QLatin1Char('/'));
     if (barra < 2) return false;  // no "/" or one at the second character: not a date here
-    const QString s = t.trimmed();
-    const int blanco = s.indexOf(QLatin1Char(' '));
-    const QString dia = blanco < 0 ? s : s.left(blanco);
-    const QStringList partes = dia.split(QLatin1Char('/'));
-    if (partes.size() != 3) return false;
-    bool ok1 = false, ok2 = false, ok3 = false;
-    const int d = partes[0].toInt(&ok1);
-    const int m = partes[1].toInt(&ok2);
-    int a = partes[2].toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || partes[2].size() == 3 || partes[2].size() > 4) return false;
-    if (partes[2].size() <= 2) a += a < 30 ? 2000 : 1900;
-    const QDate f(a, m, d);
+    const QChar* p = t.constData();
+    const int n = int(t.size());
+    int i = 0;
+    while (i < n && p[i] == QLatin1Char(' ')) ++i;
+    // The digits at the cursor, at most `maximo` of them; -1 when there are none.
+    const auto numero = [&](int maximo, int* digitos) {
+        int v = 0, d = 0;
+        while (i < n && d < maximo && p[i].isDigit()) {
+            v = v * 10 + p[i].digitValue();
+            ++i;
+            ++d;
+        }
+        *digitos = d;
+        return d == 0 ? -1 : v;
+    };
+    int d1 = 0, d2 = 0, d3 = 0;
+    const int dia = numero(2, &d1);
+    if (dia < 0 || i >= n || p[i] != QLatin1Char('/')) return false;
+    ++i;
+    const int mes = numero(2, &d2);
+    if (mes < 0 || i >= n || p[i] != QLatin1Char('/')) return false;
+    ++i;
+    int anio = numero(4, &d3);
+    if (anio < 0 || d3 == 3) return false;
+    if (d3 <= 2) anio += anio < 30 ? 2000 : 1900;
+    const QDate f(anio, mes, dia);
     if (!f.isValid()) return false;
-    if (blanco >= 0) {
-        const QString hora = s.mid(blanco + 1).trimmed();
-        if (!QTime::fromString(hora, QStringLiteral("H:mm:ss")).isValid() &&
-            !QTime::fromString(hora, QStringLiteral("H:mm")).isValid())
-            return false;
+    if (i < n) {
+        // Only a time of day may follow the date.
+        if (p[i] != QLatin1Char(' ')) return false;
+        while (i < n && p[i] == QLatin1Char(' ')) ++i;
+        if (i < n) {
+            int h1 = 0, h2 = 0, h3 = 0;
+            const int hora = numero(2, &h1);
+            if (hora < 0 || hora > 23 || i >= n || p[i] != QLatin1Char(':')) return false;
+            ++i;
+            const int minuto = numero(2, &h2);
+            if (h2 != 2 || minuto > 59) return false;
+            if (i < n && p[i] == QLatin1Char(':')) {
+                ++i;
+                const int segundo = numero(2, &h3);
+                if (h3 != 2 || segundo > 59) return false;
+            }
+            while (i < n && p[i] == QLatin1Char(' ')) ++i;
+            if (i < n) return false;
+        }
     }
     *fecha = f;
     return true;
