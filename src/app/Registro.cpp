@@ -6,6 +6,7 @@
 #include "core/Configuracion.h"
 #include "core/DialogoAcceso.h"
 #include "core/Registro.h"
+#include "docpages/FrmConsCpteVtasDetalle.h"
 #include "grid/frmPlanillaDatos.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mailbox/RegistroMailbox.h"
@@ -31,5 +32,11 @@ void RegistrarSubsistemas() {
     RegistrarContactos();
     RegistrarGrid();
     RegistrarVisores();
+    Registro::registrar(Registro::DetalleComprobante{[](const QString& tc, const QString& sucursal, const QString& numero,
+                                                        const QString& letra, bool esVenta) -> QWidget* {
+        FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instancia();
+        w->Mostrar(tc, sucursal, numero, letra, esVenta);
+        return FrmConsCpteVtasDetalle::mostrar();
+    }});
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

@@ -26,4 +26,4 @@ void RegistrarComposer();
 QWidget* AbrirRedaccion(const Registro::PedidoRedaccion& pedido);
 
 // The name the ticket-opened notice is signed with.
-inline const QString kRemitenteTicket = QStringLiteral("Sistema de Tickets");
+inline const QString kRemitenteTicket = QStringLiteral("TICKETS | ZIZADUZADAZ");

@@ -22,6 +22,7 @@ struct Ranuras {
     AgregarContacto agregarContacto;
     Redactor redactor;
     Responde responde;
+    DetalleComprobante detalleComprobante;
 };
 
 Ranuras& ranuras() {
@@ -71,6 +72,7 @@ void registrar(BusquedaLike slot) { ranuras().busquedaLike = std::move(slot); }
 void registrar(AgregarContacto slot) { ranuras().agregarContacto = std::move(slot); }
 void registrar(Redactor slot) { ranuras().redactor = std::move(slot); }
 void registrar(Responde slot) { ranuras().responde = std::move(slot); }
+void registrar(DetalleComprobante slot) { ranuras().detalleComprobante = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -104,5 +106,6 @@ const BusquedaLike& busquedaLike() { return ranuras().busquedaLike; }
 const AgregarContacto& agregarContacto() { return ranuras().agregarContacto; }
 const Redactor& redactor() { return ranuras().redactor; }
 const Responde& responde() { return ranuras().responde; }
+const DetalleComprobante& detalleComprobante() { return ranuras().detalleComprobante; }
 
 }  // namespace Registro

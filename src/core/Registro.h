@@ -123,6 +123,14 @@ struct Responde {
     std::function<void(const QString& uidl, bool generaFinTk, const QString& ot)> responder;
 };
 
+// The detail page of a document (type, branch, number, letter; EsVenta false for purchases),
+// shown modeless; gives the window. The message window's work-order link opens it.
+struct DetalleComprobante {
+    std::function<QWidget*(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
+                           bool esVenta)>
+        mostrar;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -136,6 +144,7 @@ void registrar(BusquedaLike slot);
 void registrar(AgregarContacto slot);
 void registrar(Redactor slot);
 void registrar(Responde slot);
+void registrar(DetalleComprobante slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -161,5 +170,6 @@ const BusquedaLike& busquedaLike();
 const AgregarContacto& agregarContacto();
 const Redactor& redactor();
 const Responde& responde();
+const DetalleComprobante& detalleComprobante();
 
 }  // namespace Registro

@@ -385,6 +385,7 @@ void FrmHistorico::construir() {
     poner(List3, 120, 675, 3000, 1200);
     List3->hide();
     Frame9->hide();
+    construirComandosLista();
 }
 
 void FrmHistorico::Form_Load() {
@@ -653,6 +654,7 @@ void FrmHistorico::CmdCargar_Click() {
 }
 
 bool FrmHistorico::eventFilter(QObject* objeto, QEvent* evento) {
+    if (filtroComandosLista(objeto, evento)) return true;
     if (objeto == TxtFD || objeto == TxtFH) {
         auto* caja = static_cast<QLineEdit*>(objeto);
         if (evento->type() == QEvent::FocusIn) {
@@ -1021,6 +1023,7 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
             v->wbExplorer->show();
             v->RTxtMsj->hide();
             v->CargaAdjuntos(uidl);
+            v->CargaDatosOT(uidl);
             v->Image1->setPixmap(
                 ModeloMensajes::bandera(EsVerdadero(rs.text(QStringLiteral("marcado")))).pixmap(v->Image1->size()));
             if (!EsVerdadero(rs.text(QStringLiteral("leido")))) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);

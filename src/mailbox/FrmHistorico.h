@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "dataaccess/Recordset.h"
 #include "mailbox/EstacionCorreo.h"
@@ -16,6 +17,7 @@ class EtiquetaEnlace;
 class NavegadorMensaje;
 class TiraAdjuntos;
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -110,6 +112,28 @@ public:
     // "Ver Mail Original" of the work-order board: the message whose UIDL LblTempMail holds.
     void LblVerMailOrg_Click();
 
+    // The list commands (FrmHistoricoLista.cpp): finishing by ticking, delete, sort, the search
+    // box and its keys, the right button, "Generar OT", "Excel", "Agregar Contacto".
+    void LstTareas_ItemCheck();
+    void LstTareas_KeyDown(QKeyEvent* evento);
+    // A press of button `Button` (2: the right one) on the list.
+    void LstTareas_MouseDown(int Button);
+    void LstTareas_ColumnClick(int columna);
+    void cmdDelete_Click();
+    void TxtBuscar_Change();
+    void TxtBuscar_KeyDown(int tecla);
+    void CmdGenerarOT_Click();
+    void Picture2_Click();
+    void cmdExportar_Click();
+    void CmdAgregarContacto_Click();
+    // The hidden data grid's events: its click enables the row buttons; its double click opens
+    // the message selected in the list.
+    void KvDbGrid1_MsFlexGridClick();
+    void KvDbGrid1_MsFlexGridDblClick();
+    // Where "Excel" writes the workbook, and what opens it afterwards (the tests put their own).
+    static std::function<QString()>& destinoExcel();
+    static std::function<void(const QString& archivo)>& abrirExcel();
+
     // The layout flags (both false: normal).
     bool divisionVertical() const { return vertical_; }
     bool divisionHorizontal() const { return horizontal_; }
@@ -193,6 +217,9 @@ public:
     QLabel* Image4;
     QTimer Timer1;
     QTimer Timer3;
+    QLineEdit* TxtBuscar = nullptr;
+    QPushButton* cmdExportar = nullptr;
+    QPushButton* CmdAgregarContacto = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -204,6 +231,9 @@ private:
     void construir();
     void Form_Load();
     void Form_Unload();
+    void construirComandosLista();
+    bool filtroComandosLista(QObject* objeto, QEvent* evento);
+    std::vector<int> tildadas() const;
 
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
@@ -217,4 +247,6 @@ private:
     bool descargada_ = false;
     int contadorTimer1_ = 0;
     int totalSegundos_ = 0;
+    Qt::SortOrder ordenLista_ = Qt::DescendingOrder;  // the first header click sorts ascending
+    bool exportando_ = false;
 };

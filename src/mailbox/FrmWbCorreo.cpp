@@ -84,6 +84,7 @@ FrmWbCorreo::FrmWbCorreo() {
     connect(lblAbrirCarpeta, &EtiquetaEnlace::clicked, this, &FrmWbCorreo::lblAbrirCarpeta_Click);
     connect(Adjuntos, &TiraAdjuntos::adjuntoPulsado, this, &FrmWbCorreo::LblAdjuntos_Click);
     connect(wbExplorer, &QTextBrowser::anchorClicked, this, &FrmWbCorreo::wbExplorer_LinkClick);
+    construirTiraOT();
 }
 
 void FrmWbCorreo::CargaAdjuntos(const QString& lUIDL) {

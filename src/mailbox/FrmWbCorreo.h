@@ -7,6 +7,8 @@
 class EtiquetaEnlace;
 class NavegadorMensaje;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTextEdit;
 class QUrl;
 class TiraAdjuntos;
@@ -39,6 +41,15 @@ public:
     // (ý for blanks), opens with the desktop's program when the opening rules allow it.
     void wbExplorer_LinkClick(const QUrl& url);
 
+    // The work-order strip (FrmWbCorreoOT.cpp): which order the message with this UIDL is linked
+    // to, its state, date and technician. A UIDL no row has changes nothing.
+    void CargaDatosOT(const QString& lUIDL);
+    // "Generar OT": a work order for the message shown (not the list's selection).
+    void CmdGenOT_Click();
+    // The order's link: its detail page.
+    void LblOTNro_Click();
+    void CmdAgregarContacto_Click();
+
     // The controls, by their given names.
     QLabel* LblAsunto;
     QLabel* Image1;
@@ -56,6 +67,19 @@ public:
     TiraAdjuntos* Adjuntos;
     QTextEdit* RTxtMsj;
     NavegadorMensaje* wbExplorer;
+    QPushButton* CmdGenOT;
+    QPushButton* CmdAgregarContacto;
+    QLabel* Label2;
+    EtiquetaEnlace* LblOTNro;
+    QLabel* Label4;
+    QLabel* LblOTFecha;
+    QLabel* Label9;
+    QLabel* LblOTColorEstado;
+    QLabel* LblOTEstado;
+    QLabel* Label5;
+    QLabel* LblOTUsuario;
+    QProgressBar* PbOT;
+    QLabel* LblPbOT;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -65,4 +89,5 @@ protected:
 private:
     FrmWbCorreo();
     void ajustar();
+    void construirTiraOT();
 };

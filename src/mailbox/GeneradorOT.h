@@ -21,3 +21,7 @@ struct GeneradorOT {
 // The ticket-opened notice to the sender `para` of a message that became work order `ot`:
 // goes through the HTML composer, which sends it only when the user's setting asks for it.
 void EnviarMailAutomatico(const QString& para, const QString& ot, const QString& mensaje);
+
+// Whether the current user's setting asks for the ticket-opened notice ("MAILAUTOMATICAOT_" and
+// the user name: anything but blank or "NO").
+bool AvisoTicketActivo();

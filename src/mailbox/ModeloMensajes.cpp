@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <numeric>
 
 const char* const ModeloMensajes::kEncabezados[Columnas] = {
     "ID",     "Mail De",        "De",       "Asunto", "UIDL", "Fecha", "Orden de Trabajo",
@@ -12,7 +14,7 @@ const int ModeloMensajes::kAnchos[Columnas] = {550, 0, 3500, 4000, 0, 2000, 0, 0
 
 namespace {
 const QString kPrefijo = QStringLiteral("---^---");
-QString texto(const QByteArray& b) { return QString::fromUtf8(b); }
+QString utf8(const QByteArray& b) { return QString::fromUtf8(b); }
 }  // namespace
 
 ModeloMensajes::ModeloMensajes(QObject* parent) : QAbstractTableModel(parent) {}
@@ -23,26 +25,31 @@ int ModeloMensajes::rowCount(const QModelIndex& parent) const {
 
 int ModeloMensajes::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Columnas; }
 
+QString ModeloMensajes::texto(int fila, int c) const {
+    const FilaMensaje& f = this->fila(fila);
+    switch (c) {
+        case ColID: return QString::number(f.numero);
+        case ColMailDe: return f.conversacion ? kPrefijo + utf8(f.de) : utf8(f.de);
+        case ColDe: return utf8(f.deTexto);
+        case ColAsunto: return utf8(f.asunto);
+        // The visible key texts of each kind of row: the row number on a message row,
+        // the message key on a conversation row (the item data carries both).
+        case ColUIDL: return f.conversacion ? utf8(f.uidl) : QString::number(f.id);
+        case ColFecha: return fechaComoTexto(f.fecha);
+        case ColOrden: return utf8(f.ot);
+        case ColEstado: return utf8(f.estado);
+        case ColContestado: return utf8(f.contestadoPor);
+        case ColBusqueda: return f.busqueda > 0 ? QString::number(f.busqueda) : QString();
+        default: return QString();
+    }
+}
+
 QVariant ModeloMensajes::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= filas()) return {};
     const FilaMensaje& f = fila(index.row());
     const int c = index.column();
     switch (role) {
-        case Qt::DisplayRole:
-            switch (c) {
-                case ColID: return QString::number(f.numero);
-                case ColMailDe: return f.conversacion ? kPrefijo + texto(f.de) : texto(f.de);
-                case ColDe: return texto(f.deTexto);
-                case ColAsunto: return texto(f.asunto);
-                // The visible key texts of each kind of row: the row number on a message row,
-                // the message key on a conversation row (the item data carries both).
-                case ColUIDL: return f.conversacion ? texto(f.uidl) : QString::number(f.id);
-                case ColFecha: return fechaComoTexto(f.fecha);
-                case ColOrden: return texto(f.ot);
-                case ColEstado: return texto(f.estado);
-                case ColContestado: return texto(f.contestadoPor);
-                default: return QString();
-            }
+        case Qt::DisplayRole: return texto(index.row(), c);
         case Qt::FontRole:
             // The number column is never bold or coloured.
             if (c != ColID && (f.noLeido || f.color != 0)) {
@@ -52,6 +59,7 @@ QVariant ModeloMensajes::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::ForegroundRole:
+            if (c != ColID && f.finalizada) return QColor(Qt::white);
             if (c != ColID && f.color != 0) return colorWindows(f.color);
             return {};
         case Qt::DecorationRole:
@@ -61,7 +69,7 @@ QVariant ModeloMensajes::data(const QModelIndex& index, int role) const {
             if (c == ColID) return static_cast<int>(f.tildada ? Qt::Checked : Qt::Unchecked);
             return {};
         case RolId: return f.id;
-        case RolUidl: return texto(f.uidl);
+        case RolUidl: return utf8(f.uidl);
         case RolMarcado: return f.marcado;
         case RolNoLeido: return f.noLeido;
         case RolConversacion: return f.conversacion;
@@ -111,6 +119,44 @@ void ModeloMensajes::leida(int fila) {
     Q_EMIT dataChanged(index(fila, 0), index(fila, Columnas - 1), {Qt::FontRole});
 }
 
+void ModeloMensajes::finalizada(int fila) {
+    if (fila < 0 || fila >= filas()) return;
+    filas_[static_cast<size_t>(fila)].finalizada = true;
+    Q_EMIT dataChanged(index(fila, 0), index(fila, Columnas - 1), {Qt::ForegroundRole});
+}
+
+void ModeloMensajes::setBusqueda(const std::vector<int>& marcas) {
+    const size_t n = std::min(marcas.size(), filas_.size());
+    for (size_t i = 0; i < n; ++i) filas_[i].busqueda = marcas[i];
+    if (n > 0) Q_EMIT dataChanged(index(0, ColBusqueda), index(int(n) - 1, ColBusqueda), {Qt::DisplayRole});
+}
+
+void ModeloMensajes::sort(int columna, Qt::SortOrder orden) {
+    if (columna < 0 || columna >= Columnas || filas_.size() < 2) return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList antes = persistentIndexList();
+    std::vector<QString> claves(filas_.size());
+    for (size_t i = 0; i < filas_.size(); ++i) claves[i] = texto(int(i), columna);
+    std::vector<int> orden_(filas_.size());
+    std::iota(orden_.begin(), orden_.end(), 0);
+    std::stable_sort(orden_.begin(), orden_.end(), [&](int a, int b) {
+        const int r = claves[size_t(a)].compare(claves[size_t(b)], Qt::CaseInsensitive);
+        return orden == Qt::AscendingOrder ? r < 0 : r > 0;
+    });
+    std::vector<FilaMensaje> nuevas;
+    nuevas.reserve(filas_.size());
+    std::vector<int> donde(filas_.size());
+    for (size_t i = 0; i < orden_.size(); ++i) {
+        donde[size_t(orden_[i])] = int(i);
+        nuevas.push_back(std::move(filas_[size_t(orden_[i])]));
+    }
+    filas_ = std::move(nuevas);
+    QModelIndexList despues;
+    for (const QModelIndex& i : antes) despues << index(donde[size_t(i.row())], i.column());
+    changePersistentIndexList(antes, despues);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void ModeloMensajes::vaciar() {
     beginResetModel();
     filas_.clear();
@@ -153,7 +199,7 @@ QIcon ModeloMensajes::bandera(bool marcada) {
 
 QString ModeloMensajes::fechaComoTexto(const QByteArray& iso) {
     // "yyyy-MM-dd HH:mm:ss" (or the date alone): rearranged, not parsed.
-    if (iso.size() < 10 || iso.at(4) != '-' || iso.at(7) != '-') return texto(iso);
+    if (iso.size() < 10 || iso.at(4) != '-' || iso.at(7) != '-') return utf8(iso);
     QString r = QString::fromLatin1(iso.mid(8, 2) + '/' + iso.mid(5, 2) + '/' + iso.left(4));
     const QByteArray hora = iso.size() >= 19 ? iso.mid(11, 8) : QByteArray();
     if (!hora.isEmpty() && hora != "00:00:00") r += QLatin1Char(' ') + QString::fromLatin1(hora);

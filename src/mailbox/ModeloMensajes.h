@@ -26,6 +26,8 @@ struct FilaMensaje {
     QByteArray ot;
     QByteArray estado;
     QByteArray contestadoPor;
+    int busqueda = 0;         // sub-item 9: the search marker (0: empty)
+    bool finalizada = false;  // finished from the list: its sub-items are shown white
 };
 
 // The list `LstTareas` as a model: its eleven columns, the texts each kind of row shows, bold
@@ -72,6 +74,15 @@ public:
     void agregar(std::vector<FilaMensaje>&& filas);
     // Row `fila` (from 0) read: its sub-items lose their bold (a state colour keeps its own).
     void leida(int fila);
+    // Finished from the list: every sub-item but the number turns white.
+    void finalizada(int fila);
+    // The search markers, one per row (0: empty); the view is told once.
+    void setBusqueda(const std::vector<int>& marcas);
+    // The rows by the shown text of column `columna`, ignoring case; rows of equal text keep
+    // their order. Rows still to be fetched are not part of it.
+    void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
+    // The shown text of sub-item `columna` of row `fila` (0-based), as a user reads it.
+    QString texto(int fila, int columna) const;
     const FilaMensaje& fila(int i) const { return filas_[static_cast<size_t>(i)]; }
     int filas() const { return static_cast<int>(filas_.size()); }
 

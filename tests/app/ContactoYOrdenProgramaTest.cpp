@@ -1,0 +1,197 @@
+// The roads from the mailbox and its message window to the other subsystems' windows, as the
+// program registers them: "Agregar Contacto" into the contacts window (the contact saved is in
+// MA_CONTACTOS), and the message window's work-order link into the document's detail page.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "app/Registro.h"
+#include "contacts/frmMA_CONTACTOS.h"
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "core/Registro.h"
+#include "docpages/FrmConsCpteVtasDetalle.h"
+#include "fixtures/ScopedEnvironment.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "mailbox/EtiquetaEnlace.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/FrmWbCorreo.h"
+#include "mailbox/GeneradorOT.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+class ContactoYOrdenProgramaTest : public SesionDatabaseTest {
+protected:
+    void SetUp() override {
+        SesionDatabaseTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
+        env.unset("BUZON_ESTACION_INTERVALO_MS");
+        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
+        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
+        sesion.UsuarioLogeado = QStringLiteral("ana");
+        FrmHistoricoEstado::instance().reiniciar();
+        EstadoCorreo::instance().reiniciar();
+        FrmHistorico::alDescargar() = [] {};
+        Registro::reiniciar();
+        RegistrarSubsistemas();
+        seed(QStringLiteral(
+            "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, NOMBRE) VALUES ('   7', 'Ana', 'Ana Ruiz');"
+            "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme SRL');"
+            "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE, IDTECNICO) VALUES "
+            "('OT', '000200000045B', 0, '2024-06-03 00:00:00', '0001', 'Acme SRL', '   7');"
+            "INSERT INTO V_MA_EMAILMOV (UIDL, De, NombreDe, Asunto, CuentaEmail, Tipo, FechaHora, Leido, TC, "
+            "IdComprobante, Cuenta) VALUES"
+            " ('u1', ' pedro@cliente.com ', '', 'Consulta', 'v@x', 'R', '2024-06-09 10:00:00', 1, NULL, NULL, NULL),"
+            " ('u2', 'luis@cliente.com', 'Luis Díaz', 'Con orden', 'v@x', 'R', '2024-06-08 10:00:00', 1, 'OT', "
+            "'000200000045B', '0001')"));
+    }
+    void TearDown() override {
+        GeneradorOT::instance().generar = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        Registro::reiniciar();
+        SesionDatabaseTest::TearDown();
+    }
+
+    FrmHistorico* buzon() {
+        auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(QStringLiteral("FrmHistorico")));
+        EXPECT_NE(w, nullptr);
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1400, 900);
+        w->OptRecibidos->click();
+        w->CmdCargar->click();
+        return w;
+    }
+    static void seleccionar(FrmHistorico* w, const char* uidl, bool doble = false) {
+        for (int i = 0; i < w->modelo().filas(); ++i) {
+            if (w->modelo().fila(i).uidl != uidl) continue;
+            const QModelIndex m = w->modelo().index(i, ModeloMensajes::ColAsunto);
+            const QPoint p = w->LstTareas->visualRect(m).center();
+            QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+            if (doble) QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+            return;
+        }
+        ADD_FAILURE() << "sin fila " << uidl;
+    }
+    static QLineEdit* campo(QWidget* w, int i) {
+        auto* c = w->findChild<QLineEdit*>(QStringLiteral("TxtFields_%1").arg(i));
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    static void tecla(QWidget* w, const char* key) {
+        auto* barra = w->findChild<QWidget*>(QStringLiteral("Tesmira1"));
+        ASSERT_NE(barra, nullptr);
+        auto* b = barra->findChild<QToolButton*>(QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr);
+        b->click();
+    }
+
+    ScopedEnvironment env;
+    QTemporaryDir dir;
+};
+
+TEST_F(ContactoYOrdenProgramaTest, AgregarContactoDesdeLaListaGuardaElRemitenteEnMaContactos) {
+    sesion.ParametroAdicional = QStringLiteral("99");
+    FrmHistorico* w = buzon();
+    // The preview pane (where the button is) shows in the split layouts.
+    w->Toolbar2_ButtonClick(2);
+    ASSERT_TRUE(w->Frame3->isVisible());
+    // Nothing previewed yet: nothing opens.
+    w->CmdAgregarContacto->click();
+    EXPECT_FALSE(frmMA_CONTACTOS::cargada());
+
+    seleccionar(w, "u1");
+    ASSERT_EQ(w->LblUID->text(), QStringLiteral("u1"));
+    w->CmdAgregarContacto->click();
+    ASSERT_TRUE(frmMA_CONTACTOS::cargada());
+    frmMA_CONTACTOS* c = frmMA_CONTACTOS::instancia();
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(EstadoCorreo::instance().UIDLActual, QStringLiteral("u1"));
+    EXPECT_EQ(sesion.ParametroAdicional, QString()) << "the list's button opens the window on no contact";
+    // No display name: the address stands for it.
+    EXPECT_EQ(campo(c, 1)->text(), QStringLiteral("pedro@cliente.com"));
+    EXPECT_EQ(campo(c, 10)->text(), QStringLiteral("pedro@cliente.com"));
+    tecla(c, "NUEVO");
+    QTest::keyClick(campo(c, 0), Qt::Key_Return);
+    tecla(c, "GRABAR");
+    EXPECT_EQ(scalar("SELECT CONCAT(IdContacto, '|', Nombre_y_Apellido, '|', email) FROM MA_CONTACTOS").toString(),
+              QStringLiteral("1|pedro@cliente.com|pedro@cliente.com"));
+}
+
+TEST_F(ContactoYOrdenProgramaTest, LaTiraDeLaVentanaDelMensajeLlevaAlDetalleDeLaOrdenYAgregaElContacto) {
+    FrmHistorico* w = buzon();
+    seleccionar(w, "u1", true);
+    ASSERT_TRUE(FrmWbCorreo::cargada());
+    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    // A message without an order: the strip is hidden, "Generar OT" enabled (though hidden).
+    EXPECT_TRUE(v->CmdGenOT->isEnabled());
+    EXPECT_FALSE(v->LblOTFecha->isVisible());
+
+    // "Generar OT" (hidden, but built): the work orders' hook gets the message shown, even with
+    // another row selected in the list meanwhile. Left unsaved, the progress says so.
+    QStringList pedidos;
+    QString guardar;
+    GeneradorOT::instance().generar = [&](FrmHistorico&, const QString& uidl) {
+        pedidos << uidl;
+        if (!guardar.isEmpty())
+            db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET TC = 'OT', IdComprobante = ? WHERE UIDL = ?"), {guardar, uidl});
+    };
+    seleccionar(w, "u2");
+    v->CmdGenOT_Click();
+    EXPECT_EQ(v->LblPbOT->text(), QStringLiteral("Proceso Cancelado..."));
+    EXPECT_EQ(v->PbOT->value(), 100);
+    EXPECT_TRUE(v->CmdGenOT->isEnabled());
+    guardar = QStringLiteral("000100000099A");
+    v->CmdGenOT_Click();
+    EXPECT_EQ(pedidos, QStringList({"u1", "u1"}));
+    EXPECT_EQ(v->LblPbOT->text(), QStringLiteral("Orden de Trabajo 000100000099A generada correctamente!"));
+    EXPECT_FALSE(v->CmdGenOT->isEnabled());
+    EXPECT_EQ(scalar("SELECT IdComprobante FROM V_MA_EMAILMOV WHERE UIDL = 'u2'").toString(), QStringLiteral("000200000045B"));
+    GeneradorOT::instance().generar = nullptr;
+
+    // The linked message shown after it: the order, its technician and the date.
+    w->cmdView->setEnabled(true);
+    seleccionar(w, "u2", true);
+    EXPECT_EQ(v->LblUID->text(), QStringLiteral("u2"));
+    EXPECT_EQ(v->LblOTNro->text(), QStringLiteral("000200000045B"));
+    EXPECT_FALSE(v->CmdGenOT->isEnabled());
+    EXPECT_EQ(v->LblOTUsuario->text(), QStringLiteral("Ana Ruiz"));
+    EXPECT_EQ(v->LblOTFecha->text(), QStringLiteral("03/06/2024"));
+    // The link opens the order's detail page.
+    v->LblOTNro->show();
+    QTest::mouseClick(v->LblOTNro, Qt::LeftButton);
+    ASSERT_TRUE(FrmConsCpteVtasDetalle::cargada());
+    EXPECT_EQ(FrmConsCpteVtasDetalle::instancia()->windowTitle(), QStringLiteral("Detalle del Comprobante OT 000200000045B"));
+    EXPECT_TRUE(FrmConsCpteVtasDetalle::instancia()->isVisible());
+
+    // "Agregar Contacto" of the message window keeps the start-up's contact code.
+    sesion.ParametroAdicional = QStringLiteral("  ");
+    v->CmdAgregarContacto->click();
+    ASSERT_TRUE(frmMA_CONTACTOS::cargada());
+    frmMA_CONTACTOS* c = frmMA_CONTACTOS::instancia();
+    EXPECT_EQ(campo(c, 1)->text(), QStringLiteral("Luis Díaz"));
+    EXPECT_EQ(campo(c, 10)->text(), QStringLiteral("luis@cliente.com"));
+    EXPECT_EQ(sesion.ParametroAdicional, QStringLiteral("  "));
+    EXPECT_EQ(EstadoCorreo::instance().UIDLActual, QStringLiteral("u2"));
+}
+
+}  // namespace

@@ -1,0 +1,502 @@
+// The mailbox's list commands as a user works them: ticking to finish, "Borrar Mensaje", the
+// column headers, the search box with its keys, the right button and "Generar OT", and "Excel"
+// with the workbook read back by openpyxl.
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "fixtures/ScopedEnvironment.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "mailbox/ComandosLista.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/FrmWbCorreo.h"
+#include "mailbox/GeneradorOT.h"
+#include "spreadsheet/ExportarLista.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+class ComandosListaTest : public SesionDatabaseTest {
+protected:
+    void SetUp() override {
+        SesionDatabaseTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
+        env.unset("BUZON_ESTACION_INTERVALO_MS");
+        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
+        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
+        sesion.UsuarioLogeado = QStringLiteral("ana");
+        FrmHistoricoEstado::instance().reiniciar();
+        EstadoCorreo::instance().reiniciar();
+        FrmHistorico::alDescargar() = [] {};
+        GeneradorOT::instance().generar = nullptr;
+    }
+    void TearDown() override {
+        GeneradorOT::instance().generar = nullptr;
+        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        SesionDatabaseTest::TearDown();
+    }
+
+    // The mailbox opened, "Recibidos" (or "Todos") of every account loaded.
+    FrmHistorico* buzon(bool todos = false) {
+        FrmHistorico* w = FrmHistorico::instancia();
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1400, 900);
+        w->show();
+        (todos ? w->OptTodos : w->OptRecibidos)->click();
+        w->CmdCargar->click();
+        return w;
+    }
+    static int filaDe(FrmHistorico* w, const char* uidl) {
+        for (int i = 0; i < w->modelo().filas(); ++i)
+            if (w->modelo().fila(i).uidl == uidl && !w->modelo().fila(i).conversacion) return i;
+        ADD_FAILURE() << "sin fila " << uidl;
+        return -1;
+    }
+    static void seleccionar(FrmHistorico* w, const char* uidl) {
+        const QModelIndex i = w->modelo().index(filaDe(w, uidl), ModeloMensajes::ColAsunto);
+        w->LstTareas->scrollTo(i);
+        QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, w->LstTareas->visualRect(i).center());
+    }
+    // The tick box of a row, as the view sets it when clicked.
+    static void tildar(FrmHistorico* w, const char* uidl, bool tildada = true) {
+        w->modelo().setData(w->modelo().index(filaDe(w, uidl), ModeloMensajes::ColID),
+                            tildada ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+    static QString seleccionada(FrmHistorico* w) {
+        const QModelIndex i = w->LstTareas->currentIndex();
+        return i.isValid() ? QString::fromUtf8(w->modelo().fila(i.row()).uidl) : QString();
+    }
+    static QStringList columna(FrmHistorico* w, int c) {
+        QStringList r;
+        for (int i = 0; i < w->modelo().filas(); ++i) r << w->modelo().texto(i, c);
+        return r;
+    }
+    static bool blanca(FrmHistorico* w, const char* uidl) {
+        const QVariant v = w->modelo().data(w->modelo().index(filaDe(w, uidl), ModeloMensajes::ColAsunto), Qt::ForegroundRole);
+        return v.value<QColor>() == QColor(Qt::white);
+    }
+    QString estado(const char* uidl) {
+        return scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(IFNULL(Estado, '-'), '/', IFNULL(Leido, 0)), '|') FROM "
+                                     "(SELECT * FROM V_MA_EMAILMOV WHERE UIDL = '%1' ORDER BY ID)")
+                          .arg(QString::fromUtf8(uidl)))
+            .toString();
+    }
+    int finalizada(const char* ot) {
+        return scalar(QStringLiteral("SELECT IFNULL(FINALIZADA, 0) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(QString::fromUtf8(ot)))
+            .toInt();
+    }
+
+    ScopedEnvironment env;
+    QTemporaryDir dir;
+};
+
+TEST_F(ComandosListaTest, TildarFinalizaTodasLasFilasTildadasConSuOrdenEnUnaSolaTransaccion) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, FINALIZADA) VALUES"
+        " ('OT', '0001000000017', 0, '0001', 0), ('OT', '0001000000018', 0, '0002', 0),"
+        " ('OT', '0001000000017', 1, '9999', 0);"
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora, Cuenta, TC, IdComprobante, Leido)"
+        " VALUES ('m1', 'a@x', 'uno', 'v@x', 'R', '2024-06-09 10:00:00', '0001', 'OT', '0001000000017', 0),"
+        " ('m2', 'b@x', 'dos', 'v@x', 'R', '2024-06-08 10:00:00', '0002', 'OT', '0001000000018', 0),"
+        " ('m3', 'c@x', 'tres', 'v@x', 'R', '2024-06-07 10:00:00', NULL, NULL, NULL, 0),"
+        " ('m3', 'c@x', 'tres', 's@x', 'E', '2024-06-07 10:00:00', NULL, NULL, NULL, 0)"));
+    FrmHistorico* w = buzon(true);
+    ASSERT_EQ(w->modelo().filas(), 4);
+    struct Paso {
+        const char* titulo;
+        const char* uidl;
+        bool tildar;
+        const char* falla;  // an order whose header refuses the write from this step on
+        const char* cuadro;
+        QStringList estados;  // m1, m2, m3
+        QList<int> finalizadas;  // 0001000000017, 0001000000018
+        QList<bool> blancas;     // m1, m2, m3
+    };
+    const std::vector<Paso> pasos = {
+        {"tildar la segunda: el bloqueo de su orden no finaliza nada", "m2", true, "0001000000018", "bloqueada",
+         {"-/0", "-/0", "-/0|-/0"}, {0, 0}, {false, false, false}},
+        {"tildar otra con la anterior tildada y aún bloqueada: todas o ninguna", "m3", true, nullptr, "bloqueada",
+         {"-/0", "-/0", "-/0|-/0"}, {0, 0}, {false, false, false}},
+        {"desbloqueada, destildar la segunda finaliza la que queda tildada, en todas sus cuentas", "m2", false, "", nullptr,
+         {"-/0", "-/0", "FINALIZADO/1|FINALIZADO/1"}, {0, 0}, {false, false, true}},
+        {"tildar la primera: su mensaje y su orden, sólo el encabezado de su cuenta", "m1", true, nullptr, nullptr,
+         {"FINALIZADO/1", "-/0", "FINALIZADO/1|FINALIZADO/1"}, {1, 0}, {true, false, true}},
+        {"destildar no deshace", "m1", false, nullptr, nullptr,
+         {"FINALIZADO/1", "-/0", "FINALIZADO/1|FINALIZADO/1"}, {1, 0}, {true, false, true}},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.titulo);
+        if (p.falla && *p.falla) {
+            seed(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE ON V_MV_CPTE WHEN NEW.IDCOMPROBANTE = '%1' "
+                                "BEGIN SELECT RAISE(ABORT, 'orden bloqueada'); END;")
+                     .arg(QString::fromLatin1(p.falla)));
+        } else if (p.falla) {
+            seed(QStringLiteral("DROP TRIGGER bloqueo"));
+        }
+        if (p.cuadro) answers.answer(Dialogs::OK);
+        const size_t antes = answers.shown().size();
+        tildar(w, p.uidl, p.tildar);
+        ASSERT_EQ(answers.shown().size(), antes + (p.cuadro ? 1 : 0));
+        if (p.cuadro) {
+            EXPECT_TRUE(answers.shown().back().text.contains(QString::fromLatin1(p.cuadro)));
+        }
+        EXPECT_EQ(QStringList({estado("m1"), estado("m2"), estado("m3")}), p.estados);
+        EXPECT_EQ(QList<int>({finalizada("0001000000017"), finalizada("0001000000018")}), p.finalizadas);
+        EXPECT_EQ(QList<bool>({blanca(w, "m1"), blanca(w, "m2"), blanca(w, "m3")}), p.blancas);
+    }
+    EXPECT_EQ(scalar("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 1").toInt(), 0);
+    EXPECT_EQ(w->modelo().data(w->modelo().index(filaDe(w, "m1"), ModeloMensajes::ColID), Qt::ForegroundRole),
+              QVariant()) << "el número de la fila conserva su color";
+}
+
+TEST_F(ComandosListaTest, BorrarMensajeUsaLaCuentaDeLaFilaYDiceCuandoNoLoEncuentra) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora, Eliminado) VALUES"
+        " ('d1', 'a@x', '  Presupuesto  ', 'v@x', 'E', '2024-06-09 10:00:00', 0),"
+        " ('d1', 'a@x', 'Presupuesto', 'v@x', 'E', '2024-06-08 10:00:00', 0),"
+        " ('d1', 'a@x', 'Presupuesto', 's@x', 'E', '2024-06-07 10:00:00', 0),"
+        " ('o''b', 'b@x', 'Con apóstrofo', 'v@x', 'R', '2024-06-06 10:00:00', 0),"
+        " ('ido', 'c@x', 'Ya no está', 'v@x', 'R', '2024-06-05 10:00:00', 0)"));
+    FrmHistorico* w = buzon(true);
+    ASSERT_EQ(w->CmbCuentas->currentText(), QStringLiteral("Todas"));
+    // What each row of "d1" holds: Eliminado/EliminadoPor, by date.
+    const auto marcas = [&](const char* uidl) {
+        return scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(CuentaEmail, ':', IFNULL(Eliminado, 0), '/', "
+                                     "IFNULL(EliminadoPor, '')), '|') FROM (SELECT * FROM V_MA_EMAILMOV WHERE UIDL = '%1' "
+                                     "ORDER BY FechaHora)")
+                          .arg(QString::fromUtf8(uidl).replace(QLatin1Char('\''), QStringLiteral("''"))))
+            .toString();
+    };
+    seed("DELETE FROM V_MA_EMAILMOV WHERE UIDL = 'ido'");  // gone since the list was loaded
+    struct Caso {
+        const char* titulo;
+        const char* uidl;
+        int respuesta;
+        QStringList cuadros;
+        QString despues;
+    };
+    const QString usuario = name;
+    const std::vector<Caso> casos = {
+        {"No: nada cambia", "d1", Dialogs::No, {"Eliminar mensaje : Presupuesto?"},
+         "s@x:0/|v@x:0/|v@x:0/"},
+        {"un mensaje que ya no está: se dice", "ido", Dialogs::Yes,
+         {"Eliminar mensaje : Ya no está?", "No se encontró el mensaje \"Ya no está\": no se eliminó nada."}, ""},
+        {"el primero por fecha de la cuenta de la fila; el usuario en todas las de esa cuenta", "d1", Dialogs::Yes,
+         {"Eliminar mensaje : Presupuesto?", "Mensaje Eliminado!!"},
+         QStringLiteral("s@x:0/|v@x:1/%1|v@x:0/%1").arg(usuario)},
+        {"una clave con apóstrofo", "o'b", Dialogs::Yes, {"Eliminar mensaje : Con apóstrofo?", "Mensaje Eliminado!!"},
+         QStringLiteral("v@x:1/%1").arg(usuario)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        seleccionar(w, c.uidl);
+        ASSERT_TRUE(w->cmdDelete->isEnabled());
+        answers.reset();
+        answers.answer(c.respuesta);
+        if (c.cuadros.size() > 1) answers.answer(Dialogs::OK);
+        w->cmdDelete->click();
+        QStringList textos;
+        for (const auto& s : answers.shown()) textos << s.text;
+        EXPECT_EQ(textos, c.cuadros);
+        EXPECT_EQ(marcas(c.uidl), c.despues);
+    }
+    // Reloaded after each deletion: the rows deleted are gone from the list.
+    QStringList asuntos = columna(w, ModeloMensajes::ColAsunto);
+    for (QString& a : asuntos) a = a.trimmed();
+    EXPECT_EQ(asuntos, QStringList({"Presupuesto", "Presupuesto"}));
+}
+
+TEST_F(ComandosListaTest, LaBusquedaMarcaLasFilasYLasFlechasVanDeUnaAOtra) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora) VALUES"
+        " ('s1', 'pedro@x', 'hola', 'v@x', 'R', '2024-06-09 10:00:00'),"
+        " ('s2', 'ANA@x', 'consulta', 'v@x', 'R', '2024-06-08 10:00:00'),"
+        " ('s3', 'luis@x', 'pedido', 'v@x', 'R', '2024-06-07 10:00:00'),"
+        " ('s4', 'juan@x', 'para Mariana', 'v@x', 'R', '2024-06-06 10:00:00'),"
+        " ('s5', 'susana@x', 'otro', 'v@x', 'R', '2024-06-05 10:00:00')"));
+    FrmHistorico* w = buzon();
+    seleccionar(w, "s1");
+    // A letter typed on the list goes on to the search box.
+    QTest::keyClick(w->LstTareas, Qt::Key_A);
+    EXPECT_EQ(w->TxtBuscar->text(), QStringLiteral("a"));
+    QTest::keyClicks(w->TxtBuscar, QStringLiteral("na"));
+    EXPECT_EQ(columna(w, ModeloMensajes::ColBusqueda), QStringList({"", "1", "", "4", "5"}));
+    EXPECT_EQ(seleccionada(w), QStringLiteral("s2"));
+    struct Tecla {
+        Qt::Key tecla;
+        const char* destino;
+    };
+    const std::vector<Tecla> teclas = {{Qt::Key_Down, "s4"}, {Qt::Key_Down, "s5"}, {Qt::Key_Down, "s5"},
+                                       {Qt::Key_Up, "s4"},   {Qt::Key_Up, "s2"},   {Qt::Key_Up, "s2"}};
+    for (const Tecla& t : teclas) {
+        QTest::keyClick(w->TxtBuscar, t.tecla);
+        EXPECT_EQ(seleccionada(w), QString::fromLatin1(t.destino));
+    }
+    // Up and Down on the list move the selection there, not the focus.
+    QTest::keyClick(w->LstTareas, Qt::Key_Down);
+    EXPECT_EQ(seleccionada(w), QStringLiteral("s3"));
+    EXPECT_EQ(w->TxtBuscar->text(), QStringLiteral("ana"));
+    // A text nobody has: markers cleared, the selection stays.
+    w->TxtBuscar->setText(QStringLiteral("zz"));
+    EXPECT_EQ(columna(w, ModeloMensajes::ColBusqueda), QStringList({"", "", "", "", ""}));
+    EXPECT_EQ(seleccionada(w), QStringLiteral("s3"));
+    // Enter opens the selected message.
+    w->TxtBuscar->setText(QStringLiteral("PEDRO"));
+    QTest::keyClick(w->TxtBuscar, Qt::Key_Return);
+    ASSERT_TRUE(FrmWbCorreo::cargada());
+    EXPECT_EQ(FrmWbCorreo::instancia()->LblUID->text(), QStringLiteral("s1"));
+}
+
+TEST_F(ComandosListaTest, CadaClicEnUnEncabezadoInvierteElOrden) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora) VALUES"
+        " ('o1', 'a@x', 'beta', 'v@x', 'R', '2024-06-09 10:00:00'),"
+        " ('o2', 'b@x', 'Alfa', 'v@x', 'R', '2024-06-08 10:00:00'),"
+        " ('o3', 'c@x', 'gama', 'v@x', 'R', '2024-06-07 10:00:00')"));
+    FrmHistorico* w = buzon();
+    QHeaderView* h = w->LstTareas->header();
+    const auto clic = [&](int c) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+    };
+    clic(ModeloMensajes::ColAsunto);
+    EXPECT_EQ(columna(w, ModeloMensajes::ColAsunto), QStringList({"Alfa", "beta", "gama"}));
+    clic(ModeloMensajes::ColAsunto);
+    EXPECT_EQ(columna(w, ModeloMensajes::ColAsunto), QStringList({"gama", "beta", "Alfa"}));
+    clic(ModeloMensajes::ColFecha);  // another column: the order flips again, to rising dates
+    EXPECT_EQ(columna(w, ModeloMensajes::ColAsunto), QStringList({"gama", "Alfa", "beta"}));
+}
+
+TEST_F(ComandosListaTest, ElBotonDerechoPreguntaAntesDeGenerarYElBotonNoPregunta) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora, TC, IdComprobante) VALUES"
+        " ('g1', 'a@x', 'sin orden', 'v@x', 'R', '2024-06-09 10:00:00', NULL, NULL),"
+        " ('g2', 'b@x', 'con orden', 'v@x', 'R', '2024-06-08 10:00:00', 'OT', '0001000000017')"));
+    QStringList generados;
+    GeneradorOT::instance().generar = [&](FrmHistorico&, const QString& uidl) { generados << uidl; };
+    FrmHistorico* w = buzon();
+    const auto derecho = [&](const char* uidl) {
+        seleccionar(w, uidl);
+        const QPoint p = w->LstTareas->visualRect(w->LstTareas->currentIndex()).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, w->LstTareas->viewport()->mapToGlobal(p));
+        QCoreApplication::sendEvent(w->LstTareas->viewport(), &e);
+    };
+    struct Caso {
+        const char* titulo;
+        const char* uidl;
+        const char* clave;  // MAILAUTOMATICAOT_ana
+        int respuesta;
+        QString pregunta;
+        QStringList generados;
+    };
+    const std::vector<Caso> casos = {
+        {"sin orden, No", "g1", nullptr, Dialogs::No, "¿Generar una Orden de Trabajo para el mensaje : sin orden?", {}},
+        {"sin orden, Sí", "g1", "NO", Dialogs::Yes, "¿Generar una Orden de Trabajo para el mensaje : sin orden?", {"g1"}},
+        {"con aviso al cliente", "g1", "SI", Dialogs::Yes,
+         "¿Generar una Orden de Trabajo para el mensaje : sin orden?\nSe enviará el aviso del ticket a a@x.", {"g1"}},
+        {"con orden: una segunda sólo si se pide", "g2", nullptr, Dialogs::No,
+         "El mensaje ya tiene la Orden de Trabajo 0001000000017. ¿Generar otra?", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        generados.clear();
+        GrabaDfg(QStringLiteral("MAILAUTOMATICAOT_ana"), QString::fromLatin1(c.clave), QString(), false, kGrupoDatos,
+                 true, c.clave == nullptr);
+        answers.reset();
+        answers.answer(c.respuesta);
+        derecho(c.uidl);
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].text, c.pregunta);
+        EXPECT_EQ(generados, c.generados);
+    }
+    // The marker beside the row acts as the right button.
+    answers.reset();
+    answers.answer(Dialogs::Yes);
+    generados.clear();
+    seleccionar(w, "g1");
+    QTest::mouseClick(w->Picture2, Qt::LeftButton);
+    EXPECT_EQ(generados, QStringList({"g1"}));
+    // The button asks nothing, and is off for a linked message.
+    answers.reset();
+    generados.clear();
+    seleccionar(w, "g2");
+    EXPECT_FALSE(w->CmdGenerarOT->isEnabled());
+    seleccionar(w, "g1");
+    w->CmdGenerarOT->click();
+    EXPECT_EQ(generados, QStringList({"g1"}));
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+// The workbook read back by openpyxl: per cell its value (dates as ISO), type and format, and
+// the header's style.
+QJsonObject leerLibro(const QString& ruta) {
+    const char* script = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+celdas = {}
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is None: continue
+        v = c.value.isoformat() if hasattr(c.value, 'isoformat') else c.value
+        celdas[c.coordinate] = {'v': v, 't': c.data_type, 'f': c.number_format, 'fecha': c.is_date}
+h = ws['A1']
+estilo = {'negrita': bool(h.font.b), 'letra': str(h.font.color.rgb) if h.font.color else '',
+          'relleno': str(h.fill.fgColor.rgb), 'borde': h.border.left.style or ''}
+anchos = {k: d.width for k, d in ws.column_dimensions.items()}
+print(json.dumps({'hojas': len(wb.worksheets), 'celdas': celdas, 'estilo': estilo, 'anchos': anchos,
+                  'apaisado': ws.page_setup.orientation}))
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), ruta});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "openpyxl: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+TEST_F(ComandosListaTest, ExcelExportaLaListaConSusColumnasVisiblesFechasYNumeros) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, Asunto, CuentaEmail, Tipo, FechaHora, ContestadoPor) VALUES"
+        " ('x1', 'ana@c', 'ventas@x', 'Presupuesto <urgente>', 'v@x', 'R', '2024-06-09 10:30:00', 'luis'),"
+        " ('x2', 'b@x', 'ventas@x', '1.500,25', 'v@x', 'R', '2024-06-08 00:00:00', NULL),"
+        " ('x3', 'c@x', 'ventas@x', '5/03/2024', 'v@x', 'R', '2024-06-07 08:00:00', NULL)"));
+    const QString destino = dir.filePath(QStringLiteral("lista.xlsx"));
+    QStringList abiertos;
+    FrmHistorico::destinoExcel() = [&] { return destino; };
+    FrmHistorico::abrirExcel() = [&](const QString& a) { abiertos << a; };
+    FrmHistorico* w = buzon();
+    tildar(w, "x2");  // ticked or not, every row goes
+    w->cmdExportar->click();
+    FrmHistorico::destinoExcel() = nullptr;
+    FrmHistorico::abrirExcel() = nullptr;
+    ASSERT_EQ(abiertos, QStringList({destino}));
+    const QJsonObject libro = leerLibro(destino);
+    const QJsonObject celdas = libro[QStringLiteral("celdas")].toObject();
+    const auto celda = [&](const char* ref) { return celdas[QString::fromLatin1(ref)].toObject(); };
+    // The header at the columns' display positions: ID, De, Asunto, Fecha, Contestado Por.
+    QStringList encabezado;
+    for (const char* ref : {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1", "I1"})
+        encabezado << celda(ref)[QStringLiteral("v")].toString();
+    EXPECT_EQ(encabezado, QStringList({"ID", "", "De", "Asunto", "", "Fecha", "", "", "Contestado Por"}));
+    const QJsonObject estilo = libro[QStringLiteral("estilo")].toObject();
+    EXPECT_TRUE(estilo[QStringLiteral("negrita")].toBool());
+    EXPECT_EQ(estilo[QStringLiteral("letra")].toString(), QStringLiteral("FFFFFFFF"));
+    EXPECT_EQ(estilo[QStringLiteral("relleno")].toString(), QStringLiteral("FF0000FF"));
+    EXPECT_EQ(estilo[QStringLiteral("borde")].toString(), QStringLiteral("thin"));
+    EXPECT_NEAR(libro[QStringLiteral("anchos")].toObject()[QStringLiteral("D")].toDouble(), 4000 / 90.0, 1.0);
+    // Row 2 stays empty; the items from row 3, every one, ticked or not.
+    EXPECT_FALSE(celdas.contains(QStringLiteral("A2")));
+    EXPECT_EQ(celda("A3")[QStringLiteral("v")].toString(), QStringLiteral("1"));
+    EXPECT_EQ(celda("A3")[QStringLiteral("t")].toString(), QStringLiteral("s")) << "the number is text";
+    ASSERT_FALSE(w->modelo().texto(0, ModeloMensajes::ColDe).isEmpty());
+    EXPECT_EQ(celda("C3")[QStringLiteral("v")].toString(), w->modelo().texto(0, ModeloMensajes::ColDe));
+    EXPECT_EQ(celda("D3")[QStringLiteral("v")].toString(), QStringLiteral("Presupuesto <urgente>"));
+    EXPECT_EQ(celda("I3")[QStringLiteral("v")].toString(), QStringLiteral("luis"));
+    // Dates as dates (the day), numbers as numbers; "5/03/2024" stays text.
+    EXPECT_TRUE(celda("F3")[QStringLiteral("fecha")].toBool());
+    EXPECT_EQ(celda("F3")[QStringLiteral("v")].toString(), QStringLiteral("2024-06-09T00:00:00"));
+    EXPECT_EQ(celda("F3")[QStringLiteral("f")].toString(), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(celda("D4")[QStringLiteral("t")].toString(), QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(celda("D4")[QStringLiteral("v")].toDouble(), 1500.25);
+    EXPECT_EQ(celda("D4")[QStringLiteral("f")].toString(), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(celda("D5")[QStringLiteral("v")].toString(), QStringLiteral("5/03/2024"));
+    EXPECT_EQ(celda("A5")[QStringLiteral("v")].toString(), QStringLiteral("3"));
+    EXPECT_FALSE(celdas.contains(QStringLiteral("A6")));
+    EXPECT_EQ(libro[QStringLiteral("apaisado")].toString(), QStringLiteral("landscape"));
+    EXPECT_EQ(libro[QStringLiteral("hojas")].toInt(), 2);
+}
+
+TEST_F(ComandosListaTest, TieneConversacionDaLaConversacionSoloSiOtroMensajeLaComparte) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, IdConversacion) VALUES ('a', 'hilo'), ('A', 'hilo'), ('b', 'hilo'),"
+        " ('solo', 'suyo'), ('sin', NULL), ('blanco', '  ')"));
+    struct Caso {
+        const char* uidl;
+        bool responde;
+        QString id;
+    };
+    const std::vector<Caso> casos = {
+        {"a", true, "hilo"}, {"solo", true, ""}, {"sin", true, ""}, {"blanco", true, ""}, {"nadie", true, ""},
+        {"", false, "sin tocar"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.uidl);
+        QString id = QStringLiteral("sin tocar");
+        EXPECT_EQ(ComandosLista::TieneConversacion(sesion.ConexionPrincipal(), QString::fromLatin1(c.uidl), id), c.responde);
+        EXPECT_EQ(id, c.id);
+    }
+}
+
+TEST(ExportarListViewExcel, CancelarNoEscribeNadaYConservaElLibroAnterior) {
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("lista.xlsx"));
+    {
+        QFile viejo(destino);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("anterior");
+    }
+    ListaExportable lista;
+    lista.columnas = {{QStringLiteral("ID"), 550, 1}, {QStringLiteral("Asunto"), 4000, 2}};
+    lista.items = 1000;
+    lista.texto = [](int item, int columna) { return QStringLiteral("%1-%2").arg(item).arg(columna); };
+    OpcionesListaExcel o;
+    o.destino = destino;
+    int llamadas = 0;
+    o.progreso = [&](int hechos, int total) {
+        ++llamadas;
+        EXPECT_EQ(total, 1000);
+        return hechos == 500;
+    };
+    EXPECT_EQ(ExportarListViewExcel(lista, o), FinExportacionLista::Cancelada);
+    EXPECT_EQ(llamadas, 501);
+    QFile f(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left behind";
+}
+
+TEST(ClasificarCelda, NumerosFechasYTextos) {
+    struct Caso {
+        const char* texto;
+        ClaseCelda clase;
+    };
+    const std::vector<Caso> casos = {
+        {"1.500,25", ClaseCelda::Numero}, {"3", ClaseCelda::Numero},        {"0", ClaseCelda::Texto},
+        {"-12,50", ClaseCelda::Texto},    {"15/03/2024", ClaseCelda::Fecha}, {"15/03/2024 10:30:00", ClaseCelda::Fecha},
+        {"5/03/2024", ClaseCelda::Texto}, {"2024-03-15", ClaseCelda::Texto}, {"31/02/2024", ClaseCelda::Texto},
+        {"a@x", ClaseCelda::Texto},       {"", ClaseCelda::Texto},            {"12 cajas", ClaseCelda::Texto},
+        {"15/03/24", ClaseCelda::Fecha},  {"15/03/2024 9:05", ClaseCelda::Fecha}, {"15/03/2024 25:00", ClaseCelda::Texto},
+        {"15/03/2024x", ClaseCelda::Texto}, {"15/03/202", ClaseCelda::Texto},  {"15/03", ClaseCelda::Texto},
+    };
+    for (const Caso& c : casos) {
+        double n = 0;
+        QDate f;
+        EXPECT_EQ(ClasificarCelda(QString::fromUtf8(c.texto), &n, &f), c.clase) << c.texto;
+    }
+}
+
+}  // namespace
