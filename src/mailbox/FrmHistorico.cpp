@@ -385,6 +385,7 @@ void FrmHistorico::construir() {
     poner(List3, 120, 675, 3000, 1200);
     List3->hide();
     Frame9->hide();
+    construirMenu();
 }
 
 void FrmHistorico::Form_Load() {

@@ -110,6 +110,17 @@ public:
     // "Ver Mail Original" of the work-order board: the message whose UIDL LblTempMail holds.
     void LblVerMailOrg_Click();
 
+    // The command menu, the replies and the old toolbar (FrmHistoricoMenu.cpp).
+    void CmdMenu_Click(int Index);
+    void CmdResponder_Click();
+    // The reply to message `UIDL`, modal; with GeneraFinTk the ticket-finished page of `ot`.
+    void Responde(const QString& UIDL, bool GeneraFinTk = false, const QString& ot = QString());
+    void Toolbar1_ButtonClick(int Button);
+    // The index of the TxtFields member that last had the focus (0 until one had it).
+    int campoActual() const { return campoActual_; }
+    QPushButton* CmdMenu[8] = {};  // indexes 1 to 7
+    QLineEdit* TxtFields[3] = {};  // the history filter: "CUENTA", "FECHA_DESDE", "FECHA_Hasta"
+
     // The layout flags (both false: normal).
     bool divisionVertical() const { return vertical_; }
     bool divisionHorizontal() const { return horizontal_; }
@@ -204,6 +215,11 @@ private:
     void construir();
     void Form_Load();
     void Form_Unload();
+    void construirMenu();
+    void Historicos();
+    void Consulta();
+    void ManualAnterior();
+    void ReenviarAnterior();
 
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
@@ -217,4 +233,5 @@ private:
     bool descargada_ = false;
     int contadorTimer1_ = 0;
     int totalSegundos_ = 0;
+    int campoActual_ = 0;
 };

@@ -7,6 +7,7 @@
 class EtiquetaEnlace;
 class NavegadorMensaje;
 class QLabel;
+class QPushButton;
 class QTextEdit;
 class QUrl;
 class TiraAdjuntos;
@@ -38,6 +39,8 @@ public:
     // A link of the page the user clicked: a local file of the message, written after a þ
     // (ý for blanks), opens with the desktop's program when the opening rules allow it.
     void wbExplorer_LinkClick(const QUrl& url);
+    // "Responder": the reply to the message shown (FrmHistoricoMenu.cpp's replies), modal.
+    void CmdResponder_Click();
 
     // The controls, by their given names.
     QLabel* LblAsunto;
@@ -56,6 +59,7 @@ public:
     TiraAdjuntos* Adjuntos;
     QTextEdit* RTxtMsj;
     NavegadorMensaje* wbExplorer;
+    QPushButton* CmdResponder;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
