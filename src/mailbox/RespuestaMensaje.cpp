@@ -1,5 +1,7 @@
 #include "mailbox/RespuestaMensaje.h"
 
+#include <QRegularExpression>
+
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
@@ -84,10 +86,12 @@ std::function<QString(const QString&, const QString&)>& paginaTicketFinalizado()
 }
 
 QString destinatario(const QString& de) {
+    // What follows a line break was never part of the sender: it could only add headers.
+    const QString linea = de.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
     QList<MailAddress> lista;
     QString problema;
-    if (MailAddress::parseList(de, &lista, &problema) && !lista.isEmpty()) return lista.first().address;
-    return MailAddress::headerText(de);
+    if (MailAddress::parseList(linea, &lista, &problema) && !lista.isEmpty()) return lista.first().address;
+    return MailAddress::headerText(linea);
 }
 
 QString cuentaRemitente(const QString& cuentaLista, QString* nombre) {

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "composer/ComposerTest.h"
+#include "fields/TextBoxArray.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
@@ -53,6 +54,12 @@ protected:
     }
 
     FrmHistorico* buzon() { return FrmHistorico::instancia(); }
+    // Whether the command button `i` is offered in the window's top row.
+    static bool visible(FrmHistorico* w, int i) {
+        for (QAction* a : w->Toolbar2->actions())
+            if (w->Toolbar2->widgetForAction(a) == w->CmdMenu[i]) return a->isVisible();
+        return false;
+    }
     void mensaje(const QString& uidl, const QString& status, const QString& cuerpo,
                  const QString& de = QStringLiteral("Cliente Uno <cliente@example.com>"),
                  const QString& asunto = QStringLiteral("Hola")) {
@@ -257,7 +264,7 @@ TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
     guardar(QStringLiteral("EMAIL_FIRMA_ana"), QStringLiteral("SI"), QStringLiteral("Ana"));
     FrmHistorico* w = buzon();
     w->CmbCuentas->setEditText(QStringLiteral("Todas"));
-    ASSERT_TRUE(w->CmdMenu[6]->isVisibleTo(w));
+    ASSERT_TRUE(visible(w, 6));
     w->LblUID->setText(QStringLiteral("U-1"));
     bool visto = false;
     enElModal([&](FrmEnviarAlternativo* r) {
@@ -292,8 +299,8 @@ TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
 
 TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
     FrmHistorico* w = buzon();
-    for (int i : {2, 4, 5, 6, 7}) EXPECT_TRUE(w->CmdMenu[i]->isVisibleTo(w)) << i;
-    for (int i : {1, 3}) EXPECT_FALSE(w->CmdMenu[i]->isVisibleTo(w)) << i;
+    for (int i : {2, 4, 5, 6, 7}) EXPECT_TRUE(visible(w, i)) << i;
+    for (int i : {1, 3}) EXPECT_FALSE(visible(w, i)) << i;
 
     w->CmdMenu[2]->click();
     QWidget* evento = Registro::ventana(QStringLiteral("frmeMail"))->abrir();

@@ -133,7 +133,6 @@ void FrmSuperMenu::ShowPopMenu(int tipo, const QPoint& posicion) {
     }
     dibujar(0, 0);
     show();
-    raise();
 }
 
 int FrmSuperMenu::ultimo() const {

@@ -84,8 +84,9 @@ std::unique_ptr<FrmSuperMenu> abrirYEsperar(int tipo, QWidget* owner, const QPoi
     if (actual()) return nullptr;
     auto menu = std::make_unique<FrmSuperMenu>(owner);
     actual() = menu.get();
-    QWidget* foco = QApplication::focusWidget();
-    if (foco && owner && !owner->isAncestorOf(foco) && foco != owner) foco = nullptr;
+    // The control the person types in: the owner window's own focus, also while another window
+    // is the active one.
+    QWidget* foco = owner ? owner->window()->focusWidget() : QApplication::focusWidget();
     const QPoint origen = owner ? owner->mapToGlobal(debajo) : debajo;
     {
         Vigia vigia(menu.get(), owner, foco);
