@@ -78,6 +78,37 @@ QWidget* mostrar(FrmEnviarAlternativo* w, bool modal) {
     return w;
 }
 
+// The body the caller prepared: the page in the editor, or the text in the rich-text box.
+void ponerCuerpo(FrmEnviarAlternativo* w, const PedidoRedaccion& pedido) {
+    FrmEnviarAlternativoEstado& st = FrmEnviarAlternativoEstado::instance();
+    if (pedido.mostrarTexto) {
+        w->TxtMensaje->clear();
+        w->TxtMensaje->show();
+    } else {
+        w->TxtMensaje->hide();
+    }
+    switch (pedido.cuerpo) {
+    case PedidoRedaccion::Pagina:
+        st.esHTML = true;
+        w->WebBrowser1->show();
+        w->WebBrowser1->cargarPagina(QUrl::fromLocalFile(pedido.pagina));
+        w->WebBrowser1->setDesignMode(true);
+        w->TxtMensaje->hide();
+        break;
+    case PedidoRedaccion::Texto:
+    case PedidoRedaccion::Rtf:
+        w->WebBrowser1->hide();
+        w->TxtMensaje->show();
+        if (pedido.cuerpo == PedidoRedaccion::Texto) {
+            w->TxtMensaje->setText(pedido.texto);
+        } else {
+            w->TxtMensaje->setTextRTF(pedido.texto);
+        }
+        break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
@@ -118,6 +149,10 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         w->setCampo(QStringLiteral("De"), pedido.de);
         w->setCampo(QStringLiteral("Para"), pedido.para);
         w->setCampo(QStringLiteral("Asunto"), QStringLiteral("RE:") + pedido.asunto);
+        if (pedido.cuerpo != PedidoRedaccion::Propio) {
+            ponerCuerpo(w, pedido);
+            return mostrar(w, pedido.modal);
+        }
         w->TxtMensaje->hide();
         bool esHtml = false;
         const QString pagina = paginaRespuesta(pedido.uidl, esHtml);

@@ -107,6 +107,19 @@ struct PedidoRedaccion {
     QString asunto;         // the subject of the answered message (the composer adds "RE:")
     QString ot;             // TicketIniciado: the work order's number
     QString mensajeOT;      // TicketIniciado: the customer's message
+    // The body a caller of Responder or Reenviar hands over. Propio: the composer quotes the
+    // message itself.
+    enum Cuerpo {
+        Propio,
+        SinCuerpo,  // none: the editor keeps its start page
+        Pagina,     // `pagina`, a page file already made safe, opened in the HTML editor
+        Texto,      // `texto` as plain text in the rich-text box, the editor hidden
+        Rtf,        // `texto` as rich text in the rich-text box, the editor hidden
+    };
+    Cuerpo cuerpo = Propio;
+    QString pagina;
+    QString texto;
+    bool mostrarTexto = false;  // the rich-text box shown (and emptied) before the body
 };
 
 // The HTML composer: opens (or, for the ticket-opened notice, drives hidden) the composer with

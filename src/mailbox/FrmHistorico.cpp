@@ -386,6 +386,7 @@ void FrmHistorico::construir() {
     List3->hide();
     Frame9->hide();
     construirComandosLista();
+    construirMenu();
 }
 
 void FrmHistorico::Form_Load() {

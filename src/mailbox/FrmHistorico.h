@@ -133,6 +133,16 @@ public:
     // Where "Excel" writes the workbook, and what opens it afterwards (the tests put their own).
     static std::function<QString()>& destinoExcel();
     static std::function<void(const QString& archivo)>& abrirExcel();
+    // The command menu, the replies and the old toolbar (FrmHistoricoMenu.cpp).
+    void CmdMenu_Click(int Index);
+    void CmdResponder_Click();
+    // The reply to message `UIDL`, modal; with GeneraFinTk the ticket-finished page of `ot`.
+    void Responde(const QString& UIDL, bool GeneraFinTk = false, const QString& ot = QString());
+    void Toolbar1_ButtonClick(int Button);
+    // The index of the TxtFields member that last had the focus (0 until one had it).
+    int campoActual() const { return campoActual_; }
+    QPushButton* CmdMenu[8] = {};  // indexes 1 to 7
+    QLineEdit* TxtFields[3] = {};  // the history filter: "CUENTA", "FECHA_DESDE", "FECHA_Hasta"
 
     // The layout flags (both false: normal).
     bool divisionVertical() const { return vertical_; }
@@ -234,6 +244,11 @@ private:
     void construirComandosLista();
     bool filtroComandosLista(QObject* objeto, QEvent* evento);
     std::vector<int> tildadas() const;
+    void construirMenu();
+    void Historicos();
+    void Consulta();
+    void ManualAnterior();
+    void ReenviarAnterior();
 
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
@@ -249,4 +264,5 @@ private:
     int totalSegundos_ = 0;
     Qt::SortOrder ordenLista_ = Qt::DescendingOrder;  // the first header click sorts ascending
     bool exportando_ = false;
+    int campoActual_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -80,6 +81,11 @@ FrmWbCorreo::FrmWbCorreo() {
     wbExplorer = control<NavegadorMensaje>(this, "wbExplorer");
     wbExplorer->setGeometry(aPx(9720), aPx(5760), aPx(2895), aPx(3255));
     wbExplorer->hide();
+
+    CmdResponder = control<QPushButton>(this, "CmdResponder");
+    CmdResponder->setText(QStringLiteral("Responder"));
+    CmdResponder->setGeometry(aPx(11220), aPx(2340), aPx(1300), aPx(375));
+    connect(CmdResponder, &QPushButton::clicked, this, &FrmWbCorreo::CmdResponder_Click);
 
     connect(lblAbrirCarpeta, &EtiquetaEnlace::clicked, this, &FrmWbCorreo::lblAbrirCarpeta_Click);
     connect(Adjuntos, &TiraAdjuntos::adjuntoPulsado, this, &FrmWbCorreo::LblAdjuntos_Click);

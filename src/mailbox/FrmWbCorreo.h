@@ -40,6 +40,8 @@ public:
     // A link of the page the user clicked: a local file of the message, written after a þ
     // (ý for blanks), opens with the desktop's program when the opening rules allow it.
     void wbExplorer_LinkClick(const QUrl& url);
+    // "Responder": the reply to the message shown (FrmHistoricoMenu.cpp's replies), modal.
+    void CmdResponder_Click();
 
     // The work-order strip (FrmWbCorreoOT.cpp): which order the message with this UIDL is linked
     // to, its state, date and technician. A UIDL no row has changes nothing.
@@ -80,6 +82,7 @@ public:
     QLabel* LblOTUsuario;
     QProgressBar* PbOT;
     QLabel* LblPbOT;
+    QPushButton* CmdResponder;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -49,6 +49,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
 std::optional<QString> FileName(const FileRequest& request) { return attendedBackend().fileName(request); }
 std::optional<QDate> PickDate(const QDate& initial) { return attendedBackend().pickDate(initial); }
 std::optional<QList<int>> Lookup(const LookupRequest& request) { return attendedBackend().lookup(request); }
+std::optional<QColor> PickColor(const QColor& initial) { return attendedBackend().pickColor(initial); }
 
 QString defaultTitle() { return QStringLiteral("Aviso al operador..."); }
 

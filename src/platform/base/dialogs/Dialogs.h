@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -62,6 +63,11 @@ public:
     virtual std::optional<QDate> pickDate(const QDate& initial) = 0;
     // The indexes of the chosen rows (never empty); std::nullopt when cancelled.
     virtual std::optional<QList<int>> lookup(const LookupRequest& request) = 0;
+    // The system colour dialog; std::nullopt when cancelled (a backend without one cancels).
+    virtual std::optional<QColor> pickColor(const QColor& initial) {
+        (void)initial;
+        return std::nullopt;
+    }
 };
 
 // Installs a backend (nullptr restores the default, which shows nothing: it logs each box and
@@ -74,6 +80,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title = QS
 std::optional<QString> FileName(const FileRequest& request);
 std::optional<QDate> PickDate(const QDate& initial);
 std::optional<QList<int>> Lookup(const LookupRequest& request);
+std::optional<QColor> PickColor(const QColor& initial);
 
 // The title the suite's boxes use when a caller gives none.
 QString defaultTitle();

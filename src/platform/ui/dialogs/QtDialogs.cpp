@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -85,6 +86,11 @@ public:
         return name;
     }
 
+    std::optional<QColor> pickColor(const QColor& initial) override {
+        const QColor c = QColorDialog::getColor(initial, activeParent());
+        if (!c.isValid()) return std::nullopt;
+        return c;
+    }
     std::optional<QDate> pickDate(const QDate& initial) override {
         QDialog dialog(activeParent());
         dialog.setWindowTitle(QStringLiteral("Fecha"));

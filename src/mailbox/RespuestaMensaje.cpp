@@ -1,0 +1,186 @@
+#include "mailbox/RespuestaMensaje.h"
+
+#include <QRegularExpression>
+
+#include "commontools/NumberText.h"
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "core/Sesion.h"
+#include "dataaccess/AdoTypes.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dialogs/Dialogs.h"
+#include "mailbox/FrmHistoricoEstado.h"
+#include "mailbox/FrmWbCorreoEstado.h"
+#include "mailbox/PaginaMensaje.h"
+#include "mailbox/SaneadorHtml.h"
+#include "mailout/MailAddress.h"
+
+namespace RespuestaMensaje {
+
+namespace {
+
+using Registro::PedidoRedaccion;
+
+struct Mensaje {
+    QString uidl, de, nombreDe, asunto, mensaje, cuenta, status;
+};
+
+// The first row with that key; false when there is none.
+bool leer(const QString& clave, Mensaje& m) {
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs,
+                                      Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
+    if (rs.Eof()) return false;
+    const auto t = [&rs](const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); };
+    m = Mensaje{t("UIDL"), t("De"), t("NombreDe"), t("Asunto"), t("Mensaje"), t("Cuenta"), t("Status")};
+    rs.Close();
+    return true;
+}
+
+bool esTodas(const QString& cuentaLista) {
+    const QString t = cuentaLista.trimmed();
+    return t.isEmpty() || t.compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0;
+}
+
+// The page file of an HTML body, in the message's attachment folder beside its style sheet (the
+// page's relative pictures are the message's own); "" when the folder cannot be had.
+QString escribir(const QString& uidl, const QString& html, bool ventana) {
+    QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, uidl);
+    if (carpeta.isEmpty() || FrmHistoricoEstado::instance().DirAdjuntos.isEmpty()) return {};
+    const QString pagina = PaginaMensaje::CrearTemp(carpeta);
+    // The message window names its reply page among its own; the mailbox's is its preview's.
+    (ventana ? FrmWbCorreoEstado::instance().ArchTmp2 : FrmHistoricoEstado::instance().ArchTemp) = pagina;
+    if (!PaginaMensaje::escribirPagina(pagina, html)) return {};
+    return pagina;
+}
+
+// The body by the stored Status (compared whole, ignoring case): a page for "HTML", the text
+// for "TXT" and "RTF", none for anything else.
+void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QString& html, bool ventana = false) {
+    if (m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0) {
+        p.pagina = escribir(m.uidl, html, ventana);
+        p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
+    } else if (m.status.compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0) {
+        p.cuerpo = PedidoRedaccion::Texto;
+        p.texto = m.mensaje;
+    } else if (m.status.compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0) {
+        p.cuerpo = PedidoRedaccion::Rtf;
+        p.texto = m.mensaje;
+    } else {
+        p.cuerpo = PedidoRedaccion::SinCuerpo;
+    }
+}
+
+QWidget* abrir(const PedidoRedaccion& p) {
+    const auto& redactor = Registro::redactor().abrir;
+    if (!redactor) return nullptr;
+    return redactor(p);
+}
+
+}  // namespace
+
+std::function<QString(const QString&, const QString&)>& paginaTicketFinalizado() {
+    static std::function<QString(const QString&, const QString&)> f;
+    return f;
+}
+
+QString destinatario(const QString& de) {
+    // What follows a line break was never part of the sender: it could only add headers.
+    const QString linea = de.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+    QList<MailAddress> lista;
+    QString problema;
+    if (MailAddress::parseList(linea, &lista, &problema) && !lista.isEmpty()) return lista.first().address;
+    return MailAddress::headerText(linea);
+}
+
+QString cuentaRemitente(const QString& cuentaLista, QString* nombre) {
+    if (!esTodas(cuentaLista)) return cuentaLista;
+    DataAccess& db = ConexionPrincipal();
+    const QString usuario = Sesion::instance().UsuarioLogeado;
+    if (nombre)
+        *nombre = CommonTools::NullToText(db.LookupValue(QStringLiteral("TA_USUARIOS"), usuario,
+                                                         QStringLiteral("Email_Nombre"), QStringLiteral("Nombre")));
+    return CommonTools::NullToText(
+        db.LookupValue(QStringLiteral("TA_USUARIOS"), usuario, QStringLiteral("Email_Usuario"), QStringLiteral("Nombre")));
+}
+
+QString paginaConFirma(const QString& mensaje) {
+    QString firma;
+    // A missing key reads as one blank: no signature then, whatever the auxiliary text.
+    const QString valor = Cfg(QStringLiteral("EMAIL_FIRMA_") + Sesion::instance().UsuarioLogeado, &firma);
+    if (valor.trimmed().isEmpty()) firma.clear();
+    // The body came from outside: it reaches the editor without anything that runs or fetches.
+    return firma + SaneadorHtml::sanear(mensaje);
+}
+
+QWidget* Responder(const QString& clave, Entrada entrada, const QString& cuentaLista, bool generaFinTk,
+                   const QString& ot) {
+    if (clave.isEmpty()) {
+        Dialogs::MsgBox(kFaltaDe, Dialogs::OKOnly);
+        return nullptr;
+    }
+    EstadoCorreo::instance().UIDLActual = clave;
+    Mensaje m;
+    if (!leer(clave, m)) {
+        Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
+        return nullptr;
+    }
+    FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
+    if (esTodas(cuentaLista)) {
+        e.CfgUsuario = cuentaRemitente(cuentaLista, &e.eNombreDe);
+    } else {
+        e.CfgUsuario = cuentaLista;
+    }
+    e.ePara = m.de.trimmed();
+    e.eAsunto = m.asunto.trimmed();
+    e.eMensaje = m.mensaje.trimmed();
+    e.zCuenta = m.cuenta.trimmed();
+
+    PedidoRedaccion p;
+    p.modo = PedidoRedaccion::Responder;
+    p.modal = entrada != Entrada::Buzon;
+    p.cuentaLista = cuentaLista;
+    p.uidl = clave;
+    p.cuenta = e.zCuenta;
+    p.de = MailAddress::headerText(e.CfgUsuario.isEmpty() ? m.nombreDe.trimmed() : e.CfgUsuario);
+    p.para = destinatario(e.ePara);
+    p.asunto = MailAddress::headerText(e.eAsunto);
+    p.mostrarTexto = entrada != Entrada::Buzon;
+    const bool ticket = generaFinTk && static_cast<bool>(paginaTicketFinalizado());
+    ponerCuerpo(p, m, ticket ? paginaTicketFinalizado()(ot, m.mensaje) : paginaConFirma(m.mensaje),
+                entrada == Entrada::Ventana);
+    return abrir(p);
+}
+
+void Reenviar(const QString& clave, const QString& cuentaLista) {
+    if (clave.isEmpty()) {
+        Dialogs::MsgBox(kFaltaUID, Dialogs::OKOnly);
+        return;
+    }
+    EstadoCorreo::instance().UIDLActual = clave;
+    Mensaje m;
+    if (!leer(clave, m)) {
+        Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
+        return;
+    }
+    FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
+    e.CfgUsuario = cuentaRemitente(cuentaLista);
+    e.ePara = m.de.trimmed();
+    e.eAsunto = m.asunto.trimmed();
+    e.zCuenta = m.cuenta.trimmed();
+
+    PedidoRedaccion p;
+    p.modo = PedidoRedaccion::Reenviar;
+    p.modal = true;
+    p.cuentaLista = cuentaLista;
+    p.uidl = clave;
+    p.cuenta = e.zCuenta;
+    p.de = MailAddress::headerText(e.CfgUsuario.isEmpty() ? m.nombreDe.trimmed() : e.CfgUsuario);
+    p.para = destinatario(e.ePara);
+    p.asunto = MailAddress::headerText(e.eAsunto);
+    ponerCuerpo(p, m, paginaConFirma(m.mensaje));
+    abrir(p);
+}
+
+}  // namespace RespuestaMensaje

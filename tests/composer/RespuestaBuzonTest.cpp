@@ -1,0 +1,367 @@
+// The mailbox's roads into the HTML composer, walked as a person walks them: the mailbox's and
+// the message window's "Responder", the reply that finishing a ticket opens, "Re-Enviar" and
+// "Manual" from the command menu; each message reaches the SMTP test server and is recorded
+// (or not) against the right message. Also the menu's other commands.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "composer/ComposerTest.h"
+#include "fields/TextBoxArray.h"
+#include "htmleditor/HtmlEditor.h"
+#include "mail_send/FrmEnviar.h"
+#include "mail_send/FrmEnviarEstado.h"
+#include "mail_send/RegistroMailSend.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/FrmWbCorreo.h"
+#include "mailbox/RegistroMailbox.h"
+#include "mailbox/RespuestaMensaje.h"
+#include "richtext/RichTextBox.h"
+
+namespace {
+
+class RespuestaBuzonTest : public ComposerTest {
+protected:
+    void SetUp() override {
+        ComposerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        entorno.set("BUZON_DATOS", archivos.filePath(QStringLiteral("datos")).toUtf8());
+        QDir().mkpath(archivos.filePath(QStringLiteral("datos")));
+        adjuntos = archivos.filePath(QStringLiteral("adjuntos"));
+        QDir().mkpath(adjuntos);
+        GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), adjuntos);
+        RegistrarMailbox();
+        RegistrarMailSend();
+        FrmHistorico::alDescargar() = [this] { ++descargas; };
+        configurarCuenta(servidor_->starttlsPort());
+        seed(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Email_Usuario, Email_Nombre) VALUES ('ana', '%1', 'Ana')")
+                 .arg(kUsuarioSmtp));
+    }
+    void TearDown() override {
+        RespuestaMensaje::paginaTicketFinalizado() = nullptr;
+        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        FrmEnviarEstado::instance().reiniciar();
+        ComposerTest::TearDown();
+    }
+
+    FrmHistorico* buzon() { return FrmHistorico::instancia(); }
+    // Whether the command button `i` is offered in the window's top row.
+    static bool visible(FrmHistorico* w, int i) {
+        for (QAction* a : w->Toolbar2->actions())
+            if (w->Toolbar2->widgetForAction(a) == w->CmdMenu[i]) return a->isVisible();
+        return false;
+    }
+    void mensaje(const QString& uidl, const QString& status, const QString& cuerpo,
+                 const QString& de = QStringLiteral("Cliente Uno <cliente@example.com>"),
+                 const QString& asunto = QStringLiteral("Hola")) {
+        db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, IdConversacion, De, NombreDe, "
+                              "Asunto, Mensaje, Cuenta) VALUES (?, 'R', ?, ?, ?, ?, 'Cliente Uno', ?, ?, ' 0001 ')"),
+               {uidl, status.isNull() ? QVariant() : QVariant(status), kUsuarioSmtp, QStringLiteral("C-") + uidl, de,
+                asunto, cuerpo});
+    }
+    // Runs `paso` once the modal window the next click opens is up.
+    static void enElModal(std::function<void(FrmEnviarAlternativo*)> paso) {
+        QTimer::singleShot(0, [paso] {
+            ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+            paso(FrmEnviarAlternativo::instancia());
+        });
+    }
+    QVariant ultima(const char* columna) {
+        return scalar(QStringLiteral("SELECT %1 FROM V_MA_EMAILMOV WHERE Tipo = 'E' ORDER BY ID DESC LIMIT 1")
+                          .arg(QLatin1String(columna)));
+    }
+    QVariant contestadoPor(const char* uidl) {
+        return scalar(QStringLiteral("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = '%1'").arg(QLatin1String(uidl)));
+    }
+    void enviarYComprobar(FrmEnviarAlternativo* w, const QString& para, const QString& asunto) {
+        answers.answer(Dialogs::OK);
+        enviarConF2(w);
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        const QList<ReceivedMail> mails = recibidos();
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(mails[0].rcptTos, QStringList{para});
+        EXPECT_EQ(leer(mails[0]).subject, asunto);
+    }
+
+    QString adjuntos;
+    int descargas = 0;
+};
+
+TEST_F(RespuestaBuzonTest, ResponderDesdeElBuzonLlenaLaRedaccionYLaRespuestaQuedaRegistrada) {
+    mensaje(QStringLiteral("U-1"), QStringLiteral("html"),
+            QStringLiteral("<p onclick=\"robar()\">Consulta de precios</p><script>robar()</script>"
+                           "<img src=\"https://rastreo.example.com/p.gif\">"),
+            QStringLiteral("Cliente Uno <cliente@example.com>\r\nBcc: espia@example.com"));
+    guardar(QStringLiteral("EMAIL_FIRMA_ana"), QStringLiteral("NO"), QStringLiteral("<p>Saludos de Ana</p>"));
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("todas"));
+    w->LblUID->setText(QStringLiteral(" U-1 "));
+    w->CmdResponder->click();
+
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    EXPECT_TRUE(r->isVisible()) << "the mailbox's reply opens modeless";
+    EXPECT_EQ(EstadoCorreo::instance().UIDLActual, "U-1");
+    EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp) << "under Todas: the user's own account";
+    EXPECT_EQ(r->campo(QStringLiteral("Para")), "cliente@example.com") << "one address, no header smuggled";
+    EXPECT_EQ(r->campo(QStringLiteral("Asunto")), "RE:Hola");
+    EXPECT_EQ(FrmHistoricoEstado::instance().zCuenta, "0001");
+    auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(control(r, "TxtMensaje")->isVisible());
+    EXPECT_TRUE(editor->toPlainText().startsWith("Saludos de Ana")) << editor->toPlainText().toStdString();
+    EXPECT_TRUE(editor->toPlainText().contains("Consulta de precios"));
+    // The page lies in the message's folder, made safe.
+    const QString pagina = FrmHistoricoEstado::instance().ArchTemp;
+    EXPECT_TRUE(pagina.startsWith(adjuntos + "/U-1/CRM_")) << pagina.toStdString();
+    QFile f(pagina);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray escrito = f.readAll();
+    for (const char* prohibido : {"script", "onclick", "rastreo.example.com"})
+        EXPECT_FALSE(escrito.contains(prohibido)) << prohibido;
+
+    enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
+    EXPECT_EQ(contestadoPor("U-1").toString(), name);
+    EXPECT_EQ(enviadas(), 1);
+    EXPECT_TRUE(ultima("UIDL").toString().startsWith("U-1"));
+    EXPECT_EQ(ultima("IdConversacion").toString(), "C-U-1");
+}
+
+TEST_F(RespuestaBuzonTest, ElCuerpoSigueAlStatusYLaCuentaElegidaEsElRemitente) {
+    struct Caso {
+        const char* status;  // nullptr: Null
+        const char* cuerpo;
+        bool editor;     // the body in the HTML editor
+        bool texto;      // the rich-text box shown with the stored text
+    };
+    const Caso casos[] = {
+        {"TXT", "Texto <b>plano</b>", false, true},
+        {"RTF", "{\\rtf1\\ansi Texto {\\b rico}}", false, true},
+        {" HTML", "<p>Cuerpo citado</p>", false, false},
+        {"NO_CONOCIDO", "<p>Cuerpo citado</p>", false, false},
+        {nullptr, "<p>Cuerpo citado</p>", false, false},
+        {"HTML", "<p>Cuerpo citado</p>", true, false},
+    };
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("otra@taller.com.ar  "));
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status ? c.status : "Null");
+        const QString uidl = QStringLiteral("S-%1").arg(++n);
+        mensaje(uidl, c.status ? QString::fromLatin1(c.status) : QString(), QString::fromLatin1(c.cuerpo));
+        w->LblUID->setText(uidl);
+        w->CmdResponder->click();
+        FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+        EXPECT_EQ(r->campo(QStringLiteral("De")), "otra@taller.com.ar") << "the account chosen in the list";
+        EXPECT_EQ(FrmHistoricoEstado::instance().CfgUsuario, "otra@taller.com.ar  ") << "kept untrimmed";
+        EXPECT_EQ(FrmEnviarAlternativoEstado::instance().CmbCuenta, "otra@taller.com.ar  ");
+        auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+        auto* texto = control<RichTextBox>(r, "TxtMensaje");
+        EXPECT_EQ(editor->toPlainText().contains("Cuerpo citado"), c.editor);
+        EXPECT_EQ(texto->isVisible(), c.texto);
+        EXPECT_EQ(editor->isVisible(), !c.texto);
+        if (c.texto) {
+            EXPECT_TRUE(texto->Text().startsWith("Texto ")) << texto->Text().toStdString();
+            EXPECT_EQ(texto->Text().contains("plano"), QLatin1String(c.status) == "TXT");
+        }
+        descargar();
+    }
+}
+
+TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModales) {
+    mensaje(QStringLiteral("V-1"), QStringLiteral("HTML"), QStringLiteral("<p>Desde la ventana</p>"));
+    mensaje(QStringLiteral("T-1"), QStringLiteral("HTML"), QStringLiteral("<p>Equipo listo?</p>"),
+            QStringLiteral("otro@example.com"), QStringLiteral("Reparación"));
+    mensaje(QStringLiteral("T-2"), QStringLiteral("TXT"), QStringLiteral("Texto del ticket"),
+            QStringLiteral("otro@example.com"), QStringLiteral("Texto"));
+    RespuestaMensaje::paginaTicketFinalizado() = [](const QString& ot, const QString& m) {
+        return QStringLiteral("<p>Ticket %1 finalizado</p>").arg(ot) + m.toHtmlEscaped();
+    };
+    buzon()->CmbCuentas->setEditText(QStringLiteral("Todas"));
+
+    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    v->LblUID->setText(QStringLiteral("V-1"));
+    bool visto = false;
+    enElModal([&](FrmEnviarAlternativo* r) {
+        visto = true;
+        EXPECT_TRUE(r->isModal());
+        EXPECT_TRUE(control<HtmlEditor>(r, "WebBrowser1")->toPlainText().contains("Desde la ventana"));
+        EXPECT_FALSE(control(r, "TxtMensaje")->isVisible());
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
+    });
+    v->CmdResponder->click();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(contestadoPor("V-1").toString(), name);
+    EXPECT_FALSE(FrmWbCorreoEstado::instance().ArchTmp2.isEmpty()) << "the window names its own reply page";
+
+    // Finishing a ticket: the registered reply, with the ticket-finished page for HTML only.
+    ASSERT_TRUE(Registro::responde().responder);
+    visto = false;
+    enElModal([&](FrmEnviarAlternativo* r) {
+        visto = true;
+        const QString cuerpo = control<HtmlEditor>(r, "WebBrowser1")->toPlainText();
+        EXPECT_TRUE(cuerpo.contains("Ticket 0001000000010 finalizado")) << cuerpo.toStdString();
+        enviarYComprobar(r, QStringLiteral("otro@example.com"), QStringLiteral("RE:Reparación"));
+    });
+    Registro::responde().responder(QStringLiteral("T-1"), true, QStringLiteral("0001000000010"));
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(contestadoPor("T-1").toString(), name);
+
+    visto = false;
+    enElModal([&](FrmEnviarAlternativo* r) {
+        visto = true;
+        EXPECT_TRUE(control(r, "TxtMensaje")->isVisible());
+        EXPECT_EQ(control<RichTextBox>(r, "TxtMensaje")->Text(), "Texto del ticket") << "no ticket page for TXT";
+        FrmEnviarAlternativo::descargar();
+    });
+    Registro::responde().responder(QStringLiteral("T-2"), true, QStringLiteral("0001000000010"));
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(enviadas(), 2);
+}
+
+TEST_F(RespuestaBuzonTest, SinMensajeUnAvisoYNadaSeAbreNiSeUsaLoAnterior) {
+    mensaje(QStringLiteral("U-1"), QStringLiteral("HTML"), QStringLiteral("<p>x</p>"));
+    FrmHistorico* w = buzon();
+    FrmHistoricoEstado::instance().ePara = QStringLiteral("anterior@example.com");
+    struct Caso {
+        const char* titulo;
+        QPushButton* boton;
+        const char* clave;
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {"responder sin mensaje en la previa", w->CmdResponder, "", RespuestaMensaje::kFaltaDe},
+        {"responder un mensaje borrado", w->CmdResponder, "BORRADO", RespuestaMensaje::kSinMensaje},
+        {"reenviar sin mensaje en la previa", w->CmdMenu[6], "", RespuestaMensaje::kFaltaUID},
+        {"reenviar un mensaje borrado", w->CmdMenu[6], "BORRADO", RespuestaMensaje::kSinMensaje},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        answers.reset();
+        w->LblUID->setText(QString::fromLatin1(c.clave));
+        answers.answer(Dialogs::OK);
+        c.boton->click();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.last().text, c.aviso);
+        EXPECT_FALSE(FrmEnviarAlternativo::cargada());
+        EXPECT_FALSE(FrmEnviarAlternativoEstado::instance().Reenviar);
+        EXPECT_EQ(FrmHistoricoEstado::instance().ePara, "anterior@example.com");
+    }
+    EXPECT_TRUE(recibidos().isEmpty());
+}
+
+TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
+    mensaje(QStringLiteral("U-1"), QStringLiteral("HTML"), QStringLiteral("<p>Pedido 44</p>"));
+    guardar(QStringLiteral("EMAIL_FIRMA_ana"), QStringLiteral("SI"), QStringLiteral("Ana"));
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("Todas"));
+    ASSERT_TRUE(visible(w, 6));
+    w->LblUID->setText(QStringLiteral("U-1"));
+    bool visto = false;
+    enElModal([&](FrmEnviarAlternativo* r) {
+        visto = true;
+        EXPECT_TRUE(FrmEnviarAlternativoEstado::instance().Reenviar);
+        EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp);
+        const QString cuerpo = control<HtmlEditor>(r, "WebBrowser1")->toPlainText();
+        EXPECT_TRUE(cuerpo.startsWith("Ana") && cuerpo.contains("Pedido 44")) << cuerpo.toStdString();
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
+    });
+    w->CmdMenu[6]->click();
+    EXPECT_TRUE(visto);
+    EXPECT_FALSE(FrmEnviarAlternativoEstado::instance().Reenviar);
+    EXPECT_EQ(enviadas(), 0) << "a resend is not recorded";
+    EXPECT_TRUE(contestadoPor("U-1").isNull());
+
+    // The list load left U-1 as the current message: a new mail must not answer it.
+    EstadoCorreo::instance().UIDLActual = QStringLiteral("U-1");
+    guardar(QStringLiteral("email_Asunto"), QStringLiteral(" Novedades "));
+    w->CmdMenu[5]->click();
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_TRUE(EstadoCorreo::instance().UIDLActual.isEmpty());
+    EXPECT_EQ(r->campo(QStringLiteral("Asunto")), "Novedades");
+    escribir(r, "TxtFields_1", QStringLiteral("nuevo@example.com"));
+    enviarYComprobar(r, QStringLiteral("nuevo@example.com"), QStringLiteral("Novedades"));
+    EXPECT_EQ(enviadas(), 1);
+    EXPECT_FALSE(ultima("UIDL").toString().startsWith("U-1"));
+    EXPECT_TRUE(contestadoPor("U-1").isNull());
+}
+
+TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
+    FrmHistorico* w = buzon();
+    for (int i : {2, 4, 5, 6, 7}) EXPECT_TRUE(visible(w, i)) << i;
+    for (int i : {1, 3}) EXPECT_FALSE(visible(w, i)) << i;
+
+    w->CmdMenu[2]->click();
+    QWidget* evento = Registro::ventana(QStringLiteral("frmeMail"))->abrir();
+    EXPECT_TRUE(evento->isVisible());
+    w->CmdMenu[4]->click();
+    QWidget* config = Registro::ventana(QStringLiteral("FrmConfig"))->abrir();
+    EXPECT_TRUE(config->isVisible());
+    evento->close();
+    config->close();
+
+    // The hidden history: sent mail by days and account, the id read by its name.
+    seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme')");
+    db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, FechaHora, Asunto, Para, Cuenta, Mensaje) VALUES "
+                          "('E1', 'E', '2024-03-01 09:00:00', 'Marzo', 'a@example.com', '0001', 'uno'),"
+                          "('E2', 'E', '2024-04-01 09:00:00', 'Abril', 'b@example.com', '0001', 'dos'),"
+                          "('R1', 'R', '2024-03-02 09:00:00', 'Recibido', 'c@example.com', '0001', 'tres')"));
+    w->TxtFields[0]->setText(QStringLiteral("0001"));
+    w->TxtFields[1]->setText(QStringLiteral("01/03/2024"));
+    w->TxtFields[2]->setText(QStringLiteral("31/03/2024"));
+    w->CmdMenu_Click(1);
+    auto* grilla = w->KvDbGrid1->findChild<QTableWidget*>(QStringLiteral("MsFlexGrid"));
+    ASSERT_NE(grilla, nullptr);
+    ASSERT_EQ(grilla->rowCount(), 1);
+    EXPECT_EQ(grilla->item(0, 2)->text(), "Marzo");
+    EXPECT_EQ(grilla->item(0, 7)->text(), "Acme");
+
+    // "Consulta" on the date field that had the focus: the calendar (the frame shown here only:
+    // nothing in the program shows it).
+    w->show();
+    w->FrmHistorial->show();
+    QApplication::setActiveWindow(w);
+    w->TxtFields[1]->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->campoActual(), 1);
+    answers.answerDate(QDate(2024, 3, 9));
+    w->CmdMenu_Click(3);
+    EXPECT_EQ(w->TxtFields[1]->text(), "09/03/2024");
+
+    // The old toolbar's resend: the grid's current row, by its id, through the older window.
+    auto* reenviar = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"));
+    ASSERT_NE(reenviar, nullptr);
+    reenviar->trigger();
+    ASSERT_TRUE(FrmEnviar::cargada());
+    FrmEnviar* viejo = FrmEnviar::instancia();
+    EXPECT_TRUE(viejo->isVisible());
+    EXPECT_EQ(viejo->TxtFields->text(1), "a@example.com");
+    EXPECT_EQ(viejo->TxtFields->text(2), "Marzo");
+    EXPECT_TRUE(FrmEnviarEstado::instance().EnvioManual) << "a body that is no page goes in the manual layout";
+    const QString temporal = FrmEnviarEstado::instance().ArchivoWeb;
+    EXPECT_TRUE(QFileInfo::exists(temporal));
+    FrmEnviar::descargar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFileInfo::exists(temporal)) << "no temporary body is left behind";
+    // A row deleted since the history was loaded.
+    seed("DELETE FROM V_MA_EMAILMOV WHERE UIDL = 'E1'");
+    answers.answer(Dialogs::OK);
+    reenviar->trigger();
+    EXPECT_EQ(answers.last().text, "Debe seleccionar un correo");
+
+    w->CmdMenu[7]->click();
+    EXPECT_EQ(descargas, 1) << "Salir ends the program";
+}
+
+}  // namespace
