@@ -13,6 +13,7 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "spelling/CorrectorOrtografico.h"
 #include "htmleditor/HtmlEditor.h"
+#include "lookup/LookupWindow.h"
 #include "richtext/RichTextBox.h"
 
 namespace {
@@ -190,6 +191,11 @@ TEST_F(EdicionTest, SeleccionarUnoTresOCancelarYLosTresRecibenSuMensaje) {
     seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
          "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), ('C2', 'beta@example.com'), "
          "('C3', 'gama@example.com');");
+    // The start-up gives the lookup window the main connection.
+    LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
+    struct Suelta {
+        ~Suelta() { LookupWindow::instance().setConnection(nullptr); }
+    } suelta;
     FrmEnviarAlternativo* w = abrir(nuevo());
     ASSERT_NE(w, nullptr);
     auto* para = control<QLineEdit>(w, "TxtFields_1");

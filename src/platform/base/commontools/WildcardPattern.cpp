@@ -8,7 +8,7 @@ namespace {
 // Both sides are compared upper-cased, as the suite's text comparison does.
 inline char16_t upper(char16_t c) {
     if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-    return QChar::toUpper(c);
+    return static_cast<char16_t>(QChar::toUpper(char32_t(c)));
 }
 
 }  // namespace
