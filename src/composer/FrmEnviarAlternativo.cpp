@@ -186,7 +186,8 @@ void FrmEnviarAlternativo::construir() {
     CmdCargarImg->hide();
     CmdVistaPrevia = boton("CmdVistaPrevia", QStringLiteral("Vista previa"), Frame3);
     CmdVistaPrevia->hide();
-    List3 = new QListWidget(Frame3);
+    // The completion list floats over the message under the "Para" box (placed when shown).
+    List3 = new QListWidget(this);
     List3->setObjectName(QStringLiteral("List3"));
     verdeClaro(List3);
     List3->hide();
@@ -199,14 +200,23 @@ void FrmEnviarAlternativo::construir() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame5);
     layout->addWidget(Frame3, 1);
+    crearBarras();
 
     connect(cmdSend, &QPushButton::clicked, this, &FrmEnviarAlternativo::cmdSend_Click);
     connect(cmdExit, &QPushButton::clicked, this, &FrmEnviarAlternativo::cmdExit_Click);
     connect(CmdConsultar, &QPushButton::clicked, this, &FrmEnviarAlternativo::CmdConsultar_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmEnviarAlternativo::cmdBrowse_Click);
     connect(CmdVistaPrevia, &QPushButton::clicked, this, &FrmEnviarAlternativo::CmdVistaPrevia_Click);
+    connect(CmdCargarImg, &QPushButton::clicked, this, &FrmEnviarAlternativo::CmdCargarImg_Click);
+    for (int i = 0; i < TxtFields->count(); ++i) {
+        if (auto* box = qobject_cast<QLineEdit*>(TxtFields->box(i)))
+            connect(box, &QLineEdit::textChanged, this, [this, i] { TxtFields_Change(i); });
+    }
+    connect(TxtFields, &TextBoxArray::keyDown, this, [this](int index, int* keyCode, Qt::KeyboardModifiers shift) {
+        TxtFields_KeyDown(index, *keyCode, shift);
+    });
     // The captions promise F2, F5 and ESC: they act from whichever field has the focus.
-    connect(new KeyPreview(this), &KeyPreview::keyDown, this, [this](int* keyCode, Qt::KeyboardModifiers) {
+    connect(new KeyPreview(this), &KeyPreview::keyDown, this, [this](int* keyCode, Qt::KeyboardModifiers modifiers) {
         switch (*keyCode) {
         case Qt::Key_F2:
             *keyCode = 0;
@@ -219,6 +229,13 @@ void FrmEnviarAlternativo::construir() {
         case Qt::Key_Escape:
             *keyCode = 0;
             cmdExit_Click();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (List3->hasFocus()) {
+                *keyCode = 0;
+                List3_KeyDown(Qt::Key_Return, modifiers);
+            }
             break;
         default:
             break;
@@ -241,9 +258,12 @@ void FrmEnviarAlternativo::Form_Load() {
             QStringLiteral("select IdContacto, Nombre_y_Apellido, email, CuentaRel from MA_CONTACTOS "
                            "WHERE EMAIL<>'' or not email is null ORDER BY Nombre_y_Apellido"),
             rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly);
-        for (; !rs.Eof(); rs.MoveNext())
+        // Read once: the completion walks this copy at every keystroke, not the database.
+        for (; !rs.Eof(); rs.MoveNext()) {
             contactos_.append({rs.text(QStringLiteral("IdContacto")), rs.text(QStringLiteral("Nombre_y_Apellido")),
-                               rs.text(QStringLiteral("email")), rs.text(QStringLiteral("CuentaRel"))});
+                               rs.text(QStringLiteral("email")), rs.text(QStringLiteral("CuentaRel")),
+                               rs.Fields(QStringLiteral("Nombre_y_Apellido")).IsNull()});
+        }
     });
 }
 
@@ -395,19 +415,6 @@ void FrmEnviarAlternativo::CmdConsultar_Click() {
     const std::optional<QStringList> valores = ConsultarDestinatarios();
     if (!valores || valores->isEmpty()) return;
     setCampo(QStringLiteral("Para"), valores->size() == 1 ? valores->first() : kSeleccionMultiple);
-}
-
-void FrmEnviarAlternativo::cmdBrowse_Click() {
-    FileDialog dialogo;
-    dialogo.DialogTitle = QStringLiteral("Select File Attachment(s)");
-    dialogo.Filter = QStringLiteral(
-        "All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif");
-    if (!dialogo.ShowOpen()) {
-        Dialogs::MsgBox(QStringLiteral("Se seleccionó Cancelar."), Dialogs::Critical, QStringLiteral("Error"));
-        return;
-    }
-    const QString actual = txtAttach->text();
-    txtAttach->setText(actual.isEmpty() ? dialogo.FileName : actual + QLatin1Char(';') + dialogo.FileName);
 }
 
 void FrmEnviarAlternativo::CmdVistaPrevia_Click() {

@@ -42,7 +42,10 @@ public:
     void cmdSend_Click();
     void cmdExit_Click();
     void CmdConsultar_Click();
+    // Adds the files chosen in a multiple-selection dialog to the attachments box.
     void cmdBrowse_Click();
+    // Puts a picture file chosen in a dialog into the rich-text box, at the cursor.
+    void CmdCargarImg_Click();
     void CmdVistaPrevia_Click();
     // Records the message just sent as a reply of `UIDL` (blank: a new message) and marks that
     // message answered by `Usuario`; a refused record is reported.
@@ -56,12 +59,32 @@ public:
     // Shown modal: returns when the window is closed or unloaded.
     void mostrarModal();
 
+    // The editing toolbars: Toolbar1 over the HTML editor, its buttons by position 1 to 20
+    // (the separators 4, 11 and 16 counted); tbToolBar over the rich-text box, by key.
+    void Toolbar1_ButtonClick(int Index);
+    void tbToolBar_ButtonClick(const QString& Key);
+    // Pastes an empty table of that many columns and rows at the editor's cursor.
+    void InsertarTabla(long columnas, long filas);
+    static QString HtmlTabla(long columnas, long filas);
+    // What is typed into Text1, as HTML, ahead of the page as it was loaded.
+    void Text1_Change();
+    // Shows the toolbar of the editing surface that is visible.
+    void Form_Resize();
+
+    // Address completion: a change of box `Index` lists under "Para" the contacts whose name
+    // begins as the typed text says (read as a Like pattern); Down in any box goes into the
+    // list, Enter there puts the chosen contact's address into "Para".
+    void TxtFields_Change(int Index);
+    void TxtFields_KeyDown(int Index, int KeyCode, Qt::KeyboardModifiers Shift);
+    void List3_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift);
+
     // A contact with an address, as the load reads them for address completion.
     struct Contacto {
         QString idContacto;
         QString nombre;
         QString email;
         QString cuentaRel;
+        bool nombreNulo = false;  // a row without a name matches no typed text
     };
     const QList<Contacto>& contactos() const { return contactos_; }
 
@@ -89,6 +112,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     FrmEnviarAlternativo();
@@ -99,8 +124,14 @@ private:
     bool enviarUno();
     int indice(const QString& dataField) const;
 
+    void mostrarLista3();
+    void crearBarras();
+    void CorregirOrtografia();
+    void WebBrowser1_Finalizado();
+
     QList<Contacto> contactos_;
     QString PaginaGuardada;
+    QString ultimaImagen_;  // the picture dialog opens where it was left
     bool enviando_ = false;
     bool descargarAlTerminar_ = false;
 };

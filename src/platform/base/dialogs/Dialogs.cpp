@@ -47,6 +47,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
     return attendedBackend().inputBox(prompt, title, defaultText);
 }
 std::optional<QString> FileName(const FileRequest& request) { return attendedBackend().fileName(request); }
+std::optional<QStringList> FileNames(const FileRequest& request) { return attendedBackend().fileNames(request); }
 std::optional<QDate> PickDate(const QDate& initial) { return attendedBackend().pickDate(initial); }
 std::optional<QList<int>> Lookup(const LookupRequest& request) { return attendedBackend().lookup(request); }
 std::optional<QColor> PickColor(const QColor& initial) { return attendedBackend().pickColor(initial); }

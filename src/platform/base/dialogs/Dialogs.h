@@ -60,6 +60,13 @@ public:
     // std::nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual std::optional<QString> fileName(const FileRequest& request) = 0;
+    // An open dialog with multiple selection: the chosen files, full paths (never empty);
+    // std::nullopt when cancelled. A backend without it offers one file.
+    virtual std::optional<QStringList> fileNames(const FileRequest& request) {
+        const std::optional<QString> one = fileName(request);
+        if (!one) return std::nullopt;
+        return QStringList{*one};
+    }
     virtual std::optional<QDate> pickDate(const QDate& initial) = 0;
     // The indexes of the chosen rows (never empty); std::nullopt when cancelled.
     virtual std::optional<QList<int>> lookup(const LookupRequest& request) = 0;
@@ -78,6 +85,7 @@ Backend& backend();
 int MsgBox(const QString& text, int style = OKOnly, const QString& title = QString());
 std::optional<QString> InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 std::optional<QString> FileName(const FileRequest& request);
+std::optional<QStringList> FileNames(const FileRequest& request);
 std::optional<QDate> PickDate(const QDate& initial);
 std::optional<QList<int>> Lookup(const LookupRequest& request);
 std::optional<QColor> PickColor(const QColor& initial);

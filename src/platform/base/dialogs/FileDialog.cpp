@@ -22,7 +22,16 @@ bool FileDialog::ShowSave() { return show(true); }
 bool FileDialog::show(bool save) {
     QString folder = InitDir;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const auto chosen = Dialogs::FileName(Dialogs::FileRequest{DialogTitle, folder, qtFilter(Filter), save});
+    const Dialogs::FileRequest request{DialogTitle, folder, qtFilter(Filter), save};
+    FileNames.clear();
+    if (MultiSelect && !save) {
+        if (const auto chosen = Dialogs::FileNames(request)) FileNames = *chosen;
+        FileNames.removeAll(QString());
+        FileName = FileNames.value(0);
+        return !FileNames.isEmpty();
+    }
+    const auto chosen = Dialogs::FileName(request);
     FileName = chosen.value_or(QString());
+    if (!FileName.isEmpty()) FileNames << FileName;
     return chosen.has_value() && !FileName.isEmpty();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The suite's open/save file dialog, as its callers set it up: a title, a starting folder and
 // a filter in the suite's form ("description|pattern|description|pattern", e.g.
@@ -9,7 +10,11 @@ public:
     QString DialogTitle;
     QString InitDir;
     QString Filter;
-    QString FileName;  // the chosen path; empty after a cancel
+    QString FileName;  // the chosen path (the first one); empty after a cancel
+    // With MultiSelect the open dialog lets the person choose several files of one folder:
+    // FileNames holds their full paths, in the order given.
+    bool MultiSelect = false;
+    QStringList FileNames;
 
     // True when a file was chosen (FileName holds it).
     bool ShowOpen();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/Dialogs.h"
+#include "dialogs/SpellDialog.h"
 #include "lookup/LookupDialog.h"
 #include "progress/ProgressWindow.h"
 
@@ -91,6 +92,13 @@ public:
         if (!c.isValid()) return std::nullopt;
         return c;
     }
+
+    std::optional<QStringList> fileNames(const FileRequest& r) override {
+        const QStringList names = QFileDialog::getOpenFileNames(activeParent(), r.title, r.folder, r.filter);
+        if (names.isEmpty()) return std::nullopt;
+        return names;
+    }
+
     std::optional<QDate> pickDate(const QDate& initial) override {
         QDialog dialog(activeParent());
         dialog.setWindowTitle(QStringLiteral("Fecha"));
@@ -114,6 +122,11 @@ QtBackend& qtBackend() {
 }
 }  // namespace
 
-void installQtDialogs() { setBackend(&qtBackend()); }
+SpellBackend& qtSpellBackend();  // QtSpellDialog.cpp
+
+void installQtDialogs() {
+    setBackend(&qtBackend());
+    setSpellBackend(&qtSpellBackend());
+}
 
 }  // namespace Dialogs

@@ -1,14 +1,19 @@
 #include "htmleditor/HtmlEditor.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+
+#include <algorithm>
 
 #include "workstation/Windows1252.h"
 
@@ -97,6 +102,83 @@ void HtmlEditor::insertarImagen(const QString& archivo) {
     QTextImageFormat formato;
     formato.setName(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
     textCursor().insertImage(formato);
+}
+
+bool HtmlEditor::execCommand(const QString& comando, const QVariant& valor) {
+    const auto es = [&](const char* nombre) { return comando.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
+    QTextCursor cursor = textCursor();
+    const QTextCharFormat actual = cursor.charFormat();
+    QTextCharFormat f;
+    if (es("Bold")) {
+        f.setFontWeight(actual.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+    } else if (es("Italic")) {
+        f.setFontItalic(!actual.fontItalic());
+    } else if (es("Underline")) {
+        f.setFontUnderline(!actual.fontUnderline());
+    } else if (es("ForeColor") || es("BackColor")) {
+        bool ok = false;
+        const qlonglong numero = valor.toLongLong(&ok);
+        if (!ok || numero < 0) return false;
+        const QColor color(int(numero & 0xFF), int((numero >> 8) & 0xFF), int((numero >> 16) & 0xFF));
+        if (es("ForeColor")) f.setForeground(color);
+        else f.setBackground(color);
+    } else if (es("FontName")) {
+        if (valor.toString().trimmed().isEmpty()) return false;
+        f.setFontFamilies(QStringList{valor.toString().trimmed()});
+    } else if (es("FontSize")) {
+        // The HTML sizes 1 to 7 in points, as browsers draw them.
+        static const int puntos[] = {8, 10, 12, 14, 18, 24, 36};
+        const int tam = valor.toInt();
+        if (tam < 1 || tam > 7) return false;
+        f.setFontPointSize(puntos[tam - 1]);
+    } else if (es("CreateLink")) {
+        const QString direccion = valor.toString().trimmed();
+        if (direccion.isEmpty()) return false;
+        f.setAnchor(true);
+        f.setAnchorHref(direccion);
+        f.setForeground(QColor(Qt::blue));
+        f.setFontUnderline(true);
+        if (!cursor.hasSelection()) {
+            cursor.insertText(direccion, f);
+            setTextCursor(cursor);
+            return true;
+        }
+    } else if (es("JustifyLeft") || es("JustifyCenter") || es("JustifyRight") || es("JustifyFull")) {
+        setAlignment(es("JustifyLeft") ? Qt::AlignLeft : es("JustifyCenter") ? Qt::AlignHCenter
+                     : es("JustifyRight") ? Qt::AlignRight : Qt::AlignJustify);
+        return true;
+    } else if (es("Indent") || es("Outdent")) {
+        // A margin, not Qt's own indent property: mail readers know only the margin.
+        QTextBlockFormat b = cursor.blockFormat();
+        b.setLeftMargin(std::max(0.0, b.leftMargin() + (es("Indent") ? 40.0 : -40.0)));
+        cursor.mergeBlockFormat(b);
+        return true;
+    } else if (es("InsertOrderedList") || es("InsertUnorderedList")) {
+        const QTextListFormat::Style estilo = es("InsertOrderedList") ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc;
+        // The same list again takes the paragraphs out of it, as the command toggles.
+        if (QTextList* lista = cursor.currentList(); lista && lista->format().style() == estilo) {
+            for (QTextBlock b = document()->findBlock(cursor.selectionStart());
+                 b.isValid() && b.position() <= cursor.selectionEnd(); b = b.next()) {
+                lista->remove(b);
+                QTextCursor c(b);
+                QTextBlockFormat bf = b.blockFormat();
+                bf.setIndent(0);
+                c.setBlockFormat(bf);
+            }
+        } else {
+            cursor.createList(estilo);
+        }
+        return true;
+    } else if (es("InsertHorizontalRule")) {
+        cursor.insertHtml(QStringLiteral("<hr />"));
+        setTextCursor(cursor);
+        return true;
+    } else {
+        return false;
+    }
+    // Character formats act on the selection, or on what is typed next.
+    mergeCurrentCharFormat(f);
+    return true;
 }
 
 QVariant HtmlEditor::loadResource(int type, const QUrl& name) {

@@ -40,6 +40,14 @@ public:
     // The canonical paths of the pictures inserted since the editor was made.
     const QSet<QString>& imagenesInsertadas() const { return insertadas_; }
 
+    // The document commands of the editing toolbar, by the names pages know them: "Bold",
+    // "Italic", "Underline", "JustifyLeft", "JustifyCenter", "JustifyRight", "JustifyFull",
+    // "Indent", "Outdent", "InsertOrderedList", "InsertUnorderedList", "InsertHorizontalRule";
+    // "ForeColor" and "BackColor" with a Windows colour number (red in the lowest byte),
+    // "FontName" with a family, "FontSize" with an HTML size 1 to 7, "CreateLink" with an
+    // address. False, and nothing changed, for a command or value the editor cannot use.
+    bool execCommand(const QString& comando, const QVariant& valor = QVariant());
+
     // Editable ("design mode" on) or read-only.
     void setDesignMode(bool activo) { setReadOnly(!activo); }
 

@@ -17,4 +17,14 @@ public:
     // The plain text, paragraphs separated by "\n".
     QString Text() const;
     void setText(const QString& texto);
+
+    // The clipboard form of rich text among the suite's programs.
+    static inline const QString kFormatoRtf = QStringLiteral("text/rtf");
+
+protected:
+    // Cut and copy carry the selection as RTF and as plain text; a paste takes the RTF first,
+    // so formatting survives between rich-text boxes.
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
