@@ -72,6 +72,8 @@ public:
     void agregar(std::vector<FilaMensaje>&& filas);
     // Row `fila` (from 0) read: its sub-items lose their bold (a state colour keeps its own).
     void leida(int fila);
+    // Row `fila` (from 0) now linked to work order `ot`, whose state is `estado`.
+    void asignarOrden(int fila, const QString& ot, const QString& estado);
     const FilaMensaje& fila(int i) const { return filas_[static_cast<size_t>(i)]; }
     int filas() const { return static_cast<int>(filas_.size()); }
 
