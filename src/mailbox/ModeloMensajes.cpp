@@ -205,3 +205,11 @@ QString ModeloMensajes::fechaComoTexto(const QByteArray& iso) {
     if (!hora.isEmpty() && hora != "00:00:00") r += QLatin1Char(' ') + QString::fromLatin1(hora);
     return r;
 }
+
+void ModeloMensajes::asignarOrden(int fila, const QString& ot, const QString& estado) {
+    if (fila < 0 || fila >= filas()) return;
+    FilaMensaje& f = filas_[static_cast<size_t>(fila)];
+    f.ot = ot.toUtf8();
+    f.estado = estado.toUtf8();
+    Q_EMIT dataChanged(index(fila, ColOrden), index(fila, ColEstado));
+}

@@ -83,6 +83,8 @@ public:
     void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
     // The shown text of sub-item `columna` of row `fila` (0-based), as a user reads it.
     QString texto(int fila, int columna) const;
+    // Row `fila` (from 0) now linked to work order `ot`, whose state is `estado`.
+    void asignarOrden(int fila, const QString& ot, const QString& estado);
     const FilaMensaje& fila(int i) const { return filas_[static_cast<size_t>(i)]; }
     int filas() const { return static_cast<int>(filas_.size()); }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -88,7 +89,77 @@ FrmTimerTareas::FrmTimerTareas() {
     Form_Load();
 }
 
-FrmTimerTareas::~FrmTimerTareas() = default;
+FrmTimerTareas::~FrmTimerTareas() { QuitarIconoBandeja(); }
+
+void FrmTimerTareas::TbarTimer_ButtonClick(const QString& clave) {
+    const auto boton = [this](QToolBar* barra, const char* nombre, bool activo) {
+        if (auto* a = barra->findChild<QAction*>(QString::fromLatin1(nombre))) a->setEnabled(activo);
+    };
+    if (igual(clave, "Play")) {
+        boton(TbarTimer, "Play", false);
+        boton(TBar, "TBar_Guardar", false);
+        boton(TbarTimer, "Stop", true);
+        boton(TbarTimer, "Pausa", true);
+        cronometro_.Play();
+        lblTimer->setText(QStringLiteral("00:00:00"));
+    } else if (igual(clave, "Stop")) {
+        boton(TbarTimer, "Stop", false);
+        boton(TBar, "TBar_Guardar", true);
+        boton(TbarTimer, "Play", true);
+        boton(TbarTimer, "Pausa", false);
+        const QString tiempo = cronometro_.Stop();
+        if (QWidget* t = campo(QStringLiteral("TiempoEstimado"))) TextBox::setText(t, tiempo);
+        lblTimer->setText(QStringLiteral("00:00:00"));
+    } else if (igual(clave, "Pausa")) {
+        cronometro_.Pausa();
+    }
+}
+
+void FrmTimerTareas::Timer1_Timer() {
+    if (!cronometro_.activo()) return;
+    lblTimer->setText(cronometro_.Tick());
+}
+
+void FrmTimerTareas::PonerIconoBandeja() {
+    if (!bandeja_) {
+        bandeja_ = IconoBandeja::fabrica()();
+        if (!bandeja_) return;
+        bandeja_->alRestaurar = [this] { MnuMostrar_Click(); };
+        bandeja_->alSalir = [this] { MnuSalir_Click(); };
+    }
+    bandeja_->poner(windowIcon(), windowTitle());
+}
+
+void FrmTimerTareas::QuitarIconoBandeja() {
+    if (bandeja_) bandeja_->quitar();
+}
+
+void FrmTimerTareas::MnuMostrar_Click() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void FrmTimerTareas::MnuSalir_Click() {
+    if (Dialogs::MsgBox(QStringLiteral("¿ Salir ?"), Dialogs::Question | Dialogs::OKCancel,
+                        QCoreApplication::applicationName()) == Dialogs::OK)
+        descargarVentana();
+}
+
+void FrmTimerTareas::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (windowState() & Qt::WindowMinimized) {
+        // Out of the taskbar while minimised: the icon brings it back.
+        minimizada_ = true;
+        hide();
+        PonerIconoBandeja();
+    } else {
+        minimizada_ = false;
+        QuitarIconoBandeja();
+    }
+}
 
 void FrmTimerTareas::construir() {
     auto* raiz = new QVBoxLayout(this);
@@ -122,10 +193,18 @@ void FrmTimerTareas::construir() {
     for (auto [clave, titulo] :
          {std::pair{"Play", "Iniciar"}, std::pair{"Stop", "Terminar"}, std::pair{"Pausa", "Pausa"}}) {
         QAction* a = TbarTimer->addAction(QString::fromLatin1(titulo));
-        a->setObjectName(QString::fromLatin1(clave));
+        const QString k = QString::fromLatin1(clave);
+        a->setObjectName(k);
+        connect(a, &QAction::triggered, this, [this, k] { TbarTimer_ButtonClick(k); });
     }
     lblTimer = new QLabel(QStringLiteral("00:00:00"), this);
     lblTimer->setObjectName(QStringLiteral("lblTimer"));
+    lblTimer->setAlignment(Qt::AlignCenter);
+    lblTimer->setMinimumWidth(90);
+    lblTimer->setStyleSheet(QStringLiteral("QLabel { color: #00ff00; background: rgb(64,64,64); font-weight: bold; "
+                                           "font-size: 9.75pt; }"));
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &FrmTimerTareas::Timer1_Timer);
     auto* barraTimer = new QHBoxLayout;
     barraTimer->addWidget(TbarTimer);
     barraTimer->addWidget(lblTimer);
@@ -193,6 +272,23 @@ void FrmTimerTareas::construir() {
     linea(QStringLiteral("Estado"), TxtFields->box(CodigoEstado), lblEstado);
     linea(QStringLiteral("Asignado a:"), cboUsuarios);
     linea(QStringLiteral("Detalle"), TxtFields->box(Detalle));
+    auto* Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* prioridad = new QVBoxLayout(Frame2);
+    prioridad->addWidget(new QLabel(QStringLiteral("  Prioridad"), Frame2));
+    const auto opcion = [&](const char* nombre, const char* titulo) {
+        auto* o = new QRadioButton(QString::fromUtf8(titulo), Frame2);
+        o->setObjectName(QString::fromLatin1(nombre));
+        prioridad->addWidget(o);
+        return o;
+    };
+    OptAlta = opcion("OptAlta", "Alta");
+    optIntermedia = opcion("optIntermedia", "Intermedia");
+    OptBaja = opcion("OptBaja", "Baja");
+    Optfinalizada = opcion("Optfinalizada", "Finalizado");
+    Optfinalizada->hide();
+    optIntermedia->setChecked(true);
+    grilla->addWidget(Frame2, 0, 3, 4, 1);
     grilla->addWidget(TxtFields->box(IDCOMPLEMENTO), fila, 3);
 
     // The long description and the browser share one place; callers show one of them.
@@ -216,6 +312,7 @@ void FrmTimerTareas::construir() {
 
 void FrmTimerTareas::Form_Load() {
     if (!ConexionPrincipal().Connected()) (void)IniciarAplicacion(false, QString(), nullptr, 3);
+    Timer1.start();
     CargaTecnicos();
     Inicializa();
 }
@@ -302,6 +399,13 @@ void FrmTimerTareas::GrabaOT() { Toolbar1_ButtonClick(QStringLiteral("Guardar"))
 void FrmTimerTareas::Toolbar1_ButtonClick(const QString& clave) {
     if (igual(clave, "Nuevo")) {
         Limpiar();
+        // A new order is entered, whatever the window was opened on: Guardar must add it, never
+        // overwrite the line the board had opened.
+        estado().EsAlta = true;
+        estado().idLinea.clear();
+        estado().jAsunto.clear();
+        IdTareaEditada_.clear();
+        Nuevo();
     } else if (igual(clave, "Consultar")) {
         Consultar();
     } else if (igual(clave, "Guardar")) {
@@ -316,7 +420,10 @@ void FrmTimerTareas::TBar_ButtonClick(const QString& clave) {
     if (igual(clave, "Consultar")) {
         Consultar();
     } else if (igual(clave, "Guardar")) {
-        Datosvalidos();
+        if (Datosvalidos()) {
+            bool huboFallo = false;
+            Grabar(true, huboFallo);
+        }
     } else if (igual(clave, "Salir")) {
         QCoreApplication::exit(0);
     }
@@ -332,6 +439,8 @@ void FrmTimerTareas::Guardar() {
         FrmTimerTareasEstado& e = estado();
         if (e.EsAlta) {
             if (!e.jAsunto.isEmpty()) TxtDescTarea->setText(e.jAsunto);
+            bool huboFallo = false;
+            Grabar(true, huboFallo);
         } else {
             ValoresTarea v;
             v.detalleRtf = textoRtf();
@@ -362,6 +471,8 @@ void FrmTimerTareas::descargarVentana() {
 
 void FrmTimerTareas::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
+    // Hidden to the tray, the window stays loaded.
+    if (minimizada_) return;
     if (!event->spontaneous()) liberar(this);
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <QTimer>
+#include <memory>
 
 #include "windows/VentanaUnica.h"
+#include "workorders/Cronometro.h"
+#include "workorders/EncabezadoOT.h"
+#include "workorders/IconoBandeja.h"
 #include "workorders/FrmTimerTareasEstado.h"
 
 class QAction;
@@ -10,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QTextBrowser;
 class RichTextBox;
 class QToolBar;
@@ -48,6 +54,12 @@ public:
     void setTextoRtf(const QString& rtf);
 
     void Limpiar();
+    // Prepares a new task of a new work order: the default task and status, the account of the
+    // contact `lMail`, today's date and the placeholder order (created when missing). With
+    // `GenerarOTReal` it gives instead, in `Script`, the header of the real order `IdComprobante`.
+    // Without a technician it stops with "Seleccione un tecnico". Does nothing while YaPaso.
+    void Nuevo(bool GenerarOTReal = false, const QString& IdComprobante = QString(), SentenciaSql* Script = nullptr,
+               const QString& lMail = QString(), const QString& jAsunto = QString());
     QString UltimoEvento();
     // Presses Guardar in code: exactly what a click on it does.
     void GrabaOT();
@@ -61,6 +73,16 @@ public:
     int CampoActivo() const { return campoActivo_; }
 
     void Toolbar1_ButtonClick(const QString& clave);
+    // The stopwatch: "Play", "Stop" (the time goes to TiempoEstimado) and "Pausa".
+    void TbarTimer_ButtonClick(const QString& clave);
+    void Timer1_Timer();
+    Cronometro& cronometro() { return cronometro_; }
+    // The notification-area icon while the window is minimised, and its menu.
+    void PonerIconoBandeja();
+    void QuitarIconoBandeja();
+    IconoBandeja* bandeja() const { return bandeja_.get(); }
+    void MnuMostrar_Click();
+    void MnuSalir_Click();
     void TBar_ButtonClick(const QString& clave);
 
     // The controls, by their given names.
@@ -74,12 +96,18 @@ public:
     QLabel* LblTecnico2;
     QLabel* lblEstado;
     QLabel* lblTimer;
+    QRadioButton* OptAlta;
+    QRadioButton* optIntermedia;
+    QRadioButton* OptBaja;
+    QRadioButton* Optfinalizada;  // hidden: chosen, the line has none of the three priorities
     QToolBar* Toolbar1;
     QToolBar* TBar;
     QToolBar* TbarTimer;
+    QTimer Timer1;
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void reject() override;
 
 private:
@@ -89,6 +117,13 @@ private:
     void CargaTecnicos();
     void Inicializa();
     void Guardar();
+    // Saves the task line shown (a new order's first line numbers the order); HuboFallo tells
+    // whether nothing was committed.
+    void Grabar(bool LimpiarAlGrabar, bool& HuboFallo);
+    // The placeholder order's row, inserted when missing; false (the operator told) when it
+    // cannot be had.
+    bool asegurarOrdenProvisoria(const QString& tecnico);
+    QString razonSocial(const QString& cuenta) const;
     void descargarVentana();
     void TxtFields_GotFocus(int indice);
     void TxtFields_KeyDown(int indice, int* tecla, Qt::KeyboardModifiers modificadores);
@@ -100,4 +135,9 @@ private:
     bool validandoTodo_ = false;
     int campoActivo_ = -1;
     QString descripcionGuardada_;
+    // A stored line the save overwrites instead of adding one; nothing in the program sets it.
+    QString IdTareaEditada_;
+    Cronometro cronometro_;
+    bool minimizada_ = false;
+    std::unique_ptr<IconoBandeja> bandeja_;
 };

@@ -1,0 +1,188 @@
+// The task window's new work order and its save: Nuevo and Grabar.
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "commontools/FixedWidth.h"
+#include "commontools/NumberText.h"
+#include "core/Configuracion.h"
+#include "core/Fechas.h"
+#include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dialogs/Dialogs.h"
+#include "fields/TextBoxArray.h"
+#include "mailbox/FrmHistorico.h"
+#include "richtext/RichTextBox.h"
+#include "workorders/FrmTimerTareas.h"
+#include "workorders/GrabacionOT.h"
+#include "workstation/Clock.h"
+
+namespace {
+
+QString primero(const QString& sql) {
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(sql, rs, 0, 1);
+    return rs.Eof() ? QString() : CommonTools::NullToText(rs.Fields(0).Value());
+}
+
+// The window's order id: branch and number written with their zeros, then the letter.
+QString conCeros(const QString& t, int digitos) {
+    const QString limpio = t.trimmed();
+    bool ok = false;
+    const qlonglong n = limpio.toLongLong(&ok);
+    if (!ok || n < 0) return limpio;
+    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString FrmTimerTareas::razonSocial(const QString& cuenta) const {
+    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("VT_CLIENTES"), cuenta,
+                                                                  QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")));
+}
+
+void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, SentenciaSql* Script, const QString& lMail,
+                           const QString& jAsunto) {
+    if (estado().YaPaso) return;
+    DataAccess& cn = ConexionPrincipal();
+
+    QString tarea = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
+    if (tarea.isEmpty())
+        tarea = primero(QStringLiteral("SELECT TOP 1 IDTAREA FROM V_TA_TAREAS WHERE CHARINDEX('N',HABILITARPARA) > 0"));
+    QString estadoDefecto = Cfg(QStringLiteral("CodigoEstadoDefault")).trimmed();
+    if (estadoDefecto.isEmpty())
+        estadoDefecto =
+            primero(QStringLiteral("SELECT TOP 1 CODIGOESTADO FROM V_TA_STATUS WHERE  TIPO='P' ORDER BY CODIGOESTADO"));
+
+    setTexto(CodigoEstado, estadoDefecto);
+    if (!estadoDefecto.isEmpty()) CampoValida(TxtFields->box(CodigoEstado));
+    setTexto(IdTarea, tarea);
+    if (!tarea.isEmpty()) CampoValida(TxtFields->box(IdTarea));
+    TxtDescTarea->setText(jAsunto);
+
+    if (!lMail.isEmpty()) {
+        Recordset rs;
+        cn.OpenRecordset(QStringLiteral("SELECT CuentaRel FROM MA_CONTACTOS WHERE eMAIL = ?"), rs, 0, 1, {lMail});
+        if (!rs.Eof()) {
+            setTexto(Cuenta, CommonTools::NullToText(rs.value(QStringLiteral("CuentaRel"))));
+            rs.Close();
+            CampoValida(TxtFields->box(Cuenta));
+        }
+    }
+
+    const QDateTime ahora = Clock::now();
+    setTexto(Fecha, ahora.toString(QStringLiteral("dd/MM/yyyy")));
+    setTexto(Hora, ahora.toString(QStringLiteral("HH:mm:ss")));
+
+    const QString tecnico = CommonTools::PadCode(texto(IdTecnico).trimmed());
+    if (tecnico.isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("Seleccione un tecnico"), Dialogs::OKOnly);
+        return;
+    }
+
+    if (GenerarOTReal) {
+        DatosEncabezadoOT d;
+        d.idComprobante = IdComprobante;
+        d.cuenta = texto(Cuenta);
+        d.nombre = razonSocial(d.cuenta);
+        d.idTecnico = tecnico;
+        d.ahora = ahora;
+        d.fechaServidor = FechaServidor().date();
+        if (Script) *Script = EncabezadoOT(d);
+        return;
+    }
+
+    if (!asegurarOrdenProvisoria(tecnico)) return;
+    setTexto(SUCURSAL, kOrdenProvisoria.left(4));
+    setTexto(NUMERO, kOrdenProvisoria.mid(4, 8));
+    setTexto(LETRA, kOrdenProvisoria.mid(12));
+    setTexto(IDCOMPLEMENTO, QStringLiteral("0"));
+    CampoValida(TxtFields->box(LETRA));
+
+    if (FrmHistorico::cargada()) {
+        const QString cliente = FrmHistorico::instancia()->CLIENTE->text();
+        if (!cliente.isEmpty()) setTexto(Cuenta, cliente);
+    }
+    const QString tareaConfigurada = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
+    setTexto(IdTarea, tareaConfigurada);
+    if (!tareaConfigurada.isEmpty()) CampoValida(TxtFields->box(IdTarea));
+    setTexto(Fecha, FormatoFecha(FechaServidor()));
+}
+
+bool FrmTimerTareas::asegurarOrdenProvisoria(const QString& tecnico) {
+    DataAccess& cn = ConexionPrincipal();
+    const auto existe = [&] {
+        Recordset rs;
+        cn.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
+                         rs, 0, 1, {kOrdenProvisoria});
+        return !rs.Eof();
+    };
+    if (existe()) return true;
+    const QString cuenta = Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
+    if (cuenta.isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("Debe informar la Cuenta de Consumidor Final en la Configuración del Sistema Solapa "
+                                       "Ventas!!!\r\nRevise la configuración y vuelva a intentarlo"),
+                        Dialogs::Information | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
+    DatosEncabezadoOT d;
+    d.idComprobante = kOrdenProvisoria;
+    d.cuenta = cuenta;
+    d.nombre = razonSocial(cuenta);
+    d.idTecnico = tecnico;
+    d.provisoria = true;
+    QString motivo;
+    // Another workstation may insert the same row between the look and the insert: its
+    // duplicate key means the row is there. Anything else is tried once more.
+    for (int intento = 0; intento < 2; ++intento) {
+        d.ahora = Clock::now();
+        const SentenciaSql s = EncabezadoOT(d);
+        try {
+            cn.Run(s.sql, s.valores);
+        } catch (const DbFailure& f) {
+            cn.Connection().Errors().Clear();
+            motivo = f.error().Description;
+        }
+        if (existe()) return true;
+    }
+    Dialogs::MsgBox(QStringLiteral("No se pudo crear la Orden de Trabajo provisoria ") + kOrdenProvisoria +
+                        (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),
+                    Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
+    return false;
+}
+
+void FrmTimerTareas::Grabar(bool LimpiarAlGrabar, bool& HuboFallo) {
+    const QString orden = conCeros(texto(SUCURSAL), 4) + conCeros(texto(NUMERO), 8) + texto(LETRA).trimmed();
+    LineaOT l;
+    l.idtarea = texto(IdTarea);
+    l.descripcion = TxtDescTarea->text();
+    l.tiempoEstimado = texto(TiempoEstimado);
+    l.detalleRtf = textoRtf();
+    l.idtecnico = texto(IdTecnico);
+    l.idtecnico2 = texto(IdTecnico2);
+    l.fechaEstInicio = TextoAFecha(texto(Fecha).trimmed() + QLatin1Char(' ') + texto(Hora).trimmed());
+    if (!l.fechaEstInicio.isValid()) l.fechaEstInicio = TextoAFecha(texto(Fecha).trimmed());
+    l.prioridad = OptAlta->isChecked() ? 1 : optIntermedia->isChecked() ? 2 : OptBaja->isChecked() ? 3 : 4;
+    l.codigoEstado = texto(CodigoEstado);
+    l.cuenta = texto(Cuenta);
+    l.idTareaEditada = IdTareaEditada_;
+
+    const ResultadoGrabacionOT r = GrabarTareaOT(orden, texto(IDCOMPLEMENTO).trimmed(), l, [this](const QString& id) {
+        SentenciaSql s;
+        Nuevo(true, id, &s);
+        return s;
+    });
+    HuboFallo = !r.grabada;
+    if (!r.grabada) return;
+    // Only a committed order reaches the mailbox: a message must never link to an order that
+    // was rolled back.
+    FrmHistoricoEstado& h = FrmHistoricoEstado::instance();
+    h.eOT = r.orden;
+    h.zCuenta = l.cuenta;
+    if (!LimpiarAlGrabar) return;
+    IdTareaEditada_.clear();
+    for (int i : {IdTarea, Cuenta, TiempoEstimado}) setTexto(i, QString());
+    TxtDescTarea->clear();
+    rtxtFields->clear();
+    if (r.nueva) Nuevo();
+}

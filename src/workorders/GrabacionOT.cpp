@@ -1,0 +1,192 @@
+#include "workorders/GrabacionOT.h"
+
+#include <QStringList>
+
+#include "commontools/FixedWidth.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
+#include "core/Programa.h"
+#include "core/Scripts.h"
+#include "core/Sesion.h"
+#include "core/TextHelpers.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dataaccess/Transaction.h"
+#include "dialogs/Dialogs.h"
+#include "errors/StepRunner.h"
+#include "numbering/ConsultaComprobante.h"
+#include "numbering/ObtenerNroComprobante.h"
+#include "tasks/ConvierteTiempo.h"
+#include "tasks/GrabarEstado.h"
+#include "tasks/OtFinalizaTareas.h"
+#include "tasks/ProximaSecuencia.h"
+#include "tasks/RecalcularImportesOT.h"
+
+namespace {
+
+// Two workstations rarely collide twice; past this the operator is told.
+constexpr int kIntentosNumero = 3;
+
+QString conCeros(double n, int digitos) {
+    return QStringLiteral("%1").arg(static_cast<qint64>(n), digitos, 10, QLatin1Char('0'));
+}
+
+// The numbering statements come as one batch text: its failure raised like a bound statement's.
+void ejecutarLote(DataAccess& cn, const QString& texto) {
+    DbErrors& errores = cn.Connection().Errors();
+    errores.Clear();
+    if (cn.Execute(texto)) return;
+    DbError error = errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), texto} : errores.Item(0);
+    errores.Clear();
+    throw DbFailure(error);
+}
+
+void informarFallo(const DbFailure& f, const QString& lote) {
+    const QString texto = ComponerMensajeErrores(f.error());
+    QString proceso = NombreEjecutable();
+    GrabarErrorAux(lote, proceso, f.nativeError(), texto);
+    Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
+}
+
+SentenciaSql sentenciaLinea(const QString& orden, const QString& complemento, const LineaOT& l, float secuencia) {
+    QString detalle = l.detalleRtf;
+    DecodificaAcentosRtf(detalle);
+    // The whole time text counts: "123:45" is 7425 minutes, not the 7384 of its first five characters.
+    const double horas = CommonTools::ToCurrency(ConvierteTiempo(l.tiempoEstimado.trimmed(), false));
+    const QVariant inicio = l.fechaEstInicio.isValid() ? QVariant(l.fechaEstInicio) : QVariant(QMetaType::fromType<QDateTime>());
+    QVariantList v{QStringLiteral("OT"),
+                   orden,
+                   complemento,
+                   CommonTools::PadCode(l.idtarea),
+                   l.descripcion.trimmed(),
+                   horas,
+                   detalle,
+                   CommonTools::PadCode(l.idtecnico),
+                   CommonTools::PadCode(l.idtecnico2),
+                   inicio,
+                   l.prioridad};
+    if (l.idTareaEditada.trimmed().isEmpty()) {
+        v << static_cast<double>(secuencia);
+        return {QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC,IDCOMPROBANTE,IDCOMPLEMENTO,IDTAREA,DESCRIPCION,HORAS,"
+                               "DESCRIPCIONADICIONAL,IDTECNICO,IDTECNICO2,FechaEstInicio,PRIORIDAD,Secuencia) "
+                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                v};
+    }
+    v << CommonTools::ToInteger(l.idTareaEditada);
+    return {QStringLiteral("UPDATE V_MV_CPTETAREAS SET TC = ?,IDCOMPROBANTE = ?,IDCOMPLEMENTO = ?,IDTAREA = ?,"
+                           "DESCRIPCION = ?,HORAS = ?,DESCRIPCIONADICIONAL = ?,IDTECNICO = ?,IDTECNICO2 = ?,"
+                           "FechaEstInicio = ?,PRIORIDAD = ? WHERE ID = ?"),
+            v};
+}
+
+}  // namespace
+
+ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
+                                   const std::function<SentenciaSql(const QString& id)>& encabezado) {
+    ResultadoGrabacionOT r;
+    DataAccess& cn = ConexionPrincipal();
+    const bool provisoria = ordenVentana.compare(kOrdenProvisoria, Qt::CaseInsensitive) == 0;
+    const bool editada = !linea.idTareaEditada.trimmed().isEmpty();
+    const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    });
+
+    float secuencia = 0;
+    double rechazado = -1;  // the number a duplicate key refused in the last try
+    for (int intento = 1;; ++intento) {
+        QString sucursal, numero, letra;
+        if (provisoria) {
+            bool manual = false;
+            Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(), false);
+            if (sucursal.isEmpty() && numero.isEmpty() && letra.isEmpty()) {
+                // Saving under the placeholder would hang the line on an order nobody can reach.
+                Dialogs::MsgBox(QStringLiteral("No se pudo obtener el número de la Orden de Trabajo. La tarea no fue "
+                                               "grabada."),
+                                Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Atención"));
+                return r;
+            }
+            // The other workstation's number may not have reached the pad the proposal reads.
+            if (rechazado >= 0 && CommonTools::ToCurrency(numero) <= rechazado) numero = conCeros(rechazado + 1, 8);
+        }
+        const bool nueva = provisoria;
+        const QString orden = nueva ? sucursal + numero + letra : ordenVentana;
+        r.nueva = nueva;
+        r.orden = orden;
+
+        SentenciaSql cabecera;
+        QString numeracion;
+        if (nueva) {
+            cabecera = encabezado ? encabezado(orden) : SentenciaSql{};
+            // No header (no technician: already told): numbering and line alone would leave an
+            // order without its header row.
+            if (cabecera.vacia()) return r;
+            QString letraUsada = letra;
+            ConsultaComprobante(QStringLiteral("OT"), QStringLiteral("PRODUCCIÓN"), sucursal,
+                                QString::number(static_cast<qint64>(CommonTools::ToCurrency(numero)) + 1), letraUsada,
+                                true, numeracion, false);
+        }
+
+        QString lote;
+        try {
+            Transaction transaccion(cn);
+            if (nueva) {
+                lote += cabecera.sql + QStringLiteral("\r");
+                cn.Run(cabecera.sql, cabecera.valores);
+            }
+            if (!numeracion.trimmed().isEmpty()) {
+                lote += numeracion + QStringLiteral("\r");
+                ejecutarLote(cn, numeracion);
+            }
+            secuencia = editada ? 0.0F : ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
+            const SentenciaSql sl = sentenciaLinea(orden, complemento, linea, secuencia);
+            lote += sl.sql + QStringLiteral("\r");
+            cn.Run(sl.sql, sl.valores);
+            transaccion.commit();
+        } catch (const DbFailure& f) {
+            cn.Connection().Errors().Clear();
+            if (nueva && f.nativeError() == SqlServerNumbers::DuplicateKey && intento < kIntentosNumero) {
+                rechazado = CommonTools::ToCurrency(numero);
+                continue;
+            }
+            informarFallo(f, lote);
+            return r;
+        } catch (const BuzonError& e) {
+            CommonTools::ReportError(e.info(), Dialogs::OKOnly | Dialogs::Critical);
+            return r;
+        }
+        break;
+    }
+    r.grabada = true;
+
+    const QString orden = r.orden;
+    // The line's own task and status: the window's fields may hold a new order's defaults by now.
+    const QString tarea = CommonTools::PadCode(linea.idtarea);
+    const QString estado = CommonTools::PadCode(linea.codigoEstado);
+    pasos.run({
+        [&] {
+            if (editada)
+                secuencia = static_cast<float>(CommonTools::ToCurrency(CommonTools::NullToText(
+                    cn.LookupValue(QStringLiteral("v_mv_cptetareas"), CommonTools::ToInteger(linea.idTareaEditada),
+                                   QStringLiteral("secuencia"), QStringLiteral("id")))));
+            double nromov = 0;
+            QString observaciones, fechahora;
+            GrabarEstado(nromov, orden, tarea, estado, linea.cuenta.trimmed(), observaciones, QStringLiteral("OT"),
+                         secuencia, fechahora);
+        },
+        [&] {
+            const QString tipo = CommonTools::NullToText(cn.LookupValue(QStringLiteral("V_TA_STATUS"), estado,
+                                                                        QStringLiteral("TIPO"),
+                                                                        QStringLiteral("CODIGOESTADO")))
+                                     .trimmed()
+                                     .toUpper();
+            if (tipo != QLatin1String("F") && tipo != QLatin1String("T")) return;
+            QString motivo, fechaFin;
+            if (!OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, linea.idtarea, QString(),
+                                  fechaFin, 0))
+                Dialogs::MsgBox(motivo + QStringLiteral("\r\nImposible finalizar!!!"), Dialogs::Critical | Dialogs::OKOnly,
+                                QStringLiteral("Atención"));
+        },
+        [&] { RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12)); },
+    });
+    return r;
+}

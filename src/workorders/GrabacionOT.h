@@ -1,0 +1,39 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "workorders/EncabezadoOT.h"
+
+// One task line as the task window hands it to the save.
+struct LineaOT {
+    QString idtarea;         // as typed; stored fitted to 4 characters
+    QString descripcion;     // trimmed when stored
+    QString tiempoEstimado;  // "hh:mm" as typed; stored in minutes
+    QString detalleRtf;
+    QString idtecnico;
+    QString idtecnico2;
+    QDateTime fechaEstInicio;
+    int prioridad = 2;  // 1 high, 2 medium, 3 low, 4 none of them
+    QString codigoEstado;
+    QString cuenta;          // the account field as it stands
+    QString idTareaEditada;  // ID of a stored line to overwrite; empty: a new line
+};
+
+struct ResultadoGrabacionOT {
+    bool grabada = false;  // the line (and a new order's header and number) committed
+    bool nueva = false;    // a new order was numbered
+    QString orden;         // the order the line went to
+};
+
+// Saves a task line of the order `ordenVentana` (the window's id). On the placeholder order
+// the line starts a new order: a number is proposed and the header (`encabezado` for that id),
+// the numbering pad's advance and the line are one transaction. Another workstation that
+// saved the same number meanwhile makes the header a duplicate: the next number is taken and
+// the save tried again, a bounded number of times. Without a number or a header nothing is
+// written and the operator is told. A refused statement undoes all, leaves its AUX_ERR row
+// and is shown ("Aviso al Operador!").
+// After the commit, the line's own task and status give the status row and, for a final
+// status, the finishing rules; the order's amounts are recomputed from its lines.
+ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
+                                   const std::function<SentenciaSql(const QString& id)>& encabezado);
