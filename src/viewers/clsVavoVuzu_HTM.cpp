@@ -1,6 +1,7 @@
 #include "viewers/clsVavoVuzu_HTM.h"
 
 #include "commontools/TextTools.h"
+#include "docpages/NivelCuenta.h"
 #include "docpages/clsConsCptesVtas.h"
 
 void clsVavoVuzu_HTM::writeStyleCSS(const QString& strDirectorio) const {
@@ -12,3 +13,7 @@ void clsVavoVuzu_HTM::writeStyleCSS(const QString& strDirectorio) const {
 QString clsVavoVuzu_HTM::getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const {
     return clsConsCptesVtas().getCabeceraHTML(Titulo, blnWithFrames, hoy);
 }
+
+QString clsVavoVuzu_HTM::ObtenerColorNivel(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).color; }
+qint16 clsVavoVuzu_HTM::ObtenerProximaCuenta(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).proxima; }
+qint16 clsVavoVuzu_HTM::ObtenerAnteriorCuenta(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).anterior; }

@@ -13,4 +13,10 @@ public:
 
     // The head of a page, as clsConsCptesVtas::getCabeceraHTML gives it.
     QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const;
+
+    // An account code's level in the chart of accounts (the level widths are read again from
+    // the configuration at every call): its colour, the code length below and above.
+    QString ObtenerColorNivel(const QString& Cuenta) const;
+    qint16 ObtenerProximaCuenta(const QString& Cuenta) const;
+    qint16 ObtenerAnteriorCuenta(const QString& Cuenta) const;
 };
