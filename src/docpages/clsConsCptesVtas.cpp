@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "commontools/TextTools.h"
+#include "docpages/NivelCuenta.h"
 #include "errors/ErrorInfo.h"
 #include "workstation/Windows1252.h"
 
@@ -107,3 +108,7 @@ QString clsConsCptesVtas::getCabeceraHTML(const QString& Titulo, bool blnWithFra
     if (!blnWithFrames) head += QStringLiteral("<BODY>");
     return head;
 }
+
+QString clsConsCptesVtas::ObtenerColorNivel(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).color; }
+qint16 clsConsCptesVtas::ObtenerProximaCuenta(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).proxima; }
+qint16 clsConsCptesVtas::ObtenerAnteriorCuenta(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).anterior; }

@@ -15,6 +15,12 @@ public:
     // `blnWithFrames`. `hoy` is the date written in the head's comment.
     QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const;
 
+    // An account code's level in the chart of accounts (the level widths are read again from
+    // the configuration at every call): its colour, the code length below and above.
+    QString ObtenerColorNivel(const QString& Cuenta) const;
+    qint16 ObtenerProximaCuenta(const QString& Cuenta) const;
+    qint16 ObtenerAnteriorCuenta(const QString& Cuenta) const;
+
     static const char* const kHojaEstilo;  // "Style_VavoVUZU.css"
     // The 30 lines of the style sheet, in order.
     static QStringList LineasEstilo();

@@ -227,3 +227,89 @@ TEST_F(GeneradoresVisoresTest, UnaFallaDelReciboEsUnaCajaYLaPaginaSigue) {
 }
 
 }  // namespace
+
+#include <QRegularExpression>
+
+#include "viewers/GeneradorAsientosPendientes.h"
+
+namespace {
+
+TEST_F(GeneradoresVisoresTest, ListaDeAsientosPendientesPorFiltro) {
+    // Besides the sample entry (0001-00000001, 07/12, state 0, account 1.1.03): three more first
+    // lines, one of them already reconciled.
+    db.Run("INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, FECHA, CUENTA, CABCUENTA, CABNOMBRE, IMPORTE, "
+           "TC_ORIGEN, CPTE_ORIGEN, ESTADO, CONCILIADO) VALUES "
+           "(910, 'NCPE', '0001', '00000002', 'X', 1, '2026-12-09 00:00:00', '2.1.01', '2.1.01', 'Proveedor 50% _x', 100, 'FCC', "
+           "'000500000123A', 3, 0), "
+           "(911, 'NCPE', '0001', '00000003', 'X', 1, '2026-12-10 00:00:00', '1.1.09', '1.1.09', 'Banco', 20, 'NCPE', "
+           "'000100000003X', 1, 0), "
+           "(912, 'NCPE', '0001', '00000004', 'X', 1, '2026-12-08 00:00:00', '1.1.05', '1.1.05', 'Caja chica', 5, 'NCPE', "
+           "'000100000004X', NULL, 0), "
+           "(913, 'NCPE', '0001', '00000005', 'X', 1, '2026-12-11 00:00:00', '1.1.05', '1.1.05', 'Caja chica', 5, 'NCPE', "
+           "'000100000005X', 1, 1)");
+    const QString ruta = carpeta.filePath("VavoVuzu.htm");
+    const auto lista = [&](const FiltroAsientosPendientes& f) {
+        GeneradorAsientosPendientes(sesion.ConexionPrincipal(), reportero(), escritor).Generar(ruta, "Pendientes", f);
+        QStringList numeros;
+        static const QRegularExpression kEnlace("_VER_ASIENTOTC_NCPE_SUCURSAL_0001_NUMERO_0000000(\\d)_");
+        for (auto it = kEnlace.globalMatch(texto(leer(ruta))); it.hasNext();) numeros << it.next().captured(1);
+        return numeros.join(',');
+    };
+    const auto filtro = [](auto&& ajustar) {
+        FiltroAsientosPendientes f;
+        ajustar(f);
+        return f;
+    };
+    using F = FiltroAsientosPendientes&;
+    const struct {
+        const char* caso;
+        FiltroAsientosPendientes filtro;
+        const char* numeros;
+    } casos[] = {
+        {"sin filtro, el más nuevo primero", {}, "3,2,4,1"},
+        {"estados 1 y 3", filtro([](F f) { f.Estados = {"1", "3"}; }), "3,2"},
+        {"estado 0 (un estado nulo se muestra 0, no se filtra)", filtro([](F f) { f.Estados = {"0"}; }), "1"},
+        {"desde el 08/12", filtro([](F f) { f.Fecha_Desde = "08/12/2026"; }), "3,2,4"},
+        {"hasta el 08/12", filtro([](F f) { f.Fecha_Hasta = "08/12/2026"; }), "4,1"},
+        {"cuenta desde 1.1.05", filtro([](F f) { f.Cuenta_Desde = "1.1.05"; }), "3,2,4"},
+        {"cuenta hasta sola", filtro([](F f) { f.Cuenta_Hasta = "1.1.04"; }), "3,2,4,1"},
+        {"cuentas de 1.1.04 a 1.1.09", filtro([](F f) { f.Cuenta_Desde = "1.1.04", f.Cuenta_Hasta = "1.1.09"; }), "3,4"},
+        {"nombre exacto", filtro([](F f) { f.NombreLike = "Proveedor 50% _x"; }), "2"},
+        {"nombre con comodín", filtro([](F f) { f.NombreLike = "Caja*"; }), "4"},
+        {"un _ del patrón es literal", filtro([](F f) { f.NombreLike = "*0_*"; }), ""},
+        {"y coincide consigo mismo", filtro([](F f) { f.NombreLike = "* _x"; }), "2"},
+        {"comprobante de origen", filtro([](F f) { f.Tc_Origen = "FCC", f.Suc_Origen = "0005", f.Numero_Origen = "00000123", f.Letra_Origen = "A"; }), "2"},
+        {"texto hostil en el nombre", filtro([](F f) { f.NombreLike = "x' OR '1'='1"; }), ""},
+        {"texto hostil en la cuenta", filtro([](F f) { f.Cuenta_Desde = "9' OR '1'='1"; }), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(lista(c.filtro), QString::fromUtf8(c.numeros));
+    }
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+
+    // The link parts are encoded; an empty list keeps the head and the caption row only.
+    GeneradorAsientosPendientes(sesion.ConexionPrincipal(), reportero(), escritor).Generar(ruta, "Pendientes", {});
+    const QString pagina = texto(leer(ruta));
+    EXPECT_TRUE(pagina.contains("_CambioEstado_3_TC_NCPE_SUCURSAL_0001_NUMERO_00000002_LETRA_X_TIPOORIGEN_FCC_CPTE-ORIGEN_"
+                                "000500000123A_Cabcuenta_2.1.01_CabNombre_Proveedor%2050%25%20%5Fx"))
+        << pagina.toStdString();
+    FiltroAsientosPendientes nada;
+    nada.NombreLike = "Nadie";
+    lista(nada);
+    const QString vacia = texto(leer(ruta));
+    EXPECT_TRUE(vacia.endsWith("<TD CLASS=TableCaption>  </TD>\r\n</TR>\r\n</body></html>\r\n")) << vacia.toStdString();
+
+    // A date or a state that is not one stops the list with one message naming it.
+    FiltroAsientosPendientes mala;
+    mala.Fecha_Desde = "31/02/2026";
+    lista(mala);
+    FiltroAsientosPendientes estado;
+    estado.Estados = {"1 OR 1=1"};
+    lista(estado);
+    ASSERT_EQ(errores.size(), 2);
+    EXPECT_TRUE(errores[0].contains("31/02/2026")) << errores[0].toStdString();
+    EXPECT_TRUE(errores[1].contains("1 OR 1=1"));
+}
+
+}  // namespace
