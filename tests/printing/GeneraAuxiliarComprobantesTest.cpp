@@ -6,11 +6,14 @@
 #include "dataaccess/Recordset.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "printing/buffers/BufferImpresion.h"
+#include "printing/buffers/GeneradorQr.h"
+#include "printing/buffers/ImagenesComprobante.h"
 #include "printing/buffers/ValoresComprobante.h"
 #include "workstation/DataFolder.h"
 
 #include <QFile>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -501,4 +504,47 @@ TEST_F(GeneraAuxiliarComprobantesTest, ValoresDeCadaComprobante) {
         EXPECT_EQ(v.sucursalCpte + "|" + v.numeroCpte + "|" + v.letraCpte,
                   caso.id.trimmed().left(4) + "|" + caso.id.trimmed().mid(4, 8) + "|" + caso.id.trimmed().right(1));
     }
+}
+
+TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuPropioQr) {
+    // More vouchers than images in the making at once: the rows are written while others wait.
+    constexpr int kComprobantes = 45;
+    std::vector<Cpte> cptes;
+    for (int i = 1; i <= kComprobantes; ++i) {
+        cptes.push_back({QStringLiteral("FC"), QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0'))});
+        comprobante(cptes.back(), 100 + i);
+    }
+    Pedido p = uno(cptes.front().id);
+    p.sucursalHasta = QStringLiteral("0001");
+    p.numeroHasta = QStringLiteral("99999999");
+    p.letraHasta = QStringLiteral("A");
+    const ResultadoGeneracion r = generar(p);
+    EXPECT_EQ(r.comprobantes, kComprobantes);
+    EXPECT_EQ(r.fallas, 0);
+
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT TC, IdComprobante, QR_AFIP FROM AUX_MV_CPTEQR ORDER BY ID"), rs);
+    std::set<QByteArray> distintas;
+    int i = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++i) {
+        ASSERT_LT(i, kComprobantes);
+        const Cpte& c = cptes[static_cast<size_t>(i)];
+        EXPECT_EQ(rs.Fields(1).Text(), c.id);
+        // The image of the voucher's own values, as the step makes it for one voucher alone.
+        ComprobanteImagenes img;
+        img.tc = rs.Fields(0).Text();
+        img.logoPos = QStringLiteral("NO");
+        img.sucursalCpte = c.id.left(4);
+        img.numeroCpte = c.id.mid(4, 8);
+        img.letraCpte = c.id.right(1);
+        img.codigoMoneda = QStringLiteral("1");
+        RecursosImagenes recursos;
+        const QByteArray esperada = GeneradorQr::png(PrepararImagenesComprobante(img, recursos).direccionQr);
+        const QByteArray guardada = rs.Fields(2).Value().toByteArray();
+        EXPECT_FALSE(guardada.isEmpty()) << c.id.toStdString();
+        EXPECT_EQ(guardada, esperada) << c.id.toStdString();
+        distintas.insert(guardada);
+    }
+    EXPECT_EQ(i, kComprobantes);
+    EXPECT_EQ(distintas.size(), static_cast<size_t>(kComprobantes));
 }

@@ -47,14 +47,35 @@ bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla)
     }
 }
 
-QStringList Corrida::notas(const QString& tipo) {
-    QStringList textos;
-    Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ") + kCondicionCpte +
-                         QStringLiteral(" AND Tipo_Obs = ? ORDER BY ID"),
-                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, filtroCpte() << tipo);
-    for (; !rs.Eof(); rs.MoveNext()) textos << rs.Fields(0).Text();
-    return textos;
+const Corrida::NotasComprobante& Corrida::notas() {
+    if (notas_) return *notas_;
+    if (fallaNotas_) throw *fallaNotas_;
+    try {
+        // The three kinds in one reading: the kind is told by the column's own comparison, so
+        // "en" or "EN " count as the header notes they always were.
+        Recordset rs;
+        db.OpenRecordset(
+            QStringLiteral("SELECT CASE WHEN Tipo_Obs = 'EN' THEN 1 WHEN Tipo_Obs = 'PP' THEN 2 ELSE 3 END, "
+                           "Observacion, IdComprobante, Importe, Importe_S_IVA, fechavj, NroViaje "
+                           "FROM V_MV_CPTE_Observ") +
+                kCondicionCpte + QStringLiteral(" AND Tipo_Obs IN ('EN', 'PP', 'OC') ORDER BY ID"),
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, filtroCpte());
+        NotasComprobante leidas;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            switch (rs.Fields(0).Value().toInt()) {
+            case 1: leidas.en << rs.Fields(1).Text(); break;
+            case 2: leidas.pp << rs.Fields(1).Text(); break;
+            default:
+                leidas.oc.push_back(NotaOC{rs.Fields(2).Text(), rs.Fields(3).Value(), rs.Fields(4).Value(),
+                                           rs.Fields(1).Text(), rs.Fields(5).Value(), rs.Fields(6).Value()});
+            }
+        }
+        notas_ = std::move(leidas);
+    } catch (const BuzonError& e) {
+        fallaNotas_ = e;
+        throw;
+    }
+    return *notas_;
 }
 
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {

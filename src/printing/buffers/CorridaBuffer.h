@@ -6,6 +6,8 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "errors/ErrorInfo.h"
 #include "printing/buffers/GeneraAuxiliarComprobantes.h"
@@ -33,6 +35,7 @@ struct Corrida {
     bool maderera = false;         // the timber trade's unit columns in place of the VAT rate
     ResultadoGeneracion resultado;
     RecursosImagenes recursosImagenes;  // the image files and settings, read once a run
+    ColaImagenes imagenes{recursosImagenes};  // the image rows whose QR is being made
     QHash<QString, QString> formasDePago; // payment terms by business unit, read once a run
 
     // The current voucher.
@@ -42,8 +45,23 @@ struct Corrida {
     QString condicionIva;       // the customer's VAT condition on the voucher
     QVariant comprobanteOrigen; // the order a delivery note was made from (null: none)
     QString tcOrigen;
-    QStringList notasEN;  // the header notes, read once for the header row and the header text
-    bool notasENLeidas = false;
+
+    // An other-concepts note as read.
+    struct NotaOC {
+        QString idComprobante;
+        QVariant importe;
+        QVariant importeSinIva;
+        QString observacion;
+        QVariant fechavj;
+        QVariant nroViaje;
+    };
+    // The voucher's header ("EN"), footer ("PP") and other-concepts ("OC") notes, each kind in
+    // ID order.
+    struct NotasComprobante {
+        QStringList en;
+        QStringList pp;
+        std::vector<NotaOC> oc;
+    };
 
     // Logs an absorbed failure (DUZUD.LOG, no box) and counts it.
     void registrar(const BuzonError& e);
@@ -61,8 +79,18 @@ struct Corrida {
     // The voucher's key on its own tables: type, 13-character id, complement.
     QVariantList filtroCpte() const { return {tc, v.idComprobante().trimmed(), v.idComplemento()}; }
 
-    // The voucher's notes of one kind, in ID order.
-    QStringList notas(const QString& tipo);
+    // The current voucher's notes, read in one query on first use. A failed read fails every
+    // step that asks for them, each with the engine's error, as a read of its own would have.
+    const NotasComprobante& notas();
+    // Forgets the notes read: the next voucher reads its own.
+    void olvidarNotas() {
+        notas_.reset();
+        fallaNotas_.reset();
+    }
+
+private:
+    std::optional<NotasComprobante> notas_;
+    std::optional<BuzonError> fallaNotas_;
 };
 
 // The condition of `filtroCpte` on a voucher's own tables, its values bound in that order.

@@ -24,6 +24,8 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
+// Vouchers whose QR may be in the making before the run waits for the oldest one's.
+constexpr std::size_t kImagenesEnCurso = 32;
 constexpr int kLargoFormaDePago = 250;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -71,24 +73,16 @@ QVariant textoDeLiteral(const DataAccess& db, const QVariant& valor) {
     return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
 }
 
-const QStringList& notasEN(Corrida& c) {
-    if (!c.notasENLeidas) {
-        c.notasEN = c.notas(QStringLiteral("EN"));
-        c.notasENLeidas = true;
-    }
-    return c.notasEN;
-}
-
 // The header row: the first header note (or ".") on a row of its own, the voucher's first.
 void filaEncabezado(Corrida& c) {
     if (!c.idtarea.isEmpty()) return;
-    const QStringList& notas = notasEN(c);
+    const QStringList& notas = c.notas().en;
     c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Encabezado) "
                               "VALUES (?,?,?,?,'',?)"),
                c.claveFila() << (notas.isEmpty() ? QStringLiteral(".") : notas.first()));
 }
 
-void imagenes(Corrida& c) {
+void imagenes(Corrida& c, Recordset& fila) {
     ComprobanteImagenes img;
     img.tc = c.tc;
     img.logoPos = c.logoPos;
@@ -99,32 +93,33 @@ void imagenes(Corrida& c) {
     img.cae = c.v.cae;
     img.esFCE = c.v.esFCE;
     img.codigoMoneda = c.v.codigoMoneda;
-    GrabarImagenesComprobante(img, &c.recursosImagenes);
+    // The row being printed is the voucher's row the image step would read again by its key.
+    if (fila.Fields(QStringLiteral("IdComprobante")).Text().trimmed() == img.idComprobante())
+        img.fila = ComprobanteImagenes::Fila{
+            fila.Fields(QStringLiteral("Fecha")).Text(), fila.Fields(QStringLiteral("Importe")).Value().toDouble(),
+            fila.Fields(QStringLiteral("documentotipo")).Text(), fila.Fields(QStringLiteral("documentonumero")).Text()};
+    c.imagenes.agregar(PrepararImagenesComprobante(img, c.recursosImagenes));
 }
 
 // Other concepts: a title block, then one "OC" row per note in ID order.
 void otrosConceptos(Corrida& c) {
     if (!c.idtarea.isEmpty()) return;
-    Recordset rs;
-    c.db.OpenRecordset(
-        QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
-                       "AND Tipo_Obs = 'OC' ORDER BY ID"),
-        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c.filtroCpte());
-    if (rs.Eof()) return;
+    const std::vector<Corrida::NotaOC>& notas = c.notas().oc;
+    if (notas.empty()) return;
     GeneraAuxiliarTitulo(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
     const auto importe = [&c](const QString& texto) -> QString {
         if (c.ignoraImportesCeroEnOC && CommonTools::ToCurrency(texto) == 0) return QString();
         return FmtMoneda(texto, -1, false);
     };
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (const Corrida::NotaOC& nota : notas) {
         c.paso([&] {
-            const QString letra = rs.Fields(QStringLiteral("IdComprobante")).Text().trimmed().right(1);
-            const QString conIva = textoNumero(rs.Fields(QStringLiteral("Importe")).Value());
-            const QString sinIva = textoNumero(rs.Fields(QStringLiteral("Importe_S_IVA")).Value());
+            const QString letra = nota.idComprobante.trimmed().right(1);
+            const QString conIva = textoNumero(nota.importe);
+            const QString sinIva = textoNumero(nota.importeSinIva);
             // The concept's text is printed without apostrophes, as the forms have always shown it.
-            const QString texto = rs.Fields(QStringLiteral("Observacion")).Text().trimmed().remove(QLatin1Char('\''));
-            const QVariant fecha = textoDeLiteral(c.db, rs.Fields(QStringLiteral("fechavj")).Value());
-            const QVariant viaje = textoDeLiteral(c.db, rs.Fields(QStringLiteral("NroViaje")).Value());
+            const QString texto = QString(nota.observacion).trimmed().remove(QLatin1Char('\''));
+            const QVariant fecha = textoDeLiteral(c.db, nota.fechavj);
+            const QVariant viaje = textoDeLiteral(c.db, nota.nroViaje);
             c.escribir(
                 QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
                                "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
@@ -138,7 +133,7 @@ void otrosConceptos(Corrida& c) {
 // The footer row: the first footer note on a row of its own.
 void filaPieDePagina(Corrida& c) {
     if (!c.idtarea.isEmpty()) return;
-    const QStringList notas = c.notas(QStringLiteral("PP"));
+    const QStringList& notas = c.notas().pp;
     if (notas.isEmpty()) return;
     c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
                               "VALUES (?,?,?,?,'',?)"),
@@ -155,7 +150,7 @@ void importeEnLetras(Corrida& c) {
 
 void textoEncabezado(Corrida& c) {
     if (!c.idtarea.isEmpty()) return;
-    const QStringList& notas = notasEN(c);
+    const QStringList& notas = c.notas().en;
     c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET Encabezado = ?") + kFiltroFilas,
                QVariantList{notas.isEmpty() ? QStringLiteral(".") : notas.first()} + c.filtroFilas());
 }
@@ -304,8 +299,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.tc = todo ? CommonTools::PadCode(rs.Fields(QStringLiteral("TC")).Text(), 4) : tipo;
             if (todo && primero) tc = c.tc;
             primero = false;
-            c.notasENLeidas = false;
-            c.notasEN.clear();
+            c.olvidarNotas();
             c.unidadNegocio.clear();
             c.condicionIva.clear();
             c.comprobanteOrigen.clear();
@@ -325,7 +319,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
                 c.tcOrigen = rs.Fields(QStringLiteral("TcOrigen")).Text();
             });
             c.paso([&] { filaEncabezado(c); });
-            c.paso([&] { imagenes(c); });
+            c.paso([&] { imagenes(c, rs); });
             c.paso([&] { GeneraAuxiliarTareas(c); });
             if (c.idtarea.isEmpty()) c.paso([&] { GeneraAuxiliarInsumos(c); });
             if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { InsumosPendientesDelPedido(c); });
@@ -334,6 +328,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.paso([&] { importeEnLetras(c); });
             c.paso([&] { textoEncabezado(c); });
             c.paso([&] { formaDePago(c); });
+            while (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribirPrimera(); });
             ++c.resultado.comprobantes;
             try {
                 rs.MoveNext();
@@ -343,6 +338,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             }
         }
         rs.Close();
+        while (c.imagenes.pendientes() > 0) c.paso([&] { c.imagenes.escribirPrimera(); });
         CamposGrabacion().clear();
         transaccion.commit();
     } catch (const BuzonError& e) {

@@ -84,6 +84,7 @@ void GeneraAuxiliarInsumos(Corrida& c) {
                        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c.filtroCpte());
     LotesDespacho lotes(c);
     if (!rs.Eof()) {
+        lotes.Anticipar();
         const QString t = c.tc.trimmed();
         GeneraAuxiliarTitulo(c, igual(t, "PR") || igual(t, "OT")
                                     ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")

@@ -13,6 +13,7 @@
 #include "printing/buffers/PuntoDeGuardado.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -64,7 +65,10 @@ QString RecursosImagenes::rutaAgencia(const QDate& fecha) {
         inicioArca_ = TextoAFecha(inicio).date();
     }
     const bool arca = inicioArca_->isValid() && fecha.isValid() && *inicioArca_ <= fecha;
-    return RutaCompleta(arca ? QStringLiteral("ARCA.PNG") : QStringLiteral("AFIP.PNG"));
+    // Finding a file name ignoring case lists the folder: once a run for each logo.
+    std::optional<QString>& ruta = arca ? rutaArca_ : rutaAfip_;
+    if (!ruta) ruta = RutaCompleta(arca ? QStringLiteral("ARCA.PNG") : QStringLiteral("AFIP.PNG"));
+    return *ruta;
 }
 
 QString RecursosImagenes::rutaLogo() {
@@ -84,17 +88,21 @@ std::optional<QByteArray> RecursosImagenes::archivo(const QString& ruta) {
     return bytes;
 }
 
-void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes* recursos) {
-    RecursosImagenes propios;
-    RecursosImagenes& r = recursos ? *recursos : propios;
+ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes& r) {
     DataAccess& db = ConexionPrincipal();
-    Recordset rsCpte;
-    db.OpenRecordset(QStringLiteral("SELECT Fecha, Importe, documentotipo, documentonumero FROM V_MV_CPTE "
-                                    "WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
-                     rsCpte, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
-                     {cpte.tc, cpte.idComprobante(), cpte.idComplemento});
-    const bool hay = !rsCpte.Eof();
-    const QDate fecha = hay ? TextoAFecha(rsCpte.Fields(QStringLiteral("Fecha")).Text()).date() : QDate();
+    std::optional<ComprobanteImagenes::Fila> fila = cpte.fila;
+    if (!fila) {
+        Recordset rsCpte;
+        db.OpenRecordset(QStringLiteral("SELECT Fecha, Importe, documentotipo, documentonumero FROM V_MV_CPTE "
+                                        "WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
+                         rsCpte, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+                         {cpte.tc, cpte.idComprobante(), cpte.idComplemento});
+        if (!rsCpte.Eof())
+            fila = ComprobanteImagenes::Fila{rsCpte.Fields(0).Text(), rsCpte.Fields(1).Value().toDouble(),
+                                             rsCpte.Fields(2).Text(), rsCpte.Fields(3).Text()};
+    }
+    const bool hay = fila.has_value();
+    const QDate fecha = hay ? TextoAFecha(fila->fecha).date() : QDate();
 
     DatosQrAfip datos;
     datos.fecha = fecha.toString(QStringLiteral("yyyy-MM-dd"));
@@ -102,7 +110,7 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
     datos.ptoVta = static_cast<qint32>(ValorInicial(cpte.sucursalCpte));
     datos.tipoCmp = FmtNroAux1(cpte.tc, cpte.letraCpte, cpte.esFCE);
     datos.nroCmp = static_cast<qint32>(ValorInicial(cpte.numeroCpte));
-    const double importe = hay ? rsCpte.Fields(QStringLiteral("Importe")).Value().toDouble() : 0;
+    const double importe = hay ? fila->importe : 0;
     datos.importe = FormatearNroFijo(QLocale().toString(importe, 'f', 2), 13, DatosQrAfip::kDecimalesImporte);
     QString moneda = cpte.codigoMoneda.trimmed();
     if (moneda.isEmpty() || moneda == QLatin1String("0")) moneda = QStringLiteral("1");
@@ -113,15 +121,23 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
         datos.moneda = QStringLiteral("DOL");
         datos.ctz = cotizacionDelDia(fecha, moneda);
     }
-    datos.tipoDocRec = FmtNroAux2(hay ? rsCpte.Fields(QStringLiteral("documentotipo")).Text() : QString());
-    datos.nroDocRec = soloDigitosYLetras(hay ? rsCpte.Fields(QStringLiteral("documentonumero")).Text() : QString());
+    datos.tipoDocRec = FmtNroAux2(hay ? fila->documentoTipo : QString());
+    datos.nroDocRec = soloDigitosYLetras(hay ? fila->documentoNumero : QString());
     datos.codAut = cpte.cae.trimmed();
-    rsCpte.Close();
 
-    // The image goes from memory to its column: the stored bytes are the PNG itself.
-    const QByteArray qr = GeneradorQr::png(datos.url());
+    ImagenesPreparadas p;
+    p.tc = cpte.tc;
+    p.idComprobante = cpte.idComprobante();
+    p.logoPos = cpte.logoPos;
+    p.fecha = fecha;
+    p.direccionQr = datos.url();
+    return p;
+}
+
+void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
+    DataAccess& db = ConexionPrincipal();
     const QString rutaLogo = r.rutaLogo();
-    const bool conLogo = !rutaLogo.isEmpty() && cpte.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+    const bool conLogo = !rutaLogo.isEmpty() && p.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
 
     // A file read in pieces leaves its column Null when it is missing or empty; the QR's column
     // holds the image, or an empty value when none could be made.
@@ -129,7 +145,7 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
         const auto bytes = r.archivo(ruta);
         return bytes && !bytes->isEmpty() ? QVariant(*bytes) : QVariant();
     };
-    const QVariant imagenAgencia = qr.isEmpty() ? QVariant(QByteArray()) : porBloques(r.rutaAgencia(fecha));
+    const QVariant imagenAgencia = qr.isEmpty() ? QVariant(QByteArray()) : porBloques(r.rutaAgencia(p.fecha));
     const QVariant logo = conLogo ? porBloques(rutaLogo) : QVariant();
 
     // The old images go only when the new row is written: a voucher never loses its images to
@@ -141,11 +157,46 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
         punto.emplace(db);
     else
         transaccion.emplace(db);
-    db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"), {cpte.tc, cpte.idComprobante()});
+    db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"), {p.tc, p.idComprobante});
     db.Run(QStringLiteral("INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,"
                           "LOGO_EMPRESA) VALUES (?,?,?,?,?,?,?)"),
-           {Sesion::instance().SeccionIni, cpte.tc, cpte.idComprobante(),
-            rutaLogo.isEmpty() ? QStringLiteral("NO") : cpte.logoPos, QVariant(qr), imagenAgencia, logo});
+           {Sesion::instance().SeccionIni, p.tc, p.idComprobante, rutaLogo.isEmpty() ? QStringLiteral("NO") : p.logoPos,
+            QVariant(qr), imagenAgencia, logo});
     if (punto) punto->liberar();
     if (transaccion) transaccion->commit();
+}
+
+void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes* recursos) {
+    RecursosImagenes propios;
+    RecursosImagenes& r = recursos ? *recursos : propios;
+    const ImagenesPreparadas p = PrepararImagenesComprobante(cpte, r);
+    // The image goes from memory to its column: the stored bytes are the PNG itself.
+    EscribirImagenesComprobante(p, GeneradorQr::png(p.direccionQr), r);
+}
+
+void ColaImagenes::agregar(ImagenesPreparadas p) {
+    auto promesa = std::make_shared<std::promise<QByteArray>>();
+    Pendiente pendiente{std::move(p), promesa->get_future()};
+    const QString direccion = pendiente.imagenes.direccionQr;
+    QThreadPool::globalInstance()->start([promesa, direccion] {
+        try {
+            promesa->set_value(GeneradorQr::png(direccion));
+        } catch (...) {
+            promesa->set_exception(std::current_exception());
+        }
+    });
+    pendientes_.push_back(std::move(pendiente));
+}
+
+void ColaImagenes::escribirPrimera() {
+    if (pendientes_.empty()) return;
+    Pendiente primera = std::move(pendientes_.front());
+    pendientes_.pop_front();
+    QByteArray qr;
+    try {
+        qr = primera.qr.get();
+    } catch (...) {
+        // An image that could not be made leaves its column empty, as a failed encoding does.
+    }
+    EscribirImagenesComprobante(primera.imagenes, qr, recursos_);
 }

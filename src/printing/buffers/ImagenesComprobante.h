@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
+#include <future>
 #include <optional>
 
 // What the image step needs of a voucher from the generation run.
@@ -17,6 +19,16 @@ struct ComprobanteImagenes {
     QString cae;
     bool esFCE = false;      // electronic credit invoice
     QString codigoMoneda;    // "", "0" and "1" are pesos
+
+    // The voucher's V_MV_CPTE values the QR needs, when the caller has its row at hand; without
+    // them the row is read by the key.
+    struct Fila {
+        QString fecha;
+        double importe = 0;
+        QString documentoTipo;
+        QString documentoNumero;
+    };
+    std::optional<Fila> fila;
 
     QString idComprobante() const { return sucursalCpte + numeroCpte + letraCpte; }
 };
@@ -37,6 +49,8 @@ public:
 private:
     std::optional<QString> cuit_;
     std::optional<QDate> inicioArca_;
+    std::optional<QString> rutaArca_;
+    std::optional<QString> rutaAfip_;
     std::optional<QString> rutaLogo_;
     QHash<QString, std::optional<QByteArray>> archivos_;
 };
@@ -49,3 +63,41 @@ private:
 // transaction (a savepoint inside a caller's transaction), so a failure leaves it in place.
 // `recursos` carries the installation's values across a run; without it they are read now.
 void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes* recursos = nullptr);
+
+// A voucher's image row as read and worked out, but for its QR image.
+struct ImagenesPreparadas {
+    QString tc;
+    QString idComprobante;
+    QString logoPos;
+    QDate fecha;          // the voucher's day (the agency's logo follows it)
+    QString direccionQr;  // the agency's address the QR encodes
+};
+
+// The two halves of GrabarImagenesComprobante: what needs the database before the image, and
+// the row with the image made. Database failures reach the caller as BuzonError.
+ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes& recursos);
+void EscribirImagenesComprobante(const ImagenesPreparadas& imagenes, const QByteArray& qr, RecursosImagenes& recursos);
+
+// The image rows of a run over many vouchers. Making a QR is the one long computation of a
+// voucher and needs nothing of the database, so the images are made on the thread pool while
+// the run writes the vouchers' other rows; the rows are written by the run's thread, in the
+// vouchers' order.
+class ColaImagenes {
+public:
+    explicit ColaImagenes(RecursosImagenes& recursos) : recursos_(recursos) {}
+
+    // Starts the voucher's image.
+    void agregar(ImagenesPreparadas imagenes);
+    std::size_t pendientes() const { return pendientes_.size(); }
+    // Writes the oldest voucher's row (waiting for its image). It leaves the queue whether or
+    // not the row could be written; a database failure reaches the caller.
+    void escribirPrimera();
+
+private:
+    struct Pendiente {
+        ImagenesPreparadas imagenes;
+        std::future<QByteArray> qr;
+    };
+    RecursosImagenes& recursos_;
+    std::deque<Pendiente> pendientes_;
+};

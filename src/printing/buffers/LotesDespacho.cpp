@@ -7,17 +7,97 @@
 #include "dataaccess/SqlServerDialect.h"
 #include "printing/buffers/CorridaBuffer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 constexpr int kLargoLote = 50;
 // Fixed-width batch fields of the vouchers are padded with character 255.
 const QChar kRelleno(0xFF);
 
+// The key a line's batches are looked up by: the batches with a quantity, or the whole batch
+// field when none has one.
+QString claveDeLinea(const QString& nroLote, const QString& nroSerie) {
+    QString lotes = nroLote;
+    return Cuenta_Series_Lotes(lotes, nroSerie);
+}
+
+// The collation SQL Server compares batch numbers with; the trimmed column loses its own on
+// SQLite.
+QString colacion(const DataAccess& db) {
+    return db.dialect() == SqlDialect::SQLite ? QStringLiteral(" COLLATE ") + QLatin1String(SqlServerDialect::kCollation)
+                                              : QString();
+}
+
 }  // namespace
 
+void LotesDespacho::Anticipar() {
+    if (c_.db.dialect() != SqlDialect::SQLite) return;
+    QStringList claves;
+    QStringList listas;
+    try {
+        Recordset rs;
+        c_.db.OpenRecordset(QStringLiteral("SELECT Nro_Lote, Nro_Serie FROM V_MV_CPTEINSUMOS") + kCondicionCpte, rs,
+                            Ado::adOpenForwardOnly, Ado::adLockReadOnly, c_.filtroCpte());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString nroLote = TextoLeido(rs.Fields(0));
+            const QString lista = claveDeLinea(nroLote, TextoLeido(rs.Fields(1)));
+            if (!lista.trimmed().isEmpty()) {
+                claves << lista.trimmed();
+                listas << lista;
+            } else if (!nroLote.trimmed().isEmpty() && nroLote.trimmed() != QLatin1String("|")) {
+                claves << nroLote.trimmed();
+            }
+        }
+    } catch (const BuzonError&) {
+        // The lines are read again for printing; their own lookups say what fails.
+        return;
+    }
+    if (!leerDespachos(claves)) return;
+    // The keys the records found extend the lines' keys to, as the dispatch rows ask for them.
+    QStringList extendidas;
+    for (QString clave : listas) {
+        TextoLoteDespacho(clave);
+        extendidas << clave.trimmed();
+    }
+    leerDespachos(extendidas);
+}
+
+bool LotesDespacho::leerDespachos(const QStringList& lotes) {
+    QJsonArray pedidos;
+    QSet<QString> nuevos;
+    for (const QString& lote : lotes) {
+        if (vistos_.contains(lote) || nuevos.contains(lote)) continue;
+        nuevos.insert(lote);
+        pedidos.append(lote);
+    }
+    if (nuevos.isEmpty()) return true;
+    QHash<QString, std::optional<Despacho>> leidos;
+    try {
+        // The keys go in as one bound JSON list, whatever their number.
+        Recordset rs;
+        c_.db.OpenRecordset(
+            QStringLiteral("SELECT k.value, d.ControladoPor, d.Descripcion FROM json_each(?) k "
+                           "JOIN stk_despachos d ON LTRIM(RTRIM(d.NroLote)) = k.value") +
+                colacion(c_.db) + QStringLiteral(" ORDER BY d.ID"),
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+            {QString::fromUtf8(QJsonDocument(pedidos).toJson(QJsonDocument::Compact))});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString lote = rs.Fields(0).Text();
+            // The first record of a batch in ID order is its record.
+            if (!leidos.contains(lote))
+                leidos.insert(lote, Despacho{rs.Fields(1).Text(), rs.Fields(2).Text(), rs.Fields(1).IsNull()});
+        }
+    } catch (const BuzonError&) {
+        return false;
+    }
+    for (const QString& lote : nuevos) vistos_.insert(lote, leidos.value(lote));
+    return true;
+}
+
 QString LotesDespacho::TextosDeLinea(const QString& nroLote, const QString& nroSerie) {
-    QString lotes = nroLote;
-    QString lista = Cuenta_Series_Lotes(lotes, nroSerie);
+    QString lista = claveDeLinea(nroLote, nroSerie);
     QString clave = lista;
     // A credit note sums up every batch it names, returned or not.
     if (c_.tc.compare(QLatin1String("nc"), Qt::CaseInsensitive) == 0)
@@ -39,16 +119,12 @@ void LotesDespacho::DespuesDeLaLinea(QString clave) {
 std::optional<LotesDespacho::Despacho> LotesDespacho::despacho(const QString& lote) {
     // The line's own lookup and the dispatch row's ask for the same batch more often than not.
     if (const auto visto = vistos_.constFind(lote); visto != vistos_.constEnd()) return *visto;
-    // The trimmed column loses its collation on SQLite: compare it as SQL Server does.
-    const QString colacion = c_.db.dialect() == SqlDialect::SQLite
-                                 ? QStringLiteral(" COLLATE ") + QLatin1String(SqlServerDialect::kCollation)
-                                 : QString();
     std::optional<Despacho> d;
     try {
         Recordset rs;
         c_.db.OpenRecordset(QStringLiteral("SELECT ControladoPor, Descripcion FROM stk_despachos "
                                            "WHERE LTRIM(RTRIM(NroLote)) = ?") +
-                                colacion + QStringLiteral(" ORDER BY ID"),
+                                colacion(c_.db) + QStringLiteral(" ORDER BY ID"),
                             rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {lote});
         if (!rs.Eof()) d = Despacho{rs.Fields(0).Text(), rs.Fields(1).Text(), rs.Fields(0).IsNull()};
     } catch (const BuzonError& e) {

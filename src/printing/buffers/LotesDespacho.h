@@ -27,6 +27,11 @@ public:
     // After the line's row: the dispatch row of the line's batch key.
     void DespuesDeLaLinea(QString clave);
 
+    // Reads in one query the dispatch records every line of the voucher will ask for (its batch
+    // keys, then the keys those records extend them to): lines with batches then ask nothing
+    // of the database one by one. Without it each key is read when first asked for.
+    void Anticipar();
+
     // Extends a batch key with its dispatch record's controller and origin.
     void TextoLoteDespacho(QString& clave);
     // Writes the dispatch row of a batch key, once per voucher and text.
@@ -36,6 +41,9 @@ public:
 
 private:
     std::optional<Despacho> despacho(const QString& lote);
+    // The dispatch records of the keys not yet asked for, in one query (SQLite); false when
+    // they could not be read that way (each is read on its own later).
+    bool leerDespachos(const QStringList& lotes);
 
     Corrida& c_;
     QString resumen_;                                 // the voucher's batch summary

@@ -200,8 +200,16 @@ QString DataAccess::PrepareSql(const QString& sql) const {
 void DataAccess::OpenRecordset(const QString& sql, Recordset& rs, int cursorType, int lockType, const QVariantList& values) {
     rs.Close();
     if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
-    const QString text = PrepareSql(sql);
     const bool streamed = cursorType == Ado::adOpenForwardOnly && lockType == Ado::adLockReadOnly;
+    if (streamed && connection_.sqliteStatements()) {
+        // A read that runs again with other values (a lookup per line, per document) reuses
+        // its statement: rewriting and preparing it cost more than the read itself.
+        std::shared_ptr<SqliteStatement> kept = keptStatement(sql, true);
+        const QString text = kept->text();
+        rs.open(&connection_, connection_.openRows(QString(), values, std::move(kept)), text, true, false);
+        return;
+    }
+    const QString text = PrepareSql(sql);
     rs.open(&connection_, connection_.openRows(text, values), text, streamed, !streamed && lockType != Ado::adLockReadOnly);
 }
 
