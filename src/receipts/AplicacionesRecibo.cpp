@@ -4,6 +4,7 @@
 #include "commontools/NumberText.h"
 #include "core/Montos.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
 #include "receipts/ReciboImpresion.h"
 
 namespace {
@@ -11,6 +12,46 @@ namespace {
 QString importe(const QVariant& valor) { return FmtMoneda(CommonTools::NullToText(valor), -1, false); }
 
 }  // namespace
+
+namespace {
+
+// The key of an origin voucher among the balances: its type as the tables compare it (case
+// and trailing blanks aside) and the three parts of its id.
+QString claveSaldo(const QString& tipo, const QString& suc, const QString& num, const QString& let) {
+    QString t = tipo;
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t.toUpper() + QChar(0x1f) + suc + QChar(0x1f) + num + QChar(0x1f) + let;
+}
+
+}  // namespace
+
+QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let) {
+    // The balance view sums every voucher's applications: asked once per voucher it is worked
+    // out again each time, so the balances of all the receipt's vouchers are read in one go.
+    if (!saldosLeidos_) {
+        paso([&] {
+            saldos_.clear();
+            Recordset rs;
+            db_.OpenRecordset(QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA, SALDO FROM "
+                                             "VE_SALDOAPLICACION WHERE IDCOMPROBANTE_ORIGEN IN (SELECT CONCAT(SUCURSAL_ORIGEN, "
+                                             "NUMERO_ORIGEN, LETRA_ORIGEN) FROM MV_APLICACION WHERE TC_PRINT = ? AND "
+                                             "IDCOMPROBANTE_PRINT = ?) ORDER BY CUENTA"),
+                              rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipoPadded_, idRecibo()});
+            for (; !rs.Eof(); rs.MoveNext()) {
+                using CommonTools::NullToText;
+                saldos_[claveSaldo(NullToText(rs.Fields(0).Value()), NullToText(rs.Fields(1).Value()), NullToText(rs.Fields(2).Value()),
+                                   NullToText(rs.Fields(3).Value()))]
+                    .append({NullToText(rs.Fields(4).Value()), rs.Fields(5).Value()});
+            }
+        });
+        saldosLeidos_ = true;
+    }
+    // The first row in account order; a payment order's only of its own account.
+    for (const auto& [cuenta, saldo] : saldos_.value(claveSaldo(tipo, suc, num, let))) {
+        if (filtroCuenta_.isEmpty() || cuenta.trimmed().compare(filtroCuenta_, Qt::CaseInsensitive) == 0) return saldo;
+    }
+    return QVariant();
+}
 
 void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
     using CommonTools::NullToText;
@@ -82,13 +123,8 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
         }
     }
 
-    // A voucher without a balance row, or with an empty balance, owes nothing. The whole id,
-    // which the parts make up, lets the engine find the voucher by its key instead of reading
-    // every voucher of the type.
-    const auto saldo = primeraFila(QStringLiteral("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? "
-                                                  "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? AND IDCOMPROBANTE_ORIGEN = ?") +
-                                       filtro + QStringLiteral(" ORDER BY CUENTA"),
-                                   QVariantList{tipo, suc, num, let, suc + num + let} + porCuenta);
-    columna(11) = (saldo && !saldo->value(0).isNull()) ? importe(saldo->value(0)) : QStringLiteral("0");
+    // A voucher without a balance row, or with an empty balance, owes nothing.
+    const QVariant saldo = saldoDe(tipo, suc, num, let);
+    columna(11) = saldo.isNull() ? QStringLiteral("0") : importe(saldo);
     columna(3) = importe(a.importe);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -59,6 +61,8 @@ private:
 
     // The left half: one applied voucher (AplicacionesRecibo.cpp).
     void cargarAplicacion(const Aplicacion& a);
+    // The balance of an origin voucher (Null: no row, or an empty balance).
+    QVariant saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let);
     // The right half: one payment line, passing over lines of no kind (LineasPagoRecibo.cpp).
     void CargarLineaPago();
     std::optional<Cuenta> cuenta(const QString& codigo);
@@ -96,5 +100,7 @@ private:
     QHash<QString, std::optional<Cuenta>> cuentas_;
     QHash<QString, QString> sistemas_;
     QHash<QString, QString> bancos_;
+    QHash<QString, QList<QPair<QString, QVariant>>> saldos_;  // by origin voucher: (account, balance) in account order
+    bool saldosLeidos_ = false;
     QHash<QString, bool> retOtraSuss_;
 };

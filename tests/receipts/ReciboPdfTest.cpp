@@ -82,3 +82,17 @@ TEST_F(ReciboPdfTest, ReciboDeEjemploEnPdf) {
     }
     EXPECT_TRUE(ScriptedAnswerer::instance().shown().empty());
 }
+
+// The receipt, payment-order and retention-certificate definitions read only tables and
+// columns the schema has.
+TEST_F(ReciboPdfTest, DefinicionesDeRecibosSeArmanContraElEsquema) {
+    for (const char* nombre : {"CB", "CBCT", "CBFP", "LiqOPG", "OPG", "RETIGAN", "RETIVA", "RETIBR", "RETSUSS"}) {
+        SCOPED_TRACE(nombre);
+        try {
+            ReportPrinter::instance().Preparar(QStringLiteral(BUZON_TEST_DATA "/../../reportes/%1.json").arg(QLatin1String(nombre)), {}, QString(),
+                                               {}, {});
+        } catch (const BuzonError& e) {
+            ADD_FAILURE() << e.info().description.toStdString();
+        }
+    }
+}
