@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -153,7 +154,7 @@ TEST_F(ContactoYOrdenProgramaTest, LaTiraDeLaVentanaDelMensajeLlevaAlDetalleDeLa
     GeneradorOT::instance().generar = [&](FrmHistorico&, const QString& uidl) {
         pedidos << uidl;
         if (!guardar.isEmpty())
-            db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET TC = 'OT', IdComprobante = ? WHERE UIDL = ?"), {guardar, uidl});
+            sesion.ConexionPrincipal().Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET TC = 'OT', IdComprobante = ? WHERE UIDL = ?"), {guardar, uidl});
     };
     seleccionar(w, "u2");
     v->CmdGenOT_Click();
