@@ -9,6 +9,7 @@
 
 #include "commontools/NumberText.h"
 #include "composer/FrmEnviarAlternativo.h"
+#include "composer/GenerarHTMLTIcket.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
@@ -19,6 +20,7 @@
 #include "dataaccess/Recordset.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mailbox/FrmHistoricoEstado.h"
+#include "mailbox/RespuestaMensaje.h"
 #include "richtext/RichTextBox.h"
 #include "workstation/Workstation.h"
 
@@ -198,4 +200,8 @@ void RegistrarComposer() {
                                               return AbrirRedaccion(Registro::PedidoRedaccion{});
                                           }});
     Registro::registrar(Registro::Redactor{AbrirRedaccion});
+    // A finished ticket is answered with the page that tells the customer so.
+    RespuestaMensaje::paginaTicketFinalizado() = [](const QString& ot, const QString& mensaje) {
+        return GenerarHTMLTIcket(ot, mensaje);
+    };
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Registro.h"
+#include "commontools/Credentials.h"
 #include "contacts/frmMA_CONTACTOS.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
@@ -46,6 +47,10 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("datos")));
         Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
         sesion.UsuarioLogeado = QStringLiteral("ana");
+        // The user of the session, whom every load of a document window checks again.
+        sesion.ClaveUsuario = QStringLiteral("Secreta1");
+        db.Run(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES ('ana', 'qx000pr', ?)"),
+               {CommonTools::EncodeText(QStringLiteral("Secreta1"))});
         FrmHistoricoEstado::instance().reiniciar();
         EstadoCorreo::instance().reiniciar();
         FrmHistorico::alDescargar() = [] {};

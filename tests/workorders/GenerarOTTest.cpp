@@ -20,6 +20,8 @@ class GenerarOTTest : public OrdenTrabajoTest {
 protected:
     void SetUp() override {
         OrdenTrabajoTest::SetUp();
+        // The user asks for the ticket-opened notice: the recorder below stands for the composer.
+        GrabaDfg(QStringLiteral("MAILAUTOMATICAOT_") + Sesion::instance().UsuarioLogeado.trimmed(), QStringLiteral("SI"));
         Registro::registrar(Registro::Redactor{[this](const Registro::PedidoRedaccion& p) -> QWidget* {
             tickets << p.para + "|" + p.ot + "|" + p.mensajeOT;
             return nullptr;
