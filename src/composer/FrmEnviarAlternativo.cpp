@@ -189,6 +189,8 @@ void FrmEnviarAlternativo::construir() {
     // The completion list floats over the message under the "Para" box (placed when shown).
     List3 = new QListWidget(this);
     List3->setObjectName(QStringLiteral("List3"));
+    // Every entry is one line of the same font: the list need not measure each of thousands.
+    List3->setUniformItemSizes(true);
     verdeClaro(List3);
     List3->hide();
     m->addWidget(Text1, 3, 0, 1, 3);
