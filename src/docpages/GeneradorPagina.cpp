@@ -157,6 +157,25 @@ bool GeneradorPagina::titulo(const QString& tablaTipos, const QString& iTc, cons
     });
 }
 
+bool GeneradorPagina::historialDocumento(const QString& tipo, const QString& idCpte, Recordset& documento,
+                                         bool porComplemento) {
+    QString sql = QStringLiteral(
+        "SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES  with(nolock) WHERE TC=? and "
+        "IDCOMPROBANTE=?");
+    QVariantList valores{tipo, idCpte};
+    if (porComplemento) {
+        QVariant complemento;
+        if (!paso([&] { complemento = ValorCampo(documento, QStringLiteral("IDCOMPLEMENTO")); })) return false;
+        if (complemento.isNull()) {
+            sql += QStringLiteral(" AND IDCOMPLEMENTO IS NULL");
+        } else {
+            sql += QStringLiteral(" AND IDCOMPLEMENTO=?");
+            valores << complemento;
+        }
+    }
+    return historial(sql, valores, false);
+}
+
 bool GeneradorPagina::historial(const QString& sql, const QVariantList& valores, bool bajaLarga) {
     const QString celda = QStringLiteral("<TD CLASS=TableRowDetalle>");
     const QString fin = QStringLiteral("</TD>");

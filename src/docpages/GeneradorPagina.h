@@ -53,6 +53,10 @@ protected:
     // "HISTORIAL DE ACCIONES" from an audit query (TIPO_ACCION, FECHAHORA, USUARIO, PC,
     // SYSTEMUSER); `bajaLarga` labels "B" as "BAJA/MODIFIC" (the entry page), else "BAJA/MODIF".
     bool historial(const QString& sql, const QVariantList& valores, bool bajaLarga);
+    // The history of document `tipo`/`idCpte`: every audit row of its id, or with
+    // `porComplemento` (a sales document) only those of the complement read from `documento`
+    // (Null: the rows without one).
+    bool historialDocumento(const QString& tipo, const QString& idCpte, Recordset& documento, bool porComplemento);
     // "Unidad de negocio:" from the document row's UNEGOCIO and unegociodescripcion.
     bool unidadNegocio(Recordset& fila);
     // "[VER ASIENTO]" linked to `enlace`.

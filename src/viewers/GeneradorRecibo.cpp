@@ -253,24 +253,8 @@ void GeneradorRecibo::Generar(const QString& ruta, const QString& iTc, const QSt
                 }))
                 return false;
 
-            // The history of a sales voucher is that of its complement; a purchase voucher's
-            // is every row of its id.
-            QString sql = QStringLiteral(
-                "SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC,SYSTEMUSER from V_MV_CPTEACCIONES  with(nolock) WHERE TC=? "
-                "and "
-                "IDCOMPROBANTE=?");
-            QVariantList valores{tc4, idCpte};
-            if (EsVenta) {
-                QVariant complemento;
-                if (!paso([&] { complemento = ValorCampo(cpte, QStringLiteral("IDCOMPLEMENTO")); })) return false;
-                if (complemento.isNull()) {
-                    sql += QStringLiteral(" AND IDCOMPLEMENTO IS NULL");
-                } else {
-                    sql += QStringLiteral(" AND IDCOMPLEMENTO=?");
-                    valores << complemento;
-                }
-            }
-            if (!historial(sql, valores, false)) return false;
+            // A sales document's history is that of its complement.
+            if (!historialDocumento(tc4, idCpte, cpte, EsVenta)) return false;
             if (!unidadNegocio(cpte)) return false;
         }
         if (!linea([] { return QStringLiteral("</font></TABLE>"); })) return false;

@@ -160,21 +160,8 @@ void GeneradorStock::Generar(const QString& ruta, const QString& iTc, const QStr
                         }))
                 return false;
 
-            QString sql = QStringLiteral(
-                "SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES  with(nolock) WHERE TC=? and "
-                "IDCOMPROBANTE=?");
-            QVariantList valores{tipo, idCpte};
-            if (EsVenta) {
-                QVariant complemento;
-                if (!paso([&] { complemento = ValorCampo(documento, QStringLiteral("IDCOMPLEMENTO")); })) return false;
-                if (complemento.isNull()) {
-                    sql += QStringLiteral(" AND IDCOMPLEMENTO IS NULL");
-                } else {
-                    sql += QStringLiteral(" AND IDCOMPLEMENTO=?");
-                    valores << complemento;
-                }
-            }
-            if (!historial(sql, valores, false)) return false;
+            // A sales document's history is that of its complement.
+            if (!historialDocumento(tipo, idCpte, documento, EsVenta)) return false;
             if (!unidadNegocio(documento)) return false;
         }
         if (!linea([] { return QStringLiteral("</TABLE>"); })) return false;
