@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include "commontools/TextTools.h"
+#include "core/MostrarError.h"
+#include "core/Sesion.h"
+#include "docpages/GeneradorListaComprobantes.h"
 #include "docpages/NivelCuenta.h"
 #include "errors/ErrorInfo.h"
 #include "workstation/Windows1252.h"
@@ -112,3 +115,28 @@ QString clsConsCptesVtas::getCabeceraHTML(const QString& Titulo, bool blnWithFra
 QString clsConsCptesVtas::ObtenerColorNivel(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).color; }
 qint16 clsConsCptesVtas::ObtenerProximaCuenta(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).proxima; }
 qint16 clsConsCptesVtas::ObtenerAnteriorCuenta(const QString& Cuenta) const { return NivelDeCuenta(Cuenta).anterior; }
+
+void clsConsCptesVtas::writeHTML(const QString& strNombreArchivo, const QString& Titulo, const QString& /*Subtitulo*/,
+                                 const QString& Fecha_Desde, const QString& Fecha_Hasta, const QString& Cuenta_Desde,
+                                 const QString& Cuenta_Hasta, const QString& NombreLike, const QString& Tc_Origen,
+                                 const QString& Suc_Origen, const QString& Numero_Origen, const QString& Letra_Origen,
+                                 const QStringList& /*Estados*/, const QString& Usuario, bool ConDetalle,
+                                 const QString& Vendedor) const {
+    FiltroListaComprobantes f;
+    f.Fecha_Desde = Fecha_Desde;
+    f.Fecha_Hasta = Fecha_Hasta;
+    f.Cuenta_Desde = Cuenta_Desde;
+    f.Cuenta_Hasta = Cuenta_Hasta;
+    f.NombreLike = NombreLike;
+    f.Tc_Origen = Tc_Origen;
+    f.Suc_Origen = Suc_Origen;
+    f.Numero_Origen = Numero_Origen;
+    f.Letra_Origen = Letra_Origen;
+    f.Usuario = Usuario;
+    f.ConDetalle = ConDetalle;
+    f.Vendedor = Vendedor;
+    GeneradorListaComprobantes(
+        ConexionPrincipal(), [](const ErrorInfo& e, int botones, const QString& rutina) { return MostrarError(e, botones, rutina); },
+        *this)
+        .Generar(strNombreArchivo, Titulo, f);
+}

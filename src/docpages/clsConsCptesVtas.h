@@ -15,6 +15,15 @@ public:
     // `blnWithFrames`. `hoy` is the date written in the head's comment.
     QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames, const QDate& hoy) const;
 
+    // Writes the list of sales documents into `strNombreArchivo` (GeneradorListaComprobantes),
+    // from the main connection, reporting failures through MostrarError. `Subtitulo` and
+    // `Estados` are not used; an empty text filters nothing.
+    void writeHTML(const QString& strNombreArchivo, const QString& Titulo, const QString& Subtitulo, const QString& Fecha_Desde,
+                   const QString& Fecha_Hasta, const QString& Cuenta_Desde, const QString& Cuenta_Hasta,
+                   const QString& NombreLike, const QString& Tc_Origen, const QString& Suc_Origen, const QString& Numero_Origen,
+                   const QString& Letra_Origen, const QStringList& Estados, const QString& Usuario = QString(),
+                   bool ConDetalle = false, const QString& Vendedor = QString()) const;
+
     // An account code's level in the chart of accounts (the level widths are read again from
     // the configuration at every call): its colour, the code length below and above.
     QString ObtenerColorNivel(const QString& Cuenta) const;

@@ -218,3 +218,54 @@ TEST_F(FrmConsCpteVtasDetalleTest, ConEsSPNLMuestraLaSolicitudDeCompra) {
 }
 
 }  // namespace
+
+#include <functional>
+
+namespace {
+
+// The document list has no window in the program: a window of the pages' frame (the one the
+// detail window is made of) shows it the way the document windows show theirs.
+class VentanaDeLista : public VentanaPagina {
+public:
+    VentanaDeLista() : VentanaPagina(QStringLiteral("VentanaDeLista"), QStringLiteral("Lista"), DespachoEnlaces::Manejador::Detalle) {}
+    void Form_Unload() override { hide(); }
+    // Has `escribir` write the style sheet and the page into the window's folder, then shows it.
+    void Abrir(const std::function<void(const QString& carpeta, const QString& ruta)>& escribir) {
+        PrepararPagina(QStringLiteral("Lista.htm"), QStringLiteral("Lista"));
+        escribir(carpetaTemporal_, rutaPagina_);
+        NavegarArchivo(rutaPagina_);
+        show();
+    }
+};
+
+TEST_F(FrmConsCpteVtasDetalleTest, LaListaDeComprobantesSeAbreEnSuVentana) {
+    QList<PedidoVisor> pedidos;
+    AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
+    VentanaDeLista w;
+    clsConsCptesVtas escritor;
+    w.Abrir([&](const QString& carpeta, const QString& ruta) {
+        escritor.writeStyleCSS(carpeta);
+        escritor.writeHTML(ruta, "Facturas del cliente", "", "", "", "", "", "", "FC", "", "", "", {}, "", true);
+    });
+    const QString visto = w.wbExplorer->toPlainText();
+    EXPECT_TRUE(visto.contains("Facturas del cliente")) << visto.toStdString();
+    EXPECT_TRUE(visto.contains("000100000001A"));
+    EXPECT_TRUE(visto.contains("Cable UTP categoría 6")) << "the invoice's item line";
+    EXPECT_TRUE(visto.contains("Se resaltan los comprobantes anulado"));
+    EXPECT_FALSE(visto.contains("00000001X")) << "only invoices";
+
+    // Its links name a document in a form no window's handler opens: the window stays.
+    QString enlace;
+    for (QTextBlock b = w.wbExplorer->document()->begin(); b.isValid() && enlace.isEmpty(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd() && enlace.isEmpty(); ++it)
+            if (it.fragment().charFormat().isAnchor()) enlace = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(enlace, "_TCorigen_FC_CpteOrigen_000100000001A");
+    bool cancelar = false;
+    w.wbExplorer_BeforeNavigate2(enlace, cancelar);
+    EXPECT_TRUE(cancelar);
+    AbridorVisores::registrar({});
+    EXPECT_TRUE(pedidos.isEmpty());
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+}  // namespace

@@ -293,3 +293,59 @@ TEST_F(VisoresTest, UnaVentaDesdeElDetalleSeAbreModalYElDetalleEspera) {
 }
 
 }  // namespace
+
+#include <functional>
+
+#include "viewers/clsVavoVuzu_HTM.h"
+
+namespace {
+
+// The pending-entry list has no window in the program: a window of the pages' frame with the
+// entry window's link rules shows it the way the viewers show their pages.
+class VentanaDeLista : public VentanaPagina {
+public:
+    VentanaDeLista() : VentanaPagina(QStringLiteral("VentanaDeLista"), QStringLiteral("Lista"), DespachoEnlaces::Manejador::Asiento) {}
+    void Form_Unload() override { hide(); }
+    void Abrir(const std::function<void(const QString& carpeta, const QString& ruta)>& escribir) {
+        PrepararPagina(QStringLiteral("Lista.htm"), QStringLiteral("Lista"));
+        escribir(carpetaTemporal_, rutaPagina_);
+        NavegarArchivo(rutaPagina_);
+        show();
+    }
+};
+
+TEST_F(VisoresTest, LaListaDeAsientosPendientesSeAbreEnSuVentanaYAbreElAsiento) {
+    QList<PedidoVisor> pedidos;
+    AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
+    VentanaDeLista w;
+    clsVavoVuzu_HTM escritor;
+    w.Abrir([&](const QString& carpeta, const QString& ruta) {
+        escritor.writeStyleCSS(carpeta);
+        escritor.writeHTML(ruta, "Pendientes", "", "", "", "", "", "", "", "", "", "", {});
+    });
+    const QString visto = w.wbExplorer->toPlainText();
+    EXPECT_TRUE(visto.contains("Pendientes")) << visto.toStdString();
+    EXPECT_TRUE(visto.contains("Cambiar Estado"));
+
+    // A person clicks the entry's number: the entry window is asked for; the list stays.
+    QTextDocument* doc = w.wbExplorer->document();
+    bool pulsado = false;
+    for (QTextBlock b = doc->begin(); b.isValid() && !pulsado; b = b.next())
+        for (auto it = b.begin(); !it.atEnd() && !pulsado; ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().anchorHref().startsWith(QLatin1String("_VER_ASIENTOTC_"))) continue;
+            QTextCursor c(doc);
+            c.setPosition(f.position() + 1);
+            w.wbExplorer->setTextCursor(c);
+            w.wbExplorer->ensureCursorVisible();
+            QTest::mouseClick(w.wbExplorer->viewport(), Qt::LeftButton, {}, w.wbExplorer->cursorRect(c).center());
+            pulsado = true;
+        }
+    EXPECT_TRUE(pulsado);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].visor, PedidoVisor::Asiento);
+    EXPECT_EQ(pedidos[0].tipo, "NCPE");
+    EXPECT_TRUE(w.wbExplorer->toPlainText().contains("Cambiar Estado"));
+}
+
+}  // namespace
