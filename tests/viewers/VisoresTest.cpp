@@ -301,10 +301,10 @@ TEST_F(VisoresTest, UnaVentaDesdeElDetalleSeAbreModalYElDetalleEspera) {
 namespace {
 
 // The pending-entry list has no window in the program: a window of the pages' frame with the
-// entry window's link rules shows it the way the viewers show their pages.
+// voucher window's link rules shows it the way the viewers show their pages.
 class VentanaDeLista : public VentanaPagina {
 public:
-    VentanaDeLista() : VentanaPagina(QStringLiteral("VentanaDeLista"), QStringLiteral("Lista"), DespachoEnlaces::Manejador::Asiento) {}
+    VentanaDeLista() : VentanaPagina(QStringLiteral("VentanaDeLista"), QStringLiteral("Lista"), DespachoEnlaces::Manejador::Comprobante) {}
     void Form_Unload() override { hide(); }
     void Abrir(const std::function<void(const QString& carpeta, const QString& ruta)>& escribir) {
         PrepararPagina(QStringLiteral("Lista.htm"), QStringLiteral("Lista"));
@@ -345,6 +345,7 @@ TEST_F(VisoresTest, LaListaDeAsientosPendientesSeAbreEnSuVentanaYAbreElAsiento) 
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos[0].visor, PedidoVisor::Asiento);
     EXPECT_EQ(pedidos[0].tipo, "NCPE");
+    EXPECT_EQ(pedidos[0].letra, "X");
     EXPECT_TRUE(w.wbExplorer->toPlainText().contains("Cambiar Estado"));
 }
 
