@@ -1,5 +1,7 @@
 #include "docpages/GeneradorListaComprobantes.h"
 
+#include <QFile>
+
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "dataaccess/AdoTypes.h"
@@ -153,6 +155,42 @@ QString GeneradorListaComprobantes::Consulta(const FiltroListaComprobantes& filt
     return TextoConsulta(w, filtro.ConDetalle);
 }
 
+void GeneradorListaComprobantes::escribirPorTrozos(const QString& ruta, const std::function<bool()>& cuerpo) {
+    pagina_.clear();
+    cantidadLineas_ = 0;
+    archivo_.reset();
+    // The old page goes first, as on every page: a failure never leaves another list in its place.
+    if (runner_.step([&] {
+            if (QFile::exists(ruta) && !QFile::remove(ruta))
+                throw BuzonError(75, QStringLiteral("No se pudo reemplazar el archivo %1").arg(ruta));
+            archivo_ = std::make_unique<QSaveFile>(ruta);
+            if (!archivo_->open(QIODevice::WriteOnly))
+                throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, archivo_->errorString()));
+        }))
+        cuerpo();
+    else
+        archivo_.reset();
+    // Saved even when the routine left: the page keeps what was written before the failure.
+    runner_.step([&] {
+        if (!archivo_) return EscribirBytes(ruta, pagina_);
+        if (archivo_->write(pagina_) != pagina_.size() || !archivo_->commit())
+            throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, archivo_->errorString()));
+    });
+    archivo_.reset();
+}
+
+bool GeneradorListaComprobantes::volcar() {
+    // A piece of about a megabyte: the buffer is reused, so a list of tens of megabytes does not
+    // make the process touch that much fresh memory (which costs more than the rows' text).
+    constexpr qsizetype kTrozo = 1 << 20;
+    if (!archivo_ || pagina_.size() < kTrozo) return true;
+    return paso([&] {
+        if (archivo_->write(pagina_) != pagina_.size())
+            throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo_->fileName(), archivo_->errorString()));
+        pagina_.resize(0);
+    });
+}
+
 bool GeneradorListaComprobantes::fila(Recordset& rs, bool conDetalle) {
     return linea([&] {
         // The query gives the flag as 0 or 1 (a Null as 0).
@@ -213,7 +251,7 @@ void GeneradorListaComprobantes::Generar(const QString& ruta, const QString& Tit
         ~Fin() { listaEnCurso = false; }
     } fin;
     monedas_.clear();
-    Escribir(ruta, [&]() -> bool {
+    escribirPorTrozos(ruta, [&]() -> bool {
         if (!linea([&] { return cabecera_(QStringLiteral("VavoVuzu"), Clock::now().date()); })) return false;
         if (!linea([&] {
                 return QStringLiteral("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >") +
@@ -249,6 +287,7 @@ void GeneradorListaComprobantes::Generar(const QString& ruta, const QString& Tit
                 if (!linea([] { return QStringLiteral("<TR>"); })) return false;
                 if (!fila(rs, f.ConDetalle)) return false;
                 if (!paso([&] { rs.MoveNext(); })) return false;
+                if (!volcar()) return false;
             }
             if (!linea([] { return QStringLiteral("</TABLE>"); })) return false;
         }

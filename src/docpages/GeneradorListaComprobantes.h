@@ -1,5 +1,8 @@
 #pragma once
 #include <QHash>
+#include <QSaveFile>
+#include <functional>
+#include <memory>
 #include <QVariantList>
 
 #include "docpages/GeneradorPagina.h"
@@ -24,6 +27,9 @@ struct FiltroListaComprobantes {
 // per item line of V_MV_CpteInsumos. Cancelled documents are listed once, in grey, without
 // currency or lines. The type and number link to the document ("_TCorigen_").
 //
+// The page is saved in one piece at the end (no reader sees half of it), but a long list is
+// not held whole in memory: bytes() keeps only its last piece.
+//
 // It never lets the event loop run on its own; a list asked for while another is being
 // written (from inside an error box of the first) is not started.
 class GeneradorListaComprobantes : public GeneradorPagina {
@@ -44,6 +50,12 @@ public:
 
 private:
     bool fila(Recordset& rs, bool conDetalle);
+    // The page goes to the file in pieces as it grows (see Generar); the last piece and the
+    // commit come at the end, even after a failure.
+    void escribirPorTrozos(const QString& ruta, const std::function<bool()>& cuerpo);
+    bool volcar();
+
+    std::unique_ptr<QSaveFile> archivo_;
 
     QHash<QString, QString> monedas_;  // currency names already looked up in this list
 };

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "dataaccess/Transaction.h"
 #include "docpages/GeneradorListaComprobantes.h"
 #include "fixtures/PaginaDeReferencia.h"
 #include "fixtures/SesionDatabaseTest.h"
@@ -217,6 +218,30 @@ TEST_F(ListaComprobantesTest, UnErrorCierraLaPaginaYUnaListaNoEmpiezaDentroDeOtr
     // The next list runs.
     lista({}, otra);
     EXPECT_TRUE(QFile::exists(otra));
+}
+
+TEST_F(ListaComprobantesTest, UnaListaLargaSeGuardaEntera) {
+    // A list of some megabytes goes to the file in pieces: every row arrives, once, in order.
+    const QString nombre = QString("Cliente de nombre largo ").repeated(20);
+    {
+        Transaction guard(db);
+        for (int i = 1; i <= 3000; ++i)
+            db.Run("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE, IMPORTE, MONEDA) VALUES "
+                   "('FC', ?, 0, '2026-11-01 00:00:00', 'C009', ?, ?, '   1')",
+                   {QString("0007%1A").arg(i, 8, 10, QLatin1Char('0')), nombre, i});
+        guard.commit();
+    }
+    FiltroListaComprobantes f;
+    f.Cuenta_Desde = f.Cuenta_Hasta = "C009";
+    const QByteArray pagina = lista(f);
+    EXPECT_GT(pagina.size(), 2 << 20);
+    const QStringList r = filas(pagina);
+    ASSERT_EQ(r.size(), 3000);
+    for (int i : {0, 1499, 2999})
+        EXPECT_TRUE(r[i].contains(QString("_CpteOrigen_0007%1A").arg(i + 1, 8, 10, QLatin1Char('0')))) << i;
+    EXPECT_EQ(pagina.count("<TR>\r\n"), 3000);
+    EXPECT_TRUE(pagina.endsWith("</TR>\r\n</TABLE>\r\n<BR>Se resaltan los comprobantes anulado<BR></body></html>\r\n"));
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
 }
 
 }  // namespace
