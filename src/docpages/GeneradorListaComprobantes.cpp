@@ -169,7 +169,7 @@ void GeneradorListaComprobantes::escribirPorTrozos(const QString& ruta, const st
         }))
         cuerpo();
     else
-        archivo_.reset();
+        return archivo_.reset();  // nothing was written: the one failure was reported
     // Saved even when the routine left: the page keeps what was written before the failure.
     runner_.step([&] {
         if (!archivo_) return EscribirBytes(ruta, pagina_);

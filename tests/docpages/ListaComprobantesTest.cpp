@@ -218,6 +218,12 @@ TEST_F(ListaComprobantesTest, UnErrorCierraLaPaginaYUnaListaNoEmpiezaDentroDeOtr
     // The next list runs.
     lista({}, otra);
     EXPECT_TRUE(QFile::exists(otra));
+
+    // A page that cannot be written is one failure, one box.
+    errores.clear();
+    lista({}, carpeta.filePath("no-existe/Lista.htm"));
+    ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
+    EXPECT_TRUE(errores[0].contains("no-existe/Lista.htm"));
 }
 
 TEST_F(ListaComprobantesTest, UnaListaLargaSeGuardaEntera) {
