@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextTable>
@@ -154,7 +155,9 @@ TEST_F(EdicionTest, AlCambiarDeTamanioLosControlesGuardanSusRelaciones) {
         EXPECT_EQ(w->Text1->width(), w->WebBrowser1->width());
         EXPECT_LT(w->WebBrowser1->geometry().right(), w->Frame3->width());
         EXPECT_GE(w->WebBrowser1->height(), 0);
-        if (tamanio.width() == 1200) EXPECT_GT(w->WebBrowser1->width(), anchoAnterior);
+        if (tamanio.width() == 1200) {
+            EXPECT_GT(w->WebBrowser1->width(), anchoAnterior);
+        }
         anchoAnterior = w->WebBrowser1->width();
         EXPECT_TRUE(w->Toolbar1->isVisible()) << "the browser shows: its toolbar too";
     }

@@ -266,6 +266,9 @@ TEST_F(FrmSuperMenuTest, AbiertoEsUnMenuDelDuenioYAlCerrarNoQuedaNadaPuesto) {
     EXPECT_EQ(MdlSuperMenu::MenuTamanio(campo, {0, 0}), 0);
     QTest::keyClicks(campo, QStringLiteral("ab"));
     EXPECT_EQ(campo->text(), "ab");
+    // The offscreen platform activates every window it shows, the picker too (a desktop does
+    // not): the window is made active again for its shortcut.
+    QApplication::setActiveWindow(&dueno);
     QTest::mouseClick(boton, Qt::LeftButton);
     QTest::keyClick(campo, Qt::Key_F2);
     EXPECT_EQ(pulsados, 1);
