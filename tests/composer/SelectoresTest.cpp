@@ -100,10 +100,11 @@ TEST_F(SelectoresTest, ColorYTablaAbrenBajoSuBotonPulsadoYSoloUnaEleccionCambiaA
     conElMenu([&](FrmSuperMenu* m) {
         EXPECT_EQ(m->tipo(), FrmSuperMenu::Tabla);
         EXPECT_TRUE(boton->isDown());
-        QMouseEvent mueve(QEvent::MouseMove, QPointF(70, 40), QPointF(m->mapToGlobal(QPoint(70, 40))), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(m, &mueve);
-        elegir(m, 0);
+        for (const QEvent::Type tipo : {QEvent::MouseMove, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(tipo, QPointF(70, 40), QPointF(m->mapToGlobal(QPoint(70, 40))),
+                          tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(m, &e);
+        }
     });
     QTest::mouseClick(boton, Qt::LeftButton);
     QTextTable* t = tabla(editor);
@@ -146,7 +147,7 @@ TEST_F(SelectoresTest, LasListasDeFuenteYTamanioLlevanLaEleccionAlEditor) {
     QTest::mouseClick(w->CmbFuente, Qt::LeftButton);
     EXPECT_EQ(w->CmbFuente->currentText(), "Verdana");
     EXPECT_TRUE(editor->html().contains("Verdana")) << editor->html().toStdString();
-    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(w->focusWidget(), editor) << "the focus goes back to the editor";
 
     // From the keyboard: the list has the focus, its keys steer the picker.
     w->CmbTamanio->setFocus();
