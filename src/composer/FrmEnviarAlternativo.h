@@ -1,5 +1,4 @@
 #pragma once
-#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -7,6 +6,7 @@
 #include "windows/VentanaUnica.h"
 
 class HtmlEditor;
+class QIcon;
 class QComboBox;
 class QGroupBox;
 class QLabel;

@@ -201,7 +201,7 @@ void FrmEnviarAlternativo::tbToolBar_ButtonClick(const QString& Key) {
         }
     } else {
         // "Font" and any key not listed: the font dialog gives the selection its family and size.
-        QFont inicial = caja->currentFont();
+        const QFont inicial = caja->currentFont();
         if (const std::optional<QFont> fuente = Dialogs::PickFont(inicial)) {
             f.setFontFamilies(QStringList{fuente->family()});
             if (fuente->pointSizeF() > 0) f.setFontPointSize(fuente->pointSizeF());
