@@ -18,6 +18,7 @@
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
+#include "composer/ComboDesplegable.h"
 #include "composer/EnvioAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "composer/GenerarHTMLTIcket.h"
@@ -160,9 +161,9 @@ void FrmEnviarAlternativo::construir() {
     tbToolBar = new QToolBar(Frame3);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->addWidget(etiqueta("Label23", QStringLiteral("Importe"), tbToolBar));
-    CmbFuente = new QComboBox(Frame3);
+    CmbFuente = new ComboDesplegable(Frame3);
     CmbFuente->setObjectName(QStringLiteral("CmbFuente"));
-    CmbTamanio = new QComboBox(Frame3);
+    CmbTamanio = new ComboDesplegable(Frame3);
     CmbTamanio->setObjectName(QStringLiteral("CmbTamanio"));
     verdeClaro(CmbFuente);
     verdeClaro(CmbTamanio);

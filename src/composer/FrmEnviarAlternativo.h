@@ -6,6 +6,7 @@
 #include "windows/VentanaUnica.h"
 
 class HtmlEditor;
+class QIcon;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -63,6 +64,12 @@ public:
     // (the separators 4, 11 and 16 counted); tbToolBar over the rich-text box, by key.
     void Toolbar1_ButtonClick(int Index);
     void tbToolBar_ButtonClick(const QString& Key);
+    // The font-name and font-size lists open the drop-down pickers under themselves; the
+    // choice goes to the editor's selection.
+    void CmbFuente_DropDown();
+    void CmbTamanio_DropDown();
+    // The icon of a toolbar image key "k1" to "k18" (none for another key).
+    static QIcon IconoBarra(const QString& clave);
     // Pastes an empty table of that many columns and rows at the editor's cursor.
     void InsertarTabla(long columnas, long filas);
     static QString HtmlTabla(long columnas, long filas);
@@ -127,6 +134,8 @@ private:
     void mostrarLista3();
     void crearBarras();
     void CorregirOrtografia();
+    // The colour and table buttons of Toolbar1: the picker under the button, shown pressed.
+    void BotonConSelector(int Index, const QString& comando);
     void WebBrowser1_Finalizado();
 
     QList<Contacto> contactos_;

@@ -2,6 +2,7 @@
 // which toolbar shows.
 #include <QAction>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 #include <QToolBar>
 #include <iterator>
 
+#include "composer/ComboDesplegable.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
@@ -65,6 +67,14 @@ const BotonRtf kTbToolBar[] = {
 
 }  // namespace
 
+// The program's icons 101 to 118 under the keys "k1" to "k18"; a key without an icon has none.
+QIcon FrmEnviarAlternativo::IconoBarra(const QString& clave) {
+    bool ok = false;
+    const int n = clave.mid(1).toInt(&ok);
+    if (!clave.startsWith(QLatin1Char('k')) || !ok || n < 1 || n > 18) return {};
+    return QIcon(QStringLiteral(":/composer/iconos/%1.png").arg(100 + n));
+}
+
 void FrmEnviarAlternativo::crearBarras() {
     int indice = 0;
     for (const BotonHtml& b : kToolbar1) {
@@ -75,6 +85,7 @@ void FrmEnviarAlternativo::crearBarras() {
         }
         QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tooltip));
         a->setObjectName(QStringLiteral("Toolbar1_") + QLatin1String(b.clave));
+        a->setIcon(IconoBarra(QLatin1String(b.clave)));
         a->setToolTip(QString::fromUtf8(b.tooltip));
         connect(a, &QAction::triggered, this, [this, indice] { Toolbar1_ButtonClick(indice); });
     }
@@ -85,6 +96,10 @@ void FrmEnviarAlternativo::crearBarras() {
         a->setToolTip(QString::fromUtf8(b.tooltip));
         connect(a, &QAction::triggered, this, [this, clave] { tbToolBar_ButtonClick(clave); });
     }
+    if (auto* c = qobject_cast<ComboDesplegable*>(CmbFuente))
+        connect(c, &ComboDesplegable::DropDown, this, &FrmEnviarAlternativo::CmbFuente_DropDown);
+    if (auto* c = qobject_cast<ComboDesplegable*>(CmbTamanio))
+        connect(c, &ComboDesplegable::DropDown, this, &FrmEnviarAlternativo::CmbTamanio_DropDown);
     connect(Text1, &QPlainTextEdit::textChanged, this, &FrmEnviarAlternativo::Text1_Change);
     connect(WebBrowser1, &HtmlEditor::Finalizado, this, &FrmEnviarAlternativo::WebBrowser1_Finalizado);
 }
@@ -95,10 +110,8 @@ void FrmEnviarAlternativo::Toolbar1_ButtonClick(int Index) {
     if (comando.isEmpty()) return;
     if (comando == QLatin1String("ForeColor") || comando == QLatin1String("BackColor") ||
         comando == QLatin1String("InsertTable")) {
-        // These open the drop-down pickers under the button, which this window does not have yet.
-        return;
-    }
-    if (comando == QLatin1String("InsertImage")) {
+        BotonConSelector(Index, comando);
+    } else if (comando == QLatin1String("InsertImage")) {
         // A local picture only: the editor remembers it as inserted here, so the send attaches it.
         FileDialog dialogo;
         dialogo.DialogTitle = QStringLiteral("Insertar imagen");
@@ -178,8 +191,23 @@ void FrmEnviarAlternativo::tbToolBar_ButtonClick(const QString& Key) {
         }
     } else if (es("Spell Check")) {
         CorregirOrtografia();
+    } else if (es("Font Color")) {
+        // A cancelled dialog leaves the selection as it was.
+        const QColor inicial = actual.foreground().style() == Qt::NoBrush ? caja->palette().text().color()
+                                                                          : actual.foreground().color();
+        if (const std::optional<QColor> color = Dialogs::PickColor(inicial)) {
+            f.setForeground(*color);
+            caja->mergeCurrentCharFormat(f);
+        }
+    } else {
+        // "Font" and any key not listed: the font dialog gives the selection its family and size.
+        const QFont inicial = caja->currentFont();
+        if (const std::optional<QFont> fuente = Dialogs::PickFont(inicial)) {
+            f.setFontFamilies(QStringList{fuente->family()});
+            if (fuente->pointSizeF() > 0) f.setFontPointSize(fuente->pointSizeF());
+            caja->mergeCurrentCharFormat(f);
+        }
     }
-    // The colour and font dialogs are not in this window yet: their keys leave the box as it is.
 }
 
 void FrmEnviarAlternativo::WebBrowser1_Finalizado() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextTable>
@@ -137,6 +138,29 @@ TEST_F(EdicionTest, LaBarraVisibleEsLaDeLaSuperficieVisibleYElPortapapelesLlevaR
     caja->moveCursor(QTextCursor::End);
     caja->moveCursor(QTextCursor::Left);
     EXPECT_GT(caja->textCursor().charFormat().fontWeight(), QFont::Normal) << "the pasted text keeps its bold";
+}
+
+TEST_F(EdicionTest, AlCambiarDeTamanioLosControlesGuardanSusRelaciones) {
+    FrmEnviarAlternativo* w = abrir(nuevo());
+    ASSERT_NE(w, nullptr);
+    w->showNormal();
+    int anchoAnterior = 0;
+    // Growing, then so small that the editors cannot keep their size.
+    for (const QSize tamanio : {QSize(700, 500), QSize(1200, 900), QSize(120, 90)}) {
+        SCOPED_TRACE(tamanio.width());
+        w->resize(tamanio);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(w->Frame5->width(), w->Frame3->width());
+        EXPECT_EQ(w->Text1->x(), w->WebBrowser1->x()) << "Text1 takes the browser's left and width";
+        EXPECT_EQ(w->Text1->width(), w->WebBrowser1->width());
+        EXPECT_LT(w->WebBrowser1->geometry().right(), w->Frame3->width());
+        EXPECT_GE(w->WebBrowser1->height(), 0);
+        if (tamanio.width() == 1200) {
+            EXPECT_GT(w->WebBrowser1->width(), anchoAnterior);
+        }
+        anchoAnterior = w->WebBrowser1->width();
+        EXPECT_TRUE(w->Toolbar1->isVisible()) << "the browser shows: its toolbar too";
+    }
 }
 
 TEST_F(EdicionTest, LaOrtografiaCorrigeCadaPalabraEnSuLugarConSuFormato) {

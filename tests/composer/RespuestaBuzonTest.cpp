@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 
 #include "composer/ComposerTest.h"
@@ -24,6 +25,8 @@
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/RegistroMailbox.h"
 #include "mailbox/RespuestaMensaje.h"
+#include "picker/FrmSuperMenu.h"
+#include "picker/MdlSuperMenu.h"
 #include "richtext/RichTextBox.h"
 
 namespace {
@@ -295,6 +298,67 @@ TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
     EXPECT_EQ(enviadas(), 1);
     EXPECT_FALSE(ultima("UIDL").toString().startsWith("U-1"));
     EXPECT_TRUE(contestadoPor("U-1").isNull());
+}
+
+TEST_F(RespuestaBuzonTest, ManualDaLaBarraHtmlConSusSelectoresYUnaRespuestaDeTextoLaDelTexto) {
+    // Runs `paso` on the drop-down picker once it is open, then a left release on item `i`.
+    const auto elegirEnElMenu = [](int i) {
+        QTimer::singleShot(0, [i] {
+            FrmSuperMenu* m = MdlSuperMenu::abierto();
+            ASSERT_NE(m, nullptr);
+            const QPoint p = m->rectangulos().at(i).center();
+            QMouseEvent e(QEvent::MouseButtonRelease, QPointF(p), QPointF(m->mapToGlobal(p)), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(m, &e);
+            if (m->isVisible()) m->hide();
+        });
+    };
+    guardar(QStringLiteral("email_Asunto"), QStringLiteral("Novedades"));
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("Todas"));
+    w->CmdMenu[5]->click();
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    EXPECT_TRUE(r->Toolbar1->isVisible());
+    EXPECT_FALSE(r->tbToolBar->isVisible());
+    auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Precios nuevos"));
+    editor->selectAll();
+    auto* color = qobject_cast<QToolButton*>(
+        r->Toolbar1->widgetForAction(r->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_k4"))));
+    ASSERT_NE(color, nullptr);
+    elegirEnElMenu(16);  // red
+    QTest::mouseClick(color, Qt::LeftButton);
+    elegirEnElMenu(8);  // Verdana
+    QTest::mouseClick(r->CmbFuente, Qt::LeftButton);
+    escribir(r, "TxtFields_1", QStringLiteral("nuevo@example.com"));
+    answers.answer(Dialogs::OK);
+    enviarConF2(r);
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    const ParsedMessage enviado = leer(mails[0]);
+    EXPECT_EQ(enviado.subject, "Novedades");
+    EXPECT_TRUE(enviado.htmlBody.contains("Verdana")) << enviado.htmlBody.toStdString();
+    EXPECT_TRUE(enviado.htmlBody.contains("#ff0000", Qt::CaseInsensitive));
+    EXPECT_TRUE(enviado.htmlBody.contains("Precios nuevos"));
+    descargar();
+
+    // A reply to a plain-text message is written in the rich-text box, under its own toolbar.
+    mensaje(QStringLiteral("T-1"), QStringLiteral("TXT"), QStringLiteral("Consulta"));
+    w->LblUID->setText(QStringLiteral("T-1"));
+    w->CmdResponder->click();
+    r = FrmEnviarAlternativo::instancia();
+    EXPECT_FALSE(r->Toolbar1->isVisible());
+    EXPECT_TRUE(r->tbToolBar->isVisible());
+    auto* caja = control<RichTextBox>(r, "TxtMensaje");
+    caja->selectAll();
+    answers.answerColor(QColor(0, 128, 0));
+    QTest::mouseClick(r->tbToolBar->widgetForAction(r->tbToolBar->findChild<QAction*>(QStringLiteral("tbToolBar_Font Color"))),
+                      Qt::LeftButton);
+    QTextCursor c(caja->document());
+    c.setPosition(1);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 128, 0));
 }
 
 TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {

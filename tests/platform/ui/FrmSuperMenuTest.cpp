@@ -1,13 +1,17 @@
 // The drop-down picker of the composer's toolbar, opened through its module as the composer
 // opens it and driven by the pointer and by the keys of the focused control.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "fields/KeyPreview.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "picker/FrmSuperMenu.h"
 #include "picker/MdlSuperMenu.h"
@@ -31,11 +35,11 @@ public:
     // Runs `paso` on the open picker once the opener waits for it.
     static void conElMenu(std::function<void(FrmSuperMenu*)> paso) {
         QTimer::singleShot(0, [paso] {
-            FrmSuperMenu* m = MdlSuperMenu::abierto();
+            QPointer<FrmSuperMenu> m = MdlSuperMenu::abierto();
             ASSERT_NE(m, nullptr);
             ASSERT_TRUE(m->isVisible());
             paso(m);
-            if (m->isVisible()) m->hide();  // a test that forgot to close must not hang
+            if (m && m->isVisible()) m->hide();  // a test that forgot to close must not hang
         });
     }
     static void raton(FrmSuperMenu* m, QEvent::Type tipo, QPoint p, Qt::MouseButton boton = Qt::NoButton,
@@ -60,12 +64,14 @@ TEST_F(FrmSuperMenuTest, ColoresConRatonYTeclado) {
         const char* titulo;
         std::function<void(FrmSuperMenuTest&, FrmSuperMenu*)> pasos;
         long color;
+        int dialogo = 0;  // the colour dialog: 0 not shown, 1 cancelled, 2 answered with #336699
     };
     const Caso casos[] = {
         {"Automático con el ratón", [](auto&, FrmSuperMenu* m) { soltar(m, {80, 14}); }, 0},
         {"una celda de la paleta (fila 1, columna 1: #FF6600)", [](auto&, FrmSuperMenu* m) { soltar(m, {30, 50}); },
          0x0066FF},
-        {"Más Colores... y el diálogo cancelado", [](auto&, FrmSuperMenu* m) { soltar(m, {80, 130}); }, -1},
+        {"Más Colores... y el diálogo cancelado", [](auto&, FrmSuperMenu* m) { soltar(m, {80, 130}); }, -1, 1},
+        {"Más Colores... y el diálogo elige", [](auto&, FrmSuperMenu* m) { soltar(m, {80, 130}); }, 0x996633, 2},
         {"el botón derecho no elige; fuera de todo item tampoco; luego Escape",
          [](FrmSuperMenuTest& t, FrmSuperMenu* m) {
              soltar(m, {80, 14}, Qt::RightButton);
@@ -104,10 +110,12 @@ TEST_F(FrmSuperMenuTest, ColoresConRatonYTeclado) {
              t.tecla(Qt::Key_Up);  // "Más Colores..."
              t.tecla(Qt::Key_Return);
          },
-         -1},
+         -1, 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.titulo);
+        if (c.dialogo == 1) answers.answerColor(std::nullopt);
+        if (c.dialogo == 2) answers.answerColor(QColor(0x33, 0x66, 0x99));
         conElMenu([&](FrmSuperMenu* m) { c.pasos(*this, m); });
         EXPECT_EQ(MdlSuperMenu::MenuColor(&dueno, {10, 10}), c.color);
         EXPECT_EQ(MdlSuperMenu::abierto(), nullptr);
@@ -189,6 +197,91 @@ TEST_F(FrmSuperMenuTest, LaTablaCrecePorCeldasYSoloUnaEleccionLaDa) {
         tecla(Qt::Key_Escape);
     });
     EXPECT_FALSE(MdlSuperMenu::MenuTabla(&dueno, {0, 0}, columnas, filas));
+}
+
+TEST_F(FrmSuperMenuTest, AbiertoEsUnMenuDelDuenioYAlCerrarNoQuedaNadaPuesto) {
+    auto* boton = new QPushButton(QStringLiteral("Otro"), &dueno);
+    boton->move(200, 200);
+    boton->show();
+    int pulsados = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsados; });
+    auto* atajo = new QAction(&dueno);
+    atajo->setShortcut(QKeySequence(Qt::Key_F2));
+    dueno.addAction(atajo);
+    int atajos = 0;
+    QObject::connect(atajo, &QAction::triggered, [&] { ++atajos; });
+    // The window's own key handling, as the composer's F2/ESC keys: it must not see a key
+    // meant for the picker.
+    KeyPreview vista(&dueno);
+    int vistas = 0;
+    QObject::connect(&vista, &KeyPreview::keyDown, [&](int*, Qt::KeyboardModifiers) { ++vistas; });
+
+    struct Caso {
+        const char* titulo;
+        std::function<void(FrmSuperMenuTest&, FrmSuperMenu*)> pasos;
+    };
+    const Caso casos[] = {
+        {"Escape", [](FrmSuperMenuTest& t, FrmSuperMenu*) { t.tecla(Qt::Key_Escape); }},
+        {"un clic en otro control del dueño cierra sin pulsarlo",
+         [boton](FrmSuperMenuTest&, FrmSuperMenu*) { QTest::mouseClick(boton, Qt::LeftButton); }},
+        {"cerrar el dueño cierra solo el selector",
+         [](FrmSuperMenuTest& t, FrmSuperMenu*) { EXPECT_FALSE(t.dueno.close()); }},
+        {"un atajo del dueño no actúa",
+         [](FrmSuperMenuTest& t, FrmSuperMenu* m) {
+             t.tecla(Qt::Key_F2);
+             EXPECT_TRUE(m->isVisible());
+             t.tecla(Qt::Key_Escape);
+         }},
+        {"una segunda llamada no abre nada",
+         [](FrmSuperMenuTest& t, FrmSuperMenu* m) {
+             int c = 0, f = 0;
+             EXPECT_FALSE(MdlSuperMenu::MenuTabla(&t.dueno, {0, 0}, c, f));
+             EXPECT_EQ(MdlSuperMenu::MenuColor(&t.dueno, {0, 0}), -1);
+             EXPECT_EQ(MdlSuperMenu::MenuFuente(&t.dueno, {0, 0}), "");
+             EXPECT_EQ(MdlSuperMenu::MenuTamanio(&t.dueno, {0, 0}), 0);
+             EXPECT_EQ(MdlSuperMenu::abierto(), m);
+             EXPECT_TRUE(m->isVisible());
+             t.tecla(Qt::Key_Escape);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        int columnas = 0, filas = 0;
+        conElMenu([&](FrmSuperMenu* m) {
+            mover(m, {70, 40});  // a size under the pointer, never taken
+            c.pasos(*this, m);
+            EXPECT_FALSE(m->isVisible());
+        });
+        EXPECT_FALSE(MdlSuperMenu::MenuTabla(&dueno, {0, 0}, columnas, filas));
+        EXPECT_EQ(MdlSuperMenu::abierto(), nullptr);
+    }
+    EXPECT_EQ(pulsados, 0);
+    EXPECT_EQ(atajos, 0);
+    EXPECT_EQ(vistas, 0);
+    EXPECT_TRUE(dueno.isVisible());
+
+    // Afterwards the window's keys, clicks and shortcuts are its own again; also when the
+    // owner is the control that has the focus.
+    conElMenu([&](FrmSuperMenu*) { tecla(Qt::Key_Escape); });
+    EXPECT_EQ(MdlSuperMenu::MenuTamanio(campo, {0, 0}), 0);
+    QTest::keyClicks(campo, QStringLiteral("ab"));
+    EXPECT_EQ(campo->text(), "ab");
+    // The offscreen platform activates every window it shows, the picker too (a desktop does
+    // not): the window is made active again for its shortcut.
+    QApplication::setActiveWindow(&dueno);
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QTest::keyClick(campo, Qt::Key_F2);
+    EXPECT_EQ(pulsados, 1);
+    EXPECT_EQ(atajos, 1);
+    EXPECT_GT(vistas, 0);
+
+    // An owner that goes away while its picker is open ends the wait.
+    auto* efimero = new QWidget;
+    efimero->resize(100, 100);
+    efimero->show();
+    conElMenu([efimero](FrmSuperMenu*) { delete efimero; });
+    EXPECT_EQ(MdlSuperMenu::MenuColor(efimero, {0, 0}), -1);
+    EXPECT_EQ(MdlSuperMenu::abierto(), nullptr);
 }
 
 TEST(FrmSuperMenu, MezclarColorRedondeaAlParYLaPaletaVaEnBgr) {

@@ -51,6 +51,7 @@ std::optional<QStringList> FileNames(const FileRequest& request) { return attend
 std::optional<QDate> PickDate(const QDate& initial) { return attendedBackend().pickDate(initial); }
 std::optional<QList<int>> Lookup(const LookupRequest& request) { return attendedBackend().lookup(request); }
 std::optional<QColor> PickColor(const QColor& initial) { return attendedBackend().pickColor(initial); }
+std::optional<QFont> PickFont(const QFont& initial) { return attendedBackend().pickFont(initial); }
 
 QString defaultTitle() { return QStringLiteral("Aviso al operador..."); }
 

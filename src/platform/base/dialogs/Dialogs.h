@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,12 @@ public:
         (void)initial;
         return std::nullopt;
     }
+    // The system font dialog (family, size and style); std::nullopt when cancelled (a backend
+    // without one cancels).
+    virtual std::optional<QFont> pickFont(const QFont& initial) {
+        (void)initial;
+        return std::nullopt;
+    }
 };
 
 // Installs a backend (nullptr restores the default, which shows nothing: it logs each box and
@@ -89,6 +96,7 @@ std::optional<QStringList> FileNames(const FileRequest& request);
 std::optional<QDate> PickDate(const QDate& initial);
 std::optional<QList<int>> Lookup(const LookupRequest& request);
 std::optional<QColor> PickColor(const QColor& initial);
+std::optional<QFont> PickFont(const QFont& initial);
 
 // The title the suite's boxes use when a caller gives none.
 QString defaultTitle();

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -91,6 +92,13 @@ public:
         const QColor c = QColorDialog::getColor(initial, activeParent());
         if (!c.isValid()) return std::nullopt;
         return c;
+    }
+
+    std::optional<QFont> pickFont(const QFont& initial) override {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, activeParent(), QStringLiteral("Fuente"));
+        if (!ok) return std::nullopt;
+        return f;
     }
 
     std::optional<QStringList> fileNames(const FileRequest& r) override {

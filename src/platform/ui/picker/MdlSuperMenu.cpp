@@ -18,24 +18,36 @@ QPointer<FrmSuperMenu>& actual() {
     return p;
 }
 
-// While the picker is open: the focused control's keys steer it, and the owner's own activity
-// dismisses it. Dismissing is the opener's hide, which leaves elegido() false.
+// While the picker is open it behaves as a menu of the owner's window: the keys typed there
+// steer it and reach neither the control, nor the window's own key handling, nor a shortcut;
+// a click anywhere else in that window, or a move, resize, hide or close of the owner, only
+// dismisses it (the click does not act). Dismissing is the opener's hide, which leaves
+// elegido() false. It watches the application's events, because the window's controls take
+// their clicks and the windows preview their keys before any filter on the owner would see
+// them; it is removed when the wait ends, so nothing of it outlives the picker.
 class Vigia : public QObject {
 public:
-    Vigia(FrmSuperMenu* menu, QWidget* owner, QWidget* foco) : menu_(menu), owner_(owner), foco_(foco) {
-        if (owner_) owner_->installEventFilter(this);
-        if (foco_ && foco_ != owner_) foco_->installEventFilter(this);
+    Vigia(FrmSuperMenu* menu, QWidget* owner, QWidget* foco)
+        : menu_(menu), owner_(owner), ventana_(owner ? owner->window() : nullptr), foco_(foco) {
+        qApp->installEventFilter(this);
     }
-    ~Vigia() override {
-        if (owner_) owner_->removeEventFilter(this);
-        if (foco_) foco_->removeEventFilter(this);
-    }
+    ~Vigia() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (!menu_ || !menu_->isVisible()) return false;
+        auto* w = qobject_cast<QWidget*>(objeto);
+        if (evento->type() == QEvent::Shortcut) return true;  // no command of any window acts
+        if (!w || w->window() == menu_.data()) return false;
+        const bool enElDuenio = ventana_ && w->window() == ventana_;
         switch (evento->type()) {
+            case QEvent::ShortcutOverride:
+                // Taken here, the key comes back as a key press instead of a shortcut.
+                if (!enElDuenio && w != foco_) return false;
+                evento->accept();
+                return true;
             case QEvent::KeyPress: {
+                if (!enElDuenio && w != foco_) return false;
                 switch (static_cast<QKeyEvent*>(evento)->key()) {
                     case Qt::Key_Down: menu_->SelectIndex(1); break;
                     case Qt::Key_Up: menu_->SelectIndex(-1); break;
@@ -46,24 +58,28 @@ protected:
                 }
                 return true;  // every other key is swallowed while the picker is open
             }
-            case QEvent::KeyRelease: return true;
+            case QEvent::KeyRelease: return enElDuenio || w == foco_;
             case QEvent::FocusOut:
-                if (objeto == foco_ && !haciaElMenu()) menu_->hide();
+                if (w == foco_ && !haciaElMenu()) menu_->hide();
                 return false;
             case QEvent::Close:
+                if (w != owner_ && w != ventana_) return false;
                 // Closing the owner closes the picker instead.
                 menu_->hide();
                 evento->ignore();
                 return true;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
+                if (!enElDuenio) return false;
+                menu_->hide();
+                return true;
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::Hide:
-                if (objeto == owner_) menu_->hide();
+                if (w == owner_ || w == ventana_) menu_->hide();
                 return false;
             case QEvent::WindowDeactivate:
-                if (objeto == owner_ && !haciaElMenu()) menu_->hide();
+                if (w == ventana_ && !haciaElMenu()) menu_->hide();
                 return false;
             default: return false;
         }
@@ -75,28 +91,33 @@ private:
 
     QPointer<FrmSuperMenu> menu_;
     QPointer<QWidget> owner_;
+    QPointer<QWidget> ventana_;
     QPointer<QWidget> foco_;
 };
 
 // Opens the picker of `tipo`, waits until it hides and gives it (deleted by the caller's
-// unique_ptr); nullptr when a picker is open already.
+// unique_ptr); nullptr when a picker is open already or the owner went away meanwhile.
 std::unique_ptr<FrmSuperMenu> abrirYEsperar(int tipo, QWidget* owner, const QPoint& debajo) {
     if (actual()) return nullptr;
-    auto menu = std::make_unique<FrmSuperMenu>(owner);
-    actual() = menu.get();
+    // Owned by the owner's window while it is open, so it stacks over it; an owner deleted
+    // during the wait takes the picker with it and ends the wait.
+    QPointer<FrmSuperMenu> menu = new FrmSuperMenu(owner);
+    actual() = menu.data();
     // The control the person types in: the owner window's own focus, also while another window
     // is the active one.
     QWidget* foco = owner ? owner->window()->focusWidget() : QApplication::focusWidget();
     const QPoint origen = owner ? owner->mapToGlobal(debajo) : debajo;
     {
-        Vigia vigia(menu.get(), owner, foco);
+        Vigia vigia(menu.data(), owner, foco);
         QEventLoop espera;
-        QObject::connect(menu.get(), &FrmSuperMenu::oculto, &espera, &QEventLoop::quit);
+        QObject::connect(menu.data(), &FrmSuperMenu::oculto, &espera, &QEventLoop::quit);
+        QObject::connect(menu.data(), &QObject::destroyed, &espera, &QEventLoop::quit);
         menu->ShowPopMenu(tipo, origen);
         if (menu->isVisible()) espera.exec();
     }
     actual() = nullptr;
-    return menu;
+    if (!menu) return nullptr;
+    return std::unique_ptr<FrmSuperMenu>(menu.data());
 }
 
 }  // namespace
