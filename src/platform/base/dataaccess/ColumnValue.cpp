@@ -153,6 +153,7 @@ QVariant variant(const RawValue& v, const ColumnInfo& column) {
 QString textSlow(const RawValue& v, const ColumnInfo& column) {
     switch (v.kind) {
     case RawValue::Kind::Null: return QString();
+    case RawValue::Kind::Integer: return QString::number(v.integer);  // what the value's variant gives
     case RawValue::Kind::Text: {
         if (!column.date) return QString::fromUtf8(v.data, v.size);
         QString when = dateText(v.data, v.size);
