@@ -1,7 +1,6 @@
 #include "docpages/GeneradorPagina.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
@@ -33,17 +32,9 @@ bool hayQueEscapar(const QString& texto) {
 }  // namespace
 
 QString TextoPagina(const QVariant& valor) {
-    if (valor.typeId() == QMetaType::Double) {
-        // The same text NullToText gives (shortest digits, the program's decimal separator,
-        // no grouping), without building a locale for every cell of a long page.
-        const double d = valor.toDouble();
-        if (qIsFinite(d)) {
-            static const QChar punto = QLocale().decimalPoint().at(0);
-            QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-            if (punto != QLatin1Char('.')) s.replace(QLatin1Char('.'), punto);
-            return s;
-        }
-    }
+    // An amount's text holds nothing to escape (NullToText writes it without the locale's
+    // slow path).
+    if (valor.typeId() == QMetaType::Double) return CommonTools::NullToText(valor);
     QString texto = CommonTools::NullToText(valor);
     return hayQueEscapar(texto) ? texto.toHtmlEscaped() : texto;
 }

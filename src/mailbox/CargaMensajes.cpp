@@ -1,5 +1,6 @@
 #include "mailbox/CargaMensajes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Booleanos.h"
@@ -44,7 +45,7 @@ QByteArray recortado(const Field& f) { return f.Utf8().toByteArray().trimmed(); 
 bool noLeido(const Field& f) {
     if (f.IsNull()) return false;
     const QByteArrayView v = f.Utf8();
-    return v == "0" || v.toByteArray().compare("false", Qt::CaseInsensitive) == 0;
+    return v == "0" || QByteArrayView("false").compare(v, Qt::CaseInsensitive) == 0;
 }
 
 bool marcado(const Field& f) {
@@ -88,7 +89,10 @@ long CargaMensajes::total() {
     const FiltroMensajes::Consulta q = filtro_.cuentaFilas();
     Recordset rs;
     db_.OpenRecordset(q.sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, q.valores);
-    return rs.Eof() ? 0 : static_cast<long>(rs.Fields(0).Number());
+    const long n = rs.Eof() ? 0 : static_cast<long>(rs.Fields(0).Number());
+    // The message rows to come (conversation rows add to them in the "Todos" mode).
+    if (!todos_) modelo_.reservar(static_cast<int>(std::min<long>(n, 1000000)));
+    return n;
 }
 
 void CargaMensajes::detener() {
@@ -98,7 +102,8 @@ void CargaMensajes::detener() {
 
 bool CargaMensajes::siguientePagina(int maximo) {
     if (!hayMas()) return true;
-    std::vector<FilaMensaje> filas;
+    std::vector<FilaMensaje>& filas = pagina_;
+    filas.clear();
     filas.reserve(static_cast<size_t>(maximo));
     const Campos c(rs_);
     // The answered check only has a copy to look at when one account is listed: with every
@@ -135,7 +140,7 @@ bool CargaMensajes::siguientePagina(int maximo) {
         f.de = recortado(c.de);
         f.deTexto = recortado(c.para);
         f.asunto = recortado(c.asunto);
-        f.fecha = bytes(c.fecha);
+        f.fecha = c.fecha.Text();
         f.ot = bytes(c.ot);
         f.estado = bytes(c.descEstado);
         // A message without a work order is never painted; one with an order takes the colour
@@ -179,6 +184,7 @@ bool CargaMensajes::siguientePagina(int maximo) {
                    t(f.ot)};
     }
     modelo_.agregar(std::move(filas));
+    filas.clear();
     if (!seguir) detener();
     return seguir;
 }
@@ -208,7 +214,7 @@ void CargaMensajes::conversacion(const QString& idConversacion, const QString& u
         const Contacto k = contacto(QString::fromUtf8(f.de));
         f.deTexto = (QStringLiteral("---^---") + k.nombre + QStringLiteral(" | ") + k.cuenta).toUtf8();
         f.asunto = recortado(c.asunto);
-        f.fecha = recortado(c.fecha);
+        f.fecha = c.fecha.Text().trimmed();
         f.ot = recortado(c.ot);
         f.estado = recortado(c.estadoMensaje);
         f.contestadoPor = recortado(c.contestado);

@@ -78,6 +78,7 @@ private:
     int contador_ = 0;  // message rows listed; a plain int, so a long list never overflows it
     bool primeraMarcada_ = false;
     Ultimo ultimo_;
+    std::vector<FilaMensaje> pagina_;  // the page being read, kept for the next (its room stays)
     QSet<QString> clavesConversacion_;  // keys listed as conversation rows, folded
     QHash<QString, Contacto> contactos_;
 };

@@ -172,6 +172,10 @@ void ModeloMensajes::agregar(std::vector<FilaMensaje>&& nuevas) {
     endInsertRows();
 }
 
+void ModeloMensajes::reservar(int filas) {
+    if (filas > 0) filas_.reserve(static_cast<size_t>(filas));
+}
+
 void ModeloMensajes::setPaginas(std::function<bool()> hayMas, std::function<void()> traerMas) {
     hayMas_ = std::move(hayMas);
     traerMas_ = std::move(traerMas);
@@ -197,12 +201,12 @@ QIcon ModeloMensajes::bandera(bool marcada) {
     return marcada ? roja : gris;
 }
 
-QString ModeloMensajes::fechaComoTexto(const QByteArray& iso) {
+QString ModeloMensajes::fechaComoTexto(const QString& iso) {
     // "yyyy-MM-dd HH:mm:ss" (or the date alone): rearranged, not parsed.
-    if (iso.size() < 10 || iso.at(4) != '-' || iso.at(7) != '-') return utf8(iso);
-    QString r = QString::fromLatin1(iso.mid(8, 2) + '/' + iso.mid(5, 2) + '/' + iso.left(4));
-    const QByteArray hora = iso.size() >= 19 ? iso.mid(11, 8) : QByteArray();
-    if (!hora.isEmpty() && hora != "00:00:00") r += QLatin1Char(' ') + QString::fromLatin1(hora);
+    if (iso.size() < 10 || iso.at(4) != QLatin1Char('-') || iso.at(7) != QLatin1Char('-')) return iso;
+    QString r = iso.mid(8, 2) + QLatin1Char('/') + iso.mid(5, 2) + QLatin1Char('/') + iso.left(4);
+    const QString hora = iso.size() >= 19 ? iso.mid(11, 8) : QString();
+    if (!hora.isEmpty() && hora != QLatin1String("00:00:00")) r += QLatin1Char(' ') + hora;
     return r;
 }
 

@@ -22,7 +22,7 @@ struct FilaMensaje {
     QByteArray de;       // sub-item 1 (without the conversation prefix)
     QByteArray deTexto;  // sub-item 2: the recipients, or the contact and account
     QByteArray asunto;
-    QByteArray fecha;  // as stored: "yyyy-MM-dd HH:mm:ss"
+    QString fecha;  // as the data layer reads it ("dd/MM/yyyy HH:mm:ss"), or as stored
     QByteArray ot;
     QByteArray estado;
     QByteArray contestadoPor;
@@ -72,6 +72,9 @@ public:
     // Row `fila` (from 0) bold in the Windows colour `bgr`, every sub-item but the number.
     void pintar(int fila, quint32 bgr);
     void agregar(std::vector<FilaMensaje>&& filas);
+    // Room for `filas` rows in all, when the load knows how many are coming: the rows are then
+    // never moved while the list grows.
+    void reservar(int filas);
     // Row `fila` (from 0) read: its sub-items lose their bold (a state colour keeps its own).
     void leida(int fila);
     // Finished from the list: every sub-item but the number turns white.
@@ -97,8 +100,8 @@ public:
     // The flags of the mark: image 4 (grey, not marked) and image 5 (red, marked).
     static QIcon bandera(bool marcada);
     // "yyyy-MM-dd HH:mm:ss" as the system's short date and time ("dd/MM/yyyy HH:mm:ss"; the
-    // date alone at midnight, as a date value reads as text).
-    static QString fechaComoTexto(const QByteArray& iso);
+    // date alone at midnight, as a date value reads as text); any other text as it is.
+    static QString fechaComoTexto(const QString& iso);
 
 private:
     std::vector<FilaMensaje> filas_;

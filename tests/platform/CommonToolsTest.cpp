@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
+
+#include <limits>
+#include <vector>
 
 #include "commontools/FixedWidth.h"
 #include "commontools/Interaction.h"
@@ -88,6 +92,14 @@ TEST(CommonTools, TextosNumericosEnCadaFormaEscrita) {
         {"1e5", 0, 0},
         {"$ 10", 0, 0},
         {"99999999999999999999", 0, 0},  // beyond the currency range
+        {"-0,00005", -0.0001, 0},
+        {"0,00004", 0, 0},
+        {"12345678901234,56785", 12345678901234.5679, 12345678901235},
+        {"123456789012345,5", 123456789012345.5, 123456789012346},
+        {"00000000000000000001,5", 1.5, 2},
+        {"1.5.", 15, 15},  // two points group digits
+        {"+-1", 0, 0},
+        {"1-", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -158,6 +170,36 @@ TEST(CommonTools, NullToTextEscribeLosValoresComoLosMuestraElPrograma) {
     EXPECT_EQ(NullToText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "02/01/2026 03:04:05");
     // Whatever it writes, the number conversions read back.
     EXPECT_DOUBLE_EQ(ToCurrency(NullToText(-98765.4321)), -98765.4321);
+}
+
+TEST(CommonTools, UnDoubleSeEscribeComoLoEscribeElIdiomaDelPrograma) {
+    // Amounts are written without the locale's own formatter where that gives the same text:
+    // it must be the same for amounts, halves of cents, tiny, huge, negative and odd values,
+    // under the program's locale and under one that groups digits or writes another sign.
+    std::vector<double> valores = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1234.5, -98765.4321, 1e-15, 9.999e14, 1e15,
+                                   -1e15, 123456789012345.6, 1e20, 8.0863067236109623e+24, 1e-16, 5e-324,
+                                   std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 1; i < 20000; ++i) {
+        valores.push_back(i * 1.5125 * (i % 7 + 1));
+        valores.push_back(-i * 0.01);
+        valores.push_back(i / 3.0);
+        valores.push_back(static_cast<double>(i) * i * i * 1.1e3);
+    }
+    const QLocale programa;
+    QLocale agrupa(QLocale::Spanish, QLocale::Argentina);
+    agrupa.setNumberOptions(QLocale::DefaultNumberOptions);
+    for (const QLocale& idioma : {programa, agrupa, QLocale::c(), QLocale(QLocale::German, QLocale::Switzerland)}) {
+        QLocale::setDefault(idioma);
+        int distintos = 0;
+        for (double d : valores) {
+            const QString esperado = QLocale().toString(d, 'f', QLocale::FloatingPointShortest);
+            if (NullToText(d) != esperado && ++distintos < 5)
+                ADD_FAILURE() << idioma.name().toStdString() << " " << d << ": " << NullToText(d).toStdString() << " / "
+                              << esperado.toStdString();
+        }
+    }
+    QLocale::setDefault(programa);
+    EXPECT_EQ(NullToText(1234.5), "1234,5");
 }
 
 TEST(CommonTools, ElPunteroOcupadoNoSeApila) {

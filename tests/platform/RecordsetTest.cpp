@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commontools/NumberText.h"
 #include "fixtures/TestDatabase.h"
 
 namespace {
@@ -217,6 +218,25 @@ TEST_F(RecordsetTest, CadaTipoDeclaradoSeLeeIgualPorSqliteQuePorQtSql) {
             EXPECT_EQ(a, b) << campo << " " << id;
         }
     }
+}
+
+TEST_F(RecordsetTest, LaFechaGuardadaSeEscribeComoElTextoDeSuValor) {
+    // A stored date's text is laid out from its digits: it must read as the text of the date
+    // value does, and a text that is no date stays as it is.
+    seed("CREATE TABLE T_FECHAS (ID INTEGER PRIMARY KEY, F DATETIME);\n"
+         "INSERT INTO T_FECHAS (F) VALUES ('2026-12-13 09:05:07'), ('2026-12-13 00:00:00'), ('2026-12-13'),"
+         " ('2026-12-13 10:20'), ('2026-12-13T10:20:30'), ('2026-12-13 10.20.30'), ('0999-01-02 03:04:05'),"
+         " ('2024-02-29 23:59:59'), ('2026-02-29 10:00:00'), ('2026-12-13 24:00:00'), ('2026-13-01'), ('0000-01-01'),"
+         " (' 2026-12-13'), ('2026-1-13'), ('mañana'), (''), ('2026-12-13 09:05:07.123'), (NULL)");
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT F FROM T_FECHAS ORDER BY ID"), rs);
+    int filas = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++filas) {
+        const Field& f = rs.Fields(0);
+        EXPECT_EQ(f.Text(), CommonTools::NullToText(f.Value())) << filas;
+        EXPECT_EQ(f.Utf8().toByteArray(), f.Text().toUtf8()) << filas;
+    }
+    EXPECT_EQ(filas, 18);
 }
 
 TEST_F(RecordsetTest, UnConjuntoAbiertoCuandoSeCierraLaConexionYaNoSeLee) {

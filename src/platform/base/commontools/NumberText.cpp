@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -67,6 +70,48 @@ std::optional<qint64> scaled(const NumberParts& parts, int decimals) {
     return parts.negative ? -value : value;
 }
 
+// A double as QLocale().toString(d, 'f', QLocale::FloatingPointShortest) writes it. Long lists
+// and pages write thousands of amounts, and the locale's formatter costs several times what
+// std::to_chars does for the same shortest digits; so where both give the same text (the
+// locale writes plain digits without grouping, and the value is one whose fixed form holds
+// just its shortest digits) the digits come from to_chars with the locale's decimal point and
+// minus sign. Anything else goes to the locale.
+QString shortestText(double d) {
+    const QLocale locale;
+    const double magnitude = std::fabs(d);
+    if (magnitude >= 1e-15 && magnitude < 1e15) {
+        struct Signs {
+            QLocale locale;
+            QChar point, minus;
+            bool plain = false;
+        };
+        static thread_local std::optional<Signs> signs;
+        if (!signs || !(signs->locale == locale)) {
+            Signs s{locale, {}, {}, false};
+            const QString point = locale.decimalPoint(), minus = locale.negativeSign();
+            s.plain = locale.zeroDigit() == QLatin1String("0") && point.size() == 1 && minus.size() == 1 &&
+                      (locale.numberOptions() & QLocale::OmitGroupSeparator);
+            if (s.plain) {
+                s.point = point.at(0);
+                s.minus = minus.at(0);
+            }
+            signs = s;
+        }
+        if (signs->plain) {
+            char digits[64];
+            const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
+            if (r.ec == std::errc()) {
+                QString text(r.ptr - digits, Qt::Uninitialized);
+                QChar* out = text.data();
+                for (const char* p = digits; p != r.ptr; ++p)
+                    *out++ = *p == '.' ? signs->point : *p == '-' ? signs->minus : QLatin1Char(*p);
+                return text;
+            }
+        }
+    }
+    return locale.toString(d, 'f', QLocale::FloatingPointShortest);
+}
+
 }  // namespace
 
 namespace CommonTools {
@@ -76,7 +121,7 @@ QString NullToText(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return shortestText(value.toDouble());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QDateTime: {
@@ -94,6 +139,46 @@ QString NullToText(const QVariant& value) {
 }
 
 double ToCurrency(const QString& text) {
+    // The common case read straight from the characters: an optional sign, digits and at most
+    // one separator, nothing else (amounts as the program writes them). Read as below, without
+    // the pieces of text the general reading makes.
+    {
+        const QChar* c = text.constData();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        bool negative = false;
+        if (n > 0 && (c[0] == QLatin1Char('-') || c[0] == QLatin1Char('+'))) {
+            negative = c[0] == QLatin1Char('-');
+            i = 1;
+        }
+        qint64 whole = 0;
+        int wholeDigits = 0, fractionDigits = 0, separators = 0;
+        qint64 fraction = 0;  // the first four decimals
+        bool roundUp = false, plain = true;
+        for (; i < n && plain; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u >= '0' && u <= '9') {
+                if (separators == 0) {
+                    whole = whole * 10 + (u - '0');
+                    plain = ++wholeDigits <= 14;
+                } else {
+                    if (fractionDigits < 4) fraction = fraction * 10 + (u - '0');
+                    else if (fractionDigits == 4) roundUp = u >= '5';
+                    ++fractionDigits;
+                }
+            } else if (u == '.' || u == ',') {
+                plain = ++separators == 1;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && wholeDigits + fractionDigits > 0) {
+            for (int k = std::min(fractionDigits, 4); k < 4; ++k) fraction *= 10;
+            qint64 value = whole * 10000 + fraction + (roundUp ? 1 : 0);
+            if (negative) value = -value;
+            return static_cast<double>(value) / 10000.0;
+        }
+    }
     const auto parts = parseNumber(text);
     if (!parts) return 0;
     const auto value = scaled(*parts, 4);

@@ -84,6 +84,43 @@ QDateTime parseDate(const Char* s, qsizetype size) {
     return QDateTime(date, time);
 }
 
+// A stored date's text as NullToText gives it for the date value ("dd/MM/yyyy", and
+// " HH:mm:ss" unless it is midnight), laid out from the stored digits: a list of thousands of
+// dates otherwise builds and formats a date-time per cell. Empty when the text is no date
+// (NullToText then gives the text itself).
+QString dateText(const char* s, qsizetype size) {
+    auto digits = [s](int from, int count, int& out) {
+        out = 0;
+        for (int i = from; i < from + count; ++i) {
+            const unsigned c = code(s[i]);
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + static_cast<int>(c - '0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    if (size < 10 || !digits(0, 4, y) || code(s[4]) != '-' || !digits(5, 2, mo) || code(s[7]) != '-' || !digits(8, 2, d)) return {};
+    if (size >= 19 && !(digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se))) return {};
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, se)) return {};
+    char16_t out[19];
+    auto put = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10) out[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(0, d, 2);
+    out[2] = u'/';
+    put(3, mo, 2);
+    out[5] = u'/';
+    put(6, y, 4);
+    if (h == 0 && mi == 0 && se == 0) return QString(reinterpret_cast<const QChar*>(out), 10);
+    out[10] = u' ';
+    put(11, h, 2);
+    out[13] = u':';
+    put(14, mi, 2);
+    out[16] = u':';
+    put(17, se, 2);
+    return QString(reinterpret_cast<const QChar*>(out), 19);
+}
+
 QVariant textVariant(const QString& s, const ColumnInfo& column) {
     if (column.date) {
         const QDateTime when = parseDate(s.constData(), s.size());
@@ -116,9 +153,12 @@ QVariant variant(const RawValue& v, const ColumnInfo& column) {
 QString textSlow(const RawValue& v, const ColumnInfo& column) {
     switch (v.kind) {
     case RawValue::Kind::Null: return QString();
-    case RawValue::Kind::Text:
+    case RawValue::Kind::Integer: return QString::number(v.integer);  // what the value's variant gives
+    case RawValue::Kind::Text: {
         if (!column.date) return QString::fromUtf8(v.data, v.size);
-        break;
+        QString when = dateText(v.data, v.size);
+        return when.isNull() ? QString::fromUtf8(v.data, v.size) : when;
+    }
     case RawValue::Kind::Variant:
         if (!column.date && v.variant->typeId() == QMetaType::QString) return v.variant->toString();
         break;
