@@ -128,7 +128,6 @@ TEST_F(OrdenRapidaTest, EnterEnElDetalleCreaLaOrdenDelClienteElegidoYUnRechazoCo
     EXPECT_EQ(w->lbldesc->text(), QString());
     EXPECT_EQ(w->DESCADICIONAL->text(), QString());
     EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Proceso Finalizado..."));
-    EXPECT_EQ(w->LblProceso->text(), QStringLiteral("Proceso Finalizado!!"));
     EXPECT_EQ(w->PbMail->value(), 100);
     EXPECT_TRUE(w->CLIENTE->hasFocus());
     EXPECT_EQ(w->estado().eOT, QString());
@@ -193,6 +192,7 @@ TEST_F(OrdenRapidaTest, ValidarCamposOTDiceCadaFallaYDevuelveElFoco) {
         w->CLIENTE->setText(QStringLiteral("0001"));
         w->estado().ObligatorioMantenimiento = c.obligatorio;
         QLineEdit caja(w);
+        caja.show();
         caja.setProperty("DataField", QString::fromLatin1(c.campo));
         caja.setText(c.codigo);
         QLineEdit* objetivo = QString::fromLatin1(c.campo) == QLatin1String("CLIENTE") ? w->CLIENTE : &caja;

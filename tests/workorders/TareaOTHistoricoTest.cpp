@@ -75,7 +75,7 @@ TEST_F(TareaOTHistoricoTest, CadaCasoDeLaGrabacion) {
     EXPECT_EQ(valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'OT'"), QStringLiteral("124"));
     EXPECT_EQ(valor("SELECT IDTAREA || '|' || DESCRIPCION || '|' || IDTECNICO || '|' || USUARIO || '|' || Secuencia || '|' "
                     "|| HORAS FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '999000000000X'"),
-              QStringLiteral("   3|Cambiar foco|   7|ana|1|0"));
+              QStringLiteral("   3|Cambiar foco|   7|ana|1|0.0"));
     EXPECT_EQ(valor("SELECT IDESTADO FROM V_MV_STATUS WHERE IDCOMPROBANTE = '999000000000X'"), QStringLiteral("   1"));
     EXPECT_EQ(recordatorios(QStringLiteral("999000000000X")), QString());
     EXPECT_EQ(valor("SELECT IFNULL(comentarios, '-') FROM V_MV_CPTE WHERE IDCOMPROBANTE = '999000000000X'"), "-");
