@@ -175,6 +175,17 @@ TEST_F(TareaOTHistoricoTest, SinTecnicoOSinConsumidorFinalNoSeEscribeNada) {
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown()[0].title, QStringLiteral("Aviso al Usuario"));
     EXPECT_EQ(log(), QString());
+
+    // An insert that leaves no row is tried once more, then the operator is told.
+    answers.reset();
+    GrabaDfg(QStringLiteral("CuentaConsunmidorFinal"), QStringLiteral("0002"));
+    seed(QStringLiteral("CREATE TRIGGER sin_fila BEFORE INSERT ON V_MV_CPTE BEGIN "
+                        "INSERT INTO LogOrden (que) VALUES ('intento'); SELECT RAISE(IGNORE); END;"));
+    answers.answer(Dialogs::OK);
+    TareaOTHistorico::Nuevo(*w, false);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].text.startsWith(QStringLiteral("No se pudo crear la Orden de Trabajo provisoria")));
+    EXPECT_EQ(log(), QStringLiteral("intento,intento"));
 }
 
 }  // namespace
