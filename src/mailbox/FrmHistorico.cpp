@@ -47,6 +47,7 @@
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
+#include "mailbox/OrdenRapida.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "mailbox/TableroTareas.h"
@@ -144,6 +145,7 @@ FrmHistorico::FrmHistorico() {
     setWindowTitle(kCaption);
     construir();
     TableroTareas::conectar(*this);
+    OrdenRapida::conectar(*this);
     estacion_.setOcupado([this] { return ocupado_; });
     Form_Load();
     setWindowState(windowState() | Qt::WindowMaximized);

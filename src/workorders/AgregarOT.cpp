@@ -1,0 +1,106 @@
+#include "workorders/AgregarOT.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "commontools/FixedWidth.h"
+#include "commontools/Interaction.h"
+#include "core/Fechas.h"
+#include "errors/StepRunner.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/OrdenRapida.h"
+#include "mailbox/TableroTareas.h"
+#include "richtext/RichTextBox.h"
+#include "workorders/FrmTimerTareas.h"
+
+void AgregarOT(FrmHistorico& w) {
+    // The run yields to the event loop once: a second Enter meanwhile must not start another.
+    static bool enCurso = false;
+    if (enCurso) return;
+    enCurso = true;
+    struct Fin {
+        ~Fin() { enCurso = false; }
+    } fin;
+
+    FrmHistoricoEstado& h = w.estado();
+    const auto progreso = [&](int n) { w.PbMail->setValue(n); };
+    const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    });
+    // What the row holds when Enter was pressed: the customer box and the detail box may change
+    // while the window yields.
+    const QString cliente = w.CLIENTE->text().trimmed();
+    const QString detalle = OrdenRapida::texto(w, QStringLiteral("DescAdicional"));
+    bool grabada = false;
+
+    const StepsOutcome salida = pasos.run({
+        [&] {
+            w.LblStatus->setText(QStringLiteral("Generando... Espere Por Favor"));
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            h.eOT.clear();
+            w.PbMail->setRange(0, 100);
+            progreso(10);
+        },
+        [&] {
+            FrmTimerTareas::instancia();
+            progreso(40);
+        },
+        [&] { FrmTimerTareas::instancia()->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo)); },
+        [&] {
+            FrmTimerTareas::instancia()->Nuevo(false, QString(), nullptr, QString(), QString());
+            progreso(50);
+        },
+        [&] {
+            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            t->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo));
+            // The customer picked in the row is the order's account; the save checks it as it
+            // checks a typed one.
+            t->setTexto(FrmTimerTareas::Cuenta, cliente);
+        },
+        [&] { w.LblStatus->setText(QStringLiteral("Esperando Datos de Orden de Trabajo...")); },
+        [&] { FrmTimerTareas::instancia()->rtxtFields->setText(detalle); },
+        [&] {
+            FrmTimerTareas::instancia()->estado().EsAlta = true;
+            FrmTimerTareas::instancia()->GrabaOT();
+            FrmTimerTareasEstado::instance().YaPaso = false;
+        },
+        [&] {
+            progreso(70);
+            w.LblStatus->setText(QStringLiteral("Procesando OT ") + h.eOT + QStringLiteral("..."));
+            grabada = !h.eOT.isEmpty();
+            if (!grabada) {
+                progreso(100);
+                w.LblStatus->setText(QStringLiteral("Proceso Cancelado..."));
+            }
+        },
+        [&] {
+            h.eOT.clear();
+            h.zCuenta.clear();
+            w.LblStatus->setText(QStringLiteral("Proceso Finalizado..."));
+            w.PbMail->setValue(w.PbMail->maximum());
+        },
+        [&] {
+            // A refused order keeps what the user typed, to be corrected and entered again.
+            if (!grabada) return;
+            w.CLIENTE->clear();
+            w.lbldesc->clear();
+            OrdenRapida::setTexto(w, QStringLiteral("DESCADICIONAL"), QString());
+        },
+        [&] {
+            w.LblProceso->setText(QStringLiteral("Proceso Finalizado!!"));
+            w.LblProceso->repaint();
+        },
+        [&] {
+            const QDateTime ahora = FechaServidor();
+            if (const auto& cargar = TableroTareas::instance().CargaTareas)
+                cargar(w, h.TecnicoActivo, ahora.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
+                       ahora.toString(QStringLiteral("dd/MM/yyyy")));
+        },
+        [&] { w.CLIENTE->setFocus(); },
+    });
+    (void)salida;
+}

@@ -1,0 +1,333 @@
+#include "workorders/TareaOTHistorico.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "commontools/FixedWidth.h"
+#include "commontools/Interaction.h"
+#include "commontools/NumberText.h"
+#include "core/Configuracion.h"
+#include "core/Fechas.h"
+#include "core/Programa.h"
+#include "core/Scripts.h"
+#include "core/Sesion.h"
+#include "core/SqlBuilders.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dataaccess/Transaction.h"
+#include "dialogs/Dialogs.h"
+#include "errors/StepRunner.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/OrdenRapida.h"
+#include "numbering/ConsultaComprobante.h"
+#include "numbering/ObtenerNroComprobante.h"
+#include "richtext/RichTextBox.h"
+#include "tasks/GrabarEstado.h"
+#include "tasks/OtFinalizaTareas.h"
+#include "tasks/ProximaSecuencia.h"
+#include "tasks/RecalcularImportesOT.h"
+#include "workorders/AgendarEvento.h"
+#include "workorders/FrmTimerTareas.h"
+#include "workstation/Clock.h"
+
+namespace {
+
+// Inserts of the placeholder row before the preparation gives up.
+constexpr int kIntentosProvisoria = 2;
+
+QString texto(FrmHistorico& w, const char* campo) { return OrdenRapida::texto(w, QString::fromLatin1(campo)); }
+void poner(FrmHistorico& w, const char* campo, const QString& t) { OrdenRapida::setTexto(w, QString::fromLatin1(campo), t); }
+void validar(FrmHistorico& w, const char* campo) {
+    OrdenRapida::ValidarCamposOT(w, OrdenRapida::campo(w, QString::fromLatin1(campo)));
+}
+
+QString conCeros(const QString& t, int digitos) {
+    bool ok = false;
+    const qlonglong n = t.trimmed().toLongLong(&ok);
+    if (!ok || n < 0) return t.trimmed();
+    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
+}
+
+QString razonSocial(const QString& cuenta) {
+    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("VT_CLIENTES"), cuenta,
+                                                                  QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")));
+}
+
+bool existeProvisoria(DataAccess& cn) {
+    Recordset rs;
+    cn.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
+                     rs, 0, 1, {kOrdenProvisoria});
+    return !rs.Eof();
+}
+
+// The numbering statements come as one batch text: its failure raised like a bound statement's.
+void ejecutarLote(DataAccess& cn, const QString& lote) {
+    DbErrors& errores = cn.Connection().Errors();
+    errores.Clear();
+    if (cn.Execute(lote)) return;
+    DbError error = errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), lote} : errores.Item(0);
+    errores.Clear();
+    throw DbFailure(error);
+}
+
+// The caption of the task window's account, when the window is loaded: reading it must not
+// load a window nobody shows.
+QString leyendaCuenta() {
+    return FrmTimerTareas::cargada() ? FrmTimerTareas::instancia()->LblCuenta->text() : QString();
+}
+
+bool esFinal(DataAccess& cn, const QString& estado) {
+    Recordset rs;
+    cn.OpenRecordset(QStringLiteral("SELECT Tipo FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), rs, 0, 1, {estado});
+    if (rs.Eof()) return false;
+    const QString tipo = CommonTools::NullToText(rs.value(QStringLiteral("Tipo"))).trimmed();
+    cn.CloseRecordset(rs);
+    return tipo.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ||
+           tipo.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+namespace TareaOTHistorico {
+
+void Nuevo(FrmHistorico& w, bool GenerarOTReal, const QString& IdComprobante, SentenciaSql* Script) {
+    DataAccess& cn = ConexionPrincipal();
+    const QDateTime ahora = Clock::now();
+    poner(w, "fecha", ahora.toString(QStringLiteral("dd/MM/yyyy")));
+    poner(w, "Hora", ahora.toString(QStringLiteral("HH:mm:ss")));
+    const QString tecnico = w.estado().TecnicoActivo;
+    if (tecnico.isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("Seleccione un tecnico"), Dialogs::OKOnly);
+        return;
+    }
+    DatosEncabezadoOT d;
+    d.idTecnico = tecnico;
+    d.ahora = ahora;
+    if (GenerarOTReal) {
+        d.idComprobante = IdComprobante;
+        d.cuenta = texto(w, "CLIENTE");
+        d.nombre = razonSocial(d.cuenta);
+        d.fechaServidor = FechaServidor().date();
+        if (Script) *Script = EncabezadoOT(d);
+        return;
+    }
+
+    QString motivo;
+    for (int intento = 0;; ++intento) {
+        if (existeProvisoria(cn)) {
+            poner(w, "SUCURSAL", kOrdenProvisoria.left(4));
+            poner(w, "NUMERO", kOrdenProvisoria.mid(4, 8));
+            poner(w, "LETRA", kOrdenProvisoria.mid(12));
+            poner(w, "IDCOMPLEMENTO", QStringLiteral("0"));
+            validar(w, "LETRA");
+            const QString tarea = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
+            poner(w, "IDTAREA", tarea);
+            if (!tarea.isEmpty()) validar(w, "IDTAREA");
+            poner(w, "FECHA", FormatoFecha(FechaServidor()));
+            if (tarea.isEmpty())
+                if (QLineEdit* caja = OrdenRapida::campo(w, QStringLiteral("IDTAREA"))) caja->setFocus();
+            return;
+        }
+        if (intento == kIntentosProvisoria) break;
+        const QString cuenta = Cfg(QStringLiteral("CuentaConsunmidorFinal"));
+        if (cuenta.trimmed().isEmpty()) {
+            Dialogs::MsgBox(QStringLiteral("Debe informar la Cuenta de Consumidor Final en la Configuración del Sistema "
+                                           "Solapa Ventas!!!\r\nRevise la configuración y vuelva a intentarlo"),
+                            Dialogs::Information | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
+            return;
+        }
+        d.idComprobante = kOrdenProvisoria;
+        d.cuenta = cuenta;
+        d.nombre = razonSocial(cuenta);
+        d.provisoria = true;
+        const SentenciaSql s = EncabezadoOT(d);
+        // Another workstation may insert the row between the look and the insert: its duplicate
+        // key means the row is there, which the next look finds.
+        try {
+            cn.Run(s.sql, s.valores);
+        } catch (const DbFailure& f) {
+            cn.Connection().Errors().Clear();
+            motivo = f.error().Description;
+        }
+    }
+    Dialogs::MsgBox(QStringLiteral("No se pudo crear la Orden de Trabajo provisoria ") + kOrdenProvisoria +
+                        (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),
+                    Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
+}
+
+bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
+    OrdenRapida& o = OrdenRapida::instance();
+    DataAccess& cn = ConexionPrincipal();
+    const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
+        return CommonTools::ReportError(e, botones, rutina);
+    });
+
+    const QString idVentana = conCeros(texto(w, "SUCURSAL"), 4) + conCeros(texto(w, "NUMERO"), 8) +
+                              texto(w, "LETRA").trimmed();
+    const bool enProvisoria = idVentana == kOrdenProvisoria;
+    const QString complemento = texto(w, "IDCOMPLEMENTO").trimmed();
+    const QString cliente = texto(w, "CLIENTE").trimmed();
+    const QString tarea = CommonTools::PadCode(texto(w, "IDTAREA"));
+    const QString codigoEstado = CommonTools::PadCode(texto(w, "CodigoEstado"));
+
+    // Until the transaction commits, the save counts as failed: whatever stops it before (an
+    // answer that leaves, a number or header not had) has written nothing.
+    bool resultado = true;
+    o.HuboError = false;
+    bool numerar = false;
+    QString sucursal, numero, letra;
+    bool nueva = false;
+    QString orden = idVentana;
+    SentenciaSql cabecera;
+    QString numeracion;
+    float secuencia = 0;
+    bool confirmada = false;
+    bool finalizada = false;
+
+    const StepsOutcome salida = pasos.run({
+        [&] {
+            // A task for the placeholder's own customer stays on it; any other customer's task
+            // opens an order of its own.
+            Recordset rs;
+            cn.OpenRecordset(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), rs, 0, 1,
+                             {kOrdenProvisoria});
+            const QString cuentaProvisoria = rs.Eof() ? QString() : CommonTools::NullToText(rs.value(QStringLiteral("CUENTA")));
+            rs.Close();
+            numerar = enProvisoria && cuentaProvisoria.trimmed().compare(cliente, Qt::CaseInsensitive) != 0;
+            if (!numerar) return;
+            bool manual = false;
+            Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(), false);
+        },
+        [&] {
+            if (!numerar) return;
+            nueva = !(sucursal + numero + letra).isEmpty();
+            if (!nueva) {
+                // The line would hang on an order nobody can reach.
+                Dialogs::MsgBox(QStringLiteral("No se pudo obtener el número de la Orden de Trabajo. La tarea no fue "
+                                               "grabada."),
+                                Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Atención"));
+                o.HuboError = true;
+                return;
+            }
+            orden = sucursal + numero + letra;
+            Nuevo(w, true, orden, &cabecera);
+            // Without its header (no technician: already told) the line must not be written.
+            if (cabecera.vacia()) o.HuboError = true;
+        },
+        [&] {
+            if (!nueva || o.HuboError) return;
+            ConsultaComprobante(QStringLiteral("OT"), QStringLiteral("PRODUCCIÓN"), sucursal,
+                                QString::number(static_cast<qint64>(CommonTools::ToCurrency(numero)) + 1), letra, true,
+                                numeracion, false);
+        },
+        [&] {
+            if (o.HuboError) return;
+            QString lote;
+            try {
+                Transaction transaccion(cn);
+                if (nueva) {
+                    lote += cabecera.sql + QStringLiteral("\r");
+                    cn.Run(cabecera.sql, cabecera.valores);
+                }
+                if (nueva && !numeracion.trimmed().isEmpty()) {
+                    lote += numeracion + QStringLiteral("\r");
+                    ejecutarLote(cn, numeracion);
+                }
+                secuencia = ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
+                AgregarCampoValor(QStringLiteral("TC"), QStringLiteral("OT"), QStringLiteral("'"), true);
+                AgregarCampoValor(QStringLiteral("IDCOMPROBANTE"), QString(orden), QStringLiteral("'"), false);
+                AgregarCampoValor(QStringLiteral("IDCOMPLEMENTO"), complemento, QStringLiteral("'"), false);
+                AgregarCampoValor(QStringLiteral("IDTAREA"), tarea, QStringLiteral("'"), false);
+                AgregarCampoValor(QStringLiteral("DESCRIPCION"), texto(w, "DESCADICIONAL"), QStringLiteral("'"), false);
+                AgregarCampoValor(QStringLiteral("HORAS"), QStringLiteral("0"), QStringLiteral("@"), false);
+                AgregarCampoValor(QStringLiteral("DESCRIPCIONADICIONAL"), QString(), QStringLiteral("'"), false);
+                AgregarCampoValor(QStringLiteral("IDTECNICO"), QString(w.estado().TecnicoActivo), QStringLiteral("'"), false);
+                AgregarCampoValor(QStringLiteral("IDTECNICO2"), QString(), QStringLiteral("'"), false);
+                AgregarCampoFecha(QStringLiteral("FechaEstInicio"), Clock::now().date().startOfDay(), false);
+                AgregarCampoValor(QStringLiteral("USUARIO"), QString(Sesion::instance().UsuarioLogeado), QStringLiteral("'"),
+                                  false);
+                AgregarCampoValor(QStringLiteral("Secuencia"), QString::number(static_cast<double>(secuencia)).trimmed(),
+                                  QStringLiteral("@"), false);
+                QStringList sentencias;
+                QString donde;
+                ArmarSqlGrabacion(CamposGrabacion(), sentencias, QStringLiteral("V_MV_CPTETAREAS"), false, donde);
+                const QString linea = sentencias.isEmpty() ? QString() : sentencias.first();
+                lote += linea + QStringLiteral("\r");
+                cn.Run(linea);
+                transaccion.commit();
+            } catch (const DbFailure& f) {
+                cn.Connection().Errors().Clear();
+                o.HuboError = true;
+                const QString mensaje = ComponerMensajeErrores(f.error());
+                QString proceso = NombreEjecutable();
+                GrabarErrorAux(lote, proceso, f.nativeError(), mensaje);
+                Dialogs::MsgBox(mensaje, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
+                return;
+            }
+            confirmada = true;
+            resultado = false;
+        },
+        [&] {
+            if (!confirmada) return;
+            // A new order's status row follows the message pane: with the pane hidden it gets none.
+            const QString estado = nueva && w.Frame3->isHidden() ? QString() : codigoEstado;
+            double nromov = 0;
+            QString observaciones, fechahora;
+            GrabarEstado(nromov, orden, tarea, estado, cliente, observaciones, QStringLiteral("OT"), secuencia, fechahora);
+        },
+        [&] {
+            if (!confirmada || !esFinal(cn, codigoEstado)) return;
+            finalizada = true;
+            if (!nueva && enProvisoria) return;
+            QString motivo, fechaFin;
+            if (!OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, texto(w, "IDTAREA"), QString(),
+                                  fechaFin, 0))
+                Dialogs::MsgBox(motivo + QStringLiteral("\r\nImposible finalizar!!!"), Dialogs::Critical | Dialogs::OKOnly,
+                                QStringLiteral("Atención"));
+        },
+        [&] {
+            if (!Limpiar) return;
+            if (o.HuboError) {
+                // The transaction's failure was shown and its error list emptied: a box is due
+                // only for an error still there.
+                DbErrors& errores = cn.Connection().Errors();
+                if (!errores.empty()) {
+                    const QString descripcion = errores.Item(0).Description;
+                    errores.Clear();
+                    Dialogs::MsgBox(descripcion, Dialogs::OKOnly);
+                }
+                return;
+            }
+            poner(w, "IDTAREA", QString());
+            poner(w, "tiempoestimado", QString());
+            if (FrmTimerTareas::cargada()) {
+                FrmTimerTareas::instancia()->rtxtFields->setText(QString());
+                FrmTimerTareas::instancia()->rtxtFields->setTextRTF(QString());
+            }
+            if (enProvisoria && !nueva) Nuevo(w, false);
+        },
+        [&] {
+            // Amounts and reminder belong to a real order whose line was committed.
+            if (!confirmada || (!nueva && enProvisoria)) return;
+            RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12));
+        },
+        [&] {
+            if (!confirmada || (!nueva && enProvisoria) || finalizada) return;
+            if (Cfg(QStringLiteral("OTAgendar")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) return;
+            QString hora = texto(w, "Hora").trimmed();
+            if (hora.isEmpty()) hora = QStringLiteral("10:00:00");
+            // The reminder is for the task's day at its hour; a day the field does not give is
+            // the server's.
+            QDate dia = TextoAFecha(texto(w, "fecha").trimmed()).date();
+            if (!dia.isValid()) dia = FechaServidor().date();
+            QString construido;
+            AgendarEvento(QString(), leyendaCuenta(), dia.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + hora,
+                          QStringLiteral("OT"), orden, QString(), cliente, false, construido);
+        },
+    });
+    (void)salida;
+    return resultado;
+}
+
+}  // namespace TareaOTHistorico
