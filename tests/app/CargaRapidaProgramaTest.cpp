@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,7 +108,7 @@ TEST_F(CargaRapidaProgramaTest, DesdeElTableroLaTareaSeCompletaConLasListasYPasa
 
     bool volvio = false;
     QStringList clientes, tareas, estados, horas;
-    QString reloj, enBandeja, restaurada;
+    QString reloj, enBandeja, restaurada, orden;
     QTimer espera;
     espera.setInterval(0);
     QObject::connect(&espera, &QTimer::timeout, [&] {
@@ -137,11 +138,20 @@ TEST_F(CargaRapidaProgramaTest, DesdeElTableroLaTareaSeCompletaConLasListasYPasa
             clic(t->LstCli[4], QStringLiteral("Zapata SA"));
             clic(t->LstCli[1], QStringLiteral("Cableado"));
             clic(t->MSFlexGrid1, QStringLiteral("   5 - En curso"));
+            orden = t->texto(FrmTimerTareas::SUCURSAL) + "|" + t->texto(FrmTimerTareas::NUMERO) + "|" +
+                    t->texto(FrmTimerTareas::LETRA) + "|" + t->texto(FrmTimerTareas::IDCOMPLEMENTO);
             t->Toolbar1->findChild<QAction*>(QStringLiteral("Guardar"))->trigger();
+            // A rejected save leaves the window open: closed here, a failure cannot hang the run.
+            if (FrmTimerTareas::cargada()) FrmTimerTareas::descargar();
         });
     });
     espera.start();
     QTreeWidgetItem* tarea = w->LstOT->topLevelItem(0);
+    // The row is selected by the first click; the view's double-click signal stands for the
+    // second (the offscreen platform does not turn test clicks into a double click).
+    QTest::mouseClick(w->LstOT->viewport(), Qt::LeftButton, {},
+                      QPoint(w->LstOT->header()->sectionViewportPosition(TableroTareas::ColTarea) + 10,
+                             w->LstOT->visualItemRect(tarea).center().y()));
     Q_EMIT w->LstOT->itemDoubleClicked(tarea, TableroTareas::ColTarea);
     volvio = true;
 
@@ -152,6 +162,7 @@ TEST_F(CargaRapidaProgramaTest, DesdeElTableroLaTareaSeCompletaConLasListasYPasa
     EXPECT_EQ(horas, QStringList({"0", "10", "20", "30", "40", "50"}));
     EXPECT_EQ(estados, QStringList({"   5 - En curso", "   1 - Pendiente"}));
     EXPECT_EQ(enBandeja, QStringLiteral("1|0|1"));
+    EXPECT_EQ(orden, QStringLiteral("0002|00000045|B|"));  // the board leaves the complement empty
     EXPECT_EQ(restaurada, QStringLiteral("1|0|0"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(FrmTimerTareas::cargada());
