@@ -49,10 +49,12 @@ void ActualizaTarea(const QString& IdComprobante, const ValoresTarea& v) {
 
     QString detalle = v.detalleRtf;
     DecodificaAcentosRtf(detalle);
+    // The task code is stored fitted as its status rows store it: a code picked or typed as "6"
+    // must still find the line's state.
     QString linea = QStringLiteral("UPDATE V_MV_CPTETAREAS SET DESCRIPCIONADICIONAL=") + cn.SqlValue(detalle) +
                     QStringLiteral(",IDTECNICO=") + cn.SqlValue(CommonTools::PadCode(v.idtecnico)) +
                     QStringLiteral(",IDTECNICO2=") + cn.SqlValue(CommonTools::PadCode(v.idtecnico2)) +
-                    QStringLiteral(", IDTAREA=") + cn.SqlValue(v.idtarea) + QStringLiteral(",HORAS=") +
+                    QStringLiteral(", IDTAREA=") + cn.SqlValue(CommonTools::PadCode(v.idtarea)) + QStringLiteral(",HORAS=") +
                     cn.SqlValue(ConvierteTiempo(v.tiempoEstimado, false)) + QStringLiteral(", DESCRIPCION=") +
                     cn.SqlValue(v.descripcion) + QLatin1Char(',');
     if (esFinal) linea += QStringLiteral(" FECHAREALFIN=") + cn.SqlValue(FechaServidor()) + QLatin1Char(',');

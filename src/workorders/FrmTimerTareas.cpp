@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -298,10 +300,9 @@ void FrmTimerTareas::construir() {
     WbTimer->setObjectName(QStringLiteral("WbTimer"));
     WbTimer->setOpenLinks(false);
     WbTimer->setOpenExternalLinks(false);
-    raiz->addWidget(rtxtFields, 1);
-    raiz->addWidget(WbTimer, 1);
+    construirCargaRapida(raiz);
     rtxtFields->hide();
-    resize(720, 620);
+    resize(900, 760);
 
     connect(TxtFields, &TextBoxArray::gotFocus, this, &FrmTimerTareas::TxtFields_GotFocus);
     connect(TxtFields, &TextBoxArray::keyDown, this, &FrmTimerTareas::TxtFields_KeyDown);
@@ -315,6 +316,8 @@ void FrmTimerTareas::Form_Load() {
     Timer1.start();
     CargaTecnicos();
     Inicializa();
+    CargaRapida();
+    CargaEstados();
 }
 
 void FrmTimerTareas::CargaTecnicos() {
@@ -356,7 +359,17 @@ void FrmTimerTareas::Inicializa() {
     pasarPorAlto([&] { TxtFields->box(Fecha)->setFocus(); });
 }
 
-void FrmTimerTareas::mostrarModal() { exec(); }
+void FrmTimerTareas::mostrarModal() {
+    QPointer<FrmTimerTareas> yo(this);
+    exec();
+    // Minimised to the tray, the dialog's own loop has ended with the window still loaded: the
+    // caller goes on waiting until it is unloaded (restored, it is modal again).
+    if (yo && minimizada_ && cargada() && instancia() == this) {
+        QEventLoop espera;
+        connect(this, &QObject::destroyed, &espera, &QEventLoop::quit);
+        espera.exec();
+    }
+}
 
 QWidget* FrmTimerTareas::campo(const QString& dataField) const {
     const int i = FieldHelper::FieldIndex(dataField, *TxtFields);

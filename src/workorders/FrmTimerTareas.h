@@ -11,10 +11,13 @@
 #include "workorders/FrmTimerTareasEstado.h"
 
 class QAction;
+class QBoxLayout;
+class QKeyEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QRadioButton;
 class QTextBrowser;
 class RichTextBox;
@@ -85,6 +88,22 @@ public:
     void MnuSalir_Click();
     void TBar_ButtonClick(const QString& clave);
 
+    // The quick-load lists: clients (4), tasks (1), hours (2), minutes (3) and the states
+    // (MsgCli); a click on the client or task list fills that field only.
+    void CargaRapida();
+    // The status frame's list: a click or Enter puts the state into CodigoEstado.
+    void CargaEstados();
+    // The next service dates from the weekly hours, on a form with the maintenance fields.
+    void CalculaProximoMantenimiento();
+    // Sets the state "10", "1" or "2" (Opcion 0, 1, 2; any other keeps the field) and saves
+    // once every field passes the checks Guardar makes.
+    void CambiaEstadoYGraba(int Opcion);
+    QFrame* FrmCargaRapida = nullptr;
+    QFrame* Frame7 = nullptr;
+    QListWidget* LstCli[5] = {};  // 1 to 4; there is no list 0
+    QListWidget* MsgCli = nullptr;
+    QListWidget* MSFlexGrid1 = nullptr;
+
     // The controls, by their given names.
     TextBoxArray* TxtFields;
     QLineEdit* TxtDescTarea;
@@ -130,6 +149,10 @@ private:
     void TxtFields_KeyPress(int indice, QChar* caracter);
     void Form_KeyDown(int* tecla);
     void rechazar(QWidget* Texto, const QString& mensaje);
+    void construirCargaRapida(QBoxLayout* raiz);
+    void LstCli_Click(int indice);
+    bool LstCli_KeyDown(int indice, QKeyEvent* tecla);
+    void MSFlexGrid1_Click();
 
     bool hayErrorTarea_ = false;
     bool validandoTodo_ = false;

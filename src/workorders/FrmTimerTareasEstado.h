@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // The public variables of the task window FrmTimerTareas: its callers set them before they load
 // or show it, and they keep their values while the window is unloaded and loaded again.
@@ -18,6 +19,8 @@ struct FrmTimerTareasEstado {
     bool ObligatorioMantenimiento = false;
     // The task line the board opened the window on: Guardar updates that line and no other.
     QString idLinea;
+    // The row of the last type-ahead match, one for the four quick-load lists.
+    std::optional<int> UltimaFilaBuscada;
 
     void reiniciar() { *this = FrmTimerTareasEstado(); }
 };
