@@ -16,6 +16,7 @@
 #include "core/Registro.h"
 #include "dataaccess/Transaction.h"
 #include "fields/TextBoxArray.h"
+#include "mail_send/RegistroMailSend.h"
 #include "mail_send/EnvioCorreoTest.h"
 #include "printing/buffers/BufferImpresion.h"
 #include "printing/comprobantes/ObtenerMailsCuenta.h"
@@ -152,7 +153,7 @@ TEST_F(CorreoDocumentoTest, CadaFormatoDelAdjuntoLlegaLegible) {
         {QString(), "C00011.PDF", "application/pdf"},
         {"pdf", "C00011.pdf", "application/pdf"},
         {"HTML", "C00011.HTML", "text/html"},
-        {"RTF", "C00011.RTF", "text/rtf"},
+        {"RTF", "C00011.RTF", "application/rtf"},
         {"XLS", "C00011.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
     };
     for (const Caso& c : casos) {
@@ -345,6 +346,29 @@ TEST_F(CorreoDocumentoTest, ElRedactorEnviaLaPaginaDelComprobanteComoCuerpo) {
     EXPECT_FALSE(FrmEnviarAlternativo::cargada());
     EXPECT_FALSE(FrmEnviar::cargada());
     EXPECT_FALSE(archivosEnvio().contains("C0001.htm"));
+}
+
+// A voucher whose configured destination is "E-M@ail" prints as a PDF attached in the
+// composition window, left for the user to address and send.
+TEST_F(CorreoDocumentoTest, UnComprobanteConDestinoCorreoAbreLaVentanaConSuPdf) {
+    RegistrarMailSend();
+    RegistrarImpresionDocumentos();
+    db.Run(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, CantCopias, DestinoDefault) VALUES ('FC', 'A', 1, 'E-M@ail')"));
+    const Registro::ImpresionDocumentos& imp = Registro::impresionDocumentos();
+    imp.bufferComprobante(QStringLiteral("FC"), kFactura);
+    QStringList orden{QString()};
+    QString seleccion;
+    qint16 destino = -1;
+    imp.imprimirComprobante(QStringLiteral("FC"), kFactura, orden, seleccion, {QString()}, destino, QStringLiteral("Todos"));
+    EXPECT_EQ(destino, ReportPrinter::MailDestination);
+    ASSERT_TRUE(FrmEnviar::cargada());
+    EXPECT_TRUE(FrmEnviar::instancia()->isVisible());
+    const QString pdf = FrmEnviar::instancia()->txtAttach->text();
+    ASSERT_TRUE(pdf.endsWith(".pdf")) << pdf.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfATexto(f.readAll()).contains("Cliente de demostración"));
+    EXPECT_TRUE(recibidos().isEmpty());
 }
 
 // The recipients of an account for each kind of document, as one table.
