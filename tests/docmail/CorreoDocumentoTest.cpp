@@ -269,7 +269,7 @@ TEST_F(CorreoDocumentoTest, ConConfirmacionLaVentanaEsperaAlUsuario) {
     // Forced: no event is read, the window is shown with the attachment, and the caller's
     // preview flag is cleared.
     pantalla = true;
-    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("RM"), kFactura, pantalla, true);
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla, true);
     EXPECT_FALSE(pantalla);
     ASSERT_TRUE(FrmEnviar::cargada());
     EXPECT_TRUE(FrmEnviar::instancia()->isVisible());
