@@ -1,6 +1,7 @@
 // The document mail of both composition windows against the real report engine, the shipped
 // definitions, the sample documents and a real SMTP server: what arrives (attachments read
 // back with pdftotext, openpyxl and our RTF reader), which boxes are shown, what is left.
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
@@ -43,7 +44,8 @@ QString pdfATexto(const QByteArray& pdf) {
 
 // The cell texts of the workbook's first sheet, as openpyxl reads them.
 QString libroATexto(const QByteArray& xlsx) {
-    QTemporaryFile f;
+    // openpyxl goes by the name's extension.
+    QTemporaryFile f(QDir::tempPath() + QStringLiteral("/libroXXXXXX.xlsx"));
     if (!f.open()) return {};
     f.write(xlsx);
     f.flush();
@@ -90,8 +92,8 @@ protected:
         Transaction t(db);
         AgregarEjemplosDocumentos(db);
         db.Run(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('RUTA_FORMULARIOS_EFACTURA', 'DATOS', 'C:\\Formularios')"));
-        db.Run(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', 'Taller Pérez SRL')"));
         t.commit();
+        GrabaDfg(QStringLiteral("NOMBRE"), QStringLiteral("Taller Pérez SRL"));
         RegistrarImpresionDocumentos();
     }
     void TearDown() override {
@@ -161,10 +163,9 @@ TEST_F(CorreoDocumentoTest, CadaFormatoDelAdjuntoLlegaLegible) {
         formato(c.formato);
         QString cuenta = kCliente;
         bool pantalla = false;
-        answers.answer(Dialogs::OK);
+        // Sent without the window: no box.
         FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
-        ASSERT_FALSE(answers.shown().empty());
-        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        EXPECT_TRUE(answers.shown().empty());
         const QList<ReceivedMail> mails = recibidos();
         ASSERT_EQ(mails.size(), 1);
         const ParsedMessage m = leer(mails[0]);
@@ -211,7 +212,6 @@ TEST_F(CorreoDocumentoTest, SinConfirmacionSeEnviaDeInmediatoConLosTextosDelEven
 
     QString cuenta = QStringLiteral("  ");
     bool pantalla = false;
-    answers.answer(Dialogs::OK);
     // A blank account becomes the voucher id, for the caller too; the account's contacts are
     // then those of no account, and the event's recipient is used.
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
@@ -222,7 +222,6 @@ TEST_F(CorreoDocumentoTest, SinConfirmacionSeEnviaDeInmediatoConLosTextosDelEven
     EXPECT_EQ(leer(mails[0]).attachments.value(0).fileName(), kFactura + "1.PDF");
 
     cuenta = kCliente;
-    answers.answer(Dialogs::OK);
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
     mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
@@ -304,13 +303,12 @@ TEST_F(CorreoDocumentoTest, UnCierreUnReciboYUnaCompraSeEnvianUnaVezCadaUno) {
     const QList<Caso> casos = {
         {"@CJA", "15", "", "", ""},
         {"CB", "000100000001X", kCliente, "C00011.PDF", "Cliente de demostración"},
-        {"FCC", "000500000123A", "P0001", "P00011.PDF", "Proveedor de demostración"},
+        {"FCC", "000500000123A", "P0001", "P00011.PDF", "Cable UTP categoría 6"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tc.toStdString());
         QString cuenta = c.cuenta;
         bool pantalla = false;
-        answers.answer(Dialogs::OK);
         FrmEnviar::VerificaeMail(cuenta, c.tc, c.id, pantalla);
         const QList<ReceivedMail> mails = recibidos();
         ASSERT_EQ(mails.size(), 1);
@@ -335,7 +333,6 @@ TEST_F(CorreoDocumentoTest, ElRedactorEnviaLaPaginaDelComprobanteComoCuerpo) {
     evento(QStringLiteral("Facturas"), QStringLiteral("FC"), 1);
     QString cuenta = kCliente;
     bool pantalla = false;
-    answers.answer(Dialogs::OK);
     FrmEnviarAlternativo::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
@@ -353,7 +350,7 @@ TEST_F(CorreoDocumentoTest, ElRedactorEnviaLaPaginaDelComprobanteComoCuerpo) {
 TEST_F(CorreoDocumentoTest, UnComprobanteConDestinoCorreoAbreLaVentanaConSuPdf) {
     RegistrarMailSend();
     RegistrarImpresionDocumentos();
-    db.Run(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, CantCopias, DestinoDefault) VALUES ('FC', 'A', 1, 'E-M@ail')"));
+    db.Run(QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET DestinoDefault = 'E-M@ail' WHERE TC = 'FC'"));
     const Registro::ImpresionDocumentos& imp = Registro::impresionDocumentos();
     imp.bufferComprobante(QStringLiteral("FC"), kFactura);
     QStringList orden{QString()};
