@@ -7,16 +7,13 @@
 #include <optional>
 
 #include "commontools/NumberText.h"
-#include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"
-#include "errors/ErrorInfo.h"
 #include "errors/StepRunner.h"
 #include "fields/TextBoxArray.h"
 #include "mail_send/CorreoDocumento.h"
-#include "mail_send/ExportarArchivo.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
 
