@@ -10,6 +10,7 @@
 #include "grid/frmPlanillaDatos.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mailbox/RegistroMailbox.h"
+#include "receipts/RegistroImpresionDocumentos.h"
 #include "reports/RegistroReports.h"
 #include "util/RegistroUtil.h"
 #include "viewers/RegistroViewers.h"
@@ -32,6 +33,7 @@ void RegistrarSubsistemas() {
     RegistrarContactos();
     RegistrarGrid();
     RegistrarVisores();
+    RegistrarImpresionDocumentos();
     Registro::registrar(Registro::DetalleComprobante{[](const QString& tc, const QString& sucursal, const QString& numero,
                                                         const QString& letra, bool esVenta) -> QWidget* {
         FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instancia();

@@ -59,6 +59,11 @@ public:
     void setCampo(const QString& dataField, const QString& texto);
     // Shown modal: returns when the window is closed or unloaded.
     void mostrarModal();
+    // The document mail of the composer: the voucher printed as an HTML page, shown here and
+    // handed to the composition window as the message, sent at once or shown modal by its
+    // mail event; then this window is unloaded (a preview, `PorPantalla`, leaves it loaded).
+    static void VerificaeMail(QString& Cuenta, const QString& TC, const QString& IdComprobante, bool& PorPantalla,
+                              bool ForzarEnvio = false);
 
     // The editing toolbars: Toolbar1 over the HTML editor, its buttons by position 1 to 20
     // (the separators 4, 11 and 16 counted); tbToolBar over the rich-text box, by key.

@@ -23,6 +23,8 @@ struct Ranuras {
     Redactor redactor;
     Responde responde;
     DetalleComprobante detalleComprobante;
+    CorreoReporte correoReporte;
+    ImpresionDocumentos impresionDocumentos;
 };
 
 Ranuras& ranuras() {
@@ -73,6 +75,8 @@ void registrar(AgregarContacto slot) { ranuras().agregarContacto = std::move(slo
 void registrar(Redactor slot) { ranuras().redactor = std::move(slot); }
 void registrar(Responde slot) { ranuras().responde = std::move(slot); }
 void registrar(DetalleComprobante slot) { ranuras().detalleComprobante = std::move(slot); }
+void registrar(CorreoReporte slot) { ranuras().correoReporte = std::move(slot); }
+void registrar(ImpresionDocumentos slot) { ranuras().impresionDocumentos = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -107,5 +111,7 @@ const AgregarContacto& agregarContacto() { return ranuras().agregarContacto; }
 const Redactor& redactor() { return ranuras().redactor; }
 const Responde& responde() { return ranuras().responde; }
 const DetalleComprobante& detalleComprobante() { return ranuras().detalleComprobante; }
+const CorreoReporte& correoReporte() { return ranuras().correoReporte; }
+const ImpresionDocumentos& impresionDocumentos() { return ranuras().impresionDocumentos; }
 
 }  // namespace Registro

@@ -144,6 +144,46 @@ struct DetalleComprobante {
         mostrar;
 };
 
+// A report printed to the mail destination: the PDF `archivo` attached in the composition
+// window, shown for the user to complete and send.
+struct CorreoReporte {
+    std::function<void(const QString& archivo, const QString& titulo)> adjuntar;
+};
+
+// What the composition windows' document mail uses of the report engine, the print buffers
+// and the voucher printing, which come later in the build. Every function raises a BuzonError
+// on failure unless it says otherwise.
+struct ImpresionDocumentos {
+    qint16 destinoPantalla = 0;  // the report engine's codes of the preview and of a file
+    qint16 destinoArchivo = 2;
+    std::function<qint16()> destino;
+    std::function<void(qint16 destino)> fijarDestino;
+    // "PrintFileName" and "PrintFileType".
+    std::function<void(const QString& nombre, const QString& valor)> propiedad;
+    // One report at the current destination: five formulas, three subreport names.
+    std::function<void(const QString& reporte, const QStringList& orden, const QString& seleccion, const QStringList& formulas,
+                       const QStringList& subreportes)>
+        imprimirReporte;
+    // The report file of a report key.
+    std::function<QString(const QString& clave)> nombreReporte;
+    // A saved report (type 7) written as a file of `tipo` (31 PDF).
+    std::function<void(const QString& guardado, const QString& destino, int tipo)> exportar;
+    // The print buffer of one voucher (complement 0); a refused run raises its reason.
+    std::function<void(const QString& tc, const QString& idComprobante)> bufferComprobante;
+    // The print buffer and formulas of a receipt or payment order; false when the run was left
+    // (its own box told the user) and nothing must be printed.
+    std::function<bool(const QString& tc, const QString& idComprobante, const QString& cuenta, QStringList& formulas,
+                       int copiasPorPagina, int items)>
+        bufferRecibo;
+    // The voucher printing of one voucher whose buffer was just filled, one copy; reports its
+    // own failures. `seleccion` comes back extended.
+    std::function<void(const QString& tc, const QString& idComprobante, QStringList& orden, QString& seleccion,
+                       const QStringList& formulas, qint16& destino, const QString& alcance)>
+        imprimirComprobante;
+    // The recipients of a document of type `tc` for an account (ObtenerMailsCuenta).
+    std::function<QString(const QString& tc, const QString& cuenta)> mailsCuenta;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -158,6 +198,8 @@ void registrar(AgregarContacto slot);
 void registrar(Redactor slot);
 void registrar(Responde slot);
 void registrar(DetalleComprobante slot);
+void registrar(CorreoReporte slot);
+void registrar(ImpresionDocumentos slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -184,5 +226,7 @@ const AgregarContacto& agregarContacto();
 const Redactor& redactor();
 const Responde& responde();
 const DetalleComprobante& detalleComprobante();
+const CorreoReporte& correoReporte();
+const ImpresionDocumentos& impresionDocumentos();
 
 }  // namespace Registro

@@ -68,6 +68,14 @@ public:
     // Writes the mail footer page "PiePag.htm" (the company name in bold) into the temporary
     // folder and returns its path; blank when the operator abandons a failure.
     static QString GeneraArchivoPie();
+    // The document mail: prints the voucher `TC` `IdComprobante` (or, for "@CJA", the cash
+    // closing of that number) in the format of "eMail_formatoadjunto" and mails it with the
+    // texts of the active mail event whose trigger list holds the type: sent at once when the
+    // event says so, else the window is shown filled. No event: nothing happens. A blank
+    // `Cuenta` becomes the voucher id; `PorPantalla` previews the document instead (once);
+    // `ForzarEnvio` mails it without an event (the window is shown) and clears `PorPantalla`.
+    static void VerificaeMail(QString& Cuenta, const QString& TC, const QString& IdComprobante, bool& PorPantalla,
+                              bool ForzarEnvio = false);
     // The HTML colour "#RRGGBB" of a Windows colour number.
     static QString ColorARGB(const QString& Color);
 

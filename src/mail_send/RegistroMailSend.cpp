@@ -1,7 +1,11 @@
 #include "mail_send/RegistroMailSend.h"
 
+#include <QLineEdit>
+
 #include "core/Registro.h"
 #include "mail_send/FrmConfig.h"
+#include "mail_send/FrmEnviar.h"
+#include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/ModoEvento.h"
 #include "mail_send/frmeMail.h"
 
@@ -9,4 +13,14 @@ void RegistrarMailSend() {
     Registro::registrar(Registro::Ventana{QStringLiteral("FrmConfig"), FrmConfig::kCaption, [] { return FrmConfig::instancia(); }});
     Registro::registrar(Registro::Ventana{QStringLiteral("frmeMail"), frmeMail::kCaption, [] { return frmeMail::instancia(); }});
     Registro::registrar(Registro::ModoEvento{EnviarEvento});
+    // A report printed to the mail destination: its PDF attached in the composition window,
+    // for the user to address and send.
+    Registro::registrar(Registro::CorreoReporte{[](const QString& archivo, const QString&) {
+        if (!FrmEnviar::cargada()) {
+            FrmEnviarEstado::instance().MostrarAntes = false;
+            FrmEnviarEstado::instance().ArchivoWeb.clear();
+        }
+        FrmEnviar::instancia()->txtAttach->setText(archivo);
+        FrmEnviar::mostrar();
+    }});
 }

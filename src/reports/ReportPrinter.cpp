@@ -6,11 +6,14 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "core/Registro.h"
 #include "core/Sesion.h"
 #include "errors/ErrorInfo.h"
+#include "reports/ArchivosReporte.h"
 #include "reports/CarpetasReportes.h"
 #include "reports/FormulasNombradas.h"
 #include "reports/VistaPreviaReporte.h"
+#include "workstation/Workstation.h"
 
 namespace {
 [[noreturn]] void falla(const QString& que, int numero = ErrorNumbers::Generic) {
@@ -66,7 +69,8 @@ QString ReportPrinter::Ubicar(const QString& reportFile) const {
 }
 
 DocumentoReporte ReportPrinter::Preparar(const QString& reportFile, const QStringList& sortFields, const QString& selectionFormula,
-                                         const QStringList& formulasExtra, const QStringList& subreportes) const {
+                                         const QStringList& formulasExtra, const QStringList& subreportes,
+                                         DatosReporte* filas, QMap<QString, QString>* formulasUsadas) const {
     const QString archivo = Ubicar(reportFile);
     if (archivo.isEmpty()) {
         falla(QStringLiteral("No se encuentra el reporte %1 en las carpetas de reportes (%2)")
@@ -98,6 +102,8 @@ DocumentoReporte ReportPrinter::Preparar(const QString& reportFile, const QStrin
         subs.append(std::move(sc));
     }
     const QMap<QString, QString> formulas = CombinarFormulas(d.formulas, formulas_, formulasExtra);
+    if (filas) *filas = datos;
+    if (formulasUsadas) *formulasUsadas = formulas;
     return Componer(d, datos, formulas, subs);
 }
 
@@ -108,26 +114,61 @@ void ReportPrinter::PrintReport(const QString& reportFile, const QStringList& so
     // Checked before anything is read, so a request for a kind of output we do not make
     // fails at once.
     if (Destination == FileDestination) {
-        if (printFileType_ != PdfFileType) falla(QStringLiteral("El tipo de archivo %1 no está disponible: sólo PDF (31)").arg(printFileType_));
+        if (!TipoArchivoReporte::conocido(printFileType_))
+            falla(QStringLiteral("El tipo de archivo %1 no está disponible: PDF (31), HTML (22), RTF (15), planilla (25) o reporte (7)")
+                      .arg(printFileType_));
         if (printFileName_.trimmed().isEmpty()) falla(QStringLiteral("Falta el nombre del archivo del reporte (PrintFileName)"));
+    } else if (Destination == MailDestination) {
+        if (!Registro::correoReporte().adjuntar) falla(QStringLiteral("El envío de reportes por correo no está en este programa"));
     } else if (Destination != ScreenDestination && Destination != PrinterDestination) {
         falla(QStringLiteral("El destino %1 del reporte no está disponible").arg(Destination));
     }
+    DatosReporte filas;
+    QMap<QString, QString> formulas;
     const DocumentoReporte doc = Preparar(reportFile, sortFields, selectionFormula, {formula1, formula2, formula3, formula4, formula5},
-                                          {subreport1, subreport2, subreport3});
+                                          {subreport1, subreport2, subreport3}, &filas, &formulas);
     switch (Destination) {
     case PrinterDestination:
         Imprimir(doc, PrinterName);
         break;
     case FileDestination:
-        GuardarPdf(doc, printFileName_);
+        switch (printFileType_) {
+        case TipoArchivoReporte::Html: GuardarHtml(doc, printFileName_); break;
+        case TipoArchivoReporte::Rtf: GuardarRtf(doc, printFileName_); break;
+        case TipoArchivoReporte::Planilla: GuardarPlanilla(doc, printFileName_); break;
+        case TipoArchivoReporte::Guardado:
+            GuardarReporte(doc, filas, PedidoGuardado{QFileInfo(Ubicar(reportFile)).completeBaseName(), selectionFormula, formulas},
+                           printFileName_);
+            break;
+        default: GuardarPdf(doc, printFileName_); break;
+        }
         break;
+    case MailDestination: {
+        // The suite's mail destination hands the report to the mail program as an attachment:
+        // here a PDF in the private temporary folder, attached in the composition window.
+        const QString nombre = QFileInfo(Ubicar(reportFile)).completeBaseName();
+        const QString pdf = Workstation::TempFolder() + (nombre.isEmpty() ? QStringLiteral("reporte") : nombre) + QStringLiteral(".pdf");
+        GuardarPdf(doc, pdf);
+        Registro::correoReporte().adjuntar(pdf, doc.titulo);
+        break;
+    }
     default: {
         auto* vista = new VistaPreviaReporte(doc, PrinterName);
         vista->show();
         ultimaVista_ = vista;
         break;
     }
+    }
+}
+
+void ReportPrinter::Exportar(const QString& guardado, const QString& destino, int tipo) {
+    const DocumentoReporte doc = LeerReporteGuardado(guardado);
+    switch (tipo) {
+    case TipoArchivoReporte::Html: GuardarHtml(doc, destino); break;
+    case TipoArchivoReporte::Rtf: GuardarRtf(doc, destino); break;
+    case TipoArchivoReporte::Planilla: GuardarPlanilla(doc, destino); break;
+    case TipoArchivoReporte::Pdf: GuardarPdf(doc, destino); break;
+    default: falla(QStringLiteral("El tipo de archivo %1 no está disponible para exportar").arg(tipo));
     }
 }
 

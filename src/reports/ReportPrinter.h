@@ -21,6 +21,8 @@ public:
     static constexpr qint16 FileDestination = 2;
     static constexpr qint16 MailDestination = 3;
     static constexpr int PdfFileType = 31;
+    // The other kinds of file: 7 a saved report of ours, 15 RTF, 22 HTML, 25 a workbook (see
+    // ArchivosReporte.h).
 
     // The preview until a caller sets another one.
     qint16 Destination = ScreenDestination;
@@ -35,7 +37,7 @@ public:
 
     // Named formulas ("NOMBRE = 'valor'") for every print until the reset.
     void SetFormulas(const QStringList& lista, qint16 = 0);
-    // "PrintFileName" (a path) and "PrintFileType" (31 PDF).
+    // "PrintFileName" (a path) and "PrintFileType" (31 PDF, 22 HTML, 15 RTF, 25 workbook, 7 saved).
     void SetProperty(const QString& nombre, const QVariant& valor);
 
     // Prints one report at the current destination. The connection text is not used (it
@@ -51,7 +53,8 @@ public:
 
     // The report laid out as PrintReport would print it (the preview and the bench use it).
     DocumentoReporte Preparar(const QString& reportFile, const QStringList& sortFields, const QString& selectionFormula,
-                              const QStringList& formulasExtra, const QStringList& subreportes) const;
+                              const QStringList& formulasExtra, const QStringList& subreportes,
+                              DatosReporte* filas = nullptr, QMap<QString, QString>* formulasUsadas = nullptr) const;
     // The definition file of a report name or path, or an empty text.
     QString Ubicar(const QString& reportFile) const;
 
@@ -62,6 +65,9 @@ public:
     // PDF file.
     static void Imprimir(const DocumentoReporte& doc, const QString& impresora);
     static void GuardarPdf(const DocumentoReporte& doc, const QString& archivo);
+    // A saved report (type 7) written again as a file of another type (31 PDF...). Raises a
+    // BuzonError when the saved report cannot be read or the file cannot be written.
+    static void Exportar(const QString& guardado, const QString& destino, int tipo);
 
 private:
     ReportPrinter() = default;

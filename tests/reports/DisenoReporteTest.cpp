@@ -131,8 +131,8 @@ TEST_F(DisenoReporteTest, APdfLaEmpresaConApostrofoSaleIntacta) {
     ReportPrinter& r = ReportPrinter::instance();
     const QString pdf = carpeta.path() + "/ordenes.pdf";
     r.Destination = ReportPrinter::FileDestination;
-    r.SetProperty(QStringLiteral("PrintFileType"), QStringLiteral("22"));
-    EXPECT_THROW(r.PrintReport(QStringLiteral("ordenes")), BuzonError);  // HTML is not made here
+    r.SetProperty(QStringLiteral("PrintFileType"), QStringLiteral("99"));
+    EXPECT_THROW(r.PrintReport(QStringLiteral("ordenes")), BuzonError);  // a type the engine does not make
     r.SetProperty(QStringLiteral("PrintFileName"), pdf);
     r.SetProperty(QStringLiteral("PrintFileType"), 31);
     r.SetFormulas({QStringLiteral("EMPRESA = 'D'Alessandro & Hijos'")});
