@@ -10,6 +10,7 @@
 #include "grid/frmPlanillaDatos.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mailbox/RegistroMailbox.h"
+#include "printing/comprobantes/ImprimirOT.h"
 #include "receipts/RegistroImpresionDocumentos.h"
 #include "reports/RegistroReports.h"
 #include "util/RegistroUtil.h"
@@ -40,5 +41,6 @@ void RegistrarSubsistemas() {
         w->Mostrar(tc, sucursal, numero, letra, esVenta);
         return FrmConsCpteVtasDetalle::mostrar();
     }});
+    Registro::registrar(Registro::ImpresionOT{&::ImprimirOT});
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

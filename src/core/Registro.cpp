@@ -23,6 +23,7 @@ struct Ranuras {
     Redactor redactor;
     Responde responde;
     DetalleComprobante detalleComprobante;
+    ImpresionOT impresionOT;
     CorreoReporte correoReporte;
     ImpresionDocumentos impresionDocumentos;
 };
@@ -75,6 +76,7 @@ void registrar(AgregarContacto slot) { ranuras().agregarContacto = std::move(slo
 void registrar(Redactor slot) { ranuras().redactor = std::move(slot); }
 void registrar(Responde slot) { ranuras().responde = std::move(slot); }
 void registrar(DetalleComprobante slot) { ranuras().detalleComprobante = std::move(slot); }
+void registrar(ImpresionOT slot) { ranuras().impresionOT = std::move(slot); }
 void registrar(CorreoReporte slot) { ranuras().correoReporte = std::move(slot); }
 void registrar(ImpresionDocumentos slot) { ranuras().impresionDocumentos = std::move(slot); }
 
@@ -111,6 +113,7 @@ const AgregarContacto& agregarContacto() { return ranuras().agregarContacto; }
 const Redactor& redactor() { return ranuras().redactor; }
 const Responde& responde() { return ranuras().responde; }
 const DetalleComprobante& detalleComprobante() { return ranuras().detalleComprobante; }
+const ImpresionOT& impresionOT() { return ranuras().impresionOT; }
 const CorreoReporte& correoReporte() { return ranuras().correoReporte; }
 const ImpresionDocumentos& impresionDocumentos() { return ranuras().impresionDocumentos; }
 

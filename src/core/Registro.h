@@ -144,6 +144,15 @@ struct DetalleComprobante {
         mostrar;
 };
 
+// The task window's "Imprimir OT": the work order of the window's fields (task, number, branch,
+// letter, complement, each trimmed) into the print buffers and out at the report engine's
+// current destination. Reports its own failures.
+struct ImpresionOT {
+    std::function<void(const QString& idTarea, const QString& numero, const QString& sucursal, const QString& letra,
+                       const QString& idComplemento)>
+        imprimir;
+};
+
 // A report printed to the mail destination: the PDF `archivo` attached in the composition
 // window, shown for the user to complete and send.
 struct CorreoReporte {
@@ -198,6 +207,7 @@ void registrar(AgregarContacto slot);
 void registrar(Redactor slot);
 void registrar(Responde slot);
 void registrar(DetalleComprobante slot);
+void registrar(ImpresionOT slot);
 void registrar(CorreoReporte slot);
 void registrar(ImpresionDocumentos slot);
 
@@ -226,6 +236,7 @@ const AgregarContacto& agregarContacto();
 const Redactor& redactor();
 const Responde& responde();
 const DetalleComprobante& detalleComprobante();
+const ImpresionOT& impresionOT();
 const CorreoReporte& correoReporte();
 const ImpresionDocumentos& impresionDocumentos();
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -21,6 +22,7 @@
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
 #include "core/IniciarAplicacion.h"
+#include "core/Registro.h"
 #include "core/Registros.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
@@ -190,6 +192,10 @@ void FrmTimerTareas::construir() {
         connect(a, &QAction::triggered, this, [this, k] { TBar_ButtonClick(k); });
     }
     TBar->hide();
+    CmdImprimir = new QPushButton(QStringLiteral("Imprimir OT"), this);
+    CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
+    CmdImprimir->hide();
+    connect(CmdImprimir, &QPushButton::clicked, this, &FrmTimerTareas::CmdImprimir_Click);
     TbarTimer = new QToolBar(this);
     TbarTimer->setObjectName(QStringLiteral("TbarTimer"));
     for (auto [clave, titulo] :
@@ -374,6 +380,16 @@ void FrmTimerTareas::mostrarModal() {
 QWidget* FrmTimerTareas::campo(const QString& dataField) const {
     const int i = FieldHelper::FieldIndex(dataField, *TxtFields);
     return i < 0 ? nullptr : TxtFields->box(i);
+}
+
+void FrmTimerTareas::CmdImprimir_Click() {
+    const auto& slot = Registro::impresionOT();
+    if (!slot.imprimir) return;
+    const auto t = [this](const char* df) {
+        QWidget* w = campo(QString::fromLatin1(df));
+        return w ? TextBox::text(w).trimmed() : QString();
+    };
+    slot.imprimir(t("IdTarea"), t("Numero"), t("Sucursal"), t("Letra"), t("Idcomplemento"));
 }
 
 QString FrmTimerTareas::texto(int indice) const { return TxtFields->text(indice); }

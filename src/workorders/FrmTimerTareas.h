@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QTextBrowser;
 class RichTextBox;
@@ -98,6 +99,8 @@ public:
     // Sets the state "10", "1" or "2" (Opcion 0, 1, 2; any other keeps the field) and saves
     // once every field passes the checks Guardar makes.
     void CambiaEstadoYGraba(int Opcion);
+    // The hidden "Imprimir OT": prints the work order of the window's fields, only its task.
+    void CmdImprimir_Click();
     QFrame* FrmCargaRapida = nullptr;
     QFrame* Frame7 = nullptr;
     QListWidget* LstCli[5] = {};  // 1 to 4; there is no list 0
@@ -122,6 +125,7 @@ public:
     QToolBar* Toolbar1;
     QToolBar* TBar;
     QToolBar* TbarTimer;
+    QPushButton* CmdImprimir;  // hidden
     QTimer Timer1;
 
 protected:

@@ -1,10 +1,12 @@
 // The task window's field checks, its lookups and key filter, loaded unseen as its callers load
 // it, on the task board's database.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 
 #include "TableroTest.h"
+#include "core/Registro.h"
 #include "fields/TextBoxArray.h"
 
 namespace {
@@ -176,6 +178,34 @@ TEST_F(FrmTimerTareasTest, UltimoEventoNumeraLasNovedadesDeLaUnidad) {
     EXPECT_EQ(t->UltimoEvento(), QStringLiteral("1"));
     seed(QStringLiteral("INSERT INTO mv_agendanovedades (UNEGOCIO, NUMERO) VALUES ('   1', 4), ('   1', 2), ('   2', 9)"));
     EXPECT_EQ(t->UltimoEvento(), QStringLiteral("5"));
+}
+
+}  // namespace
+
+namespace {
+
+// The hidden "Imprimir OT" hands the printing the window's own fields, trimmed; without the
+// printing in the build it does nothing.
+TEST_F(FrmTimerTareasTest, ImprimirOTLlevaLosCamposDeLaVentanaSinBlancos) {
+    QStringList recibidos;
+    Registro::registrar(Registro::ImpresionOT{[&](const QString& tarea, const QString& numero, const QString& sucursal,
+                                                  const QString& letra, const QString& complemento) {
+        recibidos = {tarea, numero, sucursal, letra, complemento};
+    }});
+    F* t = F::instancia();
+    t->setTexto(F::IdTarea, QStringLiteral(" 2 "));
+    t->setTexto(F::NUMERO, QStringLiteral("00000001 "));
+    t->setTexto(F::SUCURSAL, QStringLiteral("0001"));
+    t->setTexto(F::LETRA, QStringLiteral(" X"));
+    t->setTexto(F::IDCOMPLEMENTO, QStringLiteral("0"));
+    EXPECT_TRUE(t->CmdImprimir->isHidden());
+    t->CmdImprimir->click();
+    EXPECT_EQ(recibidos, (QStringList{"2", "00000001", "0001", "X", "0"}));
+
+    Registro::registrar(Registro::ImpresionOT{});
+    recibidos.clear();
+    t->CmdImprimir->click();
+    EXPECT_TRUE(recibidos.isEmpty());
 }
 
 }  // namespace
