@@ -21,6 +21,7 @@
 #include "core/Configuracion.h"
 #include "core/Registro.h"
 #include "dataaccess/Recordset.h"
+#include "ProgramaTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"
@@ -38,20 +39,12 @@ public:
     bool puesta = false;
 };
 
-class CargaRapidaProgramaTest : public SesionDatabaseTest {
+class CargaRapidaProgramaTest : public ProgramaTest<SesionDatabaseTest> {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
+        ProgramaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmTimerTareasEstado::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-        Registro::reiniciar();
-        RegistrarSubsistemas();
         IconoBandeja::fabrica() = [this] {
             auto b = std::make_unique<BandejaDePrueba>();
             bandeja = b.get();
@@ -59,14 +52,8 @@ protected:
         };
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmTimerTareas::descargar();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramaTest::TearDown();
         IconoBandeja::fabrica() = original;
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        Registro::reiniciar();
-        SesionDatabaseTest::TearDown();
     }
     QString valor(const QString& sql) {
         Recordset rs;
@@ -80,8 +67,6 @@ protected:
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items.last()).center());
     }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
     IconoBandeja::Fabrica original = IconoBandeja::fabrica();
     BandejaDePrueba* bandeja = nullptr;
 };

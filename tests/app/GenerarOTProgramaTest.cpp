@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ProgramaTest.h"
 #include "app/Registro.h"
 #include "commontools/Credentials.h"
 #include "core/Registro.h"
@@ -26,21 +27,12 @@
 
 namespace {
 
-class GenerarOTProgramaTest : public SmtpSesionTest {
+class GenerarOTProgramaTest : public ProgramaTest<SmtpSesionTest> {
 protected:
     void SetUp() override {
-        SmtpSesionTest::SetUp();
+        ProgramaTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
         TalonarioActual() = 0;
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmTimerTareasEstado::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-        Registro::reiniciar();
-        RegistrarSubsistemas();
         for (auto [clave, valor] : {std::pair{"EMAIL_USUARIO", "ventas@taller.com.ar"}, std::pair{"eMail_Server", "Otro"},
                                     std::pair{"eMail_OtroServer", "127.0.0.1"}, std::pair{"eMail_Usuario", "ventas@taller.com.ar"},
                                     std::pair{"CuentaConsunmidorFinal", "0002"}})
@@ -61,23 +53,12 @@ protected:
             "('u2', 'juan@acme.com', 'Sin red', '<p>Se cayó la red</p>', 'HTML', 'R', 'ventas@taller.com.ar', "
             "'2024-06-10 11:00:00', 0);"));
     }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmTimerTareas::descargar();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        Registro::reiniciar();
-        SmtpSesionTest::TearDown();
-    }
     static void seleccionar(FrmHistorico* w, const QString& uidl) {
         for (int i = 0; i < w->modelo().filas(); ++i)
             if (QString::fromUtf8(w->modelo().fila(i).uidl) == uidl) w->LstTareas->setCurrentIndex(w->modelo().index(i, 0));
     }
     QString valor(const QString& sql) { return scalar(sql).toString(); }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
 };
 
 TEST_F(GenerarOTProgramaTest, UnMensajeSeVuelveOrdenYElTableroAbreLaTareaParaOtraOrden) {

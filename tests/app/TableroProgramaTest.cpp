@@ -16,6 +16,7 @@
 #include "app/Registro.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
+#include "ProgramaTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"
@@ -24,32 +25,14 @@
 
 namespace {
 
-class TableroProgramaTest : public SesionDatabaseTest {
+class TableroProgramaTest : public ProgramaTest<SesionDatabaseTest> {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
+        ProgramaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmTimerTareasEstado::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-        Registro::reiniciar();
-        RegistrarSubsistemas();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        Registro::reiniciar();
-        SesionDatabaseTest::TearDown();
     }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
 };
 
 TEST_F(TableroProgramaTest, ElBuzonListaLasTareasDelTecnicoYElDobleClicAbreLaTarea) {
