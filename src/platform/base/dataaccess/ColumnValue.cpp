@@ -62,10 +62,15 @@ namespace {
 unsigned code(char c) { return static_cast<unsigned char>(c); }
 unsigned code(QChar c) { return c.unicode(); }
 
-// Dates are stored as "YYYY-MM-DD HH:MM:SS"; read digit by digit, since a format-driven parse
-// costs more than the rest of a row's reading put together.
+// A stored date's parts: stored as "YYYY-MM-DD HH:MM:SS" (or the date alone).
+struct PartesFecha {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+};
+
+// Read digit by digit, since a format-driven parse costs more than the rest of a row's
+// reading put together. False when the text is no valid date.
 template <typename Char>
-QDateTime parseDate(const Char* s, qsizetype size) {
+bool leerFecha(const Char* s, qsizetype size, PartesFecha& p) {
     auto digits = [s](int from, int count, int& out) {
         out = 0;
         for (int i = from; i < from + count; ++i) {
@@ -75,13 +80,18 @@ QDateTime parseDate(const Char* s, qsizetype size) {
         }
         return true;
     };
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-    if (size < 10 || !digits(0, 4, y) || code(s[4]) != '-' || !digits(5, 2, mo) || code(s[7]) != '-' || !digits(8, 2, d)) return {};
-    if (size >= 19 && !(digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se))) return {};
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, se);
-    if (!date.isValid() || !time.isValid()) return {};
-    return QDateTime(date, time);
+    if (size < 10 || !digits(0, 4, p.y) || code(s[4]) != '-' || !digits(5, 2, p.mo) || code(s[7]) != '-' ||
+        !digits(8, 2, p.d))
+        return false;
+    if (size >= 19 && !(digits(11, 2, p.h) && digits(14, 2, p.mi) && digits(17, 2, p.se))) return false;
+    return QDate::isValid(p.y, p.mo, p.d) && QTime::isValid(p.h, p.mi, p.se);
+}
+
+template <typename Char>
+QDateTime parseDate(const Char* s, qsizetype size) {
+    PartesFecha p;
+    if (!leerFecha(s, size, p)) return {};
+    return QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.se));
 }
 
 // A stored date's text as NullToText gives it for the date value ("dd/MM/yyyy", and
@@ -89,19 +99,9 @@ QDateTime parseDate(const Char* s, qsizetype size) {
 // dates otherwise builds and formats a date-time per cell. Empty when the text is no date
 // (NullToText then gives the text itself).
 QString dateText(const char* s, qsizetype size) {
-    auto digits = [s](int from, int count, int& out) {
-        out = 0;
-        for (int i = from; i < from + count; ++i) {
-            const unsigned c = code(s[i]);
-            if (c < '0' || c > '9') return false;
-            out = out * 10 + static_cast<int>(c - '0');
-        }
-        return true;
-    };
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-    if (size < 10 || !digits(0, 4, y) || code(s[4]) != '-' || !digits(5, 2, mo) || code(s[7]) != '-' || !digits(8, 2, d)) return {};
-    if (size >= 19 && !(digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se))) return {};
-    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, se)) return {};
+    PartesFecha p;
+    if (!leerFecha(s, size, p)) return {};
+    const auto [y, mo, d, h, mi, se] = p;
     char16_t out[19];
     auto put = [&out](int at, int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10) out[at + i] = static_cast<char16_t>(u'0' + value % 10);
