@@ -219,29 +219,15 @@ TEST_F(FrmConsCpteVtasDetalleTest, ConEsSPNLMuestraLaSolicitudDeCompra) {
 
 }  // namespace
 
-#include <functional>
+#include "fixtures/VentanaDeLista.h"
 
 namespace {
 
-// The document list has no window in the program: a window of the pages' frame (the one the
-// detail window is made of) shows it the way the document windows show theirs.
-class VentanaDeLista : public VentanaPagina {
-public:
-    VentanaDeLista() : VentanaPagina(QStringLiteral("VentanaDeLista"), QStringLiteral("Lista"), DespachoEnlaces::Manejador::Detalle) {}
-    void Form_Unload() override { hide(); }
-    // Has `escribir` write the style sheet and the page into the window's folder, then shows it.
-    void Abrir(const std::function<void(const QString& carpeta, const QString& ruta)>& escribir) {
-        PrepararPagina(QStringLiteral("Lista.htm"), QStringLiteral("Lista"));
-        escribir(carpetaTemporal_, rutaPagina_);
-        NavegarArchivo(rutaPagina_);
-        show();
-    }
-};
 
 TEST_F(FrmConsCpteVtasDetalleTest, LaListaDeComprobantesSeAbreEnSuVentana) {
     QList<PedidoVisor> pedidos;
     AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
-    VentanaDeLista w;
+    VentanaDeLista w(DespachoEnlaces::Manejador::Detalle);
     clsConsCptesVtas escritor;
     w.Abrir([&](const QString& carpeta, const QString& ruta) {
         escritor.writeStyleCSS(carpeta);

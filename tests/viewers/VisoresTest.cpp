@@ -27,6 +27,7 @@
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "fixtures/DocumentosRelacionados.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaDeLista.h"
 #include "viewers/FrmRiveravOruduvavareCBTECTABLE.h"
 #include "viewers/FrmRiveravOruduvavareCBTEDetalle.h"
 #include "viewers/FrmRiveravOruduvavareRECIBODetalle.h"
@@ -294,30 +295,14 @@ TEST_F(VisoresTest, UnaVentaDesdeElDetalleSeAbreModalYElDetalleEspera) {
 
 }  // namespace
 
-#include <functional>
-
 #include "viewers/clsVavoVuzu_HTM.h"
 
 namespace {
 
-// The pending-entry list has no window in the program: a window of the pages' frame with the
-// voucher window's link rules shows it the way the viewers show their pages.
-class VentanaDeLista : public VentanaPagina {
-public:
-    VentanaDeLista() : VentanaPagina(QStringLiteral("VentanaDeLista"), QStringLiteral("Lista"), DespachoEnlaces::Manejador::Comprobante) {}
-    void Form_Unload() override { hide(); }
-    void Abrir(const std::function<void(const QString& carpeta, const QString& ruta)>& escribir) {
-        PrepararPagina(QStringLiteral("Lista.htm"), QStringLiteral("Lista"));
-        escribir(carpetaTemporal_, rutaPagina_);
-        NavegarArchivo(rutaPagina_);
-        show();
-    }
-};
-
 TEST_F(VisoresTest, LaListaDeAsientosPendientesSeAbreEnSuVentanaYAbreElAsiento) {
     QList<PedidoVisor> pedidos;
     AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
-    VentanaDeLista w;
+    VentanaDeLista w(DespachoEnlaces::Manejador::Comprobante);
     clsVavoVuzu_HTM escritor;
     w.Abrir([&](const QString& carpeta, const QString& ruta) {
         escritor.writeStyleCSS(carpeta);
