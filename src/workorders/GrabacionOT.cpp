@@ -31,16 +31,6 @@ QString conCeros(double n, int digitos) {
     return QStringLiteral("%1").arg(static_cast<qint64>(n), digitos, 10, QLatin1Char('0'));
 }
 
-// The numbering statements come as one batch text: its failure raised like a bound statement's.
-void ejecutarLote(DataAccess& cn, const QString& texto) {
-    DbErrors& errores = cn.Connection().Errors();
-    errores.Clear();
-    if (cn.Execute(texto)) return;
-    DbError error = errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), texto} : errores.Item(0);
-    errores.Clear();
-    throw DbFailure(error);
-}
-
 void informarFallo(const DbFailure& f, const QString& lote) {
     const QString texto = ComponerMensajeErrores(f.error());
     QString proceso = NombreEjecutable();
@@ -80,6 +70,15 @@ SentenciaSql sentenciaLinea(const QString& orden, const QString& complemento, co
 }
 
 }  // namespace
+
+void EjecutarLoteNumeracion(DataAccess& cn, const QString& texto) {
+    DbErrors& errores = cn.Connection().Errors();
+    errores.Clear();
+    if (cn.Execute(texto)) return;
+    DbError error = errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), texto} : errores.Item(0);
+    errores.Clear();
+    throw DbFailure(error);
+}
 
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
                                    const std::function<SentenciaSql(const QString& id)>& encabezado) {
@@ -135,7 +134,7 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
             }
             if (!numeracion.trimmed().isEmpty()) {
                 lote += numeracion + QStringLiteral("\r");
-                ejecutarLote(cn, numeracion);
+                EjecutarLoteNumeracion(cn, numeracion);
             }
             secuencia = editada ? 0.0F : ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
             const SentenciaSql sl = sentenciaLinea(orden, complemento, linea, secuencia);

@@ -5,6 +5,8 @@
 
 #include "workorders/EncabezadoOT.h"
 
+class DataAccess;
+
 // One task line as the task window hands it to the save.
 struct LineaOT {
     QString idtarea;         // as typed; stored fitted to 4 characters
@@ -37,3 +39,7 @@ struct ResultadoGrabacionOT {
 // status, the finishing rules; the order's amounts are recomputed from its lines.
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
                                    const std::function<SentenciaSql(const QString& id)>& encabezado);
+
+// The numbering statements come as one batch text: its failure raised as a DbFailure, like a
+// bound statement's, so the caller's transaction undoes it with the rest.
+void EjecutarLoteNumeracion(DataAccess& cn, const QString& lote);

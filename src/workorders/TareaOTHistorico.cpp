@@ -29,6 +29,7 @@
 #include "tasks/RecalcularImportesOT.h"
 #include "workorders/AgendarEvento.h"
 #include "workorders/FrmTimerTareas.h"
+#include "workorders/GrabacionOT.h"
 #include "workstation/Clock.h"
 
 namespace {
@@ -59,16 +60,6 @@ bool existeProvisoria(DataAccess& cn) {
     cn.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
                      rs, 0, 1, {kOrdenProvisoria});
     return !rs.Eof();
-}
-
-// The numbering statements come as one batch text: its failure raised like a bound statement's.
-void ejecutarLote(DataAccess& cn, const QString& lote) {
-    DbErrors& errores = cn.Connection().Errors();
-    errores.Clear();
-    if (cn.Execute(lote)) return;
-    DbError error = errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), lote} : errores.Item(0);
-    errores.Clear();
-    throw DbFailure(error);
 }
 
 // The caption of the task window's account, when the window is loaded: reading it must not
@@ -232,7 +223,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
                 }
                 if (nueva && !numeracion.trimmed().isEmpty()) {
                     lote += numeracion + QStringLiteral("\r");
-                    ejecutarLote(cn, numeracion);
+                    EjecutarLoteNumeracion(cn, numeracion);
                 }
                 secuencia = ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
                 AgregarCampoValor(QStringLiteral("TC"), QStringLiteral("OT"), QStringLiteral("'"), true);
