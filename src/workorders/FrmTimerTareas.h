@@ -145,8 +145,6 @@ private:
     void Grabar(bool LimpiarAlGrabar, bool& HuboFallo);
     // The placeholder order's row, inserted when missing; false (the operator told) when it
     // cannot be had.
-    bool asegurarOrdenProvisoria(const QString& tecnico);
-    QString razonSocial(const QString& cuenta) const;
     void descargarVentana();
     void TxtFields_GotFocus(int indice);
     void TxtFields_KeyDown(int indice, int* tecla, Qt::KeyboardModifiers modificadores);

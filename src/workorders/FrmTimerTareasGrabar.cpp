@@ -36,11 +36,6 @@ QString conCeros(const QString& t, int digitos) {
 
 }  // namespace
 
-QString FrmTimerTareas::razonSocial(const QString& cuenta) const {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("VT_CLIENTES"), cuenta,
-                                                                  QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")));
-}
-
 void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, SentenciaSql* Script, const QString& lMail,
                            const QString& jAsunto) {
     if (estado().YaPaso) return;
@@ -84,7 +79,7 @@ void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
         DatosEncabezadoOT d;
         d.idComprobante = IdComprobante;
         d.cuenta = texto(Cuenta);
-        d.nombre = razonSocial(d.cuenta);
+        d.nombre = RazonSocialCliente(d.cuenta);
         d.idTecnico = tecnico;
         d.ahora = ahora;
         d.fechaServidor = FechaServidor().date();
@@ -92,7 +87,7 @@ void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
         return;
     }
 
-    if (!asegurarOrdenProvisoria(tecnico)) return;
+    if (!AsegurarOrdenProvisoria(tecnico)) return;
     setTexto(SUCURSAL, kOrdenProvisoria.left(4));
     setTexto(NUMERO, kOrdenProvisoria.mid(4, 8));
     setTexto(LETRA, kOrdenProvisoria.mid(12));
@@ -107,48 +102,6 @@ void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
     setTexto(IdTarea, tareaConfigurada);
     if (!tareaConfigurada.isEmpty()) CampoValida(TxtFields->box(IdTarea));
     setTexto(Fecha, FormatoFecha(FechaServidor()));
-}
-
-bool FrmTimerTareas::asegurarOrdenProvisoria(const QString& tecnico) {
-    DataAccess& cn = ConexionPrincipal();
-    const auto existe = [&] {
-        Recordset rs;
-        cn.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
-                         rs, 0, 1, {kOrdenProvisoria});
-        return !rs.Eof();
-    };
-    if (existe()) return true;
-    const QString cuenta = Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
-    if (cuenta.isEmpty()) {
-        Dialogs::MsgBox(QStringLiteral("Debe informar la Cuenta de Consumidor Final en la Configuración del Sistema Solapa "
-                                       "Ventas!!!\r\nRevise la configuración y vuelva a intentarlo"),
-                        Dialogs::Information | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
-        return false;
-    }
-    DatosEncabezadoOT d;
-    d.idComprobante = kOrdenProvisoria;
-    d.cuenta = cuenta;
-    d.nombre = razonSocial(cuenta);
-    d.idTecnico = tecnico;
-    d.provisoria = true;
-    QString motivo;
-    // Another workstation may insert the same row between the look and the insert: its
-    // duplicate key means the row is there. Anything else is tried once more.
-    for (int intento = 0; intento < 2; ++intento) {
-        d.ahora = Clock::now();
-        const SentenciaSql s = EncabezadoOT(d);
-        try {
-            cn.Run(s.sql, s.valores);
-        } catch (const DbFailure& f) {
-            cn.Connection().Errors().Clear();
-            motivo = f.error().Description;
-        }
-        if (existe()) return true;
-    }
-    Dialogs::MsgBox(QStringLiteral("No se pudo crear la Orden de Trabajo provisoria ") + kOrdenProvisoria +
-                        (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),
-                    Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
-    return false;
 }
 
 void FrmTimerTareas::Grabar(bool LimpiarAlGrabar, bool& HuboFallo) {

@@ -5,6 +5,7 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
+#include "core/Configuracion.h"
 #include "core/Programa.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
@@ -21,6 +22,7 @@
 #include "tasks/OtFinalizaTareas.h"
 #include "tasks/ProximaSecuencia.h"
 #include "tasks/RecalcularImportesOT.h"
+#include "workstation/Clock.h"
 
 namespace {
 
@@ -78,6 +80,53 @@ void EjecutarLoteNumeracion(DataAccess& cn, const QString& texto) {
     DbError error = errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), texto} : errores.Item(0);
     errores.Clear();
     throw DbFailure(error);
+}
+
+QString RazonSocialCliente(const QString& cuenta) {
+    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("VT_CLIENTES"), cuenta,
+                                                                  QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")));
+}
+
+bool AsegurarOrdenProvisoria(const QString& tecnico) {
+    DataAccess& cn = ConexionPrincipal();
+    const auto existe = [&] {
+        Recordset rs;
+        cn.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
+                         rs, 0, 1, {kOrdenProvisoria});
+        return !rs.Eof();
+    };
+    if (existe()) return true;
+    const QString cuenta = Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
+    if (cuenta.isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("Debe informar la Cuenta de Consumidor Final en la Configuración del Sistema Solapa "
+                                       "Ventas!!!\r\nRevise la configuración y vuelva a intentarlo"),
+                        Dialogs::Information | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
+    DatosEncabezadoOT d;
+    d.idComprobante = kOrdenProvisoria;
+    d.cuenta = cuenta;
+    d.nombre = RazonSocialCliente(cuenta);
+    d.idTecnico = tecnico;
+    d.provisoria = true;
+    QString motivo;
+    // Another workstation may insert the same row between the look and the insert: its
+    // duplicate key means the row is there. Anything else is tried once more.
+    for (int intento = 0; intento < 2; ++intento) {
+        d.ahora = Clock::now();
+        const SentenciaSql s = EncabezadoOT(d);
+        try {
+            cn.Run(s.sql, s.valores);
+        } catch (const DbFailure& f) {
+            cn.Connection().Errors().Clear();
+            motivo = f.error().Description;
+        }
+        if (existe()) return true;
+    }
+    Dialogs::MsgBox(QStringLiteral("No se pudo crear la Orden de Trabajo provisoria ") + kOrdenProvisoria +
+                        (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),
+                    Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
+    return false;
 }
 
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,

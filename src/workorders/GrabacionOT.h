@@ -43,3 +43,11 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
 // The numbering statements come as one batch text: its failure raised as a DbFailure, like a
 // bound statement's, so the caller's transaction undoes it with the rest.
 void EjecutarLoteNumeracion(DataAccess& cn, const QString& lote);
+
+// The customer's name of an account (VT_CLIENTES), empty when there is none.
+QString RazonSocialCliente(const QString& cuenta);
+
+// Makes sure the placeholder order new task lines start on exists (on the account of
+// "CuentaConsunmidorFinal", technician `tecnico`); false, with the user told, when the account
+// is not configured or the row cannot be made.
+bool AsegurarOrdenProvisoria(const QString& tecnico);

@@ -34,9 +34,6 @@
 
 namespace {
 
-// Inserts of the placeholder row before the preparation gives up.
-constexpr int kIntentosProvisoria = 2;
-
 QString texto(FrmHistorico& w, const char* campo) { return OrdenRapida::texto(w, QString::fromLatin1(campo)); }
 void poner(FrmHistorico& w, const char* campo, const QString& t) { OrdenRapida::setTexto(w, QString::fromLatin1(campo), t); }
 void validar(FrmHistorico& w, const char* campo) {
@@ -48,18 +45,6 @@ QString conCeros(const QString& t, int digitos) {
     const qlonglong n = t.trimmed().toLongLong(&ok);
     if (!ok || n < 0) return t.trimmed();
     return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
-}
-
-QString razonSocial(const QString& cuenta) {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("VT_CLIENTES"), cuenta,
-                                                                  QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")));
-}
-
-bool existeProvisoria(DataAccess& cn) {
-    Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
-                     rs, 0, 1, {kOrdenProvisoria});
-    return !rs.Eof();
 }
 
 // The caption of the task window's account, when the window is loaded: reading it must not
@@ -83,7 +68,6 @@ bool esFinal(DataAccess& cn, const QString& estado) {
 namespace TareaOTHistorico {
 
 void Nuevo(FrmHistorico& w, bool GenerarOTReal, const QString& IdComprobante, SentenciaSql* Script) {
-    DataAccess& cn = ConexionPrincipal();
     const QDateTime ahora = Clock::now();
     poner(w, "fecha", ahora.toString(QStringLiteral("dd/MM/yyyy")));
     poner(w, "Hora", ahora.toString(QStringLiteral("HH:mm:ss")));
@@ -98,53 +82,24 @@ void Nuevo(FrmHistorico& w, bool GenerarOTReal, const QString& IdComprobante, Se
     if (GenerarOTReal) {
         d.idComprobante = IdComprobante;
         d.cuenta = texto(w, "CLIENTE");
-        d.nombre = razonSocial(d.cuenta);
+        d.nombre = RazonSocialCliente(d.cuenta);
         d.fechaServidor = FechaServidor().date();
         if (Script) *Script = EncabezadoOT(d);
         return;
     }
 
-    QString motivo;
-    for (int intento = 0;; ++intento) {
-        if (existeProvisoria(cn)) {
-            poner(w, "SUCURSAL", kOrdenProvisoria.left(4));
-            poner(w, "NUMERO", kOrdenProvisoria.mid(4, 8));
-            poner(w, "LETRA", kOrdenProvisoria.mid(12));
-            poner(w, "IDCOMPLEMENTO", QStringLiteral("0"));
-            validar(w, "LETRA");
-            const QString tarea = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
-            poner(w, "IDTAREA", tarea);
-            if (!tarea.isEmpty()) validar(w, "IDTAREA");
-            poner(w, "FECHA", FormatoFecha(FechaServidor()));
-            if (tarea.isEmpty())
-                if (QLineEdit* caja = OrdenRapida::campo(w, QStringLiteral("IDTAREA"))) caja->setFocus();
-            return;
-        }
-        if (intento == kIntentosProvisoria) break;
-        const QString cuenta = Cfg(QStringLiteral("CuentaConsunmidorFinal"));
-        if (cuenta.trimmed().isEmpty()) {
-            Dialogs::MsgBox(QStringLiteral("Debe informar la Cuenta de Consumidor Final en la Configuración del Sistema "
-                                           "Solapa Ventas!!!\r\nRevise la configuración y vuelva a intentarlo"),
-                            Dialogs::Information | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
-            return;
-        }
-        d.idComprobante = kOrdenProvisoria;
-        d.cuenta = cuenta;
-        d.nombre = razonSocial(cuenta);
-        d.provisoria = true;
-        const SentenciaSql s = EncabezadoOT(d);
-        // Another workstation may insert the row between the look and the insert: its duplicate
-        // key means the row is there, which the next look finds.
-        try {
-            cn.Run(s.sql, s.valores);
-        } catch (const DbFailure& f) {
-            cn.Connection().Errors().Clear();
-            motivo = f.error().Description;
-        }
-    }
-    Dialogs::MsgBox(QStringLiteral("No se pudo crear la Orden de Trabajo provisoria ") + kOrdenProvisoria +
-                        (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),
-                    Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Usuario"));
+    if (!AsegurarOrdenProvisoria(tecnico)) return;
+    poner(w, "SUCURSAL", kOrdenProvisoria.left(4));
+    poner(w, "NUMERO", kOrdenProvisoria.mid(4, 8));
+    poner(w, "LETRA", kOrdenProvisoria.mid(12));
+    poner(w, "IDCOMPLEMENTO", QStringLiteral("0"));
+    validar(w, "LETRA");
+    const QString tarea = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
+    poner(w, "IDTAREA", tarea);
+    if (!tarea.isEmpty()) validar(w, "IDTAREA");
+    poner(w, "FECHA", FormatoFecha(FechaServidor()));
+    if (tarea.isEmpty())
+        if (QLineEdit* caja = OrdenRapida::campo(w, QStringLiteral("IDTAREA"))) caja->setFocus();
 }
 
 bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
