@@ -35,10 +35,11 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (!menu_ || !menu_->isVisible()) return false;
+        FrmSuperMenu* const menu = picker();
+        if (!menu || !menu->isVisible()) return false;
         auto* w = qobject_cast<QWidget*>(objeto);
         if (evento->type() == QEvent::Shortcut) return true;  // no command of any window acts
-        if (!w || w->window() == menu_.data()) return false;
+        if (!w || w->window() == menu) return false;
         const bool enElDuenio = ventana_ && w->window() == ventana_;
         switch (evento->type()) {
             case QEvent::ShortcutOverride:
@@ -49,37 +50,37 @@ protected:
             case QEvent::KeyPress: {
                 if (!enElDuenio && w != foco_) return false;
                 switch (static_cast<QKeyEvent*>(evento)->key()) {
-                    case Qt::Key_Down: menu_->SelectIndex(1); break;
-                    case Qt::Key_Up: menu_->SelectIndex(-1); break;
+                    case Qt::Key_Down: menu->SelectIndex(1); break;
+                    case Qt::Key_Up: menu->SelectIndex(-1); break;
                     case Qt::Key_Return:
-                    case Qt::Key_Enter: menu_->Acept(); break;
-                    case Qt::Key_Escape: menu_->hide(); break;
+                    case Qt::Key_Enter: menu->Acept(); break;
+                    case Qt::Key_Escape: menu->hide(); break;
                     default: break;
                 }
                 return true;  // every other key is swallowed while the picker is open
             }
             case QEvent::KeyRelease: return enElDuenio || w == foco_;
             case QEvent::FocusOut:
-                if (w == foco_ && !haciaElMenu()) menu_->hide();
+                if (w == foco_ && !haciaElMenu()) menu->hide();
                 return false;
             case QEvent::Close:
                 if (w != owner_ && w != ventana_) return false;
                 // Closing the owner closes the picker instead.
-                menu_->hide();
+                menu->hide();
                 evento->ignore();
                 return true;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 if (!enElDuenio) return false;
-                menu_->hide();
+                menu->hide();
                 return true;
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::Hide:
-                if (w == owner_ || w == ventana_) menu_->hide();
+                if (w == owner_ || w == ventana_) menu->hide();
                 return false;
             case QEvent::WindowDeactivate:
-                if (w == ventana_ && !haciaElMenu()) menu_->hide();
+                if (w == ventana_ && !haciaElMenu()) menu->hide();
                 return false;
             default: return false;
         }
@@ -89,7 +90,11 @@ private:
     // A platform that activates the drop-down as it shows (it should not) is no dismissal.
     bool haciaElMenu() const { return QApplication::activeWindow() == menu_.data(); }
 
-    QPointer<FrmSuperMenu> menu_;
+    // The picker while it is one: its events go on while its QWidget base is being destroyed,
+    // and by then it is no FrmSuperMenu any more.
+    FrmSuperMenu* picker() const { return qobject_cast<FrmSuperMenu*>(menu_.data()); }
+
+    QPointer<QWidget> menu_;
     QPointer<QWidget> owner_;
     QPointer<QWidget> ventana_;
     QPointer<QWidget> foco_;
