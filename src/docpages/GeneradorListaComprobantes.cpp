@@ -252,14 +252,7 @@ void GeneradorListaComprobantes::Generar(const QString& ruta, const QString& Tit
     } fin;
     monedas_.clear();
     escribirPorTrozos(ruta, [&]() -> bool {
-        if (!linea([&] { return cabecera_(QStringLiteral("VavoVuzu"), Clock::now().date()); })) return false;
-        if (!linea([&] {
-                return QStringLiteral("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >") +
-                       Titulo.toHtmlEscaped() + QStringLiteral("</td><TD ALIGN=right ></td></TR></TABLE>&nbsp");
-            }))
-            return false;
-        if (!linea([] { return QStringLiteral("<TABLE CLASS=TableDetalles WIDTH=100%>"); })) return false;
-        if (!linea([] { return QStringLiteral("<TR> "); })) return false;
+        if (!aperturaLista(Titulo, Clock::now().date())) return false;
         static const char* const kCaptions[] = {
             "<TD CLASS=TableCaption> Fecha </TD>",       "<TD CLASS=TableCaption> Tc</TD>",
             "<TD CLASS=TableCaption> Numero</TD>",       "<TD CLASS=TableCaption> Cuenta </TD>",

@@ -79,6 +79,17 @@ bool GeneradorPagina::linea(const std::function<QString()>& texto) {
     });
 }
 
+bool GeneradorPagina::aperturaLista(const QString& Titulo, const QDate& hoy) {
+    if (!linea([&] { return cabecera_(QStringLiteral("VavoVuzu"), hoy); })) return false;
+    if (!linea([&] {
+            return QStringLiteral("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >") +
+                   Titulo.toHtmlEscaped() + QStringLiteral("</td><TD ALIGN=right ></td></TR></TABLE>&nbsp");
+        }))
+        return false;
+    if (!linea([] { return QStringLiteral("<TABLE CLASS=TableDetalles WIDTH=100%>"); })) return false;
+    return linea([] { return QStringLiteral("<TR> "); });
+}
+
 bool GeneradorPagina::abrir(Recordset& rs, const QString& sql, const QVariantList& valores) {
     return runner_.step([&] { db_.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores); });
 }

@@ -45,6 +45,9 @@ protected:
                 const std::function<QString(Recordset&)>& fila, bool siempre = false,
                 const QString& cierre = QStringLiteral("</TABLE>"));
 
+    // A list page's opening: the head, the title strip with `Titulo` and the details table up
+    // to its caption row's "<TR> " (each line one step; false when the routine leaves).
+    bool aperturaLista(const QString& Titulo, const QDate& hoy);
     // The head and the company strip.
     bool inicio(const QString& tituloCabecera, const QDate& hoy);
     // The title block: the type's name from `tablaTipos` when it has a row, else its code.

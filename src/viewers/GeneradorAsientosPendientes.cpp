@@ -41,14 +41,7 @@ GeneradorAsientosPendientes::GeneradorAsientosPendientes(DataAccess& db, ErrorRe
 
 void GeneradorAsientosPendientes::Generar(const QString& ruta, const QString& Titulo, const FiltroAsientosPendientes& f) {
     Escribir(ruta, [&]() -> bool {
-        if (!linea([&] { return cabecera_(QStringLiteral("VavoVuzu"), Clock::now().date()); })) return false;
-        if (!linea([&] {
-                return QStringLiteral("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >") +
-                       Titulo.toHtmlEscaped() + QStringLiteral("</td><TD ALIGN=right ></td></TR></TABLE>&nbsp");
-            }))
-            return false;
-        if (!linea([] { return QStringLiteral("<TABLE CLASS=TableDetalles WIDTH=100%>"); })) return false;
-        if (!linea([] { return QStringLiteral("<TR> "); })) return false;
+        if (!aperturaLista(Titulo, Clock::now().date())) return false;
         for (const char* celda : {"<TD CLASS=TableCaption> Fecha </TD>", "<TD CLASS=TableCaption> Tc Orig </TD>",
                                   "<TD CLASS=TableCaption> Numero Orig </TD>", "<TD CLASS=TableCaption> Cuenta </TD>",
                                   "<TD CLASS=TableCaption> Nombre </TD>", "<TD CLASS=TableCaption align=right> Importe </TD>",
