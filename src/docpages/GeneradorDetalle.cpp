@@ -299,7 +299,7 @@ bool GeneradorDetalle::insumos(Contexto& c) {
     }
     if (c.EsVenta) {
         valores += c.valoresComplemento;
-        return bloque(
+        return bloqueDirecto(
                         QStringLiteral("SELECT IDARTICULO,DESCRIPCION,ALICIVA,IMPORTE_S_IVA,IDUNIDAD,CANTIDAD,IMPORTE,TOTAL,IMPORTEDTO from "
                            "V_MV_CPTEInsumos  with(nolock) WHERE TC=? and idcomprobante=?") +
                 c.filtroComplemento + QStringLiteral(" order by V_MV_CPTEInsumos.id"),
@@ -310,44 +310,40 @@ bool GeneradorDetalle::insumos(Contexto& c) {
                                "CLASS=TableCABDetalle>NETO</TD><TD CLASS=TableCABDetalle >UNIDAD</TD><TD CLASS=TableCABDetalle "
                                "ALIGN=right >CANTIDAD</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD><TD "
                                "CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
-            [](Recordset& r) {
-                // Columns by position: this row is the page's hot loop (thousands of lines).
-                auto v = [&r](int i) {
-                    Field& f = r.Fields(i);
-                    return f.IsNull() ? QVariant() : f.Value();
-                };
+            [this](Recordset& r, LineaPagina& l) {
+                // Columns by position, each written straight into the page: this row is the
+                // page's hot loop (thousands of lines).
                 // The net amount of a line without unit amount or quantity is left empty: the
                 // line itself stays on the page.
-                QString neto;
-                const QVariant unitario = v(3), cantidad = v(5);
-                if (!unitario.isNull() && !cantidad.isNull()) {
-                    const double producto = CommonTools::ToCurrency(CommonTools::NullToText(unitario)) *
-                                            CommonTools::ToCurrency(CommonTools::NullToText(cantidad));
-                    neto = CommonTools::NullToText(std::round(producto * 10000.0) / 10000.0);
-                }
-                const QString cierre = QStringLiteral("</TD>");
-                QString fila;
-                fila.reserve(512);
-                fila += QStringLiteral("<TD CLASS=TableROWDetalle>   <font color=BLACK>");
-                fila += TextoPagina(v(0)).trimmed();
-                fila += QStringLiteral("</TD><TD CLASS=TableROWDetalle> <font color=BLACK>");
-                fila += TextoPagina(v(1)).trimmed();
-                fila += QStringLiteral(" </TD>");
-                fila += kCelda;
-                fila += TextoPagina(v(2));
-                fila += cierre;
-                fila += kCelda;
-                fila += neto;
-                fila += cierre;
-                fila += kCelda;
-                fila += TextoPagina(v(4));
-                fila += cierre;
+                bool sinImporte = false;
+                auto importe = [&](int i) {
+                    Field& f = r.Fields(i);
+                    const RawValue raw = f.Raw();
+                    if (raw.kind == RawValue::Kind::Real) return numeros_.currency(raw.real);
+                    const QVariant v = f.IsNull() ? QVariant() : f.Value();
+                    if (v.isNull()) {
+                        sinImporte = true;
+                        return 0.0;
+                    }
+                    return CommonTools::ToCurrency(CommonTools::NullToText(v));
+                };
+                const double unitario = importe(3), cantidad = importe(5);
+                l.marca(QLatin1StringView("<TD CLASS=TableROWDetalle>   <font color=BLACK>"));
+                l.campo(r.Fields(0), true);
+                l.marca(QLatin1StringView("</TD><TD CLASS=TableROWDetalle> <font color=BLACK>"));
+                l.campo(r.Fields(1), true);
+                l.marca(QLatin1StringView(" </TD><TD CLASS=TableROWDetalle>"));
+                l.campo(r.Fields(2));
+                l.marca(QLatin1StringView("</TD><TD CLASS=TableROWDetalle>"));
+                if (!sinImporte) l.numero(std::round(unitario * cantidad * 10000.0) / 10000.0);
+                l.marca(QLatin1StringView("</TD><TD CLASS=TableROWDetalle>"));
+                l.campo(r.Fields(4));
+                l.marca(QLatin1StringView("</TD>"));
                 for (int i : {5, 6, 8, 7}) {
-                    fila += kCeldaDerecha;
-                    fila += TextoPagina(v(i));
-                    fila += cierre;
+                    l.marca(QLatin1StringView("<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>"));
+                    l.campo(r.Fields(i));
+                    l.marca(QLatin1StringView("</TD>"));
                 }
-                return fila;
             },
             false);
     }

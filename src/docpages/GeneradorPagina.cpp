@@ -1,6 +1,7 @@
 #include "docpages/GeneradorPagina.h"
 
 #include <QFile>
+#include <charconv>
 
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
@@ -11,6 +12,7 @@
 #include "docpages/clsConsCptesVtas.h"
 #include "errors/ErrorInfo.h"
 #include "workstation/Clock.h"
+#include "workstation/Windows1252.h"
 
 const QString kAperturaBloque = QStringLiteral("<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>");
 const QString kTablaLista = QStringLiteral("<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>");
@@ -20,6 +22,25 @@ QString TituloBloque(const QString& nombre) {
 }
 
 namespace {
+
+// One UTF-16 unit as the line encoder writes it.
+char byteWindows1252(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+    return Windows1252::encode(QString(QChar(u))).at(0);
+}
+
+// What HTML escaping writes for an ASCII character, null when it stays as it is.
+const char* entidad(unsigned char c) {
+    switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '"': return "&quot;";
+    default: return nullptr;
+    }
+}
+
+bool espacioAscii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 bool hayQueEscapar(const QString& texto) {
     for (const QChar c : texto) {
@@ -37,6 +58,100 @@ QString TextoPagina(const QVariant& valor) {
     if (valor.typeId() == QMetaType::Double) return CommonTools::NullToText(valor);
     QString texto = CommonTools::NullToText(valor);
     return hayQueEscapar(texto) ? texto.toHtmlEscaped() : texto;
+}
+
+void LineaPagina::texto(const QString& texto) {
+    char* out = espacio(texto.size());
+    for (const QChar c : texto) *out++ = byteWindows1252(c.unicode());
+}
+
+void LineaPagina::numero(double d) {
+    char16_t cifras[CommonTools::NumberWriter::kMaxText];
+    const int n = numeros_.shortest(d, cifras);
+    if (n < 0) {
+        texto(CommonTools::NullToText(d));
+        return;
+    }
+    char* out = espacio(n);
+    for (int i = 0; i < n; ++i) *out++ = byteWindows1252(cifras[i]);
+}
+
+void LineaPagina::campo(const Field& f, bool recortado) {
+    const RawValue v = f.Raw();
+    switch (v.kind) {
+    case RawValue::Kind::Null: return;
+    case RawValue::Kind::Real: numero(v.real); return;
+    case RawValue::Kind::Integer: {
+        // QString::number's digits: nothing to escape, nothing to trim.
+        char cifras[24];
+        const auto r = std::to_chars(cifras, cifras + sizeof cifras, v.integer);
+        std::memcpy(espacio(r.ptr - cifras), cifras, r.ptr - cifras);
+        return;
+    }
+    case RawValue::Kind::Text:
+        if (!f.Column().date && textoUtf8(v.data, v.size, recortado)) return;
+        break;
+    default: break;
+    }
+    const QString s = TextoPagina(f.IsNull() ? QVariant() : f.Value());
+    texto(recortado ? s.trimmed() : s);
+}
+
+// The stored UTF-8 text escaped and encoded as TextoPagina and the line encoder would write
+// its UTF-16 form. False, with nothing written, for what this reading leaves to them: bytes
+// that are no strict UTF-8, a byte-order mark, noncharacters and characters beyond the basic
+// plane, and (when trimming) a text that begins or ends with a character that is not ASCII
+// and might be a space.
+bool LineaPagina::textoUtf8(const char* data, qsizetype size, bool recortado) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* fin = p + size;
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return false;
+    if (recortado) {
+        while (p < fin && espacioAscii(*p)) ++p;
+        while (fin > p && espacioAscii(fin[-1])) --fin;
+        // A Latin-1 letter at either end is no space; anything else beyond ASCII may be one.
+        auto latin1NoEspacio = [](const unsigned char* c, const unsigned char* limite) {
+            if (limite - c < 2 || (c[0] != 0xC2 && c[0] != 0xC3) || (c[1] & 0xC0) != 0x80) return false;
+            const unsigned u = ((c[0] & 0x1Fu) << 6) | (c[1] & 0x3Fu);
+            return u != 0x85 && u != 0xA0;
+        };
+        if (p < fin && *p >= 0x80 && !latin1NoEspacio(p, fin)) return false;
+        if (fin > p && fin[-1] >= 0x80 && !(fin - p >= 2 && latin1NoEspacio(fin - 2, fin))) return false;
+    }
+    const qsizetype inicio = bytes_.size();
+    // Room for the worst case (every byte a quote), given back at the end.
+    char* out = espacio(6 * (fin - p));
+    while (p < fin) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            if (const char* e = entidad(b)) {
+                while (*e) *out++ = *e++;
+            } else {
+                *out++ = static_cast<char>(b);
+            }
+            ++p;
+            continue;
+        }
+        char32_t u;
+        if (b >= 0xC2 && b <= 0xDF && fin - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            u = ((b & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF && fin - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+                   (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
+            u = ((b & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if ((u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE) {
+                bytes_.resize(inicio);
+                return false;
+            }
+            p += 3;
+        } else {
+            bytes_.resize(inicio);
+            return false;
+        }
+        *out++ = byteWindows1252(static_cast<char16_t>(u));
+    }
+    bytes_.resize(out - bytes_.data());
+    return true;
 }
 
 QVariant ValorCampo(Recordset& rs, const QString& campo) {
@@ -60,6 +175,7 @@ void GeneradorPagina::Escribir(const QString& ruta, const std::function<bool()>&
     pagina_.clear();
     pagina_.reserve(64 * 1024);
     cantidadLineas_ = 0;
+    numeros_ = CommonTools::NumberWriter();
     // The old page goes first: whatever happens next, the window never shows (nor mails) the
     // page of the previous document.
     const bool sigue = runner_.step([&] {
@@ -94,8 +210,30 @@ bool GeneradorPagina::abrir(Recordset& rs, const QString& sql, const QVariantLis
     return runner_.step([&] { db_.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores); });
 }
 
+bool GeneradorPagina::lineaDirecta(const std::function<void(LineaPagina&)>& escribir) {
+    return runner_.step([&] {
+        const qsizetype inicio = pagina_.size();
+        try {
+            LineaPagina l(pagina_, numeros_);
+            escribir(l);
+            l.marca(QLatin1StringView("\r\n"));
+        } catch (...) {
+            pagina_.resize(inicio);
+            throw;
+        }
+        ++cantidadLineas_;
+    });
+}
+
 bool GeneradorPagina::bloque(const QString& sql, const QVariantList& valores, const QString& apertura,
                              const std::function<QString(Recordset&)>& fila, bool siempre, const QString& cierre) {
+    return bloqueDirecto(
+        sql, valores, apertura, [&](Recordset& rs, LineaPagina& l) { l.texto(fila(rs)); }, siempre, cierre);
+}
+
+bool GeneradorPagina::bloqueDirecto(const QString& sql, const QVariantList& valores, const QString& apertura,
+                                    const std::function<void(Recordset&, LineaPagina&)>& fila, bool siempre,
+                                    const QString& cierre) {
     Recordset rs;
     if (siempre && !linea([&] { return apertura; })) return false;
     if (!abrir(rs, sql, valores)) return false;
@@ -105,14 +243,10 @@ bool GeneradorPagina::bloque(const QString& sql, const QVariantList& valores, co
     }
     if (!siempre && !linea([&] { return apertura; })) return false;
     while (rs.isOpen() && !rs.Eof()) {
-        if (!linea([&] {
-                // The row's own text is copied once into the scratch line.
-                const QString celdas = fila(rs);
-                fila_.resize(0);
-                fila_ += QLatin1String("<TR VALIGN=TOP>");
-                fila_ += celdas;
-                fila_ += QLatin1String("</TR>");
-                return fila_;
+        if (!lineaDirecta([&](LineaPagina& l) {
+                l.marca(QLatin1StringView("<TR VALIGN=TOP>"));
+                fila(rs, l);
+                l.marca(QLatin1StringView("</TR>"));
             }))
             return false;
         if (!runner_.step([&] { rs.MoveNext(); })) return false;

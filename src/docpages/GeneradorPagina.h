@@ -4,12 +4,47 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
+#include "commontools/NumberText.h"
 #include "errors/StepRunner.h"
 
 class DataAccess;
+class Field;
 class Recordset;
+
+// Writes a line of a page straight into the page's bytes: a text as the line encoder writes
+// it (Windows-1252, a character outside it as "?"), a value as TextoPagina writes it. The
+// rows of a long list make no string per value: a stored text goes from the engine's UTF-8
+// to the page, escaped on the way, and an amount from its digits.
+class LineaPagina {
+public:
+    LineaPagina(QByteArray& bytes, const CommonTools::NumberWriter& numeros) : bytes_(bytes), numeros_(numeros) {}
+    // Fixed markup, ASCII, as it stands.
+    void marca(QLatin1StringView texto) { std::memcpy(espacio(texto.size()), texto.data(), texto.size()); }
+    // Any text, encoded as it stands (not escaped).
+    void texto(const QString& texto);
+    // NullToText of an amount.
+    void numero(double d);
+    // TextoPagina of the field's value (Field::Value; a Null writes nothing), trimmed when
+    // `recortado`.
+    void campo(const Field& f, bool recortado = false);
+
+private:
+    // `n` more bytes at the end of the page, the buffer grown geometrically (a plain resize
+    // reallocates at every call).
+    char* espacio(qsizetype n) {
+        const qsizetype inicio = bytes_.size();
+        if (inicio + n > bytes_.capacity()) bytes_.reserve(std::max(inicio + n, 2 * bytes_.capacity()));
+        bytes_.resize(inicio + n);
+        return bytes_.data() + inicio;
+    }
+    bool textoUtf8(const char* data, qsizetype size, bool recortado);
+    QByteArray& bytes_;
+    const CommonTools::NumberWriter& numeros_;
+};
 
 // What every document page generator shares: the page is a sequence of lines, each one step
 // under the program's error contract (routine "Generar": Retry writes the line again, Ignore
@@ -35,6 +70,8 @@ protected:
     void Escribir(const QString& ruta, const std::function<bool()>& cuerpo);
 
     bool linea(const std::function<QString()>& texto);
+    // A line written straight into the page (one step; a failure leaves nothing of it).
+    bool lineaDirecta(const std::function<void(LineaPagina&)>& escribir);
     bool paso(const std::function<void()>& fn) { return runner_.step(fn); }
     // Opens a forward-only read; a failed statement is one step.
     bool abrir(Recordset& rs, const QString& sql, const QVariantList& valores);
@@ -44,6 +81,11 @@ protected:
     bool bloque(const QString& sql, const QVariantList& valores, const QString& apertura,
                 const std::function<QString(Recordset&)>& fila, bool siempre = false,
                 const QString& cierre = QStringLiteral("</TABLE>"));
+    // The same, each row's cells written straight into the page: for the blocks of thousands
+    // of rows.
+    bool bloqueDirecto(const QString& sql, const QVariantList& valores, const QString& apertura,
+                       const std::function<void(Recordset&, LineaPagina&)>& fila, bool siempre = false,
+                       const QString& cierre = QStringLiteral("</TABLE>"));
 
     // A list page's opening: the head, the title strip with `Titulo` and the details table up
     // to its caption row's "<TR> " (each line one step; false when the routine leaves).
@@ -72,6 +114,8 @@ protected:
     // not one string per line.
     QByteArray pagina_;
     int cantidadLineas_ = 0;
+    // The amounts' signs, read from the locale once per page.
+    CommonTools::NumberWriter numeros_;
     // A row's text is built here, so the long rows reuse one allocation.
     QString fila_;
 };

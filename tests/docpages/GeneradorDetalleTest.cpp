@@ -2,9 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "app/EjemplosDocumentos.h"
+#include "commontools/NumberText.h"
+#include "dataaccess/AdoTypes.h"
+#include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
 #include "docpages/EnlaceCpte.h"
 #include "docpages/GeneradorDetalle.h"
@@ -172,6 +176,86 @@ TEST_F(GeneradorDetalleTest, CasosDeValoresFaltantes) {
     EXPECT_TRUE(html.contains("<TD CLASS=TableROWDetalle>Cuotas: 3 </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>-400</TD>"))
         << html.toStdString();
 
+    EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+}
+
+// The lines of items are written straight from the stored values: every kind of value gives
+// the bytes its text gives through TextoPagina and the line encoder (escaped, trimmed,
+// Windows-1252 with "?" for what it lacks), whatever its bytes.
+const char* const kValoresRaros[] = {
+    "'  A1  '", "' Artículo & <cía> \"x\" '", "char(9) || 'T' || char(10)", "'ñandú'", "'  í'", "'á  '",
+    "char(160) || 'nb' || char(160)", "char(133) || 'x'", "'x' || char(133)", "'€uro '", "' fin' || char(8195)",
+    "'“q” ÿ'", "char(128512) || ' emoji'", "char(65279) || 'bom'", "char(65535)", "char(64976)", "''",
+    "char(1) || 'ctl'", "CAST(X'C3' AS TEXT)", "CAST(X'C0AF41' AS TEXT)", "CAST(X'EDA080' AS TEXT)",
+    "CAST(X'E282AC20' AS TEXT)", "CAST(X'F4908080' AS TEXT)", "X'3C00'", "NULL", "42", "-7", "9223372036854775807",
+    "1.25", "-0.1", "0.1 + 0.2", "-0.0", "1e20", "1e-20", "9e999", "-9e999", "123456789012345.6", "'1,5'",
+    "'2026-12-01 10:30:00'", "'&amp;'",
+};
+
+TEST_F(GeneradorDetalleTest, LasCeldasEscritasDirectoSonElTextoDeCadaValor) {
+    auto esperado = [](const QString& texto) {
+        QByteArray bytes;
+        AgregarLineaWindows1252(bytes, texto);
+        bytes.chop(2);
+        return bytes;
+    };
+    const CommonTools::NumberWriter numeros;
+    for (const char* valor : kValoresRaros) {
+        Recordset rs;
+        // A plain column and a stored date's column (which reads back as a date).
+        db.OpenRecordset(QStringLiteral("SELECT %1 AS v, FECHA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000001A'")
+                             .arg(QLatin1String(valor)),
+                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly);
+        ASSERT_FALSE(rs.Eof()) << valor;
+        for (int columna : {0, 1}) {
+            Field& f = rs.Fields(columna);
+            const QString texto = TextoPagina(f.IsNull() ? QVariant() : f.Value());
+            for (bool recortado : {false, true}) {
+                QByteArray escrito;
+                LineaPagina(escrito, numeros).campo(f, recortado);
+                EXPECT_EQ(escrito, esperado(recortado ? texto.trimmed() : texto)) << valor << " " << recortado;
+            }
+            if (f.Raw().kind == RawValue::Kind::Real) {
+                QByteArray escrito;
+                LineaPagina(escrito, numeros).numero(f.Number());
+                EXPECT_EQ(escrito, esperado(CommonTools::NullToText(f.Number()))) << valor;
+            }
+        }
+    }
+
+    // The same values as lines of an invoice: each line as it was written from its texts.
+    {
+        Transaction guard(db);
+        for (const char* valor : kValoresRaros)
+            db.Run(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, ALICIVA, "
+                                  "IMPORTE_S_IVA, IDUNIDAD, CANTIDAD, IMPORTE, TOTAL, IMPORTEDTO) VALUES ('FC', '000100000001A', 0, "
+                                  "%1, %1, %1, %1, %1, %1, %1, %1, %1)")
+                       .arg(QLatin1String(valor)));
+        db.Run("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, IMPORTE_S_IVA, CANTIDAD) "
+               "VALUES ('FC', '000100000001A', 0, 'X', '1,5', 2.5), ('FC', '000100000001A', 0, 'Y', -0.00005, 3)");
+        guard.commit();
+    }
+    QByteArray lineas;
+    Recordset r;
+    db.OpenRecordset("SELECT IDARTICULO,DESCRIPCION,ALICIVA,IMPORTE_S_IVA,IDUNIDAD,CANTIDAD,IMPORTE,TOTAL,IMPORTEDTO FROM "
+                     "V_MV_CPTEInsumos WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000001A' ORDER BY ID",
+                     r, Ado::adOpenForwardOnly, Ado::adLockReadOnly);
+    for (; !r.Eof(); r.MoveNext()) {
+        auto v = [&r](int i) { return r.Fields(i).IsNull() ? QVariant() : r.Fields(i).Value(); };
+        QString neto;
+        if (!v(3).isNull() && !v(5).isNull())
+            neto = CommonTools::NullToText(std::round(CommonTools::ToCurrency(CommonTools::NullToText(v(3))) *
+                                                      CommonTools::ToCurrency(CommonTools::NullToText(v(5))) * 10000.0) /
+                                           10000.0);
+        QString fila = "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" + TextoPagina(v(0)).trimmed() +
+                       "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" + TextoPagina(v(1)).trimmed() +
+                       " </TD><TD CLASS=TableROWDetalle>" + TextoPagina(v(2)) + "</TD><TD CLASS=TableROWDetalle>" + neto +
+                       "</TD><TD CLASS=TableROWDetalle>" + TextoPagina(v(4)) + "</TD>";
+        for (int i : {5, 6, 8, 7}) fila += "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + TextoPagina(v(i)) + "</TD>";
+        AgregarLineaWindows1252(lineas, fila + "</TR>");
+    }
+    const QByteArray pagina = generar("FC", "000100000001A", true);
+    EXPECT_TRUE(pagina.contains(lineas)) << pagina.toStdString();
     EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
 }
 

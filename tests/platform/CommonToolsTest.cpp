@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -191,11 +192,19 @@ TEST(CommonTools, UnDoubleSeEscribeComoLoEscribeElIdiomaDelPrograma) {
     for (const QLocale& idioma : {programa, agrupa, QLocale::c(), QLocale(QLocale::German, QLocale::Switzerland)}) {
         QLocale::setDefault(idioma);
         int distintos = 0;
+        // A page's writer reads the locale once and writes the same texts and amounts.
+        const NumberWriter escritor;
         for (double d : valores) {
             const QString esperado = QLocale().toString(d, 'f', QLocale::FloatingPointShortest);
             if (NullToText(d) != esperado && ++distintos < 5)
                 ADD_FAILURE() << idioma.name().toStdString() << " " << d << ": " << NullToText(d).toStdString() << " / "
                               << esperado.toStdString();
+            char16_t texto[NumberWriter::kMaxText];
+            const int n = escritor.shortest(d, texto);
+            const QString escrito = n < 0 ? NullToText(d) : QString(reinterpret_cast<const QChar*>(texto), n);
+            const double importe = escritor.currency(d), leido = ToCurrency(esperado);
+            if ((escrito != esperado || !(importe == leido || (std::isnan(importe) && std::isnan(leido)))) && ++distintos < 5)
+                ADD_FAILURE() << idioma.name().toStdString() << " " << d << ": " << escrito.toStdString() << " " << importe;
         }
     }
     QLocale::setDefault(programa);

@@ -13,6 +13,9 @@
 
 namespace {
 
+unsigned code(QChar c) { return c.unicode(); }
+unsigned code(char16_t c) { return c; }
+
 struct NumberParts {
     bool negative = false;
     QString whole;     // digits
@@ -76,40 +79,84 @@ std::optional<qint64> scaled(const NumberParts& parts, int decimals) {
 // locale writes plain digits without grouping, and the value is one whose fixed form holds
 // just its shortest digits) the digits come from to_chars with the locale's decimal point and
 // minus sign. Anything else goes to the locale.
+struct LocaleSigns {
+    char16_t point = u'.', minus = u'-';
+    bool plain = false;
+};
+
+LocaleSigns signsOf(const QLocale& locale) {
+    LocaleSigns s;
+    const QString point = locale.decimalPoint(), minus = locale.negativeSign();
+    s.plain = locale.zeroDigit() == QLatin1String("0") && point.size() == 1 && minus.size() == 1 &&
+              (locale.numberOptions() & QLocale::OmitGroupSeparator);
+    if (s.plain) {
+        s.point = point.at(0).unicode();
+        s.minus = minus.at(0).unicode();
+    }
+    return s;
+}
+
+// The text into `out` (room for NumberWriter::kMaxText), its length; -1 when the locale must
+// write it.
+int plainShortest(double d, const LocaleSigns& s, char16_t* out) {
+    if (!s.plain) return -1;
+    const double magnitude = std::fabs(d);
+    if (!(magnitude >= 1e-15 && magnitude < 1e15)) return -1;
+    char digits[CommonTools::NumberWriter::kMaxText];
+    const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
+    if (r.ec != std::errc()) return -1;
+    int n = 0;
+    for (const char* p = digits; p != r.ptr; ++p) out[n++] = *p == '.' ? s.point : *p == '-' ? s.minus : char16_t(*p);
+    return n;
+}
+
 QString shortestText(double d) {
     const QLocale locale;
-    const double magnitude = std::fabs(d);
-    if (magnitude >= 1e-15 && magnitude < 1e15) {
-        struct Signs {
-            QLocale locale;
-            QChar point, minus;
-            bool plain = false;
-        };
-        static thread_local std::optional<Signs> signs;
-        if (!signs || !(signs->locale == locale)) {
-            Signs s{locale, {}, {}, false};
-            const QString point = locale.decimalPoint(), minus = locale.negativeSign();
-            s.plain = locale.zeroDigit() == QLatin1String("0") && point.size() == 1 && minus.size() == 1 &&
-                      (locale.numberOptions() & QLocale::OmitGroupSeparator);
-            if (s.plain) {
-                s.point = point.at(0);
-                s.minus = minus.at(0);
+    static thread_local std::optional<std::pair<QLocale, LocaleSigns>> signs;
+    if (!signs || !(signs->first == locale)) signs.emplace(locale, signsOf(locale));
+    char16_t text[CommonTools::NumberWriter::kMaxText];
+    const int n = plainShortest(d, signs->second, text);
+    if (n >= 0) return QString(reinterpret_cast<const QChar*>(text), n);
+    return locale.toString(d, 'f', QLocale::FloatingPointShortest);
+}
+
+// ToCurrency's reading of the common case straight from the characters: an optional sign,
+// digits and at most one separator, nothing else (amounts as the program writes them).
+// Nothing when the text is any other.
+template <typename Char>
+std::optional<double> plainCurrency(const Char* c, qsizetype n) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (n > 0 && (code(c[0]) == '-' || code(c[0]) == '+')) {
+        negative = code(c[0]) == '-';
+        i = 1;
+    }
+    qint64 whole = 0;
+    int wholeDigits = 0, fractionDigits = 0, separators = 0;
+    qint64 fraction = 0;  // the first four decimals
+    bool roundUp = false, plain = true;
+    for (; i < n && plain; ++i) {
+        const unsigned u = code(c[i]);
+        if (u >= '0' && u <= '9') {
+            if (separators == 0) {
+                whole = whole * 10 + (u - '0');
+                plain = ++wholeDigits <= 14;
+            } else {
+                if (fractionDigits < 4) fraction = fraction * 10 + (u - '0');
+                else if (fractionDigits == 4) roundUp = u >= '5';
+                ++fractionDigits;
             }
-            signs = s;
-        }
-        if (signs->plain) {
-            char digits[64];
-            const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
-            if (r.ec == std::errc()) {
-                QString text(r.ptr - digits, Qt::Uninitialized);
-                QChar* out = text.data();
-                for (const char* p = digits; p != r.ptr; ++p)
-                    *out++ = *p == '.' ? signs->point : *p == '-' ? signs->minus : QLatin1Char(*p);
-                return text;
-            }
+        } else if (u == '.' || u == ',') {
+            plain = ++separators == 1;
+        } else {
+            plain = false;
         }
     }
-    return locale.toString(d, 'f', QLocale::FloatingPointShortest);
+    if (!plain || wholeDigits + fractionDigits == 0) return std::nullopt;
+    for (int k = std::min(fractionDigits, 4); k < 4; ++k) fraction *= 10;
+    qint64 value = whole * 10000 + fraction + (roundUp ? 1 : 0);
+    if (negative) value = -value;
+    return static_cast<double>(value) / 10000.0;
 }
 
 }  // namespace
@@ -139,46 +186,7 @@ QString NullToText(const QVariant& value) {
 }
 
 double ToCurrency(const QString& text) {
-    // The common case read straight from the characters: an optional sign, digits and at most
-    // one separator, nothing else (amounts as the program writes them). Read as below, without
-    // the pieces of text the general reading makes.
-    {
-        const QChar* c = text.constData();
-        const qsizetype n = text.size();
-        qsizetype i = 0;
-        bool negative = false;
-        if (n > 0 && (c[0] == QLatin1Char('-') || c[0] == QLatin1Char('+'))) {
-            negative = c[0] == QLatin1Char('-');
-            i = 1;
-        }
-        qint64 whole = 0;
-        int wholeDigits = 0, fractionDigits = 0, separators = 0;
-        qint64 fraction = 0;  // the first four decimals
-        bool roundUp = false, plain = true;
-        for (; i < n && plain; ++i) {
-            const char16_t u = c[i].unicode();
-            if (u >= '0' && u <= '9') {
-                if (separators == 0) {
-                    whole = whole * 10 + (u - '0');
-                    plain = ++wholeDigits <= 14;
-                } else {
-                    if (fractionDigits < 4) fraction = fraction * 10 + (u - '0');
-                    else if (fractionDigits == 4) roundUp = u >= '5';
-                    ++fractionDigits;
-                }
-            } else if (u == '.' || u == ',') {
-                plain = ++separators == 1;
-            } else {
-                plain = false;
-            }
-        }
-        if (plain && wholeDigits + fractionDigits > 0) {
-            for (int k = std::min(fractionDigits, 4); k < 4; ++k) fraction *= 10;
-            qint64 value = whole * 10000 + fraction + (roundUp ? 1 : 0);
-            if (negative) value = -value;
-            return static_cast<double>(value) / 10000.0;
-        }
-    }
+    if (const auto value = plainCurrency(text.constData(), text.size())) return *value;
     const auto parts = parseNumber(text);
     if (!parts) return 0;
     const auto value = scaled(*parts, 4);
@@ -200,6 +208,23 @@ qint64 ToInteger(const QString& text) {
     const auto parts = parseNumber(text);
     if (!parts) return 0;
     return scaled(*parts, 0).value_or(0);
+}
+
+NumberWriter::NumberWriter() {
+    const LocaleSigns s = signsOf(QLocale());
+    point_ = s.point;
+    minus_ = s.minus;
+    plain_ = s.plain;
+}
+
+int NumberWriter::shortest(double d, char16_t* out) const { return plainShortest(d, {point_, minus_, plain_}, out); }
+
+double NumberWriter::currency(double d) const {
+    char16_t text[kMaxText];
+    const int n = shortest(d, text);
+    if (n < 0) return ToCurrency(NullToText(d));
+    if (const auto value = plainCurrency(text, n)) return *value;
+    return ToCurrency(QString(reinterpret_cast<const QChar*>(text), n));
 }
 
 }  // namespace CommonTools

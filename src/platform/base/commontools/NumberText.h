@@ -17,4 +17,22 @@ double ToCurrency(const QString& text);             // rounded to 4 decimals, ha
 double ToDouble(const QString& text);
 qint64 ToInteger(const QString& text);              // rounded to a whole number, halves away from zero
 
+// The texts NullToText gives for numbers, under the locale in force when the writer was made:
+// a page or list that writes thousands of amounts reads the locale's signs once, and gets
+// each text without a string.
+class NumberWriter {
+public:
+    NumberWriter();
+    static constexpr int kMaxText = 64;
+    // NullToText's text of `d` into `out` (room for kMaxText units) and its length; -1 when
+    // only the locale's own formatter writes it (then NullToText(d) is the text).
+    int shortest(double d, char16_t* out) const;
+    // ToCurrency(NullToText(d)).
+    double currency(double d) const;
+
+private:
+    char16_t point_ = u'.', minus_ = u'-';
+    bool plain_ = false;
+};
+
 }  // namespace CommonTools

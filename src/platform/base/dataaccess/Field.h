@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "dataaccess/ColumnValue.h"
+
 class Recordset;
 
 // One column of a recordset, read (and, on an editable recordset, written) on the current row.
@@ -22,6 +24,10 @@ public:
     QByteArrayView Utf8() const;
     double Number() const;              // the value as a number, 0 for NULL or a text that is none
     QDateTime Date() const;             // the value as a date-time, invalid for NULL or no date
+    // The value as the engine holds it, and its column: for callers that write thousands of
+    // values and convert each only as far as they need (ColumnValue). Valid until the row moves.
+    RawValue Raw() const;
+    const ColumnInfo& Column() const;
     void setValue(const QVariant& value);  // editable recordsets only
     void AppendChunk(const QByteArray& chunk);
 

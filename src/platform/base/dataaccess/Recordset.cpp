@@ -68,6 +68,8 @@ QByteArrayView Field::Utf8() const {
 }
 double Field::Number() const { return ColumnValue::number(owner_->fieldRaw(index_), owner_->column(index_)); }
 QDateTime Field::Date() const { return ColumnValue::date(owner_->fieldRaw(index_), owner_->column(index_)); }
+RawValue Field::Raw() const { return owner_->fieldRaw(index_); }
+const ColumnInfo& Field::Column() const { return owner_->column(index_); }
 void Field::setValue(const QVariant& value) { owner_->setFieldValue(index_, value); }
 void Field::AppendChunk(const QByteArray& chunk) { owner_->appendChunk(index_, chunk); }
 
