@@ -220,6 +220,15 @@ NumberWriter::NumberWriter() {
 int NumberWriter::shortest(double d, char16_t* out) const { return plainShortest(d, {point_, minus_, plain_}, out); }
 
 double NumberWriter::currency(double d) const {
+    // An amount of at most four decimals reads back as itself: when d is the double nearest to
+    // r/10^4 and doubles lie closer than 10^-4 (below 2^36), that decimal is the only one of at
+    // most four decimals that reads as d, so it is the shortest text, and ToCurrency gives
+    // r/10^4 again. The signs must be ones ToCurrency reads.
+    const double magnitude = std::fabs(d);
+    if (plain_ && (point_ == u',' || point_ == u'.') && minus_ == u'-' && magnitude >= 1e-4 && magnitude < 0x1p36) {
+        const double r = std::round(d * 10000.0);
+        if (r / 10000.0 == d) return d;
+    }
     char16_t text[kMaxText];
     const int n = shortest(d, text);
     if (n < 0) return ToCurrency(NullToText(d));
