@@ -179,7 +179,10 @@ TEST(CommonTools, UnDoubleSeEscribeComoLoEscribeElIdiomaDelPrograma) {
     // under the program's locale and under one that groups digits or writes another sign.
     std::vector<double> valores = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1234.5, -98765.4321, 1e-15, 9.999e14, 1e15,
                                    -1e15, 123456789012345.6, 1e20, 8.0863067236109623e+24, 1e-16, 5e-324,
-                                   std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+                                   std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                   // about four decimals and 2^36, where amounts are written from their whole number
+                                   1e-4, -1e-4, 1.5e-4, 0.00015, 1.00005, -2.0001, 0.9999, 68719476735.9999,
+                                   68719476736.5, -68719476735.25, 12345678901.0001, std::nextafter(0.1, 1.0)};
     for (int i = 1; i < 20000; ++i) {
         valores.push_back(i * 1.5125 * (i % 7 + 1));
         valores.push_back(-i * 0.01);

@@ -96,6 +96,35 @@ LocaleSigns signsOf(const QLocale& locale) {
     return s;
 }
 
+// Most amounts have at most four decimals, and their shortest digits are those decimals: when
+// d is the double nearest to r/10^4 and doubles lie closer than 10^-4 (below 2^36), that
+// decimal is the only one of at most four decimals that reads as d, and any other that reads as
+// d has more digits. So its fixed text (what to_chars writes, the point as '.') is laid out
+// from the whole number r, without the general shortest search. The end of the text in
+// `digits`, null for any other value.
+const char* fourDecimals(double d, char* digits) {
+    const double magnitude = std::fabs(d);
+    if (!(magnitude >= 1e-4 && magnitude < 0x1p36)) return nullptr;
+    const double r = std::round(d * 10000.0);
+    if (r / 10000.0 != d) return nullptr;
+    const auto scaled = static_cast<qint64>(std::fabs(r));
+    char* p = digits;
+    if (d < 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, scaled / 10000).ptr;
+    qint64 fraction = scaled % 10000;
+    if (fraction != 0) {
+        int decimals = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --decimals;
+        }
+        *p++ = '.';
+        for (int i = decimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+        p += decimals;
+    }
+    return p;
+}
+
 // The text into `out` (room for NumberWriter::kMaxText), its length; -1 when the locale must
 // write it.
 int plainShortest(double d, const LocaleSigns& s, char16_t* out) {
@@ -103,10 +132,14 @@ int plainShortest(double d, const LocaleSigns& s, char16_t* out) {
     const double magnitude = std::fabs(d);
     if (!(magnitude >= 1e-15 && magnitude < 1e15)) return -1;
     char digits[CommonTools::NumberWriter::kMaxText];
-    const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
-    if (r.ec != std::errc()) return -1;
+    const char* end = fourDecimals(d, digits);
+    if (!end) {
+        const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
+        if (r.ec != std::errc()) return -1;
+        end = r.ptr;
+    }
     int n = 0;
-    for (const char* p = digits; p != r.ptr; ++p) out[n++] = *p == '.' ? s.point : *p == '-' ? s.minus : char16_t(*p);
+    for (const char* p = digits; p != end; ++p) out[n++] = *p == '.' ? s.point : *p == '-' ? s.minus : char16_t(*p);
     return n;
 }
 
