@@ -60,6 +60,14 @@ QString TextoPagina(const QVariant& valor) {
     return hayQueEscapar(texto) ? texto.toHtmlEscaped() : texto;
 }
 
+void LineaPagina::crecer(qsizetype n) {
+    // Grown geometrically: a plain resize reallocates at every call.
+    if (fin_ + n > bytes_.capacity()) bytes_.reserve(std::max(fin_ + n, 2 * bytes_.capacity()));
+    bytes_.resize(bytes_.capacity());
+    datos_ = bytes_.data();
+    limite_ = bytes_.size();
+}
+
 void LineaPagina::texto(const QString& texto) {
     char* out = espacio(texto.size());
     for (const QChar c : texto) *out++ = byteWindows1252(c.unicode());
@@ -118,9 +126,11 @@ bool LineaPagina::textoUtf8(const char* data, qsizetype size, bool recortado) {
         if (p < fin && *p >= 0x80 && !latin1NoEspacio(p, fin)) return false;
         if (fin > p && fin[-1] >= 0x80 && !(fin - p >= 2 && latin1NoEspacio(fin - 2, fin))) return false;
     }
-    const qsizetype inicio = bytes_.size();
+    if (p == fin) return true;
+    const qsizetype inicio = fin_;
     // Room for the worst case (every byte a quote), given back at the end.
-    char* out = espacio(6 * (fin - p));
+    char* const primero = espacio(6 * (fin - p));
+    char* out = primero;
     while (p < fin) {
         const unsigned char b = *p;
         if (b < 0x80) {
@@ -140,17 +150,17 @@ bool LineaPagina::textoUtf8(const char* data, qsizetype size, bool recortado) {
                    (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
             u = ((b & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
             if ((u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE) {
-                bytes_.resize(inicio);
+                fin_ = inicio;
                 return false;
             }
             p += 3;
         } else {
-            bytes_.resize(inicio);
+            fin_ = inicio;
             return false;
         }
         *out++ = byteWindows1252(static_cast<char16_t>(u));
     }
-    bytes_.resize(out - bytes_.data());
+    fin_ = inicio + (out - primero);
     return true;
 }
 

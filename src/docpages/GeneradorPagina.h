@@ -21,7 +21,12 @@ class Recordset;
 // to the page, escaped on the way, and an amount from its digits.
 class LineaPagina {
 public:
-    LineaPagina(QByteArray& bytes, const CommonTools::NumberWriter& numeros) : bytes_(bytes), numeros_(numeros) {}
+    LineaPagina(QByteArray& bytes, const CommonTools::NumberWriter& numeros)
+        : bytes_(bytes), numeros_(numeros), fin_(bytes.size()) {}
+    // The bytes end where the line does.
+    ~LineaPagina() { bytes_.resize(fin_); }
+    LineaPagina(const LineaPagina&) = delete;
+    LineaPagina& operator=(const LineaPagina&) = delete;
     // Fixed markup, ASCII, as it stands.
     void marca(QLatin1StringView texto) { std::memcpy(espacio(texto.size()), texto.data(), texto.size()); }
     // Any text, encoded as it stands (not escaped).
@@ -33,17 +38,22 @@ public:
     void campo(const Field& f, bool recortado = false);
 
 private:
-    // `n` more bytes at the end of the page, the buffer grown geometrically (a plain resize
-    // reallocates at every call).
+    // `n` more bytes at the end of the line. The array is sized to its whole capacity while the
+    // line is written (a resize per value costs more than the value's bytes) and cut to the
+    // line's end when it is done.
     char* espacio(qsizetype n) {
-        const qsizetype inicio = bytes_.size();
-        if (inicio + n > bytes_.capacity()) bytes_.reserve(std::max(inicio + n, 2 * bytes_.capacity()));
-        bytes_.resize(inicio + n);
-        return bytes_.data() + inicio;
+        if (fin_ + n > limite_) crecer(n);
+        char* p = datos_ + fin_;
+        fin_ += n;
+        return p;
     }
+    void crecer(qsizetype n);
     bool textoUtf8(const char* data, qsizetype size, bool recortado);
     QByteArray& bytes_;
     const CommonTools::NumberWriter& numeros_;
+    qsizetype fin_;          // where the line ends so far
+    qsizetype limite_ = 0;   // the bytes that may be written without growing
+    char* datos_ = nullptr;
 };
 
 // What every document page generator shares: the page is a sequence of lines, each one step
