@@ -38,6 +38,19 @@ QString montoSuma(const QString& texto) { return CommonTools::FixWidth(FmtMoneda
 // The text of an amount as the grid writes it back into a cell.
 QString textoMonto(double valor) { return CommonTools::NullToText(QVariant(valor)); }
 
+// A row's ordinal, as QString::number writes it: a page writes thousands of them, and the
+// digits written straight into the text cost a fraction of the general number formatting.
+QString textoOrdinal(qint64 n) {
+    if (n < 0) return QString::number(n);
+    char16_t digitos[20];
+    char16_t* p = digitos + 20;
+    do {
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return QString(reinterpret_cast<const QChar*>(p), digitos + 20 - p);
+}
+
 }  // namespace
 
 QString KvDbGrid::EquiCampo(const QString& campo, bool equivalencia) const {
@@ -500,7 +513,7 @@ void KvDbGrid::AsignarOrdinal() {
                     suma[static_cast<size_t>(j)] += CommonTools::ToCurrency(g.TextMatrix(r, c));
                 });
         }
-        saltando([&] { g.setTextMatrix(r, 0, QString::number(r + desplazamiento)); });
+        saltando([&] { g.setTextMatrix(r, 0, textoOrdinal(r + desplazamiento)); });
         if (pColorIntercalado) {
             if (alterna) {
                 for (int c = 1; c < g.Cols(); ++c) g.modelo().celda(r, c).fondo = tinte;
