@@ -78,7 +78,6 @@ void FlexGridModel::cargar(int columnas) {
     columnas_ = columnas;
     filas_ = columnas > 0 ? static_cast<int>(celdas_.size() / static_cast<size_t>(columnas)) : 0;
     endResetModel();
-    reserva_.clear();
 }
 
 void FlexGridModel::setRedibujar(bool on) {
@@ -220,10 +219,16 @@ void FlexGrid::cargarRecordset(Recordset& rs) {
     std::vector<Field*> fields;
     for (int i = 0; i < campos; ++i) fields.push_back(&rs.Fields(i));
     std::vector<FlexGridModel::Celda>& celdas = modelo_.reserva();
-    celdas.clear();
+    size_t usadas = 0;
     const auto nuevaFila = [&] {
-        celdas.resize(celdas.size() + columnas);
-        return celdas.size() - columnas;
+        if (celdas.size() < usadas + columnas) celdas.resize(usadas + columnas);
+        for (size_t k = usadas; k < usadas + columnas; ++k) {
+            celdas[k].fondo = QColor();
+            celdas[k].negrita = false;
+        }
+        celdas[usadas].texto = QString();
+        usadas += columnas;
+        return usadas - columnas;
     };
     const size_t cabecera = nuevaFila();
     for (int i = 0; i < campos; ++i) celdas[cabecera + static_cast<size_t>(i) + 1].texto = fields[static_cast<size_t>(i)]->Name();
@@ -234,7 +239,11 @@ void FlexGrid::cargarRecordset(Recordset& rs) {
         rs.MoveNext();
     }
     // A recordset without rows still leaves one empty data row, as the flex grid did.
-    if (celdas.size() == columnas) nuevaFila();
+    if (usadas == columnas) {
+        nuevaFila();
+        for (size_t k = columnas; k < 2 * columnas; ++k) celdas[k].texto = QString();
+    }
+    celdas.resize(usadas);
     modelo_.cargar(static_cast<int>(columnas));
     anchos_.assign(columnas, -1);
     row_ = Rows() > 1 ? 1 : 0;
