@@ -32,8 +32,9 @@ public:
     void cambiada(int fila, int columna);
     // The cells of the next page are read into a second store, `columnas` cells a row, and
     // replace the shown ones at once with cargar(); a read that fails leaves the shown page as
-    // it was. The page replaced lets go of its cells' contents but keeps the store, so the
-    // next page of the same shape allocates nothing but its texts.
+    // it was. The page replaced stays in that store until the next page is read over it: each
+    // old text is freed as its cell takes the new one, and a page of the same shape allocates
+    // nothing but its texts.
     std::vector<Celda>& reserva() { return reserva_; }
     void cargar(int columnas);
     void setRedibujar(bool on);
