@@ -226,7 +226,10 @@ void FlexGrid::cargarRecordset(Recordset& rs) {
             celdas[k].fondo = QColor();
             celdas[k].negrita = false;
         }
-        celdas[usadas].texto = QString();
+        // A data row's ordinal cell is blank but keeps its buffer: the grid writes the row's
+        // ordinal into it next. The header's stays null.
+        if (usadas == 0) celdas[usadas].texto = QString();
+        else celdas[usadas].texto.resize(0);
         usadas += columnas;
         return usadas - columnas;
     };
