@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPalette>
+#include <algorithm>
 
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorInfo.h"
@@ -39,18 +40,27 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
 
 void FlexGridModel::redimensionar(int filas, int columnas) {
     beginResetModel();
-    celdas_.resize(static_cast<size_t>(filas));
-    for (auto& fila : celdas_) fila.resize(static_cast<size_t>(columnas));
+    if (columnas == columnas_) {
+        celdas_.resize(static_cast<size_t>(filas) * static_cast<size_t>(columnas));
+    } else {
+        // Each kept row keeps the cells it still has.
+        std::vector<Celda> nuevas(static_cast<size_t>(filas) * static_cast<size_t>(columnas));
+        const int f = std::min(filas, filas_), c = std::min(columnas, columnas_);
+        for (int r = 0; r < f; ++r)
+            for (int k = 0; k < c; ++k)
+                nuevas[static_cast<size_t>(r * columnas + k)] = std::move(celdas_[static_cast<size_t>(r * columnas_ + k)]);
+        celdas_ = std::move(nuevas);
+    }
     filas_ = filas;
     columnas_ = columnas;
     endResetModel();
 }
 
 FlexGridModel::Celda& FlexGridModel::celda(int fila, int columna) {
-    return celdas_[static_cast<size_t>(fila)][static_cast<size_t>(columna)];
+    return celdas_[static_cast<size_t>(fila) * static_cast<size_t>(columnas_) + static_cast<size_t>(columna)];
 }
 const FlexGridModel::Celda& FlexGridModel::celda(int fila, int columna) const {
-    return celdas_[static_cast<size_t>(fila)][static_cast<size_t>(columna)];
+    return celdas_[static_cast<size_t>(fila) * static_cast<size_t>(columnas_) + static_cast<size_t>(columna)];
 }
 
 void FlexGridModel::cambiada(int fila, int columna) {
@@ -62,12 +72,11 @@ void FlexGridModel::cambiada(int fila, int columna) {
     Q_EMIT dataChanged(i, i);
 }
 
-void FlexGridModel::cargar(std::vector<std::vector<Celda>> celdas, int columnas) {
+void FlexGridModel::cargar(int columnas) {
     beginResetModel();
-    celdas_ = std::move(celdas);
-    filas_ = static_cast<int>(celdas_.size());
+    std::swap(celdas_, reserva_);
     columnas_ = columnas;
-    for (auto& fila : celdas_) fila.resize(static_cast<size_t>(columnas));
+    filas_ = columnas > 0 ? static_cast<int>(celdas_.size() / static_cast<size_t>(columnas)) : 0;
     endResetModel();
 }
 
@@ -206,24 +215,40 @@ void FlexGrid::Clear() {
 
 void FlexGrid::cargarRecordset(Recordset& rs) {
     const int campos = rs.FieldCount();
-    const int columnas = campos + 1;
-    std::vector<std::vector<FlexGridModel::Celda>> celdas;
-    std::vector<FlexGridModel::Celda> cabecera(static_cast<size_t>(columnas));
-    for (int i = 0; i < campos; ++i) cabecera[static_cast<size_t>(i + 1)].texto = rs.Fields(i).Name();
-    celdas.push_back(std::move(cabecera));
+    const auto columnas = static_cast<size_t>(campos) + 1;
     std::vector<Field*> fields;
     for (int i = 0; i < campos; ++i) fields.push_back(&rs.Fields(i));
+    std::vector<FlexGridModel::Celda>& celdas = modelo_.reserva();
+    size_t usadas = 0;
+    const auto nuevaFila = [&] {
+        if (celdas.size() < usadas + columnas) celdas.resize(usadas + columnas);
+        for (size_t k = usadas; k < usadas + columnas; ++k) {
+            celdas[k].fondo = QColor();
+            celdas[k].negrita = false;
+        }
+        // A data row's ordinal cell is blank but keeps its buffer: the grid writes the row's
+        // ordinal into it next. The header's stays null.
+        if (usadas == 0) celdas[usadas].texto = QString();
+        else celdas[usadas].texto.resize(0);
+        usadas += columnas;
+        return usadas - columnas;
+    };
+    const size_t cabecera = nuevaFila();
+    for (int i = 0; i < campos; ++i) celdas[cabecera + static_cast<size_t>(i) + 1].texto = fields[static_cast<size_t>(i)]->Name();
     while (!rs.Eof()) {
-        std::vector<FlexGridModel::Celda> fila(static_cast<size_t>(columnas));
+        const size_t fila = nuevaFila();
         for (int i = 0; i < campos; ++i)
-            fila[static_cast<size_t>(i + 1)].texto = fields[static_cast<size_t>(i)]->Text();
-        celdas.push_back(std::move(fila));
+            celdas[fila + static_cast<size_t>(i) + 1].texto = fields[static_cast<size_t>(i)]->Text();
         rs.MoveNext();
     }
     // A recordset without rows still leaves one empty data row, as the flex grid did.
-    if (celdas.size() == 1) celdas.emplace_back(static_cast<size_t>(columnas));
-    modelo_.cargar(std::move(celdas), columnas);
-    anchos_.assign(static_cast<size_t>(columnas), -1);
+    if (usadas == columnas) {
+        nuevaFila();
+        for (size_t k = columnas; k < 2 * columnas; ++k) celdas[k].texto = QString();
+    }
+    celdas.resize(usadas);
+    modelo_.cargar(static_cast<int>(columnas));
+    anchos_.assign(columnas, -1);
     row_ = Rows() > 1 ? 1 : 0;
     col_ = Cols() > 1 ? 1 : 0;
 }

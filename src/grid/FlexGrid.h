@@ -30,13 +30,19 @@ public:
     Celda& celda(int fila, int columna);
     const Celda& celda(int fila, int columna) const;
     void cambiada(int fila, int columna);
-    // Replaces every cell: the header and rows of a page at once.
-    void cargar(std::vector<std::vector<Celda>> celdas, int columnas);
+    // The cells of the next page are read into a second store, `columnas` cells a row, and
+    // replace the shown ones at once with cargar(); a read that fails leaves the shown page as
+    // it was. The page replaced stays in that store until the next page is read over it: each
+    // old text is freed as its cell takes the new one, and a page of the same shape allocates
+    // nothing but its texts.
+    std::vector<Celda>& reserva() { return reserva_; }
+    void cargar(int columnas);
     void setRedibujar(bool on);
     bool redibujar() const { return redibujar_; }
 
 private:
-    std::vector<std::vector<Celda>> celdas_;
+    std::vector<Celda> celdas_;  // row by row, `columnas_` cells each
+    std::vector<Celda> reserva_;
     int filas_ = 0;
     int columnas_ = 0;
     bool redibujar_ = true;

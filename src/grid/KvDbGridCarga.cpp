@@ -38,6 +38,30 @@ QString montoSuma(const QString& texto) { return CommonTools::FixWidth(FmtMoneda
 // The text of an amount as the grid writes it back into a cell.
 QString textoMonto(double valor) { return CommonTools::NullToText(QVariant(valor)); }
 
+// A row's ordinal, as QString::number writes it: a page writes thousands of them, and the
+// digits written straight into the text cost a fraction of the general number formatting.
+// Written into the cell's own buffer when it is the cell's alone and large enough (the
+// ordinal of the page read before), so a page's ordinals allocate nothing.
+void escribirOrdinal(QString& destino, qint64 n) {
+    if (n < 0) {
+        destino = QString::number(n);
+        return;
+    }
+    char16_t digitos[20];
+    char16_t* p = digitos + 20;
+    do {
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    const qsizetype largo = digitos + 20 - p;
+    if (destino.isDetached() && destino.capacity() >= largo) {
+        destino.resize(largo);
+        std::copy(p, p + largo, reinterpret_cast<char16_t*>(destino.data()));
+    } else {
+        destino = QString(reinterpret_cast<const QChar*>(p), largo);
+    }
+}
+
 }  // namespace
 
 QString KvDbGrid::EquiCampo(const QString& campo, bool equivalencia) const {
@@ -500,7 +524,12 @@ void KvDbGrid::AsignarOrdinal() {
                     suma[static_cast<size_t>(j)] += CommonTools::ToCurrency(g.TextMatrix(r, c));
                 });
         }
-        saltando([&] { g.setTextMatrix(r, 0, QString::number(r + desplazamiento)); });
+        saltando([&] {
+            // What setTextMatrix does, with the text written in place.
+            (void)g.TextMatrix(r, 0);
+            escribirOrdinal(g.modelo().celda(r, 0).texto, r + desplazamiento);
+            g.modelo().cambiada(r, 0);
+        });
         if (pColorIntercalado) {
             if (alterna) {
                 for (int c = 1; c < g.Cols(); ++c) g.modelo().celda(r, c).fondo = tinte;

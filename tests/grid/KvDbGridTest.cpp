@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPalette>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include <QPushButton>
 
@@ -203,6 +205,43 @@ TEST_F(KvDbGridTest, SumasDePaginaYTotalFinalConSaldo) {
     EXPECT_EQ(g().modelo().celda(4, debe).fondo, QColor(0, 255, 255));
     EXPECT_FALSE(g().modelo().celda(4, 0).fondo.isValid());
     EXPECT_EQ(grid->LblTotalReg->text(), "Total Reg: 4");
+}
+
+// Going back and forth between pages shows each page exactly as its first load did: nothing of
+// a page read before (texts, tints, the sums and final rows' colours) stays in its cells.
+TEST_F(KvDbGridTest, CadaPaginaSeMuestraIgualAlVolverAElla) {
+    seed(QStringLiteral("CREATE TABLE LIBRO (ID INTEGER PRIMARY KEY, Fecha NVARCHAR(10), Debe REAL, Haber REAL)"));
+    for (int i = 1; i <= 5; ++i)
+        db.Run(QStringLiteral("INSERT INTO LIBRO VALUES (?, ?, ?, ?)"), {i, QStringLiteral("0%1/03").arg(i), i * 10, i});
+    grid->pColorIntercalado = true;
+    grid->pCamposTotalizar = QStringLiteral("Debe,Haber");
+    grid->gTotalFinal = true;
+    grid->gCamposSum = QStringLiteral("Debe,Haber");
+    grid->gOperacion = QStringLiteral("-");
+    grid->gColumnaTotalF = QStringLiteral("Haber");
+    cargar(QStringLiteral("SELECT Fecha, Debe, Haber FROM LIBRO"), 2);
+    ASSERT_EQ(grid->UltimaPagina(), 3);
+    const auto instantanea = [&] {
+        std::vector<std::tuple<QString, QColor, bool>> celdas;
+        for (int r = 0; r < g().Rows(); ++r)
+            for (int c = 0; c < g().Cols(); ++c) {
+                const FlexGridModel::Celda& x = g().modelo().celda(r, c);
+                celdas.emplace_back(x.texto, x.fondo, x.negrita);
+            }
+        return std::make_pair(g().Cols(), celdas);
+    };
+    std::vector<decltype(instantanea())> primeras;
+    for (int p : {1, 2, 3}) {
+        grid->CargarPagina(p);
+        primeras.push_back(instantanea());
+    }
+    EXPECT_EQ(std::get<0>(primeras[2].second[static_cast<size_t>(primeras[2].first)]), "5");  // the ordinal of row 5
+    for (int p : {1, 3, 2, 1, 2, 3, 3}) {
+        grid->CargarPagina(p);
+        EXPECT_EQ(instantanea(), primeras[static_cast<size_t>(p - 1)]) << "pagina " << p;
+    }
+    EXPECT_EQ(celda(1, "Fecha"), "05/03");
+    EXPECT_EQ(g().Rows(), 4);
 }
 
 // The final row over a page laid out by hand: Fecha, Debe, Haber with 100 and 40 last.

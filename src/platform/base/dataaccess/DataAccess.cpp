@@ -112,6 +112,11 @@ bool DataAccess::openSqlite() {
         return false;
     }
     DataFolder::createPrivateFile(path);  // SQLite gives its -wal and -shm the database's mode
+    // The engine's allocation statistics take a lock around every allocation it makes (a copy
+    // of each text read, each function's result) and nothing here reads them. Settable only
+    // before the engine's first use, so once, before the first connection opens.
+    static const bool sinEstadisticas = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)sinEstadisticas;
     connection_.dialect_ = SqlDialect::SQLite;
     connection_.connectionName_ = QStringLiteral("buzon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     connection_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_.connectionName_);

@@ -18,9 +18,13 @@ inline RawValue sqliteRawValue(sqlite3_stmt* statement, int column) {
         r.real = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT:
+        // The bytes as they are (the database is UTF-8): asking for the text instead would copy
+        // every value that lacks a terminating zero (a column read from its page, a function's
+        // result) just to add one, and the length is all the reader needs.
         r.kind = RawValue::Kind::Text;
-        r.data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        r.data = static_cast<const char*>(sqlite3_value_blob(v));
         r.size = sqlite3_value_bytes(v);
+        if (!r.data) r.data = "";
         break;
     case SQLITE_BLOB:
         r.kind = RawValue::Kind::Blob;
