@@ -16,13 +16,6 @@ constexpr int kLargoLote = 50;
 // Fixed-width batch fields of the vouchers are padded with character 255.
 const QChar kRelleno(0xFF);
 
-// The key a line's batches are looked up by: the batches with a quantity, or the whole batch
-// field when none has one.
-QString claveDeLinea(const QString& nroLote, const QString& nroSerie) {
-    QString lotes = nroLote;
-    return Cuenta_Series_Lotes(lotes, nroSerie);
-}
-
 // The collation SQL Server compares batch numbers with; the trimmed column loses its own on
 // SQLite.
 QString colacion(const DataAccess& db) {
@@ -32,31 +25,30 @@ QString colacion(const DataAccess& db) {
 
 }  // namespace
 
-void LotesDespacho::Anticipar() {
+QString LotesDespacho::ClaveDeLinea(const QString& nroLote, const QString& nroSerie) {
+    // The batches with a quantity, or the whole batch field when none has one.
+    QString lotes = nroLote;
+    return Cuenta_Series_Lotes(lotes, nroSerie);
+}
+
+void LotesDespacho::Anticipar(const std::vector<LoteDeLinea>& lineas) {
     if (c_.db.dialect() != SqlDialect::SQLite) return;
     QStringList claves;
     QStringList listas;
-    try {
-        Recordset rs;
-        c_.db.OpenRecordset(QStringLiteral("SELECT Nro_Lote, Nro_Serie FROM V_MV_CPTEINSUMOS") + kCondicionCpte, rs,
-                            Ado::adOpenForwardOnly, Ado::adLockReadOnly, c_.filtroCpte());
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString nroLote = TextoLeido(rs.Fields(0));
-            const QString lista = claveDeLinea(nroLote, TextoLeido(rs.Fields(1)));
-            if (!lista.trimmed().isEmpty()) {
-                claves << lista.trimmed();
-                listas << lista;
-            } else if (!nroLote.trimmed().isEmpty() && nroLote.trimmed() != QLatin1String("|")) {
-                claves << nroLote.trimmed();
-            }
+    claves.reserve(static_cast<qsizetype>(lineas.size()));
+    listas.reserve(static_cast<qsizetype>(lineas.size()));
+    for (const LoteDeLinea& linea : lineas) {
+        if (!linea.clave.trimmed().isEmpty()) {
+            claves << linea.clave.trimmed();
+            listas << linea.clave;
+        } else if (!linea.nroLote.trimmed().isEmpty() && linea.nroLote.trimmed() != QLatin1String("|")) {
+            claves << linea.nroLote.trimmed();
         }
-    } catch (const BuzonError&) {
-        // The lines are read again for printing; their own lookups say what fails.
-        return;
     }
     if (!leerDespachos(claves)) return;
     // The keys the records found extend the lines' keys to, as the dispatch rows ask for them.
     QStringList extendidas;
+    extendidas.reserve(listas.size());
     for (QString clave : listas) {
         TextoLoteDespacho(clave);
         extendidas << clave.trimmed();
@@ -96,8 +88,8 @@ bool LotesDespacho::leerDespachos(const QStringList& lotes) {
     return true;
 }
 
-QString LotesDespacho::TextosDeLinea(const QString& nroLote, const QString& nroSerie) {
-    QString lista = claveDeLinea(nroLote, nroSerie);
+QString LotesDespacho::TextosDeLinea(const QString& nroLote, const QString& claveDeLinea) {
+    QString lista = claveDeLinea;
     QString clave = lista;
     // A credit note sums up every batch it names, returned or not.
     if (c_.tc.compare(QLatin1String("nc"), Qt::CaseInsensitive) == 0)
