@@ -248,7 +248,8 @@ TEST_F(LineasComprobanteTest, LotesFilasDeDespachoYResumen) {
         "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES (' L5 ', 'ADU 001', 'ITALIA\tnorte');"
         "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L5', 'SEGUNDO', 'NO');"
         "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('l7', '', '');"
-        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L''9', '', NULL);"));
+        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L''9', '', NULL);"
+        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('Q\"1\\x\ty', 'ADU 2', 'CHILE');"));
     const QString id = QStringLiteral("000100000001A");
     comprobante("FC", id);
     const QString lote1 = QStringLiteral("LOTE-") + QString(25, QLatin1Char('A'));
@@ -263,6 +264,7 @@ TEST_F(LineasComprobanteTest, LotesFilasDeDespachoYResumen) {
         {"L7", ""},               // no quantities: the batch as stored, its record empty: one row
         {"L7", nullptr},          // the same text again: no second row
         {"L'9", "3"},             // an apostrophe is a batch like any other
+        {"Q\"1\\x\ty", "1"},      // so are a quote, a backslash and a tab
         {"|", ""},                // a bare bar: shown, never looked up
         {nullptr, nullptr},       // no batches at all
         {"", ""},
@@ -297,11 +299,12 @@ TEST_F(LineasComprobanteTest, LotesFilasDeDespachoYResumen) {
                            "IN|L7|",
                            "IN|L'9|",
                            "XX||L'9 -  Orig.",
+                           "IN|Q\"1\\x\ty /ADU 2/Orig.CHILE|",
                            "IN|||",
                            "IN||",
                            "IN||",
                            "IN|" + cincuenta + "|",
-                           "ZZ||L1 L3 L5   L'9    " + cincuenta}));
+                           "ZZ||L1 L3 L5   L'9 Q\"1\\x\ty    " + cincuenta}));
     EXPECT_EQ(filas("000100000002A", "TIPO, SECCION", "TIPO IN ('XX', 'ZZ')"), QStringList{"XX|L7 -  Orig."});
 }
 

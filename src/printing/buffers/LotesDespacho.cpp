@@ -7,8 +7,6 @@
 #include "dataaccess/SqlServerDialect.h"
 #include "printing/buffers/CorridaBuffer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
@@ -56,15 +54,42 @@ void LotesDespacho::Anticipar(const std::vector<LoteDeLinea>& lineas) {
     leerDespachos(extendidas);
 }
 
+namespace {
+
+// A JSON string of a text: quote, backslash and control characters escaped.
+void agregarJson(QString& json, const QString& texto) {
+    static const char kHex[] = "0123456789abcdef";
+    json += QLatin1Char('"');
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            json += QLatin1Char('\\');
+            json += c;
+        } else if (u < 0x20) {
+            json += QLatin1String("\\u00");
+            json += QLatin1Char(kHex[u >> 4]);
+            json += QLatin1Char(kHex[u & 0xF]);
+        } else {
+            json += c;
+        }
+    }
+    json += QLatin1Char('"');
+}
+
+}  // namespace
+
 bool LotesDespacho::leerDespachos(const QStringList& lotes) {
-    QJsonArray pedidos;
+    QString pedidos;
     QSet<QString> nuevos;
+    nuevos.reserve(lotes.size());
     for (const QString& lote : lotes) {
         if (vistos_.contains(lote) || nuevos.contains(lote)) continue;
         nuevos.insert(lote);
-        pedidos.append(lote);
+        pedidos += pedidos.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
+        agregarJson(pedidos, lote);
     }
     if (nuevos.isEmpty()) return true;
+    pedidos += QLatin1Char(']');
     QHash<QString, std::optional<Despacho>> leidos;
     try {
         // The keys go in as one bound JSON list, whatever their number.
@@ -73,8 +98,7 @@ bool LotesDespacho::leerDespachos(const QStringList& lotes) {
             QStringLiteral("SELECT k.value, d.ControladoPor, d.Descripcion FROM json_each(?) k "
                            "JOIN stk_despachos d ON LTRIM(RTRIM(d.NroLote)) = k.value") +
                 colacion(c_.db) + QStringLiteral(" ORDER BY d.ID"),
-            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
-            {QString::fromUtf8(QJsonDocument(pedidos).toJson(QJsonDocument::Compact))});
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {pedidos});
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString lote = rs.Fields(0).Text();
             // The first record of a batch in ID order is its record.
@@ -84,6 +108,7 @@ bool LotesDespacho::leerDespachos(const QStringList& lotes) {
     } catch (const BuzonError&) {
         return false;
     }
+    vistos_.reserve(vistos_.size() + nuevos.size());
     for (const QString& lote : nuevos) vistos_.insert(lote, leidos.value(lote));
     return true;
 }
