@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <vector>
 
@@ -126,7 +127,7 @@ private:
     };
     Recordset& rs_;
     std::array<Field*, kColumnas> campos_{};
-    std::vector<Fila> filas_;
+    std::deque<Fila> filas_;  // grows without moving the lines read
     std::exception_ptr falla_;
 };
 
