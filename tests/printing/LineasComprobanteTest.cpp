@@ -308,6 +308,32 @@ TEST_F(LineasComprobanteTest, LotesFilasDeDespachoYResumen) {
     EXPECT_EQ(filas("000100000002A", "TIPO, SECCION", "TIPO IN ('XX', 'ZZ')"), QStringList{"XX|L7 -  Orig."});
 }
 
+TEST_F(LineasComprobanteTest, UnTextoDeDespachoQueElBufferYaTieneNoSeRepite) {
+    seed(QStringLiteral("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L7', '', '');"
+                        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L9', '', '');"));
+    const QString id = QStringLiteral("000100000001A");
+    comprobante("FC", id);
+    for (const char* lote : {"L7", "L9"}) {
+        Linea l;
+        l.lote = QString::fromUtf8(lote);
+        insumo("FC", id, l);
+    }
+    // Kept by an earlier run (the buffer is not cleared): the same text as the collation
+    // compares it, and another voucher's.
+    const QString usuario = BufferImpresion::ClaveUsuario();
+    db.Run(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
+                          "VALUES (?,'FC',?,0,'XX','l7 -  orig.  ')"),
+           {usuario, id});
+    db.Run(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
+                          "VALUES (?,'FC','000100000002A',0,'XX','L9 -  Orig.')"),
+           {usuario});
+    QString tc = QStringLiteral("FC");
+    const ResultadoGeneracion r = GeneraAuxiliarComprobantes(tc, "0001", "00000001", "A", "0", 0, QString(), QString(),
+                                                             QString(), QString(), QString(), QString(), QString(), true);
+    EXPECT_EQ(r.fallas, 0);
+    EXPECT_EQ(filas(id, "SECCION", "TIPO = 'XX'"), (QStringList{"l7 -  orig.  ", "L9 -  Orig."}));
+}
+
 TEST_F(LineasComprobanteTest, UnaNotaDeCreditoResumeSusLotesTalCualLosGuarda) {
     const QString id = QStringLiteral("000100000001A");
     comprobante("nc", id);

@@ -5,6 +5,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/SqlServerDialect.h"
+#include "dataaccess/SqlServerText.h"
 #include "printing/buffers/CorridaBuffer.h"
 
 
@@ -172,12 +173,49 @@ void LotesDespacho::GeneraAuxiliarDespacho(QString& clave) {
     // kept in the buffer).
     if (escritos_.contains(clave)) return;
     const QVariantList fila = c_.claveFila() << clave;
+    if (leerTextosEnBuffer()) {
+        // The buffer's texts in hand: a text it holds is not written again, any other is added
+        // by a plain INSERT instead of one that looks for it first.
+        const QByteArray texto = clave.toUtf8();
+        if (enBuffer_->count(texto) == 0) {
+            if (!c_.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,"
+                                            "SECCION) VALUES (?,?,?,?,'XX',?)"),
+                             fila))
+                return;
+            enBuffer_->insert(texto);
+        }
+        escritos_.insert(clave);
+        return;
+    }
     if (c_.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
                                    "SELECT ?,?,?,?,'XX',? WHERE NOT EXISTS (SELECT 1 FROM AUX_MV_CPTE WHERE "
                                    "Usuario = ? AND TC = ? AND IdComprobante = ? AND IdComplemento = ? AND "
                                    "Tipo = 'XX' AND SECCION = ?)"),
                     fila + fila))
         escritos_.insert(clave);
+}
+
+bool LotesDespacho::MenorComoSeccion::operator()(const QByteArray& a, const QByteArray& b) const {
+    return SqlServerText::compare(a.constData(), static_cast<std::size_t>(a.size()), b.constData(),
+                                  static_cast<std::size_t>(b.size())) < 0;
+}
+
+bool LotesDespacho::leerTextosEnBuffer() {
+    if (enBufferLeidos_) return enBuffer_.has_value();
+    enBufferLeidos_ = true;
+    try {
+        Recordset rs;
+        c_.db.OpenRecordset(QStringLiteral("SELECT SECCION FROM AUX_MV_CPTE WHERE Usuario = ? AND TC = ? AND "
+                                           "IdComprobante = ? AND IdComplemento = ? AND Tipo = 'XX' AND "
+                                           "SECCION IS NOT NULL"),
+                            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c_.claveFila());
+        TextosEnBuffer textos;
+        for (; !rs.Eof(); rs.MoveNext()) textos.insert(rs.Fields(0).Utf8().toByteArray());
+        enBuffer_ = std::move(textos);
+    } catch (const BuzonError&) {
+        // Each row then looks for its text itself.
+    }
+    return enBuffer_.has_value();
 }
 
 void LotesDespacho::GeneraAuxiliarLotes() {

@@ -1,9 +1,11 @@
 #pragma once
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 struct Corrida;
@@ -55,8 +57,19 @@ private:
     // they could not be read that way (each is read on its own later).
     bool leerDespachos(const QStringList& lotes);
 
+    // The dispatch texts the buffer holds for the voucher (UTF-8), in the order and with the
+    // equality of the SECCION column's collation.
+    struct MenorComoSeccion {
+        bool operator()(const QByteArray& a, const QByteArray& b) const;
+    };
+    using TextosEnBuffer = std::set<QByteArray, MenorComoSeccion>;
+    // Reads them once, at the voucher's first dispatch row; false when they could not be read.
+    bool leerTextosEnBuffer();
+
     Corrida& c_;
     QString resumen_;                                 // the voucher's batch summary
     QHash<QString, std::optional<Despacho>> vistos_;  // dispatch records asked for, by batch
     QSet<QString> escritos_;                          // dispatch texts written for the voucher
+    std::optional<TextosEnBuffer> enBuffer_;
+    bool enBufferLeidos_ = false;
 };
