@@ -1,7 +1,6 @@
 #include "core/Montos.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "commontools/FixedWidth.h"
@@ -21,9 +20,9 @@ int digitosMoneda() {
     return n;
 }
 
-QString agrupado(const QString& digitos) {
-    const QString separador = QLocale().groupSeparator();
+QString agrupado(const QString& digitos, const QString& separador) {
     QString out;
+    out.reserve(digitos.size() + digitos.size() / 3 * separador.size());
     for (qsizetype i = 0; i < digitos.size(); ++i) {
         if (i > 0 && (digitos.size() - i) % 3 == 0) out += separador;
         out += digitos.at(i);
@@ -31,14 +30,35 @@ QString agrupado(const QString& digitos) {
     return out;
 }
 
+bool soloCeros(const QString& digitos) {
+    for (const QChar c : digitos)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) return false;
+    return true;
+}
+
+bool esBlanco(QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 0x09 && c.unicode() <= 0x0D); }
+bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 }  // namespace
 
-QString FmtMoneda(const QString& importe, int decimales, bool conMiles, int* ancho) {
-    if (decimales == -3) return importe;
+FormatoMoneda::FormatoMoneda(int decimales) {
+    if (decimales == -3) {
+        intacto_ = true;
+        return;
+    }
     int n = decimales == -1 ? static_cast<int>(ValorInicial(Sesion::instance().CfgCantidadDecimales)) : decimales;
     if (n == 0) n = digitosMoneda();
     if (n < 0) n = 0;
+    decimales_ = n;
+    const QLocale locale;
+    punto_ = locale.decimalPoint();
+    miles_ = locale.groupSeparator();
+    menos_ = locale.negativeSign();
+}
 
+QString FormatoMoneda::texto(const QString& importe, bool conMiles, int* ancho) const {
+    if (intacto_) return importe;
+    const int n = decimales_;
     // The amount in ten-thousandths, as the money type keeps it, then rounded to n decimals
     // with halves to even (banker's rounding, as the suite's money formatting does).
     const qint64 diezmilesimos = std::llround(CommonTools::ToCurrency(importe) * 10000.0);
@@ -59,10 +79,10 @@ QString FmtMoneda(const QString& importe, int decimales, bool conMiles, int* anc
         entero = QString::number(absoluto / 10000);
         fraccion = QString::number(absoluto % 10000).rightJustified(4, QLatin1Char('0')) + QString(n - 4, QLatin1Char('0'));
     }
-    QString texto = conMiles ? agrupado(entero) : entero;
-    if (n > 0) texto += QLocale().decimalPoint() + fraccion;
-    const bool cero = entero == QLatin1String("0") && !fraccion.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (negativo && !cero) texto.prepend(QLocale().negativeSign());
+    QString texto = conMiles ? agrupado(entero, miles_) : entero;
+    if (n > 0) texto += punto_ + fraccion;
+    const bool cero = entero == QLatin1String("0") && soloCeros(fraccion);
+    if (negativo && !cero) texto.prepend(menos_);
 
     if (ancho && *ancho > 0) {
         if (*ancho > 25) *ancho = 25;
@@ -71,14 +91,28 @@ QString FmtMoneda(const QString& importe, int decimales, bool conMiles, int* anc
     return texto;
 }
 
+QString FmtMoneda(const QString& importe, int decimales, bool conMiles, int* ancho) {
+    return FormatoMoneda(decimales).texto(importe, conMiles, ancho);
+}
+
 QString SeparadorDecimal() {
     return QLocale().toString(10.0 / 3.0).contains(QLatin1Char(',')) ? QStringLiteral(",") : QStringLiteral(".");
 }
 
 double ValorInicial(const QString& texto) {
-    static const QRegularExpression numero(QStringLiteral("^\\s*([-+]?\\d*(?:\\.\\d*)?)"));
-    const QString t = numero.match(texto).captured(1);
+    // What "^\\s*([-+]?\\d*(?:\\.\\d*)?)" captures, read by hand: blanks (the six ASCII ones),
+    // an optional sign, digits, and a point with more digits.
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    while (i < n && esBlanco(texto.at(i))) ++i;
+    const qsizetype inicio = i;
+    if (i < n && (texto.at(i) == QLatin1Char('-') || texto.at(i) == QLatin1Char('+'))) ++i;
+    while (i < n && esDigito(texto.at(i))) ++i;
+    if (i < n && texto.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && esDigito(texto.at(i))) ++i;
+    }
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
+    const double v = QLocale::c().toDouble(QStringView(texto).mid(inicio, i - inicio), &ok);
     return ok ? v : 0.0;
 }

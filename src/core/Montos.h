@@ -9,6 +9,20 @@
 // text is fitted to that width (at most 25; the caller's value is cut to 25).
 QString FmtMoneda(const QString& importe, int decimales = -1, bool conMiles = true, int* ancho = nullptr);
 
+// FmtMoneda with its settings (the decimals and the locale's signs) read once, when it is made:
+// for the many amounts of one run, each then costs only its own digits. `texto` gives what
+// FmtMoneda gives for the same arguments while the settings stay as they were.
+class FormatoMoneda {
+public:
+    explicit FormatoMoneda(int decimales = -1);
+    QString texto(const QString& importe, bool conMiles = true, int* ancho = nullptr) const;
+
+private:
+    bool intacto_ = false;  // -3: the text as it stands
+    int decimales_ = 0;
+    QString punto_, miles_, menos_;
+};
+
 // "," or ".": the program's decimal separator.
 QString SeparadorDecimal();
 

@@ -62,6 +62,32 @@ TEST(TextoAFechaTest, LeeFechasRegionalesEIsoYRechazaLasImposibles) {
     EXPECT_FALSE(TextoAFecha("").isValid());
 }
 
+TEST(ValorInicialTest, LeeElNumeroDelPrincipioConPuntoDecimal) {
+    struct Case {
+        QString texto;
+        double valor;
+    };
+    const std::vector<Case> cases = {
+        {" 12.5kg", 12.5},
+        {"\t\n\v\f\r-3.25x", -3.25},  // the six blanks before the number
+        {"+.5", 0.5},
+        {"7.", 7},
+        {"1e5", 1},
+        {"1,5", 1},
+        {"2.5.1", 2.5},
+        {"x12", 0},
+        {"", 0},
+        {"-", 0},
+        {".", 0},
+        {QString(QChar(0x1C)) + "5", 0},          // a separator control is no blank
+        {QString(QChar(0xA0)) + "12", 0},         // nor are the blanks beyond ASCII
+        {QString(QChar(0x2003)) + "-4.5", 0},
+        {"12" + QString(QChar(0xA0)) + "kg", 12},
+        {QString(QChar(0x0662)) + "3", 0},        // digits are ASCII digits
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValorInicial(c.texto), c.valor) << c.texto.toStdString();
+}
+
 class ValueHelpersTest : public SesionDatabaseTest {};
 
 TEST_F(ValueHelpersTest, FmtMonedaRedondeaLasMitadesAlParConLosDecimalesConfigurados) {

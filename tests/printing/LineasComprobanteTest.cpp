@@ -248,7 +248,8 @@ TEST_F(LineasComprobanteTest, LotesFilasDeDespachoYResumen) {
         "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES (' L5 ', 'ADU 001', 'ITALIA\tnorte');"
         "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L5', 'SEGUNDO', 'NO');"
         "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('l7', '', '');"
-        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L''9', '', NULL);"));
+        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L''9', '', NULL);"
+        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('Q\"1\\x\ty', 'ADU 2', 'CHILE');"));
     const QString id = QStringLiteral("000100000001A");
     comprobante("FC", id);
     const QString lote1 = QStringLiteral("LOTE-") + QString(25, QLatin1Char('A'));
@@ -263,6 +264,7 @@ TEST_F(LineasComprobanteTest, LotesFilasDeDespachoYResumen) {
         {"L7", ""},               // no quantities: the batch as stored, its record empty: one row
         {"L7", nullptr},          // the same text again: no second row
         {"L'9", "3"},             // an apostrophe is a batch like any other
+        {"Q\"1\\x\ty", "1"},      // so are a quote, a backslash and a tab
         {"|", ""},                // a bare bar: shown, never looked up
         {nullptr, nullptr},       // no batches at all
         {"", ""},
@@ -297,12 +299,39 @@ TEST_F(LineasComprobanteTest, LotesFilasDeDespachoYResumen) {
                            "IN|L7|",
                            "IN|L'9|",
                            "XX||L'9 -  Orig.",
+                           "IN|Q\"1\\x\ty /ADU 2/Orig.CHILE|",
                            "IN|||",
                            "IN||",
                            "IN||",
                            "IN|" + cincuenta + "|",
-                           "ZZ||L1 L3 L5   L'9    " + cincuenta}));
+                           "ZZ||L1 L3 L5   L'9 Q\"1\\x\ty    " + cincuenta}));
     EXPECT_EQ(filas("000100000002A", "TIPO, SECCION", "TIPO IN ('XX', 'ZZ')"), QStringList{"XX|L7 -  Orig."});
+}
+
+TEST_F(LineasComprobanteTest, UnTextoDeDespachoQueElBufferYaTieneNoSeRepite) {
+    seed(QStringLiteral("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L7', '', '');"
+                        "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES ('L9', '', '');"));
+    const QString id = QStringLiteral("000100000001A");
+    comprobante("FC", id);
+    for (const char* lote : {"L7", "L9"}) {
+        Linea l;
+        l.lote = QString::fromUtf8(lote);
+        insumo("FC", id, l);
+    }
+    // Kept by an earlier run (the buffer is not cleared): the same text as the collation
+    // compares it, and another voucher's.
+    const QString usuario = BufferImpresion::ClaveUsuario();
+    db.Run(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
+                          "VALUES (?,'FC',?,0,'XX','l7 -  orig.  ')"),
+           {usuario, id});
+    db.Run(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
+                          "VALUES (?,'FC','000100000002A',0,'XX','L9 -  Orig.')"),
+           {usuario});
+    QString tc = QStringLiteral("FC");
+    const ResultadoGeneracion r = GeneraAuxiliarComprobantes(tc, "0001", "00000001", "A", "0", 0, QString(), QString(),
+                                                             QString(), QString(), QString(), QString(), QString(), true);
+    EXPECT_EQ(r.fallas, 0);
+    EXPECT_EQ(filas(id, "SECCION", "TIPO = 'XX'"), (QStringList{"l7 -  orig.  ", "L9 -  Orig."}));
 }
 
 TEST_F(LineasComprobanteTest, UnaNotaDeCreditoResumeSusLotesTalCualLosGuarda) {

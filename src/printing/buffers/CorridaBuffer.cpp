@@ -97,8 +97,9 @@ void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
 
 QString TextoLeido(const Field& campo) { return CommonTools::NullToText(campo.Value()); }
 
-QVariant NumeroLeido(const Field& campo) {
-    const QVariant valor = campo.Value();
+QVariant NumeroLeido(const Field& campo) { return NumeroLeido(campo.Value()); }
+
+QVariant NumeroLeido(const QVariant& valor) {
     if (valor.isNull()) return QVariant();
     switch (valor.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:

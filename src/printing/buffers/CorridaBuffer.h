@@ -106,3 +106,5 @@ QString TextoLeido(const Field& campo);
 // The bare number a value gives in a statement: a null value (written NULL) when its text is
 // no number.
 QVariant NumeroLeido(const Field& campo);
+// The same for a value already read from its field.
+QVariant NumeroLeido(const QVariant& valor);

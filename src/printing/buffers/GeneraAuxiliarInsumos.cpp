@@ -9,7 +9,11 @@
 #include "printing/buffers/CorridaBuffer.h"
 #include "printing/buffers/LotesDespacho.h"
 
+#include <array>
 #include <cmath>
+#include <deque>
+#include <exception>
+#include <vector>
 
 namespace {
 
@@ -18,10 +22,10 @@ constexpr int kLargoDescripcionCorta = 50;
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QString texto(Recordset& rs, const char* campo) { return TextoLeido(rs.Fields(QLatin1String(campo))); }
-double numero(Recordset& rs, const char* campo) { return rs.Fields(QLatin1String(campo)).Number(); }
 
 // A description as the forms print it: trimmed and without apostrophes.
-QString descripcion(Recordset& rs) { return texto(rs, "Descripcion").trimmed().remove(QLatin1Char('\'')); }
+QString descripcion(const QString& leida) { return leida.trimmed().remove(QLatin1Char('\'')); }
+QString descripcion(Recordset& rs) { return descripcion(texto(rs, "Descripcion")); }
 
 // A money value in its plain text: no grouping, the program's decimal separator, no trailing zeros.
 QString textoPlano(double valor) { return CommonTools::NullToText(QVariant(valor)); }
@@ -35,33 +39,117 @@ QVariant numeroDeSentencia(const QVariant& valor) {
     return d;
 }
 // The same for a text column that holds no Null: a value that is no number is written blank.
-QVariant numeroEnTexto(const Field& campo) {
-    const QVariant n = numeroDeSentencia(NumeroLeido(campo));
+QVariant numeroEnTexto(const QVariant& leido) {
+    const QVariant n = numeroDeSentencia(NumeroLeido(leido));
     return n.isNull() ? QVariant(QStringLiteral("")) : n;
 }
 
 // Rounded to the money type's four decimals, halves to the even digit.
 double aMoneda(double valor) { return std::nearbyint(valor * 10000.0) / 10000.0; }
 
+// The columns of a supply line the buffer shows.
+enum Columna {
+    kTC, kIdComprobante, kImporte, kImporteSinIva, kAlicIva, kTotal, kNroLote, kNroSerie, kIdArticulo,
+    kDescripcion, kIdUnidad, kCantidad, kPorcDto, kImpuestos, kControladoPor, kCantidadUd, kIdUnidadBase,
+    kEquivUdBase, kCantidadOrigen, kUdPr, kImporteUd, kCodigoProveedor, kColumnas
+};
+constexpr const char* kNombres[kColumnas] = {
+    "TC", "IdComprobante", "Importe", "Importe_S_IVA", "AlicIVA", "Total", "Nro_Lote", "Nro_Serie", "IdArticulo",
+    "Descripcion", "IdUnidad", "Cantidad", "PorcDto", "Impuestos", "ControladoPor", "CantidadUd", "IdUnidadBase",
+    "Equiv_UDBase", "CANTIDAD_ORIGEN", "Ud_Pr", "Importe_Ud", "CodigoArtProveedor_Articulo"};
+
+// The voucher's supply lines as read, each value read once: the lines' batch keys are known
+// before the first line is written (their dispatch records are then read in one query) and
+// each line's texts are made from values in hand. The columns are found by name once; a
+// column the query lacks raises the recordset's own error where a line asks for it.
+class LineasLeidas {
+public:
+    LineasLeidas(Recordset& rs, bool maderera) : rs_(rs) {
+        for (int i = 0; i < kColumnas; ++i) {
+            // Only the columns the line's layout prints are read.
+            const bool usada = maderera ? i != kCodigoProveedor : i != kUdPr && i != kImporteUd;
+            const QLatin1String nombre(kNombres[i]);
+            if (usada && rs.hasField(nombre)) campos_[i] = &rs.Fields(nombre);
+        }
+    }
+
+    // Reads the rows up to the end. A failed read ends the reading: the lines read before it
+    // still print, and the failure is raised after them (`RelanzarFalla`).
+    void Leer() {
+        try {
+            for (; !rs_.Eof(); rs_.MoveNext()) {
+                Fila fila;
+                for (int i = 0; i < kColumnas; ++i)
+                    if (campos_[i]) fila.valores[i] = campos_[i]->Value();
+                if (campos_[kNroLote] && campos_[kNroSerie]) {
+                    fila.lote.nroLote = CommonTools::NullToText(fila.valores[kNroLote]);
+                    fila.lote.clave = LotesDespacho::ClaveDeLinea(
+                        fila.lote.nroLote, CommonTools::NullToText(fila.valores[kNroSerie]));
+                }
+                filas_.push_back(std::move(fila));
+            }
+        } catch (const BuzonError&) {
+            falla_ = std::current_exception();
+        }
+    }
+    void RelanzarFalla() const {
+        if (falla_) std::rethrow_exception(falla_);
+    }
+
+    size_t Cantidad() const { return filas_.size(); }
+    // The lines' batches, for reading their dispatch records ahead (none when the query lacks
+    // the batch columns: the lines then fail on their own).
+    std::vector<LotesDespacho::LoteDeLinea> Lotes() const {
+        std::vector<LotesDespacho::LoteDeLinea> lotes;
+        if (!campos_[kNroLote] || !campos_[kNroSerie]) return lotes;
+        lotes.reserve(filas_.size());
+        for (const Fila& f : filas_) lotes.push_back(f.lote);
+        return lotes;
+    }
+
+    const QVariant& Valor(size_t linea, Columna c) const {
+        if (!campos_[c]) rs_.Fields(QLatin1String(kNombres[c]));  // raises: no such column
+        return filas_[linea].valores[c];
+    }
+    QString Texto(size_t linea, Columna c) const { return CommonTools::NullToText(Valor(linea, c)); }
+    // As the field's Number(): 0 for Null or a text that is no number.
+    double Numero(size_t linea, Columna c) const { return Valor(linea, c).toDouble(); }
+    const LotesDespacho::LoteDeLinea& Lote(size_t linea) const {
+        Valor(linea, kNroLote);
+        Valor(linea, kNroSerie);
+        return filas_[linea].lote;
+    }
+
+private:
+    struct Fila {
+        std::array<QVariant, kColumnas> valores;
+        LotesDespacho::LoteDeLinea lote;
+    };
+    Recordset& rs_;
+    std::array<Field*, kColumnas> campos_{};
+    std::deque<Fila> filas_;  // grows without moving the lines read
+    std::exception_ptr falla_;
+};
+
 // Unit price and line total: with VAT added to a registered customer's pro-forma line when the
 // configuration asks for it, and to a letter-B invoice or credit note line whose prices were
 // stored without VAT; as stored otherwise.
-std::pair<QString, QString> precios(const Corrida& c, Recordset& rs) {
-    const QString tc = texto(rs, "TC");
-    const double importe = numero(rs, "Importe");
-    const double sinIva = numero(rs, "Importe_S_IVA");
-    const double alicuota = numero(rs, "AlicIVA");
+std::pair<QString, QString> precios(const Corrida& c, const FormatoMoneda& moneda, const LineasLeidas& l, size_t i) {
+    const QString tc = l.Texto(i, kTC);
+    const double importe = l.Numero(i, kImporte);
+    const double sinIva = l.Numero(i, kImporteSinIva);
+    const double alicuota = l.Numero(i, kAlicIva);
     const bool proforma = c.robaIvaProforma && (igual(tc, "FP") || igual(tc, "NCFP")) &&
                           c.condicionIva.trimmed() == QLatin1String("1") && importe == sinIva && alicuota > 0;
     const bool letraB = !proforma && (igual(tc, "FC") || igual(tc, "NC")) &&
-                        texto(rs, "IdComprobante").right(1).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 &&
+                        l.Texto(i, kIdComprobante).right(1).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 &&
                         importe == sinIva && alicuota > 0;
     if (proforma || letraB) {
-        const double total = numero(rs, "Total");
-        return {FmtMoneda(textoPlano(aMoneda(importe + importe * alicuota / 100)), -1, false),
-                FmtMoneda(textoPlano(aMoneda(total + total * alicuota / 100)), -1, false)};
+        const double total = l.Numero(i, kTotal);
+        return {moneda.texto(textoPlano(aMoneda(importe + importe * alicuota / 100)), false),
+                moneda.texto(textoPlano(aMoneda(total + total * alicuota / 100)), false)};
     }
-    return {FmtMoneda(texto(rs, "Importe"), -1, false), FmtMoneda(texto(rs, "Total"), -1, false)};
+    return {moneda.texto(l.Texto(i, kImporte), false), moneda.texto(l.Texto(i, kTotal), false)};
 }
 
 const QString kColumnasLinea = QStringLiteral(
@@ -82,49 +170,60 @@ void GeneraAuxiliarInsumos(Corrida& c) {
     c.db.OpenRecordset(QStringLiteral("SELECT i.*") + proveedor + QStringLiteral(" FROM V_MV_CPTEINSUMOS i") +
                            kCondicionCpte + QStringLiteral(" ORDER BY ID"),
                        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c.filtroCpte());
+    LineasLeidas lineas(rs, c.maderera);
+    lineas.Leer();
     LotesDespacho lotes(c);
-    if (!rs.Eof()) {
-        lotes.Anticipar();
+    if (lineas.Cantidad() > 0) {
+        lotes.Anticipar(lineas.Lotes());
         const QString t = c.tc.trimmed();
         GeneraAuxiliarTitulo(c, igual(t, "PR") || igual(t, "OT")
                                     ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                     : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
     }
-    const QString sqlMaderera = QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
-                                QStringLiteral(",COLUMNA16,COLUMNA17) VALUES (") + kMarcasLinea +
-                                QStringLiteral(",?,?)");
-    const QString sqlComun = QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
-                             QStringLiteral(",COLUMNA17,Columna16,PiedePagina) VALUES (") + kMarcasLinea +
-                             QStringLiteral(",?,?,?)");
-    for (; !rs.Eof(); rs.MoveNext()) {
+    const QString sql = c.maderera ? QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
+                                          QStringLiteral(",COLUMNA16,COLUMNA17) VALUES (") + kMarcasLinea +
+                                          QStringLiteral(",?,?)")
+                                    : QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
+                                          QStringLiteral(",COLUMNA17,Columna16,PiedePagina) VALUES (") +
+                                          kMarcasLinea + QStringLiteral(",?,?,?)");
+    // The same for every line of the run: the amounts' format and the row's key.
+    const FormatoMoneda moneda(-1);
+    const QVariantList claveFila = c.claveFila();
+    for (size_t i = 0; i < lineas.Cantidad(); ++i) {
         c.paso([&] {
-            const auto [unitario, total] = precios(c, rs);
-            const QString clave = lotes.TextosDeLinea(texto(rs, "Nro_Lote"), texto(rs, "Nro_Serie"));
-            QVariantList valores = c.claveFila();
-            valores << texto(rs, "IdArticulo").trimmed() << descripcion(rs) << texto(rs, "IdUnidad")
-                    << texto(rs, "Cantidad") << unitario << total << FmtMoneda(texto(rs, "Importe_S_IVA"), -1, false)
-                    << clave.trimmed().left(50) << texto(rs, "Nro_Serie").remove(QLatin1Char('|'))
-                    << texto(rs, "PorcDto") << texto(rs, "Impuestos")
-                    << textoPlano(CommonTools::ToCurrency(texto(rs, "ControladoPor"))) << texto(rs, "CantidadUd")
-                    << texto(rs, "IdUnidadBase") << texto(rs, "Equiv_UDBase")
-                    << numeroDeSentencia(NumeroLeido(rs.Fields(QStringLiteral("CANTIDAD_ORIGEN"))));
+            const auto [unitario, total] = precios(c, moneda, lineas, i);
+            const LotesDespacho::LoteDeLinea& lote = lineas.Lote(i);
+            const QString clave = lotes.TextosDeLinea(lote.nroLote, lote.clave);
+            const QString articulo = lineas.Texto(i, kIdArticulo).trimmed();
+            QVariantList valores;
+            valores.reserve(claveFila.size() + 19);
+            valores << claveFila << articulo;
+            const QString descripcionLinea = descripcion(lineas.Texto(i, kDescripcion));
+            valores << descripcionLinea << lineas.Texto(i, kIdUnidad) << lineas.Texto(i, kCantidad) << unitario
+                    << total << moneda.texto(lineas.Texto(i, kImporteSinIva), false) << clave.trimmed().left(50)
+                    << lineas.Texto(i, kNroSerie).remove(QLatin1Char('|')) << lineas.Texto(i, kPorcDto)
+                    << lineas.Texto(i, kImpuestos)
+                    << textoPlano(CommonTools::ToCurrency(lineas.Texto(i, kControladoPor)))
+                    << lineas.Texto(i, kCantidadUd) << lineas.Texto(i, kIdUnidadBase)
+                    << lineas.Texto(i, kEquivUdBase) << numeroDeSentencia(NumeroLeido(lineas.Valor(i, kCantidadOrigen)));
             if (c.maderera)
-                valores << texto(rs, "Ud_Pr") << numeroEnTexto(rs.Fields(QStringLiteral("Importe_Ud")));
+                valores << lineas.Texto(i, kUdPr) << numeroEnTexto(lineas.Valor(i, kImporteUd));
             else
-                valores << numeroEnTexto(rs.Fields(QStringLiteral("AlicIVA")))
-                        << CommonTools::Truncate(descripcion(rs), kLargoDescripcionCorta)
-                        << texto(rs, "CodigoArtProveedor_Articulo").trimmed();
+                valores << numeroEnTexto(lineas.Valor(i, kAlicIva))
+                        << CommonTools::Truncate(descripcionLinea, kLargoDescripcionCorta)
+                        << lineas.Texto(i, kCodigoProveedor).trimmed();
             QString falla;
-            if (!c.escribir(c.maderera ? sqlMaderera : sqlComun, valores, &falla)) {
+            if (!c.escribir(sql, std::move(valores), &falla)) {
                 // The one box of the run: a voucher printed without one of its articles must
                 // not pass unnoticed.
                 Dialogs::MsgBox(QStringLiteral("No se pudo agregar al comprobante la línea del artículo %1: %2")
-                                    .arg(texto(rs, "IdArticulo").trimmed(), falla),
+                                    .arg(articulo, falla),
                                 Dialogs::OKOnly);
             }
             lotes.DespuesDeLaLinea(clave);
         });
     }
+    lineas.RelanzarFalla();
     lotes.GeneraAuxiliarLotes();
 }
 
@@ -138,6 +237,7 @@ void InsumosPendientesDelPedido(Corrida& c) {
     GeneraAuxiliarTitulo(c, QStringLiteral("Insumos - Materiales Utilizados - Productos (Sin Preparación)"));
     const QString sql = QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea + QStringLiteral(") VALUES (") +
                         kMarcasLinea + QStringLiteral(")");
+    const FormatoMoneda moneda(-1);
     for (; !rs.Eof(); rs.MoveNext()) {
         c.paso([&] {
             // Still pending: the pending view lists the order's article. A lookup that fails
@@ -151,8 +251,8 @@ void InsumosPendientesDelPedido(Corrida& c) {
             pendiente.Close();
             QVariantList valores = c.claveFila();
             valores << texto(rs, "IdArticulo").trimmed() << descripcion(rs) << texto(rs, "IdUnidad")
-                    << QStringLiteral("0") << FmtMoneda(texto(rs, "Importe"), -1, false)
-                    << FmtMoneda(texto(rs, "Total"), -1, false) << FmtMoneda(texto(rs, "Importe_S_IVA"), -1, false)
+                    << QStringLiteral("0") << moneda.texto(texto(rs, "Importe"), false)
+                    << moneda.texto(texto(rs, "Total"), false) << moneda.texto(texto(rs, "Importe_S_IVA"), false)
                     << texto(rs, "Nro_Lote").remove(QLatin1Char('|')).trimmed()
                     << texto(rs, "Nro_Serie").remove(QLatin1Char('|')) << texto(rs, "PorcDto")
                     << texto(rs, "Impuestos") << textoPlano(CommonTools::ToCurrency(texto(rs, "ControladoPor")))

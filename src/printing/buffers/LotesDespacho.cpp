@@ -5,23 +5,15 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/SqlServerDialect.h"
+#include "dataaccess/SqlServerText.h"
 #include "printing/buffers/CorridaBuffer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
 constexpr int kLargoLote = 50;
 // Fixed-width batch fields of the vouchers are padded with character 255.
 const QChar kRelleno(0xFF);
-
-// The key a line's batches are looked up by: the batches with a quantity, or the whole batch
-// field when none has one.
-QString claveDeLinea(const QString& nroLote, const QString& nroSerie) {
-    QString lotes = nroLote;
-    return Cuenta_Series_Lotes(lotes, nroSerie);
-}
 
 // The collation SQL Server compares batch numbers with; the trimmed column loses its own on
 // SQLite.
@@ -32,31 +24,30 @@ QString colacion(const DataAccess& db) {
 
 }  // namespace
 
-void LotesDespacho::Anticipar() {
+QString LotesDespacho::ClaveDeLinea(const QString& nroLote, const QString& nroSerie) {
+    // The batches with a quantity, or the whole batch field when none has one.
+    QString lotes = nroLote;
+    return Cuenta_Series_Lotes(lotes, nroSerie);
+}
+
+void LotesDespacho::Anticipar(const std::vector<LoteDeLinea>& lineas) {
     if (c_.db.dialect() != SqlDialect::SQLite) return;
     QStringList claves;
     QStringList listas;
-    try {
-        Recordset rs;
-        c_.db.OpenRecordset(QStringLiteral("SELECT Nro_Lote, Nro_Serie FROM V_MV_CPTEINSUMOS") + kCondicionCpte, rs,
-                            Ado::adOpenForwardOnly, Ado::adLockReadOnly, c_.filtroCpte());
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString nroLote = TextoLeido(rs.Fields(0));
-            const QString lista = claveDeLinea(nroLote, TextoLeido(rs.Fields(1)));
-            if (!lista.trimmed().isEmpty()) {
-                claves << lista.trimmed();
-                listas << lista;
-            } else if (!nroLote.trimmed().isEmpty() && nroLote.trimmed() != QLatin1String("|")) {
-                claves << nroLote.trimmed();
-            }
+    claves.reserve(static_cast<qsizetype>(lineas.size()));
+    listas.reserve(static_cast<qsizetype>(lineas.size()));
+    for (const LoteDeLinea& linea : lineas) {
+        if (!linea.clave.trimmed().isEmpty()) {
+            claves << linea.clave.trimmed();
+            listas << linea.clave;
+        } else if (!linea.nroLote.trimmed().isEmpty() && linea.nroLote.trimmed() != QLatin1String("|")) {
+            claves << linea.nroLote.trimmed();
         }
-    } catch (const BuzonError&) {
-        // The lines are read again for printing; their own lookups say what fails.
-        return;
     }
     if (!leerDespachos(claves)) return;
     // The keys the records found extend the lines' keys to, as the dispatch rows ask for them.
     QStringList extendidas;
+    extendidas.reserve(listas.size());
     for (QString clave : listas) {
         TextoLoteDespacho(clave);
         extendidas << clave.trimmed();
@@ -64,15 +55,42 @@ void LotesDespacho::Anticipar() {
     leerDespachos(extendidas);
 }
 
+namespace {
+
+// A JSON string of a text: quote, backslash and control characters escaped.
+void agregarJson(QString& json, const QString& texto) {
+    static const char kHex[] = "0123456789abcdef";
+    json += QLatin1Char('"');
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            json += QLatin1Char('\\');
+            json += c;
+        } else if (u < 0x20) {
+            json += QLatin1String("\\u00");
+            json += QLatin1Char(kHex[u >> 4]);
+            json += QLatin1Char(kHex[u & 0xF]);
+        } else {
+            json += c;
+        }
+    }
+    json += QLatin1Char('"');
+}
+
+}  // namespace
+
 bool LotesDespacho::leerDespachos(const QStringList& lotes) {
-    QJsonArray pedidos;
+    QString pedidos;
     QSet<QString> nuevos;
+    nuevos.reserve(lotes.size());
     for (const QString& lote : lotes) {
         if (vistos_.contains(lote) || nuevos.contains(lote)) continue;
         nuevos.insert(lote);
-        pedidos.append(lote);
+        pedidos += pedidos.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
+        agregarJson(pedidos, lote);
     }
     if (nuevos.isEmpty()) return true;
+    pedidos += QLatin1Char(']');
     QHash<QString, std::optional<Despacho>> leidos;
     try {
         // The keys go in as one bound JSON list, whatever their number.
@@ -81,8 +99,7 @@ bool LotesDespacho::leerDespachos(const QStringList& lotes) {
             QStringLiteral("SELECT k.value, d.ControladoPor, d.Descripcion FROM json_each(?) k "
                            "JOIN stk_despachos d ON LTRIM(RTRIM(d.NroLote)) = k.value") +
                 colacion(c_.db) + QStringLiteral(" ORDER BY d.ID"),
-            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
-            {QString::fromUtf8(QJsonDocument(pedidos).toJson(QJsonDocument::Compact))});
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {pedidos});
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString lote = rs.Fields(0).Text();
             // The first record of a batch in ID order is its record.
@@ -92,12 +109,13 @@ bool LotesDespacho::leerDespachos(const QStringList& lotes) {
     } catch (const BuzonError&) {
         return false;
     }
+    vistos_.reserve(vistos_.size() + nuevos.size());
     for (const QString& lote : nuevos) vistos_.insert(lote, leidos.value(lote));
     return true;
 }
 
-QString LotesDespacho::TextosDeLinea(const QString& nroLote, const QString& nroSerie) {
-    QString lista = claveDeLinea(nroLote, nroSerie);
+QString LotesDespacho::TextosDeLinea(const QString& nroLote, const QString& claveDeLinea) {
+    QString lista = claveDeLinea;
     QString clave = lista;
     // A credit note sums up every batch it names, returned or not.
     if (c_.tc.compare(QLatin1String("nc"), Qt::CaseInsensitive) == 0)
@@ -155,12 +173,49 @@ void LotesDespacho::GeneraAuxiliarDespacho(QString& clave) {
     // kept in the buffer).
     if (escritos_.contains(clave)) return;
     const QVariantList fila = c_.claveFila() << clave;
+    if (leerTextosEnBuffer()) {
+        // The buffer's texts in hand: a text it holds is not written again, any other is added
+        // by a plain INSERT instead of one that looks for it first.
+        const QByteArray texto = clave.toUtf8();
+        if (enBuffer_->count(texto) == 0) {
+            if (!c_.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,"
+                                            "SECCION) VALUES (?,?,?,?,'XX',?)"),
+                             fila))
+                return;
+            enBuffer_->insert(texto);
+        }
+        escritos_.insert(clave);
+        return;
+    }
     if (c_.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) "
                                    "SELECT ?,?,?,?,'XX',? WHERE NOT EXISTS (SELECT 1 FROM AUX_MV_CPTE WHERE "
                                    "Usuario = ? AND TC = ? AND IdComprobante = ? AND IdComplemento = ? AND "
                                    "Tipo = 'XX' AND SECCION = ?)"),
                     fila + fila))
         escritos_.insert(clave);
+}
+
+bool LotesDespacho::MenorComoSeccion::operator()(const QByteArray& a, const QByteArray& b) const {
+    return SqlServerText::compare(a.constData(), static_cast<std::size_t>(a.size()), b.constData(),
+                                  static_cast<std::size_t>(b.size())) < 0;
+}
+
+bool LotesDespacho::leerTextosEnBuffer() {
+    if (enBufferLeidos_) return enBuffer_.has_value();
+    enBufferLeidos_ = true;
+    try {
+        Recordset rs;
+        c_.db.OpenRecordset(QStringLiteral("SELECT SECCION FROM AUX_MV_CPTE WHERE Usuario = ? AND TC = ? AND "
+                                           "IdComprobante = ? AND IdComplemento = ? AND Tipo = 'XX' AND "
+                                           "SECCION IS NOT NULL"),
+                            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, c_.claveFila());
+        TextosEnBuffer textos;
+        for (; !rs.Eof(); rs.MoveNext()) textos.insert(rs.Fields(0).Utf8().toByteArray());
+        enBuffer_ = std::move(textos);
+    } catch (const BuzonError&) {
+        // Each row then looks for its text itself.
+    }
+    return enBuffer_.has_value();
 }
 
 void LotesDespacho::GeneraAuxiliarLotes() {
