@@ -85,6 +85,13 @@ private:
     QString tipoPadded_;   // PadCode(Trim(tc), 4)
     QString filtroCuenta_; // Trim(cuenta)
 
+    // The look-ups of an applied voucher's date and amount (AplicacionesRecibo.cpp).
+    struct ConsultasOrigen {
+        QString venta, compra, asiento, asientoCabecera;
+    };
+    static ConsultasOrigen consultasOrigen(const QString& filtroCuenta);
+    ConsultasOrigen consultas_;
+
     bool cuitLibrador_ = false;
     QString ctaRetIva_, ctaRetIb_, ctaRetGan_, ctaDescuento_;
 
