@@ -25,6 +25,21 @@ QString claveSaldo(const QString& tipo, const QString& suc, const QString& num, 
 
 }  // namespace
 
+ReciboImpresion::ConsultasOrigen ReciboImpresion::consultasOrigen(const QString& filtroCuenta) {
+    // The texts are the same for every voucher of the receipt: made once, so each look-up
+    // finds its kept statement without building its text again.
+    const QString filtro = filtroCuenta.isEmpty() ? QString() : QStringLiteral(" AND CUENTA = ?");
+    return {QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
+                QStringLiteral(" ORDER BY IDCOMPLEMENTO"),
+            QStringLiteral("SELECT FECHA, IMPORTE FROM C_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
+                QStringLiteral(" ORDER BY CUENTA"),
+            QStringLiteral("SELECT FECHA, IMPORTE FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?") +
+                filtro + QStringLiteral(" ORDER BY SECUENCIA, ID"),
+            QStringLiteral("SELECT FECHA, CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND "
+                           "NUMERO = ? AND LETRA = ?") +
+                filtro + QStringLiteral(" ORDER BY SECUENCIA, ID")};
+}
+
 QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let) {
     // The balance view sums every voucher's applications: asked once per voucher it is worked
     // out again each time, so the balances of all the receipt's vouchers are read in one go.
@@ -64,14 +79,13 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
         columna(2) = tco + QLatin1Char('-') + suc + num + let;
 
     const QString tipo = CommonTools::PadCode(tco, 4);
-    QString filtro;
-    QVariantList porCuenta;
-    if (!filtroCuenta_.isEmpty()) {
-        filtro = QStringLiteral(" AND CUENTA = ?");
-        porCuenta << filtroCuenta_;
-    }
-    const QVariantList porId = QVariantList{tipo, suc + num + let} + porCuenta;
-    const QVariantList porPartes = QVariantList{tipo, suc, num, let} + porCuenta;
+    QVariantList porId{tipo, suc + num + let};
+    if (!filtroCuenta_.isEmpty()) porId << filtroCuenta_;
+    auto porPartes = [&] {
+        QVariantList v{tipo, suc, num, let};
+        if (!filtroCuenta_.isEmpty()) v << filtroCuenta_;
+        return v;
+    };
 
     // Several rows may match (complements, entry lines, accounts): each look-up is ordered, so
     // the row shown is always the same one.
@@ -87,34 +101,20 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
             sistemas_.insert(tco, sistema);
         }
         const bool compras = sistemas_.value(tco).compare(QLatin1String("COMPRAS"), Qt::CaseInsensitive) == 0;
-        hallado = compras ? primeraFila(QStringLiteral("SELECT FECHA, IMPORTE FROM C_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") +
-                                            filtro + QStringLiteral(" ORDER BY CUENTA"),
-                                        porId)
-                          : primeraFila(QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") +
-                                            filtro + QStringLiteral(" ORDER BY IDCOMPLEMENTO"),
-                                        porId);
-        if (!hallado)
-            hallado = primeraFila(QStringLiteral("SELECT FECHA, IMPORTE FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
-                                                 "AND LETRA = ?") +
-                                      filtro + QStringLiteral(" ORDER BY SECUENCIA, ID"),
-                                  porPartes);
+        hallado = primeraFila(compras ? consultas_.compra : consultas_.venta, porId);
+        if (!hallado) hallado = primeraFila(consultas_.asiento, porPartes());
         // An origin voucher found nowhere prints without date and amount.
         if (hallado) {
             columna(1) = NullToText(hallado->value(0));
             columna(9) = importe(hallado->value(1));
         }
     } else {
-        hallado = primeraFila(QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
-                                  QStringLiteral(" ORDER BY IDCOMPLEMENTO"),
-                              porId);
+        hallado = primeraFila(consultas_.venta, porId);
         if (hallado) {
             columna(1) = NullToText(hallado->value(0));
             columna(9) = importe(hallado->value(1));
         } else {
-            hallado = primeraFila(QStringLiteral("SELECT FECHA, CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = ? AND "
-                                                 "SUCURSAL = ? AND NUMERO = ? AND LETRA = ?") +
-                                      filtro + QStringLiteral(" ORDER BY SECUENCIA, ID"),
-                                  porPartes);
+            hallado = primeraFila(consultas_.asientoCabecera, porPartes());
             if (hallado) {
                 const QVariant subdiario = hallado->value(2);
                 columna(1) = NullToText(subdiario.isNull() ? hallado->value(0) : subdiario);

@@ -48,6 +48,7 @@ ReciboImpresion::ReciboImpresion(DataAccess& db, QString tc, QString sucursal, Q
     usuario_ = Sesion::instance().SeccionIni;
     tipoPadded_ = CommonTools::PadCode(tc_.trimmed(), 4);
     filtroCuenta_ = cuenta_.trimmed();
+    consultas_ = consultasOrigen(filtroCuenta_);
 }
 
 void ReciboImpresion::paso(const std::function<void()>& f) {

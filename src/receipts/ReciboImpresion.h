@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -85,11 +86,20 @@ private:
     QString tipoPadded_;   // PadCode(Trim(tc), 4)
     QString filtroCuenta_; // Trim(cuenta)
 
+    // The look-ups of an applied voucher's date and amount (AplicacionesRecibo.cpp).
+    struct ConsultasOrigen {
+        QString venta, compra, asiento, asientoCabecera;
+    };
+    static ConsultasOrigen consultasOrigen(const QString& filtroCuenta);
+    ConsultasOrigen consultas_;
+
     bool cuitLibrador_ = false;
     QString ctaRetIva_, ctaRetIb_, ctaRetGan_, ctaDescuento_;
 
-    std::vector<Aplicacion> aplicaciones_;
-    std::vector<Linea> lineas_;
+    // Read row by row and never moved once read (a long receipt does not copy its rows as the
+    // list grows).
+    std::deque<Aplicacion> aplicaciones_;
+    std::deque<Linea> lineas_;
     size_t posAplicacion_ = 0;
     size_t posLinea_ = 0;
     bool aplicacionesGuian_ = true;  // the applications list drives (it has at least as many rows)
