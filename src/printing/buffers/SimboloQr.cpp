@@ -1,5 +1,6 @@
 #include "printing/buffers/SimboloQr.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <limits>
@@ -32,6 +33,19 @@ constexpr int kN4 = 10;
 
 using Codigo = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
 using Entrada = std::unique_ptr<QRinput, decltype(&QRinput_free)>;
+
+// Set bits of a word, inline: without a CPU flag that allows the instruction the compiler calls
+// a library routine, a good part of the search's time.
+int cuenta(std::uint64_t v) {
+#if defined(__POPCNT__)
+    return std::popcount(v);
+#else
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 void poner(Linea& l, int i, bool valor) {
     const std::uint64_t bit = std::uint64_t(1) << (i & 63);
@@ -110,9 +124,35 @@ std::array<Posicion, 30> posicionesFormato(int ancho) {
     return p;
 }
 
-// The run demerits of one row or column, counted as the library counts them: runs alternate
-// light and dark starting with light (a line that starts dark gets a light run of -1 first).
-int demeritoLinea(const Linea& l, int ancho) {
+// The line shifted towards higher columns by k (1 to 3), zeros coming in.
+Linea desplazada(const Linea& l, int k) {
+    Linea r;
+    r[0] = l[0] << k;
+    for (int p = 1; p < kPalabras; ++p) r[p] = (l[p] << k) | (l[p - 1] >> (64 - k));
+    return r;
+}
+
+// Runs of five or more modules of one colour: 3 + (length - 5) each, that is one for every five
+// equal modules in a row plus two for every such run, counted on the bits.
+int demeritoCorridasLargas(const Linea& l, const Linea& validos) {
+    Linea iguales;  // bit x: module x has the colour of module x - 1
+    const Linea antes = desplazada(l, 1);
+    for (int p = 0; p < kPalabras; ++p) iguales[p] = ~(l[p] ^ antes[p]) & validos[p];
+    iguales[0] &= ~std::uint64_t(1);
+    const Linea i1 = desplazada(iguales, 1), i2 = desplazada(iguales, 2), i3 = desplazada(iguales, 3);
+    Linea cinco;  // bit x: modules x - 4 to x of one colour
+    for (int p = 0; p < kPalabras; ++p) cinco[p] = iguales[p] & i1[p] & i2[p] & i3[p];
+    const Linea cincoAntes = desplazada(cinco, 1);
+    int demerito = 0;
+    for (int p = 0; p < kPalabras; ++p)
+        demerito += cuenta(cinco[p]) + 2 * cuenta(cinco[p] & ~cincoAntes[p]);
+    return demerito;
+}
+
+// The finder-like runs (dark, light, dark, light, dark as 1:1:3:1:1 with light beside them) of
+// one row or column, counted on the runs as the library counts them: runs alternate light and
+// dark starting with light (a line that starts dark gets a light run of -1 first).
+int demeritoPatronBuscador(const Linea& l, int ancho) {
     int corridas[kAnchoMaximo + 2];
     int n = 0;
     if (l[0] & 1) corridas[n++] = -1;
@@ -133,17 +173,15 @@ int demeritoLinea(const Linea& l, int ancho) {
     corridas[n++] = ancho - inicio;
 
     int demerito = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 3; i < n - 2; i += 2) {
         const int r = corridas[i];
-        if (r >= 5) demerito += kN1 + (r - 5);
-        if ((i & 1) && i >= 3 && i < n - 2 && r % 3 == 0) {
-            const int f = r / 3;
-            if (corridas[i - 2] == f && corridas[i - 1] == f && corridas[i + 1] == f && corridas[i + 2] == f) {
-                if (i == 3 || corridas[i - 3] >= 4 * f)
-                    demerito += kN3;
-                else if (i + 4 >= n || corridas[i + 3] >= 4 * f)
-                    demerito += kN3;
-            }
+        if (r % 3 != 0) continue;
+        const int f = r / 3;
+        if (corridas[i - 2] == f && corridas[i - 1] == f && corridas[i + 1] == f && corridas[i + 2] == f) {
+            if (i == 3 || corridas[i - 3] >= 4 * f)
+                demerito += kN3;
+            else if (i + 4 >= n || corridas[i + 3] >= 4 * f)
+                demerito += kN3;
         }
     }
     return demerito;
@@ -159,8 +197,8 @@ int demeritoBloques(const std::vector<Linea>& filas, int ancho) {
         for (int p = 0; p < kPalabras; ++p) {
             const std::uint64_t oscuros = filas[y][p] & filas[y - 1][p];
             const std::uint64_t claros = ~(filas[y][p] | filas[y - 1][p]) & validos[p];
-            bloques += std::popcount(oscuros & ((oscuros << 1) | (oscurosAntes >> 63)));
-            bloques += std::popcount(claros & ((claros << 1) | (clarosAntes >> 63)));
+            bloques += cuenta(oscuros & ((oscuros << 1) | (oscurosAntes >> 63)));
+            bloques += cuenta(claros & ((claros << 1) | (clarosAntes >> 63)));
             oscurosAntes = oscuros;
             clarosAntes = claros;
         }
@@ -192,36 +230,66 @@ std::optional<SimboloQr> conMejorMascara(const QRcode& marco) {
     const std::array<Posicion, 30> posiciones = posicionesFormato(ancho);
     const int modulos = ancho * ancho;
 
-    SimboloQr mejor;
-    mejor.ancho = ancho;
-    int minimo = std::numeric_limits<int>::max();
-    std::vector<Linea> f(ancho), c(ancho);
+    Linea validos{};
+    for (int x = 0; x < ancho; ++x) poner(validos, x, true);
+
+    // Each mask's symbol and the demerits that are cheap on bits (dark share, blocks, long
+    // runs); the finder-like runs, the dear part, only for the masks that can still win.
+    struct Candidata {
+        std::vector<Linea> filas, columnas;
+        int demerito = 0;
+    };
+    std::array<Candidata, kMascaras> candidatas;
     for (int m = 0; m < kMascaras; ++m) {
+        Candidata& k = candidatas[m];
+        k.filas.resize(ancho);
+        k.columnas.resize(ancho);
         for (int i = 0; i < ancho; ++i)
             for (int p = 0; p < kPalabras; ++p) {
-                f[i][p] = filas[i][p] ^ (patron.filas[m][i][p] & datosFila[i][p]);
-                c[i][p] = columnas[i][p] ^ (patron.columnas[m][i][p] & datosColumna[i][p]);
+                k.filas[i][p] = filas[i][p] ^ (patron.filas[m][i][p] & datosFila[i][p]);
+                k.columnas[i][p] = columnas[i][p] ^ (patron.columnas[m][i][p] & datosColumna[i][p]);
             }
         const unsigned bits = formato(m);
         for (const Posicion& pos : posiciones) {
             const bool oscuro = (bits >> pos.bit) & 1;
-            poner(f[pos.y], pos.x, oscuro);
-            poner(c[pos.x], pos.y, oscuro);
+            poner(k.filas[pos.y], pos.x, oscuro);
+            poner(k.columnas[pos.x], pos.y, oscuro);
         }
         int oscuros = 0;
-        for (const Linea& l : f)
-            for (std::uint64_t w : l) oscuros += std::popcount(w);
+        for (const Linea& l : k.filas)
+            for (std::uint64_t w : l) oscuros += cuenta(w);
         const int proporcion = (200 * oscuros + modulos) / modulos / 2;
-        int demerito = (std::abs(proporcion - 50) / 5) * kN4 + demeritoBloques(f, ancho);
-        // Demerits only add up: a mask already at the best so far cannot win (the first of
-        // equals wins).
-        for (int i = 0; i < ancho && demerito < minimo; ++i) demerito += demeritoLinea(f[i], ancho);
-        for (int i = 0; i < ancho && demerito < minimo; ++i) demerito += demeritoLinea(c[i], ancho);
-        if (demerito < minimo) {
+        k.demerito = (std::abs(proporcion - 50) / 5) * kN4 + demeritoBloques(k.filas, ancho);
+        for (int i = 0; i < ancho; ++i)
+            k.demerito += demeritoCorridasLargas(k.filas[i], validos) + demeritoCorridasLargas(k.columnas[i], validos);
+    }
+    // The library keeps the first mask of the least demerits: the masks are tried from the
+    // least partial demerits, and one whose partial sum already reaches the best (or equals it
+    // with a later number) cannot win, as demerits only add up.
+    std::array<int, kMascaras> orden;
+    for (int m = 0; m < kMascaras; ++m) orden[m] = m;
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&](int a, int b) { return candidatas[a].demerito < candidatas[b].demerito; });
+    int minimo = std::numeric_limits<int>::max();
+    int elegida = -1;
+    const auto pierde = [&](int demerito, int m) {
+        return demerito > minimo || (demerito == minimo && m > elegida);
+    };
+    for (int m : orden) {
+        Candidata& k = candidatas[m];
+        int demerito = k.demerito;
+        if (pierde(demerito, m)) continue;
+        for (int i = 0; i < ancho && !pierde(demerito, m); ++i) demerito += demeritoPatronBuscador(k.filas[i], ancho);
+        for (int i = 0; i < ancho && !pierde(demerito, m); ++i)
+            demerito += demeritoPatronBuscador(k.columnas[i], ancho);
+        if (!pierde(demerito, m)) {
             minimo = demerito;
-            mejor.filas = f;
+            elegida = m;
         }
     }
+    SimboloQr mejor;
+    mejor.ancho = ancho;
+    mejor.filas = std::move(candidatas[elegida].filas);
     return mejor;
 }
 
