@@ -539,7 +539,7 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuP
         img.letraCpte = c.id.right(1);
         img.codigoMoneda = QStringLiteral("1");
         RecursosImagenes recursos;
-        const QByteArray esperada = GeneradorQr::png(PrepararImagenesComprobante(img, recursos).direccionQr);
+        const QByteArray esperada = GeneradorQr::png(PrepararImagenesComprobante(img, recursos).direccionQr());
         const QByteArray guardada = rs.Fields(2).Value().toByteArray();
         EXPECT_FALSE(guardada.isEmpty()) << c.id.toStdString();
         EXPECT_EQ(guardada, esperada) << c.id.toStdString();
