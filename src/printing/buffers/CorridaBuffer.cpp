@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 }  // namespace
@@ -25,10 +27,32 @@ void Corrida::paso(const std::function<void()>& f) {
     }
 }
 
-bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla) {
-    // An empty text is written as one: the buffer's text columns hold no Null.
+namespace {
+// An empty text is written as one: the buffer's text columns hold no Null.
+void sinNulos(QVariantList& valores) {
     for (QVariant& valor : valores)
         if (valor.typeId() == QMetaType::QString && valor.toString().isNull()) valor = QStringLiteral("");
+}
+}  // namespace
+
+bool Corrida::intentar(const QString& sql, QVariantList valores) {
+    sinNulos(valores);
+    try {
+        if (db.dialect() == SqlDialect::SQLite) {
+            db.Run(sql, valores);
+            return true;
+        }
+        PuntoDeGuardado punto(db);
+        db.Run(sql, valores);
+        punto.liberar();
+        return true;
+    } catch (const BuzonError&) {
+        return false;
+    }
+}
+
+bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla) {
+    sinNulos(valores);
     try {
         // SQLite undoes a failed statement by itself and keeps the transaction: the savepoint,
         // two more statements a row, is needed only where an engine may keep half a statement.
@@ -80,8 +104,25 @@ const Corrida::NotasComprobante& Corrida::notas() {
 
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
     const int posicion = c.lineasTitulo / 2;
-    int fila = 0;
-    do {
+    const int filas = std::max<int>(c.lineasTitulo, 1);
+    // On SQLite the block goes in as one statement of several rows (the same rows, in order, the
+    // blank rows' SECCION its default ''); should it fail, row by row, so only a refused row is
+    // lost.
+    if (filas > 1 && c.db.dialect() == SqlDialect::SQLite) {
+        QStringList tuplas;
+        QVariantList valores;
+        for (int fila = 0; fila < filas; ++fila) {
+            tuplas << (fila == posicion ? QStringLiteral("(?,?,?,?,'M',?)") : QStringLiteral("(?,?,?,?,'3','')"));
+            valores << c.claveFila();
+            if (fila == posicion) valores << titulo;
+        }
+        if (c.intentar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
+                                      "VALUES ") +
+                           tuplas.join(QLatin1Char(',')),
+                       valores))
+            return;
+    }
+    for (int fila = 0; fila < filas; ++fila) {
         if (fila == posicion)
             c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
                                       "VALUES (?,?,?,?,'M',?)"),
@@ -91,8 +132,7 @@ void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
                 QStringLiteral(
                     "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
                 c.claveFila());
-        ++fila;
-    } while (fila < c.lineasTitulo);
+    }
 }
 
 QString TextoLeido(const Field& campo) { return CommonTools::NullToText(campo.Value()); }

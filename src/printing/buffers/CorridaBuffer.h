@@ -72,6 +72,10 @@ struct Corrida {
     // One statement under its own savepoint: when it fails it leaves nothing behind, is logged,
     // and the run goes on. True when it was written; `falla` receives the engine's text.
     bool escribir(const QString& sql, QVariantList valores, QString* falla = nullptr);
+    // The same, for a statement that does at once what several `escribir` would: a failure
+    // leaves nothing behind and is neither logged nor counted (the caller then writes the parts
+    // one by one, each failing on its own).
+    bool intentar(const QString& sql, QVariantList valores);
 
     QVariantList claveFila() const { return {usuario, tc, v.idComprobante(), v.idComplemento()}; }
     // The row filter of the voucher's rows of this user key.
