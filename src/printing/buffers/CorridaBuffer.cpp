@@ -102,37 +102,53 @@ const Corrida::NotasComprobante& Corrida::notas() {
     return *notas_;
 }
 
-void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
-    const int posicion = c.lineasTitulo / 2;
-    const int filas = std::max<int>(c.lineasTitulo, 1);
-    // On SQLite the block goes in as one statement of several rows (the same rows, in order, the
-    // blank rows' SECCION its default ''); should it fail, row by row, so only a refused row is
-    // lost.
-    if (filas > 1 && c.db.dialect() == SqlDialect::SQLite) {
-        QStringList tuplas;
+const QString FilasBuffer::kColumnas = QStringLiteral(
+    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion,Columna1,Columna2,Columna3,"
+    "Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13,PieDePagina) VALUES ");
+
+void FilasBuffer::agregar(QString sql, QVariantList valores, QString tupla, QVariantList valoresTupla) {
+    filas_.push_back(Fila{std::move(sql), std::move(valores), std::move(tupla), std::move(valoresTupla)});
+}
+
+void FilasBuffer::escribir(Corrida& c) {
+    if (filas_.size() > 1 && c.db.dialect() == SqlDialect::SQLite) {
+        QString sql = kColumnas;
         QVariantList valores;
-        for (int fila = 0; fila < filas; ++fila) {
-            tuplas << (fila == posicion ? QStringLiteral("(?,?,?,?,'M',?)") : QStringLiteral("(?,?,?,?,'3','')"));
-            valores << c.claveFila();
-            if (fila == posicion) valores << titulo;
+        for (std::size_t i = 0; i < filas_.size(); ++i) {
+            if (i > 0) sql += QLatin1Char(',');
+            sql += filas_[i].tupla;
+            valores += filas_[i].valoresTupla;
         }
-        if (c.intentar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
-                                      "VALUES ") +
-                           tuplas.join(QLatin1Char(',')),
-                       valores))
+        if (c.intentar(sql, valores)) {
+            filas_.clear();
             return;
+        }
     }
-    for (int fila = 0; fila < filas; ++fila) {
+    for (const Fila& f : filas_) c.escribir(f.sql, f.valores);
+    filas_.clear();
+}
+
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas) {
+    const int posicion = c.lineasTitulo / 2;
+    const int cuantas = std::max<int>(c.lineasTitulo, 1);
+    for (int fila = 0; fila < cuantas; ++fila) {
         if (fila == posicion)
-            c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
-                                      "VALUES (?,?,?,?,'M',?)"),
-                       c.claveFila() << titulo);
+            filas.agregar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
+                                         "VALUES (?,?,?,?,'M',?)"),
+                          c.claveFila() << titulo, QStringLiteral("(?,?,?,?,'M',?,'','','','','','','','','','','')"),
+                          c.claveFila() << titulo);
         else
-            c.escribir(
+            filas.agregar(
                 QStringLiteral(
                     "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
-                c.claveFila());
+                c.claveFila(), QStringLiteral("(?,?,?,?,'3','','','','','','','','','','','','')"), c.claveFila());
     }
+}
+
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
+    FilasBuffer filas;
+    GeneraAuxiliarTitulo(c, titulo, filas);
+    filas.escribir(c);
 }
 
 QString TextoLeido(const Field& campo) { return CommonTools::NullToText(campo.Value()); }

@@ -102,11 +102,11 @@ void imagenes(Corrida& c, Recordset& fila) {
 }
 
 // Other concepts: a title block, then one "OC" row per note in ID order.
-void otrosConceptos(Corrida& c) {
+void otrosConceptos(Corrida& c, FilasBuffer& filas) {
     if (!c.idtarea.isEmpty()) return;
     const std::vector<Corrida::NotaOC>& notas = c.notas().oc;
     if (notas.empty()) return;
-    GeneraAuxiliarTitulo(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
+    GeneraAuxiliarTitulo(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"), filas);
     const auto importe = [&c](const QString& texto) -> QString {
         if (c.ignoraImportesCeroEnOC && CommonTools::ToCurrency(texto) == 0) return QString();
         return FmtMoneda(texto, -1, false);
@@ -120,24 +120,26 @@ void otrosConceptos(Corrida& c) {
             const QString texto = QString(nota.observacion).trimmed().remove(QLatin1Char('\''));
             const QVariant fecha = textoDeLiteral(c.db, nota.fechavj);
             const QVariant viaje = textoDeLiteral(c.db, nota.nroViaje);
-            c.escribir(
+            const QVariantList valores = c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva)
+                                                       << importe(sinIva) << fecha << viaje;
+            filas.agregar(
                 QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
                                "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
                                "VALUES (?,?,?,?,'OC','',?,'','','',?,?,'',?,?)"),
-                c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva) << importe(sinIva) << fecha
-                              << viaje);
+                valores, QStringLiteral("(?,?,?,?,'OC','','',?,'','','',?,?,'',?,?,'')"), valores);
         });
     }
 }
 
 // The footer row: the first footer note on a row of its own.
-void filaPieDePagina(Corrida& c) {
+void filaPieDePagina(Corrida& c, FilasBuffer& filas) {
     if (!c.idtarea.isEmpty()) return;
     const QStringList& notas = c.notas().pp;
     if (notas.isEmpty()) return;
-    c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
-                              "VALUES (?,?,?,?,'',?)"),
-               c.claveFila() << notas.first());
+    const QVariantList valores = c.claveFila() << notas.first();
+    filas.agregar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
+                                 "VALUES (?,?,?,?,'',?)"),
+                  valores, QStringLiteral("(?,?,?,?,'','','','','','','','','','','','',?)"), valores);
 }
 
 const QString kFiltroFilas =
@@ -341,8 +343,11 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.paso([&] { GeneraAuxiliarTareas(c); });
             if (c.idtarea.isEmpty()) c.paso([&] { GeneraAuxiliarInsumos(c); });
             if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { InsumosPendientesDelPedido(c); });
-            c.paso([&] { otrosConceptos(c); });
-            c.paso([&] { filaPieDePagina(c); });
+            // The concepts' and the footer's rows go in together.
+            FilasBuffer filas;
+            c.paso([&] { otrosConceptos(c, filas); });
+            c.paso([&] { filaPieDePagina(c, filas); });
+            filas.escribir(c);
             c.paso([&] { textosDelComprobante(c); });
             while (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribirPrimera(); });
             ++c.resultado.comprobantes;
