@@ -14,7 +14,7 @@
 #include <optional>
 
 namespace {
-constexpr int kPixelesPorModulo = 4;
+constexpr int kPixelesPorModulo = 4;  // half a byte of a one-bit row: see png()
 constexpr int kZonaSilenciosa = 4;
 constexpr int kCalidadPng = 80;  // Qt's scale: 80 is zlib's fastest levels
 }  // namespace
@@ -43,6 +43,8 @@ QByteArray GeneradorQr::png(const QString& contenido) {
     imagen.setColor(0, qRgb(255, 255, 255));
     imagen.setColor(1, qRgb(0, 0, 0));
     imagen.fill(0);
+    // A module is four pixels, half a byte: each row of modules is laid out once, by nibbles,
+    // and copied to its four rows of pixels.
     QByteArray fila(imagen.bytesPerLine(), '\0');
     for (int y = 0; y < modulos; ++y) {
         fila.fill('\0');
@@ -50,7 +52,7 @@ QByteArray GeneradorQr::png(const QString& contenido) {
         for (int x = 0; x < modulos; ++x) {
             if (!codigo->oscuro(x, y)) continue;
             const int px = (x + kZonaSilenciosa) * kPixelesPorModulo;
-            for (int dx = 0; dx < kPixelesPorModulo; ++dx) bits[(px + dx) >> 3] |= uchar(0x80 >> ((px + dx) & 7));
+            bits[px >> 3] |= uchar(0xF0 >> (px & 7));
         }
         const int py = (y + kZonaSilenciosa) * kPixelesPorModulo;
         for (int dy = 0; dy < kPixelesPorModulo; ++dy)

@@ -132,6 +132,14 @@ Linea desplazada(const Linea& l, int k) {
     return r;
 }
 
+// The line shifted towards lower columns by k (1 to 63), zeros coming in.
+Linea haciaAtras(const Linea& l, int k) {
+    Linea r;
+    for (int p = 0; p + 1 < kPalabras; ++p) r[p] = (l[p] >> k) | (l[p + 1] << (64 - k));
+    r[kPalabras - 1] = l[kPalabras - 1] >> k;
+    return r;
+}
+
 // Runs of five or more modules of one colour: 3 + (length - 5) each, that is one for every five
 // equal modules in a row plus two for every such run, counted on the bits.
 int demeritoCorridasLargas(const Linea& l, const Linea& validos) {
@@ -152,7 +160,7 @@ int demeritoCorridasLargas(const Linea& l, const Linea& validos) {
 // The finder-like runs (dark, light, dark, light, dark as 1:1:3:1:1 with light beside them) of
 // one row or column, counted on the runs as the library counts them: runs alternate light and
 // dark starting with light (a line that starts dark gets a light run of -1 first).
-int demeritoPatronBuscador(const Linea& l, int ancho) {
+int demeritoPatronPorCorridas(const Linea& l, int ancho) {
     int corridas[kAnchoMaximo + 2];
     int n = 0;
     if (l[0] & 1) corridas[n++] = -1;
@@ -185,6 +193,31 @@ int demeritoPatronBuscador(const Linea& l, int ancho) {
         }
     }
     return demerito;
+}
+
+// The same count. A line with no dark run of six or more right after two light modules can only
+// hold the pattern at its smallest (one module a run): that one is found on the bits, with the
+// library's condition of four light modules (or the line's end) before or after it. Modules
+// outside the line count as light, as the run lengths see them.
+int demeritoPatronBuscador(const Linea& l, int ancho) {
+    const auto adelante = [&l](int k) { return desplazada(l, k); };  // bit x: module x - k
+    const auto atras = [&l](int k) { return haciaAtras(l, k); };     // bit x: module x + k
+    const Linea a1 = adelante(1), a2 = adelante(2), a3 = adelante(3), a4 = adelante(4);
+    const Linea d1 = atras(1), d2 = atras(2), d3 = atras(3), d4 = atras(4), d5 = atras(5);
+    for (int p = 0; p < kPalabras; ++p) {
+        const std::uint64_t largaTrasClaros = l[p] & d1[p] & d2[p] & d3[p] & d4[p] & d5[p] & ~a1[p] & ~a2[p];
+        if (largaTrasClaros) return demeritoPatronPorCorridas(l, ancho);
+    }
+    const Linea d6 = atras(6), d7 = atras(7), d8 = atras(8), d9 = atras(9), d10 = atras(10);
+    int patrones = 0;
+    for (int p = 0; p < kPalabras; ++p) {
+        const std::uint64_t patron =
+            ~a1[p] & l[p] & ~d1[p] & d2[p] & d3[p] & d4[p] & ~d5[p] & d6[p] & ~d7[p];
+        const std::uint64_t clarosAntes = ~(a1[p] | a2[p] | a3[p] | a4[p]);
+        const std::uint64_t clarosDespues = ~(d7[p] | d8[p] | d9[p] | d10[p]);
+        patrones += cuenta(patron & (clarosAntes | clarosDespues));
+    }
+    return patrones * kN3;
 }
 
 // 2x2 blocks of one colour.
