@@ -471,6 +471,22 @@ TEST_F(GeneraAuxiliarComprobantesTest, UnPasoQueFallaPierdeSuFilaYLosSiguientesS
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM AUX_MV_CPTEQR").toInt(), 1);
 }
 
+// The words, header text and payment terms go in one statement; a refused column is lost
+// alone, the other two still reach every row.
+TEST_F(GeneraAuxiliarComprobantesTest, UnaColumnaRechazadaNoSeLlevaLasOtras) {
+    const Cpte c{"FC", "000100000001A"};
+    comprobante(c, 100);
+    nota(c, "EN", "Sr. O'Brien");
+    GrabaDfg(QStringLiteral("FormaDePago_UN_1"), QStringLiteral("x"), QStringLiteral("Contado"));
+    seed(QStringLiteral("CREATE TRIGGER NO_FORMA BEFORE UPDATE OF FORMADEPAGO ON AUX_MV_CPTE "
+                        "BEGIN SELECT RAISE(ABORT, 'forma rechazada'); END;"));
+    const ResultadoGeneracion r = generar(uno(c.id));
+    EXPECT_EQ(r.fallas, 1);
+    EXPECT_EQ(distintos(c, "IMPORTEENLETRAS"), QStringList{" cien Pesos con 00/100"});
+    EXPECT_EQ(distintos(c, "ENCABEZADO"), QStringList{"Sr. O'Brien"});
+    EXPECT_EQ(distintos(c, "FORMADEPAGO"), QStringList{""});
+}
+
 TEST_F(GeneraAuxiliarComprobantesTest, ValoresDeCadaComprobante) {
     seed(
         QStringLiteral("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CAE) VALUES "
@@ -539,7 +555,7 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuP
         img.letraCpte = c.id.right(1);
         img.codigoMoneda = QStringLiteral("1");
         RecursosImagenes recursos;
-        const QByteArray esperada = GeneradorQr::png(PrepararImagenesComprobante(img, recursos).direccionQr);
+        const QByteArray esperada = GeneradorQr::png(PrepararImagenesComprobante(img, recursos).direccionQr());
         const QByteArray guardada = rs.Fields(2).Value().toByteArray();
         EXPECT_FALSE(guardada.isEmpty()) << c.id.toStdString();
         EXPECT_EQ(guardada, esperada) << c.id.toStdString();

@@ -1,10 +1,13 @@
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
+#include "printing/buffers/SimboloQr.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +99,36 @@ TEST(GeneradorQr, LaImagenSeLeeComoLaDireccionDeLaAgencia) {
     ASSERT_FALSE(otraRuta.isEmpty());
     EXPECT_NE(otraRuta, ruta);
     EXPECT_EQ(leerQr(otraRuta), esperado);
+}
+
+// The mask search done here must give the library's symbol module for module: the stored image
+// is the same whichever search made it. Texts of every mode mix and of sizes across versions.
+TEST(SimboloQr, ElSimboloEsElDeLaBibliotecaModuloAModulo) {
+    std::mt19937 azar(20261214);
+    const QByteArray alfabetos[] = {
+        QByteArrayLiteral("0123456789"),
+        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $%*+-./:"),
+        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=?:.-_"),
+        QByteArrayLiteral("aB3 \xc3\xa1\xc3\xb1{}\"'<>"),
+    };
+    int casos = 0;
+    for (int largo : {1, 7, 20, 41, 77, 150, 260, 330, 380, 420, 520, 800, 1200, 2000}) {
+        for (const QByteArray& alfabeto : alfabetos) {
+            QByteArray texto;
+            for (int i = 0; i < largo; ++i) texto.append(alfabeto[int(azar() % alfabeto.size())]);
+            // The agency's addresses: a fixed prefix and base64.
+            const QByteArray direccion = "https://www.afip.gob.ar/fe/qr/?p=" + texto.left(largo * 3 / 4).toBase64();
+            for (const QByteArray& t : {texto, direccion}) {
+                const auto esperado = CodificarQrBiblioteca(t);
+                const auto propio = CodificarQrBusquedaPropia(t);
+                ASSERT_EQ(esperado.has_value(), propio.has_value()) << t.constData();
+                if (!esperado) continue;
+                ++casos;
+                EXPECT_EQ(propio->ancho, esperado->ancho) << t.constData();
+                EXPECT_TRUE(propio->filas == esperado->filas) << t.constData();
+                EXPECT_TRUE(CodificarQr(t)->filas == esperado->filas) << t.constData();
+            }
+        }
+    }
+    EXPECT_GT(casos, 100);
 }

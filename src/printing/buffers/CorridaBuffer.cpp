@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 }  // namespace
@@ -25,10 +27,32 @@ void Corrida::paso(const std::function<void()>& f) {
     }
 }
 
-bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla) {
-    // An empty text is written as one: the buffer's text columns hold no Null.
+namespace {
+// An empty text is written as one: the buffer's text columns hold no Null.
+void sinNulos(QVariantList& valores) {
     for (QVariant& valor : valores)
         if (valor.typeId() == QMetaType::QString && valor.toString().isNull()) valor = QStringLiteral("");
+}
+}  // namespace
+
+bool Corrida::intentar(const QString& sql, QVariantList valores) {
+    sinNulos(valores);
+    try {
+        if (db.dialect() == SqlDialect::SQLite) {
+            db.Run(sql, valores);
+            return true;
+        }
+        PuntoDeGuardado punto(db);
+        db.Run(sql, valores);
+        punto.liberar();
+        return true;
+    } catch (const BuzonError&) {
+        return false;
+    }
+}
+
+bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla) {
+    sinNulos(valores);
     try {
         // SQLite undoes a failed statement by itself and keeps the transaction: the savepoint,
         // two more statements a row, is needed only where an engine may keep half a statement.
@@ -78,21 +102,53 @@ const Corrida::NotasComprobante& Corrida::notas() {
     return *notas_;
 }
 
-void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
+const QString FilasBuffer::kColumnas = QStringLiteral(
+    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion,Columna1,Columna2,Columna3,"
+    "Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13,PieDePagina) VALUES ");
+
+void FilasBuffer::agregar(QString sql, QVariantList valores, QString tupla, QVariantList valoresTupla) {
+    filas_.push_back(Fila{std::move(sql), std::move(valores), std::move(tupla), std::move(valoresTupla)});
+}
+
+void FilasBuffer::escribir(Corrida& c) {
+    if (filas_.size() > 1 && c.db.dialect() == SqlDialect::SQLite) {
+        QString sql = kColumnas;
+        QVariantList valores;
+        for (std::size_t i = 0; i < filas_.size(); ++i) {
+            if (i > 0) sql += QLatin1Char(',');
+            sql += filas_[i].tupla;
+            valores += filas_[i].valoresTupla;
+        }
+        if (c.intentar(sql, valores)) {
+            filas_.clear();
+            return;
+        }
+    }
+    for (const Fila& f : filas_) c.escribir(f.sql, f.valores);
+    filas_.clear();
+}
+
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas) {
     const int posicion = c.lineasTitulo / 2;
-    int fila = 0;
-    do {
+    const int cuantas = std::max<int>(c.lineasTitulo, 1);
+    for (int fila = 0; fila < cuantas; ++fila) {
         if (fila == posicion)
-            c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
-                                      "VALUES (?,?,?,?,'M',?)"),
-                       c.claveFila() << titulo);
+            filas.agregar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
+                                         "VALUES (?,?,?,?,'M',?)"),
+                          c.claveFila() << titulo, QStringLiteral("(?,?,?,?,'M',?,'','','','','','','','','','','')"),
+                          c.claveFila() << titulo);
         else
-            c.escribir(
+            filas.agregar(
                 QStringLiteral(
                     "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
-                c.claveFila());
-        ++fila;
-    } while (fila < c.lineasTitulo);
+                c.claveFila(), QStringLiteral("(?,?,?,?,'3','','','','','','','','','','','','')"), c.claveFila());
+    }
+}
+
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
+    FilasBuffer filas;
+    GeneraAuxiliarTitulo(c, titulo, filas);
+    filas.escribir(c);
 }
 
 QString TextoLeido(const Field& campo) { return CommonTools::NullToText(campo.Value()); }

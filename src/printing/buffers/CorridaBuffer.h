@@ -72,6 +72,10 @@ struct Corrida {
     // One statement under its own savepoint: when it fails it leaves nothing behind, is logged,
     // and the run goes on. True when it was written; `falla` receives the engine's text.
     bool escribir(const QString& sql, QVariantList valores, QString* falla = nullptr);
+    // The same, for a statement that does at once what several `escribir` would: a failure
+    // leaves nothing behind and is neither logged nor counted (the caller then writes the parts
+    // one by one, each failing on its own).
+    bool intentar(const QString& sql, QVariantList valores);
 
     QVariantList claveFila() const { return {usuario, tc, v.idComprobante(), v.idComplemento()}; }
     // The row filter of the voucher's rows of this user key.
@@ -93,12 +97,38 @@ private:
     std::optional<BuzonError> fallaNotas_;
 };
 
+// Rows of AUX_MV_CPTE written together, in order: on SQLite as one INSERT of all of them (the
+// columns a row does not name take their default, ''), otherwise, or should that one fail, each
+// on its own, so only a refused row is lost.
+class FilasBuffer {
+public:
+    // A row: its own statement and values, and the same row as a tuple of the common column
+    // list (`tupla`, with `valoresTupla` bound to its marks).
+    void agregar(QString sql, QVariantList valores, QString tupla, QVariantList valoresTupla);
+    void escribir(Corrida& c);
+    bool vacia() const { return filas_.empty(); }
+
+    // The common column list the tuples follow.
+    static const QString kColumnas;
+
+private:
+    struct Fila {
+        QString sql;
+        QVariantList valores;
+        QString tupla;
+        QVariantList valoresTupla;
+    };
+    std::vector<Fila> filas_;
+};
+
 // The condition of `filtroCpte` on a voucher's own tables, its values bound in that order.
 inline const QString kCondicionCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
 
 // A block of `lineasTitulo` rows of TIPO "3" with the title row (TIPO "M") at half its height;
 // at least one row is always written.
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo);
+// The same rows added to `filas`, to be written with what follows them.
+void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas);
 
 // A stored value as the buffer shows it "as read": Null is "", numbers in the program's form.
 QString TextoLeido(const Field& campo);

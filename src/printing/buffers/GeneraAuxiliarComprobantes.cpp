@@ -102,11 +102,11 @@ void imagenes(Corrida& c, Recordset& fila) {
 }
 
 // Other concepts: a title block, then one "OC" row per note in ID order.
-void otrosConceptos(Corrida& c) {
+void otrosConceptos(Corrida& c, FilasBuffer& filas) {
     if (!c.idtarea.isEmpty()) return;
     const std::vector<Corrida::NotaOC>& notas = c.notas().oc;
     if (notas.empty()) return;
-    GeneraAuxiliarTitulo(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
+    GeneraAuxiliarTitulo(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"), filas);
     const auto importe = [&c](const QString& texto) -> QString {
         if (c.ignoraImportesCeroEnOC && CommonTools::ToCurrency(texto) == 0) return QString();
         return FmtMoneda(texto, -1, false);
@@ -120,53 +120,73 @@ void otrosConceptos(Corrida& c) {
             const QString texto = QString(nota.observacion).trimmed().remove(QLatin1Char('\''));
             const QVariant fecha = textoDeLiteral(c.db, nota.fechavj);
             const QVariant viaje = textoDeLiteral(c.db, nota.nroViaje);
-            c.escribir(
+            const QVariantList valores = c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva)
+                                                       << importe(sinIva) << fecha << viaje;
+            filas.agregar(
                 QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
                                "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
                                "VALUES (?,?,?,?,'OC','',?,'','','',?,?,'',?,?)"),
-                c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva) << importe(sinIva) << fecha
-                              << viaje);
+                valores, QStringLiteral("(?,?,?,?,'OC','','',?,'','','',?,?,'',?,?,'')"), valores);
         });
     }
 }
 
 // The footer row: the first footer note on a row of its own.
-void filaPieDePagina(Corrida& c) {
+void filaPieDePagina(Corrida& c, FilasBuffer& filas) {
     if (!c.idtarea.isEmpty()) return;
     const QStringList& notas = c.notas().pp;
     if (notas.isEmpty()) return;
-    c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
-                              "VALUES (?,?,?,?,'',?)"),
-               c.claveFila() << notas.first());
+    const QVariantList valores = c.claveFila() << notas.first();
+    filas.agregar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
+                                 "VALUES (?,?,?,?,'',?)"),
+                  valores, QStringLiteral("(?,?,?,?,'','','','','','','','','','','','',?)"), valores);
 }
 
 const QString kFiltroFilas =
     QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
 
-void importeEnLetras(Corrida& c) {
-    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = ?") + kFiltroFilas,
-               QVariantList{QStringLiteral(" ") + c.v.importeEnLetras} + c.filtroFilas());
-}
-
-void textoEncabezado(Corrida& c) {
-    if (!c.idtarea.isEmpty()) return;
-    const QStringList& notas = c.notas().en;
-    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET Encabezado = ?") + kFiltroFilas,
-               QVariantList{notas.isEmpty() ? QStringLiteral(".") : notas.first()} + c.filtroFilas());
-}
-
-void formaDePago(Corrida& c) {
-    const QString unidad = c.unidadNegocio.trimmed();
-    if (unidad.isEmpty()) return;
-    // One reading per business unit and run.
-    auto leida = c.formasDePago.constFind(unidad);
-    if (leida == c.formasDePago.constEnd())
-        leida = c.formasDePago.insert(
-            unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
-    const QString texto = *leida;
-    if (texto.isEmpty()) return;
-    c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET FormaDePago = ?") + kFiltroFilas,
-               QVariantList{texto} + c.filtroFilas());
+// The amount in words, the header text and the payment terms on every row of the voucher: one
+// statement sets the three; should it fail, each goes in its own, so a failure loses only its
+// column, as three steps would.
+void textosDelComprobante(Corrida& c) {
+    struct Columna {
+        QString sql;
+        QVariant valor;
+    };
+    std::vector<Columna> columnas;
+    columnas.push_back({QStringLiteral("IMPORTEENLETRAS"), QStringLiteral(" ") + c.v.importeEnLetras});
+    c.paso([&] {
+        if (!c.idtarea.isEmpty()) return;
+        const QStringList& notas = c.notas().en;
+        columnas.push_back({QStringLiteral("Encabezado"), notas.isEmpty() ? QStringLiteral(".") : notas.first()});
+    });
+    c.paso([&] {
+        const QString unidad = c.unidadNegocio.trimmed();
+        if (unidad.isEmpty()) return;
+        // One reading per business unit and run.
+        auto leida = c.formasDePago.constFind(unidad);
+        if (leida == c.formasDePago.constEnd())
+            leida = c.formasDePago.insert(
+                unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
+        if (!leida->isEmpty()) columnas.push_back({QStringLiteral("FormaDePago"), *leida});
+    });
+    if (columnas.size() > 1) {
+        QStringList asignaciones;
+        QVariantList valores;
+        for (const Columna& col : columnas) {
+            asignaciones << col.sql + QStringLiteral(" = ?");
+            valores << col.valor;
+        }
+        if (c.intentar(QStringLiteral("UPDATE AUX_MV_CPTE SET ") + asignaciones.join(QStringLiteral(", ")) +
+                           kFiltroFilas,
+                       valores + c.filtroFilas()))
+            return;
+    }
+    for (const Columna& col : columnas)
+        c.paso([&] {
+            c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET ") + col.sql + QStringLiteral(" = ?") + kFiltroFilas,
+                       QVariantList{col.valor} + c.filtroFilas());
+        });
 }
 
 // The company-logo position of the run: the logo key of the voucher type, then left or centre.
@@ -323,11 +343,12 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.paso([&] { GeneraAuxiliarTareas(c); });
             if (c.idtarea.isEmpty()) c.paso([&] { GeneraAuxiliarInsumos(c); });
             if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { InsumosPendientesDelPedido(c); });
-            c.paso([&] { otrosConceptos(c); });
-            c.paso([&] { filaPieDePagina(c); });
-            c.paso([&] { importeEnLetras(c); });
-            c.paso([&] { textoEncabezado(c); });
-            c.paso([&] { formaDePago(c); });
+            // The concepts' and the footer's rows go in together.
+            FilasBuffer filas;
+            c.paso([&] { otrosConceptos(c, filas); });
+            c.paso([&] { filaPieDePagina(c, filas); });
+            filas.escribir(c);
+            c.paso([&] { textosDelComprobante(c); });
             while (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribirPrimera(); });
             ++c.resultado.comprobantes;
             try {

@@ -1,6 +1,7 @@
 #include "printing/buffers/GeneradorQr.h"
 
 #include "printing/buffers/DatosQrAfip.h"
+#include "printing/buffers/SimboloQr.h"
 #include "workstation/Workstation.h"
 
 #include <QBuffer>
@@ -10,12 +11,10 @@
 #include <QTemporaryFile>
 
 #include <cstring>
-#include <memory>
-
-#include <qrencode.h>
+#include <optional>
 
 namespace {
-constexpr int kPixelesPorModulo = 4;
+constexpr int kPixelesPorModulo = 4;  // half a byte of a one-bit row: see png()
 constexpr int kZonaSilenciosa = 4;
 constexpr int kCalidadPng = 80;  // Qt's scale: 80 is zlib's fastest levels
 }  // namespace
@@ -33,27 +32,27 @@ QString GeneradorQr::GenerarImagen(const DatosQrAfip& datos) {
 }
 
 QByteArray GeneradorQr::png(const QString& contenido) {
-    const QByteArray texto = contenido.toUtf8();
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> codigo(
-        QRcode_encodeString(texto.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
+    const std::optional<SimboloQr> codigo = CodificarQr(contenido.toUtf8());
     if (!codigo) return QByteArray();
     // One bit a pixel (index 1 dark): a QR has two colours, and the small image is quick to
     // make, to compress and to store.
-    const int modulos = codigo->width;
+    const int modulos = codigo->ancho;
     const int lado = (modulos + 2 * kZonaSilenciosa) * kPixelesPorModulo;
     QImage imagen(lado, lado, QImage::Format_Mono);
     imagen.setColorCount(2);
     imagen.setColor(0, qRgb(255, 255, 255));
     imagen.setColor(1, qRgb(0, 0, 0));
     imagen.fill(0);
+    // A module is four pixels, half a byte: each row of modules is laid out once, by nibbles,
+    // and copied to its four rows of pixels.
     QByteArray fila(imagen.bytesPerLine(), '\0');
     for (int y = 0; y < modulos; ++y) {
         fila.fill('\0');
         auto* bits = reinterpret_cast<uchar*>(fila.data());
         for (int x = 0; x < modulos; ++x) {
-            if (!(codigo->data[y * modulos + x] & 1)) continue;  // bit 0: dark module
+            if (!codigo->oscuro(x, y)) continue;
             const int px = (x + kZonaSilenciosa) * kPixelesPorModulo;
-            for (int dx = 0; dx < kPixelesPorModulo; ++dx) bits[(px + dx) >> 3] |= uchar(0x80 >> ((px + dx) & 7));
+            bits[px >> 3] |= uchar(0xF0 >> (px & 7));
         }
         const int py = (y + kZonaSilenciosa) * kPixelesPorModulo;
         for (int dy = 0; dy < kPixelesPorModulo; ++dy)

@@ -130,7 +130,7 @@ ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, 
     p.idComprobante = cpte.idComprobante();
     p.logoPos = cpte.logoPos;
     p.fecha = fecha;
-    p.direccionQr = datos.url();
+    p.datos = std::move(datos);
     return p;
 }
 
@@ -171,25 +171,41 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
     RecursosImagenes& r = recursos ? *recursos : propios;
     const ImagenesPreparadas p = PrepararImagenesComprobante(cpte, r);
     // The image goes from memory to its column: the stored bytes are the PNG itself.
-    EscribirImagenesComprobante(p, GeneradorQr::png(p.direccionQr), r);
+    EscribirImagenesComprobante(p, GeneradorQr::png(p.direccionQr()), r);
 }
 
+namespace {
+// Images a pool task makes: few enough that the run never waits long for a first image, enough
+// that starting tasks costs little next to making them.
+constexpr std::size_t kImagenesPorTarea = 8;
+}  // namespace
+
 void ColaImagenes::agregar(ImagenesPreparadas p) {
-    auto promesa = std::make_shared<std::promise<QByteArray>>();
-    Pendiente pendiente{std::move(p), promesa->get_future()};
-    const QString direccion = pendiente.imagenes.direccionQr;
-    QThreadPool::globalInstance()->start([promesa, direccion] {
-        try {
-            promesa->set_value(GeneradorQr::png(direccion));
-        } catch (...) {
-            promesa->set_exception(std::current_exception());
+    Encargo encargo{p.datos, {}};
+    pendientes_.push_back(Pendiente{std::move(p), encargo.qr.get_future()});
+    lote_.push_back(std::move(encargo));
+    if (lote_.size() >= kImagenesPorTarea) lanzar();
+}
+
+void ColaImagenes::lanzar() {
+    if (lote_.empty()) return;
+    auto lote = std::make_shared<std::vector<Encargo>>(std::move(lote_));
+    lote_.clear();
+    QThreadPool::globalInstance()->start([lote] {
+        for (Encargo& e : *lote) {
+            try {
+                e.qr.set_value(GeneradorQr::png(e.datos.url()));
+            } catch (...) {
+                e.qr.set_exception(std::current_exception());
+            }
         }
     });
-    pendientes_.push_back(std::move(pendiente));
 }
 
 void ColaImagenes::escribirPrimera() {
     if (pendientes_.empty()) return;
+    // The oldest image may still be in the batch not yet started (the batch holds the newest).
+    if (pendientes_.size() <= lote_.size()) lanzar();
     Pendiente primera = std::move(pendientes_.front());
     pendientes_.pop_front();
     QByteArray qr;

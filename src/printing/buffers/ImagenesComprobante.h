@@ -4,9 +4,12 @@
 #include <QHash>
 #include <QString>
 
+#include "printing/buffers/DatosQrAfip.h"
+
 #include <deque>
 #include <future>
 #include <optional>
+#include <vector>
 
 // What the image step needs of a voucher from the generation run.
 struct ComprobanteImagenes {
@@ -70,7 +73,10 @@ struct ImagenesPreparadas {
     QString idComprobante;
     QString logoPos;
     QDate fecha;          // the voucher's day (the agency's logo follows it)
-    QString direccionQr;  // the agency's address the QR encodes
+    DatosQrAfip datos;    // the values the QR encodes
+
+    // The agency's address the QR encodes.
+    QString direccionQr() const { return datos.url(); }
 };
 
 // The two halves of GrabarImagenesComprobante: what needs the database before the image, and
@@ -86,7 +92,8 @@ class ColaImagenes {
 public:
     explicit ColaImagenes(RecursosImagenes& recursos) : recursos_(recursos) {}
 
-    // Starts the voucher's image.
+    // Queues the voucher's image; the images go to the pool a few at a time (a task started
+    // is a thread woken, dear next to one image).
     void agregar(ImagenesPreparadas imagenes);
     std::size_t pendientes() const { return pendientes_.size(); }
     // Writes the oldest voucher's row (waiting for its image). It leaves the queue whether or
@@ -98,6 +105,14 @@ private:
         ImagenesPreparadas imagenes;
         std::future<QByteArray> qr;
     };
+    struct Encargo {
+        DatosQrAfip datos;
+        std::promise<QByteArray> qr;
+    };
+    // Hands the images queued and not yet started to the pool as one task.
+    void lanzar();
+
     RecursosImagenes& recursos_;
     std::deque<Pendiente> pendientes_;
+    std::vector<Encargo> lote_;
 };
