@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QStringList>
 
 #include "commontools/TextTools.h"
@@ -70,9 +73,18 @@ void AgregarLineaWindows1252(QByteArray& bytes, const QString& line) {
 }
 
 void EscribirBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, file.errorString()));
+    // The pages and their style sheet live in the private temporary folder and are written anew
+    // every time they are shown. They are replaced whole (a new file renamed over the old one,
+    // so a reader never finds half a page) but not forced to disk: a save file syncs on commit,
+    // which on a large page costs as much as building it and buys nothing for a throwaway file.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    const auto fallo = [&](const QString& motivo) {
+        return BuzonError(75, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, motivo));
+    };
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) throw fallo(file.errorString());
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw fallo(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
 }
 
 void EscribirLineasWindows1252(const QString& path, const QStringList& lines) {

@@ -40,5 +40,5 @@ public:
 void EscribirLineasWindows1252(const QString& path, const QStringList& lines);
 // Appends `line` in Windows-1252 and CR LF to `bytes` (growing it geometrically).
 void AgregarLineaWindows1252(QByteArray& bytes, const QString& line);
-// Writes `bytes` to `path` through a save file. Raises a BuzonError when it cannot be written.
+// Replaces the file at `path` with `bytes` whole. Raises a BuzonError when it cannot be written.
 void EscribirBytes(const QString& path, const QByteArray& bytes);
