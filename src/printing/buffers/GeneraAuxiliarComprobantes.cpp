@@ -24,8 +24,10 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-// Vouchers whose QR may be in the making before the run waits for the oldest one's.
-constexpr std::size_t kImagenesEnCurso = 32;
+// Vouchers whose QR may be in the making before the run waits for the oldest one's: deep
+// enough that every pool thread has a batch of images and a pool thread held up by a busy
+// machine does not stop the run; the queue holds only the values each image encodes.
+constexpr std::size_t kImagenesEnCurso = 128;
 constexpr int kLargoFormaDePago = 250;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
