@@ -24,10 +24,12 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-// Vouchers whose QR may be in the making before the run waits for the oldest one's: deep
-// enough that every pool thread has a batch of images and a pool thread held up by a busy
-// machine does not stop the run; the queue holds only the values each image encodes.
-constexpr std::size_t kImagenesEnCurso = 128;
+// Vouchers whose QR may be in the making before the run waits for the oldest one's. The run's
+// thread should never stop for an image while it has rows to write: a wait mid-run leaves the
+// pool idle behind it and the run's thread idle in front, while at the end the images have been
+// made alongside. The bound only caps what a very long run holds (a voucher's values and its
+// image, a couple of KB each).
+constexpr std::size_t kImagenesEnCurso = 1024;
 constexpr int kLargoFormaDePago = 250;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
