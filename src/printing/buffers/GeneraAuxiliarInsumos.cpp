@@ -152,6 +152,65 @@ std::pair<QString, QString> precios(const Corrida& c, const FormatoMoneda& moned
     return {moneda.texto(l.Texto(i, kImporte), false), moneda.texto(l.Texto(i, kTotal), false)};
 }
 
+// Supply lines held back to be written together: on SQLite as one INSERT of up to kJuntas
+// rows (a statement a row costs the run about as much as the row itself); should that one
+// fail, which leaves nothing behind, each is written on its own, so only a refused line is
+// lost and shows its box. Elsewhere each line is written as it comes.
+class LineasEnEspera {
+public:
+    LineasEnEspera(Corrida& c, QString columnas, QString tupla)
+        : c_(c), columnas_(std::move(columnas)), tupla_(std::move(tupla)),
+          juntas_(c.db.dialect() == SqlDialect::SQLite) {}
+
+    void agregar(QVariantList valores, QString articulo) {
+        filas_.push_back(Fila{std::move(valores), std::move(articulo)});
+        if (!juntas_ || filas_.size() >= kJuntas) escribir();
+    }
+
+    void escribir() {
+        if (filas_.empty()) return;
+        if (filas_.size() > 1) {
+            QString sql = columnas_ + QStringLiteral(" VALUES ");
+            QVariantList valores;
+            valores.reserve(static_cast<qsizetype>(filas_.size()) * filas_.front().valores.size());
+            for (std::size_t i = 0; i < filas_.size(); ++i) {
+                if (i > 0) sql += QLatin1Char(',');
+                sql += tupla_;
+                valores += filas_[i].valores;
+            }
+            if (c_.intentar(sql, std::move(valores))) {
+                filas_.clear();
+                return;
+            }
+        }
+        const QString una = columnas_ + QStringLiteral(" VALUES ") + tupla_;
+        for (Fila& f : filas_) {
+            QString falla;
+            if (!c_.escribir(una, std::move(f.valores), &falla)) {
+                // The one box of the run: a voucher printed without one of its articles must
+                // not pass unnoticed.
+                Dialogs::MsgBox(QStringLiteral("No se pudo agregar al comprobante la línea del artículo %1: %2")
+                                    .arg(f.articulo, falla),
+                                Dialogs::OKOnly);
+            }
+        }
+        filas_.clear();
+    }
+
+private:
+    // 24 values a line: within the oldest engines' limit of 999 bound values.
+    static constexpr std::size_t kJuntas = 40;
+    struct Fila {
+        QVariantList valores;
+        QString articulo;
+    };
+    Corrida& c_;
+    const QString columnas_;
+    const QString tupla_;
+    const bool juntas_;
+    std::vector<Fila> filas_;
+};
+
 const QString kColumnasLinea = QStringLiteral(
     "Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,Columna3,Columna4,Columna5,Columna6,Columna7,"
     "Columna8,Columna9,Columna10,Columna11,Columna12,Columna13,Columna14,Columna15,CANTIDAD_ORIGEN");
@@ -180,12 +239,13 @@ void GeneraAuxiliarInsumos(Corrida& c) {
                                     ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                     : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
     }
-    const QString sql = c.maderera ? QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
-                                          QStringLiteral(",COLUMNA16,COLUMNA17) VALUES (") + kMarcasLinea +
-                                          QStringLiteral(",?,?)")
-                                    : QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
-                                          QStringLiteral(",COLUMNA17,Columna16,PiedePagina) VALUES (") +
-                                          kMarcasLinea + QStringLiteral(",?,?,?)");
+    LineasEnEspera enEspera(c,
+                            QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
+                                (c.maderera ? QStringLiteral(",COLUMNA16,COLUMNA17)")
+                                            : QStringLiteral(",COLUMNA17,Columna16,PiedePagina)")),
+                            QStringLiteral("(") + kMarcasLinea +
+                                (c.maderera ? QStringLiteral(",?,?)") : QStringLiteral(",?,?,?)")));
+    lotes.AntesDeEscribir([&enEspera] { enEspera.escribir(); });
     // The same for every line of the run: the amounts' format and the row's key.
     const FormatoMoneda moneda(-1);
     const QVariantList claveFila = c.claveFila();
@@ -212,17 +272,11 @@ void GeneraAuxiliarInsumos(Corrida& c) {
                 valores << numeroEnTexto(lineas.Valor(i, kAlicIva))
                         << CommonTools::Truncate(descripcionLinea, kLargoDescripcionCorta)
                         << lineas.Texto(i, kCodigoProveedor).trimmed();
-            QString falla;
-            if (!c.escribir(sql, std::move(valores), &falla)) {
-                // The one box of the run: a voucher printed without one of its articles must
-                // not pass unnoticed.
-                Dialogs::MsgBox(QStringLiteral("No se pudo agregar al comprobante la línea del artículo %1: %2")
-                                    .arg(articulo, falla),
-                                Dialogs::OKOnly);
-            }
+            enEspera.agregar(std::move(valores), articulo);
             lotes.DespuesDeLaLinea(clave);
         });
     }
+    enEspera.escribir();
     lineas.RelanzarFalla();
     lotes.GeneraAuxiliarLotes();
 }

@@ -172,6 +172,7 @@ void LotesDespacho::GeneraAuxiliarDespacho(QString& clave) {
     // One row per voucher and text, however many lines lead to it (and whatever an earlier run
     // kept in the buffer).
     if (escritos_.contains(clave)) return;
+    if (antesDeEscribir_) antesDeEscribir_();
     const QVariantList fila = c_.claveFila() << clave;
     if (leerTextosEnBuffer()) {
         // The buffer's texts in hand: a text it holds is not written again, any other is added

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     void GeneraAuxiliarDespacho(QString& clave);
     // Writes the voucher's batch summary row when any line had batches.
     void GeneraAuxiliarLotes();
+    // Called before a dispatch row is written: rows the caller holds back go in first, so the
+    // buffer keeps the lines' order.
+    void AntesDeEscribir(std::function<void()> f) { antesDeEscribir_ = std::move(f); }
 
 private:
     std::optional<Despacho> despacho(const QString& lote);
@@ -72,4 +76,5 @@ private:
     QSet<QString> escritos_;                          // dispatch texts written for the voucher
     std::optional<TextosEnBuffer> enBuffer_;
     bool enBufferLeidos_ = false;
+    std::function<void()> antesDeEscribir_;
 };
