@@ -40,6 +40,12 @@ ReciboImpresion::ConsultasOrigen ReciboImpresion::consultasOrigen(const QString&
                 filtro + QStringLiteral(" ORDER BY SECUENCIA, ID")};
 }
 
+QString ReciboImpresion::consultaSaldos() {
+    return QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA, SALDO FROM VE_SALDOAPLICACION "
+                          "WHERE IDCOMPROBANTE_ORIGEN IN (SELECT CONCAT(SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) FROM "
+                          "MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ?) ORDER BY CUENTA");
+}
+
 QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let) {
     // The balance view sums every voucher's applications: asked once per voucher it is worked
     // out again each time, so the balances of all the receipt's vouchers are read in one go.
@@ -47,10 +53,7 @@ QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const
         paso([&] {
             saldos_.clear();
             Recordset rs;
-            db_.OpenRecordset(QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA, SALDO FROM "
-                                             "VE_SALDOAPLICACION WHERE IDCOMPROBANTE_ORIGEN IN (SELECT CONCAT(SUCURSAL_ORIGEN, "
-                                             "NUMERO_ORIGEN, LETRA_ORIGEN) FROM MV_APLICACION WHERE TC_PRINT = ? AND "
-                                             "IDCOMPROBANTE_PRINT = ?) ORDER BY CUENTA"),
+            db_.OpenRecordset(consultaSaldos(),
                               rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipoPadded_, idRecibo()});
             for (; !rs.Eof(); rs.MoveNext()) {
                 using CommonTools::NullToText;

@@ -29,6 +29,9 @@ public:
     // True when the buffer was rebuilt completely (committed); `formulas` changes only then.
     bool ejecutar(QStringList& formulas);
 
+    // The balances of every voucher a receipt applies to (receipt's padded type and id bound).
+    static QString consultaSaldos();
+
     // A row of the receipt's applications, grouped per origin voucher.
     struct Aplicacion {
         QVariant cuenta, tcoOrigen, importe, sucursalOrigen, numeroOrigen, letraOrigen;
