@@ -1,7 +1,9 @@
 // The receipt print buffer of a receipt with 1,000 applied vouchers and 1,000 entry lines
 // (cash, cheques and cards), against the same bound INSERTs of the rows it writes in one
 // transaction, in the same run. Rounds alternate the two sides; the line prints the ratio of
-// the fastest rounds and the median of the rounds' ratios.
+// the fastest rounds and the median of the rounds' ratios. A second line prints the same
+// receipt once the database also holds 20,000 other vouchers (sales with their applications
+// to other receipts, and purchases): the receipt's print should not grow with them.
 // Run by hand: build/bench/buffer_recibo [rounds]
 #include <QApplication>
 #include <cstdio>
@@ -20,19 +22,22 @@
 namespace {
 
 constexpr int kFilas = 1000;
+constexpr int kOtros = 20000;
 const QString kRecibo = QStringLiteral("000100000001X");
 const QString kEstacion = QStringLiteral("BENCH|OPERADOR");
 
 QString factura(int i) { return QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0')); }
 
-const QString kColumnas = QStringLiteral("USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, COLUMNA3, COLUMNA4, "
-                                         "COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11, COLUMNA12, COLUMNA13");
+const QString kColumnas = QStringLiteral(
+    "USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, COLUMNA3, COLUMNA4, "
+    "COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11, COLUMNA12, COLUMNA13");
 
 // The rows the run wrote, to write them again the plain way.
 std::vector<QVariantList> filasEscritas(DataAccess& db) {
     std::vector<QVariantList> filas;
     Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID").arg(kColumnas), rs, 0, 1, {kEstacion});
+    db.OpenRecordset(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID").arg(kColumnas), rs, 0,
+                     1, {kEstacion});
     for (; !rs.Eof(); rs.MoveNext()) {
         QVariantList v;
         for (int i = 0; i < rs.FieldCount(); ++i) v << rs.Fields(i).Value();
@@ -44,9 +49,39 @@ std::vector<QVariantList> filasEscritas(DataAccess& db) {
 void referencia(DataAccess& db, const std::vector<QVariantList>& filas) {
     Transaction t(db);
     db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), {kEstacion});
-    const QString sql = QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumnas);
+    const QString sql =
+        QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumnas);
     for (const QVariantList& f : filas) db.Run(sql, f);
     t.commit();
+}
+
+// Rounds of the run against the plain statements; prints one line.
+bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
+    std::vector<double> run, ref, ratios;
+    for (int r = 0; r < rondas; ++r) {
+        QStringList formulas{QString()};
+        bool completo = false;
+        const double a = elapsedMs([&] {
+            completo = GeneraAuxiliarRecibo_PagoCobranza(QStringLiteral("CB"), QStringLiteral("0001"),
+                                                         QStringLiteral("00000001"), QStringLiteral("X"), QString(),
+                                                         formulas, 1, -1);
+        });
+        const std::vector<QVariantList> filas = filasEscritas(db);
+        if (!completo || filas.size() != static_cast<size_t>(kFilas) || formulas.size() != 13) {
+            std::fprintf(stderr, "la corrida no se completó (%zu filas)\n", filas.size());
+            return false;
+        }
+        const double b = elapsedMs([&] { referencia(db, filas); });
+        run.push_back(a);
+        ref.push_back(b);
+        ratios.push_back(a / b);
+    }
+    std::printf("%s: corrida %.1f ms, sentencias solas %.1f ms; razon (mejores) %.2f, mediana %.2f\n",
+                qPrintable(etiqueta), *std::min_element(run.begin(), run.end()),
+                *std::min_element(ref.begin(), ref.end()),
+                *std::min_element(run.begin(), run.end()) / *std::min_element(ref.begin(), ref.end()), median(ratios));
+    std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -63,48 +98,66 @@ int main(int argc, char** argv) {
     Sesion::instance().CfgCantidadDecimales = QStringLiteral("2");
     {
         Transaction t(db);
-        db.Run(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista, MedioDePago) VALUES ('C0001', 'Cliente', NULL, NULL), "
-                              "('1.1.01', 'Caja', NULL, 'EF'), ('1.1.02', 'Valores a depositar', NULL, 'CH'), ('1.1.06', 'VISA', NULL, 'TJ')"));
-        db.Run(QStringLiteral("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('  11', 'Banco de la Nación Argentina')"));
+        db.Run(
+            QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista, MedioDePago) VALUES ('C0001', "
+                           "'Cliente', NULL, NULL), "
+                           "('1.1.01', 'Caja', NULL, 'EF'), ('1.1.02', 'Valores a depositar', NULL, 'CH'), ('1.1.06', "
+                           "'VISA', NULL, 'TJ')"));
+        db.Run(QStringLiteral(
+            "INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('  11', 'Banco de la Nación Argentina')"));
         db.Run(QStringLiteral("INSERT INTO V_TA_CPTE (Codigo, SISTEMA) VALUES ('FC', 'VENTAS')"));
         const char* cuentas[] = {"1.1.01", "1.1.02", "1.1.06"};
         for (int i = 1; i <= kFilas; ++i) {
-            db.Run(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, Fecha, Importe) VALUES "
-                                  "('FC', ?, 0, 'C0001', '2026-12-01 10:30:00', 1210)"),
+            db.Run(QStringLiteral(
+                       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, Fecha, Importe) VALUES "
+                       "('FC', ?, 0, 'C0001', '2026-12-01 10:30:00', 1210)"),
                    {factura(i)});
-            db.Run(QStringLiteral("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
-                                  "NUMERO_ORIGEN, LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, TC_PRINT, IDCOMPROBANTE_PRINT) VALUES "
-                                  "('CB', '0001', '00000001', 'X', ?, 'C0001', 'FC', ?, ?, 'A', ?, 1000, 'CB', ?)"),
-                   {kRecibo, factura(i).left(4), factura(i).mid(4, 8), factura(i), kRecibo});
-            db.Run(QStringLiteral("INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, "
-                                  "DETALLE, MONEDA, COTIZACION, IDBANCO, NROCOMPROBANTEBANCARIO, VENCIMIENTO, TJ_NROCUPON, TJ_NROSOCIO, "
-                                  "TJ_CUOTAS) VALUES (?, 'CB', '0001', '00000001', 'X', ?, ?, 'D', 1000, 'Cobranza', '   1', 1, '  11', "
+            db.Run(
+                QStringLiteral(
+                    "INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, CUENTA, TCO_ORIGEN, "
+                    "SUCURSAL_ORIGEN, "
+                    "NUMERO_ORIGEN, LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, TC_PRINT, IDCOMPROBANTE_PRINT) VALUES "
+                    "('CB', '0001', '00000001', 'X', ?, 'C0001', 'FC', ?, ?, 'A', ?, 1000, 'CB', ?)"),
+                {kRecibo, factura(i).left(4), factura(i).mid(4, 8), factura(i), kRecibo});
+            db.Run(QStringLiteral("INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
+                                  "[DEBE-HABER], IMPORTE, "
+                                  "DETALLE, MONEDA, COTIZACION, IDBANCO, NROCOMPROBANTEBANCARIO, VENCIMIENTO, "
+                                  "TJ_NROCUPON, TJ_NROSOCIO, "
+                                  "TJ_CUOTAS) VALUES (?, 'CB', '0001', '00000001', 'X', ?, ?, 'D', 1000, 'Cobranza', ' "
+                                  "  1', 1, '  11', "
                                   "?, '2026-12-20 00:00:00', 'C1', '4455', 3)"),
                    {i, i, QLatin1String(cuentas[i % 3]), QString::number(10000 + i)});
         }
         t.commit();
     }
 
-    std::vector<double> run, ref, ratios;
-    for (int r = 0; r < rondas; ++r) {
-        QStringList formulas{QString()};
-        bool completo = false;
-        const double a = elapsedMs([&] {
-            completo = GeneraAuxiliarRecibo_PagoCobranza(QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("00000001"),
-                                                         QStringLiteral("X"), QString(), formulas, 1, -1);
-        });
-        const std::vector<QVariantList> filas = filasEscritas(db);
-        if (!completo || filas.size() != static_cast<size_t>(kFilas) || formulas.size() != 13) {
-            std::fprintf(stderr, "la corrida no se completó (%zu filas)\n", filas.size());
-            return 1;
+    if (!medir(db, rondas, QStringLiteral("recibo de %1 aplicaciones y %2 lineas").arg(kFilas).arg(kFilas))) return 1;
+    {
+        Transaction t(db);
+        for (int i = 1; i <= kOtros; ++i) {
+            const QString id = QStringLiteral("0002%1B").arg(i, 8, 10, QLatin1Char('0'));
+            if (i % 4 == 0) {
+                db.Run(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, IMPORTE) VALUES "
+                                      "('FCC', ?, 'P0001', '2026-12-01 10:30:00', 500)"),
+                       {id});
+                continue;
+            }
+            db.Run(QStringLiteral(
+                       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, Fecha, Importe) VALUES "
+                       "('FC', ?, 0, 'C0001', '2026-12-01 10:30:00', 1210)"),
+                   {id});
+            db.Run(
+                QStringLiteral(
+                    "INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, CUENTA, TCO_ORIGEN, "
+                    "SUCURSAL_ORIGEN, "
+                    "NUMERO_ORIGEN, LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, TC_PRINT, IDCOMPROBANTE_PRINT) VALUES "
+                    "('CB', '0002', ?, 'X', ?, 'C0001', 'FC', ?, ?, 'B', ?, 600, 'CB', ?)"),
+                {QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')),
+                 QStringLiteral("0002%1X").arg(i, 8, 10, QLatin1Char('0')), id.left(4), id.mid(4, 8), id,
+                 QStringLiteral("0002%1X").arg(i, 8, 10, QLatin1Char('0'))});
         }
-        const double b = elapsedMs([&] { referencia(db, filas); });
-        run.push_back(a);
-        ref.push_back(b);
-        ratios.push_back(a / b);
+        t.commit();
     }
-    std::printf("recibo de %d aplicaciones y %d lineas: corrida %.1f ms, sentencias solas %.1f ms; razon (mejores) %.2f, mediana %.2f\n",
-                kFilas, kFilas, *std::min_element(run.begin(), run.end()), *std::min_element(ref.begin(), ref.end()),
-                *std::min_element(run.begin(), run.end()) / *std::min_element(ref.begin(), ref.end()), median(ratios));
+    if (!medir(db, rondas, QStringLiteral("el mismo recibo entre %1 comprobantes mas").arg(kOtros))) return 1;
     return 0;
 }

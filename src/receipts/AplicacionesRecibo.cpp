@@ -29,15 +29,24 @@ ReciboImpresion::ConsultasOrigen ReciboImpresion::consultasOrigen(const QString&
     // The texts are the same for every voucher of the receipt: made once, so each look-up
     // finds its kept statement without building its text again.
     const QString filtro = filtroCuenta.isEmpty() ? QString() : QStringLiteral(" AND CUENTA = ?");
-    return {QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
-                QStringLiteral(" ORDER BY IDCOMPLEMENTO"),
-            QStringLiteral("SELECT FECHA, IMPORTE FROM C_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
-                QStringLiteral(" ORDER BY CUENTA"),
-            QStringLiteral("SELECT FECHA, IMPORTE FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?") +
-                filtro + QStringLiteral(" ORDER BY SECUENCIA, ID"),
-            QStringLiteral("SELECT FECHA, CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND "
-                           "NUMERO = ? AND LETRA = ?") +
-                filtro + QStringLiteral(" ORDER BY SECUENCIA, ID")};
+    return {
+        QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
+            QStringLiteral(" ORDER BY IDCOMPLEMENTO"),
+        QStringLiteral("SELECT FECHA, IMPORTE FROM C_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
+            QStringLiteral(" ORDER BY CUENTA"),
+        QStringLiteral(
+            "SELECT FECHA, IMPORTE FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?") +
+            filtro + QStringLiteral(" ORDER BY SECUENCIA, ID"),
+        QStringLiteral("SELECT FECHA, CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND "
+                       "NUMERO = ? AND LETRA = ?") +
+            filtro + QStringLiteral(" ORDER BY SECUENCIA, ID")};
+}
+
+QString ReciboImpresion::consultaSaldos() {
+    return QStringLiteral(
+        "SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA, SALDO FROM VE_SALDOAPLICACION "
+        "WHERE IDCOMPROBANTE_ORIGEN IN (SELECT CONCAT(SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) FROM "
+        "MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ?) ORDER BY CUENTA");
 }
 
 QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let) {
@@ -47,15 +56,12 @@ QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const
         paso([&] {
             saldos_.clear();
             Recordset rs;
-            db_.OpenRecordset(QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA, SALDO FROM "
-                                             "VE_SALDOAPLICACION WHERE IDCOMPROBANTE_ORIGEN IN (SELECT CONCAT(SUCURSAL_ORIGEN, "
-                                             "NUMERO_ORIGEN, LETRA_ORIGEN) FROM MV_APLICACION WHERE TC_PRINT = ? AND "
-                                             "IDCOMPROBANTE_PRINT = ?) ORDER BY CUENTA"),
-                              rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipoPadded_, idRecibo()});
+            db_.OpenRecordset(consultaSaldos(), rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+                              {tipoPadded_, idRecibo()});
             for (; !rs.Eof(); rs.MoveNext()) {
                 using CommonTools::NullToText;
-                saldos_[claveSaldo(NullToText(rs.Fields(0).Value()), NullToText(rs.Fields(1).Value()), NullToText(rs.Fields(2).Value()),
-                                   NullToText(rs.Fields(3).Value()))]
+                saldos_[claveSaldo(NullToText(rs.Fields(0).Value()), NullToText(rs.Fields(1).Value()),
+                                   NullToText(rs.Fields(2).Value()), NullToText(rs.Fields(3).Value()))]
                     .append({NullToText(rs.Fields(4).Value()), rs.Fields(5).Value()});
             }
         });

@@ -29,6 +29,9 @@ public:
     // True when the buffer was rebuilt completely (committed); `formulas` changes only then.
     bool ejecutar(QStringList& formulas);
 
+    // The balances of every voucher a receipt applies to (receipt's padded type and id bound).
+    static QString consultaSaldos();
+
     // A row of the receipt's applications, grouped per origin voucher.
     struct Aplicacion {
         QVariant cuenta, tcoOrigen, importe, sucursalOrigen, numeroOrigen, letraOrigen;
@@ -76,15 +79,15 @@ private:
     void totalesCabecera();
 
     QString idRecibo() const { return sucursal_ + numero_ + letra_; }
-    QString &columna(int n) { return fila_[static_cast<size_t>(n)]; }
+    QString& columna(int n) { return fila_[static_cast<size_t>(n)]; }
 
     DataAccess& db_;
     StepRunner pasos_;
     const QString tc_, sucursal_, numero_, letra_, cuenta_;
     const qint32 copiasPorPagina_, items_;
-    QString usuario_;      // SeccionIni
-    QString tipoPadded_;   // PadCode(Trim(tc), 4)
-    QString filtroCuenta_; // Trim(cuenta)
+    QString usuario_;       // SeccionIni
+    QString tipoPadded_;    // PadCode(Trim(tc), 4)
+    QString filtroCuenta_;  // Trim(cuenta)
 
     // The look-ups of an applied voucher's date and amount (AplicacionesRecibo.cpp).
     struct ConsultasOrigen {
