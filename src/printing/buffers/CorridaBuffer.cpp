@@ -33,18 +33,25 @@ void sinNulos(QVariantList& valores) {
     for (QVariant& valor : valores)
         if (valor.typeId() == QMetaType::QString && valor.toString().isNull()) valor = QStringLiteral("");
 }
+
+// One statement that leaves nothing behind when it fails. SQLite undoes a failed statement by
+// itself and keeps the transaction: the savepoint, two more statements a row, is needed only
+// where an engine may keep half a statement.
+void escribirEntero(DataAccess& db, const QString& sql, QVariantList valores) {
+    sinNulos(valores);
+    if (db.dialect() == SqlDialect::SQLite) {
+        db.Run(sql, valores);
+        return;
+    }
+    PuntoDeGuardado punto(db);
+    db.Run(sql, valores);
+    punto.liberar();
+}
 }  // namespace
 
 bool Corrida::intentar(const QString& sql, QVariantList valores) {
-    sinNulos(valores);
     try {
-        if (db.dialect() == SqlDialect::SQLite) {
-            db.Run(sql, valores);
-            return true;
-        }
-        PuntoDeGuardado punto(db);
-        db.Run(sql, valores);
-        punto.liberar();
+        escribirEntero(db, sql, std::move(valores));
         return true;
     } catch (const BuzonError&) {
         return false;
@@ -52,17 +59,8 @@ bool Corrida::intentar(const QString& sql, QVariantList valores) {
 }
 
 bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla) {
-    sinNulos(valores);
     try {
-        // SQLite undoes a failed statement by itself and keeps the transaction: the savepoint,
-        // two more statements a row, is needed only where an engine may keep half a statement.
-        if (db.dialect() == SqlDialect::SQLite) {
-            db.Run(sql, valores);
-            return true;
-        }
-        PuntoDeGuardado punto(db);
-        db.Run(sql, valores);
-        punto.liberar();
+        escribirEntero(db, sql, std::move(valores));
         return true;
     } catch (const BuzonError& e) {
         registrar(e);
