@@ -95,11 +95,7 @@ void FrmEnviarAlternativo::VerificaeMail(QString& Cuenta, const QString& TC, con
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     FrmEnviar* w = nullptr;
     if (!impresion.paso([&] {
-            st.MostrarAntes = !sinConfirmacion;
-            st.ArchivoWeb = html;
-            st.TC = TC;
-            st.IdComprobante = IdComprobante;
-            st.Cuenta = Cuenta;
+            st.prepararDocumento(!sinConfirmacion, html, TC, IdComprobante, Cuenta);
             w = FrmEnviar::instancia();
             w->txtAttach->clear();
             auto campo = [&](const char* nombre) { return FieldHelper::FieldIndex(QLatin1String(nombre), *w->TxtFields); };

@@ -49,11 +49,7 @@ void FrmEnviar::VerificaeMail(QString& Cuenta, const QString& TC, const QString&
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     FrmEnviar* w = nullptr;
     if (!impresion.paso([&] {
-            st.MostrarAntes = !sinConfirmacion;
-            st.ArchivoWeb = pie;
-            st.TC = TC;
-            st.IdComprobante = IdComprobante;
-            st.Cuenta = Cuenta;
+            st.prepararDocumento(!sinConfirmacion, pie, TC, IdComprobante, Cuenta);
             w = instancia();
             // A cash closing goes without attachment.
             w->txtAttach->setText(impresion.grupo() == Grupo::CierreCaja ? QString() : impresion.adjunto());

@@ -28,6 +28,11 @@ struct FrmEnviarEstado {
     QString ComentarioHtml;
     QString PosicionComentario;
 
+    // A document's mail: its page, whether the page is shown before sending, and the document
+    // recorded with the send.
+    void prepararDocumento(bool mostrarAntes, const QString& pagina, const QString& tc, const QString& idComprobante,
+                           const QString& cuenta);
+
     // Back to the values of a fresh process.
     void reiniciar();
 };

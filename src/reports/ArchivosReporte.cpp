@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "errors/ErrorInfo.h"
+#include "reports/DatosReporte.h"
 #include "richtext/RtfWriter.h"
 #include "spreadsheet/LibroExcel.h"
 
@@ -54,16 +55,10 @@ QString textoItem(const DocumentoReporte& doc, int pagina, const ItemPagina& it)
 
 QJsonValue valorJson(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QJsonValue::Null;
+    if (EsNumeroReporte(v)) return v.toDouble();
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
     case QMetaType::QByteArray:
         return QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(v.toByteArray().toBase64())}};
     default:

@@ -106,3 +106,17 @@ DatosReporte LeerDatosReporte(DataAccess& db, const DefinicionReporte& d, const 
     }
     return datos;
 }
+
+bool EsNumeroReporte(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}

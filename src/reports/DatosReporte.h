@@ -27,3 +27,6 @@ struct DatosReporte {
 // main report's row.
 DatosReporte LeerDatosReporte(DataAccess& db, const DefinicionReporte& d, const QString& seleccion, const QStringList& orden,
                               const QList<QPair<CampoReporte, QVariant>>& enlaces = {});
+
+// Whether a value the engine gave is a number (drawn and exported as one).
+bool EsNumeroReporte(const QVariant& v);

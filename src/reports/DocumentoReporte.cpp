@@ -24,20 +24,6 @@ QDateTime comoFecha(const QVariant& v) {
     return dt;
 }
 
-bool esNumero(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString quitarBlancosFinales(QString t) {
     qsizetype n = t.size();
     while (n > 0 && t[n - 1].isSpace()) --n;
@@ -298,7 +284,7 @@ QString FormatearValor(const QVariant& v, const QString& formato, int decimales)
     }
     if (formato.isEmpty()) {
         if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) return locale().toString(v.toDouble(), 'f', decimales);
-        if (esNumero(v)) return v.toString();
+        if (EsNumeroReporte(v)) return v.toString();
         if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate) return comoFecha(v).toString(QStringLiteral("dd/MM/yyyy"));
     }
     return quitarBlancosFinales(v.toString());

@@ -73,11 +73,18 @@ SentenciaSql sentenciaLinea(const QString& orden, const QString& complemento, co
 
 }  // namespace
 
-void EjecutarLoteNumeracion(DataAccess& cn, const QString& texto) {
+void EscribirCabeceraYNumeracion(DataAccess& cn, const SentenciaSql& cabecera, const QString& numeracion, QString& lote) {
+    if (!cabecera.vacia()) {
+        lote += cabecera.sql + QStringLiteral("\r");
+        cn.Run(cabecera.sql, cabecera.valores);
+    }
+    if (numeracion.trimmed().isEmpty()) return;
+    lote += numeracion + QStringLiteral("\r");
     DbErrors& errores = cn.Connection().Errors();
     errores.Clear();
-    if (cn.Execute(texto)) return;
-    DbError error = errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), texto} : errores.Item(0);
+    if (cn.Execute(numeracion)) return;
+    DbError error =
+        errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), numeracion} : errores.Item(0);
     errores.Clear();
     throw DbFailure(error);
 }
@@ -177,14 +184,7 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
         QString lote;
         try {
             Transaction transaccion(cn);
-            if (nueva) {
-                lote += cabecera.sql + QStringLiteral("\r");
-                cn.Run(cabecera.sql, cabecera.valores);
-            }
-            if (!numeracion.trimmed().isEmpty()) {
-                lote += numeracion + QStringLiteral("\r");
-                EjecutarLoteNumeracion(cn, numeracion);
-            }
+            EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
             secuencia = editada ? 0.0F : ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
             const SentenciaSql sl = sentenciaLinea(orden, complemento, linea, secuencia);
             lote += sl.sql + QStringLiteral("\r");

@@ -40,9 +40,11 @@ struct ResultadoGrabacionOT {
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
                                    const std::function<SentenciaSql(const QString& id)>& encabezado);
 
-// The numbering statements come as one batch text: its failure raised as a DbFailure, like a
+// A new order's header row and its numbering statements, inside the caller's transaction; each
+// is added to `lote`, the text logged should a statement fail. An empty header or numbering is
+// skipped. The numbering comes as one batch text: its failure raised as a DbFailure, like a
 // bound statement's, so the caller's transaction undoes it with the rest.
-void EjecutarLoteNumeracion(DataAccess& cn, const QString& lote);
+void EscribirCabeceraYNumeracion(DataAccess& cn, const SentenciaSql& cabecera, const QString& numeracion, QString& lote);
 
 // The customer's name of an account (VT_CLIENTES), empty when there is none.
 QString RazonSocialCliente(const QString& cuenta);

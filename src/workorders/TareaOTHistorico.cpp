@@ -172,14 +172,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             QString lote;
             try {
                 Transaction transaccion(cn);
-                if (nueva) {
-                    lote += cabecera.sql + QStringLiteral("\r");
-                    cn.Run(cabecera.sql, cabecera.valores);
-                }
-                if (nueva && !numeracion.trimmed().isEmpty()) {
-                    lote += numeracion + QStringLiteral("\r");
-                    EjecutarLoteNumeracion(cn, numeracion);
-                }
+                EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
                 secuencia = ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
                 AgregarCampoValor(QStringLiteral("TC"), QStringLiteral("OT"), QStringLiteral("'"), true);
                 AgregarCampoValor(QStringLiteral("IDCOMPROBANTE"), QString(orden), QStringLiteral("'"), false);
