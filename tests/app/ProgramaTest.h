@@ -13,6 +13,7 @@
 #include "app/Registro.h"
 #include "core/Registro.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "fixtures/VentanasDelPrograma.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "workorders/FrmTimerTareas.h"
@@ -38,11 +39,7 @@ protected:
         RegistrarSubsistemas();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmTimerTareas::descargar();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        CerrarVentanasDelPrograma();
         Registro::reiniciar();
         Base::TearDown();
     }

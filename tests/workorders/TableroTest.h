@@ -17,6 +17,7 @@
 #include "core/Registro.h"
 #include "dataaccess/Recordset.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "fixtures/VentanasDelPrograma.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "lookup/LookupWindow.h"
 #include "mailbox/FrmHistorico.h"
@@ -105,11 +106,7 @@ protected:
             "(3, '   1', 'OT', '000100000002A', '   3', '   5', 7), (4, '   1', 'OT', '000100000003A', '   8', '  77', 1);"));
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmTimerTareas::descargar();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        CerrarVentanasDelPrograma();
         TableroTareas::instance().FinalizarTarea = nullptr;
         TableroTareas::instance().AbrirTarea = nullptr;
         Registro::reiniciar();
