@@ -12,10 +12,22 @@
 
 # Precompiled headers: Qt's headers are most of what a file of ours costs to compile. A target
 # of a few files gains nothing from them (the header's own compile costs as much).
+# Each kind of header is precompiled once, by the first target of that kind, and every later
+# target of the kind reuses it: a precompiled header is about 200 MB, and one per target filled
+# the disk of a small machine. The targets differ only in include folders and in Qt's QT_*_LIB
+# macros, which none of these headers reads, so the one file is valid for all (-Winvalid-pch,
+# an error under CI, would say otherwise).
 option(BUZON_PCH "Precompile the common Qt headers" ON)
 function(buzon_precompile target kind count)
-  if(BUZON_PCH AND count GREATER_EQUAL 4)
+  if(NOT BUZON_PCH OR count LESS 4)
+    return()
+  endif()
+  get_property(_donor GLOBAL PROPERTY BUZON_PCH_${kind})
+  if(_donor)
+    target_precompile_headers(${target} REUSE_FROM ${_donor})
+  else()
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+    set_property(GLOBAL PROPERTY BUZON_PCH_${kind} ${target})
   endif()
 endfunction()
 
