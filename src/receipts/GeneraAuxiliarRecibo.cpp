@@ -19,6 +19,15 @@ namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza");
 
+const QString kInsercionFila = QStringLiteral(
+    "INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, COLUMNA3, COLUMNA4, "
+    "COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11, COLUMNA12, COLUMNA13) VALUES ");
+const QString kTuplaFila = QStringLiteral("(?, ?, ?, 0, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kSentenciaFila = kInsercionFila + kTuplaFila;
+// 16 values a row: within the oldest engines' limit of 999 bound values.
+constexpr std::size_t kFilasJuntas = 60;
+
+
 // A statement the database refuses would leave the receipt incomplete (another voucher's rows
 // still in the buffer, credits or copies missing): it is shown and ends the operation, so the
 // caller never prints a partial receipt as if it were whole. Other failures keep the suite's
@@ -44,7 +53,8 @@ bool esTipo(const QString& tc, std::initializer_list<const char*> tipos) {
 ReciboImpresion::ReciboImpresion(DataAccess& db, QString tc, QString sucursal, QString numero, QString letra, QString cuenta,
                                  qint32 copiasPorPagina, qint32 items)
     : db_(db), pasos_(kRutina, reporteRecibo()), tc_(std::move(tc)), sucursal_(std::move(sucursal)), numero_(std::move(numero)),
-      letra_(std::move(letra)), cuenta_(std::move(cuenta)), copiasPorPagina_(copiasPorPagina), items_(items) {
+      letra_(std::move(letra)), cuenta_(std::move(cuenta)), copiasPorPagina_(copiasPorPagina), items_(items),
+      enEspera_(kInsercionFila) {
     usuario_ = Sesion::instance().SeccionIni;
     tipoPadded_ = CommonTools::PadCode(tc_.trimmed(), 4);
     filtroCuenta_ = cuenta_.trimmed();
@@ -120,12 +130,29 @@ void ReciboImpresion::abrirListas() {
 }
 
 void ReciboImpresion::guardarFila() {
-    QVariantList valores{usuario_, tc_, idRecibo()};
+    QVariantList valores;
+    valores.reserve(16);
+    valores << usuario_ << tc_ << idRecibo();
     for (int i = 1; i <= 13; ++i) valores << (fila_[static_cast<size_t>(i)].isNull() ? QStringLiteral("") : fila_[static_cast<size_t>(i)]);
-    escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, "
-                            "COLUMNA3, COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11, "
-                            "COLUMNA12, COLUMNA13) VALUES (?, ?, ?, 0, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             valores);
+    // A statement a row cost the run about as much as the row itself.
+    enEspera_.agregar(kSentenciaFila, valores, kTuplaFila, valores);
+    if (enEspera_.cuantas() >= kFilasJuntas) volcarFilas();
+}
+
+void ReciboImpresion::volcarFilas() {
+    enEspera_.escribir(
+        db_,
+        [&](const QString& sql, const QVariantList& valores) {
+            // The rows together, or, should the engine refuse them (which leaves none of them
+            // behind), each on its own below, where a refused one is shown and ends the run.
+            try {
+                db_.Run(sql, valores);
+                return true;
+            } catch (const BuzonError&) {
+                return false;
+            }
+        },
+        [&](const QString& sql, const QVariantList& valores) { escribir(sql, valores); });
 }
 
 void ReciboImpresion::bucle() {
@@ -170,6 +197,7 @@ bool ReciboImpresion::ejecutar(QStringList& formulas) {
         if (!aplicaciones_.empty() || !lineas_.empty()) {
             bucle();
             creditosAplicados();
+            volcarFilas();
             filasEnBlanco();
             copias();
             totalesCabecera();

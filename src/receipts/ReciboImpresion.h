@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "errors/StepRunner.h"
+#include "printing/buffers/CorridaBuffer.h"
 #include "receipts/TotalesRecibo.h"
 
 class DataAccess;
@@ -61,7 +62,11 @@ private:
 
     void abrirListas();
     void bucle();
+    // The row being written, held back to go in with the next ones (volcarFilas).
     void guardarFila();
+    // Writes the rows held back; anything that reads the buffer or ends the transaction comes
+    // after it.
+    void volcarFilas();
 
     // The left half: one applied voucher (AplicacionesRecibo.cpp).
     void cargarAplicacion(const Aplicacion& a);
@@ -107,6 +112,7 @@ private:
     size_t posLinea_ = 0;
     bool aplicacionesGuian_ = true;  // the applications list drives (it has at least as many rows)
 
+    FilasBuffer enEspera_;
     std::array<QString, 14> fila_;  // COLUMNA1..COLUMNA13 of the row being written (index 0 unused)
     TotalesRecibo totales_;
 

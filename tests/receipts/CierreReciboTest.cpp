@@ -117,3 +117,25 @@ TEST_F(ReciboTest, SentenciaRechazadaTerminaSinTocarNada) {
     EXPECT_EQ(filas({"TC", "COLUMNA4"}), QStringList{"FC|viejo"});
     EXPECT_EQ(formulas, QStringList{QString()});
 }
+
+// The rows go in together; a row the database refuses among them is still shown on its own and
+// ends the operation, with nothing of the new buffer left.
+TEST_F(ReciboTest, FilaRechazadaEntreOtrasTerminaSinTocarNada) {
+    seed(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, COLUMNA4) VALUES ('PC|OPERADOR', 'FC', '000100000099A', 'viejo');"
+                        "CREATE TRIGGER rechaza_valores BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA4 = 'Valores' "
+                        "BEGIN SELECT RAISE(ABORT, 'fila de valores rechazada'); END;"));
+    for (int n = 100; n < 103; ++n) {
+        venta(QStringLiteral("FC"), id(n), 1000);
+        aplicacion(QStringLiteral("CB"), id(1), QStringLiteral("FC"), id(n), 1000);
+    }
+    for (const char* cuenta : {"1.1.01", "1.1.02", "1.1.01"})
+        linea(QStringLiteral("CB"), id(1), QLatin1String(cuenta), QStringLiteral("D"), 1000.0);
+    ScriptedAnswerer::instance().answer(Dialogs::OK);
+    EXPECT_FALSE(generar(QStringLiteral("CB"), id(1)));
+    ASSERT_EQ(ScriptedAnswerer::instance().shown().size(), 1u);
+    const auto& caja = ScriptedAnswerer::instance().last();
+    EXPECT_TRUE(caja.text.contains(QStringLiteral("fila de valores rechazada"))) << caja.text.toStdString();
+    EXPECT_EQ(caja.style, Dialogs::OKOnly | Dialogs::Critical);
+    EXPECT_EQ(filas({"TC", "COLUMNA4"}), QStringList{"FC|viejo"});
+    EXPECT_EQ(formulas, QStringList{QString()});
+}

@@ -109,21 +109,31 @@ void FilasBuffer::agregar(QString sql, QVariantList valores, QString tupla, QVar
 }
 
 void FilasBuffer::escribir(Corrida& c) {
-    if (filas_.size() > 1 && c.db.dialect() == SqlDialect::SQLite) {
-        QString sql = kColumnas;
+    escribir(
+        c.db, [&](const QString& sql, const QVariantList& valores) { return c.intentar(sql, valores); },
+        [&](const QString& sql, const QVariantList& valores) { c.escribir(sql, valores); });
+}
+
+void FilasBuffer::escribir(DataAccess& db, const std::function<bool(const QString&, const QVariantList&)>& intentar,
+                           const std::function<void(const QString&, const QVariantList&)>& una) {
+    if (filas_.size() > 1 && db.dialect() == SqlDialect::SQLite) {
+        QString sql = columnas_;
         QVariantList valores;
+        valores.reserve(static_cast<qsizetype>(filas_.size()) * filas_.front().valoresTupla.size());
         for (std::size_t i = 0; i < filas_.size(); ++i) {
             if (i > 0) sql += QLatin1Char(',');
             sql += filas_[i].tupla;
             valores += filas_[i].valoresTupla;
         }
-        if (c.intentar(sql, valores)) {
+        if (intentar(sql, valores)) {
             filas_.clear();
             return;
         }
     }
-    for (const Fila& f : filas_) c.escribir(f.sql, f.valores);
+    // Taken out first: a writer that leaves the run on a refused row leaves no rows behind.
+    const std::vector<Fila> filas = std::move(filas_);
     filas_.clear();
+    for (const Fila& f : filas) una(f.sql, f.valores);
 }
 
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas) {

@@ -102,13 +102,22 @@ private:
 // on its own, so only a refused row is lost.
 class FilasBuffer {
 public:
+    // `columnas`: the INSERT up to VALUES that the tuples follow.
+    explicit FilasBuffer(QString columnas = kColumnas) : columnas_(std::move(columnas)) {}
+
     // A row: its own statement and values, and the same row as a tuple of the common column
     // list (`tupla`, with `valoresTupla` bound to its marks).
     void agregar(QString sql, QVariantList valores, QString tupla, QVariantList valoresTupla);
+    // Through the run's writes: a refused row is logged and the run goes on.
     void escribir(Corrida& c);
+    // Through the caller's writes: `intentar` runs the joined statement and leaves nothing
+    // behind when it fails (true: written); `una` writes one row on its own.
+    void escribir(DataAccess& db, const std::function<bool(const QString&, const QVariantList&)>& intentar,
+                  const std::function<void(const QString&, const QVariantList&)>& una);
     bool vacia() const { return filas_.empty(); }
+    std::size_t cuantas() const { return filas_.size(); }
 
-    // The common column list the tuples follow.
+    // The common column list of the voucher buffers.
     static const QString kColumnas;
 
 private:
@@ -118,6 +127,7 @@ private:
         QString tupla;
         QVariantList valoresTupla;
     };
+    QString columnas_;
     std::vector<Fila> filas_;
 };
 
