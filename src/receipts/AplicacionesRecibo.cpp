@@ -5,6 +5,9 @@
 #include "core/Montos.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include "receipts/ReciboImpresion.h"
 
 namespace {
@@ -32,6 +35,13 @@ ReciboImpresion::ConsultasOrigen ReciboImpresion::consultasOrigen(const QString&
     return {
         QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
             QStringLiteral(" ORDER BY IDCOMPLEMENTO"),
+        // The same look-up for every applied voucher at once, its keys bound as one JSON list
+        // of [type, id]: each finds its first row as it would on its own.
+        QStringLiteral("SELECT k.key, v.FECHA, v.IMPORTE FROM json_each(?) k JOIN V_MV_CPTE v ON v.rowid = "
+                       "(SELECT TOP 1 w.rowid FROM V_MV_CPTE w WHERE w.TC = json_extract(k.value, '$[0]') AND "
+                       "w.IDCOMPROBANTE = json_extract(k.value, '$[1]')") +
+            QString(filtro).replace(QLatin1String("CUENTA"), QLatin1String("w.CUENTA")) +
+            QStringLiteral(" ORDER BY w.IDCOMPLEMENTO)"),
         QStringLiteral("SELECT FECHA, IMPORTE FROM C_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
             QStringLiteral(" ORDER BY CUENTA"),
         QStringLiteral(
@@ -74,6 +84,36 @@ QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const
     return QVariant();
 }
 
+std::pair<QString, QString> ReciboImpresion::claveOrigen(const Aplicacion& a) {
+    using CommonTools::NullToText;
+    return {CommonTools::PadCode(NullToText(a.tcoOrigen), 4),
+            NullToText(a.sucursalOrigen) + NullToText(a.numeroOrigen) + NullToText(a.letraOrigen)};
+}
+
+std::optional<QVariantList> ReciboImpresion::ventaDe(const QVariantList& porId) {
+    // A statement a voucher cost the run more than the reading itself: on SQLite the rows of
+    // all the receipt's vouchers are read together the first time one is asked for.
+    if (!ventasLeidas_ && db_.dialect() == SqlDialect::SQLite) {
+        QJsonArray claves;
+        for (const Aplicacion& a : aplicaciones_) {
+            const std::pair<QString, QString> clave = claveOrigen(a);
+            claves.append(QJsonArray{clave.first, clave.second});
+        }
+        QVariantList valores{QString::fromUtf8(QJsonDocument(claves).toJson(QJsonDocument::Compact))};
+        if (!filtroCuenta_.isEmpty()) valores << filtroCuenta_;
+        paso([&] {
+            ventas_.assign(aplicaciones_.size(), std::nullopt);
+            Recordset rs;
+            db_.OpenRecordset(consultas_.ventas, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
+            for (; !rs.Eof(); rs.MoveNext())
+                ventas_[static_cast<size_t>(rs.Fields(0).Value().toLongLong())] = QVariantList{rs.Fields(1).Value(), rs.Fields(2).Value()};
+        });
+        ventasLeidas_ = true;
+    }
+    if (ventasLeidas_) return ventas_[posAplicacion_];
+    return primeraFila(consultas_.venta, porId);
+}
+
 void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
     using CommonTools::NullToText;
     const QString tco = NullToText(a.tcoOrigen);
@@ -84,8 +124,9 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
     if (!a.tcoOrigen.isNull() && !a.sucursalOrigen.isNull() && !a.numeroOrigen.isNull() && !a.letraOrigen.isNull())
         columna(2) = tco + QLatin1Char('-') + suc + num + let;
 
-    const QString tipo = CommonTools::PadCode(tco, 4);
-    QVariantList porId{tipo, suc + num + let};
+    const std::pair<QString, QString> clave = claveOrigen(a);
+    const QString& tipo = clave.first;
+    QVariantList porId{tipo, clave.second};
     if (!filtroCuenta_.isEmpty()) porId << filtroCuenta_;
     auto porPartes = [&] {
         QVariantList v{tipo, suc, num, let};
@@ -107,7 +148,7 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
             sistemas_.insert(tco, sistema);
         }
         const bool compras = sistemas_.value(tco).compare(QLatin1String("COMPRAS"), Qt::CaseInsensitive) == 0;
-        hallado = primeraFila(compras ? consultas_.compra : consultas_.venta, porId);
+        hallado = compras ? primeraFila(consultas_.compra, porId) : ventaDe(porId);
         if (!hallado) hallado = primeraFila(consultas_.asiento, porPartes());
         // An origin voucher found nowhere prints without date and amount.
         if (hallado) {
@@ -115,7 +156,7 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
             columna(9) = importe(hallado->value(1));
         }
     } else {
-        hallado = primeraFila(consultas_.venta, porId);
+        hallado = ventaDe(porId);
         if (hallado) {
             columna(1) = NullToText(hallado->value(0));
             columna(9) = importe(hallado->value(1));

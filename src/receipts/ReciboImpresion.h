@@ -70,6 +70,10 @@ private:
 
     // The left half: one applied voucher (AplicacionesRecibo.cpp).
     void cargarAplicacion(const Aplicacion& a);
+    // The padded type and the id an applied voucher is looked up by.
+    static std::pair<QString, QString> claveOrigen(const Aplicacion& a);
+    // The first V_MV_CPTE row (date, amount) of the applied voucher being written, or nothing.
+    std::optional<QVariantList> ventaDe(const QVariantList& porId);
     // The balance of an origin voucher (Null: no row, or an empty balance).
     QVariant saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let);
     // The right half: one payment line, passing over lines of no kind (LineasPagoRecibo.cpp).
@@ -96,7 +100,7 @@ private:
 
     // The look-ups of an applied voucher's date and amount (AplicacionesRecibo.cpp).
     struct ConsultasOrigen {
-        QString venta, compra, asiento, asientoCabecera;
+        QString venta, ventas, compra, asiento, asientoCabecera;
     };
     static ConsultasOrigen consultasOrigen(const QString& filtroCuenta);
     ConsultasOrigen consultas_;
@@ -121,5 +125,8 @@ private:
     QHash<QString, QString> bancos_;
     QHash<QString, QList<QPair<QString, QVariant>>> saldos_;  // by origin voucher: (account, balance) in account order
     bool saldosLeidos_ = false;
+    // By application (SQLite): its first V_MV_CPTE row, read for all of them in one statement.
+    std::vector<std::optional<QVariantList>> ventas_;
+    bool ventasLeidas_ = false;
     QHash<QString, bool> retOtraSuss_;
 };
