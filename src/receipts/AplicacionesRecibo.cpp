@@ -2,12 +2,10 @@
 // the amount applied and its balance.
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
+#include "commontools/TextTools.h"
 #include "core/Montos.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 #include "receipts/ReciboImpresion.h"
 
 namespace {
@@ -94,12 +92,18 @@ std::optional<QVariantList> ReciboImpresion::ventaDe(const QVariantList& porId) 
     // A statement a voucher cost the run more than the reading itself: on SQLite the rows of
     // all the receipt's vouchers are read together the first time one is asked for.
     if (!ventasLeidas_ && db_.dialect() == SqlDialect::SQLite) {
-        QJsonArray claves;
+        QString claves;
+        claves.reserve(static_cast<qsizetype>(aplicaciones_.size()) * 24 + 2);
         for (const Aplicacion& a : aplicaciones_) {
             const std::pair<QString, QString> clave = claveOrigen(a);
-            claves.append(QJsonArray{clave.first, clave.second});
+            claves += claves.isEmpty() ? QLatin1String("[[") : QLatin1String(",[");
+            CommonTools::AppendJsonString(claves, clave.first);
+            claves += QLatin1Char(',');
+            CommonTools::AppendJsonString(claves, clave.second);
+            claves += QLatin1Char(']');
         }
-        QVariantList valores{QString::fromUtf8(QJsonDocument(claves).toJson(QJsonDocument::Compact))};
+        claves += QLatin1Char(']');
+        QVariantList valores{claves};
         if (!filtroCuenta_.isEmpty()) valores << filtroCuenta_;
         paso([&] {
             ventas_.assign(aplicaciones_.size(), std::nullopt);

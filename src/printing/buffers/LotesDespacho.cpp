@@ -1,6 +1,7 @@
 #include "printing/buffers/LotesDespacho.h"
 
 #include "commontools/FixedWidth.h"
+#include "commontools/TextTools.h"
 #include "core/SeriesYLotes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
@@ -55,30 +56,6 @@ void LotesDespacho::Anticipar(const std::vector<LoteDeLinea>& lineas) {
     leerDespachos(extendidas);
 }
 
-namespace {
-
-// A JSON string of a text: quote, backslash and control characters escaped.
-void agregarJson(QString& json, const QString& texto) {
-    static const char kHex[] = "0123456789abcdef";
-    json += QLatin1Char('"');
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u == '"' || u == '\\') {
-            json += QLatin1Char('\\');
-            json += c;
-        } else if (u < 0x20) {
-            json += QLatin1String("\\u00");
-            json += QLatin1Char(kHex[u >> 4]);
-            json += QLatin1Char(kHex[u & 0xF]);
-        } else {
-            json += c;
-        }
-    }
-    json += QLatin1Char('"');
-}
-
-}  // namespace
-
 bool LotesDespacho::leerDespachos(const QStringList& lotes) {
     QString pedidos;
     QSet<QString> nuevos;
@@ -87,7 +64,7 @@ bool LotesDespacho::leerDespachos(const QStringList& lotes) {
         if (vistos_.contains(lote) || nuevos.contains(lote)) continue;
         nuevos.insert(lote);
         pedidos += pedidos.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
-        agregarJson(pedidos, lote);
+        CommonTools::AppendJsonString(pedidos, lote);
     }
     if (nuevos.isEmpty()) return true;
     pedidos += QLatin1Char(']');

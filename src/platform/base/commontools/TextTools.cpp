@@ -39,4 +39,23 @@ QString WithBackslash(const QString& path) {
     return out + QLatin1Char('/');
 }
 
+void AppendJsonString(QString& json, const QString& text) {
+    static const char kHex[] = "0123456789abcdef";
+    json += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            json += QLatin1Char('\\');
+            json += c;
+        } else if (u < 0x20) {
+            json += QLatin1String("\\u00");
+            json += QLatin1Char(kHex[u >> 4]);
+            json += QLatin1Char(kHex[u & 0xF]);
+        } else {
+            json += c;
+        }
+    }
+    json += QLatin1Char('"');
+}
+
 }  // namespace CommonTools

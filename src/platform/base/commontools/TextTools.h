@@ -12,6 +12,9 @@ QString ReplaceText(const QString& text, const QString& find, const QString& rep
 int CountParts(const QString& text);                // blank-separated words
 bool InList(const QString& value, const QStringList& list);  // ignoring case and surrounding blanks
 QString SqlText(const QString& text);               // apostrophes doubled
+// Appends `text` as a JSON string: quote, backslash and control characters escaped (a list of
+// keys bound as one value for SQLite's json_each).
+void AppendJsonString(QString& json, const QString& text);
 // Ends in exactly one "/" ("\" written by the Windows suite are read as "/"); a blank path
 // stays "" rather than becoming the root folder.
 QString WithBackslash(const QString& path);
