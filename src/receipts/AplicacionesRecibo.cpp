@@ -10,12 +10,6 @@
 
 namespace {
 
-QString importe(const QVariant& valor) { return FmtMoneda(CommonTools::NullToText(valor), -1, false); }
-
-}  // namespace
-
-namespace {
-
 // The key of an origin voucher among the balances: its type as the tables compare it (case
 // and trailing blanks aside) and the three parts of its id.
 QString claveSaldo(const QString& tipo, const QString& suc, const QString& num, const QString& let) {
@@ -117,6 +111,8 @@ std::optional<QVariantList> ReciboImpresion::ventaDe(const QVariantList& porId) 
     if (ventasLeidas_) return ventas_[posAplicacion_];
     return primeraFila(consultas_.venta, porId);
 }
+
+QString ReciboImpresion::importe(const QVariant& valor) const { return moneda_.texto(CommonTools::NullToText(valor), false); }
 
 void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
     using CommonTools::NullToText;

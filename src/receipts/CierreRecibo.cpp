@@ -58,7 +58,7 @@ void ReciboImpresion::creditosAplicados() {
         columna(6) = c.tc + QLatin1Char(' ') + c.id;
         if (!c.importe.isNull()) {
             const qint64 importe = MonedaRecibo::DeTexto(CommonTools::NullToText(c.importe));
-            columna(8) = FmtMoneda(MonedaRecibo::Texto(importe), -1, false);
+            columna(8) = moneda_.texto(MonedaRecibo::Texto(importe), false);
             totales_.TotImporteMP += importe;
         }
         columna(10) = QStringLiteral("   1");

@@ -21,12 +21,14 @@ QString Texto(qint64 valor) {
     return negativo ? QLatin1Char('-') + texto : texto;
 }
 
-QString Columna(qint64 valor) {
+QString Columna(qint64 valor) { return Columna(valor, SeparadorDecimal()); }
+
+QString Columna(qint64 valor, const QString& separador) {
     // Rounded to the cent, halves away from zero, as the suite's Format of a Currency.
     const qint64 centavos = valor >= 0 ? (valor + 50) / 100 : -((-valor + 50) / 100);
     const bool negativo = centavos < 0;
     const qint64 absoluto = negativo ? -centavos : centavos;
-    const QString texto = QString::number(absoluto / 100) + SeparadorDecimal() +
+    const QString texto = QString::number(absoluto / 100) + separador +
                           QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
     return negativo ? QLatin1Char('-') + texto : texto;
 }

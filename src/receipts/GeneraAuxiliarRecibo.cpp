@@ -54,7 +54,7 @@ ReciboImpresion::ReciboImpresion(DataAccess& db, QString tc, QString sucursal, Q
                                  qint32 copiasPorPagina, qint32 items)
     : db_(db), pasos_(kRutina, reporteRecibo()), tc_(std::move(tc)), sucursal_(std::move(sucursal)), numero_(std::move(numero)),
       letra_(std::move(letra)), cuenta_(std::move(cuenta)), copiasPorPagina_(copiasPorPagina), items_(items),
-      enEspera_(kInsercionFila) {
+      moneda_(-1), separador_(SeparadorDecimal()), enEspera_(kInsercionFila) {
     usuario_ = Sesion::instance().SeccionIni;
     tipoPadded_ = CommonTools::PadCode(tc_.trimmed(), 4);
     filtroCuenta_ = cuenta_.trimmed();

@@ -60,7 +60,7 @@ void ReciboImpresion::columnasMoneda(const Linea& l) {
     if (!l.importe.isNull()) {
         qint64 valor = MonedaRecibo::DeTexto(NullToText(l.importe));
         if (negar) valor = -valor;
-        columna(8) = MonedaRecibo::Columna(valor);
+        columna(8) = MonedaRecibo::Columna(valor, separador_);
         totales_.TotImporteMP += valor;
     }
     columna(10) = NullToText(l.moneda);
@@ -166,7 +166,7 @@ void ReciboImpresion::CargarLineaPago() {
             columna(7) = NullToText(l.vencimiento);
             // Cheques and bank movements print their amount as stored, whatever the side.
             if (!l.importe.isNull()) {
-                columna(8) = MonedaRecibo::Columna(importe);
+                columna(8) = MonedaRecibo::Columna(importe, separador_);
                 totales_.TotImporteMP += importe;
             }
             columna(10) = QStringLiteral("   1");
@@ -178,7 +178,7 @@ void ReciboImpresion::CargarLineaPago() {
             columna(6) = l.socio.isNull() ? QString() : QStringLiteral("Socio: ") + NullToText(l.socio);
             columna(7) = QStringLiteral(" Nº Cuotas ") + NullToText(l.cuotas);
             if (!l.importe.isNull()) {
-                columna(8) = MonedaRecibo::Columna(importe);
+                columna(8) = MonedaRecibo::Columna(importe, separador_);
                 totales_.TotImporteMP += importe;
             }
             columna(10) = QStringLiteral("   1");

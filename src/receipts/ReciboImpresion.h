@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/Montos.h"
 #include "errors/StepRunner.h"
 #include "printing/buffers/CorridaBuffer.h"
 #include "receipts/TotalesRecibo.h"
@@ -70,6 +71,8 @@ private:
 
     // The left half: one applied voucher (AplicacionesRecibo.cpp).
     void cargarAplicacion(const Aplicacion& a);
+    // An amount of the left half as the buffer shows it (blank when Null).
+    QString importe(const QVariant& valor) const;
     // The padded type and the id an applied voucher is looked up by.
     static std::pair<QString, QString> claveOrigen(const Aplicacion& a);
     // The first V_MV_CPTE row (date, amount) of the applied voucher being written, or nothing.
@@ -94,6 +97,9 @@ private:
     StepRunner pasos_;
     const QString tc_, sucursal_, numero_, letra_, cuenta_;
     const qint32 copiasPorPagina_, items_;
+    // The amounts' format and decimal separator, read once a run.
+    const FormatoMoneda moneda_;
+    const QString separador_;
     QString usuario_;       // SeccionIni
     QString tipoPadded_;    // PadCode(Trim(tc), 4)
     QString filtroCuenta_;  // Trim(cuenta)

@@ -13,6 +13,8 @@ qint64 DeTexto(const QString& texto);
 QString Texto(qint64 valor);
 // An amount column of the buffer: at least one integer digit and exactly two decimals.
 QString Columna(qint64 valor);
+// The same with the decimal separator given (SeparadorDecimal, read once for many amounts).
+QString Columna(qint64 valor, const QString& separador);
 
 }  // namespace MonedaRecibo
 
