@@ -196,18 +196,59 @@ std::optional<double> plainCurrency(const Char* c, qsizetype n) {
 
 namespace CommonTools {
 
+namespace {
+
+void dosDigitos(QChar*& p, int v) {
+    *p++ = QLatin1Char(static_cast<char>('0' + v / 10));
+    *p++ = QLatin1Char(static_cast<char>('0' + v % 10));
+}
+
+// "dd/MM/yyyy", with " HH:mm:ss" when `hora` is given, written digit by digit: a list or a
+// print buffer writes thousands of dates, and Qt reads its format text again for each. Dates
+// outside the years 1 to 9999 go to Qt, which writes them its own way.
+std::optional<QString> fechaTexto(const QDate& fecha, const QTime* hora) {
+    const int anio = fecha.year();
+    if (!fecha.isValid() || anio < 1 || anio > 9999 || (hora && !hora->isValid())) return std::nullopt;
+    QString texto(hora ? 19 : 10, Qt::Uninitialized);
+    QChar* p = texto.data();
+    dosDigitos(p, fecha.day());
+    *p++ = QLatin1Char('/');
+    dosDigitos(p, fecha.month());
+    *p++ = QLatin1Char('/');
+    dosDigitos(p, anio / 100);
+    dosDigitos(p, anio % 100);
+    if (hora) {
+        *p++ = QLatin1Char(' ');
+        dosDigitos(p, hora->hour());
+        *p++ = QLatin1Char(':');
+        dosDigitos(p, hora->minute());
+        *p++ = QLatin1Char(':');
+        dosDigitos(p, hora->second());
+    }
+    return texto;
+}
+
+}  // namespace
+
 QString NullToText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QString();
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         return shortestText(value.toDouble());
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDate: {
+        const QDate fecha = value.toDate();
+        if (auto texto = fechaTexto(fecha, nullptr)) return *texto;
+        return fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    }
     case QMetaType::QDateTime: {
         const QDateTime when = value.toDateTime();
-        return when.time() == QTime(0, 0) ? when.toString(QStringLiteral("dd/MM/yyyy"))
-                                          : when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        const QTime hora = when.time();
+        const bool soloFecha = hora == QTime(0, 0);
+        if (when.isValid()) {
+            if (auto texto = fechaTexto(when.date(), soloFecha ? nullptr : &hora)) return *texto;
+        }
+        return soloFecha ? when.toString(QStringLiteral("dd/MM/yyyy")) : when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
