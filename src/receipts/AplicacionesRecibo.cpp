@@ -104,7 +104,8 @@ std::optional<QVariantList> ReciboImpresion::ventaDe(const QVariantList& porId) 
             Recordset rs;
             db_.OpenRecordset(consultas_.ventas, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
             for (; !rs.Eof(); rs.MoveNext())
-                ventas_[static_cast<size_t>(rs.Fields(0).Value().toLongLong())] = QVariantList{rs.Fields(1).Value(), rs.Fields(2).Value()};
+                ventas_[static_cast<size_t>(rs.Fields(0).Value().toLongLong())] =
+                    QVariantList{rs.Fields(1).Value(), rs.Fields(2).Value()};
         });
         ventasLeidas_ = true;
     }
@@ -112,7 +113,9 @@ std::optional<QVariantList> ReciboImpresion::ventaDe(const QVariantList& porId) 
     return primeraFila(consultas_.venta, porId);
 }
 
-QString ReciboImpresion::importe(const QVariant& valor) const { return moneda_.texto(CommonTools::NullToText(valor), false); }
+QString ReciboImpresion::importe(const QVariant& valor) const {
+    return moneda_.texto(CommonTools::NullToText(valor), false);
+}
 
 void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
     using CommonTools::NullToText;

@@ -28,8 +28,8 @@ QString Columna(qint64 valor, const QString& separador) {
     const qint64 centavos = valor >= 0 ? (valor + 50) / 100 : -((-valor + 50) / 100);
     const bool negativo = centavos < 0;
     const qint64 absoluto = negativo ? -centavos : centavos;
-    const QString texto = QString::number(absoluto / 100) + separador +
-                          QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+    const QString texto =
+        QString::number(absoluto / 100) + separador + QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
     return negativo ? QLatin1Char('-') + texto : texto;
 }
 

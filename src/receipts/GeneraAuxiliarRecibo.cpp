@@ -27,7 +27,6 @@ const QString kSentenciaFila = kInsercionFila + kTuplaFila;
 // 16 values a row: within the oldest engines' limit of 999 bound values.
 constexpr std::size_t kFilasJuntas = 60;
 
-
 // A statement the database refuses would leave the receipt incomplete (another voucher's rows
 // still in the buffer, credits or copies missing): it is shown and ends the operation, so the
 // caller never prints a partial receipt as if it were whole. Other failures keep the suite's
@@ -50,11 +49,20 @@ bool esTipo(const QString& tc, std::initializer_list<const char*> tipos) {
 
 }  // namespace
 
-ReciboImpresion::ReciboImpresion(DataAccess& db, QString tc, QString sucursal, QString numero, QString letra, QString cuenta,
-                                 qint32 copiasPorPagina, qint32 items)
-    : db_(db), pasos_(kRutina, reporteRecibo()), tc_(std::move(tc)), sucursal_(std::move(sucursal)), numero_(std::move(numero)),
-      letra_(std::move(letra)), cuenta_(std::move(cuenta)), copiasPorPagina_(copiasPorPagina), items_(items),
-      moneda_(-1), separador_(SeparadorDecimal()), enEspera_(kInsercionFila) {
+ReciboImpresion::ReciboImpresion(DataAccess& db, QString tc, QString sucursal, QString numero, QString letra,
+                                 QString cuenta, qint32 copiasPorPagina, qint32 items)
+    : db_(db),
+      pasos_(kRutina, reporteRecibo()),
+      tc_(std::move(tc)),
+      sucursal_(std::move(sucursal)),
+      numero_(std::move(numero)),
+      letra_(std::move(letra)),
+      cuenta_(std::move(cuenta)),
+      copiasPorPagina_(copiasPorPagina),
+      items_(items),
+      moneda_(-1),
+      separador_(SeparadorDecimal()),
+      enEspera_(kInsercionFila) {
     usuario_ = Sesion::instance().SeccionIni;
     tipoPadded_ = CommonTools::PadCode(tc_.trimmed(), 4);
     filtroCuenta_ = cuenta_.trimmed();

@@ -173,12 +173,13 @@ TEST(CommonTools, NullToTextEscribeLosValoresComoLosMuestraElPrograma) {
     EXPECT_DOUBLE_EQ(ToCurrency(NullToText(-98765.4321)), -98765.4321);
     // Dates and times are written as Qt writes them with the same format, at the ends of the
     // years written by hand and beyond them.
-    for (const QDate& d : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(1899, 12, 30), QDate(2026, 10, 9), QDate(9999, 12, 31),
-                           QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()}) {
+    for (const QDate& d : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(1899, 12, 30), QDate(2026, 10, 9),
+                           QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()}) {
         EXPECT_EQ(NullToText(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.year();
         for (const QTime& t : {QTime(0, 0), QTime(23, 59, 59, 999), QTime(9, 5, 7)}) {
             const QDateTime dt(d, t);
-            EXPECT_EQ(NullToText(dt), dt.toString(t == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+            EXPECT_EQ(NullToText(dt), dt.toString(t == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
+                                                                   : QStringLiteral("dd/MM/yyyy HH:mm:ss")))
                 << d.year() << " " << t.hour();
         }
     }

@@ -121,9 +121,11 @@ TEST_F(ReciboTest, SentenciaRechazadaTerminaSinTocarNada) {
 // The rows go in together; a row the database refuses among them is still shown on its own and
 // ends the operation, with nothing of the new buffer left.
 TEST_F(ReciboTest, FilaRechazadaEntreOtrasTerminaSinTocarNada) {
-    seed(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, COLUMNA4) VALUES ('PC|OPERADOR', 'FC', '000100000099A', 'viejo');"
-                        "CREATE TRIGGER rechaza_valores BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA4 = 'Valores' "
-                        "BEGIN SELECT RAISE(ABORT, 'fila de valores rechazada'); END;"));
+    seed(
+        QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, COLUMNA4) VALUES ('PC|OPERADOR', 'FC', "
+                       "'000100000099A', 'viejo');"
+                       "CREATE TRIGGER rechaza_valores BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA4 = 'Valores' "
+                       "BEGIN SELECT RAISE(ABORT, 'fila de valores rechazada'); END;"));
     for (int n = 100; n < 103; ++n) {
         venta(QStringLiteral("FC"), id(n), 1000);
         aplicacion(QStringLiteral("CB"), id(1), QStringLiteral("FC"), id(n), 1000);

@@ -95,17 +95,19 @@ TEST_F(ReciboTest, ComprobantesAplicados) {
 // it, a numeric type is looked up padded, and a voucher found nowhere between found ones stays
 // empty.
 TEST_F(ReciboTest, CadaComprobanteAplicadoHallaSuPrimeraFila) {
-    seed(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, Fecha, Importe) VALUES "
-                        "('FC', '000100000010X', 1, 'C0001', '2026-12-05 00:00:00', 5), "
-                        "('FC', '000100000010X', 0, 'C0001', '2026-12-01 00:00:00', 100), "
-                        "('fc', '000100000012X', 0, 'C0001', '2026-12-02 00:00:00', 30), "
-                        "('   1', '000100000013X', 0, 'C0001', '2026-12-03 00:00:00', 7);"));
+    seed(
+        QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, Fecha, Importe) VALUES "
+                       "('FC', '000100000010X', 1, 'C0001', '2026-12-05 00:00:00', 5), "
+                       "('FC', '000100000010X', 0, 'C0001', '2026-12-01 00:00:00', 100), "
+                       "('fc', '000100000012X', 0, 'C0001', '2026-12-02 00:00:00', 30), "
+                       "('   1', '000100000013X', 0, 'C0001', '2026-12-03 00:00:00', 7);"));
     for (const auto& [tipo, n] : {std::pair{"FC", 10}, {"FC", 11}, {"FC ", 12}, {"1", 13}})
         aplicacion(QStringLiteral("CB"), id(1), QLatin1String(tipo), id(n), 1);
     ASSERT_TRUE(generar(QStringLiteral("CB"), id(1)));
     EXPECT_EQ(filas({"COLUMNA2", "COLUMNA1", "COLUMNA9"}),
-              (QStringList{QStringLiteral("1-%1|03/12/2026|7,00").arg(id(13)), QStringLiteral("FC-%1|01/12/2026|100,00").arg(id(10)),
-                           QStringLiteral("FC-%1||").arg(id(11)), QStringLiteral("FC -%1|02/12/2026|30,00").arg(id(12))}));
+              (QStringList{QStringLiteral("1-%1|03/12/2026|7,00").arg(id(13)),
+                           QStringLiteral("FC-%1|01/12/2026|100,00").arg(id(10)), QStringLiteral("FC-%1||").arg(id(11)),
+                           QStringLiteral("FC -%1|02/12/2026|30,00").arg(id(12))}));
 }
 
 // The payment half by the kind of the line's account, as one table: columns written and the

@@ -248,7 +248,8 @@ QString NullToText(const QVariant& value) {
         if (when.isValid()) {
             if (auto texto = fechaTexto(when.date(), soloFecha ? nullptr : &hora)) return *texto;
         }
-        return soloFecha ? when.toString(QStringLiteral("dd/MM/yyyy")) : when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return soloFecha ? when.toString(QStringLiteral("dd/MM/yyyy"))
+                         : when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
