@@ -3,7 +3,9 @@
 #include "printing/buffers/GeneradorQr.h"
 #include "printing/buffers/SimboloQr.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -131,4 +133,33 @@ TEST(SimboloQr, ElSimboloEsElDeLaBibliotecaModuloAModulo) {
         }
     }
     EXPECT_GT(casos, 100);
+}
+
+// The image's bytes are Qt's writer's (quality 80) for the same picture, byte for byte: the
+// stored images do not change with the writer. Symbols small to large, so the compression's
+// window takes each of its sizes.
+TEST(GeneradorQr, ElPngEsElDelEscritorDeQt) {
+    const auto deQt = [](const SimboloQr& s) {
+        const int lado = (s.ancho + 8) * 4;  // four pixels a module, a quiet zone of four modules
+        QImage imagen(lado, lado, QImage::Format_Mono);
+        imagen.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        imagen.fill(0);
+        for (int y = 0; y < lado; ++y)
+            for (int x = 0; x < lado; ++x) {
+                const int mx = x / 4 - 4, my = y / 4 - 4;
+                if (mx >= 0 && my >= 0 && mx < s.ancho && my < s.ancho && s.oscuro(mx, my)) imagen.setPixel(x, y, 1);
+            }
+        QByteArray bytes;
+        QBuffer salida(&bytes);
+        imagen.save(&salida, "png", 80);
+        return bytes;
+    };
+    std::mt19937 azar(7);
+    for (int largo : {1, 12, 40, 90, 180, 260, 300, 420, 700, 1100, 1600, 2300}) {
+        QByteArray texto;
+        for (int i = 0; i < largo; ++i) texto.append(char(33 + azar() % 90));
+        const auto simbolo = CodificarQr(texto);
+        ASSERT_TRUE(simbolo.has_value()) << largo;
+        EXPECT_EQ(GeneradorQr::png(QString::fromLatin1(texto)), deQt(*simbolo)) << largo;
+    }
 }

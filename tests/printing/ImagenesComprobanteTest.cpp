@@ -137,3 +137,48 @@ TEST_F(ImagenesComprobanteTest, FilaNuevaQueNoSePuedeGrabarConservaLaAnterior) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR")).toInt(), 1);
     EXPECT_EQ(campo(QStringLiteral("Usuario")).toString(), QStringLiteral("OTRO|PEPE"));
 }
+
+// Inside a caller's transaction (a generation run) a row that cannot be replaced leaves the
+// voucher's old row, and nothing else of the transaction is undone, whichever statement fails:
+// refused by a trigger, or, on a table without triggers, by the row's own check.
+TEST_F(ImagenesComprobanteTest, DentroDeUnaTransaccionLaFilaQueFallaConservaLaAnteriorYLoDemas) {
+    voucher(QStringLiteral("2024-12-01"));
+    const QString tabla = QStringLiteral(
+        "DROP TABLE AUX_MV_CPTEQR; CREATE TABLE AUX_MV_CPTEQR (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "Usuario NVARCHAR(50) COLLATE SQLSERVER %1, TC NVARCHAR(4) COLLATE SQLSERVER, IdComprobante NVARCHAR(13) "
+        "COLLATE SQLSERVER, muestra_logo NVARCHAR(2) COLLATE SQLSERVER, QR_AFIP BLOB, IMG_AFIP BLOB, LOGO_EMPRESA BLOB);");
+    const QString disparador =
+        QStringLiteral("CREATE TRIGGER roto BEFORE %1 ON AUX_MV_CPTEQR BEGIN SELECT RAISE(ABORT, 'roto'); END;");
+    const QString anterior = QStringLiteral(
+        "INSERT INTO AUX_MV_CPTEQR (Usuario, TC, IdComprobante, muestra_logo) "
+        "VALUES ('OTRO|PEPE', '  FC', '000300001234A', 'CE');");
+    const QString casos[] = {
+        tabla.arg(QString()) + anterior + disparador.arg(QStringLiteral("INSERT")),
+        tabla.arg(QString()) + anterior + disparador.arg(QStringLiteral("DELETE")),
+        tabla.arg(QStringLiteral("CHECK (Usuario = 'OTRO|PEPE')")) + anterior,
+    };
+    for (const QString& caso : casos) {
+        SCOPED_TRACE(caso.toStdString());
+        seed(QStringLiteral("DELETE FROM AUX_MV_CPTE;") + caso);
+        {
+            DataAccess& principal = sesion.ConexionPrincipal();
+            Transaction t(principal);
+            principal.Run(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TIPO) VALUES ('YO', 'X')"));
+            EXPECT_THROW(GrabarImagenesComprobante(facturaA()), BuzonError);
+            t.commit();
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR")).toInt(), 1);
+        EXPECT_EQ(campo(QStringLiteral("Usuario")).toString(), QStringLiteral("OTRO|PEPE"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE")).toInt(), 1);
+    }
+    // Written, the new row replaces the old one and takes the next number.
+    seed(tabla.arg(QString()) + anterior);
+    {
+        Transaction t(sesion.ConexionPrincipal());
+        GrabarImagenesComprobante(facturaA());
+        t.commit();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID FROM AUX_MV_CPTEQR")).toLongLong(), 2);
+    EXPECT_NE(campo(QStringLiteral("Usuario")).toString(), QStringLiteral("OTRO|PEPE"));
+}

@@ -88,6 +88,16 @@ std::optional<QByteArray> RecursosImagenes::archivo(const QString& ruta) {
     return bytes;
 }
 
+bool RecursosImagenes::imagenesSinDisparadores() {
+    if (!sinDisparadores_) {
+        Recordset rs;
+        ConexionPrincipal().OpenRecordset(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'AUX_MV_CPTEQR'"), rs);
+        sinDisparadores_ = rs.Eof();
+    }
+    return *sinDisparadores_;
+}
+
 ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes& r) {
     DataAccess& db = ConexionPrincipal();
     std::optional<ComprobanteImagenes::Fila> fila = cpte.fila;
@@ -148,20 +158,42 @@ void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& 
     const QVariant imagenAgencia = qr.isEmpty() ? QVariant(QByteArray()) : porBloques(r.rutaAgencia(p.fecha));
     const QVariant logo = conLogo ? porBloques(rutaLogo) : QVariant();
 
+    const QString borrar = QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?");
+    const QString insertar = QStringLiteral(
+        "INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,LOGO_EMPRESA) "
+        "VALUES (?,?,?,?,?,?,?)");
+    const QVariantList fila = {Sesion::instance().SeccionIni, p.tc, p.idComprobante,
+                               rutaLogo.isEmpty() ? QStringLiteral("NO") : p.logoPos, QVariant(qr), imagenAgencia, logo};
+    const QVariantList clave = {p.tc, p.idComprobante};
+
     // The old images go only when the new row is written: a voucher never loses its images to
-    // a failed write. Inside a caller's transaction (a generation run) a savepoint does that,
-    // so a failure here undoes this row alone and not the caller's work.
+    // a failed write, and a failure here undoes this row alone, not a caller's work.
+    if (db.dialect() == SqlDialect::SQLite && db.Connection().inTransaction() && r.imagenesSinDisparadores()) {
+        // Inside a caller's transaction (a generation run) SQLite undoes a failed statement by
+        // itself: the new row goes in first and the old ones go after it, with no savepoint (two
+        // statements more and a copy of every page the row touches). Without triggers nothing
+        // refuses that removal but a failing database, when the new row is taken out again. The
+        // IDs are the table's running numbers, never reused, so the new row gets the ID it would
+        // have got second, and it is the highest.
+        const QString ultima = QStringLiteral("(SELECT MAX(ID) FROM AUX_MV_CPTEQR)");
+        db.Run(insertar, fila);
+        try {
+            db.Run(borrar + QStringLiteral(" AND ID < ") + ultima, clave);
+        } catch (const BuzonError&) {
+            db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID = ") + ultima);
+            throw;
+        }
+        return;
+    }
+    // Elsewhere a savepoint inside a caller's transaction, or a transaction of its own.
     std::optional<Transaction> transaccion;
     std::optional<PuntoDeGuardado> punto;
     if (db.Connection().inTransaction())
         punto.emplace(db);
     else
         transaccion.emplace(db);
-    db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"), {p.tc, p.idComprobante});
-    db.Run(QStringLiteral("INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,"
-                          "LOGO_EMPRESA) VALUES (?,?,?,?,?,?,?)"),
-           {Sesion::instance().SeccionIni, p.tc, p.idComprobante, rutaLogo.isEmpty() ? QStringLiteral("NO") : p.logoPos,
-            QVariant(qr), imagenAgencia, logo});
+    db.Run(borrar, clave);
+    db.Run(insertar, fila);
     if (punto) punto->liberar();
     if (transaccion) transaccion->commit();
 }

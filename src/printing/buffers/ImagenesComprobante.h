@@ -48,6 +48,9 @@ public:
     QString rutaLogo();
     // A file's bytes; nullopt when it cannot be read.
     std::optional<QByteArray> archivo(const QString& ruta);
+    // Whether AUX_MV_CPTEQR has no triggers (SQLite): its rows are then removed by key unless
+    // the database itself fails.
+    bool imagenesSinDisparadores();
 
 private:
     std::optional<QString> cuit_;
@@ -55,6 +58,7 @@ private:
     std::optional<QString> rutaArca_;
     std::optional<QString> rutaAfip_;
     std::optional<QString> rutaLogo_;
+    std::optional<bool> sinDisparadores_;
     QHash<QString, std::optional<QByteArray>> archivos_;
 };
 

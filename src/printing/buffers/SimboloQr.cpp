@@ -124,35 +124,42 @@ std::array<Posicion, 30> posicionesFormato(int ancho) {
     return p;
 }
 
+// The demerits below work on the first N words of a line, those the symbol's width reaches:
+// the words past them hold no module and add nothing, so a usual symbol (up to 128 modules)
+// costs two words a line instead of three.
+
 // The line shifted towards higher columns by k (1 to 3), zeros coming in.
+template <int N>
 Linea desplazada(const Linea& l, int k) {
-    Linea r;
+    Linea r{};
     r[0] = l[0] << k;
-    for (int p = 1; p < kPalabras; ++p) r[p] = (l[p] << k) | (l[p - 1] >> (64 - k));
+    for (int p = 1; p < N; ++p) r[p] = (l[p] << k) | (l[p - 1] >> (64 - k));
     return r;
 }
 
 // The line shifted towards lower columns by k (1 to 63), zeros coming in.
+template <int N>
 Linea haciaAtras(const Linea& l, int k) {
-    Linea r;
-    for (int p = 0; p + 1 < kPalabras; ++p) r[p] = (l[p] >> k) | (l[p + 1] << (64 - k));
-    r[kPalabras - 1] = l[kPalabras - 1] >> k;
+    Linea r{};
+    for (int p = 0; p + 1 < N; ++p) r[p] = (l[p] >> k) | (l[p + 1] << (64 - k));
+    r[N - 1] = l[N - 1] >> k;
     return r;
 }
 
 // Runs of five or more modules of one colour: 3 + (length - 5) each, that is one for every five
 // equal modules in a row plus two for every such run, counted on the bits.
+template <int N>
 int demeritoCorridasLargas(const Linea& l, const Linea& validos) {
-    Linea iguales;  // bit x: module x has the colour of module x - 1
-    const Linea antes = desplazada(l, 1);
-    for (int p = 0; p < kPalabras; ++p) iguales[p] = ~(l[p] ^ antes[p]) & validos[p];
+    Linea iguales{};  // bit x: module x has the colour of module x - 1
+    const Linea antes = desplazada<N>(l, 1);
+    for (int p = 0; p < N; ++p) iguales[p] = ~(l[p] ^ antes[p]) & validos[p];
     iguales[0] &= ~std::uint64_t(1);
-    const Linea i1 = desplazada(iguales, 1), i2 = desplazada(iguales, 2), i3 = desplazada(iguales, 3);
-    Linea cinco;  // bit x: modules x - 4 to x of one colour
-    for (int p = 0; p < kPalabras; ++p) cinco[p] = iguales[p] & i1[p] & i2[p] & i3[p];
-    const Linea cincoAntes = desplazada(cinco, 1);
+    const Linea i1 = desplazada<N>(iguales, 1), i2 = desplazada<N>(iguales, 2), i3 = desplazada<N>(iguales, 3);
+    Linea cinco{};  // bit x: modules x - 4 to x of one colour
+    for (int p = 0; p < N; ++p) cinco[p] = iguales[p] & i1[p] & i2[p] & i3[p];
+    const Linea cincoAntes = desplazada<N>(cinco, 1);
     int demerito = 0;
-    for (int p = 0; p < kPalabras; ++p)
+    for (int p = 0; p < N; ++p)
         demerito += cuenta(cinco[p]) + 2 * cuenta(cinco[p] & ~cincoAntes[p]);
     return demerito;
 }
@@ -199,18 +206,19 @@ int demeritoPatronPorCorridas(const Linea& l, int ancho) {
 // hold the pattern at its smallest (one module a run): that one is found on the bits, with the
 // library's condition of four light modules (or the line's end) before or after it. Modules
 // outside the line count as light, as the run lengths see them.
+template <int N>
 int demeritoPatronBuscador(const Linea& l, int ancho) {
-    const auto adelante = [&l](int k) { return desplazada(l, k); };  // bit x: module x - k
-    const auto atras = [&l](int k) { return haciaAtras(l, k); };     // bit x: module x + k
+    const auto adelante = [&l](int k) { return desplazada<N>(l, k); };  // bit x: module x - k
+    const auto atras = [&l](int k) { return haciaAtras<N>(l, k); };     // bit x: module x + k
     const Linea a1 = adelante(1), a2 = adelante(2), a3 = adelante(3), a4 = adelante(4);
     const Linea d1 = atras(1), d2 = atras(2), d3 = atras(3), d4 = atras(4), d5 = atras(5);
-    for (int p = 0; p < kPalabras; ++p) {
+    for (int p = 0; p < N; ++p) {
         const std::uint64_t largaTrasClaros = l[p] & d1[p] & d2[p] & d3[p] & d4[p] & d5[p] & ~a1[p] & ~a2[p];
         if (largaTrasClaros) return demeritoPatronPorCorridas(l, ancho);
     }
     const Linea d6 = atras(6), d7 = atras(7), d8 = atras(8), d9 = atras(9), d10 = atras(10);
     int patrones = 0;
-    for (int p = 0; p < kPalabras; ++p) {
+    for (int p = 0; p < N; ++p) {
         const std::uint64_t patron =
             ~a1[p] & l[p] & ~d1[p] & d2[p] & d3[p] & d4[p] & ~d5[p] & d6[p] & ~d7[p];
         const std::uint64_t clarosAntes = ~(a1[p] | a2[p] | a3[p] | a4[p]);
@@ -244,19 +252,16 @@ std::optional<SimboloQr> conMejorMascara(const QRcode& marco) {
     const int ancho = marco.width;
     if (ancho <= 0 || ancho > kAnchoMaximo) return std::nullopt;
     std::vector<Linea> filas(ancho), columnas(ancho), datosFila(ancho), datosColumna(ancho);
+    // Without branches: which modules are dark follows no pattern a branch could guess.
     for (int y = 0; y < ancho; ++y) {
         const unsigned char* p = marco.data + static_cast<std::size_t>(y) * ancho;
         for (int x = 0; x < ancho; ++x) {
-            const bool oscuro = p[x] & 1;
-            const bool dato = !(p[x] & 0x80);
-            if (oscuro) {
-                poner(filas[y], x, true);
-                poner(columnas[x], y, true);
-            }
-            if (dato) {
-                poner(datosFila[y], x, true);
-                poner(datosColumna[x], y, true);
-            }
+            const std::uint64_t oscuro = p[x] & 1u;
+            const std::uint64_t dato = (~p[x] >> 7) & 1u;
+            filas[y][x >> 6] |= oscuro << (x & 63);
+            datosFila[y][x >> 6] |= dato << (x & 63);
+            columnas[x][y >> 6] |= oscuro << (y & 63);
+            datosColumna[x][y >> 6] |= dato << (y & 63);
         }
     }
     const Patrones& patron = patrones(ancho);
@@ -265,6 +270,13 @@ std::optional<SimboloQr> conMejorMascara(const QRcode& marco) {
 
     Linea validos{};
     for (int x = 0; x < ancho; ++x) poner(validos, x, true);
+    const int palabras = (ancho + 63) / 64;
+    const auto corridasLargas = palabras == 1   ? &demeritoCorridasLargas<1>
+                                : palabras == 2 ? &demeritoCorridasLargas<2>
+                                                : &demeritoCorridasLargas<kPalabras>;
+    const auto patronBuscador = palabras == 1   ? &demeritoPatronBuscador<1>
+                                : palabras == 2 ? &demeritoPatronBuscador<2>
+                                                : &demeritoPatronBuscador<kPalabras>;
 
     // Each mask's symbol and the demerits that are cheap on bits (dark share, blocks, long
     // runs); the finder-like runs, the dear part, only for the masks that can still win.
@@ -294,7 +306,7 @@ std::optional<SimboloQr> conMejorMascara(const QRcode& marco) {
         const int proporcion = (200 * oscuros + modulos) / modulos / 2;
         k.demerito = (std::abs(proporcion - 50) / 5) * kN4 + demeritoBloques(k.filas, ancho);
         for (int i = 0; i < ancho; ++i)
-            k.demerito += demeritoCorridasLargas(k.filas[i], validos) + demeritoCorridasLargas(k.columnas[i], validos);
+            k.demerito += corridasLargas(k.filas[i], validos) + corridasLargas(k.columnas[i], validos);
     }
     // The library keeps the first mask of the least demerits: the masks are tried from the
     // least partial demerits, and one whose partial sum already reaches the best (or equals it
@@ -312,9 +324,8 @@ std::optional<SimboloQr> conMejorMascara(const QRcode& marco) {
         Candidata& k = candidatas[m];
         int demerito = k.demerito;
         if (pierde(demerito, m)) continue;
-        for (int i = 0; i < ancho && !pierde(demerito, m); ++i) demerito += demeritoPatronBuscador(k.filas[i], ancho);
-        for (int i = 0; i < ancho && !pierde(demerito, m); ++i)
-            demerito += demeritoPatronBuscador(k.columnas[i], ancho);
+        for (int i = 0; i < ancho && !pierde(demerito, m); ++i) demerito += patronBuscador(k.filas[i], ancho);
+        for (int i = 0; i < ancho && !pierde(demerito, m); ++i) demerito += patronBuscador(k.columnas[i], ancho);
         if (!pierde(demerito, m)) {
             minimo = demerito;
             elegida = m;
