@@ -2,7 +2,6 @@
 // the amount applied and its balance.
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
-#include "commontools/TextTools.h"
 #include "core/Montos.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
@@ -27,13 +26,6 @@ ReciboImpresion::ConsultasOrigen ReciboImpresion::consultasOrigen(const QString&
     return {
         QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
             QStringLiteral(" ORDER BY IDCOMPLEMENTO"),
-        // The same look-up for every applied voucher at once, its keys bound as one JSON list
-        // of [type, id]: each finds its first row as it would on its own.
-        QStringLiteral("SELECT k.key, v.FECHA, v.IMPORTE FROM json_each(?) k JOIN V_MV_CPTE v ON v.rowid = "
-                       "(SELECT TOP 1 w.rowid FROM V_MV_CPTE w WHERE w.TC = json_extract(k.value, '$[0]') AND "
-                       "w.IDCOMPROBANTE = json_extract(k.value, '$[1]')") +
-            QString(filtro).replace(QLatin1String("CUENTA"), QLatin1String("w.CUENTA")) +
-            QStringLiteral(" ORDER BY w.IDCOMPLEMENTO)"),
         QStringLiteral("SELECT FECHA, IMPORTE FROM C_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?") + filtro +
             QStringLiteral(" ORDER BY CUENTA"),
         QStringLiteral(
@@ -49,6 +41,39 @@ QString ReciboImpresion::consultaSaldos() {
         "SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA, SALDO FROM VE_SALDOAPLICACION "
         "WHERE IDCOMPROBANTE_ORIGEN IN (SELECT CONCAT(SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) FROM "
         "MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ?) ORDER BY CUENTA");
+}
+
+QString ReciboImpresion::consultaAplicaciones(bool conCuenta) {
+    // Each application finds its balance and its first V_MV_CPTE row as its own look-ups
+    // would, in the statement that reads it: a statement a voucher cost the run more than the
+    // reading. The padded type is worked out here as PadCode does it (the caller checks it
+    // against its own and looks a voucher up on its own where they differ). SQLite carries a
+    // voucher's key into each half of the balance view only when the view is read without an
+    // order, so the view's rows are read in a subquery of their own (LIMIT -1 keeps it apart)
+    // and ordered outside it: ordered directly, the view was worked out whole for every voucher.
+    const QString sCuenta = conCuenta ? QStringLiteral(" AND s.CUENTA = ?3") : QString();
+    const QString wCuenta = conCuenta ? QStringLiteral(" AND w.CUENTA = ?3") : QString();
+    return QStringLiteral(
+               "SELECT a.CUENTA, a.TCO_ORIGEN, a.IMPORTE, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, a.LETRA_ORIGEN, a.TIPO, "
+               "(SELECT o.SALDO FROM (SELECT s.SALDO, s.CUENTA FROM VE_SALDOAPLICACION s WHERE s.TCO_ORIGEN = a.TIPO "
+               "AND s.IDCOMPROBANTE_ORIGEN = a.ID AND s.SUCURSAL_ORIGEN = a.SUC COLLATE BINARY AND s.NUMERO_ORIGEN = "
+               "a.NUM COLLATE BINARY AND s.LETRA_ORIGEN = a.LET COLLATE BINARY") +
+           sCuenta +
+           QStringLiteral(
+               " LIMIT -1) o ORDER BY o.CUENTA LIMIT 1) AS SALDO, v.rowid, v.FECHA, v.IMPORTE "
+               "FROM (SELECT CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE) AS IMPORTE, SUCURSAL_ORIGEN, "
+               "NUMERO_ORIGEN, LETRA_ORIGEN, CASE WHEN TRIM(IFNULL(TCO_ORIGEN, '')) = '' OR TRIM(IFNULL(TCO_ORIGEN, "
+               "'')) GLOB '*[^0-9]*' THEN TRIM(IFNULL(TCO_ORIGEN, '')) ELSE printf('%4s', TRIM(TCO_ORIGEN)) END AS "
+               "TIPO, IFNULL(SUCURSAL_ORIGEN, '') || IFNULL(NUMERO_ORIGEN, '') || IFNULL(LETRA_ORIGEN, '') AS ID, "
+               "IFNULL(SUCURSAL_ORIGEN, '') AS SUC, IFNULL(NUMERO_ORIGEN, '') AS NUM, IFNULL(LETRA_ORIGEN, '') AS LET "
+               "FROM MV_APLICACION WHERE TC_PRINT = ?1 AND IDCOMPROBANTE_PRINT = ?2 GROUP BY CUENTA, TCO_ORIGEN, "
+               "IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) a "
+               "LEFT JOIN V_MV_CPTE v ON v.rowid = (SELECT w.rowid FROM V_MV_CPTE w WHERE w.TC = a.TIPO AND "
+               "w.IDCOMPROBANTE = a.ID") +
+           wCuenta +
+           QStringLiteral(
+               " ORDER BY w.IDCOMPLEMENTO LIMIT 1) ORDER BY a.TCO_ORIGEN, a.IDCOMPROBANTE_ORIGEN, a.CUENTA, "
+               "a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, a.LETRA_ORIGEN");
 }
 
 QVariant ReciboImpresion::saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let) {
@@ -82,34 +107,8 @@ std::pair<QString, QString> ReciboImpresion::claveOrigen(const Aplicacion& a) {
             NullToText(a.sucursalOrigen) + NullToText(a.numeroOrigen) + NullToText(a.letraOrigen)};
 }
 
-std::optional<QVariantList> ReciboImpresion::ventaDe(const QVariantList& porId) {
-    // A statement a voucher cost the run more than the reading itself: on SQLite the rows of
-    // all the receipt's vouchers are read together the first time one is asked for.
-    if (!ventasLeidas_ && db_.dialect() == SqlDialect::SQLite) {
-        QString claves;
-        claves.reserve(static_cast<qsizetype>(aplicaciones_.size()) * 24 + 2);
-        for (const Aplicacion& a : aplicaciones_) {
-            const std::pair<QString, QString> clave = claveOrigen(a);
-            claves += claves.isEmpty() ? QLatin1String("[[") : QLatin1String(",[");
-            CommonTools::AppendJsonString(claves, clave.first);
-            claves += QLatin1Char(',');
-            CommonTools::AppendJsonString(claves, clave.second);
-            claves += QLatin1Char(']');
-        }
-        claves += QLatin1Char(']');
-        QVariantList valores{claves};
-        if (!filtroCuenta_.isEmpty()) valores << filtroCuenta_;
-        paso([&] {
-            ventas_.assign(aplicaciones_.size(), std::nullopt);
-            Recordset rs;
-            db_.OpenRecordset(consultas_.ventas, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
-            for (; !rs.Eof(); rs.MoveNext())
-                ventas_[static_cast<size_t>(rs.Fields(0).Value().toLongLong())] =
-                    QVariantList{rs.Fields(1).Value(), rs.Fields(2).Value()};
-        });
-        ventasLeidas_ = true;
-    }
-    if (ventasLeidas_) return ventas_[posAplicacion_];
+std::optional<QVariantList> ReciboImpresion::ventaDe(const Aplicacion& a, const QVariantList& porId) {
+    if (a.datos) return a.datos->venta;
     return primeraFila(consultas_.venta, porId);
 }
 
@@ -151,7 +150,7 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
             sistemas_.insert(tco, sistema);
         }
         const bool compras = sistemas_.value(tco).compare(QLatin1String("COMPRAS"), Qt::CaseInsensitive) == 0;
-        hallado = compras ? primeraFila(consultas_.compra, porId) : ventaDe(porId);
+        hallado = compras ? primeraFila(consultas_.compra, porId) : ventaDe(a, porId);
         if (!hallado) hallado = primeraFila(consultas_.asiento, porPartes());
         // An origin voucher found nowhere prints without date and amount.
         if (hallado) {
@@ -159,7 +158,7 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
             columna(9) = importe(hallado->value(1));
         }
     } else {
-        hallado = ventaDe(porId);
+        hallado = ventaDe(a, porId);
         if (hallado) {
             columna(1) = NullToText(hallado->value(0));
             columna(9) = importe(hallado->value(1));
@@ -174,7 +173,7 @@ void ReciboImpresion::cargarAplicacion(const Aplicacion& a) {
     }
 
     // A voucher without a balance row, or with an empty balance, owes nothing.
-    const QVariant saldo = saldoDe(tipo, suc, num, let);
+    const QVariant saldo = a.datos ? a.datos->saldo : saldoDe(tipo, suc, num, let);
     columna(11) = saldo.isNull() ? QStringLiteral("0") : importe(saldo);
     columna(3) = importe(a.importe);
 }

@@ -105,6 +105,24 @@ void ReciboImpresion::abrirListas() {
     paso([&] {
         aplicaciones_.clear();
         Recordset rs;
+        if (db_.dialect() == SqlDialect::SQLite) {
+            QVariantList valores{tipoPadded_, idRecibo()};
+            if (!filtroCuenta_.isEmpty()) valores << filtroCuenta_;
+            db_.OpenRecordset(consultaAplicaciones(!filtroCuenta_.isEmpty()), rs, Ado::adOpenForwardOnly,
+                              Ado::adLockReadOnly, valores);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                Aplicacion a{rs.Fields(0).Value(), rs.Fields(1).Value(), rs.Fields(2).Value(), rs.Fields(3).Value(),
+                             rs.Fields(4).Value(), rs.Fields(5).Value(), std::nullopt};
+                if (CommonTools::NullToText(rs.Fields(6).Value()) == claveOrigen(a).first) {
+                    std::optional<QVariantList> venta;
+                    if (!rs.Fields(8).Value().isNull())
+                        venta = QVariantList{rs.Fields(9).Value(), rs.Fields(10).Value()};
+                    a.datos = DatosOrigen{rs.Fields(7).Value(), std::move(venta)};
+                }
+                aplicaciones_.push_back(std::move(a));
+            }
+            return;
+        }
         // The order names every grouping column that can differ, so the rows come the same way
         // on every engine.
         db_.OpenRecordset(QStringLiteral("SELECT CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE) AS IMPORTE, TC_PRINT, "
@@ -115,8 +133,8 @@ void ReciboImpresion::abrirListas() {
                                          "NUMERO_ORIGEN, LETRA_ORIGEN"),
                           rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipoPadded_, idRecibo()});
         for (; !rs.Eof(); rs.MoveNext()) {
-            aplicaciones_.push_back({rs.Fields(0).Value(), rs.Fields(1).Value(), rs.Fields(3).Value(), rs.Fields(6).Value(),
-                                     rs.Fields(7).Value(), rs.Fields(8).Value()});
+            aplicaciones_.push_back({rs.Fields(0).Value(), rs.Fields(1).Value(), rs.Fields(3).Value(),
+                                     rs.Fields(6).Value(), rs.Fields(7).Value(), rs.Fields(8).Value(), std::nullopt});
         }
     });
     paso([&] {

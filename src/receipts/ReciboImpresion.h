@@ -10,7 +10,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "core/Montos.h"
 #include "errors/StepRunner.h"
@@ -33,10 +32,22 @@ public:
 
     // The balances of every voucher a receipt applies to (receipt's padded type and id bound).
     static QString consultaSaldos();
+    // On SQLite: the receipt's applications, each with its balance and its first V_MV_CPTE row
+    // (receipt's padded type and id bound, then the account when `conCuenta`).
+    static QString consultaAplicaciones(bool conCuenta);
 
+    // What the SQLite statement read with an application: its balance (Null: no row, or an
+    // empty balance) and its first V_MV_CPTE row (date, amount), or nothing.
+    struct DatosOrigen {
+        QVariant saldo;
+        std::optional<QVariantList> venta;
+    };
     // A row of the receipt's applications, grouped per origin voucher.
     struct Aplicacion {
         QVariant cuenta, tcoOrigen, importe, sucursalOrigen, numeroOrigen, letraOrigen;
+        // Absent on other engines, and where the statement's padded type is not the one the
+        // look-ups use: those vouchers are looked up on their own.
+        std::optional<DatosOrigen> datos;
     };
     // A line of the receipt's accounting entry, with the columns the payment half reads.
     struct Linea {
@@ -76,7 +87,7 @@ private:
     // The padded type and the id an applied voucher is looked up by.
     static std::pair<QString, QString> claveOrigen(const Aplicacion& a);
     // The first V_MV_CPTE row (date, amount) of the applied voucher being written, or nothing.
-    std::optional<QVariantList> ventaDe(const QVariantList& porId);
+    std::optional<QVariantList> ventaDe(const Aplicacion& a, const QVariantList& porId);
     // The balance of an origin voucher (Null: no row, or an empty balance).
     QVariant saldoDe(const QString& tipo, const QString& suc, const QString& num, const QString& let);
     // The right half: one payment line, passing over lines of no kind (LineasPagoRecibo.cpp).
@@ -106,7 +117,7 @@ private:
 
     // The look-ups of an applied voucher's date and amount (AplicacionesRecibo.cpp).
     struct ConsultasOrigen {
-        QString venta, ventas, compra, asiento, asientoCabecera;
+        QString venta, compra, asiento, asientoCabecera;
     };
     static ConsultasOrigen consultasOrigen(const QString& filtroCuenta);
     ConsultasOrigen consultas_;
@@ -131,8 +142,5 @@ private:
     QHash<QString, QString> bancos_;
     QHash<QString, QList<QPair<QString, QVariant>>> saldos_;  // by origin voucher: (account, balance) in account order
     bool saldosLeidos_ = false;
-    // By application (SQLite): its first V_MV_CPTE row, read for all of them in one statement.
-    std::vector<std::optional<QVariantList>> ventas_;
-    bool ventasLeidas_ = false;
     QHash<QString, bool> retOtraSuss_;
 };

@@ -110,6 +110,43 @@ TEST_F(ReciboTest, CadaComprobanteAplicadoHallaSuPrimeraFila) {
                            QStringLiteral("FC -%1|02/12/2026|30,00").arg(id(12))}));
 }
 
+// Each applied voucher's balance is the first of its balance rows in account order, whatever
+// the others find: a voucher of two accounts, one in both voucher tables, one with a row
+// without account; a type padded or written with a tab before it (trimmed as the look-ups
+// trim it); a letter in other case finds its date but no balance row. A payment order takes
+// its own account's row.
+TEST_F(ReciboTest, CadaComprobanteAplicadoHallaSuSaldo) {
+    seed(
+        QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, Fecha, Importe) VALUES "
+                       "('FC', '000100000020X', 0, 'C0002', '2026-12-01 00:00:00', 100), "
+                       "('FC', '000100000020X', 1, 'C0001', '2026-12-02 00:00:00', 50), "
+                       "('FC', '000100000021X', 0, 'C0005', '2026-12-03 00:00:00', 70), "
+                       "('FC', '000100000022X', 0, NULL, '2026-12-04 00:00:00', 60), "
+                       "('FC', '000100000022X', 1, 'C0001', '2026-12-05 00:00:00', 20), "
+                       "('FC', '000100000023X', 0, 'C0001', '2026-12-06 00:00:00', 80), "
+                       "('FC', '000100000024X', 0, 'C0001', '2026-12-07 00:00:00', 90), "
+                       "('   1', '000100000025X', 0, 'C0001', '2026-12-08 00:00:00', 40);"
+                       "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, IMPORTE) VALUES "
+                       "('FC', '000100000021X', 'C0003', '2026-12-09 00:00:00', 30);"));
+    const std::pair<const char*, QString> aplicadas[] = {{"FC", id(20)},   {"FC", id(21)},           {"FC", id(22)},
+                                                         {"\tFC", id(23)}, {"FC", id(24).toLower()}, {"1", id(25)}};
+    for (const auto& [tipo, origen] : aplicadas)
+        aplicacion(QStringLiteral("CB"), id(1), QLatin1String(tipo), origen, 10);
+    ASSERT_TRUE(generar(QStringLiteral("CB"), id(1)));
+    EXPECT_EQ(filas({"COLUMNA2", "COLUMNA1", "COLUMNA9", "COLUMNA11"}),
+              (QStringList{QStringLiteral("\tFC-%1|06/12/2026|80,00|80,00").arg(id(23)),
+                           QStringLiteral("1-%1|08/12/2026|40,00|40,00").arg(id(25)),
+                           QStringLiteral("FC-%1|01/12/2026|100,00|40,00").arg(id(20)),
+                           QStringLiteral("FC-%1|03/12/2026|70,00|30,00").arg(id(21)),
+                           QStringLiteral("FC-%1|04/12/2026|60,00|60,00").arg(id(22)),
+                           QStringLiteral("FC-%1|07/12/2026|90,00|0").arg(id(24).toLower())}));
+
+    aplicacion(QStringLiteral("PG"), id(2), QStringLiteral("FC"), id(20), 10, QStringLiteral("C0002"));
+    ASSERT_TRUE(generar(QStringLiteral("PG"), id(2), QStringLiteral("C0002")));
+    EXPECT_EQ(filas({"COLUMNA2", "COLUMNA1", "COLUMNA9", "COLUMNA11"}),
+              QStringList{QStringLiteral("FC-%1|01/12/2026|100,00|90,00").arg(id(20))});
+}
+
 // The payment half by the kind of the line's account, as one table: columns written and the
 // total each kind feeds.
 TEST_F(ReciboTest, TiposDeLineaDePago) {

@@ -91,3 +91,32 @@ TEST_F(SaldosReciboTest, LaConsultaDelReciboBuscaPorIndiceEnAmbasTablas) {
          {"IX_V_MV_CPTE_IDCOMPROBANTE (IDCOMPROBANTE=?)", "IX_C_MV_CPTE_IDCOMPROBANTE (IDCOMPROBANTE=?)"})
         EXPECT_TRUE(texto.contains(QLatin1String(indice))) << indice << "\n" << texto.toStdString();
 }
+
+// On SQLite the statement that reads the receipt's applications finds each one's balance and
+// first row through the indexes too: no voucher table is read whole, nor is the balance view
+// worked out into a table of its own, with or without the payment order's account.
+TEST_F(SaldosReciboTest, LaLecturaDeLasAplicacionesBuscaCadaSaldoPorIndice) {
+    for (const bool conCuenta : {false, true}) {
+        SCOPED_TRACE(conCuenta ? "con cuenta" : "sin cuenta");
+        QVariantList valores{QStringLiteral("CB"), id(1)};
+        if (conCuenta) valores << QStringLiteral("C0001");
+        QStringList plan;
+        for (const QString& fila :
+             leer(QStringLiteral("EXPLAIN QUERY PLAN ") + ReciboImpresion::consultaAplicaciones(conCuenta), valores))
+            plan << fila.section('|', 3);
+        const QString texto = plan.join('\n');
+        for (const QString& paso : plan) {
+            EXPECT_FALSE(paso.contains(QLatin1String("AUTOMATIC"))) << texto.toStdString();
+            // Only the statement's own subqueries (the grouped applications, a voucher's balance
+            // rows) are read from end to end.
+            if (paso.startsWith(QLatin1String("SCAN"))) {
+                EXPECT_TRUE(paso == QLatin1String("SCAN a") || paso == QLatin1String("SCAN o")) << texto.toStdString();
+            }
+        }
+        // The account, when there is one, may narrow a search further.
+        for (const char* indice :
+             {"IX_V_MV_CPTE_SALDO (TC=? AND IDCOMPROBANTE=?", "sqlite_autoindex_C_MV_CPTE_1 (TC=? AND IDCOMPROBANTE=?",
+              "sqlite_autoindex_V_MV_CPTE_1 (TC=? AND IDCOMPROBANTE=?"})
+            EXPECT_TRUE(texto.contains(QLatin1String(indice))) << indice << "\n" << texto.toStdString();
+    }
+}
