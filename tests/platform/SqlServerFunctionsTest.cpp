@@ -75,6 +75,12 @@ TEST_F(SqlServerSqlite, LaIntercalacionIgnoraMayusculasYBlancosFinalesPeroNoAcen
         {"ot  ", "OT", true},       {"ÁRBOL", "árbol", true}, {"a", "á", false},     {"ÑANDÚ", "ñandú", true},
         {"ñ", "n", false},          {"PINGÜINO", "pingüino", true}, {"pinguino", "pingüino", false},
         {"ŁÓDŹ", "łódź", true},     {"ab", "ab ", true},      {" ab", "ab", false},  {"abc", "abd", false},
+        // Longer than a machine word: the case, accent or last character that differs lies
+        // past the first eight bytes, or the shorter text ends there.
+        {"000100000001x", "000100000001X", true}, {"000100000001A", "000100000002A", false},
+        {"comprobante árbol", "COMPROBANTE ÁRBOL", true}, {"comprobante arbol", "comprobante árbol", false},
+        {"0001000000011234", "0001000000011235", false}, {"0001000000011234   ", "0001000000011234", true},
+        {"00010000", "000100000001", false},
     };
     for (const Case& c : cases) {
         fill({c.stored});
@@ -88,6 +94,11 @@ TEST_F(SqlServerSqlite, LaIntercalacionOrdenaAgrupaYMantieneClavesUnicas) {
     // Accents order after the letters (árbol beside arbol); ñ is a letter after n.
     EXPECT_EQ(run("SELECT code FROM t ORDER BY code"),
               QStringList({"'a_b'", "'ab'", "'arbol'", "'Árbol'", "'arco'", "'Nube'", "'nz'", "'ñandú'", "'oso'", "'zeta'"}));
+    // Past the first eight bytes too, letters order without regard to case.
+    fill({"000100000002a", "000100000001B", "000100000001a", "00010000", "000100000001ñ", "000100000001o"});
+    EXPECT_EQ(run("SELECT code FROM t ORDER BY code"),
+              QStringList({"'00010000'", "'000100000001a'", "'000100000001B'", "'000100000001ñ'", "'000100000001o'",
+                           "'000100000002a'"}));
 
     fill({"OT", "ot ", "Ot", "ÓT"});
     EXPECT_EQ(run("SELECT COUNT(*) FROM t GROUP BY code ORDER BY code"), QStringList({"3", "1"}));

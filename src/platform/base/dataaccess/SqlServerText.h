@@ -3,8 +3,10 @@
 // blanks ignored, Spanish ñ a letter of its own) over UTF-8, for the SQLite collation, LIKE and
 // the string functions. Free of Qt and of SQLite: the same code is built into the loadable
 // extension, whose sources are only the function file and the extension entry.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace SqlServerText {
 
@@ -131,6 +133,26 @@ inline std::size_t trimmedLength(const unsigned char* s, std::size_t n) {
 
 inline int sign(std::uint32_t a, std::uint32_t b) { return a < b ? -1 : 1; }
 
+// How many leading bytes of the two texts are the same ASCII bytes, counted eight at a time:
+// an index search compares keys that mostly share a long prefix (ids, dates). Stops at the
+// first word with a byte of 0x80 or more, which the byte loop decodes.
+inline std::size_t sameAsciiPrefix(const unsigned char* a, const unsigned char* b, std::size_t n) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t highBits = 0x8080808080808080ull;
+        while (i + 8 <= n) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (((x | y) & highBits) != 0) break;
+            const std::uint64_t differ = x ^ y;
+            if (differ != 0) return i + static_cast<std::size_t>(std::countr_zero(differ) / 8);
+            i += 8;
+        }
+    }
+    return i;
+}
+
 // The collation itself. ASCII pairs are compared in place; only text with other characters
 // is decoded, and the accent pass runs only when the letters all agree.
 inline int compare(const void* left, std::size_t leftSize, const void* right, std::size_t rightSize) {
@@ -138,7 +160,7 @@ inline int compare(const void* left, std::size_t leftSize, const void* right, st
     const auto* b = static_cast<const unsigned char*>(right);
     const std::size_t n1 = trimmedLength(a, leftSize);
     const std::size_t n2 = trimmedLength(b, rightSize);
-    std::size_t i = 0, j = 0;
+    std::size_t i = sameAsciiPrefix(a, b, n1 < n2 ? n1 : n2), j = i;
     bool wide = false;
     while (i < n1 && j < n2) {
         const unsigned char x = a[i], y = b[j];
