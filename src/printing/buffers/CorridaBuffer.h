@@ -86,6 +86,8 @@ struct Corrida {
     // The current voucher's notes, read in one query on first use. A failed read fails every
     // step that asks for them, each with the engine's error, as a read of its own would have.
     const NotasComprobante& notas();
+    // The current voucher's notes as read for the whole run.
+    void usarNotas(NotasComprobante leidas) { notas_ = std::move(leidas); }
     // Forgets the notes read: the next voucher reads its own.
     void olvidarNotas() {
         notas_.reset();

@@ -14,6 +14,7 @@
 #include "printing/buffers/GeneraAuxiliarInsumos.h"
 #include "printing/buffers/GeneraAuxiliarTareas.h"
 #include "printing/buffers/ImagenesComprobante.h"
+#include "printing/buffers/LecturasCorrida.h"
 #include "printing/buffers/ValoresComprobante.h"
 
 #include <QRegularExpression>
@@ -318,6 +319,8 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             leida = true;
         });
         if (!flag) c.paso([&] { BufferImpresion::BorrarUsuario(db, c.usuario); });
+        LecturasCorrida lecturas;
+        if (leida && !todo) lecturas.leer(db, condicion, valores, tipo, c.idtarea.isEmpty(), c.maderera);
         bool primero = true;
         while (leida && !rs.Eof()) {
             c.tc = todo ? CommonTools::PadCode(rs.Fields(QStringLiteral("TC")).Text(), 4) : tipo;
@@ -329,12 +332,18 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.comprobanteOrigen.clear();
             c.tcOrigen.clear();
             c.v = ValoresComprobante();
+            const std::optional<qint64> clave = lecturas.clave(rs);
+            if (clave) {
+                if (std::optional<Corrida::NotasComprobante> notas = lecturas.notas(*clave))
+                    c.usarNotas(std::move(*notas));
+            }
             c.paso([&] {
-                c.v = CalcularValoresComprobante(
-                    db, c.tc, rs.Fields(QStringLiteral("IdComprobante")).Text(),
-                    rs.Fields(QStringLiteral("IdComplemento")).Text(), rs.Fields(QStringLiteral("CodCpteAfip")).Text(),
-                    rs.Fields(QStringLiteral("Moneda")).Text(),
-                    textoNumero(rs.Fields(QStringLiteral("Importe")).Value()), &c.resultado.fallas);
+                c.v = CalcularValoresComprobante(db, c.tc, rs.Fields(QStringLiteral("IdComprobante")).Text(),
+                                                 rs.Fields(QStringLiteral("IdComplemento")).Text(),
+                                                 rs.Fields(QStringLiteral("CodCpteAfip")).Text(),
+                                                 rs.Fields(QStringLiteral("Moneda")).Text(),
+                                                 textoNumero(rs.Fields(QStringLiteral("Importe")).Value()),
+                                                 &c.resultado.fallas, clave ? lecturas.cae(*clave) : std::nullopt);
                 c.unidadNegocio = rs.Fields(QStringLiteral("UNegocio")).Text();
             });
             c.paso([&] {
@@ -344,8 +353,10 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             });
             c.paso([&] { filaEncabezado(c); });
             c.paso([&] { imagenes(c, rs); });
-            c.paso([&] { GeneraAuxiliarTareas(c); });
-            if (c.idtarea.isEmpty()) c.paso([&] { GeneraAuxiliarInsumos(c); });
+            // A voucher known to have no task or supply line has nothing to read or write there.
+            if (!(clave && lecturas.sinTareas(*clave))) c.paso([&] { GeneraAuxiliarTareas(c); });
+            if (c.idtarea.isEmpty() && !(clave && lecturas.sinInsumos(*clave)))
+                c.paso([&] { GeneraAuxiliarInsumos(c); });
             if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { InsumosPendientesDelPedido(c); });
             // The concepts' and the footer's rows go in together.
             FilasBuffer filas;
