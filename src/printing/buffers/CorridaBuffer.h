@@ -116,6 +116,11 @@ public:
     // behind when it fails (true: written); `una` writes one row on its own.
     void escribir(DataAccess& db, const std::function<bool(const QString&, const QVariantList&)>& intentar,
                   const std::function<void(const QString&, const QVariantList&)>& una);
+    // The rows as tuples of the common column list followed by `extra.size()` more columns, each
+    // row binding `extra` after its own values; rows joined by commas, appended to `sql`.
+    void agregarTuplas(QString& sql, QVariantList& valores, const QVariantList& extra) const;
+    // The values those tuples bind.
+    qsizetype valoresTuplas(qsizetype extra) const;
     bool vacia() const { return filas_.empty(); }
     std::size_t cuantas() const { return filas_.size(); }
 

@@ -28,6 +28,9 @@ public:
     void leer(DataAccess& db, const QString& seleccion, const QVariantList& valores, const QString& tc, bool conTareas,
               bool maderera);
 
+    // Whether the readings were made (SQLite, no triggers on the buffers).
+    bool activa() const { return activa_; }
+
     // The voucher `fila` stands on, when what was read applies to it: its ID.
     std::optional<qint64> clave(Recordset& fila) const;
 
