@@ -212,25 +212,31 @@ namespace {
 constexpr std::size_t kImagenesPorTarea = 8;
 }  // namespace
 
+bool ColaImagenes::Encargo::hacer() {
+    if (tomado.exchange(true)) return false;
+    try {
+        qr.set_value(GeneradorQr::png(datos.url()));
+    } catch (...) {
+        qr.set_exception(std::current_exception());
+    }
+    return true;
+}
+
 void ColaImagenes::agregar(ImagenesPreparadas p) {
-    Encargo encargo{p.datos, {}};
-    pendientes_.push_back(Pendiente{std::move(p), encargo.qr.get_future()});
+    auto encargo = std::make_shared<Encargo>();
+    encargo->datos = p.datos;
+    std::future<QByteArray> qr = encargo->qr.get_future();
+    pendientes_.push_back(Pendiente{std::move(p), encargo, std::move(qr)});
     lote_.push_back(std::move(encargo));
     if (lote_.size() >= kImagenesPorTarea) lanzar();
 }
 
 void ColaImagenes::lanzar() {
     if (lote_.empty()) return;
-    auto lote = std::make_shared<std::vector<Encargo>>(std::move(lote_));
+    auto lote = std::make_shared<std::vector<std::shared_ptr<Encargo>>>(std::move(lote_));
     lote_.clear();
     QThreadPool::globalInstance()->start([lote] {
-        for (Encargo& e : *lote) {
-            try {
-                e.qr.set_value(GeneradorQr::png(e.datos.url()));
-            } catch (...) {
-                e.qr.set_exception(std::current_exception());
-            }
-        }
+        for (const std::shared_ptr<Encargo>& e : *lote) e->hacer();
     });
 }
 
@@ -240,6 +246,7 @@ void ColaImagenes::escribirPrimera() {
     if (pendientes_.size() <= lote_.size()) lanzar();
     Pendiente primera = std::move(pendientes_.front());
     pendientes_.pop_front();
+    primera.encargo->hacer();
     QByteArray qr;
     try {
         qr = primera.qr.get();

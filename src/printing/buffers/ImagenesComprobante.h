@@ -6,8 +6,10 @@
 
 #include "printing/buffers/DatosQrAfip.h"
 
+#include <atomic>
 #include <deque>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -105,18 +107,25 @@ public:
     void escribirPrimera();
 
 private:
-    struct Pendiente {
-        ImagenesPreparadas imagenes;
-        std::future<QByteArray> qr;
-    };
+    // An image to make, by whichever thread takes it first: a pool thread, or the run's thread
+    // when it needs the image and no pool thread has begun it (the run's thread then makes it
+    // instead of waiting, so a busy machine's pool never holds it up for an image not begun).
     struct Encargo {
         DatosQrAfip datos;
+        std::atomic<bool> tomado{false};
         std::promise<QByteArray> qr;
+        // Makes the image unless another thread took it; false when it was taken.
+        bool hacer();
+    };
+    struct Pendiente {
+        ImagenesPreparadas imagenes;
+        std::shared_ptr<Encargo> encargo;
+        std::future<QByteArray> qr;
     };
     // Hands the images queued and not yet started to the pool as one task.
     void lanzar();
 
     RecursosImagenes& recursos_;
     std::deque<Pendiente> pendientes_;
-    std::vector<Encargo> lote_;
+    std::vector<std::shared_ptr<Encargo>> lote_;
 };
