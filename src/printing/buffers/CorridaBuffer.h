@@ -77,7 +77,12 @@ struct Corrida {
     // one by one, each failing on its own).
     bool intentar(const QString& sql, QVariantList valores);
 
-    QVariantList claveFila() const { return {usuario, tc, v.idComprobante(), v.idComplemento()}; }
+    QVariantList claveFila() const {
+        return clave_ ? *clave_ : QVariantList{usuario, tc, v.idComprobante(), v.idComplemento()};
+    }
+    // Keeps the current voucher's row key, once its type and values are set: a voucher's rows
+    // each bind it.
+    void fijarClave() { clave_ = QVariantList{usuario, tc, v.idComprobante(), v.idComplemento()}; }
     // The row filter of the voucher's rows of this user key.
     QVariantList filtroFilas() const { return {usuario.trimmed(), tc, v.idComprobante(), v.idComplemento()}; }
     // The voucher's key on its own tables: type, 13-character id, complement.
@@ -88,13 +93,15 @@ struct Corrida {
     const NotasComprobante& notas();
     // The current voucher's notes as read for the whole run.
     void usarNotas(NotasComprobante leidas) { notas_ = std::move(leidas); }
-    // Forgets the notes read: the next voucher reads its own.
-    void olvidarNotas() {
+    // Forgets the notes read and the row key: the next voucher has its own.
+    void olvidarComprobante() {
         notas_.reset();
         fallaNotas_.reset();
+        clave_.reset();
     }
 
 private:
+    std::optional<QVariantList> clave_;
     std::optional<NotasComprobante> notas_;
     std::optional<BuzonError> fallaNotas_;
 };

@@ -308,7 +308,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.tc = todo ? CommonTools::PadCode(rs.Fields(QStringLiteral("TC")).Text(), 4) : tipo;
             if (todo && primero) tc = c.tc;
             primero = false;
-            c.olvidarNotas();
+            c.olvidarComprobante();
             c.unidadNegocio.clear();
             c.condicionIva.clear();
             c.comprobanteOrigen.clear();
@@ -328,6 +328,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
                                                  &c.resultado.fallas, clave ? lecturas.cae(*clave) : std::nullopt);
                 c.unidadNegocio = rs.Fields(QStringLiteral("UNegocio")).Text();
             });
+            c.fijarClave();
             c.paso([&] {
                 c.condicionIva = rs.Fields(QStringLiteral("CondicionIva")).Text();
                 c.comprobanteOrigen = rs.Fields(QStringLiteral("ComprobanteOrigen")).Value();
