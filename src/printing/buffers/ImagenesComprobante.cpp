@@ -207,9 +207,10 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
 }
 
 namespace {
-// Images a pool task makes: few enough that the run never waits long for a first image, enough
-// that starting tasks costs little next to making them.
-constexpr std::size_t kImagenesPorTarea = 8;
+// Images a pool task makes: enough that starting tasks (a thread woken each) costs little next
+// to making them. The run's thread makes an image no pool thread has begun, so a large batch
+// never holds it up.
+constexpr std::size_t kImagenesPorTarea = 32;
 }  // namespace
 
 bool ColaImagenes::Encargo::hacer() {
