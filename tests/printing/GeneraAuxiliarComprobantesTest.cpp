@@ -576,6 +576,27 @@ TEST_F(GeneraAuxiliarComprobantesTest, ValoresDeCadaComprobante) {
     }
 }
 
+// A voucher's image row replaces the older rows of its type and id, those of the run's earlier
+// vouchers included (here the same id with another complement), run after run.
+TEST_F(GeneraAuxiliarComprobantesTest, CadaCorridaDejaUnaFilaDeImagenesPorComprobante) {
+    comprobante({"FC", "000100000001A", 0}, 100);
+    comprobante({"FC", "000100000001A", 1}, 200);
+    comprobante({"FC", "000100000002A", 0}, 300);
+    Pedido p;
+    p.listaIDs = "1,2,3";
+    const auto filasImagenes = [&] {
+        QStringList out;
+        Recordset rs;
+        db.OpenRecordset(QStringLiteral("SELECT ID, IdComprobante FROM AUX_MV_CPTEQR ORDER BY ID"), rs);
+        for (; !rs.Eof(); rs.MoveNext()) out << rs.Fields(0).Text() + "|" + rs.Fields(1).Text();
+        return out;
+    };
+    generar(p);
+    EXPECT_EQ(filasImagenes(), (QStringList{"2|000100000001A", "3|000100000002A"}));
+    generar(p);
+    EXPECT_EQ(filasImagenes(), (QStringList{"5|000100000001A", "6|000100000002A"}));
+}
+
 TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuPropioQr) {
     // More vouchers than images in the making at once: the rows are written while others wait.
     constexpr int kComprobantes = 45;

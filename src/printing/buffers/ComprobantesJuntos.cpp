@@ -2,7 +2,7 @@
 
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "dataaccess/SqlServerText.h"
+#include "printing/buffers/ClaveComparable.h"
 
 namespace {
 
@@ -24,15 +24,6 @@ const QString kTuplaEncabezado = QStringLiteral("(?,?,?,?,'','','','','','','','
 
 // Bound values a statement may take: SQLite's smallest limit.
 constexpr qsizetype kMaximoValores = 999;
-
-// A text as the buffer's collation compares it: without trailing blanks, letters in one case.
-QString comparable(const QString& texto) {
-    QString sinBlancos = texto;
-    while (sinBlancos.endsWith(QLatin1Char(' '))) sinBlancos.chop(1);
-    QList<uint> puntos = sinBlancos.toUcs4();
-    for (uint& p : puntos) p = static_cast<uint>(SqlServerText::foldCase(static_cast<char32_t>(p)));
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(puntos.constData()), puntos.size());
-}
 
 // The value the texts' UPDATE would set in a column; a column it would not set keeps the
 // default ''.
@@ -78,8 +69,8 @@ void ComprobantesJuntos::empezar(DataAccess& db, const QString& usuario) {
 }
 
 bool ComprobantesJuntos::libre(const QString& tc, const QString& idComprobante, qint64 idComplemento) {
-    const QString clave =
-        comparable(tc) + QChar(0x1f) + comparable(idComprobante) + QChar(0x1f) + QString::number(idComplemento);
+    const QString clave = ClaveComparable(tc) + QChar(0x1f) + ClaveComparable(idComprobante) + QChar(0x1f) +
+                          QString::number(idComplemento);
     const qsizetype antes = claves_.size();
     claves_.insert(clave);
     return habilitado_ && claves_.size() > antes;

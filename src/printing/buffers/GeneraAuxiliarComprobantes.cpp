@@ -33,6 +33,8 @@ const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 // image, a couple of KB each).
 constexpr std::size_t kImagenesEnCurso = 1024;
 constexpr int kLargoFormaDePago = 250;
+// Image rows written by one statement at the end of a run (seven values each).
+constexpr std::size_t kImagenesJuntas = 64;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool esSi(const QString& valor) { return igual(valor.trimmed(), "SI"); }
@@ -375,7 +377,11 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
         }
         rs.Close();
         juntos.escribir(c);
-        while (c.imagenes.pendientes() > 0) c.paso([&] { c.imagenes.escribirPrimera(); });
+        while (c.imagenes.pendientes() > 0) {
+            bool juntas = false;
+            c.paso([&] { juntas = c.imagenes.escribirJuntas(kImagenesJuntas); });
+            if (!juntas) c.paso([&] { c.imagenes.escribirPrimera(); });
+        }
         CamposGrabacion().clear();
         transaccion.commit();
     } catch (const BuzonError& e) {

@@ -7,15 +7,17 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
+#include "printing/buffers/ClaveComparable.h"
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
 #include "printing/buffers/PuntoDeGuardado.h"
 
 #include <QFile>
-#include <QThreadPool>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -144,8 +146,15 @@ ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, 
     return p;
 }
 
-void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
-    DataAccess& db = ConexionPrincipal();
+namespace {
+
+const QString kBorrarImagenes = QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?");
+const QString kColumnasImagenes = QStringLiteral(
+    "INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,LOGO_EMPRESA) VALUES ");
+const QString kMarcasImagenes = QStringLiteral("(?,?,?,?,?,?,?)");
+
+// The values of a voucher's image row.
+QVariantList filaImagenes(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
     const QString rutaLogo = r.rutaLogo();
     const bool conLogo = !rutaLogo.isEmpty() && p.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
 
@@ -157,13 +166,22 @@ void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& 
     };
     const QVariant imagenAgencia = qr.isEmpty() ? QVariant(QByteArray()) : porBloques(r.rutaAgencia(p.fecha));
     const QVariant logo = conLogo ? porBloques(rutaLogo) : QVariant();
+    return {Sesion::instance().SeccionIni,
+            p.tc,
+            p.idComprobante,
+            rutaLogo.isEmpty() ? QStringLiteral("NO") : p.logoPos,
+            QVariant(qr),
+            imagenAgencia,
+            logo};
+}
 
-    const QString borrar = QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?");
-    const QString insertar = QStringLiteral(
-        "INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,LOGO_EMPRESA) "
-        "VALUES (?,?,?,?,?,?,?)");
-    const QVariantList fila = {Sesion::instance().SeccionIni, p.tc, p.idComprobante,
-                               rutaLogo.isEmpty() ? QStringLiteral("NO") : p.logoPos, QVariant(qr), imagenAgencia, logo};
+}  // namespace
+
+void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
+    DataAccess& db = ConexionPrincipal();
+    const QString& borrar = kBorrarImagenes;
+    const QString insertar = kColumnasImagenes + kMarcasImagenes;
+    const QVariantList fila = filaImagenes(p, qr, r);
     const QVariantList clave = {p.tc, p.idComprobante};
 
     // The old images go only when the new row is written: a voucher never loses its images to
@@ -227,7 +245,7 @@ void ColaImagenes::agregar(ImagenesPreparadas p) {
     auto encargo = std::make_shared<Encargo>();
     encargo->datos = p.datos;
     std::future<QByteArray> qr = encargo->qr.get_future();
-    pendientes_.push_back(Pendiente{std::move(p), encargo, std::move(qr)});
+    pendientes_.push_back(Pendiente{std::move(p), encargo, std::move(qr), std::nullopt});
     lote_.push_back(std::move(encargo));
     if (lote_.size() >= kImagenesPorTarea) lanzar();
 }
@@ -241,18 +259,81 @@ void ColaImagenes::lanzar() {
     });
 }
 
+QByteArray ColaImagenes::imagen(Pendiente& pendiente) {
+    if (!pendiente.hecha) {
+        pendiente.encargo->hacer();
+        try {
+            pendiente.hecha = pendiente.qr.get();
+        } catch (...) {
+            // An image that could not be made leaves its column empty, as a failed encoding does.
+            pendiente.hecha = QByteArray();
+        }
+    }
+    return *pendiente.hecha;
+}
+
 void ColaImagenes::escribirPrimera() {
     if (pendientes_.empty()) return;
     // The oldest image may still be in the batch not yet started (the batch holds the newest).
     if (pendientes_.size() <= lote_.size()) lanzar();
     Pendiente primera = std::move(pendientes_.front());
     pendientes_.pop_front();
-    primera.encargo->hacer();
-    QByteArray qr;
-    try {
-        qr = primera.qr.get();
-    } catch (...) {
-        // An image that could not be made leaves its column empty, as a failed encoding does.
+    EscribirImagenesComprobante(primera.imagenes, imagen(primera), recursos_);
+}
+
+bool ColaImagenes::escribirJuntas(std::size_t n) {
+    DataAccess& db = ConexionPrincipal();
+    if (db.dialect() != SqlDialect::SQLite || !db.Connection().inTransaction() || !recursos_.imagenesSinDisparadores())
+        return false;
+    // The oldest ones up to the first whose key an earlier one of them has.
+    QSet<QString> claves;
+    std::size_t cuantas = 0;
+    for (; cuantas < std::min(n, pendientes_.size()); ++cuantas) {
+        const ImagenesPreparadas& p = pendientes_[cuantas].imagenes;
+        const QString clave = ClaveComparable(p.tc) + QChar(0x1f) + ClaveComparable(p.idComprobante);
+        if (claves.contains(clave)) break;
+        claves.insert(clave);
     }
-    EscribirImagenesComprobante(primera.imagenes, qr, recursos_);
+    if (cuantas < 2) return false;
+    lanzar();
+
+    QString insertar = kColumnasImagenes;
+    QVariantList filas;
+    QString borrar =
+        QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID <= (SELECT MAX(ID) FROM AUX_MV_CPTEQR) - ? AND (");
+    QVariantList valoresBorrar{static_cast<qint64>(cuantas)};
+    for (std::size_t i = 0; i < cuantas; ++i) {
+        Pendiente& p = pendientes_[i];
+        if (i > 0) {
+            insertar += QLatin1Char(',');
+            borrar += QStringLiteral(" OR ");
+        }
+        insertar += kMarcasImagenes;
+        filas << filaImagenes(p.imagenes, imagen(p), recursos_);
+        borrar += QStringLiteral("(TC = ? AND IDCOMPROBANTE = ?)");
+        valoresBorrar << p.imagenes.tc << p.imagenes.idComprobante;
+    }
+    borrar += QLatin1Char(')');
+    // As each row on its own: the new rows go in first, then the older rows of their keys (IDs
+    // are the table's running numbers: the new rows are the highest). Should the rows be
+    // refused, nothing is written and each voucher is written on its own.
+    try {
+        db.Run(insertar, filas);
+    } catch (const BuzonError&) {
+        return false;
+    }
+    const auto escritas = [this, cuantas] {
+        for (std::size_t i = 0; i < cuantas; ++i) pendientes_.pop_front();
+    };
+    try {
+        db.Run(borrar, valoresBorrar);
+    } catch (const BuzonError&) {
+        // Only a failing database refuses the removal: the new rows go again and the old stay.
+        escritas();
+        db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID > (SELECT MAX(ID) FROM AUX_MV_CPTEQR) - ?"),
+               {static_cast<qint64>(cuantas)});
+        throw;
+    }
+    escritas();
+    return true;
 }

@@ -105,6 +105,13 @@ public:
     // Writes the oldest voucher's row (waiting for its image). It leaves the queue whether or
     // not the row could be written; a database failure reaches the caller.
     void escribirPrimera();
+    // Writes the rows of the oldest vouchers, up to `n`, with one INSERT and one DELETE, when that
+    // gives each what escribirPrimera would: on SQLite inside the run's transaction, without
+    // triggers, and no two of them of one key (each then removes only rows older than all of
+    // them). False when it wrote nothing: the caller then writes the oldest on its own. A
+    // failing database (the removal refused) drops them, as each on its own would, and reaches
+    // the caller.
+    bool escribirJuntas(std::size_t n);
 
 private:
     // An image to make, by whichever thread takes it first: a pool thread, or the run's thread
@@ -121,7 +128,10 @@ private:
         ImagenesPreparadas imagenes;
         std::shared_ptr<Encargo> encargo;
         std::future<QByteArray> qr;
+        std::optional<QByteArray> hecha;  // the image once taken from `qr`
     };
+    // The voucher's image, made here when no pool thread has begun it.
+    QByteArray imagen(Pendiente& pendiente);
     // Hands the images queued and not yet started to the pool as one task.
     void lanzar();
 
