@@ -94,7 +94,9 @@ bool RecursosImagenes::imagenesSinDisparadores() {
     if (!sinDisparadores_) {
         Recordset rs;
         ConexionPrincipal().OpenRecordset(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'AUX_MV_CPTEQR'"), rs);
+            // The table's name as the trigger's statement wrote it, in whatever case.
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND UPPER(tbl_name) = 'AUX_MV_CPTEQR'"),
+            rs);
         sinDisparadores_ = rs.Eof();
     }
     return *sinDisparadores_;
