@@ -451,6 +451,60 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaFilaDelComprobanteLlevaSuEncabezadoIm
     EXPECT_EQ(distintos(pesos, "ENCABEZADO"), QStringList{"viejo"});
 }
 
+// A run reads its vouchers' notes, CAE and task lines for all of them at once, yet each voucher
+// gets what its own look-up finds: keys compared as the buffer compares them (case, trailing
+// blanks), its own complement, and a stored id with a blank before it read by its trimmed id.
+// Two vouchers of one trimmed id end with the later one's texts on the rows of both, as the
+// later one's texts reach every row of its key.
+TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeLaCorridaLeeLoQueSuConsultaEncuentra) {
+    const Cpte primero{"FC", "000100000001A"}, segundo{"FC", "000100000002A", 1};
+    const Cpte conBlancos{"FC", " 000100000004A"}, recortado{"FC", "000100000004A"};
+    comprobante(primero, 100);
+    comprobante(segundo, 200);
+    comprobante(conBlancos, 400);
+    comprobante(recortado, 500);
+    comprobante({"FC", " 00010000005A"}, 600);
+    nota({"fc", "000100000001a "}, "en", "uno");
+    nota({"fc", "000100000001A"}, "OC", "Flete", 100, 100);
+    nota({"FC", "000100000002A", 0}, "EN", "otro complemento");
+    nota(segundo, "EN", "dos");
+    nota(recortado, "EN", "cuatro");
+    nota({"FC", "00010000005A"}, "EN", "cinco");
+    seed(
+        QStringLiteral("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CAE) VALUES "
+                       "('fc', '000100000001a', 0, '71234567890123');"
+                       "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION) VALUES "
+                       "('fc', '000100000002A ', 1, '   1', 'Revisar'), ('FC', '000100000002A', 0, '   2', 'Otra');"));
+    Pedido p;
+    p.listaIDs = "1,2,3,4,5";
+    p.lineasTitulo = 0;
+    const ResultadoGeneracion r = generar(p);
+    EXPECT_EQ(r.comprobantes, 5);
+    EXPECT_EQ(r.fallas, 0);
+
+    EXPECT_EQ(filas(primero), (QStringList{"||", "M|Otros Conceptos - Observaciones - Comentarios|", "OC||Flete"}));
+    EXPECT_EQ(distintos(primero, "ENCABEZADO"), QStringList{"uno"});
+    EXPECT_EQ(filas(segundo), (QStringList{"||", "M|Detalles de Tareas Realizadas|", "TA||Revisar"}));
+    EXPECT_EQ(distintos(segundo, "ENCABEZADO"), QStringList{"dos"});
+    EXPECT_EQ(filas(recortado), (QStringList{"||", "||"}));
+    EXPECT_EQ(distintos(recortado, "ENCABEZADO"), QStringList{"cuatro"});
+    EXPECT_EQ(distintos(recortado, "IMPORTEENLETRAS"), QStringList{" quinientos Pesos con 00/100"});
+    EXPECT_EQ(distintos({"FC", "00010000005A"}, "ENCABEZADO"), QStringList{"cinco"});
+
+    // The first voucher's image carries the CAE stored under its key in another case.
+    ComprobanteImagenes img;
+    img.tc = QStringLiteral("FC");
+    img.logoPos = QStringLiteral("NO");
+    img.sucursalCpte = primero.id.left(4);
+    img.numeroCpte = primero.id.mid(4, 8);
+    img.letraCpte = primero.id.right(1);
+    img.codigoMoneda = QStringLiteral("1");
+    img.cae = QStringLiteral("71234567890123");
+    RecursosImagenes recursos;
+    EXPECT_EQ(scalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IDCOMPROBANTE = '000100000001A'").toByteArray(),
+              GeneradorQr::png(PrepararImagenesComprobante(img, recursos).direccionQr()));
+}
+
 TEST_F(GeneraAuxiliarComprobantesTest, UnPasoQueFallaPierdeSuFilaYLosSiguientesSiguen) {
     const Cpte c{"FC", "000100000001A"};
     comprobante(c, 100);
@@ -520,6 +574,27 @@ TEST_F(GeneraAuxiliarComprobantesTest, ValoresDeCadaComprobante) {
         EXPECT_EQ(v.sucursalCpte + "|" + v.numeroCpte + "|" + v.letraCpte,
                   caso.id.trimmed().left(4) + "|" + caso.id.trimmed().mid(4, 8) + "|" + caso.id.trimmed().right(1));
     }
+}
+
+// A voucher's image row replaces the older rows of its type and id, those of the run's earlier
+// vouchers included (here the same id with another complement), run after run.
+TEST_F(GeneraAuxiliarComprobantesTest, CadaCorridaDejaUnaFilaDeImagenesPorComprobante) {
+    comprobante({"FC", "000100000001A", 0}, 100);
+    comprobante({"FC", "000100000001A", 1}, 200);
+    comprobante({"FC", "000100000002A", 0}, 300);
+    Pedido p;
+    p.listaIDs = "1,2,3";
+    const auto filasImagenes = [&] {
+        QStringList out;
+        Recordset rs;
+        db.OpenRecordset(QStringLiteral("SELECT ID, IdComprobante FROM AUX_MV_CPTEQR ORDER BY ID"), rs);
+        for (; !rs.Eof(); rs.MoveNext()) out << rs.Fields(0).Text() + "|" + rs.Fields(1).Text();
+        return out;
+    };
+    generar(p);
+    EXPECT_EQ(filasImagenes(), (QStringList{"2|000100000001A", "3|000100000002A"}));
+    generar(p);
+    EXPECT_EQ(filasImagenes(), (QStringList{"5|000100000001A", "6|000100000002A"}));
 }
 
 TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuPropioQr) {

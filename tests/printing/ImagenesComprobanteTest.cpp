@@ -155,6 +155,10 @@ TEST_F(ImagenesComprobanteTest, DentroDeUnaTransaccionLaFilaQueFallaConservaLaAn
     const QString casos[] = {
         tabla.arg(QString()) + anterior + disparador.arg(QStringLiteral("INSERT")),
         tabla.arg(QString()) + anterior + disparador.arg(QStringLiteral("DELETE")),
+        // The trigger's statement may name the table in another case.
+        tabla.arg(QString()) + anterior +
+            QStringLiteral(
+                "CREATE TRIGGER roto BEFORE DELETE ON aux_mv_cpteqr BEGIN SELECT RAISE(ABORT, 'roto'); END;"),
         tabla.arg(QStringLiteral("CHECK (Usuario = 'OTRO|PEPE')")) + anterior,
     };
     for (const QString& caso : casos) {

@@ -136,6 +136,24 @@ void FilasBuffer::escribir(DataAccess& db, const std::function<bool(const QStrin
     for (const Fila& f : filas) una(f.sql, f.valores);
 }
 
+void FilasBuffer::agregarTuplas(QString& sql, QVariantList& valores, const QVariantList& extra) const {
+    QString marcas;
+    for (qsizetype i = 0; i < extra.size(); ++i) marcas += QStringLiteral(",?");
+    marcas += QLatin1Char(')');
+    for (std::size_t i = 0; i < filas_.size(); ++i) {
+        if (i > 0) sql += QLatin1Char(',');
+        sql += QStringView(filas_[i].tupla).chopped(1);
+        sql += marcas;
+        valores << filas_[i].valoresTupla << extra;
+    }
+}
+
+qsizetype FilasBuffer::valoresTuplas(qsizetype extra) const {
+    qsizetype n = 0;
+    for (const Fila& f : filas_) n += f.valoresTupla.size() + extra;
+    return n;
+}
+
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas) {
     const int posicion = c.lineasTitulo / 2;
     const int cuantas = std::max<int>(c.lineasTitulo, 1);

@@ -77,7 +77,12 @@ struct Corrida {
     // one by one, each failing on its own).
     bool intentar(const QString& sql, QVariantList valores);
 
-    QVariantList claveFila() const { return {usuario, tc, v.idComprobante(), v.idComplemento()}; }
+    QVariantList claveFila() const {
+        return clave_ ? *clave_ : QVariantList{usuario, tc, v.idComprobante(), v.idComplemento()};
+    }
+    // Keeps the current voucher's row key, once its type and values are set: a voucher's rows
+    // each bind it.
+    void fijarClave() { clave_ = QVariantList{usuario, tc, v.idComprobante(), v.idComplemento()}; }
     // The row filter of the voucher's rows of this user key.
     QVariantList filtroFilas() const { return {usuario.trimmed(), tc, v.idComprobante(), v.idComplemento()}; }
     // The voucher's key on its own tables: type, 13-character id, complement.
@@ -86,13 +91,17 @@ struct Corrida {
     // The current voucher's notes, read in one query on first use. A failed read fails every
     // step that asks for them, each with the engine's error, as a read of its own would have.
     const NotasComprobante& notas();
-    // Forgets the notes read: the next voucher reads its own.
-    void olvidarNotas() {
+    // The current voucher's notes as read for the whole run.
+    void usarNotas(NotasComprobante leidas) { notas_ = std::move(leidas); }
+    // Forgets the notes read and the row key: the next voucher has its own.
+    void olvidarComprobante() {
         notas_.reset();
         fallaNotas_.reset();
+        clave_.reset();
     }
 
 private:
+    std::optional<QVariantList> clave_;
     std::optional<NotasComprobante> notas_;
     std::optional<BuzonError> fallaNotas_;
 };
@@ -114,6 +123,11 @@ public:
     // behind when it fails (true: written); `una` writes one row on its own.
     void escribir(DataAccess& db, const std::function<bool(const QString&, const QVariantList&)>& intentar,
                   const std::function<void(const QString&, const QVariantList&)>& una);
+    // The rows as tuples of the common column list followed by `extra.size()` more columns, each
+    // row binding `extra` after its own values; rows joined by commas, appended to `sql`.
+    void agregarTuplas(QString& sql, QVariantList& valores, const QVariantList& extra) const;
+    // The values those tuples bind.
+    qsizetype valoresTuplas(qsizetype extra) const;
     bool vacia() const { return filas_.empty(); }
     std::size_t cuantas() const { return filas_.size(); }
 

@@ -9,6 +9,16 @@
 namespace {
 
 QString textoJson(const QString& texto) {
+    // Printable ASCII but the quote and the backslash goes as it is, as QJsonDocument writes it.
+    bool llano = true;
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e || u == u'"' || u == u'\\') {
+            llano = false;
+            break;
+        }
+    }
+    if (llano) return QLatin1Char('"') + texto + QLatin1Char('"');
     // QJsonDocument escapes quotes, backslashes and control characters; only the array's
     // brackets are dropped.
     const QByteArray arreglo = QJsonDocument(QJsonArray{texto}).toJson(QJsonDocument::Compact);
@@ -16,8 +26,19 @@ QString textoJson(const QString& texto) {
 }
 
 bool soloDigitos(const QString& texto) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-    return digitos.match(texto).hasMatch();
+    bool digitos = !texto.isEmpty();
+    bool finDeLinea = false;
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9') digitos = false;
+        if (u == u'\n' || u == u'\r' || u == 0x0b || u == 0x0c || u == 0x85 || u == 0x2028 || u == 0x2029)
+            finDeLinea = true;
+    }
+    if (digitos) return true;
+    if (!finDeLinea) return false;
+    // A line end may close the text: "$" of the expression takes it.
+    static const QRegularExpression expresion(QStringLiteral("^[0-9]+$"));
+    return expresion.match(texto).hasMatch();
 }
 
 QString sinCerosIzquierda(QString digitos) {
@@ -46,21 +67,26 @@ QString numeroOTexto(const QString& texto) { return soloDigitos(texto) ? sinCero
 QString DatosQrAfip::url() const {
     const QString cotizacion = ctz.typeId() == QMetaType::QString ? numeroFijo(ctz.toString(), kDecimalesCotizacion)
                                                                  : QString::number(ctz.toLongLong());
-    const QStringList pares = {
-        QStringLiteral("\"ver\":%1").arg(ver),
-        QStringLiteral("\"fecha\":%1").arg(textoJson(fecha)),
-        QStringLiteral("\"cuit\":%1").arg(numeroOTexto(cuit)),
-        QStringLiteral("\"ptoVta\":%1").arg(ptoVta),
-        QStringLiteral("\"tipoCmp\":%1").arg(tipoCmp),
-        QStringLiteral("\"nroCmp\":%1").arg(nroCmp),
-        QStringLiteral("\"importe\":%1").arg(numeroFijo(importe, kDecimalesImporte)),
-        QStringLiteral("\"moneda\":%1").arg(textoJson(moneda)),
-        QStringLiteral("\"ctz\":%1").arg(cotizacion),
-        QStringLiteral("\"tipoDocRec\":%1").arg(tipoDocRec),
-        QStringLiteral("\"nroDocRec\":%1").arg(numeroOTexto(nroDocRec)),
-        QStringLiteral("\"tipoCodAut\":%1").arg(textoJson(tipoCodAut)),
-        QStringLiteral("\"codAut\":%1").arg(numeroOTexto(codAut)),
+    QString json;
+    json.reserve(320);
+    const auto par = [&json](const char* nombre, const QString& valor) {
+        json += json.isEmpty() ? QLatin1Char('{') : QLatin1Char(',');
+        json += QLatin1Char('"') + QLatin1String(nombre) + QLatin1String("\":") + valor;
     };
-    const QByteArray json = (QLatin1Char('{') + pares.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
-    return QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=") + QString::fromLatin1(json.toBase64());
+    par("ver", QString::number(ver));
+    par("fecha", textoJson(fecha));
+    par("cuit", numeroOTexto(cuit));
+    par("ptoVta", QString::number(ptoVta));
+    par("tipoCmp", QString::number(tipoCmp));
+    par("nroCmp", QString::number(nroCmp));
+    par("importe", numeroFijo(importe, kDecimalesImporte));
+    par("moneda", textoJson(moneda));
+    par("ctz", cotizacion);
+    par("tipoDocRec", QString::number(tipoDocRec));
+    par("nroDocRec", numeroOTexto(nroDocRec));
+    par("tipoCodAut", textoJson(tipoCodAut));
+    par("codAut", numeroOTexto(codAut));
+    json += QLatin1Char('}');
+    const QByteArray bytes = json.toUtf8();
+    return QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=") + QString::fromLatin1(bytes.toBase64());
 }

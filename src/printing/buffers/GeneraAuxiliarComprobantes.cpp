@@ -10,10 +10,12 @@
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorLog.h"
 #include "printing/buffers/BufferImpresion.h"
+#include "printing/buffers/ComprobantesJuntos.h"
 #include "printing/buffers/CorridaBuffer.h"
 #include "printing/buffers/GeneraAuxiliarInsumos.h"
 #include "printing/buffers/GeneraAuxiliarTareas.h"
 #include "printing/buffers/ImagenesComprobante.h"
+#include "printing/buffers/LecturasCorrida.h"
 #include "printing/buffers/ValoresComprobante.h"
 
 #include <QRegularExpression>
@@ -31,6 +33,8 @@ const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 // image, a couple of KB each).
 constexpr std::size_t kImagenesEnCurso = 1024;
 constexpr int kLargoFormaDePago = 250;
+// Image rows written by one statement at the end of a run (seven values each).
+constexpr std::size_t kImagenesJuntas = 64;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool esSi(const QString& valor) { return igual(valor.trimmed(), "SI"); }
@@ -78,12 +82,12 @@ QVariant textoDeLiteral(const DataAccess& db, const QVariant& valor) {
 }
 
 // The header row: the first header note (or ".") on a row of its own, the voucher's first.
-void filaEncabezado(Corrida& c) {
-    if (!c.idtarea.isEmpty()) return;
+std::optional<FilaSola> filaEncabezado(Corrida& c) {
+    if (!c.idtarea.isEmpty()) return std::nullopt;
     const QStringList& notas = c.notas().en;
-    c.escribir(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Encabezado) "
-                              "VALUES (?,?,?,?,'',?)"),
-               c.claveFila() << (notas.isEmpty() ? QStringLiteral(".") : notas.first()));
+    return FilaSola{QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Encabezado) "
+                                   "VALUES (?,?,?,?,'',?)"),
+                    c.claveFila() << (notas.isEmpty() ? QStringLiteral(".") : notas.first())};
 }
 
 void imagenes(Corrida& c, Recordset& fila) {
@@ -146,18 +150,11 @@ void filaPieDePagina(Corrida& c, FilasBuffer& filas) {
                   valores, QStringLiteral("(?,?,?,?,'','','','','','','','','','','','',?)"), valores);
 }
 
-const QString kFiltroFilas =
-    QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
-
-// The amount in words, the header text and the payment terms on every row of the voucher: one
-// statement sets the three; should it fail, each goes in its own, so a failure loses only its
-// column, as three steps would.
-void textosDelComprobante(Corrida& c) {
-    struct Columna {
-        QString sql;
-        QVariant valor;
-    };
-    std::vector<Columna> columnas;
+// The amount in words, the header text and the payment terms every row of the voucher carries.
+TextosComprobante textosDelComprobante(Corrida& c) {
+    TextosComprobante textos;
+    textos.filtro = c.filtroFilas();
+    std::vector<TextosComprobante::Columna>& columnas = textos.columnas;
     columnas.push_back({QStringLiteral("IMPORTEENLETRAS"), QStringLiteral(" ") + c.v.importeEnLetras});
     c.paso([&] {
         if (!c.idtarea.isEmpty()) return;
@@ -174,23 +171,7 @@ void textosDelComprobante(Corrida& c) {
                 unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
         if (!leida->isEmpty()) columnas.push_back({QStringLiteral("FormaDePago"), *leida});
     });
-    if (columnas.size() > 1) {
-        QStringList asignaciones;
-        QVariantList valores;
-        for (const Columna& col : columnas) {
-            asignaciones << col.sql + QStringLiteral(" = ?");
-            valores << col.valor;
-        }
-        if (c.intentar(QStringLiteral("UPDATE AUX_MV_CPTE SET ") + asignaciones.join(QStringLiteral(", ")) +
-                           kFiltroFilas,
-                       valores + c.filtroFilas()))
-            return;
-    }
-    for (const Columna& col : columnas)
-        c.paso([&] {
-            c.escribir(QStringLiteral("UPDATE AUX_MV_CPTE SET ") + col.sql + QStringLiteral(" = ?") + kFiltroFilas,
-                       QVariantList{col.valor} + c.filtroFilas());
-        });
+    return textos;
 }
 
 // The company-logo position of the run: the logo key of the voucher type, then left or centre.
@@ -318,41 +299,73 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             leida = true;
         });
         if (!flag) c.paso([&] { BufferImpresion::BorrarUsuario(db, c.usuario); });
+        LecturasCorrida lecturas;
+        ComprobantesJuntos juntos;
+        if (leida && !todo) {
+            lecturas.leer(db, condicion, valores, tipo, c.idtarea.isEmpty(), c.maderera);
+            if (lecturas.activa() && c.idtarea.isEmpty()) juntos.empezar(db, c.usuario);
+        }
         bool primero = true;
         while (leida && !rs.Eof()) {
             c.tc = todo ? CommonTools::PadCode(rs.Fields(QStringLiteral("TC")).Text(), 4) : tipo;
             if (todo && primero) tc = c.tc;
             primero = false;
-            c.olvidarNotas();
+            c.olvidarComprobante();
             c.unidadNegocio.clear();
             c.condicionIva.clear();
             c.comprobanteOrigen.clear();
             c.tcOrigen.clear();
             c.v = ValoresComprobante();
+            const std::optional<qint64> clave = lecturas.clave(rs);
+            if (clave) {
+                if (std::optional<Corrida::NotasComprobante> notas = lecturas.notas(*clave))
+                    c.usarNotas(std::move(*notas));
+            }
             c.paso([&] {
-                c.v = CalcularValoresComprobante(
-                    db, c.tc, rs.Fields(QStringLiteral("IdComprobante")).Text(),
-                    rs.Fields(QStringLiteral("IdComplemento")).Text(), rs.Fields(QStringLiteral("CodCpteAfip")).Text(),
-                    rs.Fields(QStringLiteral("Moneda")).Text(),
-                    textoNumero(rs.Fields(QStringLiteral("Importe")).Value()), &c.resultado.fallas);
+                c.v = CalcularValoresComprobante(db, c.tc, rs.Fields(QStringLiteral("IdComprobante")).Text(),
+                                                 rs.Fields(QStringLiteral("IdComplemento")).Text(),
+                                                 rs.Fields(QStringLiteral("CodCpteAfip")).Text(),
+                                                 rs.Fields(QStringLiteral("Moneda")).Text(),
+                                                 textoNumero(rs.Fields(QStringLiteral("Importe")).Value()),
+                                                 &c.resultado.fallas, clave ? lecturas.cae(*clave) : std::nullopt);
                 c.unidadNegocio = rs.Fields(QStringLiteral("UNegocio")).Text();
             });
+            c.fijarClave();
             c.paso([&] {
                 c.condicionIva = rs.Fields(QStringLiteral("CondicionIva")).Text();
                 c.comprobanteOrigen = rs.Fields(QStringLiteral("ComprobanteOrigen")).Value();
                 c.tcOrigen = rs.Fields(QStringLiteral("TcOrigen")).Text();
             });
-            c.paso([&] { filaEncabezado(c); });
+            // A voucher known to have no task or supply line has nothing to read or write there.
+            const bool sinTareas = clave && lecturas.sinTareas(*clave);
+            const bool sinInsumos = clave && lecturas.sinInsumos(*clave);
+            const bool pendientes = igual(c.tc.trimmed(), "RM") && c.retail;
+            // Its rows then join the next vouchers' rows, texts included; any other voucher
+            // writes what waits before its first row.
+            const bool junto =
+                juntos.libre(c.tc, c.v.idComprobante(), c.v.idComplemento()) && sinTareas && sinInsumos && !pendientes;
+            if (!junto) juntos.escribir(c);
+            std::optional<FilaSola> encabezado;
+            c.paso([&] {
+                encabezado = filaEncabezado(c);
+                if (encabezado && !junto) c.escribir(encabezado->sql, encabezado->valores);
+            });
             c.paso([&] { imagenes(c, rs); });
-            c.paso([&] { GeneraAuxiliarTareas(c); });
-            if (c.idtarea.isEmpty()) c.paso([&] { GeneraAuxiliarInsumos(c); });
-            if (igual(c.tc.trimmed(), "RM") && c.retail) c.paso([&] { InsumosPendientesDelPedido(c); });
+            if (!sinTareas) c.paso([&] { GeneraAuxiliarTareas(c); });
+            if (c.idtarea.isEmpty() && !sinInsumos) c.paso([&] { GeneraAuxiliarInsumos(c); });
+            if (pendientes) c.paso([&] { InsumosPendientesDelPedido(c); });
             // The concepts' and the footer's rows go in together.
             FilasBuffer filas;
             c.paso([&] { otrosConceptos(c, filas); });
             c.paso([&] { filaPieDePagina(c, filas); });
-            filas.escribir(c);
-            c.paso([&] { textosDelComprobante(c); });
+            if (junto) {
+                c.paso([&] {
+                    juntos.agregar(c, c.claveFila(), std::move(encabezado), std::move(filas), textosDelComprobante(c));
+                });
+            } else {
+                filas.escribir(c);
+                c.paso([&] { EscribirTextos(c, textosDelComprobante(c)); });
+            }
             while (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribirPrimera(); });
             ++c.resultado.comprobantes;
             try {
@@ -363,7 +376,12 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             }
         }
         rs.Close();
-        while (c.imagenes.pendientes() > 0) c.paso([&] { c.imagenes.escribirPrimera(); });
+        juntos.escribir(c);
+        while (c.imagenes.pendientes() > 0) {
+            bool juntas = false;
+            c.paso([&] { juntas = c.imagenes.escribirJuntas(kImagenesJuntas); });
+            if (!juntas) c.paso([&] { c.imagenes.escribirPrimera(); });
+        }
         CamposGrabacion().clear();
         transaccion.commit();
     } catch (const BuzonError& e) {

@@ -7,15 +7,17 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
+#include "printing/buffers/ClaveComparable.h"
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
 #include "printing/buffers/PuntoDeGuardado.h"
 
 #include <QFile>
-#include <QThreadPool>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -92,7 +94,9 @@ bool RecursosImagenes::imagenesSinDisparadores() {
     if (!sinDisparadores_) {
         Recordset rs;
         ConexionPrincipal().OpenRecordset(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'AUX_MV_CPTEQR'"), rs);
+            // The table's name as the trigger's statement wrote it, in whatever case.
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND UPPER(tbl_name) = 'AUX_MV_CPTEQR'"),
+            rs);
         sinDisparadores_ = rs.Eof();
     }
     return *sinDisparadores_;
@@ -144,8 +148,15 @@ ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, 
     return p;
 }
 
-void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
-    DataAccess& db = ConexionPrincipal();
+namespace {
+
+const QString kBorrarImagenes = QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?");
+const QString kColumnasImagenes = QStringLiteral(
+    "INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,LOGO_EMPRESA) VALUES ");
+const QString kMarcasImagenes = QStringLiteral("(?,?,?,?,?,?,?)");
+
+// The values of a voucher's image row.
+QVariantList filaImagenes(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
     const QString rutaLogo = r.rutaLogo();
     const bool conLogo = !rutaLogo.isEmpty() && p.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
 
@@ -157,13 +168,22 @@ void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& 
     };
     const QVariant imagenAgencia = qr.isEmpty() ? QVariant(QByteArray()) : porBloques(r.rutaAgencia(p.fecha));
     const QVariant logo = conLogo ? porBloques(rutaLogo) : QVariant();
+    return {Sesion::instance().SeccionIni,
+            p.tc,
+            p.idComprobante,
+            rutaLogo.isEmpty() ? QStringLiteral("NO") : p.logoPos,
+            QVariant(qr),
+            imagenAgencia,
+            logo};
+}
 
-    const QString borrar = QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?");
-    const QString insertar = QStringLiteral(
-        "INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,LOGO_EMPRESA) "
-        "VALUES (?,?,?,?,?,?,?)");
-    const QVariantList fila = {Sesion::instance().SeccionIni, p.tc, p.idComprobante,
-                               rutaLogo.isEmpty() ? QStringLiteral("NO") : p.logoPos, QVariant(qr), imagenAgencia, logo};
+}  // namespace
+
+void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
+    DataAccess& db = ConexionPrincipal();
+    const QString& borrar = kBorrarImagenes;
+    const QString insertar = kColumnasImagenes + kMarcasImagenes;
+    const QVariantList fila = filaImagenes(p, qr, r);
     const QVariantList clave = {p.tc, p.idComprobante};
 
     // The old images go only when the new row is written: a voucher never loses its images to
@@ -207,31 +227,51 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
 }
 
 namespace {
-// Images a pool task makes: few enough that the run never waits long for a first image, enough
-// that starting tasks costs little next to making them.
-constexpr std::size_t kImagenesPorTarea = 8;
+// Images a pool task makes: enough that starting tasks (a thread woken each) costs little next
+// to making them. The run's thread makes an image no pool thread has begun, so a large batch
+// never holds it up.
+constexpr std::size_t kImagenesPorTarea = 32;
 }  // namespace
 
+bool ColaImagenes::Encargo::hacer() {
+    if (tomado.exchange(true)) return false;
+    try {
+        qr.set_value(GeneradorQr::png(datos.url()));
+    } catch (...) {
+        qr.set_exception(std::current_exception());
+    }
+    return true;
+}
+
 void ColaImagenes::agregar(ImagenesPreparadas p) {
-    Encargo encargo{p.datos, {}};
-    pendientes_.push_back(Pendiente{std::move(p), encargo.qr.get_future()});
+    auto encargo = std::make_shared<Encargo>();
+    encargo->datos = p.datos;
+    std::future<QByteArray> qr = encargo->qr.get_future();
+    pendientes_.push_back(Pendiente{std::move(p), encargo, std::move(qr), std::nullopt});
     lote_.push_back(std::move(encargo));
     if (lote_.size() >= kImagenesPorTarea) lanzar();
 }
 
 void ColaImagenes::lanzar() {
     if (lote_.empty()) return;
-    auto lote = std::make_shared<std::vector<Encargo>>(std::move(lote_));
+    auto lote = std::make_shared<std::vector<std::shared_ptr<Encargo>>>(std::move(lote_));
     lote_.clear();
     QThreadPool::globalInstance()->start([lote] {
-        for (Encargo& e : *lote) {
-            try {
-                e.qr.set_value(GeneradorQr::png(e.datos.url()));
-            } catch (...) {
-                e.qr.set_exception(std::current_exception());
-            }
-        }
+        for (const std::shared_ptr<Encargo>& e : *lote) e->hacer();
     });
+}
+
+QByteArray ColaImagenes::imagen(Pendiente& pendiente) {
+    if (!pendiente.hecha) {
+        pendiente.encargo->hacer();
+        try {
+            pendiente.hecha = pendiente.qr.get();
+        } catch (...) {
+            // An image that could not be made leaves its column empty, as a failed encoding does.
+            pendiente.hecha = QByteArray();
+        }
+    }
+    return *pendiente.hecha;
 }
 
 void ColaImagenes::escribirPrimera() {
@@ -240,11 +280,62 @@ void ColaImagenes::escribirPrimera() {
     if (pendientes_.size() <= lote_.size()) lanzar();
     Pendiente primera = std::move(pendientes_.front());
     pendientes_.pop_front();
-    QByteArray qr;
-    try {
-        qr = primera.qr.get();
-    } catch (...) {
-        // An image that could not be made leaves its column empty, as a failed encoding does.
+    EscribirImagenesComprobante(primera.imagenes, imagen(primera), recursos_);
+}
+
+bool ColaImagenes::escribirJuntas(std::size_t n) {
+    DataAccess& db = ConexionPrincipal();
+    if (db.dialect() != SqlDialect::SQLite || !db.Connection().inTransaction() || !recursos_.imagenesSinDisparadores())
+        return false;
+    // The oldest ones up to the first whose key an earlier one of them has.
+    QSet<QString> claves;
+    std::size_t cuantas = 0;
+    for (; cuantas < std::min(n, pendientes_.size()); ++cuantas) {
+        const ImagenesPreparadas& p = pendientes_[cuantas].imagenes;
+        const QString clave = ClaveComparable(p.tc) + QChar(0x1f) + ClaveComparable(p.idComprobante);
+        if (claves.contains(clave)) break;
+        claves.insert(clave);
     }
-    EscribirImagenesComprobante(primera.imagenes, qr, recursos_);
+    if (cuantas < 2) return false;
+    lanzar();
+
+    QString insertar = kColumnasImagenes;
+    QVariantList filas;
+    QString borrar =
+        QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID <= (SELECT MAX(ID) FROM AUX_MV_CPTEQR) - ? AND (");
+    QVariantList valoresBorrar{static_cast<qint64>(cuantas)};
+    for (std::size_t i = 0; i < cuantas; ++i) {
+        Pendiente& p = pendientes_[i];
+        if (i > 0) {
+            insertar += QLatin1Char(',');
+            borrar += QStringLiteral(" OR ");
+        }
+        insertar += kMarcasImagenes;
+        filas << filaImagenes(p.imagenes, imagen(p), recursos_);
+        borrar += QStringLiteral("(TC = ? AND IDCOMPROBANTE = ?)");
+        valoresBorrar << p.imagenes.tc << p.imagenes.idComprobante;
+    }
+    borrar += QLatin1Char(')');
+    // As each row on its own: the new rows go in first, then the older rows of their keys (IDs
+    // are the table's running numbers: the new rows are the highest). Should the rows be
+    // refused, nothing is written and each voucher is written on its own.
+    try {
+        db.Run(insertar, filas);
+    } catch (const BuzonError&) {
+        return false;
+    }
+    const auto escritas = [this, cuantas] {
+        for (std::size_t i = 0; i < cuantas; ++i) pendientes_.pop_front();
+    };
+    try {
+        db.Run(borrar, valoresBorrar);
+    } catch (const BuzonError&) {
+        // Only a failing database refuses the removal: the new rows go again and the old stay.
+        escritas();
+        db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID > (SELECT MAX(ID) FROM AUX_MV_CPTEQR) - ?"),
+               {static_cast<qint64>(cuantas)});
+        throw;
+    }
+    escritas();
+    return true;
 }

@@ -6,8 +6,10 @@
 
 #include "printing/buffers/DatosQrAfip.h"
 
+#include <atomic>
 #include <deque>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -103,20 +105,37 @@ public:
     // Writes the oldest voucher's row (waiting for its image). It leaves the queue whether or
     // not the row could be written; a database failure reaches the caller.
     void escribirPrimera();
+    // Writes the rows of the oldest vouchers, up to `n`, with one INSERT and one DELETE, when that
+    // gives each what escribirPrimera would: on SQLite inside the run's transaction, without
+    // triggers, and no two of them of one key (each then removes only rows older than all of
+    // them). False when it wrote nothing: the caller then writes the oldest on its own. A
+    // failing database (the removal refused) drops them, as each on its own would, and reaches
+    // the caller.
+    bool escribirJuntas(std::size_t n);
 
 private:
-    struct Pendiente {
-        ImagenesPreparadas imagenes;
-        std::future<QByteArray> qr;
-    };
+    // An image to make, by whichever thread takes it first: a pool thread, or the run's thread
+    // when it needs the image and no pool thread has begun it (the run's thread then makes it
+    // instead of waiting, so a busy machine's pool never holds it up for an image not begun).
     struct Encargo {
         DatosQrAfip datos;
+        std::atomic<bool> tomado{false};
         std::promise<QByteArray> qr;
+        // Makes the image unless another thread took it; false when it was taken.
+        bool hacer();
     };
+    struct Pendiente {
+        ImagenesPreparadas imagenes;
+        std::shared_ptr<Encargo> encargo;
+        std::future<QByteArray> qr;
+        std::optional<QByteArray> hecha;  // the image once taken from `qr`
+    };
+    // The voucher's image, made here when no pool thread has begun it.
+    QByteArray imagen(Pendiente& pendiente);
     // Hands the images queued and not yet started to the pool as one task.
     void lanzar();
 
     RecursosImagenes& recursos_;
     std::deque<Pendiente> pendientes_;
-    std::vector<Encargo> lote_;
+    std::vector<std::shared_ptr<Encargo>> lote_;
 };

@@ -4,7 +4,6 @@
 #include "errors/ErrorInfo.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -44,6 +43,15 @@ QString quitarBlancosFinales(QString texto) {
     return texto;
 }
 
+// Each run of blanks as one blank.
+QString unBlanco(const QString& texto) {
+    QString unido;
+    unido.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c != QLatin1Char(' ') || unido.isEmpty() || unido.back() != QLatin1Char(' ')) unido += c;
+    return unido;
+}
+
 }  // namespace
 
 QString NumeroEnLetras(const QString& numero) {
@@ -74,8 +82,7 @@ QString NumeroEnLetras(const QString& numero) {
         if (n == 2 && valor > 999999)
             texto = (valor > 1999999 ? QStringLiteral(" millones ") : QString::fromUtf8("un millón ")) + texto;
     }
-    static const QRegularExpression blancos(QStringLiteral(" {2,}"));
-    texto = texto.trimmed().replace(blancos, QStringLiteral(" "));
+    texto = unBlanco(texto.trimmed());
     return negativo ? (QStringLiteral("menos ") + texto).trimmed() : texto;
 }
 

@@ -41,10 +41,13 @@ QString primerValor(DataAccess& db, const QString& sql, const QVariantList& valo
 
 ValoresComprobante CalcularValoresComprobante(DataAccess& db, const QString& tc, const QString& idComprobante,
                                               const QString& idComplemento, const QString& codCpteAfip,
-                                              const QString& moneda, const QString& importe, int* fallas) {
+                                              const QString& moneda, const QString& importe, int* fallas,
+                                              const std::optional<QString>& caeLeido) {
     ValoresComprobante v;
     const QString id = idComprobante.trimmed();
-    if (esTipoElectronico(tc))
+    if (esTipoElectronico(tc) && caeLeido)
+        v.cae = *caeLeido;
+    else if (esTipoElectronico(tc))
         v.cae =
             primerValor(db, QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = ? AND TC = ?"),
                         {id, tc}, fallas);

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class DataAccess;
 
 // The values a generation run computes once per voucher, before any step writes a row.
@@ -21,7 +23,9 @@ struct ValoresComprobante {
 
 // The values of one V_MV_CPTE row: `tc` as the run fitted it; `importe` the total as text with
 // the program's decimal separator. The CAE and the currency's word are read on `db`; a read
-// that fails leaves its value empty, is logged in DUZUD.LOG and counted in `fallas`.
+// that fails leaves its value empty, is logged in DUZUD.LOG and counted in `fallas`. `caeLeido`:
+// the CAE as already read for the voucher, when the caller has it.
 ValoresComprobante CalcularValoresComprobante(DataAccess& db, const QString& tc, const QString& idComprobante,
                                               const QString& idComplemento, const QString& codCpteAfip,
-                                              const QString& moneda, const QString& importe, int* fallas = nullptr);
+                                              const QString& moneda, const QString& importe, int* fallas = nullptr,
+                                              const std::optional<QString>& caeLeido = std::nullopt);

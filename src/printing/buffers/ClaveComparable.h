@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// A text of a key as the buffers' collation compares it (trailing blanks ignored, letters in one
+// case): two texts compare equal there exactly when these are equal.
+QString ClaveComparable(const QString& texto);
