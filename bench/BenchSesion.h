@@ -36,3 +36,8 @@ inline DataAccess* abrirBaseBench(const QString& nombre) {
     }
     return &db;
 }
+
+// Copies the write-ahead log into the database, untimed, before a timed side that writes.
+// SQLite does it by itself on the commit that takes the log past 1,000 pages, so without this
+// the side that commits second pays for the pages of both.
+inline void vaciarLog(DataAccess& db) { db.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)")); }

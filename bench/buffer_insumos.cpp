@@ -4,6 +4,7 @@
 // the same run: the rows the run writes, the image row included (with the bytes of one image
 // made beforehand). Rounds alternate the two sides; the line prints the ratio of the fastest
 // rounds and the median of the rounds' ratios.
+// Each side starts with the write-ahead log empty, so neither pays for the other's pages.
 // Run by hand: build/bench/buffer_insumos [rounds]
 #include <QApplication>
 #include <QTemporaryDir>
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rondas; ++r) {
         QString tc = QStringLiteral("FC");
         ResultadoGeneracion res;
+        vaciarLog(db);
         const double a = elapsedMs([&] {
             res = GeneraAuxiliarComprobantes(tc, QStringLiteral("0001"), QStringLiteral("00000001"),
                                              QStringLiteral("A"), QStringLiteral("0"), 3, QString(), QString(),
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
         db.OpenRecordset(QStringLiteral("SELECT QR_AFIP FROM AUX_MV_CPTEQR LIMIT 1"), rs);
         const QByteArray imagen = rs.Fields(0).Value().toByteArray();
         rs.Close();
+        vaciarLog(db);
         const double b = elapsedMs([&] { referencia(db, usuario, imagen); });
         run.push_back(a);
         ref.push_back(b);

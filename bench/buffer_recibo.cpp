@@ -4,6 +4,7 @@
 // the fastest rounds and the median of the rounds' ratios. A second line prints the same
 // receipt once the database also holds 20,000 other vouchers (sales with their applications
 // to other receipts, and purchases): the receipt's print should not grow with them.
+// Each side starts with the write-ahead log empty, so neither pays for the other's pages.
 // Run by hand: build/bench/buffer_recibo [rounds]
 #include <QApplication>
 #include <cstdio>
@@ -61,6 +62,7 @@ bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
     for (int r = 0; r < rondas; ++r) {
         QStringList formulas{QString()};
         bool completo = false;
+        vaciarLog(db);
         const double a = elapsedMs([&] {
             completo = GeneraAuxiliarRecibo_PagoCobranza(QStringLiteral("CB"), QStringLiteral("0001"),
                                                          QStringLiteral("00000001"), QStringLiteral("X"), QString(),
@@ -71,6 +73,7 @@ bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
             std::fprintf(stderr, "la corrida no se completó (%zu filas)\n", filas.size());
             return false;
         }
+        vaciarLog(db);
         const double b = elapsedMs([&] { referencia(db, filas); });
         run.push_back(a);
         ref.push_back(b);
