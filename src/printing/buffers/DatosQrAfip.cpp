@@ -71,7 +71,7 @@ QString DatosQrAfip::url() const {
     json.reserve(320);
     const auto par = [&json](const char* nombre, const QString& valor) {
         json += json.isEmpty() ? QLatin1Char('{') : QLatin1Char(',');
-        json += QLatin1Char('"') + QLatin1String(nombre) + QLatin1String("\":") + valor;
+        json.append(QLatin1Char('"')).append(QLatin1String(nombre)).append(QLatin1String("\":")).append(valor);
     };
     par("ver", QString::number(ver));
     par("fecha", textoJson(fecha));
@@ -87,6 +87,12 @@ QString DatosQrAfip::url() const {
     par("tipoCodAut", textoJson(tipoCodAut));
     par("codAut", numeroOTexto(codAut));
     json += QLatin1Char('}');
-    const QByteArray bytes = json.toUtf8();
-    return QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=") + QString::fromLatin1(bytes.toBase64());
+    // Built in one allocation: on the image threads every reallocation is a turn at the
+    // allocator's lock.
+    const QByteArray base64 = json.toUtf8().toBase64();
+    const QLatin1String prefijo("https://www.afip.gob.ar/fe/qr/?p=");
+    QString url;
+    url.reserve(prefijo.size() + base64.size());
+    url.append(prefijo).append(QLatin1String(base64));
+    return url;
 }

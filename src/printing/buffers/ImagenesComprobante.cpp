@@ -236,7 +236,13 @@ constexpr std::size_t kImagenesPorTarea = 32;
 bool ColaImagenes::Encargo::hacer() {
     if (tomado.exchange(true)) return false;
     try {
-        qr.set_value(GeneradorQr::png(datos.url()));
+        const QByteArray png = GeneradorQr::png(datos.url());
+        if (png.size() <= destino.capacity()) {
+            destino.append(png.constData(), png.size());
+            qr.set_value(std::move(destino));
+        } else {
+            qr.set_value(png);
+        }
     } catch (...) {
         qr.set_exception(std::current_exception());
     }
@@ -246,6 +252,7 @@ bool ColaImagenes::Encargo::hacer() {
 void ColaImagenes::agregar(ImagenesPreparadas p) {
     auto encargo = std::make_shared<Encargo>();
     encargo->datos = p.datos;
+    encargo->destino.reserve(reservaPng_);
     std::future<QByteArray> qr = encargo->qr.get_future();
     pendientes_.push_back(Pendiente{std::move(p), encargo, std::move(qr), std::nullopt});
     lote_.push_back(std::move(encargo));
@@ -253,11 +260,21 @@ void ColaImagenes::agregar(ImagenesPreparadas p) {
 }
 
 void ColaImagenes::lanzar() {
+    // The batches finished since the last one go here, on the run's thread.
+    std::vector<std::shared_ptr<Lote>> terminados;
+    {
+        const std::lock_guard<std::mutex> cerrado(devueltos_->mutex);
+        terminados.swap(devueltos_->lotes);
+        devueltos_->lotes.reserve(terminados.size() + 4);
+    }
+    terminados.clear();
     if (lote_.empty()) return;
-    auto lote = std::make_shared<std::vector<std::shared_ptr<Encargo>>>(std::move(lote_));
+    auto lote = std::make_shared<Lote>(std::move(lote_));
     lote_.clear();
-    QThreadPool::globalInstance()->start([lote] {
+    QThreadPool::globalInstance()->start([lote, devueltos = devueltos_]() mutable {
         for (const std::shared_ptr<Encargo>& e : *lote) e->hacer();
+        const std::lock_guard<std::mutex> cerrado(devueltos->mutex);
+        devueltos->lotes.push_back(std::move(lote));
     });
 }
 
@@ -266,6 +283,7 @@ QByteArray ColaImagenes::imagen(Pendiente& pendiente) {
         pendiente.encargo->hacer();
         try {
             pendiente.hecha = pendiente.qr.get();
+            reservaPng_ = std::max(reservaPng_, pendiente.hecha->size());
         } catch (...) {
             // An image that could not be made leaves its column empty, as a failed encoding does.
             pendiente.hecha = QByteArray();

@@ -10,6 +10,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -96,7 +97,8 @@ void EscribirImagenesComprobante(const ImagenesPreparadas& imagenes, const QByte
 // vouchers' order.
 class ColaImagenes {
 public:
-    explicit ColaImagenes(RecursosImagenes& recursos) : recursos_(recursos) {}
+    explicit ColaImagenes(RecursosImagenes& recursos)
+        : recursos_(recursos), devueltos_(std::make_shared<Devueltos>()) {}
 
     // Queues the voucher's image; the images go to the pool a few at a time (a task started
     // is a thread woken, dear next to one image).
@@ -117,12 +119,24 @@ private:
     // An image to make, by whichever thread takes it first: a pool thread, or the run's thread
     // when it needs the image and no pool thread has begun it (the run's thread then makes it
     // instead of waiting, so a busy machine's pool never holds it up for an image not begun).
+    //
+    // Memory one thread takes from the allocator and another gives back makes both wait on
+    // the allocator's lock of the thread that took it. So the run's thread allocates the
+    // image's bytes (`destino`, large enough for the images seen so far) and releases every
+    // Encargo; a pool thread keeps what it allocates to itself.
     struct Encargo {
         DatosQrAfip datos;
         std::atomic<bool> tomado{false};
         std::promise<QByteArray> qr;
+        QByteArray destino;
         // Makes the image unless another thread took it; false when it was taken.
         bool hacer();
+    };
+    using Lote = std::vector<std::shared_ptr<Encargo>>;
+    // The batches the pool has finished, for the run's thread to release.
+    struct Devueltos {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Lote>> lotes;
     };
     struct Pendiente {
         ImagenesPreparadas imagenes;
@@ -137,5 +151,8 @@ private:
 
     RecursosImagenes& recursos_;
     std::deque<Pendiente> pendientes_;
-    std::vector<std::shared_ptr<Encargo>> lote_;
+    Lote lote_;
+    std::shared_ptr<Devueltos> devueltos_;
+    // Room for a voucher's image: a usual one is about 1.4 KB; it grows to the largest seen.
+    qsizetype reservaPng_ = 2048;
 };
