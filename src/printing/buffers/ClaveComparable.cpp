@@ -9,3 +9,7 @@ QString ClaveComparable(const QString& texto) {
     for (uint& p : puntos) p = static_cast<uint>(SqlServerText::foldCase(static_cast<char32_t>(p)));
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(puntos.constData()), puntos.size());
 }
+
+QString ClaveComparable(const QString& tc, const QString& idComprobante) {
+    return ClaveComparable(tc) + QChar(0x1f) + ClaveComparable(idComprobante);
+}

@@ -69,8 +69,7 @@ void ComprobantesJuntos::empezar(DataAccess& db, const QString& usuario) {
 }
 
 bool ComprobantesJuntos::libre(const QString& tc, const QString& idComprobante, qint64 idComplemento) {
-    const QString clave = ClaveComparable(tc) + QChar(0x1f) + ClaveComparable(idComprobante) + QChar(0x1f) +
-                          QString::number(idComplemento);
+    const QString clave = ClaveComparable(tc, idComprobante) + QChar(0x1f) + QString::number(idComplemento);
     const qsizetype antes = claves_.size();
     claves_.insert(clave);
     return habilitado_ && claves_.size() > antes;

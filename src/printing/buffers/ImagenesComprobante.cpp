@@ -44,7 +44,8 @@ QVariant cotizacionDelDia(const QDate& fecha, const QString& codigoMoneda) {
     const QString columna = QStringLiteral("MONEDA") + codigoMoneda;
     for (int i = 0; i < rs.FieldCount(); ++i) {
         if (rs.Fields(i).Name().compare(columna, Qt::CaseInsensitive) != 0) continue;
-        const QString tasa = rs.Fields(i).IsNull() ? QString() : QLocale().toString(rs.Fields(i).Value().toDouble(), 'f', 6);
+        const QString tasa =
+            rs.Fields(i).IsNull() ? QString() : QLocale().toString(rs.Fields(i).Value().toDouble(), 'f', 6);
         return FormatearNroFijo(tasa, 13, DatosQrAfip::kDecimalesCotizacion);
     }
     return 1;
@@ -158,7 +159,8 @@ const QString kMarcasImagenes = QStringLiteral("(?,?,?,?,?,?,?)");
 // The values of a voucher's image row.
 QVariantList filaImagenes(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
     const QString rutaLogo = r.rutaLogo();
-    const bool conLogo = !rutaLogo.isEmpty() && p.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+    const bool conLogo =
+        !rutaLogo.isEmpty() && p.logoPos.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
 
     // A file read in pieces leaves its column Null when it is missing or empty; the QR's column
     // holds the image, or an empty value when none could be made.
@@ -310,7 +312,7 @@ bool ColaImagenes::escribirJuntas(std::size_t n) {
     std::size_t cuantas = 0;
     for (; cuantas < std::min(n, pendientes_.size()); ++cuantas) {
         const ImagenesPreparadas& p = pendientes_[cuantas].imagenes;
-        const QString clave = ClaveComparable(p.tc) + QChar(0x1f) + ClaveComparable(p.idComprobante);
+        const QString clave = ClaveComparable(p.tc, p.idComprobante);
         if (claves.contains(clave)) break;
         claves.insert(clave);
     }
