@@ -4,7 +4,8 @@
 // the fastest rounds and the median of the rounds' ratios. A second line prints the same
 // receipt once the database also holds 20,000 other vouchers (sales with their applications
 // to other receipts, and purchases): the receipt's print should not grow with them.
-// Each side starts with the write-ahead log empty, so neither pays for the other's pages.
+// Each side starts with the write-ahead log empty, so neither pays for the other's pages. A
+// third side, the floor, reads the receipt's two lists plainly before the same statements.
 // Run by hand: build/bench/buffer_recibo [rounds]
 #include <QApplication>
 #include <cstdio>
@@ -56,9 +57,45 @@ void referencia(DataAccess& db, const std::vector<QVariantList>& filas) {
     t.commit();
 }
 
+// The least any run must do: the plain statements, after reading the receipt's two lists as
+// they stand (no balance, no origin voucher, nothing formatted). Its ratio to the plain
+// statements is the floor the run's ratio cannot go below.
+// False when a list did not read the receipt's rows.
+bool piso(DataAccess& db, const std::vector<QVariantList>& filas) {
+    Transaction t(db);
+    db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), {kEstacion});
+    const QString aplicaciones = QStringLiteral(
+        "SELECT CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE), SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN "
+        "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? GROUP BY CUENTA, TCO_ORIGEN, "
+        "IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN ORDER BY "
+        "TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN");
+    const QString lineas = QStringLiteral(
+        "SELECT Cuenta, Detalle, Importe, [Debe-Haber], Moneda, Cotizacion, ChPropio, NROCOMPROBANTEBANCARIO, "
+        "tj_observaciones, IdBanco, vencimiento, TJ_NroCupon, TJ_NroSocio, TJ_cuotas FROM MV_ASIENTOS WHERE TC = ? "
+        "AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
+    const std::pair<QString, QVariantList> listas[] = {
+        {aplicaciones, {QStringLiteral("CB"), kRecibo}},
+        {lineas, {QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("X")}}};
+    for (const auto& [sql, valores] : listas) {
+        Recordset rs;
+        db.OpenRecordset(sql, rs, 0, 1, valores);
+        int leidas = 0;
+        for (; !rs.Eof(); rs.MoveNext(), ++leidas) {
+            QVariantList v;
+            for (int i = 0; i < rs.FieldCount(); ++i) v << rs.Fields(i).Value();
+        }
+        if (leidas != kFilas) return false;
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumnas);
+    for (const QVariantList& f : filas) db.Run(sql, f);
+    t.commit();
+    return true;
+}
+
 // Rounds of the run against the plain statements; prints one line.
 bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
-    std::vector<double> run, ref, ratios;
+    std::vector<double> run, ref, ratios, pisos;
     for (int r = 0; r < rondas; ++r) {
         QStringList formulas{QString()};
         bool completo = false;
@@ -75,14 +112,24 @@ bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
         }
         vaciarLog(db);
         const double b = elapsedMs([&] { referencia(db, filas); });
+        vaciarLog(db);
+        bool leido = false;
+        const double c = elapsedMs([&] { leido = piso(db, filas); });
+        if (!leido) {
+            std::fprintf(stderr, "el piso no leyo las listas del recibo\n");
+            return false;
+        }
         run.push_back(a);
         ref.push_back(b);
         ratios.push_back(a / b);
+        pisos.push_back(c / b);
     }
-    std::printf("%s: corrida %.1f ms, sentencias solas %.1f ms; razon (mejores) %.2f, mediana %.2f\n",
+    std::printf("%s: corrida %.1f ms, sentencias solas %.1f ms; razon (mejores) %.2f, mediana %.2f; "
+                "piso (las dos listas leidas y las sentencias) mediana %.2f\n",
                 qPrintable(etiqueta), *std::min_element(run.begin(), run.end()),
                 *std::min_element(ref.begin(), ref.end()),
-                *std::min_element(run.begin(), run.end()) / *std::min_element(ref.begin(), ref.end()), median(ratios));
+                *std::min_element(run.begin(), run.end()) / *std::min_element(ref.begin(), ref.end()), median(ratios),
+                median(pisos));
     std::fflush(stdout);
     return true;
 }
