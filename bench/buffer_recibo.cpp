@@ -124,12 +124,12 @@ bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
         ratios.push_back(a / b);
         pisos.push_back(c / b);
     }
-    std::printf("%s: corrida %.1f ms, sentencias solas %.1f ms; razon (mejores) %.2f, mediana %.2f; "
-                "piso (las dos listas leidas y las sentencias) mediana %.2f\n",
-                qPrintable(etiqueta), *std::min_element(run.begin(), run.end()),
-                *std::min_element(ref.begin(), ref.end()),
-                *std::min_element(run.begin(), run.end()) / *std::min_element(ref.begin(), ref.end()), median(ratios),
-                median(pisos));
+    std::printf(
+        "%s: corrida %.1f ms, sentencias solas %.1f ms; razon (mejores) %.2f, mediana %.2f; "
+        "piso (las dos listas leidas y las sentencias) mediana %.2f\n",
+        qPrintable(etiqueta), *std::min_element(run.begin(), run.end()), *std::min_element(ref.begin(), ref.end()),
+        *std::min_element(run.begin(), run.end()) / *std::min_element(ref.begin(), ref.end()), median(ratios),
+        median(pisos));
     std::fflush(stdout);
     return true;
 }
