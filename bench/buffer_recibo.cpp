@@ -16,6 +16,7 @@
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
 #include "receipts/GeneraAuxiliarRecibo.h"
+#include "receipts/ReciboImpresion.h"
 #include "workstation/Locale.h"
 
 #include "BenchSesion.h"
@@ -48,34 +49,30 @@ std::vector<QVariantList> filasEscritas(DataAccess& db) {
     return filas;
 }
 
-void referencia(DataAccess& db, const std::vector<QVariantList>& filas) {
-    Transaction t(db);
+// The buffer's reset and the rows' bound INSERTs, inside the caller's transaction.
+void sentencias(DataAccess& db, const std::vector<QVariantList>& filas) {
     db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), {kEstacion});
     const QString sql =
         QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumnas);
     for (const QVariantList& f : filas) db.Run(sql, f);
+}
+
+void referencia(DataAccess& db, const std::vector<QVariantList>& filas) {
+    Transaction t(db);
+    sentencias(db, filas);
     t.commit();
 }
 
 // The least any run must do: the plain statements, after reading the receipt's two lists as
-// they stand (no balance, no origin voucher, nothing formatted). Its ratio to the plain
-// statements is the floor the run's ratio cannot go below.
-// False when a list did not read the receipt's rows.
+// the print reads them but plainly (no balance, no origin voucher, nothing formatted). Its ratio
+// to the plain statements is the floor the run's ratio cannot go below. False when a list did
+// not read the receipt's rows.
 bool piso(DataAccess& db, const std::vector<QVariantList>& filas) {
     Transaction t(db);
-    db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), {kEstacion});
-    const QString aplicaciones = QStringLiteral(
-        "SELECT CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE), SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN "
-        "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? GROUP BY CUENTA, TCO_ORIGEN, "
-        "IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN ORDER BY "
-        "TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN");
-    const QString lineas = QStringLiteral(
-        "SELECT Cuenta, Detalle, Importe, [Debe-Haber], Moneda, Cotizacion, ChPropio, NROCOMPROBANTEBANCARIO, "
-        "tj_observaciones, IdBanco, vencimiento, TJ_NroCupon, TJ_NroSocio, TJ_cuotas FROM MV_ASIENTOS WHERE TC = ? "
-        "AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
     const std::pair<QString, QVariantList> listas[] = {
-        {aplicaciones, {QStringLiteral("CB"), kRecibo}},
-        {lineas, {QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("X")}}};
+        {ReciboImpresion::consultaListaAplicaciones(), {QStringLiteral("CB"), kRecibo}},
+        {ReciboImpresion::consultaLineas(),
+         {QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("X")}}};
     for (const auto& [sql, valores] : listas) {
         Recordset rs;
         db.OpenRecordset(sql, rs, 0, 1, valores);
@@ -86,9 +83,7 @@ bool piso(DataAccess& db, const std::vector<QVariantList>& filas) {
         }
         if (leidas != kFilas) return false;
     }
-    const QString sql =
-        QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumnas);
-    for (const QVariantList& f : filas) db.Run(sql, f);
+    sentencias(db, filas);
     t.commit();
     return true;
 }

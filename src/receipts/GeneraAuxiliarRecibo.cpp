@@ -101,6 +101,24 @@ std::optional<QVariantList> ReciboImpresion::primeraFila(const QString& sql, con
     return fila;
 }
 
+QString ReciboImpresion::consultaListaAplicaciones() {
+    // The order names every grouping column that can differ, so the rows come the same way on
+    // every engine.
+    return QStringLiteral(
+        "SELECT CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE) AS IMPORTE, TC_PRINT, IDCOMPROBANTE_PRINT, "
+        "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? "
+        "GROUP BY CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, SUCURSAL_ORIGEN, "
+        "NUMERO_ORIGEN, LETRA_ORIGEN ORDER BY TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+        "LETRA_ORIGEN");
+}
+
+QString ReciboImpresion::consultaLineas() {
+    return QStringLiteral(
+        "SELECT Cuenta, Detalle, Importe, [Debe-Haber], Moneda, Cotizacion, ChPropio, NROCOMPROBANTEBANCARIO, "
+        "tj_observaciones, IdBanco, vencimiento, TJ_NroCupon, TJ_NroSocio, TJ_cuotas FROM MV_ASIENTOS WHERE TC = ? AND "
+        "SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
+}
+
 void ReciboImpresion::abrirListas() {
     paso([&] {
         aplicaciones_.clear();
@@ -123,14 +141,7 @@ void ReciboImpresion::abrirListas() {
             }
             return;
         }
-        // The order names every grouping column that can differ, so the rows come the same way
-        // on every engine.
-        db_.OpenRecordset(QStringLiteral("SELECT CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE) AS IMPORTE, TC_PRINT, "
-                                         "IDCOMPROBANTE_PRINT, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION "
-                                         "WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? GROUP BY CUENTA, TCO_ORIGEN, "
-                                         "IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-                                         "LETRA_ORIGEN ORDER BY TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, SUCURSAL_ORIGEN, "
-                                         "NUMERO_ORIGEN, LETRA_ORIGEN"),
+        db_.OpenRecordset(consultaListaAplicaciones(),
                           rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipoPadded_, idRecibo()});
         for (; !rs.Eof(); rs.MoveNext()) {
             aplicaciones_.push_back({rs.Fields(0).Value(), rs.Fields(1).Value(), rs.Fields(3).Value(),
@@ -140,10 +151,7 @@ void ReciboImpresion::abrirListas() {
     paso([&] {
         lineas_.clear();
         Recordset rs;
-        db_.OpenRecordset(QStringLiteral("SELECT Cuenta, Detalle, Importe, [Debe-Haber], Moneda, Cotizacion, ChPropio, "
-                                         "NROCOMPROBANTEBANCARIO, tj_observaciones, IdBanco, vencimiento, TJ_NroCupon, "
-                                         "TJ_NroSocio, TJ_cuotas FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
-                                         "AND LETRA = ?"),
+        db_.OpenRecordset(consultaLineas(),
                           rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipoPadded_, sucursal_, numero_, letra_});
         for (; !rs.Eof(); rs.MoveNext()) {
             Linea l;

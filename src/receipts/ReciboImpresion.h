@@ -30,6 +30,11 @@ public:
     // True when the buffer was rebuilt completely (committed); `formulas` changes only then.
     bool ejecutar(QStringList& formulas);
 
+    // The receipt's applications, grouped per origin voucher, without balance or origin row
+    // (receipt's padded type and id bound).
+    static QString consultaListaAplicaciones();
+    // The receipt's entry lines (padded type, branch, number and letter bound).
+    static QString consultaLineas();
     // The balances of every voucher a receipt applies to (receipt's padded type and id bound).
     static QString consultaSaldos();
     // On SQLite: the receipt's applications, each with its balance and its first V_MV_CPTE row
