@@ -9,6 +9,7 @@
 #include "dataaccess/Recordset.h"
 #include "printing/buffers/ClaveComparable.h"
 #include "printing/buffers/DatosQrAfip.h"
+#include "printing/buffers/Disparadores.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
 #include "printing/buffers/PuntoDeGuardado.h"
@@ -92,14 +93,8 @@ std::optional<QByteArray> RecursosImagenes::archivo(const QString& ruta) {
 }
 
 bool RecursosImagenes::imagenesSinDisparadores() {
-    if (!sinDisparadores_) {
-        Recordset rs;
-        ConexionPrincipal().OpenRecordset(
-            // The table's name as the trigger's statement wrote it, in whatever case.
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND UPPER(tbl_name) = 'AUX_MV_CPTEQR'"),
-            rs);
-        sinDisparadores_ = rs.Eof();
-    }
+    if (!sinDisparadores_)
+        sinDisparadores_ = !TieneDisparadores(ConexionPrincipal(), {QStringLiteral("AUX_MV_CPTEQR")});
     return *sinDisparadores_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
+#include "printing/buffers/Disparadores.h"
 
 #include <functional>
 
@@ -43,11 +44,7 @@ void LecturasCorrida::leer(DataAccess& db, const QString& seleccion, const QVari
                            bool conTareas, bool maderera) {
     if (db.dialect() != SqlDialect::SQLite) return;
     try {
-        Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
-                                        "UPPER(tbl_name) IN ('AUX_MV_CPTE', 'AUX_MV_CPTEQR')"),
-                         rs);
-        if (!rs.Eof()) return;
+        if (TieneDisparadores(db, {QStringLiteral("AUX_MV_CPTE"), QStringLiteral("AUX_MV_CPTEQR")})) return;
     } catch (const BuzonError&) {
         return;
     }
