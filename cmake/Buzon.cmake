@@ -7,8 +7,12 @@
 # base file that includes a UI header does not compile.
 #
 # Subsystems include from src/ ("mailbox/..."). A subsystem may include only itself and the
-# subsystems it links (directly or through them); the build checks every include of the
-# folder before compiling it, so a later subsystem can never become a dependency by accident.
+# subsystems it links (directly or through them). The compiler enforces it: a subsystem does
+# not see src/, only an include folder of its own in the build tree that holds a link to each
+# subsystem folder it may include, so an include against the direction (quoted or in angle
+# brackets) names a file the compiler cannot find. The layer check still runs before the folder
+# compiles, to name the file and the include in plain words, and refuses includes that climb out
+# of their folder with "..", which the compiler would resolve beside the including file.
 
 # Precompiled headers: Qt's headers are most of what a file of ours costs to compile. A target
 # of a few files gains nothing from them (the header's own compile costs as much).
@@ -47,7 +51,11 @@ function(buzon_platform_library name dir)
 endfunction()
 
 # One static library per subsystem: every .cpp/.h of the folder (and its sub-folders).
+# `NO_WIDGETS`: a library of logic that must build without Qt Widgets (its dependencies must
+# too); it gets the base precompiled header, which holds no widget header.
 function(buzon_library name dir)
+  cmake_parse_arguments(_l "NO_WIDGETS" "" "" ${ARGN})
+  set(_deps ${_l_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
   if(NOT _src)
@@ -56,24 +64,50 @@ function(buzon_library name dir)
     set(_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
   endif()
   add_library(${name} STATIC ${_src})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${_deps})
   list(FILTER _src INCLUDE REGEX "\\.cpp$")
   list(LENGTH _src _count)
-  buzon_precompile(${name} ui ${_count})
+  if(_l_NO_WIDGETS)
+    foreach(dep ${_deps})
+      if(TARGET ${dep} AND NOT dep MATCHES "^buzon_platform_base$")
+        get_property(_free GLOBAL PROPERTY BUZON_NO_WIDGETS_${dep})
+        if(NOT _free)
+          message(FATAL_ERROR "${name} builds without widgets, but links ${dep}, which does not")
+        endif()
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY BUZON_NO_WIDGETS_${name} TRUE)
+    buzon_precompile(${name} base ${_count})
+  else()
+    buzon_precompile(${name} ui ${_count})
+  endif()
 
   # The subsystem folders this one may include: itself and those of the libraries it links.
   set(_allowed ${dir})
-  foreach(dep ${ARGN})
+  foreach(dep ${_deps})
     if(TARGET ${dep})
       get_property(_dep_layers GLOBAL PROPERTY BUZON_LAYERS_${dep})
       list(APPEND _allowed ${_dep_layers})
     endif()
   endforeach()
   list(REMOVE_DUPLICATES _allowed)
+  buzon_include_root(${name} "${_allowed}")
   set_property(GLOBAL PROPERTY BUZON_LAYERS_${name} ${_allowed})
   set_property(GLOBAL APPEND PROPERTY BUZON_SUBSYSTEMS ${dir})
   buzon_check_layers(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${_allowed}")
+endfunction()
+
+# Gives `target` an include folder of its own holding a link to each of the `allowed` subsystem
+# folders of src/, and no other path into src/. PUBLIC: a library that links this one may
+# include all of it (its own allowed list contains this one's).
+function(buzon_include_root target allowed)
+  set(_root ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${_root})
+  file(MAKE_DIRECTORY ${_root})
+  foreach(_dir ${allowed})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${_dir} ${_root}/${_dir} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC ${_root})
 endfunction()
 
 # Fails the build of `target` when a file of `folder` includes a subsystem outside `allowed`

@@ -4,7 +4,7 @@
 #include "contacts/Consultas.h"
 #include "contacts/RegistroContactos.h"
 #include "core/Configuracion.h"
-#include "core/DialogoAcceso.h"
+#include "core_ui/DialogoAcceso.h"
 #include "core/Registro.h"
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "grid/frmPlanillaDatos.h"

@@ -2,7 +2,7 @@
 // e.g. buzon "@Server=;@DbName=demo;@Usuario=ana;@Password=...;"
 #include <QApplication>
 
-#include "core/Main.h"
+#include "core_ui/Main.h"
 #include "app/Registro.h"
 #include "dialogs/QtDialogs.h"
 #include "workstation/Locale.h"

@@ -14,7 +14,7 @@
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mailout/MimeBuilder.h"
 #include "mailout/OutgoingMessage.h"

@@ -32,7 +32,7 @@
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "fields/KeyPreview.h"
 #include "fields/TextBoxArray.h"

@@ -13,7 +13,7 @@
 #include "core/Sesion.h"
 #include "commontools/NumberText.h"
 #include "composer/FrmEnviarAlternativo.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "fields/TextBoxArray.h"
 #include "htmleditor/HtmlEditor.h"

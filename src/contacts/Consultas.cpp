@@ -8,6 +8,7 @@
 #include "core/MostrarError.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
+#include "core_ui/ConexionBusqueda.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
 #include "lookup/DefinicionesConsulta.h"
@@ -62,7 +63,7 @@ QString formarId(const QString& parte, bool sinS) {
 
 LookupWindow& ventanaConsulta() {
     LookupWindow& w = LookupWindow::instance();
-    if (!w.connection()) w.setConnection(&Sesion::instance().ConexionPrincipal());
+    if (!w.connection()) ConexionDeBusqueda(Sesion::instance().ConexionPrincipal());
     return w;
 }
 

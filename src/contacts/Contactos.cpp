@@ -6,7 +6,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 namespace Contactos {
 

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "core/IniciarFormulario.h"
+#include "core_ui/IniciarFormulario.h"
 #include "windows/SetupForm.h"
 
 FrmMA_ContactosAdic::FrmMA_ContactosAdic()

@@ -6,7 +6,7 @@
 
 #include "core/MostrarError.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "workstation/Clock.h"
 #include "workstation/Workstation.h"
 

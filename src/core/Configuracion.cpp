@@ -4,7 +4,7 @@
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 #include <optional>
 

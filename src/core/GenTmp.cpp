@@ -8,7 +8,7 @@
 #include "core/FileHelpers.h"
 #include "core/MostrarError.h"
 #include "dialogs/ErrorReporter.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "workstation/Clock.h"
 
 namespace {

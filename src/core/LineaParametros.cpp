@@ -8,7 +8,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 

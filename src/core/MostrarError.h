@@ -3,7 +3,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 // The core module's error reporter: shows the error to the operator (Abort, Retry, Ignore
 // unless `botones` says otherwise), logs it in DUZUD.LOG and returns the answer; 0 and no box

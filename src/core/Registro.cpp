@@ -1,9 +1,6 @@
 #include "core/Registro.h"
 
-#include <QLabel>
 #include <QList>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace Registro {
 namespace {
@@ -40,20 +37,6 @@ Ventana* buscar(const QString& nombre) {
     return nullptr;
 }
 
-QWidget* sustituta(const QString& nombre, const QString& caption) {
-    auto* w = new QWidget;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setObjectName(nombre);
-    w->setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(w);
-    auto* aviso = new QLabel(QStringLiteral("La ventana \"%1\" todavía no está disponible en esta versión del programa.").arg(caption), w);
-    aviso->setObjectName(QStringLiteral("lblNoDisponible"));
-    aviso->setWordWrap(true);
-    layout->addWidget(aviso);
-    w->resize(480, 160);
-    return w;
-}
-
 }  // namespace
 
 void registrar(Ventana ventana) {
@@ -88,16 +71,6 @@ QStringList ventanas() {
     QStringList nombres;
     for (const Ventana& v : std::as_const(ranuras().ventanas)) nombres << v.nombre;
     return nombres;
-}
-
-QWidget* abrirVentana(const QString& nombre) {
-    const Ventana* v = buscar(nombre);
-    QWidget* w = v && v->abrir ? v->abrir() : sustituta(nombre, v && !v->caption.isEmpty() ? v->caption : nombre);
-    if (!w) return nullptr;
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
 }
 
 const PrimeraVentana& primeraVentana() { return ranuras().primeraVentana; }

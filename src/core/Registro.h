@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/IniciarAplicacion.h"
+#include "core/DatosAcceso.h"
 
 class QTextDocument;
 class QWidget;
@@ -218,10 +218,6 @@ void reiniciar();
 const Ventana* ventana(const QString& nombre);
 // The names of the registered windows, in the order they were first registered.
 QStringList ventanas();
-// Shows the window of that name without waiting and gives it. A window without `abrir`, or a
-// name nobody registered, shows the stand-in (captioned with the registered caption, else the
-// name), which is deleted when closed.
-QWidget* abrirVentana(const QString& nombre);
 
 const PrimeraVentana& primeraVentana();
 const DialogoAcceso& dialogoAcceso();

@@ -7,7 +7,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/SqlServerDialect.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 QString CodigoEstadoF() {
     return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("v_ta_status"), QStringLiteral("F"),

@@ -8,7 +8,7 @@
 #include "core/SqlBuilders.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "workstation/Clock.h"
 #include "workstation/Workstation.h"
 

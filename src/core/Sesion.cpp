@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "dataaccess/DataAccess.h"
-#include "lookup/LookupWindow.h"
 
 Sesion::Sesion() = default;
 Sesion::~Sesion() = default;
@@ -31,14 +30,14 @@ DataAccess& Sesion::ConexionRemota() { return createdOnFirstUse(remota_); }
 DataAccess& Sesion::ConexionGrupo() { return createdOnFirstUse(grupo_); }
 
 void Sesion::reiniciar() {
-    // The lookup window works on the main connection the start-up gave it: it must not keep
-    // a connection that is about to go.
-    LookupWindow::instance().setConnection(nullptr);
+    for (const auto& antes : alReiniciar_) antes();
     for (auto* slot : {&principal_, &metricas_, &remota_, &grupo_}) {
         if (*slot) (*slot)->Disconnect();
         slot->reset();
     }
     static_cast<ValoresSesion&>(*this) = ValoresSesion{};
 }
+
+void Sesion::alReiniciar(std::function<void()> antes) { alReiniciar_.push_back(std::move(antes)); }
 
 DataAccess& ConexionPrincipal() { return Sesion::instance().ConexionPrincipal(); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <vector>
 #include <QString>
 #include <memory>
 
@@ -54,10 +56,15 @@ public:
     // Closes every connection and brings every value back to its start (a new run).
     void reiniciar();
 
+    // Runs `antes` at every reiniciar, before the connections close: a window that holds one of
+    // them lets go of it there.
+    void alReiniciar(std::function<void()> antes);
+
 private:
     Sesion();
     ~Sesion();
     std::unique_ptr<DataAccess> principal_, metricas_, remota_, grupo_;
+    std::vector<std::function<void()>> alReiniciar_;
 };
 
 // The main connection of the session, the one nearly every routine works on.

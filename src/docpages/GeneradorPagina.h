@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "commontools/NumberText.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 class DataAccess;
 class Field;

@@ -22,7 +22,7 @@
 
 #include "commontools/FixedWidth.h"
 #include "commontools/TextTools.h"
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
 #include "docpages/clsConsCptesVtas.h"
 #include "errors/ErrorInfo.h"

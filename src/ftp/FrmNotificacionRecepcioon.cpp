@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "core/Skins.h"
+#include "core_ui/Skins.h"
 #include "ftp/BarraProgreso.h"
 #include "windows/Twips.h"
 

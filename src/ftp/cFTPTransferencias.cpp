@@ -7,7 +7,7 @@
 
 #include "core/MostrarError.h"
 #include "errors/ErrorInfo.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "ftp/IndicadorTransferencia.h"
 #include "ftp/PedidoFtp.h"
 #include "ftp/cFTP.h"

@@ -19,7 +19,7 @@
 #include "commontools/Credentials.h"
 #include "core/MostrarError.h"
 #include "core/Registro.h"
-#include "core/Skins.h"
+#include "core_ui/Skins.h"
 #include "dialogs/Dialogs.h"
 #include "ftp/BarraProgreso.h"
 #include "ftp/FrmMsg.h"

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 #include "core/Sesion.h"
-#include "core/Skins.h"
+#include "core_ui/Skins.h"
 #include "dataaccess/DataAccess.h"
 
 namespace {

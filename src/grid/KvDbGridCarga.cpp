@@ -12,7 +12,7 @@
 
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core/Montos.h"
 #include "core/MostrarError.h"
 #include "core/Programa.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 class DataAccess;
 namespace Registro {

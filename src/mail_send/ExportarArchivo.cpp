@@ -5,7 +5,7 @@
 #include "core/Registro.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 bool ExportarArchivo(const QString& archivoReporte, const QString& destino, int formato) {
     const QFileInfo reporte(archivoReporte);

@@ -24,7 +24,7 @@
 #include <QThread>
 
 #include "commontools/Interaction.h"
-#include "core/IniciarFormulario.h"
+#include "core_ui/IniciarFormulario.h"
 #include "core/Sesion.h"
 #include "fields/FieldHelper.h"
 #include "fields/TextBox.h"

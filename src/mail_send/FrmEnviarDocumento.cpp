@@ -11,7 +11,7 @@
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "fields/TextBoxArray.h"
 #include "mail_send/CorreoDocumento.h"
 #include "mail_send/FrmEnviar.h"

@@ -11,7 +11,7 @@
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "fields/TextBoxArray.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"

@@ -7,7 +7,7 @@
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mail_send/CrearRutaCompleta.h"
 #include "workstation/Workstation.h"
 

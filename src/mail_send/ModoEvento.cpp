@@ -7,7 +7,7 @@
 #include "commontools/NumberText.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/ServicioEnvio.h"

@@ -7,7 +7,7 @@
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 namespace RegistroEnvio {
 

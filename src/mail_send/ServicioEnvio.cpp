@@ -13,7 +13,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"

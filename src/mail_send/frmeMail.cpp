@@ -15,10 +15,10 @@
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
-#include "core/BarraEstado.h"
+#include "core_ui/BarraEstado.h"
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
-#include "core/IniciarFormulario.h"
+#include "core_ui/IniciarFormulario.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "datasheet/DataSheetWindow.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dataaccess/Recordset.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/FiltroMensajes.h"
 #include "mailbox/ModeloMensajes.h"
 

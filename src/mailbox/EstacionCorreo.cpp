@@ -8,7 +8,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/ErrorReporter.h"
 #include "errors/ErrorLog.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
 #include "workstation/Workstation.h"

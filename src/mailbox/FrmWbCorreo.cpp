@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "commontools/Interaction.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/AdjuntosMensaje.h"
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/EtiquetaEnlace.h"

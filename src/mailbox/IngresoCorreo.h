@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "errors/ErrorInfo.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 class ImapInboxReader;
 class MailItem;

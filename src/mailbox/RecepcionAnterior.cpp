@@ -16,7 +16,7 @@
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "workstation/Clock.h"

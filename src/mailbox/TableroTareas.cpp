@@ -26,7 +26,7 @@
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/FrmHistorico.h"
 #include "progress/ProgressWindow.h"
 #include "richtext/RtfReader.h"

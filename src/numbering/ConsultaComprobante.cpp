@@ -8,7 +8,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "numbering/ColumnasTalonario.h"
 #include "numbering/ErroresNumeracion.h"
 #include "numbering/TalonarioActual.h"

@@ -5,7 +5,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "numbering/ErroresNumeracion.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "numbering/ColumnasTalonario.h"
 #include "numbering/ErroresNumeracion.h"
 #include "numbering/ExisteEnAsientos.h"

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "core/Montos.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "printing/buffers/CorridaBuffer.h"
 #include "receipts/TotalesRecibo.h"
 

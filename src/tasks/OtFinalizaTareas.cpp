@@ -15,7 +15,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/RegistrarMantenimiento.h"
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "core/MostrarError.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "util/Rt_ImgThumbs.h"
 #include "windows/Twips.h"
 

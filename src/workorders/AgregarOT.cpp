@@ -8,7 +8,7 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/Interaction.h"
 #include "core/Fechas.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/OrdenRapida.h"
 #include "mailbox/TableroTareas.h"

@@ -20,7 +20,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
 #include "richtext/RichTextBox.h"

@@ -15,7 +15,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"
 #include "richtext/RichTextBox.h"

@@ -14,7 +14,7 @@
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "numbering/ConsultaComprobante.h"
 #include "numbering/ObtenerNroComprobante.h"
 #include "tasks/ConvierteTiempo.h"

@@ -17,7 +17,7 @@
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/OrdenRapida.h"
 #include "numbering/ConsultaComprobante.h"

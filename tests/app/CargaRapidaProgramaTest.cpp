@@ -20,6 +20,7 @@
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "dataaccess/Recordset.h"
 #include "ProgramaTest.h"
 #include "fixtures/ScopedEnvironment.h"

@@ -23,6 +23,7 @@
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"

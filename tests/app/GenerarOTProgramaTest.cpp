@@ -18,6 +18,7 @@
 #include "app/Registro.h"
 #include "commontools/Credentials.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "fixtures/SmtpSesionTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"

@@ -15,6 +15,7 @@
 #include "app/Registro.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "ProgramaTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"

@@ -7,6 +7,7 @@
 
 #include "app/Registro.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"
 

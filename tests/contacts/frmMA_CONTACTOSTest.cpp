@@ -15,6 +15,7 @@
 #include "contacts/frmMA_CONTACTOS.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "fixtures/OdbcSqlite.h"
 #include "fixtures/ServerProcess.h"
 #include "lookup/LookupWindow.h"

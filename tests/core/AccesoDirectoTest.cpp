@@ -9,7 +9,7 @@
 
 #include "core/AccesoDirecto.h"
 #include "core/BasesRegistradas.h"
-#include "core/frmAcceso.h"
+#include "core_ui/frmAcceso.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedAnswerer.h"
 

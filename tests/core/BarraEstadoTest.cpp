@@ -2,7 +2,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
-#include "core/BarraEstado.h"
+#include "core_ui/BarraEstado.h"
 #include "core/Programa.h"
 #include "fixtures/SesionDatabaseTest.h"
 

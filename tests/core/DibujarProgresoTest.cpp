@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "core/DibujarProgreso.h"
+#include "core_ui/DibujarProgreso.h"
 #include "errors/ErrorInfo.h"
 #include "fixtures/ScriptedAnswerer.h"
 

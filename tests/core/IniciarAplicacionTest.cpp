@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commontools/Credentials.h"
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "core/IniciarFormulario.h"
+#include "core_ui/IniciarFormulario.h"
 #include "core/Sesion.h"
 #include "fixtures/ScriptedAnswerer.h"
 

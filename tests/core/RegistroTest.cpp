@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Sesion.h"
-#include "core/Skins.h"
+#include "core_ui/Skins.h"
 #include "dataaccess/DataAccess.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "workstation/DataFolder.h"

@@ -12,9 +12,9 @@
 
 #include "commontools/Credentials.h"
 #include "core/BasesRegistradas.h"
-#include "core/DialogoAcceso.h"
+#include "core_ui/DialogoAcceso.h"
 #include "fixtures/SesionDatabaseTest.h"
-#include "core/frmAcceso.h"
+#include "core_ui/frmAcceso.h"
 #include "workstation/DataFolder.h"
 
 namespace {

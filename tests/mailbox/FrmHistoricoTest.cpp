@@ -19,6 +19,7 @@
 #include "core/EstadoCorreo.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"

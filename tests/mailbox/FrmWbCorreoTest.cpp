@@ -22,6 +22,7 @@
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/AperturaArchivos.h"

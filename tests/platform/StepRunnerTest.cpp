@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 namespace {
 

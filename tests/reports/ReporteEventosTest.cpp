@@ -8,6 +8,7 @@
 
 #include "app/Registro.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "fixtures/CupsServer.h"
 #include "mail_send/MailWindowTest.h"
 #include "mail_send/frmeMail.h"

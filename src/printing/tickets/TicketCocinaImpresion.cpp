@@ -7,7 +7,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "printing/tickets/ComanderasArchivo.h"
 #include "printing/tickets/PuertoSerie.h"
 #include "printing/tickets/TicketCocina.h"

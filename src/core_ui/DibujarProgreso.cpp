@@ -1,4 +1,4 @@
-#include "core/DibujarProgreso.h"
+#include "core_ui/DibujarProgreso.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "core/DialogoAcceso.h"
+#include "core_ui/DialogoAcceso.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "core/Sesion.h"
-#include "core/frmAcceso.h"
+#include "core_ui/frmAcceso.h"
 
 std::optional<DatosAcceso> MostrarDialogoAcceso(const DatosAcceso& datos) {
     frmAcceso& ventana = *frmAcceso::instancia();

@@ -1,4 +1,4 @@
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,10 +14,11 @@
 #include "core/Registro.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
+#include "core_ui/ConexionBusqueda.h"
 #include "core/ValidarUsuario.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "lookup/DefinicionesConsulta.h"
 #include "lookup/LookupWindow.h"
 #include "progress/ProgressWindow.h"
@@ -90,7 +91,7 @@ bool prepararYValidar() {
         // database and the login, never the password.
         s.CadenaDSN = QStringLiteral("DSN=%1; UID=%2").arg(principal.Database, principal.User);
         principal.Connection().DefaultDatabase = principal.Database;
-        LookupWindow::instance().setConnection(&principal);
+        ConexionDeBusqueda(principal);
         const QString definiciones = DefinicionesConsulta::archivo();
         LookupWindow::instance().DefinitionsFile = definiciones;
         if (!QFile::exists(definiciones)) CrearConsultasPorDefecto(definiciones);

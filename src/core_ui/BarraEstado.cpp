@@ -1,4 +1,4 @@
-#include "core/BarraEstado.h"
+#include "core_ui/BarraEstado.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -8,7 +8,7 @@
 #include "core/Programa.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "workstation/Clock.h"
 
 void CrearPanelesBarraEstado(QStatusBar* barra) {

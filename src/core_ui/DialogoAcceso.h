@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 
 // The connection dialog as the login tries show it: frmAcceso filled with the start-up's values
 // (database, server, user, password; the first platform selected), shown modal. The typed user

@@ -1,4 +1,4 @@
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 
 StepRunner::StepRunner(QString routine, ErrorReporterFn reporter, int buttons)
     : routine_(std::move(routine)), reporter_(std::move(reporter)), buttons_(buttons) {}

@@ -1,4 +1,4 @@
-#include "core/frmAcceso.h"
+#include "core_ui/frmAcceso.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,7 +27,7 @@
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"
-#include "errors/StepRunner.h"
+#include "dialogs/StepRunner.h"
 #include "workstation/DataFolder.h"
 
 namespace {

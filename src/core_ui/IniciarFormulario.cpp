@@ -1,4 +1,4 @@
-#include "core/IniciarFormulario.h"
+#include "core_ui/IniciarFormulario.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/Skins.h"
+#include "core_ui/Skins.h"
 
 #include <QFile>
 #include <QWidget>

@@ -1,12 +1,13 @@
-#include "core/Main.h"
+#include "core_ui/Main.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "core/Sesion.h"
 
 std::optional<int> OpcionesInformativas(int argc, char** argv, const char* version) {
