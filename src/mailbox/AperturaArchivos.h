@@ -9,7 +9,8 @@
 //   judged on the canonical path: ".." and symbolic links that lead out are refused;
 // - programs, scripts and desktop launchers never open (they would run, not show);
 // - a type not known to be a plain document asks first, naming the file.
-// A refusal is said in a box; a file that does not exist opens nothing, silently.
+// A refusal is said in a box, and so is a file or folder the desktop has no program for (the
+// box says where it is); a file that does not exist opens nothing, silently.
 namespace AperturaArchivos {
 
 // What actually starts the desktop's program (by default Workstation::ShellOpen). Tests put a
@@ -25,6 +26,12 @@ bool dentroDe(const QString& ruta, const QStringList& raices);
 bool esEjecutable(const QString& ruta);
 // A plain document or picture of a known type: opened without asking.
 bool esTipoSeguro(const QString& ruta);
+
+// What the desktop was asked to open, for the box that says it could not.
+enum class Objeto { Archivo, Carpeta, Planilla };
+// Says that the desktop could not open `ruta` and where it lies, so the user can reach it by
+// another road.
+void avisarNoAbierto(const QString& ruta, Objeto objeto);
 
 // Opens the file when the rules above allow it.
 Resultado abrirArchivo(const QString& ruta, const QStringList& raices);
