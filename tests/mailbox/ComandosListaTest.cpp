@@ -529,6 +529,29 @@ TEST(ExportarListViewExcel, CancelarNoEscribeNadaYConservaElLibroAnterior) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left behind";
 }
 
+TEST(ExportarListViewExcel, LosEnterosSimplesSonNumerosYLoQueLosPerderiaQuedaTexto) {
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("enteros.xlsx"));
+    const QStringList textos = {"12", "0", "-3", "007", "1234567890123456", "12 cajas"};
+    ListaExportable lista;
+    lista.columnas = {{QStringLiteral("ID"), 550, 1}, {QStringLiteral("Asunto"), 4000, 2}};
+    lista.items = int(textos.size());
+    lista.texto = [&](int item, int columna) { return columna == 0 ? textos[item] : QStringLiteral("0"); };
+    OpcionesListaExcel o;
+    o.destino = destino;
+    ASSERT_EQ(ExportarListViewExcel(lista, o), FinExportacionLista::Completa);
+    const QJsonObject celdas = leerLibro(destino)[QStringLiteral("celdas")].toObject();
+    const QStringList tipos = {"n", "n", "n", "s", "s", "s"};
+    for (int i = 0; i < int(textos.size()); ++i) {
+        const QJsonObject c = celdas[QStringLiteral("A%1").arg(i + 3)].toObject();
+        EXPECT_EQ(c[QStringLiteral("t")].toString(), tipos[i]) << textos[i].toStdString();
+        if (tipos[i] == QLatin1String("s")) EXPECT_EQ(c[QStringLiteral("v")].toString(), textos[i]);
+        else EXPECT_EQ(c[QStringLiteral("v")].toInteger(), textos[i].toLongLong());
+        // "0" is no amount, yet a number in any column.
+        EXPECT_EQ(celdas[QStringLiteral("B%1").arg(i + 3)].toObject()[QStringLiteral("t")].toString(), QStringLiteral("n"));
+    }
+}
+
 TEST(ClasificarCelda, NumerosFechasYTextos) {
     struct Caso {
         const char* texto;
