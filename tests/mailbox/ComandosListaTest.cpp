@@ -545,10 +545,13 @@ TEST(ExportarListViewExcel, LosEnterosSimplesSonNumerosYLoQueLosPerderiaQuedaTex
     for (int i = 0; i < int(textos.size()); ++i) {
         const QJsonObject c = celdas[QStringLiteral("A%1").arg(i + 3)].toObject();
         EXPECT_EQ(c[QStringLiteral("t")].toString(), tipos[i]) << textos[i].toStdString();
-        if (tipos[i] == QLatin1String("s")) EXPECT_EQ(c[QStringLiteral("v")].toString(), textos[i]);
-        else EXPECT_EQ(c[QStringLiteral("v")].toInteger(), textos[i].toLongLong());
+        if (tipos[i] == QLatin1String("s"))
+            EXPECT_EQ(c[QStringLiteral("v")].toString(), textos[i]);
+        else
+            EXPECT_EQ(c[QStringLiteral("v")].toInteger(), textos[i].toLongLong());
         // "0" is no amount, yet a number in any column.
-        EXPECT_EQ(celdas[QStringLiteral("B%1").arg(i + 3)].toObject()[QStringLiteral("t")].toString(), QStringLiteral("n"));
+        EXPECT_EQ(celdas[QStringLiteral("B%1").arg(i + 3)].toObject()[QStringLiteral("t")].toString(),
+                  QStringLiteral("n"));
     }
 }
 

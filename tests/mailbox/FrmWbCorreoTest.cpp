@@ -247,7 +247,7 @@ TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicen
     AperturaArchivos::abridor() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
     FrmHistorico::abrirExcel() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
     const QString planilla = dir.filePath(QStringLiteral("lista.xlsx"));
-    FrmHistorico::destinoExcel() = [&] { return planilla; };
+    FrmHistorico::destinoExcel() = [planilla] { return planilla; };
     seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora) "
                         "VALUES (7, 'u-1', 'cli@x', 'v@x', 'Pedido', 'x', 'v@x', 'R', '2024-06-09 12:00:00')"));
     archivo(QStringLiteral("u-1/informe.pdf"));
