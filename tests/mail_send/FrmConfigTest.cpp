@@ -225,7 +225,7 @@ TEST_F(FrmConfigTest, ProbarConUnCertificadoPropioDiceEnCastellanoQueFallaYQueHa
     click(find<QPushButton>(w, "CmdProbarImap"));
     EXPECT_EQ(answers.last().text,
               QString("No se pudo conectar de forma segura: el servidor de correo 127.0.0.1:%1 presenta un certificado "
-                      "emitido por él mismo (autofirmado), que este equipo no reconoce.\n\nSi el servidor usa un "
+                      "emitido por él mismo (autofirmado), que este equipo no reconoce. Si el servidor usa un "
                       "certificado de la propia empresa, guarde el certificado de la autoridad certificante de la "
                       "empresa (archivo PEM) en este equipo e indique su ruta en la variable de entorno BUZON_CA_FILE "
                       "antes de abrir el programa (vea el README, \"Certificados de la empresa\").")

@@ -39,7 +39,7 @@ QString connectFailureText(CURLcode code, const QString& server, int port, const
             .arg(where);
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo %1. Revise que el "
-                              "puerto y la seguridad elegidos (SSL, STARTTLS o ninguna) sean los que el servidor usa.\n\n"
+                              "puerto y la seguridad elegidos (SSL, STARTTLS o ninguna) sean los que el servidor usa. "
                               "Detalle técnico: %2")
             .arg(where, detail);
     default:

@@ -15,6 +15,7 @@ bool has(const QString& detail, const char* words) {
 
 }  // namespace
 
+// One line: the mail station writes the text into DUZUD.LOG, a line per failure.
 QString text(const QString& servidor, const QString& where, const QString& detail) {
     QString reason, todo;
     if (has(detail, "self-signed") || has(detail, "self signed")) {
@@ -40,7 +41,7 @@ QString text(const QString& servidor, const QString& where, const QString& detai
         reason = QStringLiteral("presenta un certificado que no se pudo verificar");
         todo = kCompanyCa;
     }
-    return QStringLiteral("No se pudo conectar de forma segura: el servidor %1 %2 %3.\n\n%4")
+    return QStringLiteral("No se pudo conectar de forma segura: el servidor %1 %2 %3. %4")
         .arg(servidor, where, reason, todo);
 }
 
