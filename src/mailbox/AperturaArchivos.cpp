@@ -139,7 +139,13 @@ Resultado abrirArchivo(const QString& ruta, const QStringList& raices) {
 }
 
 Resultado abrirCarpeta(const QString& carpeta, const QStringList& raices) {
-    if (!QFileInfo(carpeta).isDir()) return Resultado::NoExiste;
+    if (!QFileInfo(carpeta).isDir()) {
+        // A message that brought no attachment and was never shown as a page has no folder.
+        Dialogs::MsgBox(QStringLiteral("El mensaje no tiene archivos guardados: su carpeta %1 no existe.")
+                            .arg(QDir::toNativeSeparators(carpeta)),
+                        Dialogs::OKOnly | Dialogs::Information, QStringLiteral("Abrir Carpeta"));
+        return Resultado::NoExiste;
+    }
     if (!dentroDe(carpeta, raices)) return Resultado::Fuera;
     const QString real = QFileInfo(carpeta).canonicalFilePath();
     if (abridor()(real)) return Resultado::Abierto;

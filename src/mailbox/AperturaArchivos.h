@@ -10,7 +10,8 @@
 // - programs, scripts and desktop launchers never open (they would run, not show);
 // - a type not known to be a plain document asks first, naming the file.
 // A refusal is said in a box, and so is a file or folder the desktop has no program for (the
-// box says where it is); a file that does not exist opens nothing, silently.
+// box says where it is); a file that does not exist opens nothing, silently (a page's link then
+// tries its other place).
 namespace AperturaArchivos {
 
 // What actually starts the desktop's program (by default Workstation::ShellOpen). Tests put a
@@ -35,7 +36,8 @@ void avisarNoAbierto(const QString& ruta, Objeto objeto);
 
 // Opens the file when the rules above allow it.
 Resultado abrirArchivo(const QString& ruta, const QStringList& raices);
-// Opens a folder (in the file manager) when it lies inside `raices`.
+// Opens a folder (in the file manager) when it lies inside `raices`; a folder that does not
+// exist is said in a box.
 Resultado abrirCarpeta(const QString& carpeta, const QStringList& raices);
 
 // The local-file link of a message page: the path after the first þ (Þ too), each ý (Ý) read

@@ -267,6 +267,12 @@ TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicen
     QTest::mouseClick(v->lblAbrirCarpeta, Qt::LeftButton);
     EXPECT_EQ(answers.last().title, QStringLiteral("Abrir Carpeta"));
     EXPECT_TRUE(answers.last().text.endsWith(QFileInfo(raiz + QStringLiteral("u-1")).canonicalFilePath()));
+    // A folder that is gone is said too.
+    ASSERT_TRUE(QDir(raiz + QStringLiteral("u-1")).removeRecursively());
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(v->lblAbrirCarpeta, Qt::LeftButton);
+    EXPECT_EQ(answers.last().text, QStringLiteral("El mensaje no tiene archivos guardados: su carpeta %1 no existe.")
+                                       .arg(PaginaMensaje::carpetaMensaje(raiz, QStringLiteral("u-1"))));
 
     // The workbook is written all the same; the box says where.
     answers.answer(Dialogs::OK);
@@ -275,7 +281,7 @@ TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicen
     EXPECT_TRUE(QFileInfo::exists(planilla));
     EXPECT_TRUE(answers.last().text.startsWith(QStringLiteral("La lista se exportó, pero no se pudo abrir la planilla")));
     EXPECT_TRUE(answers.last().text.endsWith(planilla));
-    EXPECT_EQ(answers.shown().size(), 3u);
+    EXPECT_EQ(answers.shown().size(), 4u);
 }
 
 TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivididos) {
