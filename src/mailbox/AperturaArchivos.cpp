@@ -133,13 +133,52 @@ Resultado abrirArchivo(const QString& ruta, const QStringList& raices) {
             Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2, kTitulo);
         if (r != Dialogs::Yes) return Resultado::NoAbrir;
     }
-    return abridor()(real) ? Resultado::Abierto : Resultado::Fallo;
+    if (abridor()(real)) return Resultado::Abierto;
+    avisarNoAbierto(info.absoluteFilePath(), Objeto::Archivo);
+    return Resultado::Fallo;
 }
 
 Resultado abrirCarpeta(const QString& carpeta, const QStringList& raices) {
-    if (!QFileInfo(carpeta).isDir()) return Resultado::NoExiste;
+    if (!QFileInfo(carpeta).isDir()) {
+        // A message that brought no attachment and was never shown as a page has no folder.
+        Dialogs::MsgBox(QStringLiteral("El mensaje no tiene archivos guardados: su carpeta %1 no existe.")
+                            .arg(QDir::toNativeSeparators(carpeta)),
+                        Dialogs::OKOnly | Dialogs::Information, QStringLiteral("Abrir Carpeta"));
+        return Resultado::NoExiste;
+    }
     if (!dentroDe(carpeta, raices)) return Resultado::Fuera;
-    return abridor()(QFileInfo(carpeta).canonicalFilePath()) ? Resultado::Abierto : Resultado::Fallo;
+    const QString real = QFileInfo(carpeta).canonicalFilePath();
+    if (abridor()(real)) return Resultado::Abierto;
+    avisarNoAbierto(real, Objeto::Carpeta);
+    return Resultado::Fallo;
+}
+
+void avisarNoAbierto(const QString& ruta, Objeto objeto) {
+    // The desktop says nothing when it has no program for a type (a line on standard error at
+    // most): without this box the click would seem to do nothing.
+    // One substitution per text: a file's name from a message may hold "%2" itself.
+    const QString donde = QDir::toNativeSeparators(ruta);
+    QString texto, titulo = kTitulo;
+    switch (objeto) {
+        case Objeto::Archivo:
+            texto = QStringLiteral("No se pudo abrir \"%1\": el escritorio no tiene un programa asociado a este tipo "
+                                   "de archivo.\n\nEl archivo está en:\n%2")
+                        .arg(nombreVisible(ruta), donde);
+            break;
+        case Objeto::Carpeta:
+            texto = QStringLiteral("No se pudo abrir la carpeta del mensaje: el escritorio no tiene un programa para "
+                                   "mostrar carpetas.\n\nLa carpeta es:\n%1")
+                        .arg(donde);
+            titulo = QStringLiteral("Abrir Carpeta");
+            break;
+        case Objeto::Planilla:
+            texto = QStringLiteral("La lista se exportó, pero no se pudo abrir la planilla: el escritorio no tiene un "
+                                   "programa asociado a los archivos .xlsx.\n\nLa planilla está en:\n%1")
+                        .arg(donde);
+            titulo = QStringLiteral("Exportar a Excel");
+            break;
+    }
+    Dialogs::MsgBox(texto, Dialogs::OKOnly | Dialogs::Exclamation, titulo);
 }
 
 QString rutaDeEnlace(const QString& enlace, const QString& carpetaMensaje) {

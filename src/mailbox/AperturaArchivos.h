@@ -9,7 +9,9 @@
 //   judged on the canonical path: ".." and symbolic links that lead out are refused;
 // - programs, scripts and desktop launchers never open (they would run, not show);
 // - a type not known to be a plain document asks first, naming the file.
-// A refusal is said in a box; a file that does not exist opens nothing, silently.
+// A refusal is said in a box, and so is a file or folder the desktop has no program for (the
+// box says where it is); a file that does not exist opens nothing, silently (a page's link then
+// tries its other place).
 namespace AperturaArchivos {
 
 // What actually starts the desktop's program (by default Workstation::ShellOpen). Tests put a
@@ -26,9 +28,16 @@ bool esEjecutable(const QString& ruta);
 // A plain document or picture of a known type: opened without asking.
 bool esTipoSeguro(const QString& ruta);
 
+// What the desktop was asked to open, for the box that says it could not.
+enum class Objeto { Archivo, Carpeta, Planilla };
+// Says that the desktop could not open `ruta` and where it lies, so the user can reach it by
+// another road.
+void avisarNoAbierto(const QString& ruta, Objeto objeto);
+
 // Opens the file when the rules above allow it.
 Resultado abrirArchivo(const QString& ruta, const QStringList& raices);
-// Opens a folder (in the file manager) when it lies inside `raices`.
+// Opens a folder (in the file manager) when it lies inside `raices`; a folder that does not
+// exist is said in a box.
 Resultado abrirCarpeta(const QString& carpeta, const QStringList& raices);
 
 // The local-file link of a message page: the path after the first þ (Þ too), each ý (Ý) read

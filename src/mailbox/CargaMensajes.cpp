@@ -9,7 +9,7 @@
 
 const QString CargaMensajes::kColumnas = QStringLiteral(
     "ID, UIDL, DE, PARA, ASUNTO, FECHAHORA, NOMBREDE, CC, IDCONVERSACION, CUENTAEMAIL, LEIDO, CONTESTADOPOR, "
-    "ESTADO, IDCOMPROBANTE, CUENTA, ADJUNTO, MARCADO, COLOR, DESC_ESTADO");
+    "ESTADO, IDCOMPROBANTE, CUENTA, ADJUNTO, MARCADO, COLOR, DESC_ESTADO, TIPO");
 
 namespace {
 
@@ -33,9 +33,10 @@ struct Campos {
           adjunto(rs.Fields(QStringLiteral("ADJUNTO"))),
           marcado(rs.Fields(QStringLiteral("MARCADO"))),
           color(rs.Fields(QStringLiteral("COLOR"))),
-          descEstado(rs.Fields(QStringLiteral("DESC_ESTADO"))) {}
+          descEstado(rs.Fields(QStringLiteral("DESC_ESTADO"))),
+          tipo(rs.Fields(QStringLiteral("TIPO"))) {}
     Field &id, &uidl, &de, &para, &asunto, &fecha, &nombreDe, &cc, &conversacion, &leido, &contestado, &estadoMensaje,
-        &ot, &cuenta, &adjunto, &marcado, &color, &descEstado;
+        &ot, &cuenta, &adjunto, &marcado, &color, &descEstado, &tipo;
 };
 
 QByteArray bytes(const Field& f) { return f.Utf8().toByteArray(); }
@@ -52,6 +53,14 @@ bool marcado(const Field& f) {
     const QByteArrayView v = f.Utf8();
     if (v.isEmpty() || v == "0") return false;
     return EsVerdadero(QString::fromUtf8(v));
+}
+
+// The "De" column of a message row: who wrote a received message (the name the sender gave,
+// else the address); the recipients of a sent one. Every Tipo but "R", Null included, is sent.
+QByteArray textoDe(const Campos& c) {
+    if (QByteArrayView(c.tipo.Utf8()).trimmed().compare("R", Qt::CaseInsensitive) != 0) return recortado(c.para);
+    QByteArray nombre = recortado(c.nombreDe);
+    return nombre.isEmpty() ? recortado(c.de) : nombre;
 }
 
 quint32 numeroDeColor(const Field& f) {
@@ -115,7 +124,7 @@ bool CargaMensajes::siguientePagina(int maximo) {
     // Kept for every row but needed of the last only: assigned in place, so after the first row
     // a page makes no allocation for them.
     struct Extra {
-        std::string adjunto, nombreDe, cuenta, color, cc;
+        std::string adjunto, nombreDe, cuenta, color, cc, para;
     } extra;
     const auto guardar = [](std::string& destino, const Field& campo) {
         const QByteArrayView v = campo.Utf8();
@@ -138,7 +147,7 @@ bool CargaMensajes::siguientePagina(int maximo) {
         f.marcado = marcado(c.marcado);
         f.noLeido = noLeido(c.leido);
         f.de = recortado(c.de);
-        f.deTexto = recortado(c.para);
+        f.deTexto = textoDe(c);
         f.asunto = recortado(c.asunto);
         f.fecha = c.fecha.Text();
         f.ot = bytes(c.ot);
@@ -155,6 +164,7 @@ bool CargaMensajes::siguientePagina(int maximo) {
         guardar(extra.cuenta, c.cuenta);
         guardar(extra.color, c.color);
         guardar(extra.cc, c.cc);
+        guardar(extra.para, c.para);
         ultimaMensaje = filas.size();
         const int numero = f.numero;
         filas.push_back(std::move(f));
@@ -172,7 +182,7 @@ bool CargaMensajes::siguientePagina(int maximo) {
         const auto e = [](const std::string& b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
         ultimo_ = {t(f.uidl),
                    t(f.de),
-                   t(f.deTexto),
+                   e(extra.para).trimmed(),
                    e(extra.adjunto).trimmed(),
                    e(extra.nombreDe).trimmed(),
                    t(f.asunto),

@@ -130,9 +130,10 @@ public:
     // the message selected in the list.
     void KvDbGrid1_MsFlexGridClick();
     void KvDbGrid1_MsFlexGridDblClick();
-    // Where "Excel" writes the workbook, and what opens it afterwards (the tests put their own).
+    // Where "Excel" writes the workbook, and what opens it afterwards (false: it could not; the
+    // tests put their own).
     static std::function<QString()>& destinoExcel();
-    static std::function<void(const QString& archivo)>& abrirExcel();
+    static std::function<bool(const QString& archivo)>& abrirExcel();
     // The command menu, the replies and the old toolbar (FrmHistoricoMenu.cpp).
     void CmdMenu_Click(int Index);
     void CmdResponder_Click();

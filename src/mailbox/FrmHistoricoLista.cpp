@@ -19,6 +19,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
+#include "mailbox/AperturaArchivos.h"
 #include "mailbox/ComandosLista.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"
@@ -50,8 +51,8 @@ std::function<QString()>& FrmHistorico::destinoExcel() {
     return f;
 }
 
-std::function<void(const QString&)>& FrmHistorico::abrirExcel() {
-    static std::function<void(const QString&)> f = [](const QString& archivo) { Workstation::ShellOpen(archivo); };
+std::function<bool(const QString&)>& FrmHistorico::abrirExcel() {
+    static std::function<bool(const QString&)> f = [](const QString& archivo) { return Workstation::ShellOpen(archivo); };
     return f;
 }
 
@@ -302,7 +303,7 @@ void FrmHistorico::cmdExportar_Click() {
         case FinExportacionLista::Completa:
             PbMail->setValue(PbMail->maximum());
             LblStatus->setText(QStringLiteral("Exportación terminada."));
-            abrirExcel()(o.destino);
+            if (!abrirExcel()(o.destino)) AperturaArchivos::avisarNoAbierto(o.destino, AperturaArchivos::Objeto::Planilla);
             break;
         case FinExportacionLista::Cancelada: LblStatus->setText(QStringLiteral("Exportación cancelada.")); break;
         case FinExportacionLista::Fallida:

@@ -20,7 +20,7 @@ struct FilaMensaje {
     qint64 id = 0;
     QByteArray uidl;     // trimmed
     QByteArray de;       // sub-item 1 (without the conversation prefix)
-    QByteArray deTexto;  // sub-item 2: the recipients, or the contact and account
+    QByteArray deTexto;  // sub-item 2: the sender (received) or the recipients (sent); the contact and account
     QByteArray asunto;
     QString fecha;  // as the data layer reads it ("dd/MM/yyyy HH:mm:ss"), or as stored
     QByteArray ot;

@@ -206,6 +206,44 @@ TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveA
     for (const char* k : {"Servidor", "Puerto", "Seguridad", "Usuario", "Clave"}) ini.removeKey(ImapAccountSettings::sectionName(cuenta), k);
 }
 
+TEST_F(FrmConfigTest, ProbarConUnCertificadoPropioDiceEnCastellanoQueFallaYQueHacer) {
+    ScopedEnvironment env;
+    env.unset("BUZON_CA_FILE");
+    DovecotServer server(carpetas.path() + "/imap");
+    server.addUser("ventas", "clave-ventas");
+    BUZON_REQUIRE_SERVER(server.start(true), server);
+    FrmConfig* w = abrir();
+    typeInto(campo(w, 2), "ventas-" + name + "@example.com");
+    typeInto(find<QLineEdit>(w, "TxtImapServidor"), "127.0.0.1");
+    find<QComboBox>(w, "CboImapSeguridad")->setCurrentIndex(0);  // SSL/TLS
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), QString::number(server.tlsPort()));
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas");
+    typeInto(find<QLineEdit>(w, "TxtImapClave"), "clave-ventas");
+
+    // The server's own certificate, which this machine does not trust: what failed and what to do.
+    answers.answer(Dialogs::OK);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+    EXPECT_EQ(answers.last().text,
+              QString("No se pudo conectar de forma segura: el servidor de correo 127.0.0.1:%1 presenta un certificado "
+                      "emitido por él mismo (autofirmado), que este equipo no reconoce. Si el servidor usa un "
+                      "certificado de la propia empresa, guarde el certificado de la autoridad certificante de la "
+                      "empresa (archivo PEM) en este equipo e indique su ruta en la variable de entorno BUZON_CA_FILE "
+                      "antes de abrir el programa (vea el README, \"Certificados de la empresa\").")
+                  .arg(server.tlsPort()));
+    EXPECT_EQ(answers.last().style, Dialogs::Critical);
+    // A file that cannot be read is named; with the company's certificate the login goes through.
+    env.set("BUZON_CA_FILE", (carpetas.path() + "/no-existe.pem").toUtf8());
+    answers.answer(Dialogs::OK);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+    EXPECT_TRUE(answers.last().text.startsWith("No se pudo leer el archivo de certificados \"" + carpetas.path() +
+                                               "/no-existe.pem\" indicado en la variable BUZON_CA_FILE."))
+        << answers.last().text.toStdString();
+    env.set("BUZON_CA_FILE", server.caFile().toUtf8());
+    answers.answer(Dialogs::OK);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+    EXPECT_EQ(answers.last().text, "El servidor de correo entrante 127.0.0.1 aceptó el usuario y la contraseña.");
+}
+
 TEST_F(FrmConfigTest, UnaClaveDeCorreoEntranteDeOtroPuestoNoSeBorraAlAceptar) {
     ScopedEnvironment env;
     env.set("BUZON_CLAVE_ARCHIVO", (carpetas.path() + "/otra_estacion.key").toUtf8());

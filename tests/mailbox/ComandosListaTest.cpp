@@ -366,7 +366,7 @@ h = ws['A1']
 estilo = {'negrita': bool(h.font.b), 'letra': str(h.font.color.rgb) if h.font.color else '',
           'relleno': str(h.fill.fgColor.rgb), 'borde': h.border.left.style or ''}
 anchos = {k: d.width for k, d in ws.column_dimensions.items()}
-print(json.dumps({'hojas': len(wb.worksheets), 'celdas': celdas, 'estilo': estilo, 'anchos': anchos,
+print(json.dumps({'hojas': len(wb.worksheets), 'nombres': wb.sheetnames, 'celdas': celdas, 'estilo': estilo, 'anchos': anchos,
                   'apaisado': ws.page_setup.orientation}))
 )";
     QProcess p;
@@ -387,7 +387,10 @@ TEST_F(ComandosListaTest, ExcelExportaLaListaConSusColumnasVisiblesFechasYNumero
     const QString destino = dir.filePath(QStringLiteral("lista.xlsx"));
     QStringList abiertos;
     FrmHistorico::destinoExcel() = [&] { return destino; };
-    FrmHistorico::abrirExcel() = [&](const QString& a) { abiertos << a; };
+    FrmHistorico::abrirExcel() = [&](const QString& a) {
+        abiertos << a;
+        return true;
+    };
     FrmHistorico* w = buzon();
     tildar(w, "x2");  // ticked or not, every row goes
     w->cmdExportar->click();
@@ -410,8 +413,9 @@ TEST_F(ComandosListaTest, ExcelExportaLaListaConSusColumnasVisiblesFechasYNumero
     EXPECT_NEAR(libro[QStringLiteral("anchos")].toObject()[QStringLiteral("D")].toDouble(), 4000 / 90.0, 1.0);
     // Row 2 stays empty; the items from row 3, every one, ticked or not.
     EXPECT_FALSE(celdas.contains(QStringLiteral("A2")));
-    EXPECT_EQ(celda("A3")[QStringLiteral("v")].toString(), QStringLiteral("1"));
-    EXPECT_EQ(celda("A3")[QStringLiteral("t")].toString(), QStringLiteral("s")) << "the number is text";
+    // The row's number is a number, as the spreadsheet program reads the text "1".
+    EXPECT_EQ(celda("A3")[QStringLiteral("v")].toInt(), 1);
+    EXPECT_EQ(celda("A3")[QStringLiteral("t")].toString(), QStringLiteral("n"));
     ASSERT_FALSE(w->modelo().texto(0, ModeloMensajes::ColDe).isEmpty());
     EXPECT_EQ(celda("C3")[QStringLiteral("v")].toString(), w->modelo().texto(0, ModeloMensajes::ColDe));
     EXPECT_EQ(celda("D3")[QStringLiteral("v")].toString(), QStringLiteral("Presupuesto <urgente>"));
@@ -424,10 +428,56 @@ TEST_F(ComandosListaTest, ExcelExportaLaListaConSusColumnasVisiblesFechasYNumero
     EXPECT_DOUBLE_EQ(celda("D4")[QStringLiteral("v")].toDouble(), 1500.25);
     EXPECT_EQ(celda("D4")[QStringLiteral("f")].toString(), QStringLiteral("#,##0.00"));
     EXPECT_EQ(celda("D5")[QStringLiteral("v")].toString(), QStringLiteral("5/03/2024"));
-    EXPECT_EQ(celda("A5")[QStringLiteral("v")].toString(), QStringLiteral("3"));
+    EXPECT_EQ(celda("A5")[QStringLiteral("v")].toInt(), 3);
     EXPECT_FALSE(celdas.contains(QStringLiteral("A6")));
     EXPECT_EQ(libro[QStringLiteral("apaisado")].toString(), QStringLiteral("landscape"));
-    EXPECT_EQ(libro[QStringLiteral("hojas")].toInt(), 2);
+    // Two sheets, the second empty, named as the Spanish spreadsheet program names them.
+    EXPECT_EQ(libro[QStringLiteral("nombres")].toArray(), QJsonArray({"Hoja1", "Hoja2"}));
+}
+
+TEST_F(ComandosListaTest, DeMuestraQuienEscribioLoRecibidoYAQuienFueLoEnviadoEnLaListaYEnExcel) {
+    seed(QStringLiteral(
+        "INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido, email) VALUES (1, 'Mostrador', 'ventas@x');"
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, NombreDe, Para, Asunto, CuentaEmail, Tipo, FechaHora, IdConversacion)"
+        " VALUES ('r1', 'ana@cliente.com', ' Ana Pérez ', 'ventas@x', 'nombre', 'v@x', 'R', '2024-06-09 10:00:00', 'hilo'),"
+        " ('r2', 'b@cliente.com', NULL, 'ventas@x', 'sin nombre', 'v@x', 'R', '2024-06-09 09:00:00', 'b'),"
+        " ('r3', ' c@cliente.com ', '   ', 'ventas@x', 'nombre en blanco', 'v@x', 'R', '2024-06-09 08:00:00', 'c'),"
+        " ('e1', 'ventas@x', 'Ventas', ' ana@cliente.com ', 'enviado', 'v@x', 'E', '2024-06-08 10:00:00', 'hilo'),"
+        " ('n1', 'ventas@x', 'Ventas', 'otro@z', 'sin tipo', 'v@x', NULL, '2024-06-08 09:00:00', 'n')"));
+    struct Caso {
+        const char* uidl;
+        bool conversacion;
+        QString de;
+    };
+    // Newest first; conversation rows keep the contact and account text.
+    const std::vector<Caso> casos = {
+        {"r1", false, "Ana Pérez"},       {"e1", true, "---^---Mostrador | "}, {"r2", false, "b@cliente.com"},
+        {"r3", false, "c@cliente.com"},   {"e1", false, "ana@cliente.com"},    {"r1", true, "---^--- | "},
+        {"n1", false, "otro@z"},
+    };
+    const QString destino = dir.filePath(QStringLiteral("de.xlsx"));
+    FrmHistorico::destinoExcel() = [&] { return destino; };
+    FrmHistorico::abrirExcel() = [](const QString&) { return true; };
+    FrmHistorico* w = buzon(true);
+    w->cmdExportar->click();
+    FrmHistorico::destinoExcel() = nullptr;
+    FrmHistorico::abrirExcel() = nullptr;
+    const QJsonObject celdas = leerLibro(destino)[QStringLiteral("celdas")].toObject();
+    ASSERT_EQ(w->modelo().filas(), int(casos.size()));
+    for (int i = 0; i < int(casos.size()); ++i) {
+        const Caso& c = casos[size_t(i)];
+        SCOPED_TRACE(c.uidl);
+        EXPECT_EQ(w->modelo().fila(i).uidl, QByteArray(c.uidl));
+        EXPECT_EQ(w->modelo().fila(i).conversacion, c.conversacion);
+        EXPECT_EQ(w->modelo().texto(i, ModeloMensajes::ColDe), c.de);
+        // The export follows the column (trimmed): "De" is the sheet's column C, the items from row 3.
+        EXPECT_EQ(celdas[QStringLiteral("C%1").arg(i + 3)].toObject()[QStringLiteral("v")].toString(), c.de.trimmed());
+    }
+    // The hand-over variables keep the recipients of the last message listed.
+    EXPECT_EQ(FrmHistoricoEstado::instance().ePara, QStringLiteral("otro@z"));
+    // The search finds a received message by its sender's name.
+    QTest::keyClicks(w->TxtBuscar, QStringLiteral("ana p"));
+    EXPECT_EQ(seleccionada(w), QStringLiteral("r1"));
 }
 
 TEST_F(ComandosListaTest, TieneConversacionDaLaConversacionSoloSiOtroMensajeLaComparte) {
@@ -477,6 +527,32 @@ TEST(ExportarListViewExcel, CancelarNoEscribeNadaYConservaElLibroAnterior) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left behind";
+}
+
+TEST(ExportarListViewExcel, LosEnterosSimplesSonNumerosYLoQueLosPerderiaQuedaTexto) {
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("enteros.xlsx"));
+    const QStringList textos = {"12", "0", "-3", "007", "1234567890123456", "12 cajas"};
+    ListaExportable lista;
+    lista.columnas = {{QStringLiteral("ID"), 550, 1}, {QStringLiteral("Asunto"), 4000, 2}};
+    lista.items = int(textos.size());
+    lista.texto = [&](int item, int columna) { return columna == 0 ? textos[item] : QStringLiteral("0"); };
+    OpcionesListaExcel o;
+    o.destino = destino;
+    ASSERT_EQ(ExportarListViewExcel(lista, o), FinExportacionLista::Completa);
+    const QJsonObject celdas = leerLibro(destino)[QStringLiteral("celdas")].toObject();
+    const QStringList tipos = {"n", "n", "n", "s", "s", "s"};
+    for (int i = 0; i < int(textos.size()); ++i) {
+        const QJsonObject c = celdas[QStringLiteral("A%1").arg(i + 3)].toObject();
+        EXPECT_EQ(c[QStringLiteral("t")].toString(), tipos[i]) << textos[i].toStdString();
+        if (tipos[i] == QLatin1String("s"))
+            EXPECT_EQ(c[QStringLiteral("v")].toString(), textos[i]);
+        else
+            EXPECT_EQ(c[QStringLiteral("v")].toInteger(), textos[i].toLongLong());
+        // "0" is no amount, yet a number in any column.
+        EXPECT_EQ(celdas[QStringLiteral("B%1").arg(i + 3)].toObject()[QStringLiteral("t")].toString(),
+                  QStringLiteral("n"));
+    }
 }
 
 TEST(ClasificarCelda, NumerosFechasYTextos) {

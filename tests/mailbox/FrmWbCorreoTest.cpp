@@ -242,6 +242,49 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     EXPECT_EQ(v->Adjuntos->cantidad(), 0);
 }
 
+TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicenConDondeEstan) {
+    // The desktop's own opener: on this platform, as on a desktop without a program for the
+    // type, it opens nothing and says so only by its answer.
+    AperturaArchivos::abridor() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
+    FrmHistorico::abrirExcel() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
+    const QString planilla = dir.filePath(QStringLiteral("lista.xlsx"));
+    FrmHistorico::destinoExcel() = [planilla] { return planilla; };
+    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora) "
+                        "VALUES (7, 'u-1', 'cli@x', 'v@x', 'Pedido', 'x', 'v@x', 'R', '2024-06-09 12:00:00')"));
+    archivo(QStringLiteral("u-1/informe.pdf"));
+    FrmHistorico* w = buzon();
+    dobleClic(w, "u-1");
+    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    ASSERT_EQ(v->Adjuntos->cantidad(), 1);
+
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(v->Adjuntos->LblAdjuntos(0), Qt::LeftButton);
+    EXPECT_EQ(answers.last().title, QStringLiteral("Abrir adjunto"));
+    EXPECT_TRUE(answers.last().text.startsWith(QStringLiteral("No se pudo abrir \"informe.pdf\"")));
+    EXPECT_TRUE(answers.last().text.endsWith(QFileInfo(raiz + QStringLiteral("u-1/informe.pdf")).absoluteFilePath()));
+    EXPECT_EQ(answers.last().style & 0x70, Dialogs::Exclamation);
+
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(v->lblAbrirCarpeta, Qt::LeftButton);
+    EXPECT_EQ(answers.last().title, QStringLiteral("Abrir Carpeta"));
+    EXPECT_TRUE(answers.last().text.endsWith(QFileInfo(raiz + QStringLiteral("u-1")).canonicalFilePath()));
+    // A folder that is gone is said too.
+    ASSERT_TRUE(QDir(raiz + QStringLiteral("u-1")).removeRecursively());
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(v->lblAbrirCarpeta, Qt::LeftButton);
+    EXPECT_EQ(answers.last().text, QStringLiteral("El mensaje no tiene archivos guardados: su carpeta %1 no existe.")
+                                       .arg(PaginaMensaje::carpetaMensaje(raiz, QStringLiteral("u-1"))));
+
+    // The workbook is written all the same; the box says where.
+    answers.answer(Dialogs::OK);
+    w->cmdExportar->click();
+    FrmHistorico::destinoExcel() = nullptr;
+    EXPECT_TRUE(QFileInfo::exists(planilla));
+    EXPECT_TRUE(answers.last().text.startsWith(QStringLiteral("La lista se exportó, pero no se pudo abrir la planilla")));
+    EXPECT_TRUE(answers.last().text.endsWith(planilla));
+    EXPECT_EQ(answers.shown().size(), 4u);
+}
+
 TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivididos) {
     seed(QStringLiteral(
         "INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora, Status, Leido, MARCADO) VALUES"

@@ -184,7 +184,8 @@ TEST_F(ListaMensajesTest, LasFilasLlevanSusTextosAmbasClavesNegritaYElColorDeLaO
     // The visible texts of a message row; the row's ID in the key column, both keys as data.
     QStringList textos;
     for (int c = 0; c < ModeloMensajes::Columnas; ++c) textos << celda(m, 0, c);
-    EXPECT_EQ(textos, QStringList({"1", "a@x", "b@x", "con orden", QString::number(idRoja), "05/06/2024 10:30:00",
+    // A received message: "De" shows who wrote it (no name stored: the address).
+    EXPECT_EQ(textos, QStringList({"1", "a@x", "a@x", "con orden", QString::number(idRoja), "05/06/2024 10:30:00",
                                    "0001000000017", "Pendiente", "luis", "", ""}));
     EXPECT_EQ(m.data(m.index(0, 0), ModeloMensajes::RolId).toLongLong(), idRoja);
     EXPECT_EQ(celda(m, 0, 0, ModeloMensajes::RolUidl), QStringLiteral("roja"));
@@ -385,6 +386,10 @@ TEST_F(ListaTrasIngresoTest, LaListaMuestraLoRecibido) {
     EXPECT_EQ(m.data(m.index(1, ModeloMensajes::ColAsunto)).toString(),
               QStringLiteral("Consulta por el pedido Nº 1234 – año 2024"));
     EXPECT_TRUE(m.data(m.index(0, 1), ModeloMensajes::RolNoLeido).toBool());
+    // Who wrote: the name each sender gave (one of them encoded in the header), as stored.
+    EXPECT_EQ(m.data(m.index(0, ModeloMensajes::ColDe)).toString(), QStringLiteral("Compras Proveedor"));
+    EXPECT_EQ(m.data(m.index(1, ModeloMensajes::ColDe)).toString(), QStringLiteral("José Pérez"));
+    EXPECT_EQ(m.data(m.index(1, ModeloMensajes::ColMailDe)).toString(), QStringLiteral("jose@cliente.com.ar"));
     delete w;
     FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
 }

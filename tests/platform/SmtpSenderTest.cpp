@@ -254,7 +254,7 @@ TEST_F(SmtpSenderTest, AseguraLaConexionORechazaAntesDeIniciarSesion) {
         {"no STARTTLS, SSL switch on", Plain, false, true, true, true, nullptr, nullptr, SmtpErrors::TlsFailed, nullptr,
          0, "STARTTLS"},
         {"certificate not trusted", StartTls, false, false, false, false, nullptr, nullptr, SmtpErrors::TlsFailed,
-         nullptr, 0, "certificado"},
+         nullptr, 0, "autofirmado), que este equipo no reconoce. Si el servidor usa un certificado de la propia empresa"},
         {"wrong password", StartTls, false, false, false, true, "otra-clave", nullptr, SmtpErrors::LoginDenied, nullptr,
          1, "ventas@example.com"},
         {"nothing listening", Closed, false, false, false, true, nullptr, nullptr, SmtpErrors::ConnectFailed, nullptr,

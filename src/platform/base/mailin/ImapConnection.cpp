@@ -5,6 +5,7 @@
 #include <mutex>
 #include <poll.h>
 
+#include "net/CertificateProblem.h"
 #include "net/CurlSetup.h"
 
 namespace {
@@ -29,13 +30,18 @@ QString connectFailureText(CURLcode code, const QString& server, int port, const
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("El servidor de correo %1 rechazó el usuario o la clave de la cuenta %2.").arg(where, account);
     case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("No se pudo verificar el certificado del servidor de correo %1 (%2).").arg(where, detail);
+        return CertificateProblem::text(QStringLiteral("de correo"), where, detail);
     case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("No se pudo leer el archivo de certificados indicado en BUZON_CA_FILE (%1).").arg(detail);
+        return CertificateProblem::unreadableCaFile();
     case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("El servidor de correo %1 no ofrece conexión segura (STARTTLS).").arg(where);
+        return QStringLiteral("El servidor de correo %1 no ofrece conexión segura (STARTTLS). Elija otra seguridad en la "
+                              "configuración, la que el servidor use.")
+            .arg(where);
     case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo %1 (%2).").arg(where, detail);
+        return QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo %1. Revise que el "
+                              "puerto y la seguridad elegidos (SSL, STARTTLS o ninguna) sean los que el servidor usa. "
+                              "Detalle técnico: %2")
+            .arg(where, detail);
     default:
         return QStringLiteral("Error al conectar con el servidor de correo %1: %2.").arg(where, detail);
     }

@@ -10,6 +10,7 @@
 #include "mailout/MailAddress.h"
 #include "mailout/MimeBuilder.h"
 #include "mailout/SmtpErrors.h"
+#include "net/CertificateProblem.h"
 #include "net/CurlSetup.h"
 
 namespace {
@@ -152,12 +153,9 @@ SendResult failureFor(CURLcode code, const Connection& c) {
                     QStringLiteral("El servidor SMTP %1 no ofrece conexión segura (STARTTLS) y la cuenta la exige.")
                         .arg(where));
     case CURLE_PEER_FAILED_VERIFICATION:
-        return fail(
-            TlsFailed,
-            QStringLiteral("No se pudo verificar el certificado del servidor SMTP %1 (%2).").arg(where, c.detail));
+        return fail(TlsFailed, CertificateProblem::text(QStringLiteral("SMTP"), where, c.detail));
     case CURLE_SSL_CACERT_BADFILE:
-        return fail(TlsFailed,
-                    QStringLiteral("No se pudo leer el archivo de certificados de confianza (%1).").arg(c.detail));
+        return fail(TlsFailed, CertificateProblem::unreadableCaFile());
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:

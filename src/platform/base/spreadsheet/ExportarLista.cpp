@@ -81,6 +81,29 @@ bool pareceNumero(const QString& t) {
     return digito;
 }
 
+// A whole number written plainly ("12", "-3", "0"; no leading zero, no grouping): the
+// spreadsheet program reads such a text as a number wherever it is written, so the list's
+// numbers (the first column's above all) sort and add up as numbers. "007" stays text, as
+// reading it would lose its zeros.
+bool enteroSimple(const QString& t, double* valor) {
+    const int signo = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const int digitos = int(t.size()) - signo;
+    if (digitos < 1 || digitos > 15) return false;
+    if (digitos > 1 && t.at(signo) == QLatin1Char('0')) return false;
+    for (int i = signo; i < t.size(); ++i)
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9')) return false;
+    bool ok = false;
+    *valor = t.toLongLong(&ok);
+    return ok;
+}
+
+// A cell of the text class: a plain whole number as a number, anything else as text.
+void escribirTexto(LibroExcel& libro, int fila, int col, const QString& t) {
+    double entero = 0;
+    if (enteroSimple(t, &entero)) libro.Numero(fila, col, entero, 0);
+    else libro.Texto(fila, col, t, 0);
+}
+
 }  // namespace
 
 ClaseCelda ClasificarCelda(const QString& texto, double* numero, QDate* fecha) {
@@ -139,7 +162,7 @@ FinExportacionLista ExportarListViewExcel(const ListaExportable& lista, const Op
             if (hoja == 0) continue;
             const QString t = lista.texto(i, int(c)).trimmed();
             if (c == 0) {
-                libro.Texto(fila + 1, hoja, t, 0);
+                escribirTexto(libro, fila + 1, hoja, t);
                 continue;
             }
             double numero = 0;
@@ -150,7 +173,7 @@ FinExportacionLista ExportarListViewExcel(const ListaExportable& lista, const Op
                     libro.Fecha(fila + 1, hoja, QDateTime(fecha, QTime(0, 0)), estiloFecha);
                     columnaConFechas[size_t(hoja)] = true;
                     break;
-                case ClaseCelda::Texto: libro.Texto(fila + 1, hoja, t, 0); break;
+                case ClaseCelda::Texto: escribirTexto(libro, fila + 1, hoja, t); break;
             }
         }
     }

@@ -8,9 +8,12 @@
 // columns wider than 50 twips, each at its display position, then one sheet row per item with
 // those columns' texts. A text that reads as a positive amount becomes a number "#,##0.00"; a
 // text that reads as a date written day first ("15/03/2024", the first "/" at the third
-// character or later) becomes a date "dd/mm/yyyy"; anything else stays text. The first column
-// is always text. Widget-free: the caller describes its list, shows the progress and opens the
-// workbook.
+// character or later) becomes a date "dd/mm/yyyy" (the day; a time after it is not kept);
+// anything else stays text, but for a plain whole number ("12", "0"), which is written as a
+// number, as the spreadsheet program reads it. The first column is never an amount or a date,
+// only text or a whole number. The sheets are "Hoja1" and "Hoja2"; row 2 stays empty, as the
+// suite's sheets always had it. Widget-free: the caller describes its list, shows the progress
+// and opens the workbook.
 struct ColumnaLista {
     QString texto;
     int ancho = 0;     // twips

@@ -43,7 +43,9 @@ LibroExcel::LibroExcel(const QString& destino, int hojas) : destino_(destino) {
         return;
     }
     for (int i = 0; i < std::max(1, hojas); ++i) {
-        lxw_worksheet* h = workbook_add_worksheet(libro_, nullptr);
+        // Named as the spreadsheet program names a new workbook's sheets in Spanish.
+        const QByteArray nombre = QStringLiteral("Hoja%1").arg(i + 1).toUtf8();
+        lxw_worksheet* h = workbook_add_worksheet(libro_, nombre.constData());
         if (i == 0) hoja_ = h;
     }
 }
