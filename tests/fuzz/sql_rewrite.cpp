@@ -1,6 +1,5 @@
 // The SQL Server dialect for SQLite: the splitter gives statements that are pieces of the batch
-// in order, and the rewrite keeps every string literal as it was written (N'x' becomes 'x'),
-// in order.
+// in order, and the rewrite keeps every string literal as it was written (N'x' becomes 'x').
 #include <QStringList>
 
 #include "FuzzSupport.h"
@@ -36,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList after = literals(rewritten);
     // A literal that ran to the end of the text (unterminated) may gain the rewrite's tail.
     const bool closed = before.isEmpty() || (before.last().size() >= 2 && before.last().endsWith(u'\''));
-    // The rewrite adds literals of its own (CONVERT's type names): the input's are found in the
-    // output, in order.
+    // The rewrite adds literals of its own (CONVERT's type names) and moves some (TOP's count
+    // goes to the LIMIT at the end): every literal of the input is found in the output.
+    QStringList restantes = after;
     qsizetype matched = 0;
-    for (const QString& l : after)
-        if (matched < before.size() && l == before.at(matched)) ++matched;
+    for (const QString& l : before)
+        if (restantes.removeOne(l)) ++matched;
     if (closed) FUZZ_CHECK(matched == before.size(), sql + QStringLiteral("\n--- da ---\n") + rewritten);
     return 0;
 }

@@ -88,6 +88,8 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         {"SELECT LEFT(a, 2), RIGHT(b,1) FROM t LEFT JOIN u ON t.x = u.x",
          "SELECT \"LEFT\"(a, 2), \"RIGHT\"(b,1) FROM t LEFT JOIN u ON t.x = u.x"},
         {"SELECT N'ñandú' , n'x'", "SELECT 'ñandú' , 'x'"},
+        // Two literals side by side stay two: the N gives way to a blank, not to nothing.
+        {"SELECT ''N'b'", "SELECT '' 'b'"},
         {"select  getDate() as fecha", "select  getDate() as fecha"},
         // T-SQL's "name = expression" names a column of the select list.
         {"Select fecha, importe = CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END , USUARIO from t",

@@ -243,7 +243,11 @@ private:
     void rewriteToken(std::size_t k) {
         const SqlToken& t = tok(k);
         if (t.kind == SqlToken::Kind::String) {
-            if (t.national) replace(k, text(k).mid(1).toString());  // N'x': SQLite text is Unicode already
+            // N'x': SQLite text is Unicode already. Right after another literal ('a'N'b') the
+            // N gives way to a blank, so the two never read as one literal with a quote inside.
+            if (t.national)
+                replace(k, (t.start > 0 && sql_.at(t.start - 1) == QLatin1Char('\'') ? QStringLiteral(" ") : QString()) +
+                               text(k).mid(1).toString());
             return;
         }
         // A table named with its database ("[base].DBO.T", "base..T"): the embedded database is
