@@ -17,6 +17,18 @@ QStringList literals(const QString& sql) {
     }
     return out;
 }
+bool endsOpen(const QString& sql) {
+    const std::vector<SqlToken> tokens = SqlTokenizer::tokenize(sql);
+    if (tokens.empty()) return false;
+    const SqlToken& t = tokens.back();
+    const QString text = t.text(sql).toString();
+    // A literal is closed when its quotes pair up ('' inside is one quote).
+    if (t.kind == SqlToken::Kind::String) return text.count(u'\'') % 2 != 0;
+    if (t.kind == SqlToken::Kind::QuotedName)
+        return text.size() < 2 || !(text.endsWith(u']') || text.endsWith(u'"'));
+    if (t.kind == SqlToken::Kind::Comment) return text.startsWith(QLatin1String("/*")) && !text.endsWith(QLatin1String("*/"));
+    return false;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString rewritten = SqlServerDialect::prepareForSqlite(sql);
     const QStringList before = literals(sql);
     const QStringList after = literals(rewritten);
-    // A literal that ran to the end of the text (unterminated) may gain the rewrite's tail.
-    const bool closed = before.isEmpty() || (before.last().size() >= 2 && before.last().endsWith(u'\''));
+    // A literal, a quoted name or a comment that runs to the end of the text (unterminated)
+    // takes in the rewrite's tail (TOP's LIMIT), literals included.
+    const bool closed = !endsOpen(sql);
     // The rewrite adds literals of its own (CONVERT's type names) and moves some (TOP's count
     // goes to the LIMIT at the end): every literal of the input is found in the output.
     QStringList restantes = after;

@@ -72,8 +72,9 @@ public:
         for (std::size_t i = 0; i < tokens_.size(); ++i) {
             const Edit& e = edits_[i];
             out += e.before;
-            if (e.replaced) out += e.replacement;
-            else if (!e.dropped) out += tokens_[i].text(sql_);
+            // A dropped token stays dropped even when an earlier pass rewrote it (TOP's count
+            // is moved whole, rewritten, to its LIMIT).
+            if (!e.dropped) out += e.replaced ? e.replacement : tokens_[i].text(sql_).toString();
             out += e.after;
         }
         return out;
@@ -380,7 +381,8 @@ private:
             if (after > 0 && plain) {
                 for (std::size_t q = p + 1; q < after; ++q) {
                     if (q > p + 1 && tok(q).start > tok(q - 1).start + tok(q - 1).length) limit += QLatin1Char(' ');
-                    limit += text(q);
+                    const Edit& e = edits_[sig_[q]];
+                    limit += e.before + (e.replaced ? e.replacement : text(q).toString()) + e.after;
                 }
                 listStart = after;
             }
