@@ -8,6 +8,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -192,6 +193,8 @@ void frmMA_CONTACTOS::construir() {
         auto* l = new QLabel(QStringLiteral("..."), this);
         l->setObjectName(QStringLiteral("lblDetalle_%1").arg(lblDetalle.size()));
         l->setProperty("Tag", QString::fromLatin1(tag));
+        // Descriptions from the database: plain text.
+        l->setTextFormat(Qt::PlainText);
         lblDetalle << l;
         return l;
     };
@@ -794,7 +797,7 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
                                                                                                        : "DESCRIPCION";
             const QString texto = tipoPropio(CommonTools::NullToText(rs.value(QString::fromLatin1(descripcion))));
             label->setText(texto);
-            label->setToolTip(texto);
+            label->setToolTip(Qt::convertFromPlainText(texto));
         }
     } catch (const BuzonError& e) {
         if (e.info().number != 0)

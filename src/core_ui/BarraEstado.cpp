@@ -36,6 +36,7 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
     if (!barra) return;
     auto poner = [barra](const char* clave, const QString& texto, bool conTooltip) {
         if (QLabel* panel = PanelBarraEstado(barra, QString::fromLatin1(clave))) {
+            panel->setTextFormat(Qt::PlainText);
             panel->setText(texto);
             if (conTooltip) panel->setToolTip(texto);
         }

@@ -10,6 +10,8 @@ EtiquetaEnlace::EtiquetaEnlace(QWidget* parent) : QLabel(parent) {
     p.setColor(QPalette::WindowText, Qt::blue);
     setPalette(p);
     setCursor(Qt::PointingHandCursor);
+    // It shows attachment names as the sender wrote them.
+    setTextFormat(Qt::PlainText);
 }
 
 void EtiquetaEnlace::mouseReleaseEvent(QMouseEvent* event) {

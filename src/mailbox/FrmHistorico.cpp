@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <type_traits>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -46,6 +47,7 @@
 #include "mailbox/CarpetaAdjuntos.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
+#include "mailbox/CotasPagina.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/OrdenRapida.h"
 #include "mailbox/PaginaMensaje.h"
@@ -95,6 +97,9 @@ template <typename T>
 T* control(QWidget* padre, const char* nombre) {
     auto* w = new T(padre);
     w->setObjectName(QString::fromLatin1(nombre));
+    // Labels show subjects, addresses and names from mail and the database: as plain text,
+    // so no markup in them can restyle the window or make it load a picture.
+    if constexpr (std::is_base_of_v<QLabel, T>) w->setTextFormat(Qt::PlainText);
     return w;
 }
 
@@ -916,7 +921,7 @@ void FrmHistorico::LstTareas_Click() {
             case PaginaMensaje::Formato::Texto:
                 Wb1->hide();
                 RTxtMsj->show();
-                RTxtMsj->setPlainText(cuerpo);
+                RTxtMsj->setPlainText(CotasPagina::textoAcotado(cuerpo));
                 break;
             case PaginaMensaje::Formato::Rtf:
                 Wb1->hide();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <type_traits>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QUrl>
@@ -28,6 +29,9 @@ template <typename T>
 T* control(QWidget* padre, const char* nombre) {
     auto* w = new T(padre);
     w->setObjectName(QString::fromLatin1(nombre));
+    // Labels show subjects, addresses and names from mail and the database: as plain text,
+    // so no markup in them can restyle the window or make it load a picture.
+    if constexpr (std::is_base_of_v<QLabel, T>) w->setTextFormat(Qt::PlainText);
     return w;
 }
 

@@ -2,6 +2,7 @@
 // order's link to its detail page, and "Agregar Contacto".
 #include <QCoreApplication>
 #include <QLabel>
+#include <type_traits>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -27,6 +28,9 @@ template <typename T>
 T* control(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, int alto) {
     auto* w = new T(padre);
     w->setObjectName(QString::fromLatin1(nombre));
+    // Labels show subjects, addresses and names from mail and the database: as plain text,
+    // so no markup in them can restyle the window or make it load a picture.
+    if constexpr (std::is_base_of_v<QLabel, T>) w->setTextFormat(Qt::PlainText);
     w->setGeometry(izquierda / kTw, arriba / kTw, ancho / kTw, alto / kTw);
     return w;
 }

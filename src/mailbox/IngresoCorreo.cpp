@@ -16,6 +16,7 @@
 #include "dialogs/ErrorReporter.h"
 #include "mailbox/PeriodoIngreso.h"
 #include "mailbox/ProgresoCorreo.h"
+#include "mailbox/ReferenciasCid.h"
 #include "mailin/ImapAccountSettings.h"
 #include "mailin/ImapConnection.h"
 #include "mailin/ImapInboxReader.h"
@@ -98,6 +99,12 @@ QString IngresoCorreo::nombreAdjunto(const QString& nombre, QStringList& usados)
         elegido = base + QStringLiteral(" (%1)").arg(n) + extension;
     usados << elegido.toLower();
     return elegido;
+}
+
+QStringList IngresoCorreo::nombresAdjuntos(const QList<MailAttachment>& adjuntos) {
+    QStringList usados, nombres;
+    for (const MailAttachment& adjunto : adjuntos) nombres << nombreAdjunto(adjunto.fileName(), usados);
+    return nombres;
 }
 
 void IngresoCorreo::LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta) {
@@ -254,12 +261,13 @@ QString IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
     const QList<MailAttachment> adjuntos = item.attachments();
     if (adjuntos.isEmpty()) return QString();
     const QString carpeta = CommonTools::WithBackslash(dirAdjuntos_) + item.entryId();
-    QStringList usados;
-    for (const MailAttachment& adjunto : adjuntos) {
+    const QStringList nombres = nombresAdjuntos(adjuntos);
+    for (qsizetype i = 0; i < adjuntos.size(); ++i) {
+        const MailAttachment& adjunto = adjuntos.at(i);
         // An attachment that cannot be written does not hold back its message; the log keeps
         // the trace, since nobody may be there to see a box.
         ErrorInfo error;
-        if (adjunto.saveTo(carpeta, nombreAdjunto(adjunto.fileName(), usados), &error, MailAttachment::Sync::Later).isEmpty())
+        if (adjunto.saveTo(carpeta, nombres.at(i), &error, MailAttachment::Sync::Later).isEmpty())
             LogErrorOnly(error.number ? error
                                       : ErrorInfo{ErrorNumbers::Generic,
                                                   QStringLiteral("No se pudo guardar el adjunto %1.").arg(adjunto.fileName()),
@@ -269,7 +277,12 @@ QString IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
 }
 
 IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cuenta) const {
-    const QString html = item.htmlBody();
+    // The inline pictures are named by the files they are saved as (ReferenciasCid).
+    QList<QPair<QString, QString>> partes;
+    const QList<MailAttachment> adjuntos = item.attachments();
+    const QStringList nombres = nombresAdjuntos(adjuntos);
+    for (qsizetype i = 0; i < adjuntos.size(); ++i) partes.append({adjuntos.at(i).contentId(), nombres.at(i)});
+    const QString html = ReferenciasCid::nombrarPartes(item.htmlBody(), partes);
     // The mailbox previews a body by its Status: a page for "HTML", the text box for "TXT".
     const QString status = html.isEmpty() ? QStringLiteral("TXT") : QStringLiteral("HTML");
     return Fila{item.entryId(),

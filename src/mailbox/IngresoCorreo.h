@@ -6,6 +6,7 @@
 
 #include "errors/ErrorInfo.h"
 #include "dialogs/StepRunner.h"
+#include "mailin/MailAttachment.h"
 
 class ImapInboxReader;
 class MailItem;
@@ -55,6 +56,8 @@ public:
     // another attachment of the same message gets " (2)", " (3)"... before the extension.
     // `usados` holds the names used so far, in lower case, and receives the new one.
     static QString nombreAdjunto(const QString& nombre, QStringList& usados);
+    // The names a message's attachments are saved under, in their order.
+    static QStringList nombresAdjuntos(const QList<MailAttachment>& adjuntos);
 
     // At most this many messages, and about this many bytes, are fetched and stored together.
     static constexpr int MensajesPorTanda = 100;

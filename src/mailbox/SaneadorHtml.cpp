@@ -1,7 +1,10 @@
 #include "mailbox/SaneadorHtml.h"
 
+#include "mailbox/CotasPagina.h"
+
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -67,29 +70,58 @@ QString esquema(const QString& valor) {
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
-bool enlaceAdmitido(const QString& valor) {
-    const QString e = esquema(valor);
-    if (e.isEmpty()) return !valor.trimmed().startsWith(QLatin1String("//"));
-    static const QSet<QString> admitidos = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                                            QStringLiteral("file")};
-    // A link of the suite's local-file form (a þ before the path) may carry any prefix: the
-    // viewer only reads what follows the þ.
-    return admitidos.contains(e) || (valor.contains(QChar(0xFE), Qt::CaseInsensitive) &&
-                                     e != QLatin1String("javascript") && e != QLatin1String("vbscript") &&
-                                     e != QLatin1String("data"));
+// The value as the page will hold it: the writer and the browsers drop control characters
+// and surrounding blanks, so a value is checked (and written) without them; otherwise
+// "/\x18/host/x" would pass as a relative name and be shown as "//host/x".
+QString valorEscrito(const QString& valor) {
+    QString r;
+    r.reserve(valor.size());
+    for (const QChar c : valor) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) continue;
+        r += c;
+    }
+    return r.trimmed();
 }
 
-bool recursoAdmitido(const QString& valor) {
-    const QString v = valor.trimmed();
+// "//host", "\\host", "/\host": another machine, whatever the scheme it borrows.
+bool deOtraMaquina(const QString& v) {
+    const auto barra = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    return v.size() >= 2 && barra(v.at(0)) && barra(v.at(1));
+}
+
+bool enlaceAdmitido(const QString& valor) {
+    const QString e = esquema(valor);
+    if (e.isEmpty()) return !deOtraMaquina(valor);
+    return e == QLatin1String("http") || e == QLatin1String("https") || e == QLatin1String("mailto");
+}
+
+// A name inside the message's folder: not absolute, no way up, no drive, no other machine;
+// checked as written and percent-decoded, since the viewer reads it decoded. The writer
+// escapes what is not ASCII, so a "%" must begin an escape already here.
+bool nombrePropio(const QString& v) {
+    // A "%" that escapes nothing is read differently by each decoder: refused.
+    static const QRegularExpression escapeRoto(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    if (escapeRoto.match(v).hasMatch()) return false;
+    for (const QString& forma : {v, QUrl::fromPercentEncoding(v.toUtf8())}) {
+        if (forma.startsWith(QLatin1Char('/')) || forma.startsWith(QLatin1Char('\\')) || forma.contains(QLatin1Char(':')) ||
+            forma.contains(QChar(0)))
+            return false;
+        static const QRegularExpression separador(QStringLiteral("[/\\\\]"));
+        for (const QString& parte : forma.split(separador))
+            if (parte.trimmed() == QLatin1String("..")) return false;
+    }
+    return true;
+}
+
+bool recursoAdmitido(const QString& v) {
     const QString e = esquema(v);
-    if (e.isEmpty()) return !v.startsWith(QLatin1String("//")) && !v.startsWith(QLatin1String("\\\\"));
     if (e == QLatin1String("cid")) return true;
     if (e == QLatin1String("data")) {
-        static const QRegularExpression imagen(QStringLiteral("^\\s*data:image/(png|gif|jpe?g|bmp|webp)[;,]"),
+        static const QRegularExpression imagen(QStringLiteral("^data:image/(png|gif|jpe?g|bmp|webp)[;,]"),
                                                QRegularExpression::CaseInsensitiveOption);
         return imagen.match(v).hasMatch();
     }
-    return false;
+    return e.isEmpty() && nombrePropio(v);
 }
 
 QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
@@ -108,10 +140,12 @@ void limpiarAtributos(xmlNodePtr nodo) {
         bool quitar = n.startsWith(QLatin1String("on")) || atributosProhibidos().contains(n);
         if (!quitar) {
             const QString valor = atributo(nodo, a);
-            if (n == QLatin1String("href")) {
-                quitar = !enlaceAdmitido(valor);
-            } else if (atributosQueCargan().contains(n)) {
-                quitar = !recursoAdmitido(valor);
+            const bool esEnlace = n == QLatin1String("href");
+            if (esEnlace || atributosQueCargan().contains(n)) {
+                const QString escrito = valorEscrito(valor);
+                quitar = esEnlace ? !enlaceAdmitido(escrito) : !recursoAdmitido(escrito);
+                if (!quitar && escrito != valor)
+                    xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(escrito.toUtf8().constData()));
             } else if (n == QLatin1String("style")) {
                 const QString limpio = SaneadorHtml::sanearCss(valor);
                 if (limpio.trimmed().isEmpty()) {
@@ -123,6 +157,12 @@ void limpiarAtributos(xmlNodePtr nodo) {
         }
         if (quitar) xmlRemoveProp(a);
         a = siguiente;
+    }
+    // A picture that is not shown keeps no size: the viewer draws a small neutral mark in its
+    // place, never a large empty frame.
+    if (nombre(nodo->name) == QLatin1String("img") && !xmlHasProp(nodo, reinterpret_cast<const xmlChar*>("src"))) {
+        for (const char* medida : {"width", "height", "style"})
+            if (xmlAttrPtr m = xmlHasProp(nodo, reinterpret_cast<const xmlChar*>(medida))) xmlRemoveProp(m);
     }
 }
 
@@ -175,7 +215,19 @@ void limpiar(xmlNodePtr nodo) {
     }
 }
 
-// CSS escapes decoded and comments dropped, so what is checked is what a parser would read.
+// Appends a character as the page's writer and readers will see it: a control character is
+// dropped (they drop it, so it must not split a word the check looks for: "u\x07rl(" is
+// written as url(), and a line break or tab becomes a blank.
+void agregar(QString& r, char32_t c) {
+    if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        r += QLatin1Char(' ');
+    } else if (c >= 0x20 && c != 0x7f) {
+        r += QString::fromUcs4(&c, 1);
+    }
+}
+
+// CSS escapes decoded, comments and control characters dropped, so what is checked is what a
+// parser would read.
 QString desescapar(const QString& css) {
     QString r;
     r.reserve(css.size());
@@ -189,7 +241,8 @@ QString desescapar(const QString& css) {
             continue;
         }
         if (c != QLatin1Char('\\')) {
-            r += c;
+            if (c.isSurrogate()) r += c;
+            else agregar(r, c.unicode());
             continue;
         }
         if (i + 1 >= css.size()) break;
@@ -201,11 +254,17 @@ QString desescapar(const QString& css) {
         }
         if (!hex.isEmpty()) {
             const char32_t codigo = hex.toUInt(nullptr, 16);
-            if (codigo > 0 && codigo <= 0x10FFFF) r += QString::fromUcs4(&codigo, 1);
+            if (codigo > 0 && codigo <= 0x10FFFF) agregar(r, codigo);
             if (j < css.size() && css.at(j).isSpace()) ++j;
             i = j - 1;
         } else {
-            if (css.at(j) != QLatin1Char('\n')) r += css.at(j);
+            // A backslash before a line break continues the line; before anything else it is
+            // that character.
+            const QChar escapado = css.at(j);
+            if (escapado != QLatin1Char('\n') && escapado != QLatin1Char('\f') && escapado != QLatin1Char('\r')) {
+                if (escapado.isSurrogate()) r += escapado;
+                else agregar(r, escapado.unicode());
+            }
             i = j;
         }
     }
@@ -233,7 +292,8 @@ QString sanearCss(const QString& css) {
 }
 
 QString sanear(const QString& html) {
-    const QByteArray entrada = html.toUtf8();
+    const bool cortada = html.size() > CotasPagina::kFuente;
+    const QByteArray entrada = cortada ? html.left(CotasPagina::kFuente).toUtf8() : html.toUtf8();
     // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
     // change how it is read. Nothing is fetched while parsing (NONET).
     const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
@@ -241,6 +301,8 @@ QString sanear(const QString& html) {
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
         htmlReadMemory(entrada.constData(), static_cast<int>(entrada.size()), nullptr, "UTF-8", opciones), xmlFreeDoc);
     if (!doc) return textoComoHtml(html);
+    // Bounded first: the cleaning then walks only what will be shown.
+    CotasPagina::acotar(reinterpret_cast<xmlNodePtr>(doc.get()), cortada);
     limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
     xmlChar* salida = nullptr;
     int largo = 0;
@@ -259,7 +321,7 @@ bool pareceHtml(const QString& texto) {
 }
 
 QString textoComoHtml(const QString& texto) {
-    QString t = texto;
+    QString t = CotasPagina::textoAcotado(texto);
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return QStringLiteral("<html><body><pre style=\"white-space: pre-wrap; font-family: Calibri\">") +
            t.toHtmlEscaped() + QStringLiteral("</pre></body></html>");

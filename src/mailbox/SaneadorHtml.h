@@ -7,11 +7,15 @@
 // through libxml2's HTML parser and is written back with only what displays text and the
 // message's own pictures:
 // - scripts, frames, objects, forms' targets, <meta>, <link>, <base> and comments are dropped;
-// - every on* attribute is dropped; links keep http, https, mailto and relative targets
-//   (javascript:, vbscript: and data: links lose their target);
+// - every on* attribute is dropped; links keep http, https, mailto and relative targets (any
+//   other scheme, file: and javascript: included, loses its target);
 // - pictures and backgrounds keep only cid:, inline data images and names relative to the
-//   message (which the viewer resolves inside the message's folder); remote ones are dropped;
-// - style sheets and style attributes lose url(), @import, expression() and bindings.
+//   message without a way out of its folder (which the viewer resolves inside it); remote
+//   ones and any other path are dropped, and a picture left without a source loses its size;
+// - every link and source is checked, and written, as the viewer will read it: without the
+//   control characters and blanks a browser ignores;
+// - style sheets and style attributes lose url(), @import, expression() and bindings;
+// - what reaches the viewer is bounded (CotasPagina): past the bounds the rest is text.
 namespace SaneadorHtml {
 
 // The body cleaned as above, as HTML (UTF-8 text).
@@ -20,7 +24,7 @@ QString sanear(const QString& html);
 QString sanearCss(const QString& css);
 // Whether a body without a declared format reads as HTML (it carries HTML tags).
 bool pareceHtml(const QString& texto);
-// Plain text as a page: escaped, its line breaks and blanks kept.
+// Plain text as a page: escaped, its line breaks and blanks kept, cut at the characters shown.
 QString textoComoHtml(const QString& texto);
 
 }  // namespace SaneadorHtml

@@ -1,6 +1,5 @@
 // The SQL Server dialect for SQLite: the splitter gives statements that are pieces of the batch
-// in order, and the rewrite keeps every string literal as it was written (N'x' becomes 'x'),
-// in order.
+// in order, and the rewrite keeps every string literal as it was written (N'x' becomes 'x').
 #include <QStringList>
 
 #include "FuzzSupport.h"
@@ -18,6 +17,18 @@ QStringList literals(const QString& sql) {
     }
     return out;
 }
+bool endsOpen(const QString& sql) {
+    const std::vector<SqlToken> tokens = SqlTokenizer::tokenize(sql);
+    if (tokens.empty()) return false;
+    const SqlToken& t = tokens.back();
+    const QString text = t.text(sql).toString();
+    // A literal is closed when its quotes pair up ('' inside is one quote).
+    if (t.kind == SqlToken::Kind::String) return text.count(u'\'') % 2 != 0;
+    if (t.kind == SqlToken::Kind::QuotedName)
+        return text.size() < 2 || !(text.endsWith(u']') || text.endsWith(u'"'));
+    if (t.kind == SqlToken::Kind::Comment) return text.startsWith(QLatin1String("/*")) && !text.endsWith(QLatin1String("*/"));
+    return false;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,13 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString rewritten = SqlServerDialect::prepareForSqlite(sql);
     const QStringList before = literals(sql);
     const QStringList after = literals(rewritten);
-    // A literal that ran to the end of the text (unterminated) may gain the rewrite's tail.
-    const bool closed = before.isEmpty() || (before.last().size() >= 2 && before.last().endsWith(u'\''));
-    // The rewrite adds literals of its own (CONVERT's type names): the input's are found in the
-    // output, in order.
+    // A literal, a quoted name or a comment that runs to the end of the text (unterminated)
+    // takes in the rewrite's tail (TOP's LIMIT), literals included.
+    const bool closed = !endsOpen(sql);
+    // The rewrite adds literals of its own (CONVERT's type names) and moves some (TOP's count
+    // goes to the LIMIT at the end): every literal of the input is found in the output.
+    QStringList restantes = after;
     qsizetype matched = 0;
-    for (const QString& l : after)
-        if (matched < before.size() && l == before.at(matched)) ++matched;
+    for (const QString& l : before)
+        if (restantes.removeOne(l)) ++matched;
     if (closed) FUZZ_CHECK(matched == before.size(), sql + QStringLiteral("\n--- da ---\n") + rewritten);
     return 0;
 }

@@ -1,6 +1,8 @@
 // What a message page is made of: the page name, the style sheet, the attachments strip's
 // icons and listing, the format by Status, and the cleaning of a hostile body, checked by
 // rendering it against a listener on 127.0.0.1 that must see no request.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "mailbox/AdjuntosMensaje.h"
@@ -206,6 +209,91 @@ TEST(SaneadorHtmlTest, UnCuerpoHostilQuedaSinNadaQueCorraNiTraigaYConservaElText
             << css << " -> " << r.toStdString();
     }
     EXPECT_FALSE(SaneadorHtml::sanearCss(QStringLiteral("a{} \\3c /style\\3e <script>")).contains(QLatin1Char('<')));
+}
+
+TEST(SaneadorHtmlTest, CadaEnlaceYCadaRecursoSeJuzganComoSeEscribenYSoloQuedanLosQueElEncabezadoPromete) {
+    struct Caso {
+        const char* html;
+        const char* atributo;  // what must come out, or nullptr when the value must go
+    };
+    const Caso casos[] = {
+        // Control characters and blanks are dropped by the writer: checked without them.
+        {"<img src=\"/\x18/127.0.0.1/x\">", nullptr},
+        {"<img src=\"\x01//127.0.0.1/x\">", nullptr},
+        {"<a href=\"/\x18/127.0.0.1/y\">l</a>", nullptr},
+        {"<a href=\"/\\127.0.0.1/y\">l</a>", nullptr},
+        {"<img src=\" foto\x18.png \">", "src=\"foto.png\""},
+        // Local paths of any form.
+        {"<img src=\"/dev/zero\">", nullptr},
+        {"<img src=\"/etc/hostname\">", nullptr},
+        {"<img src=\"file:///etc/hostname\">", nullptr},
+        {"<img src=\"../../etc/hostname\">", nullptr},
+        {"<img src=\"sub/../../x.png\">", nullptr},
+        {"<img src=\"%2e%2e/%2e%2e/etc/hostname\">", nullptr},
+        {"<img src=\"%2Fetc%2Fhostname\">", nullptr},
+        {"<img src=\"C:\\Windows\\x.png\">", nullptr},
+        {"<img src=\"%%41\">", nullptr},
+        {"<table background=\"/dev/zero\"><tr><td>x</td></tr></table>", nullptr},
+        // Links only of the kinds promised.
+        {"<a href=\"file:///etc/passwd\">l</a>", nullptr},
+        {"<a href=\"foo:\u00fe/etc/passwd\">l</a>", nullptr},
+        {"<a href=\"smb://servidor/x\">l</a>", nullptr},
+        // What stays: the message's own pictures and links of every harmless kind.
+        {"<img src=\"sub/foto.png\">", "src=\"sub/foto.png\""},
+        {"<img src=\"cid:foto.png@01D\">", "src=\"cid:foto.png@01D\""},
+        {"<a href=\"https://ejemplo.com.ar/a\">l</a>", "href=\"https://ejemplo.com.ar/a\""},
+        {"<a href=\"mailto:a@b\">l</a>", "href=\"mailto:a@b\""},
+        {"<a href=\"\u00feC:\\Docs\\x.xls\">l</a>", "href=\"%C3%BEC:%5CDocs%5Cx.xls\""},
+    };
+    for (const Caso& c : casos) {
+        const QString limpio = SaneadorHtml::sanear(QString::fromUtf8(c.html));
+        if (c.atributo) {
+            EXPECT_TRUE(limpio.contains(QString::fromUtf8(c.atributo))) << c.html << " -> " << limpio.toStdString();
+        } else {
+            EXPECT_FALSE(limpio.contains(QLatin1String("src=")) || limpio.contains(QLatin1String("href=")) ||
+                         limpio.contains(QLatin1String("background=\"")))
+                << c.html << " -> " << limpio.toStdString();
+        }
+    }
+    // A picture left without its source loses its size too: a small mark takes its place.
+    const QString sinFuente = SaneadorHtml::sanear(
+        QStringLiteral("<img src=\"http://x/a.png\" width=300 height=300 style=\"width:300px\" alt=\"logo\">"));
+    EXPECT_TRUE(sinFuente.contains(QLatin1String("<img alt=\"logo\">"))) << sinFuente.toStdString();
+}
+
+TEST(SaneadorHtmlTest, ElNavegadorSoloLeeLasPartesPropiasYRechazaConUnaMarcaNuncaConNada) {
+    QTemporaryDir dir;
+    const QString carpeta = dir.path() + QStringLiteral("/m/");
+    QDir().mkpath(carpeta);
+    QFile png(carpeta + QStringLiteral("foto.png"));
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write(QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+    png.close();
+    ASSERT_EQ(mkfifo(QFile::encodeName(carpeta + QStringLiteral("tubo.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), carpeta + QStringLiteral("enlace.png")));
+    NavegadorMensaje n;
+    n.setCarpeta(carpeta);
+    const QImage marca = NavegadorMensaje::marcaRechazo();
+    ASSERT_FALSE(marca.isNull());
+    EXPECT_LE(marca.width(), 16);
+    // The message's own picture, by name and by the mail client's cid: form.
+    for (const char* propio : {"foto.png", "cid:foto.png@01D"}) {
+        const QVariant v = n.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(propio)));
+        EXPECT_EQ(v.value<QImage>().size(), QSize(1, 1)) << propio;
+    }
+    // Whatever is refused comes back as the mark (an image) or an empty text, never as
+    // nothing: on nothing the document would read the name itself. A pipe does not hang.
+    for (const char* ajeno : {"/dev/zero", "file:///dev/zero", "../../etc/hostname", "tubo.png", "cid:tubo.png@x",
+                              "enlace.png", "http://127.0.0.1:9/x.png", "noexiste.png"}) {
+        const QVariant v = n.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(ajeno)));
+        EXPECT_FALSE(v.isNull()) << ajeno;
+        EXPECT_EQ(v.value<QImage>(), marca) << ajeno;
+        const QVariant hoja = n.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromLatin1(ajeno)));
+        EXPECT_FALSE(hoja.isNull()) << ajeno;
+        EXPECT_TRUE(hoja.toString().isEmpty()) << ajeno;
+    }
+    EXPECT_EQ(n.rechazados().size(), 16);
 }
 
 TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServidorDePrueba) {

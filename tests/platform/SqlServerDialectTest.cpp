@@ -88,6 +88,10 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         {"SELECT LEFT(a, 2), RIGHT(b,1) FROM t LEFT JOIN u ON t.x = u.x",
          "SELECT \"LEFT\"(a, 2), \"RIGHT\"(b,1) FROM t LEFT JOIN u ON t.x = u.x"},
         {"SELECT N'ñandú' , n'x'", "SELECT 'ñandú' , 'x'"},
+        // Two literals side by side stay two: the N gives way to a blank, not to nothing.
+        {"SELECT ''N'b'", "SELECT '' 'b'"},
+        // TOP's count goes to the LIMIT as rewritten, and leaves nothing behind.
+        {"SELECT TOP (LEN(N'ab')) x FROM t", "SELECT x FROM t LIMIT (LEN('ab'))"},
         {"select  getDate() as fecha", "select  getDate() as fecha"},
         // T-SQL's "name = expression" names a column of the select list.
         {"Select fecha, importe = CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END , USUARIO from t",

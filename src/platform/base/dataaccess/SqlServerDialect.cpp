@@ -72,8 +72,9 @@ public:
         for (std::size_t i = 0; i < tokens_.size(); ++i) {
             const Edit& e = edits_[i];
             out += e.before;
-            if (e.replaced) out += e.replacement;
-            else if (!e.dropped) out += tokens_[i].text(sql_);
+            // A dropped token stays dropped even when an earlier pass rewrote it (TOP's count
+            // is moved whole, rewritten, to its LIMIT).
+            if (!e.dropped) out += e.replaced ? e.replacement : tokens_[i].text(sql_).toString();
             out += e.after;
         }
         return out;
@@ -243,7 +244,11 @@ private:
     void rewriteToken(std::size_t k) {
         const SqlToken& t = tok(k);
         if (t.kind == SqlToken::Kind::String) {
-            if (t.national) replace(k, text(k).mid(1).toString());  // N'x': SQLite text is Unicode already
+            // N'x': SQLite text is Unicode already. Right after another literal ('a'N'b') the
+            // N gives way to a blank, so the two never read as one literal with a quote inside.
+            if (t.national)
+                replace(k, (t.start > 0 && sql_.at(t.start - 1) == QLatin1Char('\'') ? QStringLiteral(" ") : QString()) +
+                               text(k).mid(1).toString());
             return;
         }
         // A table named with its database ("[base].DBO.T", "base..T"): the embedded database is
@@ -376,7 +381,8 @@ private:
             if (after > 0 && plain) {
                 for (std::size_t q = p + 1; q < after; ++q) {
                     if (q > p + 1 && tok(q).start > tok(q - 1).start + tok(q - 1).length) limit += QLatin1Char(' ');
-                    limit += text(q);
+                    const Edit& e = edits_[sig_[q]];
+                    limit += e.before + (e.replaced ? e.replacement : text(q).toString()) + e.after;
                 }
                 listStart = after;
             }

@@ -38,6 +38,8 @@ public:
     int messageBox(const MessageRequest& r) override {
         QMessageBox box(activeParent());
         box.setWindowTitle(r.title.isEmpty() ? defaultTitle() : r.title);
+        // Boxes quote subjects, names and server texts: shown as plain text, never as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(r.text);
         switch (r.icon()) {
         case Critical: box.setIcon(QMessageBox::Critical); break;
