@@ -228,8 +228,17 @@ TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionS
     for (int i = 1; i <= 2; ++i)
         server.deliver(QStringLiteral("ventas"), QStringLiteral("From: a@cliente.com.ar\r\nSubject: m%1\r\n\r\nx\r\n").arg(i).toUtf8(),
                        QDateTime(hoy, QTime(9, i)));
-    FrmHistorico::alDescargar() = [] {};
-    FrmHistoricoEstado::instance().reiniciar();
+    // The mailbox window as the station runs in it; closing it must not end the test program.
+    struct Ventana {
+        Ventana() {
+            FrmHistorico::alDescargar() = [] {};
+            FrmHistoricoEstado::instance().reiniciar();
+        }
+        ~Ventana() {
+            if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+            FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        }
+    } ventana;
     FrmHistorico* w = FrmHistorico::instancia();
     w->show();
 
@@ -296,7 +305,6 @@ TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionS
             EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Cancelado"));
         }
     }
-    delete w;
     otro.closeWriteChannel();
     otro.waitForFinished(30000);
 }
