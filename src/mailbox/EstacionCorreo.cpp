@@ -1,7 +1,5 @@
 #include "mailbox/EstacionCorreo.h"
 
-#include <QFileInfo>
-
 #include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
@@ -44,6 +42,13 @@ bool EstacionCorreo::iniciar() {
     return true;
 }
 
+QString EstacionCorreo::AvisoIncompleto(const QString& cuenta, const QString& motivo) {
+    QString porQue = motivo.trimmed();
+    if (!porQue.isEmpty() && !porQue.endsWith(QLatin1Char('.'))) porQue += QLatin1Char('.');
+    return QStringLiteral("No se pudo leer todo el correo de %1: %2 El detalle está en %3")
+        .arg(cuenta, porQue, ErrorLogFolder() + QStringLiteral("DUZUD.LOG"));
+}
+
 bool EstacionCorreo::Timer2_Timer() {
     if (enCurso_ || (ocupado_ && ocupado_())) return false;
     enCurso_ = true;
@@ -61,16 +66,14 @@ bool EstacionCorreo::Timer2_Timer() {
     });
     if (!pasos.step([&] { cuentas = CuentasConocidas(); })) return true;
     // Nobody answers a box here: what went wrong with an account is told on the status line,
-    // and the detail is in the log it was written to.
-    const QString log = ErrorLogFolder() + QStringLiteral("DUZUD.LOG");
+    // and the detail is in the log it was written to. The intake's own result says so, never
+    // the log's growth: every program of this user on this machine appends to the same log.
     for (const QString& cuenta : cuentas) {
         progreso_.mostrarCuenta(cuenta);
-        const qint64 antes = QFileInfo(log).size();
         QString desde, hasta;
         ingreso_.LeerOutlook(cuenta, desde, hasta);
-        if (QFileInfo(log).size() > antes)
-            progreso_.mostrarEstado(
-                QStringLiteral("No se pudo leer todo el correo de %1: el detalle está en DUZUD.LOG").arg(cuenta));
+        if (const IngresoCorreo::Resultado& r = ingreso_.resultado(); !r.completo)
+            progreso_.mostrarEstado(AvisoIncompleto(cuenta, r.motivo));
     }
     return true;
 }

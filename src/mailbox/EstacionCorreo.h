@@ -24,6 +24,9 @@ public:
     // The accounts that have at least one row in the message store, trimmed, blanks left out,
     // in the database's order. A failing read raises a BuzonError.
     static QStringList CuentasConocidas();
+    // The status line after an account whose intake did not store all that was new: the
+    // account, why, and where the log with the detail is.
+    static QString AvisoIncompleto(const QString& cuenta, const QString& motivo);
 
     // Starts the timer when this workstation is the mail station; true when it started.
     // Nothing stops it again while the mailbox lives. The interval is Intervalo; the tests of

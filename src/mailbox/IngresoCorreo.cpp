@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 #include "commontools/FixedWidth.h"
 #include "commontools/Interaction.h"
@@ -108,13 +111,22 @@ QStringList IngresoCorreo::nombresAdjuntos(const QList<MailAttachment>& adjuntos
 }
 
 void IngresoCorreo::LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta) {
+    resultado_ = Resultado{};
     // Called from a timer: nothing may escape into the event loop.
     try {
         leer(cuentaCorreo.trimmed(), desde, hasta);
     } catch (const std::exception& e) {
+        anotarFalla(QString::fromUtf8(e.what()));
         CommonTools::ReportError(ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), kFuente}, Dialogs::OKOnly);
     } catch (...) {
+        anotarFalla(QStringLiteral("Error inesperado al leer el correo."));
     }
+}
+
+void IngresoCorreo::anotarFalla(const QString& motivo) {
+    if (!resultado_.completo) return;
+    resultado_.completo = false;
+    resultado_.motivo = motivo.trimmed();
 }
 
 void IngresoCorreo::cancelado() {
@@ -124,21 +136,24 @@ void IngresoCorreo::cancelado() {
 
 void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) {
     if (cuenta.isEmpty()) {
+        anotarFalla(QStringLiteral("Debe configurar al menos 1 cuenta"));
         Dialogs::MsgBox(QStringLiteral("Debe configurar al menos 1 cuenta"), Dialogs::OKOnly | Dialogs::Critical,
                         QStringLiteral("Aviso al Operador"));
         return;
     }
     if (dirAdjuntos_.trimmed().isEmpty()) {
-        CommonTools::ReportError(ErrorInfo{ErrorNumbers::FileNotFound,
-                                           QStringLiteral("No hay carpeta de adjuntos configurada: el correo de la cuenta %1 "
-                                                          "queda en el servidor hasta que se configure una.")
-                                               .arg(cuenta),
-                                           kFuente},
-                                 Dialogs::OKOnly | Dialogs::Critical);
+        const ErrorInfo sinCarpeta{ErrorNumbers::FileNotFound,
+                                   QStringLiteral("No hay carpeta de adjuntos configurada: el correo de la cuenta %1 "
+                                                  "queda en el servidor hasta que se configure una.")
+                                       .arg(cuenta),
+                                   kFuente};
+        anotarFalla(sinCarpeta.description);
+        CommonTools::ReportError(sinCarpeta, Dialogs::OKOnly | Dialogs::Critical);
         return;
     }
 
-    const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
+    const StepRunner pasos(QString(), [this](const ErrorInfo& e, int botones, const QString& rutina) {
+        anotarFalla(e.description);
         return CommonTools::ReportError(e, botones, rutina);
     });
     std::unique_ptr<ImapInboxReader> lector;
@@ -181,6 +196,8 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
     });
     if (!listada) return;
 
+    // Decided once: whether the customers' files may be kept from the machine's other users.
+    const MailAttachment::Access acceso = MailAttachment::accessFor(dirAdjuntos_);
     progreso_.mostrarEstado(QStringLiteral("Sincronizando..."));
     progreso_.fijarRango(0, static_cast<int>(items.size()));
     int procesados = 0;
@@ -224,6 +241,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
         QList<Fila> filas;
         bool cancelar = false;
         QString carpetaAdjuntos;
+        QSet<QString> conAdjuntos;
         for (const MailItem& item : tanda) {
             progreso_.fijarValor(++procesados);
             progreso_.mostrarEstado(item.subject().trimmed());
@@ -234,44 +252,77 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
                 break;
             }
             if (!item.contentFetched()) continue;
-            if (const QString carpeta = guardarAdjuntos(item); !carpeta.isEmpty()) carpetaAdjuntos = carpeta;
+            QString falla;
+            if (const QString carpeta = guardarAdjuntos(item, acceso, falla); !carpeta.isEmpty()) {
+                carpetaAdjuntos = carpeta;
+                conAdjuntos.insert(item.entryId());
+            }
+            // Its row would stand for a file that is not there, and the message would never be
+            // read again: it stays on the server instead, and the log and the status line say why.
+            if (!falla.isEmpty()) {
+                const QString texto = falla + QStringLiteral(" El mensaje \"%1\" queda en el servidor y se leerá en el próximo ingreso.")
+                                                  .arg(item.subject().trimmed());
+                LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
+                anotarFalla(texto);
+                progreso_.mostrarEstado(texto);
+                continue;
+            }
             // A message that cannot be read is not stored, and so is tried again on every run.
             if (item.isUnusable()) continue;
             filas << fila(item, cuenta);
         }
 
         // The batch's attachments reach the disk before its rows are committed: a row never
-        // stands for files the machine lost. One call for the whole file system.
-        if (!carpetaAdjuntos.isEmpty() && !MailAttachment::syncFolder(carpetaAdjuntos))
-            LogErrorOnly(ErrorInfo{ErrorNumbers::Generic,
-                                   QStringLiteral("No se pudieron asegurar en el disco los adjuntos guardados en %1.").arg(dirAdjuntos_),
-                                   kFuente});
+        // stands for files the machine lost. One call for the whole file system; when it fails,
+        // the messages with attachments wait on the server for the next intake.
+        if (!carpetaAdjuntos.isEmpty() && !MailAttachment::syncFolder(carpetaAdjuntos)) {
+            const QString texto = QStringLiteral("No se pudieron asegurar en el disco los adjuntos guardados en %1: los mensajes "
+                                                 "con adjuntos quedan en el servidor y se leerán en el próximo ingreso.")
+                                      .arg(dirAdjuntos_);
+            LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
+            anotarFalla(texto);
+            filas.removeIf([&](const Fila& f) { return conAdjuntos.contains(f.uidl); });
+        }
         // What was read before a cancel is stored all the same.
-        QList<QPair<Fila, QString>> rechazadas;
-        if (!filas.isEmpty() && !pasos.step([&] { rechazadas = grabar(filas); })) return;
+        Rechazos rechazadas;
+        bool grabada = true;
+        if (!filas.isEmpty() && !pasos.step([&] { grabada = grabar(filas, rechazadas); })) return;
+        // Cancelled while another workstation held the database: the batch waits on the server.
+        if (!grabada) {
+            progreso_.tomarCancelacion();
+            return cancelado();
+        }
         // The row is left out and the message offered again on the next run.
-        for (const auto& [f, texto] : std::as_const(rechazadas))
-            Dialogs::MsgBox(QStringLiteral("No se pudo guardar el mensaje \"%1\": %2").arg(f.asunto, texto), Dialogs::OKOnly);
+        for (const auto& [f, texto] : std::as_const(rechazadas)) {
+            const QString aviso = QStringLiteral("No se pudo guardar el mensaje \"%1\": %2").arg(f.asunto, texto);
+            anotarFalla(aviso);
+            Dialogs::MsgBox(aviso, Dialogs::OKOnly);
+        }
         if (cancelar) return cancelado();
     }
     progreso_.fijarValor(progreso_.maximo());
 }
 
-QString IngresoCorreo::guardarAdjuntos(const MailItem& item) const {
+QString IngresoCorreo::guardarAdjuntos(const MailItem& item, MailAttachment::Access acceso, QString& falla) const {
     const QList<MailAttachment> adjuntos = item.attachments();
     if (adjuntos.isEmpty()) return QString();
     const QString carpeta = CommonTools::WithBackslash(dirAdjuntos_) + item.entryId();
     const QStringList nombres = nombresAdjuntos(adjuntos);
+    QStringList escritos;
     for (qsizetype i = 0; i < adjuntos.size(); ++i) {
         const MailAttachment& adjunto = adjuntos.at(i);
-        // An attachment that cannot be written does not hold back its message; the log keeps
-        // the trace, since nobody may be there to see a box.
         ErrorInfo error;
-        if (adjunto.saveTo(carpeta, nombres.at(i), &error, MailAttachment::Sync::Later).isEmpty())
-            LogErrorOnly(error.number ? error
-                                      : ErrorInfo{ErrorNumbers::Generic,
-                                                  QStringLiteral("No se pudo guardar el adjunto %1.").arg(adjunto.fileName()),
-                                                  kFuente});
+        const QString ruta = adjunto.saveTo(carpeta, nombres.at(i), &error, MailAttachment::Sync::Later, acceso);
+        if (!ruta.isEmpty()) {
+            escritos << ruta;
+            continue;
+        }
+        falla = error.description.isEmpty() ? QStringLiteral("No se pudo guardar el adjunto \"%1\".").arg(adjunto.fileName())
+                                            : error.description;
+        // The message is read again next time: what it left here would only take the room.
+        for (const QString& escrito : std::as_const(escritos)) QFile::remove(escrito);
+        QDir().rmdir(carpeta);
+        return QString();
     }
     return carpeta;
 }
@@ -303,15 +354,32 @@ IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cue
                 }};
 }
 
-QList<QPair<IngresoCorreo::Fila, QString>> IngresoCorreo::grabar(const QList<Fila>& filas) const {
+bool IngresoCorreo::grabar(const QList<Fila>& filas, Rechazos& rechazadas) {
     DataAccess& db = ConexionPrincipal();
-    QList<QPair<Fila, QString>> rechazadas;
+    rechazadas.clear();
     QStringList guardadas;
     {
-        Transaction guardia(db);
-        // The write lock first: the duplicate test below then cannot miss a row another
-        // workstation is storing at this moment (nor can this one's write start from a read
-        // that went stale).
+        // Another workstation writing now holds the lock: the window keeps answering while
+        // this waits, and "Cancelar" stops the wait (the batch stays on the server).
+        bool esperando = false;
+        bool rendido = false;
+        const auto mientrasEspera = [&] {
+            if (!esperando) progreso_.mostrarEstado(QStringLiteral("Esperando que otro usuario termine de grabar en la base de datos..."));
+            esperando = true;
+            dejarCorrerEventos();
+            rendido = progreso_.cancelacionPedida();
+            return !rendido;
+        };
+        std::optional<Transaction> guardia;
+        try {
+            guardia.emplace(db, mientrasEspera);
+        } catch (const DbFailure&) {
+            if (rendido) return false;
+            throw;
+        }
+        // The write lock first (the transaction took it on SQLite; this takes it on the
+        // servers): the duplicate test below then cannot miss a row another workstation is
+        // storing at this moment (nor can this one's write start from a read that went stale).
         db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET UIDL = UIDL WHERE 0 = 1"));
         // Tested again right before the insert: an error box shown since the first test runs
         // an event loop, and a mail-station tick inside it may have stored the message.
@@ -330,8 +398,8 @@ QList<QPair<IngresoCorreo::Fila, QString>> IngresoCorreo::grabar(const QList<Fil
                 rechazadas << qMakePair(f, e.error().Description);
             }
         }
-        guardia.commit();
+        guardia->commit();
     }
     if (alGuardar_ && !guardadas.isEmpty()) alGuardar_(guardadas);
-    return rechazadas;
+    return true;
 }

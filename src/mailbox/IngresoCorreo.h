@@ -31,6 +31,16 @@ class ProgresoCorreo;
 // the error box (Retry repeats the failing step, Ignore goes on, any other answer leaves the
 // account). The unattended mail station opens an UnattendedWork scope, in which the dialog
 // layer logs each report in DUZUD.LOG and answers it Abort, since nobody is there to answer.
+// Whatever kept the intake from storing all that was new is also kept in resultado(), which
+// the station tells on its status line.
+//
+// A message whose attachments could not all be written (a full disk, a folder it may not write)
+// is not stored: it stays on the server and the next intake reads it again. Attachments go into
+// folders only this user can read when the attachments root is this user's own, local folder.
+//
+// While another workstation is writing to the database the batch waits for it with the event
+// loop running (the window keeps answering, "Cancelar" included), up to the connection's
+// time-out; a batch not stored in that time waits on the server for the next intake.
 class IngresoCorreo {
 public:
     explicit IngresoCorreo(ProgresoCorreo& progreso) : progreso_(progreso) {}
@@ -46,6 +56,14 @@ public:
     // when those are no dates either. The account written with each row is `cuentaCorreo`,
     // trimmed. Never throws.
     void LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta);
+
+    // How the last LeerOutlook went. A cancel is no failure: what was not read waits on the
+    // server for the next intake, as the operator asked.
+    struct Resultado {
+        bool completo = true;  // nothing failed: every new message of the period was stored
+        QString motivo;        // the first failure, as the log tells it ("" when complete)
+    };
+    const Resultado& resultado() const { return resultado_; }
 
     // Called after each batch is committed, with the identifiers (UIDL) it stored: from then on
     // they are safe whatever happens to the program.
@@ -70,16 +88,23 @@ private:
         QVariantList valores;
     };
 
+    using Rechazos = QList<QPair<Fila, QString>>;
+
     void leer(const QString& cuenta, QString& desde, QString& hasta);
     void cancelado();
+    // Keeps the first failure of this intake for resultado().
+    void anotarFalla(const QString& motivo);
     // Saves the message's attachments (forced to the disk with its batch); the folder they went
-    // to, "" when it had none.
-    QString guardarAdjuntos(const MailItem& item) const;
+    // to, "" when it had none. When one could not be written, `falla` says why and what was
+    // written of the message is removed again.
+    QString guardarAdjuntos(const MailItem& item, MailAttachment::Access acceso, QString& falla) const;
     Fila fila(const MailItem& item, const QString& cuenta) const;
     // Stores a batch in one transaction; the rows the database refused come back with its text.
-    QList<QPair<Fila, QString>> grabar(const QList<Fila>& filas) const;
+    // False when the operator cancelled while it waited for another workstation's write.
+    bool grabar(const QList<Fila>& filas, Rechazos& rechazadas);
 
     ProgresoCorreo& progreso_;
     QString dirAdjuntos_;
     std::function<void(const QStringList&)> alGuardar_;
+    Resultado resultado_;
 };

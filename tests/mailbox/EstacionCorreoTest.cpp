@@ -1,9 +1,20 @@
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/Configuracion.h"
 #include "fixtures/ClosedPort.h"
+#include "fixtures/SmallDisk.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/FrmHistoricoEstado.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -31,6 +42,16 @@ protected:
     }
 
     int recibidos() { return filas(QStringLiteral("Tipo = 'R'")); }
+    // The account whose server is down, forgotten: the tick reads ventas@ alone.
+    void soloVentas() { seed(QStringLiteral("DELETE FROM V_MA_EMAILMOV WHERE UIDL = 'e2'")); }
+    // What the station showed on its status line during a tick.
+    QStringList tick() {
+        QStringList estados;
+        auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& t) { estados << t; });
+        EXPECT_TRUE(estacion.Timer2_Timer());
+        QObject::disconnect(conexion);
+        return estados;
+    }
 
     ClosedPort cerrado;
     EstacionCorreo estacion{ingreso, progreso};
@@ -69,8 +90,11 @@ TEST_F(EstacionCorreoTest, CadaTickLeeTodasLasCuentasConocidasYSoloRegistraLaDel
     EXPECT_TRUE(estacion.Timer2_Timer());
     QObject::disconnect(conexion);
     // The status line tells which account failed; the ones read well say nothing of the kind.
-    EXPECT_EQ(estados.filter(QStringLiteral("No se pudo leer")),
-              QStringList({QStringLiteral("No se pudo leer todo el correo de caida@empresa.com.ar: el detalle está en DUZUD.LOG")}));
+    const QStringList fallidas = estados.filter(QStringLiteral("No se pudo leer"));
+    ASSERT_EQ(fallidas.size(), 1) << estados.join(u'\n').toStdString();
+    EXPECT_TRUE(fallidas.first().startsWith(QStringLiteral("No se pudo leer todo el correo de caida@empresa.com.ar: No se pudo conectar")))
+        << fallidas.first().toStdString();
+    EXPECT_TRUE(fallidas.first().endsWith(QStringLiteral(". El detalle está en ") + logPath())) << fallidas.first().toStdString();
 
     // No box: the scripted answerer fails the test on any. The account that failed comes
     // first and does not keep the next one from being read.
@@ -112,6 +136,177 @@ TEST_F(EstacionCorreoTest, UnTickQueTocaMientrasOtroLeeSeSalta) {
     EXPECT_FALSE(estacion.enCurso());
     EXPECT_TRUE(estacion.Timer2_Timer());
     EXPECT_EQ(recibidos(), 3);
+}
+
+QByteArray conAdjunto(const QString& asunto, const QByteArray& nombre, qsizetype bytes) {
+    QByteArray m = "From: cliente@cliente.com.ar\r\nTo: ventas@empresa.com.ar\r\nSubject: " + asunto.toUtf8() +
+                   "\r\nMessage-ID: <" + asunto.toUtf8().toHex() + "@cliente.com.ar>\r\nMIME-Version: 1.0\r\n"
+                   "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nAdjunto.\r\n"
+                   "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + nombre +
+                   "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray base64 = QByteArray(bytes, 'p').toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 76) m += base64.mid(i, 76) + "\r\n";
+    return m + "--b--\r\n";
+}
+
+// Every program of this user appends to the same DUZUD.LOG (an event-mode send, a second
+// workstation program): a line another process writes during the intake says nothing of it.
+TEST_F(EstacionCorreoTest, LaEstacionJuzgaSuIngresoPorSuResultadoAunqueOtroProgramaEscribaEnElLog) {
+    soloVentas();
+    for (int i = 1; i <= 2; ++i)
+        server.deliver(QStringLiteral("ventas"), QStringLiteral("From: a@cliente.com.ar\r\nSubject: m%1\r\n\r\nx\r\n").arg(i).toUtf8(),
+                       QDateTime(hoy, QTime(9, i)));
+    int escrituras = 0;
+    auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& t) {
+        if (t != QLatin1String("m1")) return;
+        QProcess otro;
+        otro.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf 'linea de otro programa\\r\\n' >> \"$1\""),
+                                                QStringLiteral("sh"), logPath()});
+        EXPECT_TRUE(otro.waitForFinished(30000));
+        EXPECT_EQ(otro.exitCode(), 0);
+        ++escrituras;
+    });
+    const QStringList estados = tick();
+    QObject::disconnect(conexion);
+    EXPECT_EQ(escrituras, 1);
+    EXPECT_EQ(recibidos(), 2);
+    EXPECT_EQ(logBytes(), QByteArray("linea de otro programa\r\n"));
+    EXPECT_TRUE(estados.filter(QStringLiteral("No se pudo leer")).isEmpty()) << estados.join(u'\n').toStdString();
+    EXPECT_EQ(progreso.estado(), QStringLiteral("m2"));
+}
+
+// A disk that fills during the intake: the message whose attachment did not fit is not stored
+// (it would never be read again), the log and the status line say why and where; once there is
+// room, the next tick stores it whole. Attachments of a folder of our own are ours alone.
+TEST_F(EstacionCorreoTest, UnDiscoLlenoDejaElMensajeEnElServidorYLaLineaDeEstadoDiceQueNoHayEspacio) {
+    soloVentas();
+    SmallDisk disco(64 * 1024);
+    BUZON_REQUIRE_SERVER(disco.mounted(), disco);
+    ingreso.setDirAdjuntos(disco.path());
+    server.deliver(QStringLiteral("ventas"), conAdjunto(QStringLiteral("chico"), "nota.txt", 1000), QDateTime(hoy, QTime(9, 1)));
+    server.deliver(QStringLiteral("ventas"), conAdjunto(QStringLiteral("grande"), "planos.pdf", 200 * 1024), QDateTime(hoy, QTime(9, 2)));
+    server.deliver(QStringLiteral("ventas"), QByteArrayLiteral("From: a@cliente.com.ar\r\nSubject: sin adjuntos\r\n\r\nx\r\n"),
+                   QDateTime(hoy, QTime(9, 3)));
+
+    QStringList estados = tick();
+    EXPECT_EQ(filas(QStringLiteral("Asunto IN ('chico', 'sin adjuntos')")), 2);
+    EXPECT_EQ(filas(QStringLiteral("Asunto = 'grande'")), 0);
+    const QString log = QString::fromUtf8(logBytes());
+    EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
+    const QRegularExpression motivo(QStringLiteral("No se pudo guardar el adjunto \"planos.pdf\" en la carpeta %1/[^ ]+: no queda "
+                                                   "espacio en el disco\\. El mensaje \"grande\" queda en el servidor y se leerá en el "
+                                                   "próximo ingreso\\.")
+                                        .arg(QRegularExpression::escape(disco.path())));
+    EXPECT_TRUE(motivo.match(log).hasMatch()) << log.toStdString();
+    EXPECT_FALSE(estados.filter(motivo).isEmpty()) << estados.join(u'\n').toStdString();
+    EXPECT_TRUE(progreso.estado().startsWith(QStringLiteral("No se pudo leer todo el correo de ventas@empresa.com.ar: No se pudo "
+                                                            "guardar el adjunto \"planos.pdf\"")))
+        << progreso.estado().toStdString();
+    // Nothing of it left to take the room; the stored one's file is the user's alone.
+    const QString chico = disco.path() + QLatin1Char('/') + scalar(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE Asunto = 'chico'")).toString();
+    EXPECT_EQ(QDir(disco.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList({QFileInfo(chico).fileName()}));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(chico).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(chico + QStringLiteral("/nota.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_TRUE(disco.resize(1024 * 1024));
+    estados = tick();
+    EXPECT_EQ(recibidos(), 3);
+    EXPECT_TRUE(estados.filter(QStringLiteral("No se pudo")).isEmpty()) << estados.join(u'\n').toStdString();
+    const QString grande = disco.path() + QLatin1Char('/') + scalar(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE Asunto = 'grande'")).toString();
+    EXPECT_EQ(QFileInfo(grande + QStringLiteral("/planos.pdf")).size(), 200 * 1024);
+    EXPECT_EQ(QString::fromUtf8(logBytes()).count(QStringLiteral("\r\n")), 1);
+}
+
+// Another program holds the database's write lock (a workstation in the middle of a long save,
+// here the sqlite3 shell). The station's window keeps answering while the intake waits: the
+// wait shows on its status line, "Cancelar" works, and whatever is not stored waits on the server.
+TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionSigueAtendiendo) {
+    soloVentas();
+    for (int i = 1; i <= 2; ++i)
+        server.deliver(QStringLiteral("ventas"), QStringLiteral("From: a@cliente.com.ar\r\nSubject: m%1\r\n\r\nx\r\n").arg(i).toUtf8(),
+                       QDateTime(hoy, QTime(9, i)));
+    // The mailbox window as the station runs in it; closing it must not end the test program.
+    struct Ventana {
+        Ventana() {
+            FrmHistorico::alDescargar() = [] {};
+            FrmHistoricoEstado::instance().reiniciar();
+        }
+        ~Ventana() {
+            if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+            FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        }
+    } ventana;
+    FrmHistorico* w = FrmHistorico::instancia();
+    w->show();
+
+    QProcess otro;
+    otro.setProcessChannelMode(QProcess::MergedChannels);
+    otro.start(QStringLiteral("sqlite3"), {DataAccess::embeddedPath(name)});
+    ASSERT_TRUE(otro.waitForStarted(30000));
+    const auto enviar = [&](const QByteArray& ordenes, const QByteArray& respuesta) {
+        otro.write(ordenes + "\n.print " + respuesta + "\n");
+        QByteArray leido;
+        while (!leido.contains(respuesta) && otro.waitForReadyRead(30000)) leido += otro.readAll();
+        return leido.contains(respuesta);
+    };
+    ASSERT_TRUE(enviar("BEGIN IMMEDIATE;", "tomada"));
+
+    const QString kEsperando = QStringLiteral("Esperando que otro usuario termine de grabar en la base de datos...");
+    struct Caso {
+        const char* nombre;
+        int tiempoEspera;   // the connection's CommandTimeout
+        bool cancelar;      // "Cancelar" pressed while it waits; otherwise the other program commits
+        int guardados;
+        bool esperaVista;
+    };
+    const Caso casos[] = {
+        {"Cancelar mientras espera", 90, true, 0, true},
+        {"sin tiempo de espera: queda para el próximo tick", 0, false, 0, false},
+        {"el otro programa termina mientras espera", 90, false, 2, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ConexionPrincipal().Connection().CommandTimeout = c.tiempoEspera;
+        QStringList enLaVentana;
+        bool atendio = false;
+        auto conexion = QObject::connect(&w->progreso(), &ProgresoCorreo::estadoCambiado, [&](const QString& t) {
+            if (t != kEsperando || atendio) return;
+            // Runs only if the window's event loop turns while the intake waits.
+            QTimer::singleShot(0, [&] {
+                atendio = true;
+                enLaVentana << w->LblStatus->text();
+                EXPECT_TRUE(w->estacion().enCurso());
+                if (c.cancelar) w->CmdCancelar->click();
+                else EXPECT_TRUE(enviar("COMMIT;", "libre"));
+            });
+        });
+        EXPECT_TRUE(w->estacion().Timer2_Timer());
+        QObject::disconnect(conexion);
+        EXPECT_EQ(atendio, c.esperaVista);
+        if (c.esperaVista) {
+            EXPECT_EQ(enLaVentana, QStringList({kEsperando}));
+        }
+        EXPECT_EQ(recibidos(), c.guardados);
+        const QString log = QString::fromUtf8(logBytes());
+        if (c.tiempoEspera == 0) {
+            EXPECT_TRUE(log.contains(QStringLiteral("(1222) La base de datos está ocupada"))) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("locked"))) << log.toStdString();
+            EXPECT_TRUE(w->LblStatus->text().startsWith(QStringLiteral("No se pudo leer todo el correo de ventas@empresa.com.ar: "
+                                                                       "(1222) La base de datos está ocupada")))
+                << w->LblStatus->text().toStdString();
+            QFile::remove(logPath());
+        } else {
+            EXPECT_EQ(log, QString()) << "a cancel or a wait is no failure";
+        }
+        if (c.cancelar) {
+            EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Cancelado"));
+        }
+    }
+    otro.closeWriteChannel();
+    otro.waitForFinished(30000);
 }
 
 }  // namespace

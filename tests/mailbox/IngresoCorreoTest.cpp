@@ -68,6 +68,14 @@ protected:
                          Ado::adLockReadOnly, {asunto});
         return rs.Eof() ? QVariant(QStringLiteral("<sin fila>")) : rs.value(columna);
     }
+    // Today's items of ventas@ as the intake will list them (their identifiers, before it reads).
+    QList<MailItem> delDia() {
+        QList<MailItem> items;
+        ImapInboxReader lector(server.account(kVentas, QStringLiteral("ventas")));
+        EXPECT_EQ(lector.open(QStringLiteral("Bandeja de entrada")).number, 0);
+        EXPECT_EQ(lector.list(QDateTime(hoy, QTime(0, 0)), QDateTime(hoy, QTime(23, 59, 59)), items).number, 0);
+        return items;
+    }
     QStringList asuntos() {
         QStringList lista;
         Recordset rs;
@@ -187,6 +195,36 @@ TEST_F(IngresoCorreoTest, UnMensajeIlegibleQuedaAfueraYLosOtrosSeGuardan) {
     EXPECT_EQ(logBytes(), QByteArray());
 }
 
+// An attachment that cannot be written (here a file stands where the message's folder goes; a
+// full disk is the station's test) keeps its message off the store, so the next intake reads
+// it again; the log says why, and nobody is asked.
+TEST_F(IngresoCorreoTest, UnMensajeCuyoAdjuntoNoSePudoEscribirQuedaEnElServidor) {
+    server.deliver(QStringLiteral("ventas"), mensajeConNombresLargos(), QDateTime(hoy, QTime(9, 0)));
+    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("sin adjuntos")), QDateTime(hoy, QTime(9, 1)));
+    const QList<MailItem> items = delDia();
+    ASSERT_EQ(items.size(), 2);
+    const QString estorbo = raiz() + QLatin1Char('/') + items.first().entryId();
+    ASSERT_TRUE(QDir().mkpath(raiz()));
+    {
+        QFile f(estorbo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    leer(kVentas);
+    EXPECT_EQ(asuntos(), QStringList({"sin adjuntos"}));
+    EXPECT_FALSE(ingreso.resultado().completo);
+    EXPECT_TRUE(ingreso.resultado().motivo.contains(QStringLiteral("hay un archivo con ese nombre en lugar de una carpeta. El mensaje "
+                                                                   "\"Informes\" queda en el servidor")))
+        << ingreso.resultado().motivo.toStdString();
+    EXPECT_TRUE(ingreso.resultado().motivo.contains(items.first().entryId()));
+    EXPECT_TRUE(QString::fromUtf8(logBytes()).contains(ingreso.resultado().motivo));
+
+    QFile::remove(estorbo);
+    leer(kVentas);
+    EXPECT_TRUE(ingreso.resultado().completo);
+    EXPECT_EQ(filas(), 2);
+    EXPECT_EQ(contenido(estorbo).size(), 2);
+}
+
 TEST_F(IngresoCorreoTest, UnInsertRechazadoSeMuestraEnUnCuadroSimpleYElIngresoSigue) {
     seed(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MA_EMAILMOV WHEN NEW.Asunto = 'rechazado' "
                         "BEGIN SELECT RAISE(ABORT, 'rechazado por la base'); END"));
@@ -206,13 +244,8 @@ TEST_F(IngresoCorreoTest, UnMensajeQueOtraEstacionGuardoAlMismoTiempoCuentaComoG
     server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("segundo")), QDateTime(hoy, QTime(9, 1)));
     // Another mail station stores the first message after this one tested it as new and before
     // it stores its batch: the test's own connection plays that station.
-    QList<MailItem> items;
-    {
-        ImapInboxReader lector(server.account(kVentas, QStringLiteral("ventas")));
-        ASSERT_EQ(lector.open(QStringLiteral("Bandeja de entrada")).number, 0);
-        ASSERT_EQ(lector.list(QDateTime(hoy, QTime(0, 0)), QDateTime(hoy, QTime(23, 59, 59)), items).number, 0);
-        ASSERT_EQ(items.size(), 2);
-    }
+    const QList<MailItem> items = delDia();
+    ASSERT_EQ(items.size(), 2);
     const QString uidl = items.first().entryId();
     auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& texto) {
         if (texto != QLatin1String("carrera")) return;

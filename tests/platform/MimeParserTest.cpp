@@ -1,6 +1,13 @@
+#include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fixtures/ServerProcess.h"
+#include "fixtures/SmallDisk.h"
 
 #include "mailin/MailAttachment.h"
 #include "mailin/MailIdentifiers.h"
@@ -84,6 +91,79 @@ TEST(MailAttachment, LosNombresSeReducenAUnNombreSimple) {
         {QString(300, u'a') + QStringLiteral(".pdf"), QString(251, u'a') + QStringLiteral(".pdf")},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(MailAttachment::plainFileName(name), expected) << name.toStdString();
+}
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+// Customers' files: in a folder of this user on this machine nobody else reads them; in a folder
+// that is not ours (a shared one) the folder's own rules and the umask decide.
+TEST(MailAttachment, EnUnaCarpetaPropiaSoloElUsuarioLeeLosAdjuntos) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t umaskAnterior = ::umask(022);
+    const MailAttachment adjunto(MailAttachment::Kind::ByValue, QStringLiteral("factura.pdf"), QStringLiteral("application/pdf"),
+                                 QString(), false, QByteArray("%PDF-1.4"));
+    EXPECT_EQ(MailAttachment::accessFor(dir.path()), MailAttachment::Access::Private);
+    EXPECT_EQ(MailAttachment::accessFor(dir.path() + QStringLiteral("/no-existe")), MailAttachment::Access::Shared);
+    if (::geteuid() == 0) {
+        const QString ajena = dir.path() + QStringLiteral("/ajena");
+        ASSERT_TRUE(QDir().mkdir(ajena));
+        ASSERT_EQ(::chown(QFile::encodeName(ajena).constData(), 65534, 65534), 0);
+        EXPECT_EQ(MailAttachment::accessFor(ajena), MailAttachment::Access::Shared);
+    }
+
+    // A folder an older version left open is closed again; a file replaced stays private.
+    const QString vieja = dir.path() + QStringLiteral("/vieja");
+    ASSERT_TRUE(QDir().mkdir(vieja));
+    ASSERT_EQ(::chmod(QFile::encodeName(vieja).constData(), 0755), 0);
+    struct Caso {
+        const char* carpeta;
+        MailAttachment::Access acceso;
+        MailAttachment::Sync cuando;
+        int modoCarpeta, modoArchivo;
+    };
+    const Caso casos[] = {
+        {"nueva", MailAttachment::Access::Private, MailAttachment::Sync::Later, 0700, 0600},
+        {"nueva", MailAttachment::Access::Private, MailAttachment::Sync::Now, 0700, 0600},  // replaced
+        {"vieja", MailAttachment::Access::Private, MailAttachment::Sync::Later, 0700, 0600},
+        {"compartida", MailAttachment::Access::Shared, MailAttachment::Sync::Later, 0755, 0644},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.carpeta);
+        const QString carpeta = dir.path() + QLatin1Char('/') + QLatin1String(c.carpeta);
+        ErrorInfo error;
+        const QString ruta = adjunto.saveTo(carpeta, QString(), &error, c.cuando, c.acceso);
+        ASSERT_FALSE(ruta.isEmpty()) << error.description.toStdString();
+        EXPECT_EQ(modeOf(carpeta), c.modoCarpeta);
+        EXPECT_EQ(modeOf(ruta), c.modoArchivo);
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList({"factura.pdf"}));
+    }
+    ::umask(umaskAnterior);
+}
+
+// A disk that fills in the middle of an attachment: the error says so in Spanish with the
+// folder, and nothing half written stays behind to take the room.
+TEST(MailAttachment, UnDiscoLlenoDiceQueNoQuedaEspacioYNoDejaNadaAMedias) {
+    SmallDisk disco(64 * 1024);
+    BUZON_REQUIRE_SERVER(disco.mounted(), disco);
+    const QString carpeta = disco.path() + QStringLiteral("/mensaje");
+    const MailAttachment chico(MailAttachment::Kind::ByValue, QStringLiteral("nota.txt"), QStringLiteral("text/plain"), QString(),
+                               false, QByteArray(1000, 'n'));
+    const MailAttachment grande(MailAttachment::Kind::ByValue, QStringLiteral("planos.pdf"), QStringLiteral("application/pdf"),
+                                QString(), false, QByteArray(200 * 1024, 'p'));
+    for (const MailAttachment::Sync cuando : {MailAttachment::Sync::Later, MailAttachment::Sync::Now}) {
+        ErrorInfo error;
+        EXPECT_TRUE(grande.saveTo(carpeta, QString(), &error, cuando, MailAttachment::Access::Private).isEmpty());
+        EXPECT_EQ(error.description, QStringLiteral("No se pudo guardar el adjunto \"planos.pdf\" en la carpeta %1: no queda espacio "
+                                                    "en el disco.").arg(carpeta));
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_FALSE(chico.saveTo(carpeta, QString(), &error, cuando, MailAttachment::Access::Private).isEmpty())
+            << error.description.toStdString();
+        QFile::remove(carpeta + QStringLiteral("/nota.txt"));
+    }
 }
 
 // A message of `parts` (name, Content-Type) attachments, each a few bytes.

@@ -423,4 +423,77 @@ TEST(SmtpAccountTest, LosPreajustesDanServidorPuertoYSsl) {
     EXPECT_TRUE(gmail.usesImplicitTls());
 }
 
+// A server that holds to RFC 5321 (aiosmtpd does) refuses a whole message over one line longer
+// than 998 bytes. Each case is sent and must arrive with every line within the limit and every
+// text as it was written.
+TEST_F(SmtpSenderTest, NingunaLineaDelMensajeSuperaLos998Bytes) {
+    const QString palabras = QStringLiteral("palabra ").repeated(400);
+    const QString nombreLargo = QString(200, u'n') + QStringLiteral(".txt");
+    QString cien;
+    for (int i = 0; i < 100; ++i) cien += QStringLiteral("destinatario%1@example.com;").arg(i);
+    // What arrives of a text: the serialiser ends its last line.
+    const auto llegado = [](GMimeObject* part) {
+        QString t = textOf(part).remove(u'\r');
+        if (t.endsWith(u'\n')) t.chop(1);
+        return t;
+    };
+    writeFile(files_.filePath(nombreLargo), "adjunto");
+    struct Case {
+        const char* name;
+        QString text, html, subject, to;
+        bool attachment;
+        const char* encoding;  // of the (first) text part; nullptr: not looked at
+    };
+    const QString to = QStringLiteral("cliente@example.com");
+    const std::vector<Case> cases = {
+        {"a paragraph of plain text on one line", QString(3000, u'a'), {}, QStringLiteral("P"), to, false, "quoted-printable"},
+        {"HTML written on one line", {}, QStringLiteral("<p>") + palabras + QStringLiteral("</p>"), QStringLiteral("P"), to,
+         false, "quoted-printable"},
+        {"text and HTML, both long", palabras, QStringLiteral("<p>") + palabras + QStringLiteral("</p>"), QStringLiteral("P"),
+         to, false, "quoted-printable"},
+        {"a long line with accents", palabras + QStringLiteral("año"), {}, QStringLiteral("P"), to, false, nullptr},
+        {"998 bytes go as they are", QString(998, u'b'), {}, QStringLiteral("P"), to, false, "7bit"},
+        {"999 bytes do not", QString(999, u'b'), {}, QStringLiteral("P"), to, false, "quoted-printable"},
+        {"a long subject without blanks", QStringLiteral("Hola"), {}, QString(3000, u's'), to, false, nullptr},
+        {"a hundred recipients", QStringLiteral("Hola"), {}, QStringLiteral("P"), cien, false, nullptr},
+        {"an attachment with a long name", QStringLiteral("Hola"), {}, QStringLiteral("P"), to, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutgoingMessage m;
+        m.to = c.to;
+        m.subject = c.subject;
+        m.text = c.text;
+        m.html = c.html;
+        if (c.attachment) m.attachments << files_.filePath(nombreLargo);
+        const SendResult result = SmtpSender().send(account(server_->starttlsPort()), m);
+        ASSERT_TRUE(result.ok) << result.errorText.toStdString();
+        const QList<ReceivedMail> mails = server_->takeReceived();
+        ASSERT_EQ(mails.size(), 1);
+        const QByteArray& raw = mails.first().content;
+        for (const QByteArray& line : raw.split('\n')) ASSERT_LE(line.size(), 998 + 1) << line.left(60).constData();
+
+        GPtr<GMimeMessage> parsed = parseMail(raw);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(QString::fromUtf8(g_mime_message_get_subject(parsed.get())), c.subject);
+        const QList<Leaf> leaves = leavesOf(parsed.get());
+        ASSERT_FALSE(leaves.isEmpty());
+        if (c.encoding) {
+            // No Content-Transfer-Encoding header means 7bit.
+            const char* sent = g_mime_content_encoding_to_string(g_mime_part_get_content_encoding(GMIME_PART(leaves[0].object)));
+            EXPECT_STREQ(sent ? sent : "7bit", c.encoding);
+        }
+        for (const Leaf& leaf : leaves) {
+            if (leaf.type == QLatin1String("text/plain") && leaf.parentType != QLatin1String("multipart/mixed")) {
+                EXPECT_EQ(llegado(leaf.object), c.text);
+            } else if (leaf.type == QLatin1String("text/html")) {
+                EXPECT_EQ(llegado(leaf.object), c.html);
+            } else if (c.attachment && leaf.type != QLatin1String("text/plain")) {
+                EXPECT_EQ(QString::fromUtf8(g_mime_part_get_filename(GMIME_PART(leaf.object))), nombreLargo);
+            }
+        }
+        EXPECT_EQ(mails.first().rcptTos.size(), c.to.count(u'@'));
+    }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -196,6 +197,69 @@ TEST_F(TransactionTest, NextIdTomaElSiguienteYLoReservaHastaConfirmar) {
     }
     Transaction suya(impaciente);
     EXPECT_EQ(impaciente.NextId(QStringLiteral("T_MOV"), QStringLiteral("NRO")), 2);
+}
+
+// Another workstation holds the write lock (`otra`, in the middle of a save). A writer on the
+// user's thread waits for it without freezing: between short tries its caller's `meanwhile`
+// runs (the window's event loop), and a lock never freed ends in a Spanish text, never in the
+// engine's English.
+TEST_F(TransactionTest, QuienEsperaElBloqueoDeOtroPuestoNoSeCongelaYSeLeDiceEnCastellano) {
+    struct Caso {
+        const char* nombre;
+        int tiempoEspera;           // the connection's CommandTimeout, seconds
+        int liberarEnLaVuelta;      // otra commits in this call of meanwhile (0: never)
+        int rendirseEnLaVuelta;     // meanwhile gives up in this call (0: never)
+        bool graba;
+        int vueltas;                // calls of meanwhile
+    };
+    const Caso casos[] = {
+        {"el otro puesto termina mientras se espera", 90, 3, 0, true, 3},
+        {"quien espera se rinde (Cancelar)", 90, 0, 2, false, 2},
+        {"sin tiempo de espera: un solo intento", 0, 0, 0, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        seed("DELETE FROM T_MOV;");
+        db.Connection().CommandTimeout = c.tiempoEspera;
+        auto suya = std::make_unique<Transaction>(otra);
+        otra.Run(QStringLiteral("INSERT INTO T_MOV (GRUPO, NRO, NOTA) VALUES ('B', 1, 'otro puesto')"));
+        int vueltas = 0;
+        const auto mientras = [&] {
+            ++vueltas;
+            if (vueltas == c.liberarEnLaVuelta) suya->commit();
+            return vueltas != c.rendirseEnLaVuelta;
+        };
+        try {
+            Transaction mia(db, mientras);
+            insertar(1);
+            mia.commit();
+            EXPECT_TRUE(c.graba);
+        } catch (const DbFailure& f) {
+            EXPECT_FALSE(c.graba);
+            EXPECT_EQ(f.nativeError(), SqlServerNumbers::LockTimeout);
+            EXPECT_TRUE(f.error().Description.startsWith(QStringLiteral("La base de datos está ocupada"))) << f.what();
+            EXPECT_FALSE(f.info().description.contains(QStringLiteral("locked"))) << f.what();
+        }
+        EXPECT_EQ(vueltas, c.vueltas);
+        EXPECT_FALSE(db.Connection().inTransaction());
+        suya.reset();  // rolled back unless committed above
+        EXPECT_EQ(filasVistasDesdeOtroPuesto(), (c.liberarEnLaVuelta ? 1 : 0) + (c.graba ? 1 : 0));
+    }
+
+    // A statement of its own that meets the lock says the same in Spanish.
+    DataAccess impaciente;
+    impaciente.Database = name;
+    impaciente.Connection().CommandTimeout = 0;
+    ASSERT_TRUE(impaciente.Connect());
+    Transaction suya(otra);
+    otra.Run(QStringLiteral("INSERT INTO T_MOV (GRUPO, NRO, NOTA) VALUES ('B', 2, 'otro puesto')"));
+    try {
+        impaciente.Run(QStringLiteral("INSERT INTO T_OTRA (N) VALUES (1)"));
+        ADD_FAILURE() << "wrote through another's lock";
+    } catch (const DbFailure& f) {
+        EXPECT_EQ(f.nativeError(), SqlServerNumbers::LockTimeout);
+        EXPECT_EQ(f.error().Description, lockTimeoutText());
+    }
 }
 
 }  // namespace

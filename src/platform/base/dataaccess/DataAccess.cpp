@@ -121,7 +121,8 @@ bool DataAccess::openSqlite() {
     connection_.connectionName_ = QStringLiteral("buzon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     connection_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_.connectionName_);
     connection_.db_.setDatabaseName(path);
-    connection_.db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection_.CommandTimeout * 1000));
+    connection_.sqliteBusyMs_ = connection_.CommandTimeout * 1000;
+    connection_.db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection_.sqliteBusyMs_));
     if (!connection_.db_.open()) {
         connection_.Errors().add({SqlServerNumbers::Other, connection_.db_.lastError().text(), kSource, QString()});
         connection_.Close();

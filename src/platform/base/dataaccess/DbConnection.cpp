@@ -1,6 +1,8 @@
 #include "dataaccess/DbConnection.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <algorithm>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
@@ -36,6 +38,33 @@ void DbConnection::useQtSqlOnly(bool on) {
 bool DbConnection::BeginTrans() {
     if (transactionDepth_ == 0 && !db_.transaction()) {
         errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("BEGIN TRANSACTION")});
+        return false;
+    }
+    ++transactionDepth_;
+    return true;
+}
+
+bool DbConnection::BeginWriteTrans(const std::function<bool()>& meanwhile) {
+    if (transactionDepth_ > 0 || !sqlite_) return BeginTrans();
+    sqlite3* handle = sqlite_->db();
+    // Each try blocks the thread no longer than this: short enough for a window to keep
+    // painting and answering between tries, long enough not to spin.
+    constexpr int kTryMs = 50;
+    QDeadlineTimer deadline(std::chrono::seconds(std::max(CommandTimeout, 0)));
+    int rc = SQLITE_BUSY;
+    for (;;) {
+        sqlite3_busy_timeout(handle, std::min(kTryMs, sqliteBusyMs_));
+        rc = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(handle, sqliteBusyMs_);
+        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) break;
+        if (deadline.hasExpired() || !meanwhile || !meanwhile()) break;
+        // What ran meanwhile may have left a transaction of its own open on this connection.
+        if (transactionDepth_ > 0) return BeginTrans();
+    }
+    if (rc != SQLITE_OK) {
+        DbError error = sqlite_->lastError(QStringLiteral("BEGIN IMMEDIATE"));
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) error.Description = lockTimeoutText();
+        errors_.add(std::move(error));
         return false;
     }
     ++transactionDepth_;

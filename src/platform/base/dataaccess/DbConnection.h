@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "dataaccess/DbErrors.h"
@@ -38,6 +39,13 @@ public:
 
     // Prefer the Transaction guard: it cannot leave a transaction open on an early exit.
     [[nodiscard]] bool BeginTrans();
+    // A transaction that holds the write lock from its start, for a caller on the user's thread
+    // that must not freeze while another connection writes. On SQLite, while another connection
+    // holds the lock, `meanwhile` is called between short tries (the caller lets its event loop
+    // run there, with the connection's normal time-out back in place) until the lock is free,
+    // CommandTimeout seconds have passed or `meanwhile` returns false; the failure is numbered
+    // LockTimeout. Inside a transaction it joins it; the other engines begin as BeginTrans does.
+    [[nodiscard]] bool BeginWriteTrans(const std::function<bool()>& meanwhile);
     [[nodiscard]] bool CommitTrans();
     bool RollbackTrans();
     bool inTransaction() const { return transactionDepth_ > 0; }
@@ -86,6 +94,7 @@ private:
     SqlDialect dialect_ = SqlDialect::SQLite;
     DbErrors errors_;
     int transactionDepth_ = 0;
+    int sqliteBusyMs_ = 0;  // the wait for a lock each statement allows, as set at the open
     bool qtSqlOnly_ = false;
     std::unique_ptr<SqliteStatements> sqlite_;
     QHash<QString, std::shared_ptr<QSqlQuery>> cache_;

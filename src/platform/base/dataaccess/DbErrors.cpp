@@ -16,6 +16,8 @@ int sqliteNativeNumber(int code, const QString& text) {
     case 20: return SqlServerNumbers::Conversion;                    // MISMATCH
     default: break;
     }
+    // BUSY and LOCKED, with every extended form of them: another connection holds the lock.
+    if ((code & 0xff) == 5 || (code & 0xff) == 6) return SqlServerNumbers::LockTimeout;
     if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
         return SqlServerNumbers::DuplicateKey;
     if (text.contains(QLatin1String("NOT NULL constraint failed"))) return SqlServerNumbers::NullNotAllowed;
@@ -26,4 +28,13 @@ int sqliteNativeNumber(int code, const QString& text) {
     if (text.contains(QLatin1String("syntax error")) || text.contains(QLatin1String("incomplete input")))
         return SqlServerNumbers::Syntax;
     return SqlServerNumbers::Other;
+}
+
+QString sqliteDescription(int nativeNumber, const QString& text) {
+    return nativeNumber == SqlServerNumbers::LockTimeout ? lockTimeoutText() : text;
+}
+
+QString lockTimeoutText() {
+    return QStringLiteral("La base de datos está ocupada: otro usuario o programa está grabando en ella y no la liberó "
+                          "a tiempo. Vuelva a intentarlo en unos momentos.");
 }

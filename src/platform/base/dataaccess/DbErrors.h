@@ -23,6 +23,7 @@ constexpr int InvalidColumn = 207;
 constexpr int InvalidObject = 208;
 constexpr int Conversion = 1010;
 constexpr int Syntax = 102;
+constexpr int LockTimeout = 1222;  // another connection held the lock longer than the time-out
 constexpr int Other = 50000;
 }  // namespace SqlServerNumbers
 
@@ -58,3 +59,8 @@ private:
 int nativeNumberFor(const QSqlError& error, bool sqlite);
 // The SQL Server number of an SQLite failure: its extended result code and its text.
 int sqliteNativeNumber(int extendedCode, const QString& text);
+// The text a user is shown for an SQLite failure of that number: the engine's own, except for
+// what a user can act on without knowing the engine ("database is locked").
+QString sqliteDescription(int nativeNumber, const QString& text);
+// What a user is told when another user or program kept the database to itself.
+QString lockTimeoutText();

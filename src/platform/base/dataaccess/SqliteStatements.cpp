@@ -201,5 +201,6 @@ void SqliteStatements::closeAll() {
 DbError SqliteStatements::lastError(const QString& statement) const {
     const int code = sqlite3_extended_errcode(db_);
     const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
-    return DbError{sqliteNativeNumber(code, text), text, QStringLiteral("DataAccess"), statement};
+    const int number = sqliteNativeNumber(code, text);
+    return DbError{number, sqliteDescription(number, text), QStringLiteral("DataAccess"), statement};
 }

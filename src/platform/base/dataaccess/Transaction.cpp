@@ -4,12 +4,21 @@
 
 namespace {
 const QString kSource = QStringLiteral("DataAccess");
+
+// Begins by `begin` on an open connection; the connection's depth after it.
+int beginOn(DataAccess& db, const std::function<bool(DbConnection&)>& begin) {
+    if (!db.Connected()) throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, QString()});
+    if (!begin(db.Connection())) db.Connection().raiseLast(kSource);
+    return db.Connection().transactionDepth();
 }
+}  // namespace
 
 Transaction::Transaction(DataAccess& db) : db_(db) {
-    if (!db_.Connected()) throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, QString()});
-    if (!db_.Connection().BeginTrans()) db_.Connection().raiseLast(kSource);
-    depth_ = db_.Connection().transactionDepth();
+    depth_ = beginOn(db_, [](DbConnection& c) { return c.BeginTrans(); });
+}
+
+Transaction::Transaction(DataAccess& db, const std::function<bool()>& meanwhile) : db_(db) {
+    depth_ = beginOn(db_, [&](DbConnection& c) { return c.BeginWriteTrans(meanwhile); });
 }
 
 Transaction::~Transaction() {

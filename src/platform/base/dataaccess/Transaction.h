@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class DataAccess;
 
@@ -10,6 +11,10 @@ class DataAccess;
 class Transaction {
 public:
     explicit Transaction(DataAccess& db);
+    // Holds the write lock from the start; while another connection holds it, `meanwhile` runs
+    // between tries (see DbConnection::BeginWriteTrans). Raises a DbFailure numbered
+    // LockTimeout when the lock stayed taken or `meanwhile` gave up.
+    Transaction(DataAccess& db, const std::function<bool()>& meanwhile);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

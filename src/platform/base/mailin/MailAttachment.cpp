@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,80 @@ QString fitLength(const QString& name) {
     return fitStem(name.left(dot), kMaxNameBytes - ext.toUtf8().size()) + ext;
 }
 
+// File systems of another machine: who reads there is decided by their own rules (the server's,
+// the mount's options), and the attachments root may be shared with other workstations.
+bool networkFileSystem(decltype(statfs::f_type) type) {
+    switch (static_cast<unsigned long>(type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+    case 0x00C36400UL:  // Ceph
+    case 0x5346414FUL:  // AFS
+    case 0x01021997UL:  // 9P
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why a write failed, in the words the log and the status line give a user.
+QString writeProblem(int number) {
+    switch (number) {
+    case ENOSPC: return QStringLiteral("no queda espacio en el disco");
+    case EDQUOT: return QStringLiteral("se agotó la cuota de disco del usuario");
+    case EACCES:
+    case EPERM: return QStringLiteral("no hay permiso para escribir allí");
+    case EROFS: return QStringLiteral("el disco es de solo lectura");
+    case EIO: return QStringLiteral("falló la escritura en el disco");
+    case EFBIG: return QStringLiteral("el archivo es más grande de lo que el disco admite");
+    case ENOTDIR:
+    case EEXIST: return QStringLiteral("hay un archivo con ese nombre en lugar de una carpeta");
+    default: return QString::fromLocal8Bit(std::strerror(number));
+    }
+}
+
+// Creates `folder` when it is missing (0700 for a private one) and makes a private one of ours
+// 0700 when an older version left it open. 0 when it is there, else the errno.
+int makeFolder(const QString& folder, MailAttachment::Access access) {
+    const bool isPrivate = access == MailAttachment::Access::Private;
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (!QDir().mkpath(QFileInfo(folder).absolutePath())) return errno ? errno : EACCES;
+        if (::mkdir(native.constData(), isPrivate ? 0700 : 0777) != 0 && errno != EEXIST) return errno;
+        if (::lstat(native.constData(), &st) != 0) return errno;
+    }
+    if (!S_ISDIR(st.st_mode)) return S_ISLNK(st.st_mode) && QFileInfo(folder).isDir() ? 0 : ENOTDIR;
+    if (isPrivate && st.st_uid == ::geteuid() && (st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        return errno;
+    return 0;
+}
+
+// Writes `data` to the new file `path` (0600 when private; else as the umask lets a shared
+// file be), forced to the disk when `now`. 0 when all of it is there, else the errno.
+int writeFile(const QString& path, const QByteArray& data, bool now, MailAttachment::Access access) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          access == MailAttachment::Access::Private ? 0600 : 0666);
+    if (fd < 0) return errno;
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    int problem = 0;
+    while (left > 0 && !problem) {
+        const ssize_t n = ::write(fd, next, static_cast<size_t>(left));
+        if (n < 0 && errno != EINTR) problem = errno;
+        if (n > 0) {
+            next += n;
+            left -= n;
+        }
+    }
+    if (!problem && now && ::fsync(fd) != 0) problem = errno;
+    // A network file system may report a failed write only here.
+    if (::close(fd) != 0 && !problem && errno != EINTR) problem = errno;
+    return problem;
+}
+
 }  // namespace
 
 MailAttachment::MailAttachment(Kind kind, const QString& fileName, QString contentType, QString contentId,
@@ -112,14 +187,15 @@ QString MailAttachment::numberedName(const QString& plainName, int n) {
     return stem + suffix;
 }
 
-QString MailAttachment::saveTo(const QString& folder, const QString& name, ErrorInfo* error, Sync sync) const {
+QString MailAttachment::saveTo(const QString& folder, const QString& name, ErrorInfo* error, Sync sync, Access access) const {
     auto fail = [&](const QString& text) {
         if (error) *error = ErrorInfo{PathFileAccessError, text, QStringLiteral("MailAttachment")};
         return QString();
     };
     if (folder.trimmed().isEmpty()) return fail(QStringLiteral("No se indicó la carpeta donde guardar el adjunto."));
     const bool existed = QFileInfo(folder).isDir();
-    if (!QDir().mkpath(folder)) return fail(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+    if (const int problem = makeFolder(folder, access))
+        return fail(QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(folder, writeProblem(problem)));
     // A program that died while writing here left its part-written file behind; the message is
     // being saved again now.
     if (existed && sync == Sync::Later) {
@@ -131,33 +207,29 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
     const QString plain = name.isEmpty() ? fileName_ : plainFileName(name);
     const QString path = QDir(folder).absoluteFilePath(plain);
 
-    // QSaveFile writes through a symbolic link to its target: a link left in the folder must not
-    // send the attachment elsewhere, so it is replaced like any other file.
-    const QFileInfo existing(path);
-    if (existing.isSymLink() && !QFile::remove(path))
-        return fail(QStringLiteral("No se pudo reemplazar el archivo %1").arg(path));
-
-    if (sync == Sync::Now) {
-        QSaveFile file(path);
-        file.setDirectWriteFallback(false);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data_) != data_.size() || !file.commit())
-            return fail(QStringLiteral("No se pudo guardar el adjunto en %1: %2").arg(path, file.errorString()));
-    } else {
-        // Written beside it under a name of its own, then renamed over it: the name always
-        // holds a whole file (rename replaces a link left there, never writes through it).
-        const QString partial = QDir(folder).absoluteFilePath(kPartial + QUuid::createUuid().toString(QUuid::WithoutBraces));
-        QFile file(partial);
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(data_) == data_.size() && file.flush();
-        const QString problem = file.errorString();
-        file.close();
-        if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-            const QString why = written ? QString::fromLocal8Bit(std::strerror(errno)) : problem;
-            QFile::remove(partial);
-            return fail(QStringLiteral("No se pudo guardar el adjunto en %1: %2").arg(path, why));
-        }
+    // Written beside it under a name of its own, then renamed over it: the name always holds a
+    // whole file, and a link left in the folder is replaced, never written through.
+    const QString partial = QDir(folder).absoluteFilePath(kPartial + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (const int problem = writeFile(partial, data_, sync == Sync::Now, access)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("No se pudo guardar el adjunto \"%1\" en la carpeta %2: %3.").arg(plain, folder, writeProblem(problem)));
+    }
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int problem = errno;
+        QFile::remove(partial);
+        return fail(QStringLiteral("No se pudo guardar el adjunto \"%1\" en la carpeta %2: %3.").arg(plain, folder, writeProblem(problem)));
     }
     if (error) *error = ErrorInfo{};
     return path;
+}
+
+MailAttachment::Access MailAttachment::accessFor(const QString& root) {
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(root));
+    struct stat st {};
+    struct statfs fs {};
+    if (::stat(native.constData(), &st) != 0 || st.st_uid != ::geteuid() || ::statfs(native.constData(), &fs) != 0)
+        return Access::Shared;
+    return networkFileSystem(fs.f_type) ? Access::Shared : Access::Private;
 }
 
 bool MailAttachment::syncFolder(const QString& folder) {

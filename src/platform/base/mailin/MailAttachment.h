@@ -27,13 +27,21 @@ public:
 
     // When the written file is forced to the disk: at once, or by one syncFolder() for many.
     enum class Sync { Now, Later };
+    // Who may read what is saved: this user alone (files 0600 in folders 0700), or whoever the
+    // folder's own rules and the user's umask let (a folder shared with other workstations).
+    enum class Access { Private, Shared };
 
     // Writes the attachment into `folder` (created when missing) as `name`, or as fileName()
     // when `name` is empty; `name` is reduced to a plain name too. An existing file of that name
     // is replaced whole, never left half written, as the mail client's save does. Returns the
-    // full path, or "" with `error` set.
+    // full path, or "" with `error` set: its text says in Spanish what failed, where, and why
+    // ("no queda espacio en el disco").
     QString saveTo(const QString& folder, const QString& name = QString(), ErrorInfo* error = nullptr,
-                   Sync sync = Sync::Now) const;
+                   Sync sync = Sync::Now, Access access = Access::Shared) const;
+
+    // Private for a folder of this user on a local disk; Shared for one that belongs to someone
+    // else or lives on a network file system, whose own rules decide who reads it.
+    static Access accessFor(const QString& root);
 
     // Forces everything written on the file system of `folder` to the disk: after saving many
     // attachments with Sync::Later, one call instead of one per file. False when it failed.

@@ -47,6 +47,21 @@ bool acceptableExtraHeader(const QByteArray& name) {
     return !lower.startsWith("content-");
 }
 
+// RFC 5321 allows a line of at most 998 bytes before its CRLF; servers that hold to it refuse
+// the whole message over one longer line ("500 Line too long").
+constexpr qsizetype kMaxLineBytes = 998;
+
+bool hasLongLine(const QByteArray& bytes) {
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        if (end - start > kMaxLineBytes) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Text always goes as UTF-8 (GMime would otherwise pick the narrowest charset that fits).
 GMimeObject* textPart(const char* subtype, const QString& text) {
     const QByteArray bytes = utf8(unixLineEnds(text));
@@ -55,6 +70,10 @@ GMimeObject* textPart(const char* subtype, const QString& text) {
     GPtr<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(GMIME_PART(part), content.get());
     g_mime_text_part_set_charset(part, "utf-8");
+    // The encoding for 7-bit transport below keeps plain ASCII as it is, however long its lines
+    // (a long paragraph, HTML written on one line): quoted-printable breaks them with soft line
+    // ends that the reader joins again.
+    if (hasLongLine(bytes)) g_mime_part_set_content_encoding(GMIME_PART(part), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
     return GMIME_OBJECT(part);
 }
 

@@ -9,7 +9,8 @@
 
 // Builds the bytes of a message for SMTP: headers (From, To, Cc, Subject, Date, Message-ID,
 // MIME-Version and the extra headers; never Bcc), names and subject encoded as RFC 2047 asks,
-// every part encoded for 7-bit transport and every line ended by CRLF.
+// every part encoded for 7-bit transport, every line ended by CRLF and none longer than the 998
+// bytes RFC 5321 allows.
 //
 // Shape: the text and the HTML body as alternatives; the HTML with its inline images as
 // multipart/related (each image with its Content-ID); the attachments after the body in
