@@ -10,10 +10,12 @@ namespace FilaControles {
 
 QSize tamanoNecesario(const QWidget* w) {
     const QSize pista = w->sizeHint();
+    // A control only moved, never sized, has Qt's default size, which says nothing.
+    const QSize actual = w->testAttribute(Qt::WA_Resized) ? w->size() : pista;
     const bool conTexto = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
                           qobject_cast<const QGroupBox*>(w) || qobject_cast<const QToolBar*>(w);
-    const int ancho = conTexto ? qMax(w->width(), pista.width()) : w->width();
-    return {ancho, qMax(w->height(), pista.height())};
+    const int ancho = conTexto ? qMax(actual.width(), pista.width()) : actual.width();
+    return {ancho, qMax(actual.height(), pista.height())};
 }
 
 int fluir(const QList<QWidget*>& controles, QPoint inicio, const std::function<int(int)>& derecha,

@@ -13,7 +13,7 @@ namespace FilaControles {
 
 // The size a control needs: for a control with a caption (button, label, check box, group,
 // tool bar) at least its size hint; an input box keeps its designed width. Never less than the
-// control has.
+// control was sized to (a control never sized counts from its size hint).
 QSize tamanoNecesario(const QWidget* w);
 
 // Places the visible controls left to right from `inicio`, each at the size it needs, with

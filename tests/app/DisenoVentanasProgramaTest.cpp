@@ -1,0 +1,152 @@
+// Every window the program opens reads whole at the screen sizes offices use: opened by the
+// registry's names and by the windows' own buttons, each is checked at 1024x768, 1366x768 and
+// 1920x1080 (captions whole, no control over a sibling, nothing outside the window).
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "ProgramaTest.h"
+#include "core/Configuracion.h"
+#include "core/Registro.h"
+#include "fixtures/DisenoVentana.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/TableroTareas.h"
+#include "workorders/FrmTimerTareas.h"
+
+namespace {
+
+const QSize kPantallas[] = {{1024, 768}, {1366, 768}, {1920, 1080}};
+
+class DisenoVentanasProgramaTest : public ProgramaTest<SesionDatabaseTest> {
+protected:
+    void SetUp() override {
+        ProgramaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sesion.UsuarioLogeado = QStringLiteral("ana");
+    }
+
+    // Between roads: every window closed, the mailbox's unload hook left as the fixture has it.
+    static void cerrarTodo() {
+        CerrarVentanasDelPrograma();
+        FrmHistorico::alDescargar() = [] {};
+    }
+
+    // Every window open at the moment, at every screen size.
+    void revisarAbiertas(const QString& camino) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->inherits("QMenu")) continue;
+            for (const QSize& pantalla : kPantallas) {
+                const QStringList fallas = DisenoVentana::revisarVentana(w, pantalla);
+                EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " a " << pantalla.width() << "x"
+                                              << pantalla.height() << ":\n  "
+                                              << fallas.join(QStringLiteral("\n  ")).toStdString();
+            }
+        }
+    }
+};
+
+TEST_F(DisenoVentanasProgramaTest, CadaVentanaDelRegistroSeLeeEntera) {
+    for (const QString& nombre : Registro::ventanas()) {
+        QPointer<QWidget> w = Registro::abrirVentana(nombre);
+        ASSERT_FALSE(w.isNull()) << nombre.toStdString();
+        revisarAbiertas(nombre);
+        cerrarTodo();
+    }
+}
+
+// The windows and layouts the program's own buttons open, with a message and a task to show:
+// the mailbox's three layouts (the preview with a long subject), "Ver Mensaje", "Agregar
+// Contacto" of the message window, the task window from the board, and the data sheet of the
+// contacts window's "Planilla".
+TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
+    GrabaDfg(QStringLiteral("EMAIL_USUARIO"), QStringLiteral("ventas@empresa.com.ar"));
+    seed(QStringLiteral(
+        "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, NOMBRE, usuarioasociado) VALUES ('   7', 'Ana', 'Ana Ruiz', 'ana');"
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme SRL');"
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE) VALUES "
+        "('OT', '000200000045B', 0, '2024-06-03 00:00:00', '0001', 'Acme SRL');"
+        "INSERT INTO V_MV_CPTETAREAS (ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, Secuencia, IDTAREA, DESCRIPCION, HORAS, "
+        "IDTECNICO) VALUES (31, 'OT', '000200000045B', 0, 1, '   3', 'Configurar impresora', 45, '   7');"
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, Status, Tipo, CuentaEmail, FechaHora, Eliminado) "
+        "VALUES ('u1', 'Juan Pérez <juan@acme.com>', 'ventas@empresa.com.ar', 'compras@acme.com', "
+        "'La impresora del mostrador no toma el papel', 'No imprime', 'TXT', 'R', 'ventas@empresa.com.ar', "
+        "'2024-06-10 10:00:00', 0);"));
+
+    auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(Registro::primeraVentana().elegir()));
+    ASSERT_NE(w, nullptr);
+    w->TxtFD->setText(QStringLiteral("01/06/2024"));
+    w->TxtFH->setText(QStringLiteral("30/06/2024"));
+    w->OptTodos->setChecked(true);
+    w->CmdCargar->click();
+    ASSERT_GT(w->modelo().filas(), 0);
+    w->LstTareas->setCurrentIndex(w->modelo().index(0, 0));
+    for (const char* diseno : {"Toolbar2_2", "Toolbar2_3", "Toolbar2_1"}) {
+        QAction* boton = w->Toolbar2->findChild<QAction*>(QString::fromLatin1(diseno));
+        ASSERT_NE(boton, nullptr) << diseno;
+        boton->trigger();
+        w->LstTareas->setCurrentIndex(w->modelo().index(0, 0));
+        revisarAbiertas(QStringLiteral("FrmHistorico ") + QString::fromLatin1(diseno));
+    }
+
+    w->cmdView->click();
+    QWidget* mensaje = QApplication::activeWindow();
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (v->objectName() == QLatin1String("FrmWbCorreo") && v->isVisible()) mensaje = v;
+    ASSERT_NE(mensaje, nullptr);
+    ASSERT_EQ(mensaje->objectName(), QStringLiteral("FrmWbCorreo"));
+    revisarAbiertas(QStringLiteral("Ver Mensaje"));
+    auto* agregar = mensaje->findChild<QPushButton*>(QStringLiteral("CmdAgregarContacto"));
+    ASSERT_NE(agregar, nullptr);
+    agregar->click();
+    QWidget* contacto = nullptr;
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (v->objectName() == QLatin1String("frmMA_CONTACTOS") && v->isVisible()) contacto = v;
+    EXPECT_NE(contacto, nullptr) << "Agregar Contacto no abrió los contactos";
+    revisarAbiertas(QStringLiteral("Agregar Contacto"));
+    cerrarTodo();
+
+    // The task window is modal: checked while it is up, then left with "Salir".
+    w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(QStringLiteral("FrmHistorico")));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(w->LstOT->topLevelItemCount(), 1);
+    bool vista = false;
+    QTimer espera;
+    espera.setInterval(0);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto* t = qobject_cast<FrmTimerTareas*>(QApplication::activeModalWidget());
+        if (!t || !t->isVisible()) return;
+        espera.stop();
+        vista = true;
+        revisarAbiertas(QStringLiteral("la tarea del tablero"));
+        t->Toolbar1->findChild<QAction*>(QStringLiteral("Salir"))->trigger();
+    });
+    espera.start();
+    w->LstOT->setCurrentItem(w->LstOT->topLevelItem(0));
+    Q_EMIT w->LstOT->itemDoubleClicked(w->LstOT->topLevelItem(0), TableroTareas::ColTarea);
+    EXPECT_TRUE(vista);
+    cerrarTodo();
+
+    QWidget* contactos = Registro::abrirVentana(QStringLiteral("frmMA_CONTACTOS"));
+    ASSERT_NE(contactos, nullptr);
+    auto* planilla = contactos->findChild<QToolButton*>(QStringLiteral("PLANILLA"));
+    ASSERT_NE(planilla, nullptr);
+    planilla->click();
+    bool hayPlanilla = false;
+    for (QWidget* v : QApplication::topLevelWidgets()) hayPlanilla |= v->isVisible() && v->windowTitle().contains("Planilla");
+    EXPECT_TRUE(hayPlanilla);
+    revisarAbiertas(QStringLiteral("Planilla"));
+}
+
+}  // namespace
