@@ -3,6 +3,7 @@
 // 1920x1080 (captions whole, no control over a sibling, nothing outside the window).
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,9 @@
 #include "ProgramaTest.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/QtDialogs.h"
+#include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/DisenoVentana.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"
@@ -147,6 +151,28 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     for (QWidget* v : QApplication::topLevelWidgets()) hayPlanilla |= v->isVisible() && v->windowTitle().contains("Planilla");
     EXPECT_TRUE(hayPlanilla);
     revisarAbiertas(QStringLiteral("Planilla"));
+}
+
+// The dialog layer's own box as the program shows it (the send's "Estado de envío"): checked
+// while it is up, then answered with its button.
+TEST_F(DisenoVentanasProgramaTest, ElCuadroDeLaCapaDeDialogosSeLeeEntero) {
+    Dialogs::installQtDialogs();
+    bool visto = false;
+    QTimer espera;
+    espera.setInterval(0);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto* cuadro = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!cuadro || !cuadro->isVisible()) return;
+        espera.stop();
+        visto = true;
+        revisarAbiertas(QStringLiteral("Estado de envío"));
+        cuadro->buttons().value(0)->click();
+    });
+    espera.start();
+    Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information, QStringLiteral("Estado de envío"));
+    Dialogs::setBackend(&ScriptedAnswerer::instance());
+    Dialogs::setSpellBackend(&ScriptedAnswerer::instance());
+    EXPECT_TRUE(visto);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "windows/FilaControles.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolBar>
@@ -37,6 +38,12 @@ int fluir(const QList<QWidget*>& controles, QPoint inicio, const std::function<i
         filaVacia = false;
     }
     return fondo;
+}
+
+int anchoParaTitulo(const QWidget* ventana) {
+    QFont titulo = QApplication::font();
+    titulo.setBold(true);  // as title bars draw it
+    return QFontMetrics(titulo).horizontalAdvance(ventana->windowTitle()) + 128;
 }
 
 int enFila(const QList<QWidget*>& controles, QPoint inicio, int separacion) {

@@ -23,6 +23,11 @@ QSize tamanoNecesario(const QWidget* w);
 int fluir(const QList<QWidget*>& controles, QPoint inicio, const std::function<int(int)>& derecha,
           int separacion);
 
+// The width a window needs for its title bar to show the whole caption beside the window's
+// icon and its buttons (about 128 pixels on the desktops in use), in the application's font in
+// bold, as title bars draw it.
+int anchoParaTitulo(const QWidget* ventana);
+
 // The same as one row at `inicio` that never wraps. Returns the right edge of the last control.
 int enFila(const QList<QWidget*>& controles, QPoint inicio, int separacion);
 
