@@ -18,7 +18,9 @@
 
 #include "ProgramaTest.h"
 #include "core/Configuracion.h"
+#include "core/IniciarAplicacion.h"
 #include "core/Registro.h"
+#include "core/frmAcceso.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/QtDialogs.h"
 #include "fixtures/ScriptedAnswerer.h"
@@ -44,6 +46,33 @@ protected:
     static void cerrarTodo() {
         CerrarVentanasDelPrograma();
         FrmHistorico::alDescargar() = [] {};
+    }
+
+    // Whether a window whose object name starts so is open.
+    static bool abierta(const QString& nombre) {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (v->isVisible() && v->objectName().startsWith(nombre)) return true;
+        return false;
+    }
+
+    // Runs `abrir`, which shows a modal window of type T and waits on it; once the window is up
+    // (its load may yield to the event loop first) `mientras` runs on it and must close it.
+    // Returns whether the window came up.
+    template <class T>
+    static bool conModal(const std::function<void()>& abrir, const std::function<void(T*)>& mientras) {
+        bool visto = false;
+        QTimer espera;
+        espera.setInterval(0);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible()) return;
+            espera.stop();
+            visto = true;
+            mientras(modal);
+        });
+        espera.start();
+        abrir();
+        return visto;
     }
 
     // Every window open at the moment, at every screen size.
@@ -87,18 +116,26 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
         "'La impresora del mostrador no toma el papel', 'No imprime', 'TXT', 'R', 'ventas@empresa.com.ar', "
         "'2024-06-10 10:00:00', 0);"));
 
-    auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(Registro::primeraVentana().elegir()));
+    // The mailbox as the start-up opens it, the month's messages loaded and the first selected.
+    const auto buzon = [] {
+        auto* b = qobject_cast<FrmHistorico*>(Registro::abrirVentana(Registro::primeraVentana().elegir()));
+        if (!b) return b;
+        b->TxtFD->setText(QStringLiteral("01/06/2024"));
+        b->TxtFH->setText(QStringLiteral("30/06/2024"));
+        b->OptTodos->setChecked(true);
+        b->CmdCargar->click();
+        if (b->modelo().filas() > 0) b->LstTareas->setCurrentIndex(b->modelo().index(0, 0));
+        return b;
+    };
+    auto* w = buzon();
     ASSERT_NE(w, nullptr);
-    w->TxtFD->setText(QStringLiteral("01/06/2024"));
-    w->TxtFH->setText(QStringLiteral("30/06/2024"));
-    w->OptTodos->setChecked(true);
-    w->CmdCargar->click();
     ASSERT_GT(w->modelo().filas(), 0);
-    w->LstTareas->setCurrentIndex(w->modelo().index(0, 0));
     for (const char* diseno : {"Toolbar2_2", "Toolbar2_3", "Toolbar2_1"}) {
         QAction* boton = w->Toolbar2->findChild<QAction*>(QString::fromLatin1(diseno));
         ASSERT_NE(boton, nullptr) << diseno;
         boton->trigger();
+        // Selected again, so that the preview of the split layouts shows it.
+        w->LstTareas->setCurrentIndex(QModelIndex());
         w->LstTareas->setCurrentIndex(w->modelo().index(0, 0));
         revisarAbiertas(QStringLiteral("FrmHistorico ") + QString::fromLatin1(diseno));
     }
@@ -113,11 +150,28 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     auto* agregar = mensaje->findChild<QPushButton*>(QStringLiteral("CmdAgregarContacto"));
     ASSERT_NE(agregar, nullptr);
     agregar->click();
-    QWidget* contacto = nullptr;
-    for (QWidget* v : QApplication::topLevelWidgets())
-        if (v->objectName() == QLatin1String("frmMA_CONTACTOS") && v->isVisible()) contacto = v;
-    EXPECT_NE(contacto, nullptr) << "Agregar Contacto no abrió los contactos";
+    EXPECT_TRUE(abierta(QStringLiteral("frmMA_CONTACTOS")));
     revisarAbiertas(QStringLiteral("Agregar Contacto"));
+    cerrarTodo();
+
+    // The composer, for a new message ("Manual") and for the answer of the preview's "Responder".
+    w = buzon();
+    ASSERT_NE(w, nullptr);
+    auto* manual = w->findChild<QPushButton*>(QStringLiteral("CmdMenu_5"));
+    ASSERT_NE(manual, nullptr);
+    manual->click();
+    EXPECT_TRUE(abierta(QStringLiteral("FrmEnviar")));
+    revisarAbiertas(QStringLiteral("Manual"));
+    cerrarTodo();
+    w = buzon();
+    ASSERT_NE(w, nullptr);
+    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    w->LstTareas->setCurrentIndex(QModelIndex());
+    w->LstTareas->setCurrentIndex(w->modelo().index(0, 0));
+    ASSERT_EQ(w->LblAsunto->text(), QStringLiteral("La impresora del mostrador no toma el papel"));
+    w->CmdResponder->click();
+    EXPECT_TRUE(abierta(QStringLiteral("FrmEnviar")));
+    revisarAbiertas(QStringLiteral("Responder"));
     cerrarTodo();
 
     // The task window is modal: checked while it is up, then left with "Salir".
@@ -125,21 +179,13 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     ASSERT_EQ(w->LstOT->topLevelItemCount(), 1);
-    bool vista = false;
-    QTimer espera;
-    espera.setInterval(0);
-    QObject::connect(&espera, &QTimer::timeout, [&] {
-        auto* t = qobject_cast<FrmTimerTareas*>(QApplication::activeModalWidget());
-        if (!t || !t->isVisible()) return;
-        espera.stop();
-        vista = true;
-        revisarAbiertas(QStringLiteral("la tarea del tablero"));
-        t->Toolbar1->findChild<QAction*>(QStringLiteral("Salir"))->trigger();
-    });
-    espera.start();
     w->LstOT->setCurrentItem(w->LstOT->topLevelItem(0));
-    Q_EMIT w->LstOT->itemDoubleClicked(w->LstOT->topLevelItem(0), TableroTareas::ColTarea);
-    EXPECT_TRUE(vista);
+    EXPECT_TRUE(conModal<FrmTimerTareas>(
+        [&] { Q_EMIT w->LstOT->itemDoubleClicked(w->LstOT->topLevelItem(0), TableroTareas::ColTarea); },
+        [&](FrmTimerTareas* t) {
+            revisarAbiertas(QStringLiteral("la tarea del tablero"));
+            t->Toolbar1->findChild<QAction*>(QStringLiteral("Salir"))->trigger();
+        }));
     cerrarTodo();
 
     QWidget* contactos = Registro::abrirVentana(QStringLiteral("frmMA_CONTACTOS"));
@@ -147,9 +193,7 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     auto* planilla = contactos->findChild<QToolButton*>(QStringLiteral("PLANILLA"));
     ASSERT_NE(planilla, nullptr);
     planilla->click();
-    bool hayPlanilla = false;
-    for (QWidget* v : QApplication::topLevelWidgets()) hayPlanilla |= v->isVisible() && v->windowTitle().contains("Planilla");
-    EXPECT_TRUE(hayPlanilla);
+    EXPECT_TRUE(abierta(QStringLiteral("frmPlanillaDatos")));
     revisarAbiertas(QStringLiteral("Planilla"));
 }
 
@@ -157,22 +201,29 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
 // while it is up, then answered with its button.
 TEST_F(DisenoVentanasProgramaTest, ElCuadroDeLaCapaDeDialogosSeLeeEntero) {
     Dialogs::installQtDialogs();
-    bool visto = false;
-    QTimer espera;
-    espera.setInterval(0);
-    QObject::connect(&espera, &QTimer::timeout, [&] {
-        auto* cuadro = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!cuadro || !cuadro->isVisible()) return;
-        espera.stop();
-        visto = true;
-        revisarAbiertas(QStringLiteral("Estado de envío"));
-        cuadro->buttons().value(0)->click();
-    });
-    espera.start();
-    Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information, QStringLiteral("Estado de envío"));
+    const bool visto = conModal<QMessageBox>(
+        [] {
+            Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information,
+                            QStringLiteral("Estado de envío"));
+        },
+        [&](QMessageBox* cuadro) {
+            revisarAbiertas(QStringLiteral("Estado de envío"));
+            cuadro->buttons().value(0)->click();
+        });
     Dialogs::setBackend(&ScriptedAnswerer::instance());
     Dialogs::setSpellBackend(&ScriptedAnswerer::instance());
     EXPECT_TRUE(visto);
+}
+
+// The connection dialog of the login (what a launcher without a password opens first).
+TEST_F(DisenoVentanasProgramaTest, ElDialogoDeAccesoSeLeeEntero) {
+    const auto& mostrar = Registro::dialogoAcceso().mostrar;
+    ASSERT_TRUE(mostrar);
+    EXPECT_TRUE(conModal<frmAcceso>([&] { mostrar(DatosAcceso{QStringLiteral("ana"), QString(), QStringLiteral("demo"), QString()}); },
+                                    [&](frmAcceso* acceso) {
+                                        revisarAbiertas(QStringLiteral("frmAcceso"));
+                                        acceso->bcCancelar->click();
+                                    }));
 }
 
 }  // namespace
