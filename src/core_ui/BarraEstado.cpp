@@ -22,7 +22,9 @@ void CrearPanelesBarraEstado(QStatusBar* barra) {
         auto* label = new QLabel(barra);
         label->setObjectName(QString::fromLatin1(p.clave));
         label->setFrameShape(QFrame::StyledPanel);
-        label->setMinimumWidth(1);
+        // Each panel is at least as wide as its text; the message panel alone gives way when
+        // the window is narrow (its text is in its tooltip too).
+        if (qstrcmp(p.clave, "MENSAJE") == 0) label->setMinimumWidth(1);
         if (*p.clave == '\0') label->setText(Clock::now().toString(QStringLiteral("dd/MM/yyyy")));
         barra->addWidget(label, p.estiramiento);
     }
@@ -41,7 +43,7 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
             if (conTooltip) panel->setToolTip(texto);
         }
     };
-    poner("MENSAJE", mensaje, false);
+    poner("MENSAJE", mensaje, true);
     const QLabel* servidor = PanelBarraEstado(barra, QStringLiteral("SERVER"));
     if (servidor && !servidor->text().isEmpty()) return;
 

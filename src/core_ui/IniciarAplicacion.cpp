@@ -112,10 +112,12 @@ void avisoClaveIncorrecta() {
 }
 
 // The login tries: up to three showings of the connection dialog; a series starts again after
-// a reconnection to another database. False: the program must end.
-bool intentosDeIngreso(QString* cadena, int modo) {
+// a reconnection to another database. False: the program must end. A start that brought no
+// password at all (a desktop launcher never carries one) goes to the dialog without calling a
+// password wrong that nobody typed.
+bool intentosDeIngreso(QString* cadena, int modo, bool claveDada) {
     Sesion& s = Sesion::instance();
-    avisoClaveIncorrecta();
+    if (claveDada) avisoClaveIncorrecta();
     for (int intento = 0; intento < 3; ++intento) {
         DataAccess& principal = s.ConexionPrincipal();
         const DatosAcceso entrada{s.UsuarioLogeado, s.ClaveUsuario, principal.Database, principal.Server};
@@ -157,6 +159,7 @@ QString LineaDeComandos() {
 ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString* cadenaConexion, int modoConexion) {
     Sesion& s = Sesion::instance();
     bool terminar = false;
+    bool claveDada = false;
     ProgressWindow& espera = *ProgressWindow::instancia();
     // Every error closes the wait window first: its message must not hide behind it.
     StepRunner pasos(QStringLiteral("IniciarAplicacion"), [&espera](const ErrorInfo& e, int botones, const QString& rutina) {
@@ -183,6 +186,8 @@ ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString*
             s.ParametroAdicional = p.ParametroAdicional;
             s.UsuarioLogeado = p.UsuarioLogeado;
             s.CajaActual = p.Caja;
+            // The launcher's line carries "@Password=" empty: that is no password either.
+            claveDada = !p.Password.isEmpty() || !qEnvironmentVariable("BUZON_CLAVE").isEmpty();
             if (p.hayPassword) {
                 const bool traspaso = p.Password.compare(p.DbName, Qt::CaseInsensitive) == 0 && TraspasoSesionPermitido();
                 s.ClaveUsuario = traspaso ? kClaveDesdeTabla : p.Password;
@@ -204,7 +209,7 @@ ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString*
         },
         [&] {
             if (terminar) return;
-            if (!prepararYValidar() && !intentosDeIngreso(cadenaConexion, modoConexion)) terminar = true;
+            if (!prepararYValidar() && !intentosDeIngreso(cadenaConexion, modoConexion, claveDada)) terminar = true;
         },
         [&] {
             if (!terminar) RegistrarIngreso(QString());

@@ -354,6 +354,7 @@ bool KvDbGrid::eventFilter(QObject* objeto, QEvent* evento) {
 
 void KvDbGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    acomodarBarras();
     StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
     const int alto = height() * kTw;
     const int ancho = width() * kTw;

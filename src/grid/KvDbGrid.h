@@ -219,6 +219,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // KvDbGridDiseno.cpp: the filter and command bars' controls in a row each, at the size
+    // their captions need.
+    void acomodarBarras();
     void construir();
     void marcarMenu(QMenu* menu, int valor);
     void cambio(const QString& nombre) { Q_EMIT PropertyChanged(nombre); }

@@ -27,6 +27,7 @@
 #include "fields/KeyPreview.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
+#include "windows/FilaControles.h"
 #include "core/Registro.h"
 #include "mail_send/MailEvents.h"
 #include "toolbar/DataEntryToolbar.h"
@@ -56,7 +57,8 @@ frmeMail::frmeMail() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Q
     pasarPorAlto([&] { Inicializa(); });
     Tesmira1->setReady(false);
     adjustSize();
-    setFixedSize(sizeHint());
+    // Wide enough for its long caption too.
+    setFixedSize(qMax(sizeHint().width(), FilaControles::anchoParaTitulo(this)), sizeHint().height());
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 

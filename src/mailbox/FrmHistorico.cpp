@@ -394,6 +394,7 @@ void FrmHistorico::construir() {
     Frame9->hide();
     construirComandosLista();
     construirMenu();
+    prepararDiseno();
 }
 
 void FrmHistorico::Form_Load() {
@@ -748,8 +749,13 @@ void FrmHistorico::Form_Resize() {
     using L = Lugar;
     const int W = aTw(width());
     const int H = aTw(height());
-    const int altos = altoDisenado(FrmHistorial, kAltoHistorial) + altoDisenado(Toolbar1, kAltoToolbar1);
     KvDbGrid1->hide();
+    // The rows above the list take what their captions need: the list starts lower by that
+    // much, and the heights below give it back. They fill the normal layout's list width in
+    // every layout, so that the list keeps its top when the layout changes.
+    const int bajada = acomodarCabecera(aPx(W / 2 + 2000));
+    const int altos =
+        altoDisenado(FrmHistorial, kAltoHistorial) + altoDisenado(Toolbar1, kAltoToolbar1) + aTw(bajada);
 
     const auto previa = [&] {
         L::arriba(Frame3, L::arriba(LstTareas) + L::alto(LstTareas) + 10);
@@ -757,6 +763,7 @@ void FrmHistorico::Form_Resize() {
         L::ancho(Frame3, L::ancho(LstTareas));
         L::alto(Frame3, H - L::alto(LstTareas) - altos - 1300);
         Frame3->show();
+        acomodarPrevia();
         const int cabecera = L::alto(LblAsunto) + L::alto(LblDe) + L::alto(LblFecha) + L::alto(LblPara) +
                              L::alto(LblCC) + L::alto(CmdResponder);
         for (QWidget* w : {static_cast<QWidget*>(RTxtMsj), static_cast<QWidget*>(Wb1)}) {
@@ -769,7 +776,7 @@ void FrmHistorico::Form_Resize() {
         L::ancho(LstTareas, W / 2 + 2000);
         L::alto(LstTareas, (H - altos - 1300) / 2);
         previa();
-        L::alto(Frame9, H - L::alto(CmbTecnicos) - 800);
+        L::alto(Frame9, H - L::alto(CmbTecnicos) - 800 - (L::arriba(CmbTecnicos) - 100));
     } else if (horizontal_) {
         L::ancho(LstTareas, W - 400);
         L::alto(LstTareas, (H - altos - 1300) / 2);
@@ -779,14 +786,15 @@ void FrmHistorico::Form_Resize() {
         Frame3->hide();
         L::ancho(LstTareas, W / 2 + 2000);
         L::alto(LstTareas, H - altos - 1300);
-        L::alto(Frame9, H - L::alto(CmbTecnicos) - 800);
+        L::alto(Frame9, H - L::alto(CmbTecnicos) - 800 - (L::arriba(CmbTecnicos) - 100));
     }
 
     L::izquierda(Picture2, L::izquierda(LstTareas) + 300);
     Picture2->raise();
-    L::arriba(CmbTecnicos, 100);
+    // The technician's combo sits under the tool bar (acomodarCabecera), the board 100 twips
+    // under the combo; the board's height above gave back what the combo moved down.
     if (!horizontal_) Frame9->show();
-    L::arriba(Frame9, L::alto(CmbTecnicos) + 200);
+    L::arriba(Frame9, L::arriba(CmbTecnicos) + L::alto(CmbTecnicos) + 100);
     L::izquierda(Frame9, L::izquierda(LstTareas) + L::ancho(LstTareas) + 100);
     L::ancho(Frame9, W - L::ancho(LstTareas) - 500);
     L::ancho(Frame10, L::ancho(Frame9) - 180);

@@ -246,6 +246,10 @@ private:
     bool filtroComandosLista(QObject* objeto, QEvent* evento);
     std::vector<int> tildadas() const;
     void construirMenu();
+    // FrmHistoricoDiseno.cpp: the controls sized from their captions.
+    void prepararDiseno();
+    int acomodarCabecera(int anchoListaPx);  // returns how far the list moved down (pixels)
+    void acomodarPrevia();
     void Historicos();
     void Consulta();
     void ManualAnterior();

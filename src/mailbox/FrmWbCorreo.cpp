@@ -147,14 +147,6 @@ void FrmWbCorreo::resizeEvent(QResizeEvent* event) {
     ajustar();
 }
 
-void FrmWbCorreo::ajustar() {
-    // The body fills the window under the header, the page over the rich-text area.
-    const int arriba = aPx(3000);
-    const QRect area(0, arriba, std::max(0, width()), std::max(0, height() - arriba));
-    RTxtMsj->setGeometry(area);
-    wbExplorer->setGeometry(area);
-}
-
 void FrmWbCorreo::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();

@@ -25,6 +25,12 @@ TiraAdjuntos::TiraAdjuntos(QWidget* padre, int izquierda, int arriba) : QObject(
     etiquetas_ << etiqueta;
 }
 
+void TiraAdjuntos::mover(int izquierda, int arriba) {
+    const QPoint desplazamiento = QPoint(izquierda, arriba) - iconos_.first()->pos();
+    for (QLabel* icono : iconos_) icono->move(icono->pos() + desplazamiento);
+    for (EtiquetaEnlace* etiqueta : etiquetas_) etiqueta->move(etiqueta->pos() + desplazamiento);
+}
+
 void TiraAdjuntos::cargarElemento(int i) {
     auto* icono = new QLabel(padre_);
     icono->setObjectName(QStringLiteral("ImgAdjuntos_%1").arg(i));

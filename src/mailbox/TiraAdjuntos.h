@@ -21,6 +21,9 @@ public:
     // CargaAdjuntos: the elements above 0 unloaded, then one per file the folder shows.
     void cargar(const QString& carpeta);
 
+    // The strip moved whole so that element 0 starts at (izquierda, arriba), in pixels.
+    void mover(int izquierda, int arriba);
+
     int cantidad() const { return visibles_; }
     EtiquetaEnlace* LblAdjuntos(int i) const { return etiquetas_.value(i); }
     QLabel* ImgAdjuntos(int i) const { return iconos_.value(i); }

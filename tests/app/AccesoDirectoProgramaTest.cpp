@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -26,6 +27,15 @@ QByteArray registroDeErrores(const QString& carpeta) {
     if (!logs.hasNext()) return {};
     QFile log(logs.next());
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// Whether the process holds the file open (the database it connected to).
+bool tieneAbierto(GPid pid, const QString& archivo) {
+    QDirIterator fds(QStringLiteral("/proc/%1/fd").arg(pid), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    while (fds.hasNext()) {
+        if (QFileInfo(fds.next()).symLinkTarget().endsWith(QLatin1Char('/') + archivo)) return true;
+    }
+    return false;
 }
 
 TEST_F(AccesoDirectoProgramaTest, ElAccesoDeUnaBaseEmbebidaAbreElIngresoDeEsaBase) {
@@ -57,10 +67,10 @@ TEST_F(AccesoDirectoProgramaTest, ElAccesoDeUnaBaseEmbebidaAbreElIngresoDeEsaBas
     ASSERT_TRUE(lanzado) << (error ? error->message : "");
     ASSERT_GT(pid, 0);
 
-    // No password on the launcher: the program connects to "demo" and asks for the login (the
-    // box before it goes to the log offscreen; the login dialog then waits for the operator).
+    // No password on the launcher: the program opens "demo" and waits on the login dialog for
+    // the password, without a box calling a password wrong that nobody typed.
     QDeadlineTimer plazo(20000);
-    bool enElIngreso = false;
+    bool conectado = false;
     int estado = 0;
     bool termino = false;
     while (!plazo.hasExpired()) {
@@ -68,8 +78,8 @@ TEST_F(AccesoDirectoProgramaTest, ElAccesoDeUnaBaseEmbebidaAbreElIngresoDeEsaBas
             termino = true;
             break;
         }
-        if (registroDeErrores(dir.path()).contains("El usuario o clave en la base de datos es incorrecto")) {
-            enElIngreso = true;
+        if (tieneAbierto(pid, QStringLiteral("demo.db"))) {
+            conectado = true;
             break;
         }
         QThread::msleep(50);
@@ -82,7 +92,8 @@ TEST_F(AccesoDirectoProgramaTest, ElAccesoDeUnaBaseEmbebidaAbreElIngresoDeEsaBas
             waitpid(pid, &estado, 0);
         }
     }
-    EXPECT_TRUE(enElIngreso) << registroDeErrores(dir.path()).constData();
+    EXPECT_TRUE(conectado) << registroDeErrores(dir.path()).constData();
+    EXPECT_FALSE(registroDeErrores(dir.path()).contains("incorrect")) << registroDeErrores(dir.path()).constData();
     EXPECT_FALSE(termino) << "the program ended instead of asking for the login";
 }
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "commontools/Credentials.h"
+#include "core/AccesoDirecto.h"
 #include "core_ui/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/TestDatabase.h"
 #include "lookup/DefinicionesConsulta.h"
 #include "workstation/DataFolder.h"
@@ -152,6 +154,27 @@ TEST_F(IniciarAplicacionTest, UnaClaveErroneaAbreElDialogoYSuRespuestaSeVerifica
     EXPECT_EQ(rows("Control_Acceso"), 1);
 }
 
+// A launcher on the desktop carries no password: the start asks for it in the connection
+// dialog, with no box calling a password wrong first; the dialog closed ends the program quietly.
+TEST_F(IniciarAplicacionTest, SinClaveElIngresoLaPideSinDecirQueEraIncorrecta) {
+    const QString sinClave = ArgumentosAccesoDirecto(QString(), name, QStringLiteral("ana"));
+    ScopedEnvironment entorno;
+    entorno.unset("BUZON_CLAVE");
+    dialogAnswers.push_back(DatosAcceso{"ana", "Secreta1", name, ""});
+    EXPECT_EQ(IniciarAplicacion(false, sinClave), ResultadoInicio::Listo);
+    ASSERT_EQ(shownToDialog.size(), 1u);
+    EXPECT_EQ(shownToDialog[0].usuario, "ana");
+    EXPECT_EQ(shownToDialog[0].clave, "");
+    EXPECT_EQ(shownToDialog[0].baseDatos, name);
+    EXPECT_EQ(rows("Control_Acceso"), 1);
+
+    sesion.reiniciar();
+    shownToDialog.clear();
+    EXPECT_EQ(IniciarAplicacion(false, sinClave), ResultadoInicio::Terminar);
+    EXPECT_EQ(shownToDialog.size(), 1u);
+    EXPECT_TRUE(answers.shown().empty());
+}
+
 TEST_F(IniciarAplicacionTest, TresRechazosTerminanElProgramaConTresFilasDeAuditoria) {
     answers.answer(Dialogs::OK);
     for (int i = 0; i < 3; ++i) {
@@ -174,8 +197,8 @@ TEST_F(IniciarAplicacionTest, CancelarElDialogoTerminaElPrograma) {
 }
 
 TEST_F(IniciarAplicacionTest, SinAccesoConSoloElNombreDeLaBaseOElTraspasoSalvoQueEstePermitido) {
-    // The database name as user name is no key to the program.
-    answers.answer(Dialogs::OK);
+    // The database name as user name is no key to the program (with no password, the dialog
+    // asks for one without a box first).
     dialogAnswers.push_back(std::nullopt);
     EXPECT_EQ(IniciarAplicacion(false, QStringLiteral("@DbName=%1;@Usuario=%1;@Password=;").arg(name)), ResultadoInicio::Terminar);
 

@@ -212,6 +212,9 @@ TEST_F(FrmHistoricoTest, ElRegistroAbreElBuzonEnLugarDeLaSustituta) {
 class DisenosTest : public FrmHistoricoTest {
 protected:
     static void cerca(int a, int b, const char* que) { EXPECT_NEAR(a, b, 3) << que; }
+    // The list's height in the normal layout: the rows above it take what their captions need,
+    // and whatever they push the list down (from its designed 1500 twips) comes off its height.
+    int altoNormal(int alto) const { return alto - (735 + 630 + 1300) / 15 - (w->LstTareas->y() - 1500 / 15); }
     void pulsar(int boton) {
         QAction* a = w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_%1").arg(boton));
         ASSERT_NE(a, nullptr);
@@ -222,7 +225,8 @@ protected:
         EXPECT_TRUE(w->KvDbGrid1->isHidden());
         cerca(w->Picture2->x(), lista.x() + 20, "la marca sobre la lista");
         cerca(w->Frame9->x(), lista.right() + 1 + 100 / 15, "el tablero a la derecha de la lista");
-        cerca(w->Frame9->y(), w->CmbTecnicos->height() + 200 / 15, "el tablero bajo el combo de técnicos");
+        cerca(w->Frame9->y(), w->CmbTecnicos->geometry().bottom() + 1 + 100 / 15, "el tablero bajo el combo de técnicos");
+        EXPECT_GE(w->CmbTecnicos->y(), w->Toolbar2->geometry().bottom() + 1) << "el combo bajo la barra";
         cerca(w->Frame9->width(), w->width() - lista.width() - 500 / 15, "el tablero hasta el borde");
         cerca(w->Frame10->width(), w->Frame9->width() - 12, "la carga rápida dentro del tablero");
         cerca(w->DESCADICIONAL->x(), w->CLIENTE->geometry().right() + 1 + 3, "el detalle a la derecha del cliente");
@@ -261,7 +265,7 @@ TEST_F(DisenosTest, NormalDivididoHorizontalYVerticalGuardanSusRelaciones) {
     EXPECT_TRUE(w->Frame3->isHidden());
     EXPECT_TRUE(w->Frame9->isVisible());
     cerca(w->LstTareas->width(), 600 + 2000 / 15, "la lista en el normal");
-    cerca(w->LstTareas->height(), 800 - (735 + 630 + 1300) / 15, "la lista a lo alto");
+    cerca(w->LstTareas->height(), altoNormal(800), "la lista a lo alto");
     const QPoint origen = w->LstTareas->pos();
     comun();
 
@@ -269,7 +273,7 @@ TEST_F(DisenosTest, NormalDivididoHorizontalYVerticalGuardanSusRelaciones) {
     EXPECT_TRUE(w->divisionHorizontal());
     EXPECT_TRUE(w->Frame9->isHidden());
     cerca(w->LstTareas->width(), 1200 - 400 / 15, "la lista a todo lo ancho");
-    cerca(w->LstTareas->height(), (800 - (735 + 630 + 1300) / 15) / 2, "la lista a media altura");
+    cerca(w->LstTareas->height(), altoNormal(800) / 2, "la lista a media altura");
     EXPECT_EQ(w->LstTareas->pos(), origen);
     previaBajoLaLista();
 
@@ -285,12 +289,14 @@ TEST_F(DisenosTest, NormalDivididoHorizontalYVerticalGuardanSusRelaciones) {
     EXPECT_TRUE(w->divisionVertical());
     cerca(w->LstTareas->width(), 500 + 2000 / 15, "la lista sigue al ancho");
     previaBajoLaLista();
+    // A narrower window may need more rows above the list; the layouts keep its top.
+    const QPoint origenAngosta = w->LstTareas->pos();
 
     pulsar(1);
     EXPECT_TRUE(w->Frame3->isHidden());
     EXPECT_TRUE(w->Frame9->isVisible());
     comun();
-    EXPECT_EQ(w->LstTareas->pos(), origen);
+    EXPECT_EQ(w->LstTareas->pos(), origenAngosta);
 }
 
 TEST_F(DisenosTest, UnaVentanaAngostaOMinimizadaSaltaLoQueNoCabeYLoDemasSeAcomoda) {
@@ -305,7 +311,7 @@ TEST_F(DisenosTest, UnaVentanaAngostaOMinimizadaSaltaLoQueNoCabeYLoDemasSeAcomod
     w->resize(1200, 60);
     EXPECT_EQ(w->LstTareas->height(), altoLista);
     w->resize(1200, 800);
-    cerca(w->LstTareas->height(), 800 - (735 + 630 + 1300) / 15, "la lista vuelve a su alto");
+    cerca(w->LstTareas->height(), altoNormal(800), "la lista vuelve a su alto");
     comun();
 }
 

@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +18,7 @@
 #include "dialogs/SpellDialog.h"
 #include "lookup/LookupDialog.h"
 #include "progress/ProgressWindow.h"
+#include "windows/FilaControles.h"
 
 namespace Dialogs {
 namespace {
@@ -41,6 +44,11 @@ public:
         // Boxes quote subjects, names and server texts: shown as plain text, never as markup.
         box.setTextFormat(Qt::PlainText);
         box.setText(r.text);
+        // Qt sizes a box to its text, not its title: a short text under a longer title would
+        // cut the title. A spacer across the box's grid keeps it as wide as its title needs.
+        if (auto* grilla = qobject_cast<QGridLayout*>(box.layout()))
+            grilla->addItem(new QSpacerItem(FilaControles::anchoParaTitulo(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                            grilla->rowCount(), 0, 1, grilla->columnCount());
         switch (r.icon()) {
         case Critical: box.setIcon(QMessageBox::Critical); break;
         case Question: box.setIcon(QMessageBox::Question); break;
