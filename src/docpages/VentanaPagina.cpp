@@ -24,6 +24,7 @@
 #include "commontools/TextTools.h"
 #include "core_ui/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
+#include "richtext/ColoresHtml.h"
 #include "docpages/clsConsCptesVtas.h"
 #include "errors/ErrorInfo.h"
 #include "fields/KeyPreview.h"
@@ -170,7 +171,7 @@ void VentanaPagina::NavegarArchivo(const QString& ruta) {
     wbExplorer->setSearchPaths({carpetaTemporal_});
     wbExplorer->document()->setDefaultStyleSheet(hoja);
     wbExplorer->document()->setBaseUrl(QUrl::fromLocalFile(carpetaTemporal_));
-    wbExplorer->setHtml(clasesEnMinusculas(html, kClaseMarcado));
+    wbExplorer->setHtml(clasesEnMinusculas(ColoresParaQt(html), kClaseMarcado));
 }
 
 void VentanaPagina::wbExplorer_BeforeNavigate2(const QString& URL, bool& Cancel) {

@@ -34,6 +34,7 @@
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/HtmlCorreo.h"
+#include "mail_send/NavegadorPagina.h"
 #include "mail_send/RegistroEnvio.h"
 #include "mail_send/ServicioEnvio.h"
 #include "workstation/Workstation.h"
@@ -153,7 +154,7 @@ void FrmEnviar::construir() {
     auto* texto = new QPlainTextEdit(mensaje);
     texto->setTabChangesFocus(true);
     TxtFields->add(texto, QStringLiteral("Mensaje"));
-    WebBrowser1 = new QTextBrowser(mensaje);
+    WebBrowser1 = new NavegadorPagina(mensaje);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     // The page is shown, never followed: its links do nothing here.
     WebBrowser1->setOpenLinks(false);

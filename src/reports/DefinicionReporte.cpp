@@ -341,7 +341,9 @@ std::optional<CampoReporte> CampoReporte::leer(const QString& texto) {
     if (punto <= 0 || punto == dentro.size() - 1) return std::nullopt;
     CampoReporte c{dentro.left(punto).trimmed(), dentro.mid(punto + 1).trimmed()};
     static const QRegularExpression tabla(QStringLiteral("^@?[A-Za-z_][A-Za-z0-9_]*$"));
-    static const QRegularExpression columna(QStringLiteral("^[A-Za-z_ÁÉÍÓÚÑáéíóúñ][A-Za-z0-9_ ÁÉÍÓÚÑáéíóúñ]*$"));
+    // Column names may hold blanks and dashes ("NUMERO ASIENTO", "DEBE-HABER"): they are checked
+    // against the database and bracketed in the statement.
+    static const QRegularExpression columna(QStringLiteral("^[A-Za-z_ÁÉÍÓÚÑáéíóúñ][A-Za-z0-9_ ÁÉÍÓÚÑáéíóúñ-]*$"));
     if (!tabla.match(c.tabla).hasMatch() || !columna.match(c.campo).hasMatch()) return std::nullopt;
     return c;
 }

@@ -1,9 +1,11 @@
 // The detail window driven through its own interface, offscreen, against the sample documents
 // and a real SMTP server.
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -131,6 +133,48 @@ TEST_F(FrmConsCpteVtasDetalleTest, LaVistaPreliminarYElPdfMuestranEmpresaYTotale
     EXPECT_TRUE(texto.contains("Redes del Litoral S.R.L.")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("TOTAL Pesos"));
     EXPECT_TRUE(texto.contains("1210"));
+}
+
+// Golden: the page drawn as the window shows it has its grey heading band behind "CODIGO" and
+// the company name in blue, with no colour refused on the way; the page on disk keeps its bytes.
+TEST_F(FrmConsCpteVtasDetalleTest, LasBandasYElNombreSeVenConSusColores) {
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains("color", Qt::CaseInsensitive)) avisos << m;
+    });
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
+    w->Mostrar("FC", "0001", "00000001", "A", true);
+    qInstallMessageHandler(anterior);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join('\n').toStdString();
+
+    QFile pagina(w->RutaPagina());
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pagina.readAll();
+    EXPECT_TRUE(bytes.contains("BGCOLOR=aeaaea") && bytes.contains("COLOR=0000FF")) << "the saved page is written as it always was";
+
+    QTextDocument* doc = w->wbExplorer->document();
+    const QTextCursor nombre = doc->find("Redes del Litoral S.R.L.");
+    ASSERT_FALSE(nombre.isNull());
+    EXPECT_EQ(nombre.charFormat().foreground().color(), QColor(0x00, 0x00, 0xFF));
+
+    // The page drawn whole, and a pixel of the band of the items' heading row, right of its text.
+    const QSizeF tamano = doc->size();
+    QImage imagen(tamano.toSize(), QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    {
+        QPainter p(&imagen);
+        doc->drawContents(&p);
+    }
+    const QTextCursor codigo = doc->find("CODIGO");
+    ASSERT_FALSE(codigo.isNull());
+    // The heading cell's place on the page: most of it is the band's grey (the rest its text).
+    const QRect celda = doc->documentLayout()->blockBoundingRect(codigo.block()).toRect() & imagen.rect();
+    ASSERT_FALSE(celda.isEmpty());
+    int grises = 0;
+    for (int y = celda.top(); y <= celda.bottom(); ++y)
+        for (int x = celda.left(); x <= celda.right(); ++x) grises += imagen.pixelColor(x, y) == QColor(0xae, 0xaa, 0xea);
+    EXPECT_GT(grises, celda.width() * celda.height() / 3) << grises << " of " << celda.width() * celda.height();
 }
 
 TEST_F(FrmConsCpteVtasDetalleTest, MailLlegaAlServidorConLaPaginaComoCuerpoYAdjunto) {

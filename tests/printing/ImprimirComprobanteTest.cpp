@@ -131,6 +131,9 @@ TEST_F(ImprimirComprobanteTest, ImprimirAsientoSeleccionYFormato) {
         {0, false, false, true,
          "Asientos | {MV_ASIENTOS.TC} = 'CB' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND {MV_ASIENTOS.NUMERO} = '00000123' AND "
          "{MV_ASIENTOS.LETRA} = 'X' | EMPRESA = ' '#ENQUEMONEDA = '1' | "},
+        {QString(), false, false, true,
+         "Asientos | {MV_ASIENTOS.TC} = 'CB' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND {MV_ASIENTOS.NUMERO} = '00000123' AND "
+         "{MV_ASIENTOS.LETRA} = 'X' | EMPRESA = ' '#ENQUEMONEDA = '1' | "},
         {QStringLiteral("abc"), false, true, false,
          "Asientos_80mm | {MV_ASIENTOS.TC} = 'CB' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND {MV_ASIENTOS.NUMERO} = '00000123' AND "
          "{MV_ASIENTOS.LETRA} = 'X' | EMPRESA = ' '#ENQUEMONEDA = '1' | "},
@@ -147,10 +150,21 @@ TEST_F(ImprimirComprobanteTest, ImprimirAsientoSeleccionYFormato) {
         EXPECT_EQ(motor.llamadas.first(), QStringLiteral("destino %1").arg(c.pantalla ? 0 : 1));
         EXPECT_EQ(motor.llamadas.last(), QStringLiteral("reset 10"));
     }
-    // A value that would go bare into the selection must be a number.
-    EXPECT_THROW(ImprimirAsiento(QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("1"), QStringLiteral("X"),
-                                 QStringLiteral("3 OR 1=1"), QStringLiteral("5"), 2024, false, true, false),
-                 BuzonError);
+    // A value that would go bare into the selection must be a number; nothing is printed then.
+    motor.llamadas.clear();
+    for (auto [mes, numero] : {std::pair{"3 OR 1=1", "57"}, std::pair{"3", "57; DROP"}, std::pair{"", "57"}}) {
+        SCOPED_TRACE(mes);
+        EXPECT_THROW(ImprimirAsiento(QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("1"), QStringLiteral("X"),
+                                     QLatin1String(mes), QLatin1String(numero), 2024, false, true, false),
+                     BuzonError);
+    }
+    EXPECT_TRUE(motor.impresiones().isEmpty());
+    // A text value keeps its apostrophe, doubled inside its quotes.
+    motor.llamadas.clear();
+    ImprimirAsiento(QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("1"), QStringLiteral("X'"), QStringLiteral("3"),
+                    QStringLiteral("5"), 0, false, true, false);
+    ASSERT_EQ(motor.impresiones().size(), 1);
+    EXPECT_TRUE(motor.impresiones()[0].contains(QStringLiteral("{MV_ASIENTOS.LETRA} = 'X'''"))) << motor.impresiones()[0].toStdString();
 }
 
 // Electronic vouchers print "copias_efactura" copies with the electronic header set;

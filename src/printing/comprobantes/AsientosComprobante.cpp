@@ -26,8 +26,6 @@ QString entero(const QString& valor, const QString& que) {
     return t;
 }
 
-QString comillas(const QString& t) { return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
-
 QDate leerFecha(const QString& t) {
     const QString s = t.trimmed();
     QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
@@ -41,17 +39,18 @@ QDate leerFecha(const QString& t) {
 void ImprimirAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
                      const QString& mesOperativo, const QString& numeroAsiento, const QVariant& periodo,
                      bool conCentroDeCosto, bool enPantalla, bool formato80mm) {
+    const DataAccess& cn = ConexionPrincipal();
+    const auto q = [&](const QVariant& v) { return cn.SqlValue(v, QStringLiteral("'")); };
     bool ok = false;
-    const QString textoPeriodo = CommonTools::NullToText(periodo).trimmed();
-    const qlonglong nPeriodo = textoPeriodo.toLongLong(&ok);
-    const QString cpte = QStringLiteral("{MV_ASIENTOS.TC} = ") + comillas(tc.trimmed()) + QStringLiteral(" AND {MV_ASIENTOS.SUCURSAL} = ") +
-                         comillas(sucursal.trimmed()) + QStringLiteral(" AND {MV_ASIENTOS.NUMERO} = ") + comillas(numero.trimmed()) +
-                         QStringLiteral(" AND {MV_ASIENTOS.LETRA} = ") + comillas(letra.trimmed());
+    const qlonglong nPeriodo = CommonTools::NullToText(periodo).trimmed().toLongLong(&ok);
+    const QString cpte = QStringLiteral("{MV_ASIENTOS.TC} = ") + q(tc.trimmed()) + QStringLiteral(" AND {MV_ASIENTOS.SUCURSAL} = ") +
+                         q(sucursal.trimmed()) + QStringLiteral(" AND {MV_ASIENTOS.NUMERO} = ") + q(numero.trimmed()) +
+                         QStringLiteral(" AND {MV_ASIENTOS.LETRA} = ") + q(letra.trimmed());
     QString seleccion;
     if (!ok || nPeriodo == 0) {
         seleccion = cpte;
     } else {
-        seleccion = QStringLiteral("{MV_ASIENTOS.PERIODO} = ") + comillas(textoPeriodo) + QStringLiteral(" AND ") + cpte +
+        seleccion = QStringLiteral("{MV_ASIENTOS.PERIODO} = ") + q(periodo) + QStringLiteral(" AND ") + cpte +
                     QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + entero(mesOperativo, QStringLiteral("el mes operativo")) +
                     QStringLiteral(" AND {MV_ASIENTOS.NUMERO ASIENTO} = ") + entero(numeroAsiento, QStringLiteral("el número de asiento"));
     }
