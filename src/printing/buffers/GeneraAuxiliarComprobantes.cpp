@@ -82,12 +82,11 @@ QVariant textoDeLiteral(const DataAccess& db, const QVariant& valor) {
 }
 
 // The header row: the first header note (or ".") on a row of its own, the voucher's first.
-std::optional<FilaSola> filaEncabezado(Corrida& c) {
+std::optional<FilaBuffer> filaEncabezado(Corrida& c) {
     if (!c.idtarea.isEmpty()) return std::nullopt;
     const QStringList& notas = c.notas().en;
-    return FilaSola{QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Encabezado) "
-                                   "VALUES (?,?,?,?,'',?)"),
-                    c.claveFila() << (notas.isEmpty() ? QStringLiteral(".") : notas.first())};
+    return FilaBuffer(c.claveFila(), QString())
+        .con(FilaBuffer::Encabezado, notas.isEmpty() ? QStringLiteral(".") : notas.first());
 }
 
 void imagenes(Corrida& c, Recordset& fila) {
@@ -128,13 +127,12 @@ void otrosConceptos(Corrida& c, FilasBuffer& filas) {
             const QString texto = QString(nota.observacion).trimmed().remove(QLatin1Char('\''));
             const QVariant fecha = textoDeLiteral(c.db, nota.fechavj);
             const QVariant viaje = textoDeLiteral(c.db, nota.nroViaje);
-            const QVariantList valores = c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva)
-                                                       << importe(sinIva) << fecha << viaje;
-            filas.agregar(
-                QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
-                               "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
-                               "VALUES (?,?,?,?,'OC','',?,'','','',?,?,'',?,?)"),
-                valores, QStringLiteral("(?,?,?,?,'OC','','',?,'','','',?,?,'',?,?,'')"), valores);
+            filas.push_back(FilaBuffer(c.claveFila(), QStringLiteral("OC"))
+                                .con(FilaBuffer::Columna2, texto)
+                                .con(FilaBuffer::Columna6, importe(igual(letra, "A") ? sinIva : conIva))
+                                .con(FilaBuffer::Columna7, importe(sinIva))
+                                .con(FilaBuffer::Columna12, fecha)
+                                .con(FilaBuffer::Columna13, viaje));
         });
     }
 }
@@ -144,10 +142,7 @@ void filaPieDePagina(Corrida& c, FilasBuffer& filas) {
     if (!c.idtarea.isEmpty()) return;
     const QStringList& notas = c.notas().pp;
     if (notas.isEmpty()) return;
-    const QVariantList valores = c.claveFila() << notas.first();
-    filas.agregar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
-                                 "VALUES (?,?,?,?,'',?)"),
-                  valores, QStringLiteral("(?,?,?,?,'','','','','','','','','','','','',?)"), valores);
+    filas.push_back(FilaBuffer(c.claveFila(), QString()).con(FilaBuffer::PieDePagina, notas.first()));
 }
 
 // The amount in words, the header text and the payment terms every row of the voucher carries.
@@ -155,11 +150,11 @@ TextosComprobante textosDelComprobante(Corrida& c) {
     TextosComprobante textos;
     textos.filtro = c.filtroFilas();
     std::vector<TextosComprobante::Columna>& columnas = textos.columnas;
-    columnas.push_back({QStringLiteral("IMPORTEENLETRAS"), QStringLiteral(" ") + c.v.importeEnLetras});
+    columnas.push_back({FilaBuffer::ImporteEnLetras, QStringLiteral(" ") + c.v.importeEnLetras});
     c.paso([&] {
         if (!c.idtarea.isEmpty()) return;
         const QStringList& notas = c.notas().en;
-        columnas.push_back({QStringLiteral("Encabezado"), notas.isEmpty() ? QStringLiteral(".") : notas.first()});
+        columnas.push_back({FilaBuffer::Encabezado, notas.isEmpty() ? QStringLiteral(".") : notas.first()});
     });
     c.paso([&] {
         const QString unidad = c.unidadNegocio.trimmed();
@@ -169,7 +164,7 @@ TextosComprobante textosDelComprobante(Corrida& c) {
         if (leida == c.formasDePago.constEnd())
             leida = c.formasDePago.insert(
                 unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
-        if (!leida->isEmpty()) columnas.push_back({QStringLiteral("FormaDePago"), *leida});
+        if (!leida->isEmpty()) columnas.push_back({FilaBuffer::FormaDePago, *leida});
     });
     return textos;
 }
@@ -344,11 +339,14 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             // writes what waits before its first row.
             const bool junto =
                 juntos.libre(c.tc, c.v.idComprobante(), c.v.idComplemento()) && sinTareas && sinInsumos && !pendientes;
-            if (!junto) juntos.escribir(c);
-            std::optional<FilaSola> encabezado;
+            if (!junto) c.escribirFilas();
+            std::optional<FilaBuffer> encabezado;
             c.paso([&] {
                 encabezado = filaEncabezado(c);
-                if (encabezado && !junto) c.escribir(encabezado->sql, encabezado->valores);
+                if (encabezado && !junto) {
+                    c.agregarFila(*encabezado);
+                    c.escribirFilas();
+                }
             });
             c.paso([&] { imagenes(c, rs); });
             if (!sinTareas) c.paso([&] { GeneraAuxiliarTareas(c); });
@@ -360,10 +358,12 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.paso([&] { filaPieDePagina(c, filas); });
             if (junto) {
                 c.paso([&] {
-                    juntos.agregar(c, c.claveFila(), std::move(encabezado), std::move(filas), textosDelComprobante(c));
+                    if (encabezado) filas.insert(filas.begin(), std::move(*encabezado));
+                    ComprobantesJuntos::agregar(c, std::move(filas), textosDelComprobante(c));
                 });
             } else {
-                filas.escribir(c);
+                for (FilaBuffer& f : filas) c.agregarFila(std::move(f));
+                c.escribirFilas();
                 c.paso([&] { EscribirTextos(c, textosDelComprobante(c)); });
             }
             while (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribirPrimera(); });
@@ -376,7 +376,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             }
         }
         rs.Close();
-        juntos.escribir(c);
+        c.escribirFilas();
         while (c.imagenes.pendientes() > 0) {
             bool juntas = false;
             c.paso([&] { juntas = c.imagenes.escribirJuntas(kImagenesJuntas); });

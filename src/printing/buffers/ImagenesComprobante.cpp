@@ -7,12 +7,12 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
+#include "dataaccess/Savepoint.h"
 #include "printing/buffers/ClaveComparable.h"
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/Disparadores.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
-#include "printing/buffers/PuntoDeGuardado.h"
 
 #include <QFile>
 #include <QLocale>
@@ -203,16 +203,10 @@ void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& 
         return;
     }
     // Elsewhere a savepoint inside a caller's transaction, or a transaction of its own.
-    std::optional<Transaction> transaccion;
-    std::optional<PuntoDeGuardado> punto;
-    if (db.Connection().inTransaction())
-        punto.emplace(db);
-    else
-        transaccion.emplace(db);
+    Savepoint punto(db);
     db.Run(borrar, clave);
     db.Run(insertar, fila);
-    if (punto) punto->liberar();
-    if (transaccion) transaccion->commit();
+    punto.release();
 }
 
 void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes* recursos) {
