@@ -25,7 +25,11 @@ BatchInserter::BatchInserter(DataAccess& db, const QString& table, const QString
     head_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
             QStringLiteral(") VALUES ");
     tuple_ = QStringLiteral("(?") + QStringLiteral(",?").repeated(columns_ - 1) + QLatin1Char(')');
-    const int limit = BoundValueLimit(db);
+    // A longer statement saves nothing more past a few hundred rows (what is saved is the
+    // statement's own round, once a statement), while its text is rewritten and parsed whole
+    // each time its row count changes: statements of SQLite's whole limit made the runs slower
+    // than statements of the oldest builds' 999 values.
+    const int limit = std::min(BoundValueLimit(db), kMostValues);
     // SQL Server takes at most 1,000 rows after one VALUES.
     const std::size_t rows = static_cast<std::size_t>(std::max(1, limit / columns_));
     rowsPerStatement_ = db.dialect() == SqlDialect::SqlServer ? std::min<std::size_t>(rows, 1000) : rows;

@@ -13,7 +13,8 @@ class DataAccess;
 
 // Rows of one table written together: the table and its columns are named once, each row is
 // its values in that order. Waiting rows go in as one INSERT of many rows, as many as the
-// engine's limit of bound values allows (a statement a row costs about as much as the row);
+// engine's limit of bound values allows, and at most kMostValues values (a statement a row
+// costs about as much as the row);
 // should that statement be refused, which leaves nothing behind (RunAtomically), each row is
 // written on its own, so a refused row loses only itself. Both statements are made here from
 // the same column list and values. The rows go in the order they were added.
@@ -22,6 +23,8 @@ public:
     // What becomes of a row the database refused: its values and the failure. It may raise;
     // the rows still waiting behind it are then dropped.
     using Refused = std::function<void(const QVariantList& row, const BuzonError& error)>;
+
+    static constexpr int kMostValues = 999;
 
     // `table` and `columns` come from code (checked with isSafeSqlName).
     BatchInserter(DataAccess& db, const QString& table, const QStringList& columns, Refused refused);
