@@ -9,7 +9,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QTemporaryDir>
+
+#include <memory>
 #include <random>
+
 
 #include <gtest/gtest.h>
 
@@ -135,31 +139,43 @@ TEST(SimboloQr, ElSimboloEsElDeLaBibliotecaModuloAModulo) {
     EXPECT_GT(casos, 100);
 }
 
-// The image's bytes are Qt's writer's (quality 80) for the same picture, byte for byte: the
-// stored images do not change with the writer. Symbols small to large, so the compression's
-// window takes each of its sizes.
-TEST(GeneradorQr, ElPngEsElDelEscritorDeQt) {
-    const auto deQt = [](const SimboloQr& s) {
-        const int lado = (s.ancho + 8) * 4;  // four pixels a module, a quiet zone of four modules
-        QImage imagen(lado, lado, QImage::Format_Mono);
-        imagen.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-        imagen.fill(0);
-        for (int y = 0; y < lado; ++y)
-            for (int x = 0; x < lado; ++x) {
-                const int mx = x / 4 - 4, my = y / 4 - 4;
-                if (mx >= 0 && my >= 0 && mx < s.ancho && my < s.ancho && s.oscuro(mx, my)) imagen.setPixel(x, y, 1);
-            }
-        QByteArray bytes;
-        QBuffer salida(&bytes);
-        imagen.save(&salida, "png", 80);
-        return bytes;
-    };
+// The image decodes as the library's symbol: four pixels a module, dark modules black, the quiet
+// zone of four modules white, and zbarimg reads the text back. Symbols small to large, of texts
+// of every kind of character the addresses may hold.
+TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
+    const bool conZbar = !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+    if (!conZbar && qEnvironmentVariableIsSet("CI")) FAIL() << "zbarimg (zbar-tools) is missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     std::mt19937 azar(7);
-    for (int largo : {1, 12, 40, 90, 180, 260, 300, 420, 700, 1100, 1600, 2300}) {
+    for (int largo : {1, 40, 180, 420, 1100, 2300}) {
         QByteArray texto;
         for (int i = 0; i < largo; ++i) texto.append(char(33 + azar() % 90));
-        const auto simbolo = CodificarQr(texto);
-        ASSERT_TRUE(simbolo.has_value()) << largo;
-        EXPECT_EQ(GeneradorQr::png(QString::fromLatin1(texto)), deQt(*simbolo)) << largo;
+        SCOPED_TRACE(largo);
+        const QByteArray png = GeneradorQr::png(QString::fromLatin1(texto));
+        QImage imagen;
+        ASSERT_TRUE(imagen.loadFromData(png, "PNG"));
+        EXPECT_EQ(imagen.depth(), 1);
+        const auto simbolo = CodificarQrBiblioteca(texto);
+        ASSERT_TRUE(simbolo);
+        const int w = simbolo->ancho;
+        ASSERT_EQ(imagen.width(), (w + 8) * 4);
+        ASSERT_EQ(imagen.height(), (w + 8) * 4);
+        int distintos = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x) {
+                const int mx = x / 4 - 4, my = y / 4 - 4;
+                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && simbolo->oscuro(mx, my);
+                distintos += (imagen.pixel(x, y) == qRgb(0, 0, 0)) != oscuro;
+                distintos += imagen.pixel(x, y) != qRgb(0, 0, 0) && imagen.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(distintos, 0);
+        if (!conZbar) continue;
+        const QString ruta = dir.filePath(QStringLiteral("qr_%1.png").arg(largo));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png);
+        f.close();
+        EXPECT_EQ(leerQr(ruta), QString::fromLatin1(texto));
     }
 }

@@ -26,15 +26,11 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-// Vouchers whose QR may be in the making before the run waits for the oldest one's. The run's
-// thread should never stop for an image while it has rows to write: a wait mid-run leaves the
-// pool idle behind it and the run's thread idle in front, while at the end the images have been
-// made alongside. The bound only caps what a very long run holds (a voucher's values and its
-// image, a couple of KB each).
-constexpr std::size_t kImagenesEnCurso = 1024;
+// Vouchers whose image row may wait: it caps what a long run holds (a voucher's values and its
+// image, a couple of KB each). The oldest batches are written once more wait, by when the pool
+// has mostly made their images.
+constexpr std::size_t kImagenesEnCurso = 256;
 constexpr int kLargoFormaDePago = 250;
-// Image rows written by one statement at the end of a run (seven values each).
-constexpr std::size_t kImagenesJuntas = 64;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool esSi(const QString& valor) { return igual(valor.trimmed(), "SI"); }
@@ -253,6 +249,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
 
     DataAccess& db = ConexionPrincipal();
     Corrida c(db, BufferImpresion::ClaveUsuario());
+    const auto registrar = [&c](const BuzonError& e) { c.registrar(e); };
     c.lineasTitulo = lineasTitulo;
     c.idtarea = idtarea;
 
@@ -366,7 +363,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
                 c.escribirFilas();
                 c.paso([&] { EscribirTextos(c, textosDelComprobante(c)); });
             }
-            while (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribirPrimera(); });
+            if (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribir(kImagenesEnCurso, registrar); });
             ++c.resultado.comprobantes;
             try {
                 rs.MoveNext();
@@ -377,11 +374,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
         }
         rs.Close();
         c.escribirFilas();
-        while (c.imagenes.pendientes() > 0) {
-            bool juntas = false;
-            c.paso([&] { juntas = c.imagenes.escribirJuntas(kImagenesJuntas); });
-            if (!juntas) c.paso([&] { c.imagenes.escribirPrimera(); });
-        }
+        while (c.imagenes.pendientes() > 0) c.paso([&] { c.imagenes.escribir(0, registrar); });
         CamposGrabacion().clear();
         transaccion.commit();
     } catch (const BuzonError& e) {
