@@ -1,7 +1,6 @@
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
-#include "printing/buffers/SimboloQr.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -13,6 +12,8 @@
 
 #include <memory>
 #include <random>
+
+#include <qrencode.h>
 
 
 #include <gtest/gtest.h>
@@ -107,38 +108,6 @@ TEST(GeneradorQr, LaImagenSeLeeComoLaDireccionDeLaAgencia) {
     EXPECT_EQ(leerQr(otraRuta), esperado);
 }
 
-// The mask search done here must give the library's symbol module for module: the stored image
-// is the same whichever search made it. Texts of every mode mix and of sizes across versions.
-TEST(SimboloQr, ElSimboloEsElDeLaBibliotecaModuloAModulo) {
-    std::mt19937 azar(20261214);
-    const QByteArray alfabetos[] = {
-        QByteArrayLiteral("0123456789"),
-        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $%*+-./:"),
-        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=?:.-_"),
-        QByteArrayLiteral("aB3 \xc3\xa1\xc3\xb1{}\"'<>"),
-    };
-    int casos = 0;
-    for (int largo : {1, 7, 20, 41, 77, 150, 260, 330, 380, 420, 520, 800, 1200, 2000}) {
-        for (const QByteArray& alfabeto : alfabetos) {
-            QByteArray texto;
-            for (int i = 0; i < largo; ++i) texto.append(alfabeto[int(azar() % alfabeto.size())]);
-            // The agency's addresses: a fixed prefix and base64.
-            const QByteArray direccion = "https://www.afip.gob.ar/fe/qr/?p=" + texto.left(largo * 3 / 4).toBase64();
-            for (const QByteArray& t : {texto, direccion}) {
-                const auto esperado = CodificarQrBiblioteca(t);
-                const auto propio = CodificarQrBusquedaPropia(t);
-                ASSERT_EQ(esperado.has_value(), propio.has_value()) << t.constData();
-                if (!esperado) continue;
-                ++casos;
-                EXPECT_EQ(propio->ancho, esperado->ancho) << t.constData();
-                EXPECT_TRUE(propio->filas == esperado->filas) << t.constData();
-                EXPECT_TRUE(CodificarQr(t)->filas == esperado->filas) << t.constData();
-            }
-        }
-    }
-    EXPECT_GT(casos, 100);
-}
-
 // The image decodes as the library's symbol: four pixels a module, dark modules black, the quiet
 // zone of four modules white, and zbarimg reads the text back. Symbols small to large, of texts
 // of every kind of character the addresses may hold.
@@ -156,16 +125,17 @@ TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
         QImage imagen;
         ASSERT_TRUE(imagen.loadFromData(png, "PNG"));
         EXPECT_EQ(imagen.depth(), 1);
-        const auto simbolo = CodificarQrBiblioteca(texto);
+        const std::unique_ptr<QRcode, decltype(&QRcode_free)> simbolo(
+            QRcode_encodeString(texto.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
         ASSERT_TRUE(simbolo);
-        const int w = simbolo->ancho;
+        const int w = simbolo->width;
         ASSERT_EQ(imagen.width(), (w + 8) * 4);
         ASSERT_EQ(imagen.height(), (w + 8) * 4);
         int distintos = 0;
         for (int y = 0; y < imagen.height(); ++y)
             for (int x = 0; x < imagen.width(); ++x) {
                 const int mx = x / 4 - 4, my = y / 4 - 4;
-                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && simbolo->oscuro(mx, my);
+                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && (simbolo->data[my * w + mx] & 1);
                 distintos += (imagen.pixel(x, y) == qRgb(0, 0, 0)) != oscuro;
                 distintos += imagen.pixel(x, y) != qRgb(0, 0, 0) && imagen.pixel(x, y) != qRgb(255, 255, 255);
             }

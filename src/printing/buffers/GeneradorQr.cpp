@@ -1,8 +1,9 @@
 #include "printing/buffers/GeneradorQr.h"
 
 #include "printing/buffers/DatosQrAfip.h"
-#include "printing/buffers/SimboloQr.h"
 #include "workstation/Workstation.h"
+
+#include <qrencode.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <QTemporaryFile>
 
 #include <cstring>
-#include <optional>
+#include <memory>
 
 namespace {
 constexpr int kPixelesPorModulo = 4;
@@ -34,11 +35,14 @@ QString GeneradorQr::GenerarImagen(const DatosQrAfip& datos) {
 }
 
 QByteArray GeneradorQr::png(const QString& contenido) {
-    const std::optional<SimboloQr> codigo = CodificarQr(contenido.toUtf8());
+    const QByteArray texto = contenido.toUtf8();
+    // Eight-bit mode, case kept, the smallest version; the library picks the mask.
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> codigo(
+        QRcode_encodeString(texto.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
     if (!codigo) return QByteArray();
     // One bit a pixel (index 1 dark): a QR has two colours, and the small image is quick to
     // make, to compress and to store.
-    const int modulos = codigo->ancho;
+    const int modulos = codigo->width;
     const int lado = (modulos + 2 * kZonaSilenciosa) * kPixelesPorModulo;
     QImage imagen(lado, lado, QImage::Format_Mono);
     imagen.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
@@ -52,8 +56,9 @@ QByteArray GeneradorQr::png(const QString& contenido) {
     for (int y = 0; y < modulos; ++y) {
         const int py = (y + kZonaSilenciosa) * kPixelesPorModulo;
         uchar* fila = bits + py * porFila + kZonaSilenciosa * kPixelesPorModulo / 8;
+        const unsigned char* modulo = codigo->data + qsizetype(y) * modulos;  // bit 0: dark
         for (int x = 0; x < modulos; ++x)
-            if (codigo->oscuro(x, y)) fila[x / 2] |= (x % 2 == 0) ? 0xF0 : 0x0F;
+            if (modulo[x] & 1) fila[x / 2] |= (x % 2 == 0) ? 0xF0 : 0x0F;
         for (int dy = 1; dy < kPixelesPorModulo; ++dy)
             std::memcpy(bits + (py + dy) * porFila, bits + py * porFila, static_cast<size_t>(porFila));
     }
