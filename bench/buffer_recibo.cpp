@@ -5,9 +5,13 @@
 // receipt once the database also holds 20,000 other vouchers (sales with their applications
 // to other receipts, and purchases): the receipt's print should not grow with them.
 // Each side starts with the write-ahead log empty, so neither pays for the other's pages. A
-// third side, the floor, reads the receipt's two lists plainly before the same statements.
+// third side, the floor, reads the receipt's two lists plainly before the same statements. A
+// fourth, the goal's reference, makes the print's own reads and the same writes through SQLite's
+// C API in one transaction: the run's last ratio is to it.
 // Run by hand: build/bench/buffer_recibo [rounds]
 #include <QApplication>
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -63,6 +67,83 @@ void referencia(DataAccess& db, const std::vector<QVariantList>& filas) {
     t.commit();
 }
 
+// The print's reads and writes with nothing of ours around them, through SQLite's C API on the
+// print's own connection, in one transaction: the applications with each one's balance and first
+// origin row (the print's own statement on SQLite), the entry lines, every value of both read,
+// then the buffer's reset and the rows' bound INSERTs. The run's goal is set against this side.
+// False when a list did not read the receipt's rows.
+// The statements' texts as SQLite takes them, rewritten once, before any timing.
+struct TextosApi {
+    explicit TextosApi(DataAccess& db)
+        : aplicaciones(db.PrepareSql(ReciboImpresion::consultaAplicaciones(false)).toUtf8()),
+          lineas(db.PrepareSql(ReciboImpresion::consultaLineas()).toUtf8()),
+          borrar(db.PrepareSql(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?")).toUtf8()),
+          insertar(db.PrepareSql(QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                     .arg(kColumnas))
+                       .toUtf8()) {}
+    QByteArray aplicaciones, lineas, borrar, insertar;
+};
+
+bool lecturasYEscrituras(DataAccess& db, const TextosApi& textos, const std::vector<QVariantList>& filas) {
+    sqlite3* h = db.Connection().sqliteStatements()->db();
+    const auto preparar = [&](const QByteArray& texto) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+            return static_cast<sqlite3_stmt*>(nullptr);
+        }
+        return st;
+    };
+    const auto ligar = [](sqlite3_stmt* st, const QVariantList& valores) {
+        for (int i = 0; i < valores.size(); ++i) {
+            const QVariant& v = valores[i];
+            if (v.isNull()) {
+                sqlite3_bind_null(st, i + 1);
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(st, i + 1, v.toDouble());
+            } else {
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+    };
+    const auto leer = [&](const QByteArray& sql, const QVariantList& valores) {
+        sqlite3_stmt* st = preparar(sql);
+        if (!st) return -1;
+        ligar(st, valores);
+        int leidas = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++leidas;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                sqlite3_column_text(st, i);
+                bytes += std::size_t(sqlite3_column_bytes(st, i));
+            }
+        }
+        sqlite3_finalize(st);
+        return bytes > 0 ? leidas : -1;
+    };
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    const bool leido = leer(textos.aplicaciones, {QStringLiteral("CB"), kRecibo}) == kFilas &&
+                       leer(textos.lineas, {QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("00000001"),
+                                            QStringLiteral("X")}) == kFilas;
+    sqlite3_stmt* borrar = preparar(textos.borrar);
+    ligar(borrar, {kEstacion});
+    sqlite3_step(borrar);
+    sqlite3_finalize(borrar);
+    sqlite3_stmt* insertar = preparar(textos.insertar);
+    for (const QVariantList& f : filas) {
+        ligar(insertar, f);
+        sqlite3_step(insertar);
+        sqlite3_reset(insertar);
+    }
+    sqlite3_finalize(insertar);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    return leido;
+}
+
 // The least any run must do: the plain statements, after reading the receipt's two lists as
 // the print reads them but plainly (no balance, no origin voucher, nothing formatted). Its ratio
 // to the plain statements is the floor the run's ratio cannot go below. False when a list did
@@ -90,7 +171,8 @@ bool piso(DataAccess& db, const std::vector<QVariantList>& filas) {
 
 // Rounds of the run against the plain statements; prints one line.
 bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
-    std::vector<double> run, ref, ratios, pisos;
+    std::vector<double> run, ref, ratios, pisos, ratiosApi, apis;
+    const TextosApi textos(db);
     for (int r = 0; r < rondas; ++r) {
         QStringList formulas{QString()};
         bool completo = false;
@@ -114,17 +196,27 @@ bool medir(DataAccess& db, int rondas, const QString& etiqueta) {
             std::fprintf(stderr, "el piso no leyo las listas del recibo\n");
             return false;
         }
+        vaciarLog(db);
+        bool completa = false;
+        const double d = elapsedMs([&] { completa = lecturasYEscrituras(db, textos, filas); });
+        if (!completa) {
+            std::fprintf(stderr, "la referencia de la API de SQLite no leyo las listas del recibo\n");
+            return false;
+        }
         run.push_back(a);
         ref.push_back(b);
+        apis.push_back(d);
         ratios.push_back(a / b);
         pisos.push_back(c / b);
+        ratiosApi.push_back(a / d);
     }
     std::printf(
         "%s: corrida %.1f ms, sentencias solas %.1f ms; razon (mejores) %.2f, mediana %.2f; "
-        "piso (las dos listas leidas y las sentencias) mediana %.2f\n",
+        "piso (las dos listas leidas y las sentencias) mediana %.2f; lecturas y escrituras por la API de SQLite %.1f ms, "
+        "razon a ellas mediana %.2f\n",
         qPrintable(etiqueta), *std::min_element(run.begin(), run.end()), *std::min_element(ref.begin(), ref.end()),
         *std::min_element(run.begin(), run.end()) / *std::min_element(ref.begin(), ref.end()), median(ratios),
-        median(pisos));
+        median(pisos), *std::min_element(apis.begin(), apis.end()), median(ratiosApi));
     std::fflush(stdout);
     return true;
 }

@@ -11,7 +11,7 @@
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
 #include "numbering/CuentaIVADF.h"
-#include "printing/buffers/PuntoDeGuardado.h"
+#include "dataaccess/Savepoint.h"
 #include "receipts/FormulasRecibo.h"
 #include "receipts/ReciboImpresion.h"
 
@@ -19,13 +19,13 @@ namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza");
 
-const QString kInsercionFila = QStringLiteral(
-    "INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, COLUMNA3, COLUMNA4, "
-    "COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11, COLUMNA12, COLUMNA13) VALUES ");
-const QString kTuplaFila = QStringLiteral("(?, ?, ?, 0, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kSentenciaFila = kInsercionFila + kTuplaFila;
-// 16 values a row: within the oldest engines' limit of 999 bound values.
-constexpr std::size_t kFilasJuntas = 60;
+// The columns of a receipt's row.
+QStringList columnasFila() {
+    QStringList columnas = {QStringLiteral("USUARIO"), QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE"),
+                            QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("TIPO")};
+    for (int i = 1; i <= 13; ++i) columnas << QStringLiteral("COLUMNA%1").arg(i);
+    return columnas;
+}
 
 // A statement the database refuses would leave the receipt incomplete (another voucher's rows
 // still in the buffer, credits or copies missing): it is shown and ends the operation, so the
@@ -62,7 +62,10 @@ ReciboImpresion::ReciboImpresion(DataAccess& db, QString tc, QString sucursal, Q
       items_(items),
       moneda_(-1),
       separador_(SeparadorDecimal()),
-      enEspera_(kInsercionFila) {
+      // The rows go in together; should the engine refuse them, each on its own, where a
+      // refused one is shown and ends the run.
+      enEspera_(db, QStringLiteral("AUX_MV_CPTE"), columnasFila(),
+                [this](const QVariantList&, const BuzonError& e) { paso([&] { throw e; }); }) {
     usuario_ = Sesion::instance().SeccionIni;
     tipoPadded_ = CommonTools::PadCode(tc_.trimmed(), 4);
     filtroCuenta_ = cuenta_.trimmed();
@@ -74,17 +77,7 @@ void ReciboImpresion::paso(const std::function<void()>& f) {
 }
 
 void ReciboImpresion::escribir(const QString& sql, const QVariantList& valores) {
-    paso([&] {
-        // SQLite undoes a failed statement by itself and keeps the transaction; an engine that
-        // may keep half a statement gets a savepoint around it.
-        if (db_.dialect() == SqlDialect::SQLite) {
-            db_.Run(sql, valores);
-            return;
-        }
-        PuntoDeGuardado punto(db_);
-        db_.Run(sql, valores);
-        punto.liberar();
-    });
+    paso([&] { RunAtomically(db_, sql, valores); });
 }
 
 std::optional<QVariantList> ReciboImpresion::primeraFila(const QString& sql, const QVariantList& valores) {
@@ -165,29 +158,14 @@ void ReciboImpresion::abrirListas() {
 
 void ReciboImpresion::guardarFila() {
     QVariantList valores;
-    valores.reserve(16);
-    valores << usuario_ << tc_ << idRecibo();
+    valores.reserve(18);
+    valores << usuario_ << tc_ << idRecibo() << 0 << QStringLiteral("1");
     for (int i = 1; i <= 13; ++i) valores << (fila_[static_cast<size_t>(i)].isNull() ? QStringLiteral("") : fila_[static_cast<size_t>(i)]);
     // A statement a row cost the run about as much as the row itself.
-    enEspera_.agregar(kSentenciaFila, valores, kTuplaFila, valores);
-    if (enEspera_.cuantas() >= kFilasJuntas) volcarFilas();
+    enEspera_.add(std::move(valores));
 }
 
-void ReciboImpresion::volcarFilas() {
-    enEspera_.escribir(
-        db_,
-        [&](const QString& sql, const QVariantList& valores) {
-            // The rows together, or, should the engine refuse them (which leaves none of them
-            // behind), each on its own below, where a refused one is shown and ends the run.
-            try {
-                db_.Run(sql, valores);
-                return true;
-            } catch (const BuzonError&) {
-                return false;
-            }
-        },
-        [&](const QString& sql, const QVariantList& valores) { escribir(sql, valores); });
-}
+void ReciboImpresion::volcarFilas() { enEspera_.flush(); }
 
 void ReciboImpresion::bucle() {
     // The list with more rows drives (the applications on equal counts): it decides which

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/Montos.h"
+#include "dataaccess/BatchInserter.h"
 #include "dialogs/StepRunner.h"
 #include "printing/buffers/CorridaBuffer.h"
 #include "receipts/TotalesRecibo.h"
@@ -138,7 +139,7 @@ private:
     size_t posLinea_ = 0;
     bool aplicacionesGuian_ = true;  // the applications list drives (it has at least as many rows)
 
-    FilasBuffer enEspera_;
+    BatchInserter enEspera_;
     std::array<QString, 14> fila_;  // COLUMNA1..COLUMNA13 of the row being written (index 0 unused)
     TotalesRecibo totales_;
 

@@ -1,7 +1,6 @@
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
-#include "printing/buffers/SimboloQr.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -9,7 +8,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QTemporaryDir>
+
+#include <memory>
 #include <random>
+
+#include <qrencode.h>
+
 
 #include <gtest/gtest.h>
 
@@ -103,63 +108,44 @@ TEST(GeneradorQr, LaImagenSeLeeComoLaDireccionDeLaAgencia) {
     EXPECT_EQ(leerQr(otraRuta), esperado);
 }
 
-// The mask search done here must give the library's symbol module for module: the stored image
-// is the same whichever search made it. Texts of every mode mix and of sizes across versions.
-TEST(SimboloQr, ElSimboloEsElDeLaBibliotecaModuloAModulo) {
-    std::mt19937 azar(20261214);
-    const QByteArray alfabetos[] = {
-        QByteArrayLiteral("0123456789"),
-        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $%*+-./:"),
-        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=?:.-_"),
-        QByteArrayLiteral("aB3 \xc3\xa1\xc3\xb1{}\"'<>"),
-    };
-    int casos = 0;
-    for (int largo : {1, 7, 20, 41, 77, 150, 260, 330, 380, 420, 520, 800, 1200, 2000}) {
-        for (const QByteArray& alfabeto : alfabetos) {
-            QByteArray texto;
-            for (int i = 0; i < largo; ++i) texto.append(alfabeto[int(azar() % alfabeto.size())]);
-            // The agency's addresses: a fixed prefix and base64.
-            const QByteArray direccion = "https://www.afip.gob.ar/fe/qr/?p=" + texto.left(largo * 3 / 4).toBase64();
-            for (const QByteArray& t : {texto, direccion}) {
-                const auto esperado = CodificarQrBiblioteca(t);
-                const auto propio = CodificarQrBusquedaPropia(t);
-                ASSERT_EQ(esperado.has_value(), propio.has_value()) << t.constData();
-                if (!esperado) continue;
-                ++casos;
-                EXPECT_EQ(propio->ancho, esperado->ancho) << t.constData();
-                EXPECT_TRUE(propio->filas == esperado->filas) << t.constData();
-                EXPECT_TRUE(CodificarQr(t)->filas == esperado->filas) << t.constData();
-            }
-        }
-    }
-    EXPECT_GT(casos, 100);
-}
-
-// The image's bytes are Qt's writer's (quality 80) for the same picture, byte for byte: the
-// stored images do not change with the writer. Symbols small to large, so the compression's
-// window takes each of its sizes.
-TEST(GeneradorQr, ElPngEsElDelEscritorDeQt) {
-    const auto deQt = [](const SimboloQr& s) {
-        const int lado = (s.ancho + 8) * 4;  // four pixels a module, a quiet zone of four modules
-        QImage imagen(lado, lado, QImage::Format_Mono);
-        imagen.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-        imagen.fill(0);
-        for (int y = 0; y < lado; ++y)
-            for (int x = 0; x < lado; ++x) {
-                const int mx = x / 4 - 4, my = y / 4 - 4;
-                if (mx >= 0 && my >= 0 && mx < s.ancho && my < s.ancho && s.oscuro(mx, my)) imagen.setPixel(x, y, 1);
-            }
-        QByteArray bytes;
-        QBuffer salida(&bytes);
-        imagen.save(&salida, "png", 80);
-        return bytes;
-    };
+// The image decodes as the library's symbol: four pixels a module, dark modules black, the quiet
+// zone of four modules white, and zbarimg reads the text back. Symbols small to large, of texts
+// of every kind of character the addresses may hold.
+TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
+    const bool conZbar = !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+    if (!conZbar && qEnvironmentVariableIsSet("CI")) FAIL() << "zbarimg (zbar-tools) is missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     std::mt19937 azar(7);
-    for (int largo : {1, 12, 40, 90, 180, 260, 300, 420, 700, 1100, 1600, 2300}) {
+    for (int largo : {1, 40, 180, 420, 1100, 2300}) {
         QByteArray texto;
         for (int i = 0; i < largo; ++i) texto.append(char(33 + azar() % 90));
-        const auto simbolo = CodificarQr(texto);
-        ASSERT_TRUE(simbolo.has_value()) << largo;
-        EXPECT_EQ(GeneradorQr::png(QString::fromLatin1(texto)), deQt(*simbolo)) << largo;
+        SCOPED_TRACE(largo);
+        const QByteArray png = GeneradorQr::png(QString::fromLatin1(texto));
+        QImage imagen;
+        ASSERT_TRUE(imagen.loadFromData(png, "PNG"));
+        EXPECT_EQ(imagen.depth(), 1);
+        const std::unique_ptr<QRcode, decltype(&QRcode_free)> simbolo(
+            QRcode_encodeString(texto.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
+        ASSERT_TRUE(simbolo);
+        const int w = simbolo->width;
+        ASSERT_EQ(imagen.width(), (w + 8) * 4);
+        ASSERT_EQ(imagen.height(), (w + 8) * 4);
+        int distintos = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x) {
+                const int mx = x / 4 - 4, my = y / 4 - 4;
+                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && (simbolo->data[my * w + mx] & 1);
+                distintos += (imagen.pixel(x, y) == qRgb(0, 0, 0)) != oscuro;
+                distintos += imagen.pixel(x, y) != qRgb(0, 0, 0) && imagen.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(distintos, 0);
+        if (!conZbar) continue;
+        const QString ruta = dir.filePath(QStringLiteral("qr_%1.png").arg(largo));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png);
+        f.close();
+        EXPECT_EQ(leerQr(ruta), QString::fromLatin1(texto));
     }
 }

@@ -4,7 +4,6 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include <optional>
 #include <vector>
 
 #include "printing/buffers/CorridaBuffer.h"
@@ -13,7 +12,7 @@
 // payment terms, each a column and its value, and the filter of the voucher's rows.
 struct TextosComprobante {
     struct Columna {
-        QString nombre;
+        FilaBuffer::Columna columna;
         QVariant valor;
     };
     std::vector<Columna> columnas;
@@ -24,19 +23,11 @@ struct TextosComprobante {
 // column in its own, so a failure loses only its column.
 void EscribirTextos(Corrida& c, const TextosComprobante& textos);
 
-// A row written by its own statement.
-struct FilaSola {
-    QString sql;
-    QVariantList valores;
-};
-
-// The rows of vouchers that go into the buffer together, texts included, as one INSERT on
-// SQLite: a statement a voucher for its rows and one more for its texts cost about as much as
-// the rows. A voucher joins only when that gives what its own statements would: its texts are
-// then the whole of what the texts' UPDATE would set, which holds when no other row of the
-// buffer has its key (`libre`) and no trigger can tell the two apart (the caller's check).
-// Should the INSERT fail, each voucher is written as on its own, so a refused row loses only
-// itself.
+// The rows of vouchers that go into the buffer together, texts included, through the run's rows
+// (Corrida::filas): a statement a voucher for its rows and one more for its texts cost about as
+// much as the rows. A voucher joins only when that gives what its own statements would: its
+// texts are then the whole of what the texts' UPDATE would set, which holds when no other row of
+// the buffer has its key (`libre`) and no trigger can tell the two apart (the caller's check).
 class ComprobantesJuntos {
 public:
     // Enables joining when no row of the buffer can share the key of a voucher of this run: the
@@ -47,23 +38,10 @@ public:
     // here, joined or not.
     bool libre(const QString& tc, const QString& idComprobante, qint64 idComplemento);
 
-    // The voucher's rows in order: the header row (when it has one), then `filas`; `clave` the
-    // values of the rows' key columns. What waits is written first when the statement would
-    // grow too long.
-    void agregar(Corrida& c, QVariantList clave, std::optional<FilaSola> encabezado, FilasBuffer filas,
-                 TextosComprobante textos);
-    // Writes what is waiting, through the run's writes.
-    void escribir(Corrida& c);
+    // The voucher's rows in order, each with the voucher's texts, added to the run's rows.
+    static void agregar(Corrida& c, FilasBuffer filas, const TextosComprobante& textos);
 
 private:
-    struct Comprobante {
-        QVariantList clave;
-        std::optional<FilaSola> encabezado;
-        FilasBuffer filas;
-        TextosComprobante textos;
-    };
     bool habilitado_ = false;
     QSet<QString> claves_;
-    std::vector<Comprobante> enEspera_;
-    qsizetype valores_ = 0;
 };

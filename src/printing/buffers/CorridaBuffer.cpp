@@ -4,7 +4,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorLog.h"
-#include "printing/buffers/PuntoDeGuardado.h"
+#include "dataaccess/Savepoint.h"
 
 #include <QLocale>
 
@@ -13,6 +13,12 @@
 namespace {
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 }  // namespace
+
+Corrida::Corrida(DataAccess& conexion, QString clave)
+    : db(conexion),
+      usuario(std::move(clave)),
+      filas(conexion, QStringLiteral("AUX_MV_CPTE"), FilaBuffer::columnas(),
+            [this](const QVariantList&, const BuzonError& e) { registrar(e); }) {}
 
 void Corrida::registrar(const BuzonError& e) {
     LogErrorOnly(e.info(), kRutina);
@@ -27,25 +33,17 @@ void Corrida::paso(const std::function<void()>& f) {
     }
 }
 
-namespace {
-// An empty text is written as one: the buffer's text columns hold no Null.
-void sinNulos(QVariantList& valores) {
+void SinNulos(QVariantList& valores) {
     for (QVariant& valor : valores)
         if (valor.typeId() == QMetaType::QString && valor.toString().isNull()) valor = QStringLiteral("");
 }
 
-// One statement that leaves nothing behind when it fails. SQLite undoes a failed statement by
-// itself and keeps the transaction: the savepoint, two more statements a row, is needed only
-// where an engine may keep half a statement.
+namespace {
+
+// One statement that leaves nothing behind when it fails.
 void escribirEntero(DataAccess& db, const QString& sql, QVariantList valores) {
-    sinNulos(valores);
-    if (db.dialect() == SqlDialect::SQLite) {
-        db.Run(sql, valores);
-        return;
-    }
-    PuntoDeGuardado punto(db);
-    db.Run(sql, valores);
-    punto.liberar();
+    SinNulos(valores);
+    RunAtomically(db, sql, valores);
 }
 }  // namespace
 
@@ -100,58 +98,26 @@ const Corrida::NotasComprobante& Corrida::notas() {
     return *notas_;
 }
 
-const QString FilasBuffer::kColumnas = QStringLiteral(
-    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion,Columna1,Columna2,Columna3,"
-    "Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13,PieDePagina) VALUES ");
-
-void FilasBuffer::agregar(QString sql, QVariantList valores, QString tupla, QVariantList valoresTupla) {
-    filas_.push_back(Fila{std::move(sql), std::move(valores), std::move(tupla), std::move(valoresTupla)});
+const QStringList& FilaBuffer::columnas() {
+    static const QStringList nombres = {
+        QStringLiteral("Usuario"),    QStringLiteral("TC"),          QStringLiteral("IdComprobante"),
+        QStringLiteral("IdComplemento"), QStringLiteral("Tipo"),     QStringLiteral("Seccion"),
+        QStringLiteral("Columna1"),   QStringLiteral("Columna2"),    QStringLiteral("Columna3"),
+        QStringLiteral("Columna4"),   QStringLiteral("Columna5"),    QStringLiteral("Columna6"),
+        QStringLiteral("Columna7"),   QStringLiteral("Columna8"),    QStringLiteral("Columna12"),
+        QStringLiteral("Columna13"),  QStringLiteral("PieDePagina"), QStringLiteral("Encabezado"),
+        QStringLiteral("ImporteEnLetras"), QStringLiteral("FormaDePago")};
+    return nombres;
 }
 
-void FilasBuffer::escribir(Corrida& c) {
-    escribir(
-        c.db, [&](const QString& sql, const QVariantList& valores) { return c.intentar(sql, valores); },
-        [&](const QString& sql, const QVariantList& valores) { c.escribir(sql, valores); });
+FilaBuffer::FilaBuffer(const QVariantList& clave, const QString& tipo) : valores(kCuantas, QStringLiteral("")) {
+    for (qsizetype i = 0; i < clave.size() && i < Tipo; ++i) valores[i] = clave[i];
+    valores[Tipo] = tipo;
 }
 
-void FilasBuffer::escribir(DataAccess& db, const std::function<bool(const QString&, const QVariantList&)>& intentar,
-                           const std::function<void(const QString&, const QVariantList&)>& una) {
-    if (filas_.size() > 1 && db.dialect() == SqlDialect::SQLite) {
-        QString sql = columnas_;
-        QVariantList valores;
-        valores.reserve(static_cast<qsizetype>(filas_.size()) * filas_.front().valoresTupla.size());
-        for (std::size_t i = 0; i < filas_.size(); ++i) {
-            if (i > 0) sql += QLatin1Char(',');
-            sql += filas_[i].tupla;
-            valores += filas_[i].valoresTupla;
-        }
-        if (intentar(sql, valores)) {
-            filas_.clear();
-            return;
-        }
-    }
-    // Taken out first: a writer that leaves the run on a refused row leaves no rows behind.
-    const std::vector<Fila> filas = std::move(filas_);
-    filas_.clear();
-    for (const Fila& f : filas) una(f.sql, f.valores);
-}
-
-void FilasBuffer::agregarTuplas(QString& sql, QVariantList& valores, const QVariantList& extra) const {
-    QString marcas;
-    for (qsizetype i = 0; i < extra.size(); ++i) marcas += QStringLiteral(",?");
-    marcas += QLatin1Char(')');
-    for (std::size_t i = 0; i < filas_.size(); ++i) {
-        if (i > 0) sql += QLatin1Char(',');
-        sql += QStringView(filas_[i].tupla).chopped(1);
-        sql += marcas;
-        valores << filas_[i].valoresTupla << extra;
-    }
-}
-
-qsizetype FilasBuffer::valoresTuplas(qsizetype extra) const {
-    qsizetype n = 0;
-    for (const Fila& f : filas_) n += f.valoresTupla.size() + extra;
-    return n;
+void Corrida::agregarFila(FilaBuffer fila) {
+    SinNulos(fila.valores);
+    filas.add(std::move(fila.valores));
 }
 
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas) {
@@ -159,22 +125,17 @@ void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas)
     const int cuantas = std::max<int>(c.lineasTitulo, 1);
     for (int fila = 0; fila < cuantas; ++fila) {
         if (fila == posicion)
-            filas.agregar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Seccion) "
-                                         "VALUES (?,?,?,?,'M',?)"),
-                          c.claveFila() << titulo, QStringLiteral("(?,?,?,?,'M',?,'','','','','','','','','','','')"),
-                          c.claveFila() << titulo);
+            filas.push_back(FilaBuffer(c.claveFila(), QStringLiteral("M")).con(FilaBuffer::Seccion, titulo));
         else
-            filas.agregar(
-                QStringLiteral(
-                    "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo) VALUES (?,?,?,?,'3')"),
-                c.claveFila(), QStringLiteral("(?,?,?,?,'3','','','','','','','','','','','','')"), c.claveFila());
+            filas.push_back(FilaBuffer(c.claveFila(), QStringLiteral("3")));
     }
 }
 
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo) {
     FilasBuffer filas;
     GeneraAuxiliarTitulo(c, titulo, filas);
-    filas.escribir(c);
+    for (FilaBuffer& f : filas) c.agregarFila(std::move(f));
+    c.escribirFilas();
 }
 
 QString TextoLeido(const Field& campo) { return CommonTools::NullToText(campo.Value()); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "dataaccess/BatchInserter.h"
 #include "errors/ErrorInfo.h"
 #include "printing/buffers/GeneraAuxiliarComprobantes.h"
 #include "printing/buffers/ImagenesComprobante.h"
@@ -17,11 +18,34 @@
 class DataAccess;
 class Field;
 
+// A row of AUX_MV_CPTE as the voucher buffers write it: the columns they share, each '' (the
+// column's default) unless set.
+class FilaBuffer {
+public:
+    enum Columna {
+        Usuario, TC, IdComprobante, IdComplemento, Tipo, Seccion, Columna1, Columna2, Columna3, Columna4, Columna5,
+        Columna6, Columna7, Columna8, Columna12, Columna13, PieDePagina, Encabezado, ImporteEnLetras, FormaDePago,
+        kCuantas
+    };
+    // The column names, in the order of Columna.
+    static const QStringList& columnas();
+
+    // A row of the voucher with this key (Usuario, TC, IdComprobante, IdComplemento) and TIPO.
+    FilaBuffer(const QVariantList& clave, const QString& tipo);
+    FilaBuffer& con(Columna columna, QVariant valor) {
+        valores[columna] = std::move(valor);
+        return *this;
+    }
+
+    QVariantList valores;
+};
+using FilasBuffer = std::vector<FilaBuffer>;
+
 // The state one voucher buffer run shares with its steps: the connection, the user key, the
 // run's switches and the values of the voucher being processed. Every row a step writes goes
 // through `escribir`, which keeps a failing statement from taking anything else with it.
 struct Corrida {
-    Corrida(DataAccess& conexion, QString clave) : db(conexion), usuario(std::move(clave)) {}
+    Corrida(DataAccess& conexion, QString clave);
 
     DataAccess& db;
     QString usuario;  // the user key as written on the rows
@@ -37,6 +61,10 @@ struct Corrida {
     RecursosImagenes recursosImagenes;  // the image files and settings, read once a run
     ColaImagenes imagenes{recursosImagenes};  // the image rows whose QR is being made
     QHash<QString, QString> formasDePago; // payment terms by business unit, read once a run
+    // The run's rows of the common columns, in order: rows added wait for the next ones, and
+    // whatever writes the buffer otherwise writes them first (escribirFilas). A refused row is
+    // logged and the run goes on.
+    BatchInserter filas;
 
     // The current voucher.
     QString tc;
@@ -76,6 +104,10 @@ struct Corrida {
     // leaves nothing behind and is neither logged nor counted (the caller then writes the parts
     // one by one, each failing on its own).
     bool intentar(const QString& sql, QVariantList valores);
+    // A row to go in with the next ones (`filas`).
+    void agregarFila(FilaBuffer fila);
+    // Writes the rows waiting.
+    void escribirFilas() { filas.flush(); }
 
     QVariantList claveFila() const {
         return clave_ ? *clave_ : QVariantList{usuario, tc, v.idComprobante(), v.idComplemento()};
@@ -106,45 +138,6 @@ private:
     std::optional<BuzonError> fallaNotas_;
 };
 
-// Rows of AUX_MV_CPTE written together, in order: on SQLite as one INSERT of all of them (the
-// columns a row does not name take their default, ''), otherwise, or should that one fail, each
-// on its own, so only a refused row is lost.
-class FilasBuffer {
-public:
-    // `columnas`: the INSERT up to VALUES that the tuples follow.
-    explicit FilasBuffer(QString columnas = kColumnas) : columnas_(std::move(columnas)) {}
-
-    // A row: its own statement and values, and the same row as a tuple of the common column
-    // list (`tupla`, with `valoresTupla` bound to its marks).
-    void agregar(QString sql, QVariantList valores, QString tupla, QVariantList valoresTupla);
-    // Through the run's writes: a refused row is logged and the run goes on.
-    void escribir(Corrida& c);
-    // Through the caller's writes: `intentar` runs the joined statement and leaves nothing
-    // behind when it fails (true: written); `una` writes one row on its own.
-    void escribir(DataAccess& db, const std::function<bool(const QString&, const QVariantList&)>& intentar,
-                  const std::function<void(const QString&, const QVariantList&)>& una);
-    // The rows as tuples of the common column list followed by `extra.size()` more columns, each
-    // row binding `extra` after its own values; rows joined by commas, appended to `sql`.
-    void agregarTuplas(QString& sql, QVariantList& valores, const QVariantList& extra) const;
-    // The values those tuples bind.
-    qsizetype valoresTuplas(qsizetype extra) const;
-    bool vacia() const { return filas_.empty(); }
-    std::size_t cuantas() const { return filas_.size(); }
-
-    // The common column list of the voucher buffers.
-    static const QString kColumnas;
-
-private:
-    struct Fila {
-        QString sql;
-        QVariantList valores;
-        QString tupla;
-        QVariantList valoresTupla;
-    };
-    QString columnas_;
-    std::vector<Fila> filas_;
-};
-
 // The condition of `filtroCpte` on a voucher's own tables, its values bound in that order.
 inline const QString kCondicionCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
 
@@ -153,6 +146,9 @@ inline const QString kCondicionCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPRO
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo);
 // The same rows added to `filas`, to be written with what follows them.
 void GeneraAuxiliarTitulo(Corrida& c, const QString& titulo, FilasBuffer& filas);
+
+// An empty text is written as one: the buffer's text columns hold no Null.
+void SinNulos(QVariantList& valores);
 
 // A stored value as the buffer shows it "as read": Null is "", numbers in the program's form.
 QString TextoLeido(const Field& campo);

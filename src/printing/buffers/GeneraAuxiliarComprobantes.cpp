@@ -26,15 +26,11 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-// Vouchers whose QR may be in the making before the run waits for the oldest one's. The run's
-// thread should never stop for an image while it has rows to write: a wait mid-run leaves the
-// pool idle behind it and the run's thread idle in front, while at the end the images have been
-// made alongside. The bound only caps what a very long run holds (a voucher's values and its
-// image, a couple of KB each).
-constexpr std::size_t kImagenesEnCurso = 1024;
+// Vouchers whose image row may wait: it caps what a long run holds (a voucher's values and its
+// image, a couple of KB each). The oldest batches are written once more wait, by when the pool
+// has mostly made their images.
+constexpr std::size_t kImagenesEnCurso = 256;
 constexpr int kLargoFormaDePago = 250;
-// Image rows written by one statement at the end of a run (seven values each).
-constexpr std::size_t kImagenesJuntas = 64;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool esSi(const QString& valor) { return igual(valor.trimmed(), "SI"); }
@@ -82,12 +78,11 @@ QVariant textoDeLiteral(const DataAccess& db, const QVariant& valor) {
 }
 
 // The header row: the first header note (or ".") on a row of its own, the voucher's first.
-std::optional<FilaSola> filaEncabezado(Corrida& c) {
+std::optional<FilaBuffer> filaEncabezado(Corrida& c) {
     if (!c.idtarea.isEmpty()) return std::nullopt;
     const QStringList& notas = c.notas().en;
-    return FilaSola{QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Encabezado) "
-                                   "VALUES (?,?,?,?,'',?)"),
-                    c.claveFila() << (notas.isEmpty() ? QStringLiteral(".") : notas.first())};
+    return FilaBuffer(c.claveFila(), QString())
+        .con(FilaBuffer::Encabezado, notas.isEmpty() ? QStringLiteral(".") : notas.first());
 }
 
 void imagenes(Corrida& c, Recordset& fila) {
@@ -128,13 +123,12 @@ void otrosConceptos(Corrida& c, FilasBuffer& filas) {
             const QString texto = QString(nota.observacion).trimmed().remove(QLatin1Char('\''));
             const QVariant fecha = textoDeLiteral(c.db, nota.fechavj);
             const QVariant viaje = textoDeLiteral(c.db, nota.nroViaje);
-            const QVariantList valores = c.claveFila() << texto << importe(igual(letra, "A") ? sinIva : conIva)
-                                                       << importe(sinIva) << fecha << viaje;
-            filas.agregar(
-                QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,"
-                               "Columna3,Columna4,Columna5,Columna6,Columna7,Columna8,Columna12,Columna13) "
-                               "VALUES (?,?,?,?,'OC','',?,'','','',?,?,'',?,?)"),
-                valores, QStringLiteral("(?,?,?,?,'OC','','',?,'','','',?,?,'',?,?,'')"), valores);
+            filas.push_back(FilaBuffer(c.claveFila(), QStringLiteral("OC"))
+                                .con(FilaBuffer::Columna2, texto)
+                                .con(FilaBuffer::Columna6, importe(igual(letra, "A") ? sinIva : conIva))
+                                .con(FilaBuffer::Columna7, importe(sinIva))
+                                .con(FilaBuffer::Columna12, fecha)
+                                .con(FilaBuffer::Columna13, viaje));
         });
     }
 }
@@ -144,10 +138,7 @@ void filaPieDePagina(Corrida& c, FilasBuffer& filas) {
     if (!c.idtarea.isEmpty()) return;
     const QStringList& notas = c.notas().pp;
     if (notas.isEmpty()) return;
-    const QVariantList valores = c.claveFila() << notas.first();
-    filas.agregar(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) "
-                                 "VALUES (?,?,?,?,'',?)"),
-                  valores, QStringLiteral("(?,?,?,?,'','','','','','','','','','','','',?)"), valores);
+    filas.push_back(FilaBuffer(c.claveFila(), QString()).con(FilaBuffer::PieDePagina, notas.first()));
 }
 
 // The amount in words, the header text and the payment terms every row of the voucher carries.
@@ -155,11 +146,11 @@ TextosComprobante textosDelComprobante(Corrida& c) {
     TextosComprobante textos;
     textos.filtro = c.filtroFilas();
     std::vector<TextosComprobante::Columna>& columnas = textos.columnas;
-    columnas.push_back({QStringLiteral("IMPORTEENLETRAS"), QStringLiteral(" ") + c.v.importeEnLetras});
+    columnas.push_back({FilaBuffer::ImporteEnLetras, QStringLiteral(" ") + c.v.importeEnLetras});
     c.paso([&] {
         if (!c.idtarea.isEmpty()) return;
         const QStringList& notas = c.notas().en;
-        columnas.push_back({QStringLiteral("Encabezado"), notas.isEmpty() ? QStringLiteral(".") : notas.first()});
+        columnas.push_back({FilaBuffer::Encabezado, notas.isEmpty() ? QStringLiteral(".") : notas.first()});
     });
     c.paso([&] {
         const QString unidad = c.unidadNegocio.trimmed();
@@ -169,7 +160,7 @@ TextosComprobante textosDelComprobante(Corrida& c) {
         if (leida == c.formasDePago.constEnd())
             leida = c.formasDePago.insert(
                 unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
-        if (!leida->isEmpty()) columnas.push_back({QStringLiteral("FormaDePago"), *leida});
+        if (!leida->isEmpty()) columnas.push_back({FilaBuffer::FormaDePago, *leida});
     });
     return textos;
 }
@@ -258,6 +249,7 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
 
     DataAccess& db = ConexionPrincipal();
     Corrida c(db, BufferImpresion::ClaveUsuario());
+    const auto registrar = [&c](const BuzonError& e) { c.registrar(e); };
     c.lineasTitulo = lineasTitulo;
     c.idtarea = idtarea;
 
@@ -344,11 +336,14 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             // writes what waits before its first row.
             const bool junto =
                 juntos.libre(c.tc, c.v.idComprobante(), c.v.idComplemento()) && sinTareas && sinInsumos && !pendientes;
-            if (!junto) juntos.escribir(c);
-            std::optional<FilaSola> encabezado;
+            if (!junto) c.escribirFilas();
+            std::optional<FilaBuffer> encabezado;
             c.paso([&] {
                 encabezado = filaEncabezado(c);
-                if (encabezado && !junto) c.escribir(encabezado->sql, encabezado->valores);
+                if (encabezado && !junto) {
+                    c.agregarFila(*encabezado);
+                    c.escribirFilas();
+                }
             });
             c.paso([&] { imagenes(c, rs); });
             if (!sinTareas) c.paso([&] { GeneraAuxiliarTareas(c); });
@@ -360,13 +355,15 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             c.paso([&] { filaPieDePagina(c, filas); });
             if (junto) {
                 c.paso([&] {
-                    juntos.agregar(c, c.claveFila(), std::move(encabezado), std::move(filas), textosDelComprobante(c));
+                    if (encabezado) filas.insert(filas.begin(), std::move(*encabezado));
+                    ComprobantesJuntos::agregar(c, std::move(filas), textosDelComprobante(c));
                 });
             } else {
-                filas.escribir(c);
+                for (FilaBuffer& f : filas) c.agregarFila(std::move(f));
+                c.escribirFilas();
                 c.paso([&] { EscribirTextos(c, textosDelComprobante(c)); });
             }
-            while (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribirPrimera(); });
+            if (c.imagenes.pendientes() > kImagenesEnCurso) c.paso([&] { c.imagenes.escribir(kImagenesEnCurso, registrar); });
             ++c.resultado.comprobantes;
             try {
                 rs.MoveNext();
@@ -376,12 +373,8 @@ ResultadoGeneracion GeneraAuxiliarComprobantes(QString& tc, const QString& sucur
             }
         }
         rs.Close();
-        juntos.escribir(c);
-        while (c.imagenes.pendientes() > 0) {
-            bool juntas = false;
-            c.paso([&] { juntas = c.imagenes.escribirJuntas(kImagenesJuntas); });
-            if (!juntas) c.paso([&] { c.imagenes.escribirPrimera(); });
-        }
+        c.escribirFilas();
+        while (c.imagenes.pendientes() > 0) c.paso([&] { c.imagenes.escribir(0, registrar); });
         CamposGrabacion().clear();
         transaccion.commit();
     } catch (const BuzonError& e) {

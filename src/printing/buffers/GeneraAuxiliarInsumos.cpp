@@ -152,69 +152,40 @@ std::pair<QString, QString> precios(const Corrida& c, const FormatoMoneda& moned
     return {moneda.texto(l.Texto(i, kImporte), false), moneda.texto(l.Texto(i, kTotal), false)};
 }
 
-// Supply lines held back to be written together: on SQLite as one INSERT of up to kJuntas
-// rows (a statement a row costs the run about as much as the row itself); should that one
-// fail, which leaves nothing behind, each is written on its own, so only a refused line is
-// lost and shows its box. Elsewhere each line is written as it comes.
-class LineasEnEspera {
-public:
-    LineasEnEspera(Corrida& c, QString columnas, QString tupla)
-        : c_(c), columnas_(std::move(columnas)), tupla_(std::move(tupla)),
-          juntas_(c.db.dialect() == SqlDialect::SQLite) {}
+// The columns of a supply line; the timber trade's unit columns, or the VAT rate, short
+// description and supplier's code, follow them.
+QStringList columnasLinea(bool maderera, bool extra = true) {
+    QStringList columnas = {QStringLiteral("Usuario"),   QStringLiteral("TC"),        QStringLiteral("IdComprobante"),
+                            QStringLiteral("IdComplemento"), QStringLiteral("Tipo"),  QStringLiteral("Columna1"),
+                            QStringLiteral("Columna2"),  QStringLiteral("Columna3"),  QStringLiteral("Columna4"),
+                            QStringLiteral("Columna5"),  QStringLiteral("Columna6"),  QStringLiteral("Columna7"),
+                            QStringLiteral("Columna8"),  QStringLiteral("Columna9"),  QStringLiteral("Columna10"),
+                            QStringLiteral("Columna11"), QStringLiteral("Columna12"), QStringLiteral("Columna13"),
+                            QStringLiteral("Columna14"), QStringLiteral("Columna15"), QStringLiteral("CANTIDAD_ORIGEN")};
+    if (!extra) return columnas;
+    if (maderera)
+        columnas << QStringLiteral("COLUMNA16") << QStringLiteral("COLUMNA17");
+    else
+        columnas << QStringLiteral("COLUMNA17") << QStringLiteral("Columna16") << QStringLiteral("PiedePagina");
+    return columnas;
+}
+constexpr int kColumnaArticulo = 5;  // Columna1
 
-    void agregar(QVariantList valores, QString articulo) {
-        filas_.push_back(Fila{std::move(valores), std::move(articulo)});
-        if (!juntas_ || filas_.size() >= kJuntas) escribir();
-    }
-
-    void escribir() {
-        if (filas_.empty()) return;
-        if (filas_.size() > 1) {
-            QString sql = columnas_ + QStringLiteral(" VALUES ");
-            QVariantList valores;
-            valores.reserve(static_cast<qsizetype>(filas_.size()) * filas_.front().valores.size());
-            for (std::size_t i = 0; i < filas_.size(); ++i) {
-                if (i > 0) sql += QLatin1Char(',');
-                sql += tupla_;
-                valores += filas_[i].valores;
-            }
-            if (c_.intentar(sql, std::move(valores))) {
-                filas_.clear();
-                return;
-            }
-        }
-        const QString una = columnas_ + QStringLiteral(" VALUES ") + tupla_;
-        for (Fila& f : filas_) {
-            QString falla;
-            if (!c_.escribir(una, std::move(f.valores), &falla)) {
-                // The one box of the run: a voucher printed without one of its articles must
-                // not pass unnoticed.
-                Dialogs::MsgBox(QStringLiteral("No se pudo agregar al comprobante la línea del artículo %1: %2")
-                                    .arg(f.articulo, falla),
-                                Dialogs::OKOnly);
-            }
-        }
-        filas_.clear();
-    }
-
-private:
-    // 24 values a line: within the oldest engines' limit of 999 bound values.
-    static constexpr std::size_t kJuntas = 40;
-    struct Fila {
-        QVariantList valores;
-        QString articulo;
-    };
-    Corrida& c_;
-    const QString columnas_;
-    const QString tupla_;
-    const bool juntas_;
-    std::vector<Fila> filas_;
-};
-
-const QString kColumnasLinea = QStringLiteral(
-    "Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,Columna3,Columna4,Columna5,Columna6,Columna7,"
-    "Columna8,Columna9,Columna10,Columna11,Columna12,Columna13,Columna14,Columna15,CANTIDAD_ORIGEN");
-const QString kMarcasLinea = QStringLiteral("?,?,?,?,'IN',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?");
+// Supply lines written together (the run's rows of other columns go first): a statement a line
+// costs the run about as much as the line itself. A refused line is lost alone and logged; a
+// voucher's own line also shows its box (`avisar`): a voucher printed without one of its
+// articles must not pass unnoticed.
+BatchInserter lineasJuntas(Corrida& c, const QStringList& columnas, bool avisar) {
+    c.escribirFilas();
+    return BatchInserter(c.db, QStringLiteral("AUX_MV_CPTE"), columnas,
+                         [&c, avisar](const QVariantList& fila, const BuzonError& e) {
+                             c.registrar(e);
+                             if (!avisar) return;
+                             Dialogs::MsgBox(QStringLiteral("No se pudo agregar al comprobante la línea del artículo %1: %2")
+                                                 .arg(fila.value(kColumnaArticulo).toString(), e.info().description),
+                                             Dialogs::OKOnly);
+                         });
+}
 
 }  // namespace
 
@@ -239,13 +210,8 @@ void GeneraAuxiliarInsumos(Corrida& c) {
                                     ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                     : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
     }
-    LineasEnEspera enEspera(c,
-                            QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea +
-                                (c.maderera ? QStringLiteral(",COLUMNA16,COLUMNA17)")
-                                            : QStringLiteral(",COLUMNA17,Columna16,PiedePagina)")),
-                            QStringLiteral("(") + kMarcasLinea +
-                                (c.maderera ? QStringLiteral(",?,?)") : QStringLiteral(",?,?,?)")));
-    lotes.AntesDeEscribir([&enEspera] { enEspera.escribir(); });
+    BatchInserter enEspera = lineasJuntas(c, columnasLinea(c.maderera), true);
+    lotes.AntesDeEscribir([&enEspera] { enEspera.flush(); });
     // The same for every line of the run: the amounts' format and the row's key.
     const FormatoMoneda moneda(-1);
     const QVariantList claveFila = c.claveFila();
@@ -257,7 +223,7 @@ void GeneraAuxiliarInsumos(Corrida& c) {
             const QString articulo = lineas.Texto(i, kIdArticulo).trimmed();
             QVariantList valores;
             valores.reserve(claveFila.size() + 19);
-            valores << claveFila << articulo;
+            valores << claveFila << QStringLiteral("IN") << articulo;
             const QString descripcionLinea = descripcion(lineas.Texto(i, kDescripcion));
             valores << descripcionLinea << lineas.Texto(i, kIdUnidad) << lineas.Texto(i, kCantidad) << unitario
                     << total << moneda.texto(lineas.Texto(i, kImporteSinIva), false) << clave.trimmed().left(50)
@@ -272,11 +238,12 @@ void GeneraAuxiliarInsumos(Corrida& c) {
                 valores << numeroEnTexto(lineas.Valor(i, kAlicIva))
                         << CommonTools::Truncate(descripcionLinea, kLargoDescripcionCorta)
                         << lineas.Texto(i, kCodigoProveedor).trimmed();
-            enEspera.agregar(std::move(valores), articulo);
+            SinNulos(valores);
+            enEspera.add(std::move(valores));
             lotes.DespuesDeLaLinea(clave);
         });
     }
-    enEspera.escribir();
+    enEspera.flush();
     lineas.RelanzarFalla();
     lotes.GeneraAuxiliarLotes();
 }
@@ -289,8 +256,7 @@ void InsumosPendientesDelPedido(Corrida& c) {
                        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {c.comprobanteOrigen.toString()});
     if (rs.Eof()) return;
     GeneraAuxiliarTitulo(c, QStringLiteral("Insumos - Materiales Utilizados - Productos (Sin Preparación)"));
-    const QString sql = QStringLiteral("INSERT INTO AUX_MV_CPTE (") + kColumnasLinea + QStringLiteral(") VALUES (") +
-                        kMarcasLinea + QStringLiteral(")");
+    BatchInserter lineasPendientes = lineasJuntas(c, columnasLinea(false, false), false);
     const FormatoMoneda moneda(-1);
     for (; !rs.Eof(); rs.MoveNext()) {
         c.paso([&] {
@@ -304,7 +270,7 @@ void InsumosPendientesDelPedido(Corrida& c) {
             if (pendiente.Eof()) return;
             pendiente.Close();
             QVariantList valores = c.claveFila();
-            valores << texto(rs, "IdArticulo").trimmed() << descripcion(rs) << texto(rs, "IdUnidad")
+            valores << QStringLiteral("IN") << texto(rs, "IdArticulo").trimmed() << descripcion(rs) << texto(rs, "IdUnidad")
                     << QStringLiteral("0") << moneda.texto(texto(rs, "Importe"), false)
                     << moneda.texto(texto(rs, "Total"), false) << moneda.texto(texto(rs, "Importe_S_IVA"), false)
                     << texto(rs, "Nro_Lote").remove(QLatin1Char('|')).trimmed()
@@ -312,7 +278,9 @@ void InsumosPendientesDelPedido(Corrida& c) {
                     << texto(rs, "Impuestos") << textoPlano(CommonTools::ToCurrency(texto(rs, "ControladoPor")))
                     << texto(rs, "CantidadUd") << texto(rs, "IdUnidadBase") << texto(rs, "Equiv_UDBase")
                     << numeroDeSentencia(NumeroLeido(rs.Fields(QStringLiteral("Cantidad"))));
-            c.escribir(sql, valores);
+            SinNulos(valores);
+            lineasPendientes.add(std::move(valores));
         });
     }
+    lineasPendientes.flush();
 }

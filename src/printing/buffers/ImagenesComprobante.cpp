@@ -5,20 +5,21 @@
 #include "core/FileHelpers.h"
 #include "core/Montos.h"
 #include "core/Sesion.h"
+#include "dataaccess/BatchInserter.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
+#include "dataaccess/Savepoint.h"
 #include "printing/buffers/ClaveComparable.h"
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/Disparadores.h"
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
-#include "printing/buffers/PuntoDeGuardado.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <optional>
 
@@ -146,10 +147,16 @@ ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, 
 
 namespace {
 
+const QString kTablaImagenes = QStringLiteral("AUX_MV_CPTEQR");
 const QString kBorrarImagenes = QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?");
-const QString kColumnasImagenes = QStringLiteral(
-    "INSERT INTO AUX_MV_CPTEQR (Usuario,TC,IdComprobante,muestra_logo,QR_AFIP,IMG_AFIP,LOGO_EMPRESA) VALUES ");
-const QString kMarcasImagenes = QStringLiteral("(?,?,?,?,?,?,?)");
+
+const QStringList& columnasImagenes() {
+    static const QStringList columnas = {QStringLiteral("Usuario"),      QStringLiteral("TC"),
+                                         QStringLiteral("IdComprobante"), QStringLiteral("muestra_logo"),
+                                         QStringLiteral("QR_AFIP"),      QStringLiteral("IMG_AFIP"),
+                                         QStringLiteral("LOGO_EMPRESA")};
+    return columnas;
+}
 
 // The values of a voucher's image row.
 QVariantList filaImagenes(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
@@ -174,45 +181,55 @@ QVariantList filaImagenes(const ImagenesPreparadas& p, const QByteArray& qr, Rec
             logo};
 }
 
+// One image row; a refusal reaches the caller.
+void insertarImagenes(DataAccess& db, QVariantList fila) {
+    BatchInserter una(db, kTablaImagenes, columnasImagenes(), [](const QVariantList&, const BuzonError& e) { throw e; });
+    una.add(std::move(fila));
+    una.flush();
+}
+
+// Whether the rows go in after the old ones of their keys are left to be removed: inside a
+// caller's transaction on SQLite, which undoes a failed statement by itself, and without
+// triggers, so nothing but a failing database refuses that removal.
+bool primeroLasNuevas(DataAccess& db, RecursosImagenes& r) {
+    return db.dialect() == SqlDialect::SQLite && db.Connection().inTransaction() && r.imagenesSinDisparadores();
+}
+
+// Removes the rows older than the newest `nuevas` of the table among those of the keys
+// (`condicion`, its values in `valores`). The IDs are the table's running numbers, never
+// reused: the rows just written are the highest. Should the removal fail, the new rows go
+// again and the old ones stay.
+void borrarAnteriores(DataAccess& db, qint64 nuevas, const QString& condicion, QVariantList valores) {
+    const QString ultima = QStringLiteral("(SELECT MAX(ID) FROM AUX_MV_CPTEQR)");
+    try {
+        db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID <= ") + ultima + QStringLiteral(" - ? AND (") + condicion +
+                   QLatin1Char(')'),
+               QVariantList{nuevas} + valores);
+    } catch (const BuzonError&) {
+        db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID > ") + ultima + QStringLiteral(" - ?"), {nuevas});
+        throw;
+    }
+}
+
 }  // namespace
 
 void EscribirImagenesComprobante(const ImagenesPreparadas& p, const QByteArray& qr, RecursosImagenes& r) {
     DataAccess& db = ConexionPrincipal();
-    const QString& borrar = kBorrarImagenes;
-    const QString insertar = kColumnasImagenes + kMarcasImagenes;
-    const QVariantList fila = filaImagenes(p, qr, r);
     const QVariantList clave = {p.tc, p.idComprobante};
-
     // The old images go only when the new row is written: a voucher never loses its images to
     // a failed write, and a failure here undoes this row alone, not a caller's work.
-    if (db.dialect() == SqlDialect::SQLite && db.Connection().inTransaction() && r.imagenesSinDisparadores()) {
-        // Inside a caller's transaction (a generation run) SQLite undoes a failed statement by
-        // itself: the new row goes in first and the old ones go after it, with no savepoint (two
-        // statements more and a copy of every page the row touches). Without triggers nothing
-        // refuses that removal but a failing database, when the new row is taken out again. The
-        // IDs are the table's running numbers, never reused, so the new row gets the ID it would
-        // have got second, and it is the highest.
-        const QString ultima = QStringLiteral("(SELECT MAX(ID) FROM AUX_MV_CPTEQR)");
-        db.Run(insertar, fila);
-        try {
-            db.Run(borrar + QStringLiteral(" AND ID < ") + ultima, clave);
-        } catch (const BuzonError&) {
-            db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID = ") + ultima);
-            throw;
-        }
+    if (primeroLasNuevas(db, r)) {
+        // The new row first and the old ones after it, with no savepoint (two statements more
+        // and a copy of every page the row touches).
+        insertarImagenes(db, filaImagenes(p, qr, r));
+        borrarAnteriores(db, 1, QStringLiteral("TC = ? AND IDCOMPROBANTE = ?"), clave);
         return;
     }
     // Elsewhere a savepoint inside a caller's transaction, or a transaction of its own.
-    std::optional<Transaction> transaccion;
-    std::optional<PuntoDeGuardado> punto;
-    if (db.Connection().inTransaction())
-        punto.emplace(db);
-    else
-        transaccion.emplace(db);
-    db.Run(borrar, clave);
-    db.Run(insertar, fila);
-    if (punto) punto->liberar();
-    if (transaccion) transaccion->commit();
+    Savepoint punto(db);
+    db.Run(kBorrarImagenes, clave);
+    insertarImagenes(db, filaImagenes(p, qr, r));
+    punto.release();
 }
 
 void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes* recursos) {
@@ -224,133 +241,97 @@ void GrabarImagenesComprobante(const ComprobanteImagenes& cpte, RecursosImagenes
 }
 
 namespace {
-// Images a pool task makes: enough that starting tasks (a thread woken each) costs little next
-// to making them. The run's thread makes an image no pool thread has begun, so a large batch
-// never holds it up.
-constexpr std::size_t kImagenesPorTarea = 32;
+// Vouchers a parallel map takes: enough that handing a batch to the pool costs little next to
+// its images and every pool thread gets several, few enough that the first rows need not wait
+// for many images.
+constexpr std::size_t kImagenesPorTanda = 64;
+// Keys one removal of older rows names: SQLite bounds an expression's depth at 1,000 levels and
+// each key adds one OR.
+constexpr std::size_t kClavesPorBorrado = 256;
+
+QByteArray imagenQr(const DatosQrAfip& datos) {
+    try {
+        return GeneradorQr::png(datos.url());
+    } catch (...) {
+        // An image that could not be made leaves its column empty, as a failed encoding does.
+        return QByteArray();
+    }
+}
 }  // namespace
 
-bool ColaImagenes::Encargo::hacer() {
-    if (tomado.exchange(true)) return false;
-    try {
-        const QByteArray png = GeneradorQr::png(datos.url());
-        if (png.size() <= destino.capacity()) {
-            destino.append(png.constData(), png.size());
-            qr.set_value(std::move(destino));
-        } else {
-            qr.set_value(png);
-        }
-    } catch (...) {
-        qr.set_exception(std::current_exception());
-    }
-    return true;
-}
-
 void ColaImagenes::agregar(ImagenesPreparadas p) {
-    auto encargo = std::make_shared<Encargo>();
-    encargo->datos = p.datos;
-    encargo->destino.reserve(reservaPng_);
-    std::future<QByteArray> qr = encargo->qr.get_future();
-    pendientes_.push_back(Pendiente{std::move(p), encargo, std::move(qr), std::nullopt});
-    lote_.push_back(std::move(encargo));
-    if (lote_.size() >= kImagenesPorTarea) lanzar();
+    lote_.push_back(std::move(p));
+    ++pendientes_;
+    if (lote_.size() >= kImagenesPorTanda) lanzar();
 }
 
 void ColaImagenes::lanzar() {
-    // The batches finished since the last one go here, on the run's thread.
-    std::vector<std::shared_ptr<Lote>> terminados;
-    {
-        const std::lock_guard<std::mutex> cerrado(devueltos_->mutex);
-        terminados.swap(devueltos_->lotes);
-        devueltos_->lotes.reserve(terminados.size() + 4);
-    }
-    terminados.clear();
     if (lote_.empty()) return;
-    auto lote = std::make_shared<Lote>(std::move(lote_));
+    std::vector<DatosQrAfip> datos;
+    datos.reserve(lote_.size());
+    for (const ImagenesPreparadas& p : lote_) datos.push_back(p.datos);
+    QFuture<QByteArray> qr = QtConcurrent::mapped(std::move(datos), imagenQr);
+    tandas_.push_back(Tanda{std::move(lote_), std::move(qr)});
     lote_.clear();
-    QThreadPool::globalInstance()->start([lote, devueltos = devueltos_]() mutable {
-        for (const std::shared_ptr<Encargo>& e : *lote) e->hacer();
-        const std::lock_guard<std::mutex> cerrado(devueltos->mutex);
-        devueltos->lotes.push_back(std::move(lote));
-    });
 }
 
-QByteArray ColaImagenes::imagen(Pendiente& pendiente) {
-    if (!pendiente.hecha) {
-        pendiente.encargo->hacer();
-        try {
-            pendiente.hecha = pendiente.qr.get();
-            reservaPng_ = std::max(reservaPng_, pendiente.hecha->size());
-        } catch (...) {
-            // An image that could not be made leaves its column empty, as a failed encoding does.
-            pendiente.hecha = QByteArray();
-        }
+void ColaImagenes::escribir(std::size_t quedan, const std::function<void(const BuzonError&)>& registrar) {
+    while (pendientes_ > quedan) {
+        if (tandas_.empty()) lanzar();
+        const Tanda tanda = std::move(tandas_.front());
+        tandas_.pop_front();
+        pendientes_ -= tanda.imagenes.size();
+        escribirTanda(tanda.imagenes, tanda.qr.results(), registrar);
     }
-    return *pendiente.hecha;
 }
 
-void ColaImagenes::escribirPrimera() {
-    if (pendientes_.empty()) return;
-    // The oldest image may still be in the batch not yet started (the batch holds the newest).
-    if (pendientes_.size() <= lote_.size()) lanzar();
-    Pendiente primera = std::move(pendientes_.front());
-    pendientes_.pop_front();
-    EscribirImagenesComprobante(primera.imagenes, imagen(primera), recursos_);
-}
-
-bool ColaImagenes::escribirJuntas(std::size_t n) {
+void ColaImagenes::escribirTanda(const std::vector<ImagenesPreparadas>& imagenes, const QList<QByteArray>& qr,
+                                 const std::function<void(const BuzonError&)>& registrar) {
     DataAccess& db = ConexionPrincipal();
-    if (db.dialect() != SqlDialect::SQLite || !db.Connection().inTransaction() || !recursos_.imagenesSinDisparadores())
-        return false;
-    // The oldest ones up to the first whose key an earlier one of them has.
-    QSet<QString> claves;
-    std::size_t cuantas = 0;
-    for (; cuantas < std::min(n, pendientes_.size()); ++cuantas) {
-        const ImagenesPreparadas& p = pendientes_[cuantas].imagenes;
-        const QString clave = ClaveComparable(p.tc, p.idComprobante);
-        if (claves.contains(clave)) break;
-        claves.insert(clave);
-    }
-    if (cuantas < 2) return false;
-    lanzar();
-
-    QString insertar = kColumnasImagenes;
-    QVariantList filas;
-    QString borrar =
-        QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID <= (SELECT MAX(ID) FROM AUX_MV_CPTEQR) - ? AND (");
-    QVariantList valoresBorrar{static_cast<qint64>(cuantas)};
-    for (std::size_t i = 0; i < cuantas; ++i) {
-        Pendiente& p = pendientes_[i];
-        if (i > 0) {
-            insertar += QLatin1Char(',');
-            borrar += QStringLiteral(" OR ");
+    if (!primeroLasNuevas(db, recursos_)) {
+        for (std::size_t i = 0; i < imagenes.size(); ++i) {
+            try {
+                EscribirImagenesComprobante(imagenes[i], qr.value(qsizetype(i)), recursos_);
+            } catch (const BuzonError& e) {
+                registrar(e);
+            }
         }
-        insertar += kMarcasImagenes;
-        filas << filaImagenes(p.imagenes, imagen(p), recursos_);
-        borrar += QStringLiteral("(TC = ? AND IDCOMPROBANTE = ?)");
-        valoresBorrar << p.imagenes.tc << p.imagenes.idComprobante;
+        return;
     }
-    borrar += QLatin1Char(')');
-    // As each row on its own: the new rows go in first, then the older rows of their keys (IDs
-    // are the table's running numbers: the new rows are the highest). Should the rows be
-    // refused, nothing is written and each voucher is written on its own.
-    try {
-        db.Run(insertar, filas);
-    } catch (const BuzonError&) {
-        return false;
+    // The rows of several vouchers in one INSERT, then one removal of the older rows of the keys
+    // written. A group stops before a key an earlier voucher of it has, so each voucher removes
+    // only rows older than all of them, as it would on its own.
+    QSet<QString> rechazadas;
+    BatchInserter filas(db, kTablaImagenes, columnasImagenes(), [&](const QVariantList& fila, const BuzonError& e) {
+        registrar(e);
+        rechazadas.insert(ClaveComparable(fila[1].toString(), fila[2].toString()));
+    });
+    const std::size_t porGrupo = std::min(filas.rowsPerStatement(), kClavesPorBorrado);
+    std::size_t i = 0;
+    while (i < imagenes.size()) {
+        QSet<QString> claves;
+        std::vector<std::size_t> grupo;
+        for (; i < imagenes.size() && grupo.size() < porGrupo; ++i) {
+            const QString clave = ClaveComparable(imagenes[i].tc, imagenes[i].idComprobante);
+            if (claves.contains(clave)) break;
+            claves.insert(clave);
+            grupo.push_back(i);
+            filas.add(filaImagenes(imagenes[i], qr.value(qsizetype(i)), recursos_));
+        }
+        rechazadas.clear();
+        filas.flush();
+        QStringList condicion;
+        QVariantList valores;
+        for (const std::size_t k : grupo) {
+            if (rechazadas.contains(ClaveComparable(imagenes[k].tc, imagenes[k].idComprobante))) continue;
+            condicion << QStringLiteral("(TC = ? AND IDCOMPROBANTE = ?)");
+            valores << imagenes[k].tc << imagenes[k].idComprobante;
+        }
+        if (condicion.isEmpty()) continue;
+        try {
+            borrarAnteriores(db, condicion.size(), condicion.join(QStringLiteral(" OR ")), valores);
+        } catch (const BuzonError& e) {
+            registrar(e);
+        }
     }
-    const auto escritas = [this, cuantas] {
-        for (std::size_t i = 0; i < cuantas; ++i) pendientes_.pop_front();
-    };
-    try {
-        db.Run(borrar, valoresBorrar);
-    } catch (const BuzonError&) {
-        // Only a failing database refuses the removal: the new rows go again and the old stay.
-        escritas();
-        db.Run(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE ID > (SELECT MAX(ID) FROM AUX_MV_CPTEQR) - ?"),
-               {static_cast<qint64>(cuantas)});
-        throw;
-    }
-    escritas();
-    return true;
 }

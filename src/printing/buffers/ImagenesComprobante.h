@@ -6,13 +6,15 @@
 
 #include "printing/buffers/DatosQrAfip.h"
 
-#include <atomic>
+#include <QFuture>
+#include <QList>
+
 #include <deque>
-#include <future>
-#include <memory>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <vector>
+
+#include "errors/ErrorInfo.h"
 
 // What the image step needs of a voucher from the generation run.
 struct ComprobanteImagenes {
@@ -92,67 +94,34 @@ ImagenesPreparadas PrepararImagenesComprobante(const ComprobanteImagenes& cpte, 
 void EscribirImagenesComprobante(const ImagenesPreparadas& imagenes, const QByteArray& qr, RecursosImagenes& recursos);
 
 // The image rows of a run over many vouchers. Making a QR is the one long computation of a
-// voucher and needs nothing of the database, so the images are made on the thread pool while
-// the run writes the vouchers' other rows; the rows are written by the run's thread, in the
-// vouchers' order.
+// voucher and needs nothing of the database, so the images are made by a parallel map on the
+// thread pool, a batch of vouchers at a time, while the run writes the vouchers' other rows;
+// the rows are written by the run's thread, in the vouchers' order, once their batch is made.
 class ColaImagenes {
 public:
-    explicit ColaImagenes(RecursosImagenes& recursos)
-        : recursos_(recursos), devueltos_(std::make_shared<Devueltos>()) {}
+    explicit ColaImagenes(RecursosImagenes& recursos) : recursos_(recursos) {}
 
-    // Queues the voucher's image; the images go to the pool a few at a time (a task started
-    // is a thread woken, dear next to one image).
+    // Queues the voucher's image row; a full batch goes to the pool.
     void agregar(ImagenesPreparadas imagenes);
-    std::size_t pendientes() const { return pendientes_.size(); }
-    // Writes the oldest voucher's row (waiting for its image). It leaves the queue whether or
-    // not the row could be written; a database failure reaches the caller.
-    void escribirPrimera();
-    // Writes the rows of the oldest vouchers, up to `n`, with one INSERT and one DELETE, when that
-    // gives each what escribirPrimera would: on SQLite inside the run's transaction, without
-    // triggers, and no two of them of one key (each then removes only rows older than all of
-    // them). False when it wrote nothing: the caller then writes the oldest on its own. A
-    // failing database (the removal refused) drops them, as each on its own would, and reaches
-    // the caller.
-    bool escribirJuntas(std::size_t n);
+    std::size_t pendientes() const { return pendientes_; }
+    // Writes the rows of the oldest batches until no more than `quedan` vouchers wait (0: all),
+    // waiting for their images. A row the database refuses is given to `registrar` and leaves
+    // the voucher's old row in place; the others are written.
+    void escribir(std::size_t quedan, const std::function<void(const BuzonError&)>& registrar);
 
 private:
-    // An image to make, by whichever thread takes it first: a pool thread, or the run's thread
-    // when it needs the image and no pool thread has begun it (the run's thread then makes it
-    // instead of waiting, so a busy machine's pool never holds it up for an image not begun).
-    //
-    // Memory one thread takes from the allocator and another gives back makes both wait on
-    // the allocator's lock of the thread that took it. So the run's thread allocates the
-    // image's bytes (`destino`, large enough for the images seen so far) and releases every
-    // Encargo; a pool thread keeps what it allocates to itself.
-    struct Encargo {
-        DatosQrAfip datos;
-        std::atomic<bool> tomado{false};
-        std::promise<QByteArray> qr;
-        QByteArray destino;
-        // Makes the image unless another thread took it; false when it was taken.
-        bool hacer();
+    struct Tanda {
+        std::vector<ImagenesPreparadas> imagenes;
+        QFuture<QByteArray> qr;  // the images, in the vouchers' order
     };
-    using Lote = std::vector<std::shared_ptr<Encargo>>;
-    // The batches the pool has finished, for the run's thread to release.
-    struct Devueltos {
-        std::mutex mutex;
-        std::vector<std::shared_ptr<Lote>> lotes;
-    };
-    struct Pendiente {
-        ImagenesPreparadas imagenes;
-        std::shared_ptr<Encargo> encargo;
-        std::future<QByteArray> qr;
-        std::optional<QByteArray> hecha;  // the image once taken from `qr`
-    };
-    // The voucher's image, made here when no pool thread has begun it.
-    QByteArray imagen(Pendiente& pendiente);
-    // Hands the images queued and not yet started to the pool as one task.
+    // Hands the vouchers queued to the pool as one batch.
     void lanzar();
+    // The rows of a batch, its images made.
+    void escribirTanda(const std::vector<ImagenesPreparadas>& imagenes, const QList<QByteArray>& qr,
+                       const std::function<void(const BuzonError&)>& registrar);
 
     RecursosImagenes& recursos_;
-    std::deque<Pendiente> pendientes_;
-    Lote lote_;
-    std::shared_ptr<Devueltos> devueltos_;
-    // Room for a voucher's image: a usual one is about 1.4 KB; it grows to the largest seen.
-    qsizetype reservaPng_ = 2048;
+    std::vector<ImagenesPreparadas> lote_;
+    std::deque<Tanda> tandas_;
+    std::size_t pendientes_ = 0;
 };

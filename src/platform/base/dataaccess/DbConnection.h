@@ -89,6 +89,7 @@ public:
 
 private:
     friend class DataAccess;
+    friend class Savepoint;  // shares the transaction depth
     QSqlDatabase db_;
     QString connectionName_;
     SqlDialect dialect_ = SqlDialect::SQLite;

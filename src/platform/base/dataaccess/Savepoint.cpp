@@ -1,0 +1,83 @@
+#include "dataaccess/Savepoint.h"
+
+#include "dataaccess/DataAccess.h"
+
+namespace {
+const QString kSource = QStringLiteral("DataAccess");
+
+QString savepointSql(SqlDialect dialect, const QString& name) {
+    return dialect == SqlDialect::SqlServer ? QStringLiteral("SAVE TRANSACTION ") + name
+                                            : QStringLiteral("SAVEPOINT ") + name;
+}
+QString rollbackSql(SqlDialect dialect, const QString& name) {
+    return dialect == SqlDialect::SqlServer ? QStringLiteral("ROLLBACK TRANSACTION ") + name
+                                            : QStringLiteral("ROLLBACK TO SAVEPOINT ") + name;
+}
+// SQL Server and Oracle keep a savepoint until the transaction ends: nothing to release there.
+bool releases(SqlDialect dialect) { return dialect == SqlDialect::SQLite; }
+}  // namespace
+
+Savepoint::Savepoint(DataAccess& db) : db_(db) {
+    if (!db_.Connected()) throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, QString()});
+    DbConnection& c = db_.Connection();
+    if (!c.inTransaction()) {
+        ownTransaction_ = true;
+        if (!c.BeginTrans()) c.raiseLast(kSource);
+        depth_ = c.transactionDepth();
+        return;
+    }
+    // Named after its level: a nested savepoint rolls back only its own part.
+    name_ = QStringLiteral("sp_buzon_%1").arg(c.transactionDepth());
+    if (!c.execute(savepointSql(c.dialect(), name_))) c.raiseLast(kSource);
+    depth_ = ++c.transactionDepth_;
+}
+
+Savepoint::~Savepoint() {
+    if (open_) rollback();
+}
+
+void Savepoint::rollback() {
+    open_ = false;
+    DbConnection& c = db_.Connection();
+    // Rolled back underneath (an inner Transaction failed): nothing is left to undo.
+    if (c.transactionDepth() != depth_) return;
+    if (ownTransaction_) {
+        c.RollbackTrans();
+        return;
+    }
+    --c.transactionDepth_;
+    const bool undone = c.execute(rollbackSql(c.dialect(), name_)) &&
+                        (!releases(c.dialect()) || c.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_));
+    // The engine ended the transaction itself: the connection's transaction is over too, and the
+    // failure stays in the error list for the outer commit to report.
+    if (!undone) c.RollbackTrans();
+}
+
+void Savepoint::release() {
+    if (!open_) return;
+    open_ = false;
+    DbConnection& c = db_.Connection();
+    if (c.transactionDepth() != depth_) {
+        throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La transacción fue deshecha; no se grabó nada."), kSource,
+                                QStringLiteral("RELEASE SAVEPOINT")});
+    }
+    if (ownTransaction_) {
+        if (!c.CommitTrans()) c.raiseLast(kSource);
+        return;
+    }
+    --c.transactionDepth_;
+    if (releases(c.dialect()) && !c.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_)) {
+        c.RollbackTrans();
+        c.raiseLast(kSource);
+    }
+}
+
+long RunAtomically(DataAccess& db, const QString& sql, const QVariantList& values) {
+    // SQLite undoes a failed statement by itself and keeps the transaction: a savepoint would be
+    // two more statements for each one.
+    if (db.dialect() == SqlDialect::SQLite || !db.Connection().inTransaction()) return db.Run(sql, values);
+    Savepoint savepoint(db);
+    const long rows = db.Run(sql, values);
+    savepoint.release();
+    return rows;
+}
