@@ -154,9 +154,12 @@ int main(int argc, char** argv) {
                     msVentana, msCurl, msVentanaSubida, msCurlSubida);
     }
     for (Lado* l : {&bajada, &subida}) {
-        std::printf("%d MB %s: window %.0f ms, curl %.0f ms (fastest rounds); ratio min %.2f, median of rounds %.2f\n",
-                    megas, l->nombre, l->mejorVentana, l->mejorCurl, *std::min_element(l->ratios.begin(), l->ratios.end()),
-                    median(l->ratios));
+        // curl's own runs stall now and then (a round of hundreds of ms): the fastest rounds'
+        // ratio is the steadier figure, the rounds' ratios say how the rest went.
+        std::printf("%d MB %s: window %.0f ms, curl %.0f ms (fastest rounds), ratio %.2f; rounds' ratios min %.2f, "
+                    "median %.2f\n",
+                    megas, l->nombre, l->mejorVentana, l->mejorCurl, l->mejorVentana / l->mejorCurl,
+                    *std::min_element(l->ratios.begin(), l->ratios.end()), median(l->ratios));
     }
     w->close();
     Dialogs::setBackend(nullptr);
