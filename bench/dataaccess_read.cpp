@@ -1,7 +1,9 @@
 // Reading rows through DataAccess (forward-only recordset, fields by name) against the same
 // query through the plain SQLite C API, and keyed lookups (LookupValue, FindRecord) against a
-// prepared C API statement. Rounds alternate the two sides; each line prints the ratio of the
-// fastest round and the median of the rounds' ratios.
+// prepared C API statement. Each reference does the work the caller gets done: the same
+// columns, turned into the same values (Value()'s variants, a stored date as a local
+// date-time, a found name as a string). Rounds alternate the two sides; each line prints the
+// ratio of the fastest round and the median of the rounds' ratios.
 // Run by hand: build/bench/dataaccess_read [rounds] [read|lookups|million]  (all parts by default)
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,6 +56,42 @@ double plainRead(sqlite3* db, const char* sql, bool textAsString, qint64& checks
     });
 }
 
+// A stored date as a local date-time, parsed digit by digit: the cheapest public way to the
+// value Value() gives for a date column.
+QDateTime plainDate(const char* s, int n) {
+    if (n < 19) return {};
+    const auto num = [s](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) v = v * 10 + (s[i] - '0');
+        return v;
+    };
+    return QDateTime(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2)));
+}
+
+// Value()'s reference: every column as the variant the caller gets (a whole number, a string,
+// a real, a local date-time or Null), used as the layer's loop below uses them.
+double plainVariantRead(sqlite3* db, const char* sql, qint64& checksum) {
+    return elapsedMs([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QVariant id(static_cast<qlonglong>(sqlite3_column_int64(st, 0)));
+            const QVariant nombre(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                                    sqlite3_column_bytes(st, 1)));
+            const QVariant importe(sqlite3_column_double(st, 2));
+            const QVariant fecha = sqlite3_column_type(st, 3) == SQLITE_NULL
+                                       ? QVariant()
+                                       : QVariant(plainDate(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)),
+                                                            sqlite3_column_bytes(st, 3)));
+            checksum += id.toLongLong();
+            checksum += nombre.toString().size();
+            checksum += static_cast<qint64>(importe.toDouble());
+            checksum += fecha.isNull() ? 0 : 19;
+        }
+        sqlite3_finalize(st);
+    });
+}
+
 // Through the typed accessors: numbers as numbers, the text as a string (or as the engine's
 // UTF-8 bytes, the same work as the C API reading lengths), the date's Null test.
 double layerRead(DataAccess& db, const char* sql, bool textAsString, qint64& checksum) {
@@ -95,22 +133,27 @@ double layerVariantRead(DataAccess& db, const char* sql, qint64& checksum) {
 
 int keyOf(int i) { return (i * 7919) % 100000 + 1; }
 
-// A prepared statement, bound, stepped and reset for each key; the name read as text.
+// A prepared statement, bound, stepped and reset for each key; the name read as the string
+// the caller gets. LookupValue selects the name alone (column 0), FindRecord the whole row
+// (column 1).
+template <int nameColumn>
 double plainLookups(sqlite3* db, qint64& checksum) {
+    const char* sql = nameColumn == 0 ? "SELECT NOMBRE FROM T_BENCH WHERE ID = ?" : "SELECT * FROM T_BENCH WHERE ID = ?";
     return elapsedMs([&] {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT NOMBRE FROM T_BENCH WHERE ID = ?", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
         for (int i = 0; i < kLookups; ++i) {
             sqlite3_bind_int(st, 1, keyOf(i));
             if (sqlite3_step(st) == SQLITE_ROW) {
-                const unsigned char* text = sqlite3_column_text(st, 0);
-                checksum += sqlite3_column_bytes(st, 0) + (text ? 1 : 0);
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, nameColumn));
+                checksum += QString::fromUtf8(text, sqlite3_column_bytes(st, nameColumn)).size() + 1;
             }
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
     });
 }
+
 
 // Names written as the program writes them (QStringLiteral: no conversion at the call).
 const QString kTable = QStringLiteral("T_BENCH"), kName = QStringLiteral("NOMBRE"), kId = QStringLiteral("ID");
@@ -199,11 +242,11 @@ int main(int argc, char** argv) {
             if (reads) {
                 typed.add(plainRead(plain, plainSql100k, true, a), layerRead(db, layerSql100k, true, b));
                 bytes.add(plainRead(plain, plainSql100k, false, a), layerRead(db, layerSql100k, false, b));
-                variant.add(plainRead(plain, plainSql100k, true, a), layerVariantRead(db, layerSql100k, b));
+                variant.add(plainVariantRead(plain, plainSql100k, a), layerVariantRead(db, layerSql100k, b));
             }
             if (lookups) {
-                lookup.add(plainLookups(plain, a), layerLookups(db, b));
-                finds.add(plainLookups(plain, a), layerFinds(db, b));
+                lookup.add(plainLookups<0>(plain, a), layerLookups(db, b));
+                finds.add(plainLookups<1>(plain, a), layerFinds(db, b));
             }
         }
         if (reads) {

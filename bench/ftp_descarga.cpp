@@ -1,12 +1,16 @@
-// A 20 MB download through the FTP window, with its progress bars and progress window shown,
-// against the same download by the FTP session alone (no window, no progress shown), same
-// server and same run. Rounds alternate the two; prints each round, and the ratio of the
-// fastest rounds and the median of the rounds' ratios (goal: at most 1.2).
+// A 20 MB download and upload through the FTP window, with its progress bars and progress
+// window shown, against the same transfers by curl's own command line (its time_total: the
+// transfer with its connection and login), same server and same run. Rounds alternate the
+// two; prints each round, the fastest rounds, and the median of the rounds' ratios (goal: at
+// most 1.5). Run it also pinned to two cores on a busy machine: taskset -c 0,1 (curl and the
+// server inherit the pinning).
+// Run by hand: build/bench/ftp_descarga [megabytes] [rounds]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -82,56 +86,81 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not connect: %s\n", qPrintable(w->sesion().GetLastErrorMessage()));
         return 1;
     }
-    cFTP sola;
-    sola.setPermitirSinTLS(true);
-    sola.SetModePassive();
-    sola.SetTransferBinary();
-    if (!sola.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, server.port())) {
-        std::fprintf(stderr, "the session did not connect: %s\n", qPrintable(sola.GetLastErrorMessage()));
-        return 1;
-    }
+    const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port());
+    const QString credenciales = kUsuario + QLatin1Char(':') + kClave;
+    // curl's transfer time in ms, or -1 when it failed.
+    const auto curl = [&](const QStringList& argumentos) -> double {
+        QProcess p;
+        p.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("-u"), credenciales,
+                                                    QStringLiteral("-w"), QStringLiteral("%{time_total}")} +
+                                            argumentos);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "curl failed: %s\n", p.readAllStandardError().constData());
+            return -1;
+        }
+        return p.readAllStandardOutput().trimmed().toDouble() * 1000.0;
+    };
+    const auto seleccionar = [&](const QString& nombre) {
+        const auto filas = w->lv->findItems(nombre, Qt::MatchExactly, 0);
+        if (!filas.isEmpty()) w->lv->setCurrentItem(filas.first());
+        return !filas.isEmpty();
+    };
+    const auto cerrarAviso = [] {
+        if (FrmMsgBox::cargada()) FrmMsgBox::instancia()->CmdAceptar->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
 
-    qint64 mejorVentana = -1;
-    qint64 mejorSesion = -1;
-    std::vector<double> ratios;
+    struct Lado {
+        explicit Lado(const char* n) : nombre(n) {}
+        const char* nombre;
+        std::vector<double> ratios;
+        double mejorVentana = 1e18, mejorCurl = 1e18;
+        void add(double ventana, double referencia) {
+            ratios.push_back(ventana / std::max(1.0, referencia));
+            mejorVentana = std::min(mejorVentana, ventana);
+            mejorCurl = std::min(mejorCurl, referencia);
+        }
+    } bajada("download"), subida("upload");
     for (int round = 0; round < rounds; ++round) {
-        const QString destinoSesion = dir.filePath(QStringLiteral("sesion.bin"));
-        QString local = destinoSesion;
-        QString remoto = QStringLiteral("grande.bin");
-        QFile::remove(destinoSesion);
-        QElapsedTimer t;
-        t.start();
-        const bool okSesion = sola.FTPDownloadFile(local, remoto);
-        const qint64 msSesion = t.elapsed();
+        const QString destinoCurl = dir.filePath(QStringLiteral("curl.bin"));
+        QFile::remove(destinoCurl);
+        const double msCurl = curl({QStringLiteral("-o"), destinoCurl, url + QStringLiteral("grande.bin")});
 
         respuestas.archivo = dir.filePath(QStringLiteral("ventana.bin"));
         QFile::remove(respuestas.archivo);
-        const auto filas = w->lv->findItems(QStringLiteral("grande.bin"), Qt::MatchExactly, 0);
-        if (filas.isEmpty()) {
+        if (!seleccionar(QStringLiteral("grande.bin"))) {
             std::fprintf(stderr, "the window does not list the file\n");
             return 1;
         }
-        w->lv->setCurrentItem(filas.first());
-        t.restart();
-        w->cmdDownload->click();
-        const qint64 msVentana = t.elapsed();
-        if (FrmMsgBox::cargada()) FrmMsgBox::instancia()->CmdAceptar->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-        if (!okSesion || tamano(destinoSesion) != total || tamano(respuestas.archivo) != total) {
+        const double msVentana = elapsedMs([&] { w->cmdDownload->click(); });
+        cerrarAviso();
+        if (msCurl < 0 || tamano(destinoCurl) != total || tamano(respuestas.archivo) != total) {
             std::fprintf(stderr, "a download came incomplete\n");
             return 1;
         }
-        const double ratio = double(msVentana) / double(std::max<qint64>(1, msSesion));
-        std::printf("round %d: window %lld ms, session %lld ms, ratio %.2f\n", round + 1, static_cast<long long>(msVentana),
-                    static_cast<long long>(msSesion), ratio);
-        ratios.push_back(ratio);
-        if (mejorVentana < 0 || msVentana < mejorVentana) mejorVentana = msVentana;
-        if (mejorSesion < 0 || msSesion < mejorSesion) mejorSesion = msSesion;
+        bajada.add(msVentana, msCurl);
+
+        // The upload sends the window's downloaded copy under its own name; curl sends the same.
+        const double msCurlSubida = curl({QStringLiteral("-T"), respuestas.archivo, url + QStringLiteral("curl-subida.bin")});
+        const double msVentanaSubida = elapsedMs([&] { w->cmdUpload->click(); });
+        cerrarAviso();
+        if (msCurlSubida < 0 || tamano(QDir(server.root()).filePath(QStringLiteral("ventana.bin"))) != total ||
+            tamano(QDir(server.root()).filePath(QStringLiteral("curl-subida.bin"))) != total) {
+            std::fprintf(stderr, "an upload came incomplete\n");
+            return 1;
+        }
+        subida.add(msVentanaSubida, msCurlSubida);
+        std::printf("round %d: download window %.0f ms, curl %.0f ms; upload window %.0f ms, curl %.0f ms\n", round + 1,
+                    msVentana, msCurl, msVentanaSubida, msCurlSubida);
     }
-    std::printf("%d MB download: window %lld ms, session %lld ms (fastest rounds); ratio %.2f, median of rounds %.2f\n",
-                megas, static_cast<long long>(mejorVentana), static_cast<long long>(mejorSesion),
-                double(mejorVentana) / double(std::max<qint64>(1, mejorSesion)), median(ratios));
+    for (Lado* l : {&bajada, &subida}) {
+        // curl's own runs stall now and then (a round of hundreds of ms): the fastest rounds'
+        // ratio is the steadier figure, the rounds' ratios say how the rest went.
+        std::printf("%d MB %s: window %.0f ms, curl %.0f ms (fastest rounds), ratio %.2f; rounds' ratios min %.2f, "
+                    "median %.2f\n",
+                    megas, l->nombre, l->mejorVentana, l->mejorCurl, l->mejorVentana / l->mejorCurl,
+                    *std::min_element(l->ratios.begin(), l->ratios.end()), median(l->ratios));
+    }
     w->close();
     Dialogs::setBackend(nullptr);
     return 0;

@@ -66,22 +66,30 @@ int main(int argc, char** argv) {
     std::vector<FilaMensaje> filas;
     Celdas c;
     for (int i = 1; i <= kFilas; ++i) {
-        FilaMensaje f;
+        FilaLeida l;
+        FilaMensaje& f = l.fila;
         f.numero = i;
         f.id = i;
-        f.uidl = QByteArray("U-") + QByteArray::number(i);
-        f.de = QByteArray("cliente") + QByteArray::number(i % 500) + "@example.com";
-        f.deTexto = QByteArray("Cliente ") + QByteArray::number(i % 500) + " | Cuenta " + QByteArray::number(i % 90);
-        f.asunto = QByteArray("Consulta por el pedido ") + QByteArray::number(i);
+        const QByteArray uidl = QByteArray("U-") + QByteArray::number(i);
+        const QByteArray de = QByteArray("cliente") + QByteArray::number(i % 500) + "@example.com";
+        const QByteArray deTexto = QByteArray("Cliente ") + QByteArray::number(i % 500) + " | Cuenta " + QByteArray::number(i % 90);
+        const QByteArray asunto = QByteArray("Consulta por el pedido ") + QByteArray::number(i);
         const QDate d = QDate(2024, 1, 1).addDays(i % 365);
-        f.fecha = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + " 10:30:00";
-        f.contestadoPor = i % 3 == 0 ? QByteArray("luis") : QByteArray();
+        const QByteArray fecha = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + " 10:30:00";
+        const QByteArray contestadoPor = i % 3 == 0 ? QByteArray("luis") : QByteArray();
+        l.textos[FilaMensaje::Uidl] = uidl;
+        l.textos[FilaMensaje::De] = de;
+        l.textos[FilaMensaje::DeTexto] = deTexto;
+        l.textos[FilaMensaje::Asunto] = asunto;
+        l.textos[FilaMensaje::Fecha] = fecha;
+        l.textos[FilaMensaje::ContestadoPor] = contestadoPor;
+        modelo.guardar(l);
         c.id.push_back(QByteArray::number(i));
-        c.de.push_back(f.deTexto);
-        c.asunto.push_back(f.asunto);
-        c.contestado.push_back(f.contestadoPor);
+        c.de.push_back(deTexto);
+        c.asunto.push_back(asunto);
+        c.contestado.push_back(contestadoPor);
         c.fecha.push_back({d.year(), d.month(), d.day(), 0, 0, 0});
-        filas.push_back(std::move(f));
+        filas.push_back(f);
     }
     modelo.agregar(std::move(filas));
 

@@ -1,14 +1,20 @@
 // The mailbox's message list: loading every message of a filter into the list's model through
 // the message-list load, against the plain query of the same columns through the SQLite C API
 // (each text read as the engine's bytes; a second reference also makes a string of each), in
-// the same run, rounds alternated. Also the time to the first screen of rows (the statement
-// opened and its first page in the model) at several table sizes.
-// Run by hand: build/bench/lista_mensajes [rounds] [rows]
+// the same run, rounds alternated. The time to the first screen of rows as the window shows it
+// (the statement opened, its first page in the model and drawn) and the count of the filter's
+// messages the window runs right after it, at several table sizes. And the peak memory of the
+// loaded list against the plain query's rows kept in memory as the engine gives them.
+// Run by hand: build/bench/lista_mensajes [rounds] [rows]   (the load and memory at `rows`: 1000000 for a million)
 #include <sqlite3.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
+#include <malloc.h>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -62,19 +68,25 @@ FiltroMensajes filtro() {
     return f;
 }
 
-double referencia(sqlite3* h, DataAccess& db, bool comoTexto, qint64& suma) {
+// The filter's statement prepared on the plain handle, its values bound.
+sqlite3_stmt* consultaPlana(sqlite3* h, DataAccess& db) {
     const FiltroMensajes::Consulta q = filtro().consulta(CargaMensajes::kColumnas);
     const QByteArray sql = db.PrepareSql(q.sql).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+    for (int i = 0; i < q.valores.size(); ++i) {
+        const QVariant& v = q.valores.at(i);
+        const QByteArray t = v.typeId() == QMetaType::QDateTime
+                                 ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                                 : v.toString().toUtf8();
+        sqlite3_bind_text(st, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    return st;
+}
+
+double referencia(sqlite3* h, DataAccess& db, bool comoTexto, qint64& suma) {
     return ms([&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-        for (int i = 0; i < q.valores.size(); ++i) {
-            const QVariant& v = q.valores.at(i);
-            const QByteArray t = v.typeId() == QMetaType::QDateTime
-                                     ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                     : v.toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-        }
+        sqlite3_stmt* st = consultaPlana(h, db);
         const int columnas = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < columnas; ++c) {
@@ -99,18 +111,75 @@ double lista(DataAccess& db, qint64& suma) {
     });
 }
 
-double primeraPantalla(DataAccess& db) {
-    return ms([&] {
-        ModeloMensajes modelo;
-        CargaMensajes carga(db, modelo, sinCuadros());
+// The first screen as the window shows it: the statement opened, its first page in the model
+// and the texts of those rows drawn. The window counts the filter's messages (for its progress
+// bar) only once this is on screen; `cuenta` gets the time of that count.
+double primeraPantalla(DataAccess& db, double& cuenta) {
+    ModeloMensajes modelo;
+    CargaMensajes carga(db, modelo, sinCuadros());
+    const double t = ms([&] {
         carga.abrir(filtro());
         carga.siguientePagina(CargaMensajes::kPrimeraPagina);
-        // What the first screen draws: the texts of its rows.
         qint64 n = 0;
         for (int r = 0; r < modelo.filas(); ++r)
             for (int c = 0; c < ModeloMensajes::Columnas; ++c) n += modelo.data(modelo.index(r, c)).toString().size();
         if (n < 0) std::puts("");
     });
+    cuenta = ms([&] { (void)carga.total(); });
+    return t;
+}
+
+// The resident memory's kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+long kbDe(const char* linea) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(linea)) return l.mid(int(qstrlen(linea))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The peak of resident memory while `work` runs, above what was resident before it, in MB:
+// memory freed before is handed back first and the kernel's peak is reset (clear_refs).
+double picoMB(const std::function<void()>& work) {
+    malloc_trim(0);
+    QFile c(QStringLiteral("/proc/self/clear_refs"));
+    if (!c.open(QIODevice::WriteOnly) || c.write("5") != 1) return -1;
+    c.close();
+    const long antes = kbDe("VmRSS:");
+    work();
+    return double(kbDe("VmHWM:") - antes) / 1024.0;
+}
+
+// The plain query's rows kept in memory as the engine gives them: every value's bytes one after
+// another in one buffer, and where each row starts. The least any copy of the rows can hold.
+void filasPlanas(sqlite3* h, DataAccess& db) {
+    sqlite3_stmt* st = consultaPlana(h, db);
+    // Blocks of a megabyte, filled one after another: no copy and no spare room as it grows.
+    std::vector<std::unique_ptr<char[]>> bloques;
+    qsizetype quedan = 0;
+    char* libre = nullptr;
+    std::vector<const char*> inicios;
+    const int columnas = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        qsizetype largo = columnas;
+        for (int c = 0; c < columnas; ++c) largo += sqlite3_column_bytes(st, c);
+        if (largo > quedan) {
+            quedan = std::max<qsizetype>(largo, 1 << 20);
+            bloques.emplace_back(new char[size_t(quedan)]);
+            libre = bloques.back().get();
+        }
+        inicios.push_back(libre);
+        for (int c = 0; c < columnas; ++c) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int n = sqlite3_column_bytes(st, c);
+            if (n > 0) std::memcpy(libre, t, size_t(n));
+            libre[n] = '\0';
+            libre += n + 1;
+        }
+        quedan -= largo;
+    }
+    sqlite3_finalize(st);
+    if (inicios.size() > size_t(1) << 40) std::puts("");
 }
 
 struct Cociente {
@@ -147,15 +216,22 @@ int main(int argc, char** argv) {
 
     // First screen at growing sizes.
     int hechas = 0;
-    for (int tam : {10000, filas, filas * 3}) {
+    for (int tam : {10000, std::max(10001, filas / 10), filas}) {
+        if (tam <= hechas) continue;
         llenar(db, hechas, tam);
         hechas = tam;
         (void)db.Execute(QStringLiteral("ANALYZE"));
-        std::vector<double> t;
-        for (int i = 0; i < rondas; ++i) t.push_back(primeraPantalla(db));
+        std::vector<double> t, cuentas;
+        for (int i = 0; i < rondas; ++i) {
+            double cuenta = 0;
+            t.push_back(primeraPantalla(db, cuenta));
+            cuentas.push_back(cuenta);
+        }
         std::sort(t.begin(), t.end());
-        std::printf("primera pantalla con %7d mensajes: min %6.2f ms  mediana %6.2f ms\n", tam, t.front(),
-                    t[t.size() / 2]);
+        std::sort(cuentas.begin(), cuentas.end());
+        std::printf("primera pantalla con %7d mensajes: min %6.2f ms  mediana %6.2f ms;  la cuenta que sigue: min %6.2f ms  "
+                    "mediana %6.2f ms\n",
+                    tam, t.front(), t[t.size() / 2], cuentas.front(), cuentas[cuentas.size() / 2]);
         if (tam == filas) {
             sqlite3* h = nullptr;
             sqlite3_open_v2(DataAccess::embeddedPath(QStringLiteral("bench")).toUtf8().constData(), &h,
@@ -177,6 +253,15 @@ int main(int argc, char** argv) {
                         bytes.mejorRef, textos.mejorRef, bytes.mejor);
             std::printf("  cociente contra bytes:  min %.2f  mediana %.2f\n", bytes.min(), bytes.mediana());
             std::printf("  cociente contra textos: min %.2f  mediana %.2f\n", textos.min(), textos.mediana());
+            Cociente memoria;
+            for (int i = 0; i < rondas; ++i) {
+                const double ref = picoMB([&] { filasPlanas(h, db); });
+                const double l = picoMB([&] { lista(db, b); });
+                memoria.add(ref, l);
+            }
+            std::printf("memoria pico con %d mensajes: filas de la consulta %7.1f MB  lista %7.1f MB  cociente min %.2f  "
+                        "mediana %.2f\n",
+                        tam, memoria.mejorRef, memoria.mejor, memoria.min(), memoria.mediana());
             sqlite3_close(h);
         }
     }

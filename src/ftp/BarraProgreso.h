@@ -6,7 +6,8 @@
 // A progress bar fed with byte counts. Transfers report every block of 255 bytes; drawing the
 // bar that often costs more than the transfer itself, so the bar takes a new value only when it
 // moves by a thousandth of its range and a frame's time (40 ms) has passed since it was last
-// drawn, and always at its ends. Counts past 2 GB are scaled to the bar's 32-bit range.
+// drawn (the clock read at most once per such step), and always at its ends. Counts past 2 GB
+// are scaled to the bar's 32-bit range.
 class BarraProgreso : public QProgressBar {
     Q_OBJECT
 public:
@@ -24,5 +25,6 @@ private:
     qint64 escala_ = 1;
     qint64 valor_ = 0;
     qint64 paso_ = 1;  // the least change that is drawn
+    qint64 revisado_ = 0;  // the value at which the clock was last read
     QElapsedTimer dibujado_;
 };

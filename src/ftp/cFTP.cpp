@@ -79,6 +79,8 @@ void cFTP::CloseConnection() {
     cierrePendiente_ = false;
     if (curl_) curl_easy_cleanup(curl_);
     curl_ = nullptr;
+    if (multi_) curl_multi_cleanup(multi_);
+    multi_ = nullptr;
     clave_.fill('\0');
     clave_.clear();
 }
@@ -106,6 +108,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
         return false;
     }
     curl_ = curl_easy_init();
+    multi_ = curl_multi_init();
     Pedido pedido;
     pedido.url = urlServidor();  // nothing but the login
     int codigo = 0;
@@ -170,12 +173,31 @@ bool cFTP::ejecutar(Pedido& p, int& codigo) {
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     }
     ocupada_ = true;
-    const CURLcode r = curl_easy_perform(curl_);
+    codigo = realizar();
     ocupada_ = false;
     curl_slist_free_all(lista);
     if (cierrePendiente_) CloseConnection();
-    codigo = static_cast<int>(r);
-    return r == CURLE_OK;
+    return codigo == CURLE_OK;
+}
+
+int cFTP::realizar() {
+    // libcurl's own wait (curl_easy_perform) can sit out its whole default timeout of a second
+    // when a step leaves it no socket to watch, as happens at times between the server's
+    // passive-mode answer and the data connection: the request runs here with waits capped, so
+    // such a lapse costs a few milliseconds.
+    constexpr int kEsperaMaximaMs = 5;
+    if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode r = CURLE_FAILED_INIT;
+    int activos = 1;
+    while (activos > 0) {
+        if (curl_multi_perform(multi_, &activos) != CURLM_OK) break;
+        if (activos > 0 && curl_multi_poll(multi_, nullptr, 0, kEsperaMaximaMs, nullptr) != CURLM_OK) break;
+    }
+    int quedan = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi_, &quedan))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl_) r = m->data.result;
+    curl_multi_remove_handle(multi_, curl_);
+    return static_cast<int>(r);
 }
 
 void cFTP::reportarPedido(const Pedido& pedido, int codigo, const QString& etiqueta) {

@@ -11,6 +11,7 @@
 
 class IndicadorTransferencia;
 typedef void CURL;
+typedef void CURLM;
 
 // One FTP session over libcurl: at most one connection to one server, the server's file and
 // directory commands, block transfers with progress and directory listings. Every command
@@ -84,6 +85,7 @@ private:
 
     // Runs one request on the connection; false when it failed, with `codigo` set.
     bool ejecutar(Pedido& pedido, int& codigo);
+    int realizar();  // the set-up request, through the session's multi handle: libcurl's result
     void ReportarError(int codigo, const QString& etiqueta, const QString& respuestaServidor);
     void reportarPedido(const Pedido& pedido, int codigo, const QString& etiqueta);
     bool comandos(const QStringList& lineas, const QString& etiqueta);
@@ -109,6 +111,7 @@ private:
         ++numeroDeErrores_;
     }
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr;  // runs curl_'s requests and keeps its connection between them
     bool ascii_ = true;
     bool pasivo_ = false;
     bool pasivoConexion_ = false;  // the mode the open connection was made with

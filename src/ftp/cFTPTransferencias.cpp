@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
@@ -14,9 +15,26 @@
 
 namespace {
 
-// Progress moves in blocks of 255 bytes: one progress step, one event and one turn of the
-// event loop per block, as the FTP window and its progress bars expect.
+// Progress moves in blocks of 255 bytes: one progress step and one event per block, as the
+// FTP window and its progress bars expect.
 constexpr qint64 kBloque = 255;
+
+// During a transfer the event loop turns so the windows answer, but by time rather than per
+// block: a turn costs far more than a block of bytes, and a wait this short between turns is
+// below what a person notices. The clock is read once for each piece libcurl hands over.
+class TurnosDeEventos {
+public:
+    TurnosDeEventos() { reloj_.start(); }
+    void ceder() {
+        if (reloj_.elapsed() < kIntervaloMs) return;
+        QCoreApplication::processEvents();
+        reloj_.start();
+    }
+
+private:
+    static constexpr qint64 kIntervaloMs = 25;
+    QElapsedTimer reloj_;
+};
 
 // The server refused the file itself (no transfer began), rather than failing mid-way.
 bool rechazoDelArchivo(int codigo) {
@@ -83,24 +101,28 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool conProgreso
     pedido.subida = true;
     pedido.tamanoSubida = total;
     pedido.texto = ascii_;
+    TurnosDeEventos turnos;
+    qint64 leidos = 0;
+    // libcurl's buffer is filled at each call (a short fill goes out as a short send), with
+    // whole blocks while the file has them; the blocks read are reported one by one.
     pedido.origen = [&](char* destino, qint64 max) -> qint64 {
-        const qint64 falta = total - cuenta;
-        if (falta <= 0) return 0;
-        const qint64 n = local.read(destino, std::min({max, kBloque, falta}));
+        qint64 pedir = std::min(max, total - leidos);
+        if (pedir <= 0) return 0;
+        if (pedir > kBloque) pedir -= pedir % kBloque;
+        const qint64 n = local.read(destino, pedir);
         if (n <= 0) {
             falloLocal = true;
             return -1;
         }
-        if (n == kBloque && conProgreso) {
-            QCoreApplication::processEvents();
-            cuenta += n;
+        leidos += n;
+        if (conProgreso) turnos.ceder();
+        while (conProgreso && cuenta + kBloque <= leidos) {
+            cuenta += kBloque;
             if (ventana) {
                 ventana->setValor(cuenta);
                 if (ocultarMsg_) ventana->setTextoProgreso(MuestraMB(cuenta, total));
             }
             Q_EMIT FileTransferProgress(cuenta, total);
-        } else {
-            cuenta += n;
         }
         return n;
     };
@@ -113,7 +135,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool conProgreso
         else
             reportarPedido(pedido, codigo,
                            pedido.transferidos == 0 && rechazoDelArchivo(codigo) ? etiqueta("FtpOpenFile:PutFile")
-                           : cuenta >= total - total % kBloque                  ? etiqueta("InternetWriteFile2")
+                           : leidos >= total - total % kBloque                  ? etiqueta("InternetWriteFile2")
                                                                                 : etiqueta("InternetWriteFile"));
         return false;
     }
@@ -148,6 +170,7 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
             if (!local->open(QIODevice::WriteOnly)) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("crear")));
             qint64 cuenta = 0;
             qint64 recibidos = 0;
+            TurnosDeEventos turnos;
             Pedido pedido;
             pedido.url = url(*ruta, false);
             pedido.sinCuerpo = false;
@@ -155,9 +178,9 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
             pedido.destino = [&](const char* datos, qint64 n) {
                 if (local->write(datos, n) != n) return false;
                 recibidos += n;
+                turnos.ceder();
                 // The count follows the size the server gave, and never passes it.
                 while (cuenta + kBloque <= std::min(recibidos, total)) {
-                    QCoreApplication::processEvents();
                     cuenta += kBloque;
                     Q_EMIT FileTransferProgress(cuenta, total);
                     if (ventana) ventana->setValor(cuenta);

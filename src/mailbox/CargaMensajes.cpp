@@ -39,9 +39,6 @@ struct Campos {
         &ot, &cuenta, &adjunto, &marcado, &color, &descEstado, &tipo;
 };
 
-QByteArray bytes(const Field& f) { return f.Utf8().toByteArray(); }
-QByteArray recortado(const Field& f) { return f.Utf8().toByteArray().trimmed(); }
-
 // Unread: Leido reads as 0 or False; a Null Leido counts as read.
 bool noLeido(const Field& f) {
     if (f.IsNull()) return false;
@@ -57,10 +54,10 @@ bool marcado(const Field& f) {
 
 // The "De" column of a message row: who wrote a received message (the name the sender gave,
 // else the address); the recipients of a sent one. Every Tipo but "R", Null included, is sent.
-QByteArray textoDe(const Campos& c) {
-    if (QByteArrayView(c.tipo.Utf8()).trimmed().compare("R", Qt::CaseInsensitive) != 0) return recortado(c.para);
-    QByteArray nombre = recortado(c.nombreDe);
-    return nombre.isEmpty() ? recortado(c.de) : nombre;
+QByteArrayView textoDe(const Campos& c) {
+    if (c.tipo.Utf8().trimmed().compare("R", Qt::CaseInsensitive) != 0) return c.para.Utf8().trimmed();
+    const QByteArrayView nombre = c.nombreDe.Utf8().trimmed();
+    return nombre.isEmpty() ? c.de.Utf8().trimmed() : nombre;
 }
 
 quint32 numeroDeColor(const Field& f) {
@@ -132,29 +129,37 @@ bool CargaMensajes::siguientePagina(int maximo) {
     };
     size_t ultimaMensaje = SIZE_MAX;
     for (int leidas = 0; leidas < maximo && !rs_.Eof(); ++leidas) {
-        FilaMensaje f;
-        f.uidl = recortado(c.uidl);
-        f.contestadoPor = bytes(c.contestado);
-        if (verificarCopias && f.contestadoPor.trimmed().isEmpty()) {
+        FilaLeida l;
+        FilaMensaje& f = l.fila;
+        const QByteArrayView uidl = c.uidl.Utf8().trimmed();
+        QByteArrayView contestado = c.contestado.Utf8();
+        QByteArray contestadoEnCopia;
+        if (verificarCopias && contestado.trimmed().isEmpty()) {
             QString r;
-            const QString uidl = QString::fromUtf8(f.uidl);
-            if (!pasos_.step([&] { verificar(uidl, cuenta, r); })) seguir = false;
-            if (!r.isEmpty()) f.contestadoPor = r.toUtf8();
+            const QString uidlTexto = QString::fromUtf8(uidl);
+            if (!pasos_.step([&] { verificar(uidlTexto, cuenta, r); })) seguir = false;
+            if (!r.isEmpty()) {
+                contestadoEnCopia = r.toUtf8();
+                contestado = contestadoEnCopia;
+            }
         }
         if (!seguir) break;
         f.numero = ++contador_;
         f.id = static_cast<qint64>(c.id.Number());
         f.marcado = marcado(c.marcado);
         f.noLeido = noLeido(c.leido);
-        f.de = recortado(c.de);
-        f.deTexto = textoDe(c);
-        f.asunto = recortado(c.asunto);
-        f.fecha = c.fecha.Text();
-        f.ot = bytes(c.ot);
-        f.estado = bytes(c.descEstado);
+        const QByteArrayView ot = c.ot.Utf8();
+        l.textos[FilaMensaje::Uidl] = uidl;
+        l.textos[FilaMensaje::De] = c.de.Utf8().trimmed();
+        l.textos[FilaMensaje::DeTexto] = textoDe(c);
+        l.textos[FilaMensaje::Asunto] = c.asunto.Utf8().trimmed();
+        l.textos[FilaMensaje::Fecha] = c.fecha.Utf8();
+        l.textos[FilaMensaje::Ot] = ot;
+        l.textos[FilaMensaje::Estado] = c.descEstado.Utf8();
+        l.textos[FilaMensaje::ContestadoPor] = contestado;
         // A message without a work order is never painted; one with an order takes the colour
         // of its state (0 or none: unpainted).
-        const bool colorear = !f.ot.isEmpty();
+        const bool colorear = !ot.isEmpty();
         if (pintarSegunEstado && colorear) f.color = numeroDeColor(c.color);
         if (contador_ == 1) primeraMarcada_ = f.marcado;
 
@@ -165,12 +170,13 @@ bool CargaMensajes::siguientePagina(int maximo) {
         guardar(extra.color, c.color);
         guardar(extra.cc, c.cc);
         guardar(extra.para, c.para);
+        modelo_.guardar(l);
         ultimaMensaje = filas.size();
         const int numero = f.numero;
-        filas.push_back(std::move(f));
+        filas.push_back(f);
         if (todos_) {
-            const QString uidl = QString::fromUtf8(filas.back().uidl);
-            if (!pasos_.step([&] { conversacion(conversacionId, uidl, colorear, numero, filas); })) seguir = false;
+            const QString uidlTexto = QString::fromUtf8(filas.back().uidl());
+            if (!pasos_.step([&] { conversacion(conversacionId, uidlTexto, colorear, numero, filas); })) seguir = false;
         }
         rs_.MoveNext();
         if (!seguir) break;
@@ -178,20 +184,20 @@ bool CargaMensajes::siguientePagina(int maximo) {
     if (ultimaMensaje != SIZE_MAX) {
         // The hand-over variables end with the last message listed.
         const FilaMensaje& f = filas[ultimaMensaje];
-        const auto t = [](const QByteArray& b) { return QString::fromUtf8(b); };
+        const auto t = [](QByteArrayView b) { return QString::fromUtf8(b); };
         const auto e = [](const std::string& b) { return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())); };
-        ultimo_ = {t(f.uidl),
-                   t(f.de),
+        ultimo_ = {t(f.uidl()),
+                   t(f.de()),
                    e(extra.para).trimmed(),
                    e(extra.adjunto).trimmed(),
                    e(extra.nombreDe).trimmed(),
-                   t(f.asunto),
+                   t(f.asunto()),
                    e(extra.cuenta).trimmed(),
                    e(extra.color),
                    e(extra.cc).trimmed(),
-                   ModeloMensajes::fechaComoTexto(f.fecha),
-                   t(f.estado),
-                   t(f.ot)};
+                   ModeloMensajes::fechaComoTexto(t(f.fecha())),
+                   t(f.estado()),
+                   t(f.ot())};
     }
     modelo_.agregar(std::move(filas));
     filas.clear();
@@ -213,23 +219,27 @@ void CargaMensajes::conversacion(const QString& idConversacion, const QString& u
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString clave = c.uidl.Text();
         if (clavesConversacion_.contains(clave.toCaseFolded())) break;
-        FilaMensaje f;
+        FilaLeida l;
+        FilaMensaje& f = l.fila;
         f.numero = numero;
         f.conversacion = true;
         f.id = static_cast<qint64>(c.id.Number());
-        f.uidl = recortado(c.uidl);
         f.marcado = marcado(c.marcado);
         f.noLeido = noLeido(c.leido);
-        f.de = recortado(c.de);
-        const Contacto k = contacto(QString::fromUtf8(f.de));
-        f.deTexto = (QStringLiteral("---^---") + k.nombre + QStringLiteral(" | ") + k.cuenta).toUtf8();
-        f.asunto = recortado(c.asunto);
-        f.fecha = c.fecha.Text().trimmed();
-        f.ot = recortado(c.ot);
-        f.estado = recortado(c.estadoMensaje);
-        f.contestadoPor = recortado(c.contestado);
+        const QByteArrayView de = c.de.Utf8().trimmed();
+        const Contacto k = contacto(QString::fromUtf8(de));
+        const QByteArray deTexto = (QStringLiteral("---^---") + k.nombre + QStringLiteral(" | ") + k.cuenta).toUtf8();
+        l.textos[FilaMensaje::Uidl] = c.uidl.Utf8().trimmed();
+        l.textos[FilaMensaje::De] = de;
+        l.textos[FilaMensaje::DeTexto] = deTexto;
+        l.textos[FilaMensaje::Asunto] = c.asunto.Utf8().trimmed();
+        l.textos[FilaMensaje::Fecha] = c.fecha.Utf8().trimmed();
+        l.textos[FilaMensaje::Ot] = c.ot.Utf8().trimmed();
+        l.textos[FilaMensaje::Estado] = c.estadoMensaje.Utf8().trimmed();
+        l.textos[FilaMensaje::ContestadoPor] = c.contestado.Utf8().trimmed();
         if (pintarSegunEstado && colorear && !c.color.Text().isEmpty()) f.color = numeroDeColor(c.color);
-        destino.push_back(std::move(f));
+        modelo_.guardar(l);
+        destino.push_back(f);
         clavesConversacion_.insert(clave.toCaseFolded());
     }
 }

@@ -621,19 +621,23 @@ void FrmHistorico::CmdCargar_Click() {
             bool seguir = true;
             if (!pasos.step([&] { seguir = carga.siguientePagina(pagina); }) || !seguir) break;
             pagina = CargaMensajes::kPagina;
-            if (!contada) {
-                // Counted once the first screen is in: the count costs a scan of the filter.
-                contada = true;
-                long total = 0;
-                pasos.step([&] { total = carga.total(); });
-                progreso_.fijarRango(0, static_cast<int>(std::min<long>(total, INT_MAX)));
+            if (contada) {
+                const int hechas = carga.mensajes();
+                progreso_.fijarValor(std::min(hechas, progreso_.maximo()));
             }
-            const int hechas = carga.mensajes();
-            progreso_.fijarValor(std::min(hechas, progreso_.maximo()));
             progreso_.mostrarEstado(carga.ultimo().asunto);
             mostrarIndicador();
             // The window stays alive between pages: "Cancelar" is seen here, before the next page.
             QCoreApplication::processEvents();
+            if (!contada) {
+                // Counted once the first screen is drawn: the count costs a scan of the filter,
+                // and the first rows need not wait for it.
+                contada = true;
+                long total = 0;
+                pasos.step([&] { total = carga.total(); });
+                progreso_.fijarRango(0, static_cast<int>(std::min<long>(total, INT_MAX)));
+                progreso_.fijarValor(std::min(carga.mensajes(), progreso_.maximo()));
+            }
             if (cancelada()) break;
         }
         carga.detener();
@@ -846,7 +850,7 @@ FrmHistorico::ClaveMensaje FrmHistorico::claveSeleccionada() const {
     const QModelIndex actual = LstTareas->currentIndex();
     if (!actual.isValid()) return {};
     const FilaMensaje& f = modelo_.fila(actual.row());
-    return ClaveMensaje{f.id, QString::fromUtf8(f.uidl)};
+    return ClaveMensaje{f.id, QString::fromUtf8(f.uidl())};
 }
 
 namespace {
@@ -878,7 +882,7 @@ void FrmHistorico::LstTareas_Click() {
     const QModelIndex actual = LstTareas->currentIndex();
     if (!actual.isValid()) return;
     const FilaMensaje& fila = modelo_.fila(actual.row());
-    const ClaveMensaje clave{fila.id, QString::fromUtf8(fila.uidl)};
+    const ClaveMensaje clave{fila.id, QString::fromUtf8(fila.uidl())};
     FrmHistoricoEstado& e = estado();
     ignorandoErrores([&] {
         cmdDelete->setEnabled(true);
@@ -888,7 +892,7 @@ void FrmHistorico::LstTareas_Click() {
         const QRect r = LstTareas->visualRect(actual);
         Picture2->move(Picture2->x(), LstTareas->y() + LstTareas->viewport()->y() + r.top());
     });
-    ignorandoErrores([&] { CmdGenerarOT->setEnabled(fila.ot.trimmed().isEmpty()); });
+    ignorandoErrores([&] { CmdGenerarOT->setEnabled(fila.ot().trimmed().isEmpty()); });
     ignorandoErrores([&] {
         Recordset rs;
         leerMensaje(rs, QStringLiteral("V_MA_EMAILMOV"), clave);

@@ -37,7 +37,7 @@ void poner(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
 }
 
 ComandosLista::Mensaje mensajeDe(const FilaMensaje& f) {
-    return ComandosLista::Mensaje{f.id, QString::fromUtf8(f.uidl), QString::fromUtf8(f.ot)};
+    return ComandosLista::Mensaje{f.id, QString::fromUtf8(f.uidl()), QString::fromUtf8(f.ot())};
 }
 
 }  // namespace
@@ -152,21 +152,21 @@ void FrmHistorico::LstTareas_MouseDown(int Button) {
     // A right click is easily made by mistake: the order (a second one for a linked message, as
     // the disabled button would not allow) and the mail to the customer are asked for first.
     const FilaMensaje& f = modelo_.fila(actual.row());
-    const QString ot = QString::fromUtf8(f.ot).trimmed();
-    const QString de = QString::fromUtf8(f.de).trimmed();
+    const QString ot = QString::fromUtf8(f.ot()).trimmed();
+    const QString de = QString::fromUtf8(f.de()).trimmed();
     QString pregunta = ot.isEmpty() ? QStringLiteral("¿Generar una Orden de Trabajo para el mensaje : %1?")
-                                          .arg(QString::fromUtf8(f.asunto).trimmed())
+                                          .arg(QString::fromUtf8(f.asunto()).trimmed())
                                     : QStringLiteral("El mensaje ya tiene la Orden de Trabajo %1. ¿Generar otra?").arg(ot);
     if (AvisoTicketActivo()) pregunta += QStringLiteral("\nSe enviará el aviso del ticket a %1.").arg(de);
     if (Dialogs::MsgBox(pregunta, Dialogs::YesNo | Dialogs::Question, kAviso) != Dialogs::Yes) return;
-    GeneradorOT::Generar(*this, QString::fromUtf8(f.uidl));
+    GeneradorOT::Generar(*this, QString::fromUtf8(f.uidl()));
 }
 
 void FrmHistorico::CmdGenerarOT_Click() {
     if (modelo_.filas() == 0) return;
     const QModelIndex actual = LstTareas->currentIndex();
     if (!actual.isValid()) return;
-    GeneradorOT::Generar(*this, QString::fromUtf8(modelo_.fila(actual.row()).uidl));
+    GeneradorOT::Generar(*this, QString::fromUtf8(modelo_.fila(actual.row()).uidl()));
 }
 
 void FrmHistorico::Picture2_Click() { LstTareas_MouseDown(2); }
@@ -184,7 +184,7 @@ void FrmHistorico::cmdDelete_Click() {
     const FilaMensaje& f = modelo_.fila(actual.row());
     const ComandosLista::Mensaje m = mensajeDe(f);
     if (m.uidl.trimmed().isEmpty()) return;
-    const QString asunto = QString::fromUtf8(f.asunto).trimmed();
+    const QString asunto = QString::fromUtf8(f.asunto()).trimmed();
     if (Dialogs::MsgBox(QStringLiteral("Eliminar mensaje : ") + asunto + QStringLiteral("?"),
                         Dialogs::YesNo | Dialogs::Information, kAviso) != Dialogs::Yes)
         return;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 const char* const ModeloMensajes::kEncabezados[Columnas] = {
@@ -14,8 +15,38 @@ const int ModeloMensajes::kAnchos[Columnas] = {550, 0, 3500, 4000, 0, 2000, 0, 0
 
 namespace {
 const QString kPrefijo = QStringLiteral("---^---");
-QString utf8(const QByteArray& b) { return QString::fromUtf8(b); }
+QString utf8(QByteArrayView b) { return QString::fromUtf8(b); }
 }  // namespace
+
+const char* TextosFilas::guardar(const QByteArrayView* textos, int cuantos, quint32* fin) {
+    qsizetype total = 0;
+    for (int i = 0; i < cuantos; ++i) {
+        total += textos[i].size();
+        fin[i] = static_cast<quint32>(total);
+    }
+    if (total == 0) return "";
+    if (total > quedan_) {
+        // The rest of the last block is left unused: a row's texts never straddle two blocks.
+        const qsizetype tamano = std::max(kBloque, total);
+        bloques_.emplace_back(new char[static_cast<size_t>(tamano)]);
+        libre_ = bloques_.back().get();
+        quedan_ = tamano;
+    }
+    char* inicio = libre_;
+    for (int i = 0; i < cuantos; ++i) {
+        if (!textos[i].isEmpty()) std::memcpy(libre_, textos[i].data(), static_cast<size_t>(textos[i].size()));
+        libre_ += textos[i].size();
+    }
+    quedan_ -= total;
+    return inicio;
+}
+
+void TextosFilas::vaciar() {
+    bloques_.clear();
+    bloques_.shrink_to_fit();
+    libre_ = nullptr;
+    quedan_ = 0;
+}
 
 ModeloMensajes::ModeloMensajes(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -29,16 +60,16 @@ QString ModeloMensajes::texto(int fila, int c) const {
     const FilaMensaje& f = this->fila(fila);
     switch (c) {
         case ColID: return QString::number(f.numero);
-        case ColMailDe: return f.conversacion ? kPrefijo + utf8(f.de) : utf8(f.de);
-        case ColDe: return utf8(f.deTexto);
-        case ColAsunto: return utf8(f.asunto);
+        case ColMailDe: return f.conversacion ? kPrefijo + utf8(f.de()) : utf8(f.de());
+        case ColDe: return utf8(f.deTexto());
+        case ColAsunto: return utf8(f.asunto());
         // The visible key texts of each kind of row: the row number on a message row,
         // the message key on a conversation row (the item data carries both).
-        case ColUIDL: return f.conversacion ? utf8(f.uidl) : QString::number(f.id);
-        case ColFecha: return fechaComoTexto(f.fecha);
-        case ColOrden: return utf8(f.ot);
-        case ColEstado: return utf8(f.estado);
-        case ColContestado: return utf8(f.contestadoPor);
+        case ColUIDL: return f.conversacion ? utf8(f.uidl()) : QString::number(f.id);
+        case ColFecha: return fechaComoTexto(utf8(f.fecha()));
+        case ColOrden: return utf8(f.ot());
+        case ColEstado: return utf8(f.estado());
+        case ColContestado: return utf8(f.contestadoPor());
         case ColBusqueda: return f.busqueda > 0 ? QString::number(f.busqueda) : QString();
         default: return QString();
     }
@@ -69,7 +100,7 @@ QVariant ModeloMensajes::data(const QModelIndex& index, int role) const {
             if (c == ColID) return static_cast<int>(f.tildada ? Qt::Checked : Qt::Unchecked);
             return {};
         case RolId: return f.id;
-        case RolUidl: return utf8(f.uidl);
+        case RolUidl: return utf8(f.uidl());
         case RolMarcado: return f.marcado;
         case RolNoLeido: return f.noLeido;
         case RolConversacion: return f.conversacion;
@@ -161,8 +192,11 @@ void ModeloMensajes::vaciar() {
     beginResetModel();
     filas_.clear();
     filas_.shrink_to_fit();
+    textos_.vaciar();
     endResetModel();
 }
+
+void ModeloMensajes::guardar(FilaLeida& f) { f.fila.textos_ = textos_.guardar(f.textos, FilaMensaje::Textos, f.fila.fin_); }
 
 void ModeloMensajes::agregar(std::vector<FilaMensaje>&& nuevas) {
     if (nuevas.empty()) return;
@@ -213,7 +247,13 @@ QString ModeloMensajes::fechaComoTexto(const QString& iso) {
 void ModeloMensajes::asignarOrden(int fila, const QString& ot, const QString& estado) {
     if (fila < 0 || fila >= filas()) return;
     FilaMensaje& f = filas_[static_cast<size_t>(fila)];
-    f.ot = ot.toUtf8();
-    f.estado = estado.toUtf8();
+    // The row's texts are stored anew with the new ones (the old copy stays unused).
+    const QByteArray otNueva = ot.toUtf8(), estadoNuevo = estado.toUtf8();
+    FilaLeida nueva{f, {}};
+    for (int t = 0; t < FilaMensaje::Textos; ++t) nueva.textos[t] = f.texto(FilaMensaje::Texto(t));
+    nueva.textos[FilaMensaje::Ot] = otNueva;
+    nueva.textos[FilaMensaje::Estado] = estadoNuevo;
+    guardar(nueva);
+    f = nueva.fila;
     Q_EMIT dataChanged(index(fila, ColOrden), index(fila, ColEstado));
 }

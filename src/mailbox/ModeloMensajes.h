@@ -2,32 +2,69 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QIcon>
+#include <QByteArrayView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // One row of the mailbox's list: a message row, or a conversation row shown under the message
-// it belongs with. The texts are kept as the engine's UTF-8 bytes and become strings only
-// when a row is drawn, so a list of a hundred thousand messages costs little more than the
-// query. The row carries both keys of its message: `id` (the row's number in the table) and
-// `uidl` (the message key), so every command can use the one it needs whatever the row's kind.
+// it belongs with. Its texts are the engine's UTF-8 bytes, kept one after another in the
+// model's store (a million messages then cost little more than the query's own rows, where a
+// byte array per text would cost its header and its allocation each), and become strings only
+// when a row is drawn. The row carries both keys of its message: `id` (the row's number in the
+// table) and `uidl` (the message key), so every command can use the one it needs whatever the
+// row's kind. The texts stay valid until the model is emptied.
 struct FilaMensaje {
+    enum Texto { Uidl, De, DeTexto, Asunto, Fecha, Ot, Estado, ContestadoPor, Textos };
+
+    qint64 id = 0;
     int numero = 0;  // the message's number in the load (a conversation row repeats it)
+    quint32 color = 0;     // Windows colour number to paint with; 0: none
+    int busqueda = 0;         // sub-item 9: the search marker (0: empty)
     bool conversacion = false;
     bool marcado = false;  // red flag
     bool noLeido = false;  // bold
     bool tildada = false;  // the row's tick box
-    quint32 color = 0;     // Windows colour number to paint with; 0: none
-    qint64 id = 0;
-    QByteArray uidl;     // trimmed
-    QByteArray de;       // sub-item 1 (without the conversation prefix)
-    QByteArray deTexto;  // sub-item 2: the sender (received) or the recipients (sent); the contact and account
-    QByteArray asunto;
-    QString fecha;  // as the data layer reads it ("dd/MM/yyyy HH:mm:ss"), or as stored
-    QByteArray ot;
-    QByteArray estado;
-    QByteArray contestadoPor;
-    int busqueda = 0;         // sub-item 9: the search marker (0: empty)
     bool finalizada = false;  // finished from the list: its sub-items are shown white
+
+    QByteArrayView texto(Texto t) const {
+        const quint32 desde = t == Uidl ? 0 : fin_[t - 1];
+        return QByteArrayView(textos_ + desde, fin_[t] - desde);
+    }
+    QByteArrayView uidl() const { return texto(Uidl); }        // trimmed
+    QByteArrayView de() const { return texto(De); }            // sub-item 1 (without the conversation prefix)
+    QByteArrayView deTexto() const { return texto(DeTexto); }  // sub-item 2: the sender (received) or the recipients (sent); the contact and account
+    QByteArrayView asunto() const { return texto(Asunto); }
+    QByteArrayView fecha() const { return texto(Fecha); }  // as the data layer reads it ("dd/MM/yyyy HH:mm:ss"), or as stored
+    QByteArrayView ot() const { return texto(Ot); }
+    QByteArrayView estado() const { return texto(Estado); }
+    QByteArrayView contestadoPor() const { return texto(ContestadoPor); }
+
+private:
+    friend class ModeloMensajes;
+    const char* textos_ = "";
+    quint32 fin_[Textos] = {};  // where each text ends
+};
+
+// A row being read, with its texts as they come: views that must stay valid until the model
+// stores them (ModeloMensajes::guardar).
+struct FilaLeida {
+    FilaMensaje fila;
+    QByteArrayView textos[FilaMensaje::Textos];
+};
+
+// Where the rows' texts live: blocks that are never moved or freed while the list stands, so a
+// row can point into them, and a long list grows without copying what it holds.
+class TextosFilas {
+public:
+    const char* guardar(const QByteArrayView* textos, int cuantos, quint32* fin);
+    void vaciar();
+
+private:
+    static constexpr qsizetype kBloque = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> bloques_;
+    char* libre_ = nullptr;
+    qsizetype quedan_ = 0;
 };
 
 // The list `LstTareas` as a model: its eleven columns, the texts each kind of row shows, bold
@@ -71,6 +108,9 @@ public:
     void vaciar();
     // Row `fila` (from 0) bold in the Windows colour `bgr`, every sub-item but the number.
     void pintar(int fila, quint32 bgr);
+    // Copies the texts of a row being read into the model's store: from then on they need not
+    // outlive the row they came from.
+    void guardar(FilaLeida& fila);
     void agregar(std::vector<FilaMensaje>&& filas);
     // Room for `filas` rows in all, when the load knows how many are coming: the rows are then
     // never moved while the list grows.
@@ -105,6 +145,7 @@ public:
 
 private:
     std::vector<FilaMensaje> filas_;
+    TextosFilas textos_;
     std::function<bool()> hayMas_;
     std::function<void()> traerMas_;
     bool trayendo_ = false;

@@ -35,9 +35,9 @@ const QString kVml = QStringLiteral(
 int filaDelMensaje(FrmHistorico& w, const QString& uidl) {
     const QModelIndex actual = w.LstTareas->currentIndex();
     const ModeloMensajes& m = w.modelo();
-    if (actual.isValid() && QString::fromUtf8(m.fila(actual.row()).uidl).trimmed() == uidl) return actual.row();
+    if (actual.isValid() && QString::fromUtf8(m.fila(actual.row()).uidl()).trimmed() == uidl) return actual.row();
     for (int i = 0; i < m.filas(); ++i)
-        if (!m.fila(i).conversacion && QString::fromUtf8(m.fila(i).uidl).trimmed() == uidl) return i;
+        if (!m.fila(i).conversacion && QString::fromUtf8(m.fila(i).uidl()).trimmed() == uidl) return i;
     return -1;
 }
 
@@ -74,8 +74,8 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
     } fin;
 
     const FilaMensaje& f = w.modelo().fila(fila);
-    const QString mailDe = QString::fromUtf8(f.de);
-    const QString asunto = QString::fromUtf8(f.asunto).trimmed();
+    const QString mailDe = QString::fromUtf8(f.de());
+    const QString asunto = QString::fromUtf8(f.asunto()).trimmed();
     DataAccess& cn = ConexionPrincipal();
     FrmHistoricoEstado& h = w.estado();
     const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {

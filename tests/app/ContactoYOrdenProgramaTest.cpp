@@ -90,7 +90,7 @@ protected:
     }
     static void seleccionar(FrmHistorico* w, const char* uidl, bool doble = false) {
         for (int i = 0; i < w->modelo().filas(); ++i) {
-            if (w->modelo().fila(i).uidl != uidl) continue;
+            if (w->modelo().fila(i).uidl() != uidl) continue;
             const QModelIndex m = w->modelo().index(i, ModeloMensajes::ColAsunto);
             const QPoint p = w->LstTareas->visualRect(m).center();
             QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);

@@ -18,9 +18,9 @@
 
 #include "ProgramaTest.h"
 #include "core/Configuracion.h"
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core/Registro.h"
-#include "core/frmAcceso.h"
+#include "core_ui/frmAcceso.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/QtDialogs.h"
 #include "fixtures/ScriptedAnswerer.h"

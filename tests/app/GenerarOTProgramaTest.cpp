@@ -56,7 +56,7 @@ protected:
     }
     static void seleccionar(FrmHistorico* w, const QString& uidl) {
         for (int i = 0; i < w->modelo().filas(); ++i)
-            if (QString::fromUtf8(w->modelo().fila(i).uidl) == uidl) w->LstTareas->setCurrentIndex(w->modelo().index(i, 0));
+            if (QString::fromUtf8(w->modelo().fila(i).uidl()) == uidl) w->LstTareas->setCurrentIndex(w->modelo().index(i, 0));
     }
     QString valor(const QString& sql) { return scalar(sql).toString(); }
 

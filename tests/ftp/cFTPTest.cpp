@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
@@ -283,6 +285,43 @@ TEST_F(FtpSesionTest, UnaClaveErroneaDaLaRespuestaDelServidorYNingunaConexion) {
 }  // namespace
 
 namespace {
+
+// The window answers during a transfer, and the loop turns by time, not at every block: a
+// zero timer fires on each turn. Each progress event takes a quarter of a millisecond (a busy
+// machine), so a transfer of 400 blocks lasts at least 100 ms in both directions.
+TEST_F(FtpSesionTest, LasTransferenciasDejanCorrerLaVentanaPorTiempoYNoPorBloque) {
+    ASSERT_TRUE(conectar());
+    ftp_.SetTransferBinary();
+    const QByteArray datos = binario(255 * 400);
+    escribir(local("lento.bin"), datos);
+    QObject::connect(&ftp_, &cFTP::FileTransferProgress, [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.nsecsElapsed() < 250000) {
+        }
+    });
+    int turnos = 0;
+    QTimer reloj;
+    reloj.setInterval(0);
+    QObject::connect(&reloj, &QTimer::timeout, [&turnos] { ++turnos; });
+    for (const bool subida : {true, false}) {
+        SCOPED_TRACE(subida ? "subida" : "bajada");
+        QString origen = local("lento.bin");
+        QString destino = local("lento-bajado.bin");
+        QString remoto = QStringLiteral("lento.bin");
+        turnos = 0;
+        reloj.start();
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(subida ? ftp_.FTPUploadFile(origen, remoto) : ftp_.FTPDownloadFile(destino, remoto))
+            << ftp_.GetLastErrorMessage().toStdString();
+        const qint64 ms = t.elapsed();
+        reloj.stop();
+        EXPECT_GE(turnos, 1);
+        EXPECT_LE(turnos, ms / 20 + 2) << ms << " ms";
+    }
+    EXPECT_EQ(leer(local("lento-bajado.bin")), datos);
+}
 
 TEST_F(FtpSesionTest, LosComandosDesdeUnManejadorDeProgresoEsperanLaTransferencia) {
     ASSERT_TRUE(conectar());

@@ -71,7 +71,7 @@ protected:
     }
     static int filaDe(FrmHistorico* w, const char* uidl) {
         for (int i = 0; i < w->modelo().filas(); ++i)
-            if (w->modelo().fila(i).uidl == uidl && !w->modelo().fila(i).conversacion) return i;
+            if (w->modelo().fila(i).uidl() == uidl && !w->modelo().fila(i).conversacion) return i;
         ADD_FAILURE() << "sin fila " << uidl;
         return -1;
     }
@@ -87,7 +87,7 @@ protected:
     }
     static QString seleccionada(FrmHistorico* w) {
         const QModelIndex i = w->LstTareas->currentIndex();
-        return i.isValid() ? QString::fromUtf8(w->modelo().fila(i.row()).uidl) : QString();
+        return i.isValid() ? QString::fromUtf8(w->modelo().fila(i.row()).uidl()) : QString();
     }
     static QStringList columna(FrmHistorico* w, int c) {
         QStringList r;

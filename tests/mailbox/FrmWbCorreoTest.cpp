@@ -94,7 +94,7 @@ protected:
     }
     int filaDe(FrmHistorico* w, const char* uidl) {
         for (int i = 0; i < w->modelo().filas(); ++i)
-            if (w->modelo().fila(i).uidl == uidl) return i;
+            if (w->modelo().fila(i).uidl() == uidl) return i;
         ADD_FAILURE() << "sin fila " << uidl;
         return -1;
     }

@@ -57,7 +57,7 @@ protected:
         QStringList r;
         for (int i = 0; i < modelo.filas(); ++i) {
             const FilaMensaje& fila = modelo.fila(i);
-            r << (fila.conversacion ? QStringLiteral("~") : QString()) + QString::fromUtf8(fila.uidl);
+            r << (fila.conversacion ? QStringLiteral("~") : QString()) + QString::fromUtf8(fila.uidl());
         }
         return r;
     }
@@ -215,6 +215,44 @@ TEST_F(ListaMensajesTest, LasFilasLlevanSusTextosAmbasClavesNegritaYElColorDeLaO
     EXPECT_EQ(color(2, ModeloMensajes::ColAsunto).value<QColor>(), QColor(0, 0, 255));
 }
 
+// The rows' texts live one after another in the model's store of fixed blocks: rows whose
+// texts cross from one block to the next, a text larger than a block, an order assigned
+// afterwards and a sort all leave every row with its own texts.
+TEST(ModeloMensajesTest, CadaFilaConservaSusTextosEntreBloquesAlOrdenarYAlAsignarUnaOrden) {
+    ModeloMensajes m;
+    std::vector<FilaMensaje> filas;
+    const auto asunto = [](int i) { return QByteArray(i == 3 ? 3 << 20 : 300 * 1024, char('a' + i)); };
+    for (int i = 0; i < 8; ++i) {
+        FilaLeida l;
+        l.fila.numero = i + 1;
+        const QByteArray uidl = "u" + QByteArray::number(i), texto = asunto(i), fecha = "2024-06-0" + QByteArray::number(i + 1);
+        l.textos[FilaMensaje::Uidl] = uidl;
+        l.textos[FilaMensaje::Asunto] = texto;
+        l.textos[FilaMensaje::Fecha] = fecha;
+        l.textos[FilaMensaje::Ot] = i % 2 ? QByteArrayView("OT") : QByteArrayView();
+        m.guardar(l);
+        filas.push_back(l.fila);
+    }
+    m.agregar(std::move(filas));
+    m.asignarOrden(2, QStringLiteral("0001000000017"), QStringLiteral("Pendiente"));
+    m.sort(ModeloMensajes::ColFecha, Qt::DescendingOrder);
+    ASSERT_EQ(m.filas(), 8);
+    for (int r = 0; r < 8; ++r) {
+        SCOPED_TRACE(r);
+        const int i = 7 - r;
+        const FilaMensaje& f = m.fila(r);
+        EXPECT_EQ(f.numero, i + 1);
+        EXPECT_EQ(f.uidl(), "u" + QByteArray::number(i));
+        EXPECT_EQ(f.asunto(), asunto(i));
+        EXPECT_EQ(m.texto(r, ModeloMensajes::ColFecha), QStringLiteral("0%1/06/2024").arg(i + 1));
+        EXPECT_EQ(f.ot(), i == 2 ? QByteArrayView("0001000000017") : i % 2 ? QByteArrayView("OT") : QByteArrayView());
+        EXPECT_EQ(f.estado(), i == 2 ? QByteArrayView("Pendiente") : QByteArrayView());
+        EXPECT_TRUE(f.contestadoPor().isEmpty());
+    }
+    m.vaciar();
+    EXPECT_EQ(m.filas(), 0);
+}
+
 TEST_F(ListaMensajesTest, LaRespuestaDeUnaCopiaPasaALaDeOtraCuentaYQuedaGuardada) {
     seed(QStringLiteral(
         "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, CC, De, Para, Asunto, IdConversacion, ContestadoPor, Tipo, "
@@ -361,7 +399,7 @@ TEST_F(ListaEnVentanaTest, CancelarDetieneLaCargaYCargarNoSeAnidaMientrasCorre) 
     w->CmdCargar->click();
     ASSERT_EQ(w->modelo().filas(), kFilas);
     EXPECT_EQ(w->modelo().fila(kFilas - 1).numero, kFilas);
-    EXPECT_EQ(w->modelo().fila(0).uidl, QByteArray("k4999"));
+    EXPECT_EQ(w->modelo().fila(0).uidl(), QByteArray("k4999"));
 }
 
 // A real intake from dovecot, then the list as the user loads it.

@@ -35,7 +35,7 @@ protected:
         w->OptTodos->setChecked(true);
         w->CmdCargar_Click();
         for (int i = 0; i < w->modelo().filas(); ++i)
-            if (QString::fromUtf8(w->modelo().fila(i).uidl) == uidl) w->LstTareas->setCurrentIndex(w->modelo().index(i, 0));
+            if (QString::fromUtf8(w->modelo().fila(i).uidl()) == uidl) w->LstTareas->setCurrentIndex(w->modelo().index(i, 0));
         return w;
     }
     void mensaje(const QString& uidl, const QString& status, const QString& cuerpo, const QString& de = "juan@acme.com") {
