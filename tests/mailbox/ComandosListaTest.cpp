@@ -467,7 +467,7 @@ TEST_F(ComandosListaTest, DeMuestraQuienEscribioLoRecibidoYAQuienFueLoEnviadoEnL
     for (int i = 0; i < int(casos.size()); ++i) {
         const Caso& c = casos[size_t(i)];
         SCOPED_TRACE(c.uidl);
-        EXPECT_EQ(w->modelo().fila(i).uidl, QByteArray(c.uidl));
+        EXPECT_EQ(w->modelo().fila(i).uidl(), QByteArrayView(c.uidl));
         EXPECT_EQ(w->modelo().fila(i).conversacion, c.conversacion);
         EXPECT_EQ(w->modelo().texto(i, ModeloMensajes::ColDe), c.de);
         // The export follows the column (trimmed): "De" is the sheet's column C, the items from row 3.
