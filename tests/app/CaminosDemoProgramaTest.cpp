@@ -169,19 +169,6 @@ protected:
             if (w->LstOT->topLevelItem(i)->text(TableroTareas::ColTarea) == nombre) return w->LstOT->topLevelItem(i);
         return nullptr;
     }
-    // Runs `paso` on the composer once it is up modal.
-    static void enElModal(std::function<void(FrmEnviarAlternativo*)> paso) {
-        auto* espera = new QTimer;
-        espera->setInterval(0);
-        QObject::connect(espera, &QTimer::timeout, [espera, paso] {
-            auto* r = qobject_cast<FrmEnviarAlternativo*>(QApplication::activeModalWidget());
-            if (!r || !r->isVisible()) return;
-            espera->stop();
-            espera->deleteLater();
-            paso(r);
-        });
-        espera->start();
-    }
     // Sends with F2 from where the person typed; the success box is answered.
     void enviar(QWidget* donde) {
         answers.answer(Dialogs::OK);
@@ -223,7 +210,7 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
         w->cmdView->click();
         ASSERT_TRUE(FrmWbCorreo::cargada());
         bool visto = false;
-        enElModal([&](FrmEnviarAlternativo* r) {
+        alMostrarseModal<FrmEnviarAlternativo>([&](FrmEnviarAlternativo* r) {
             visto = true;
             QWidget* donde = nullptr;
             if (QLatin1String(c.status) == QLatin1String("HTML")) {
@@ -317,7 +304,7 @@ TEST_F(CaminosDemoProgramaTest, UnMensajeSeVuelveOrdenYSuTareaTerminadaRespondeA
     tarea = enElTablero(w, QStringLiteral("Sin conexión"));
     ASSERT_NE(tarea, nullptr);
     bool respondida = false;
-    enElModal([&](FrmEnviarAlternativo* r) {
+    alMostrarseModal<FrmEnviarAlternativo>([&](FrmEnviarAlternativo* r) {
         respondida = true;
         auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
         EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("Su Ticket de Consulta a sido Finalizado.")));
