@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -51,6 +53,7 @@ const QString kClaveDemo = QStringLiteral("Clave-demo-7");
 const QString kLogin = QStringLiteral("ventas");  // the company's SMTP login: no address
 const QString kClaveSmtp = QStringLiteral("Clave-SMTP-3");
 const QString kDe = QStringLiteral("ventas@taller.com.ar");
+const QString kFirma = QStringLiteral("Saludos, Taller Demo.");
 
 class CaminosDemoProgramaTest : public AnsweredTest {
 protected:
@@ -140,6 +143,13 @@ protected:
         w->findChild<QComboBox*>(QStringLiteral("CmbServidor"))->setCurrentText(QStringLiteral("Otro"));
         escribir(QStringLiteral("txtOtroServer"), QStringLiteral("127.0.0.1"));
         escribir(QStringLiteral("TxtPuerto"), QString::number(servidor_->starttlsPort()));
+        // The user's signature, which heads an HTML reply.
+        w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        w->findChild<QPushButton*>(QStringLiteral("CmdMostrar"))->click();
+        auto* firma = w->findChild<QTextEdit*>(QStringLiteral("RTxtFirma"));
+        ASSERT_NE(firma, nullptr);
+        firma->setFocus();
+        QTest::keyClicks(firma, kFirma);
         w->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -216,6 +226,7 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
             if (QLatin1String(c.status) == QLatin1String("HTML")) {
                 auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
                 EXPECT_TRUE(editor->isVisible());
+                EXPECT_TRUE(editor->toPlainText().startsWith(kFirma)) << "the signature heads the page";
                 EXPECT_TRUE(editor->toPlainText().contains(QLatin1String(c.original)));
                 donde = editor;
             } else {
@@ -243,6 +254,8 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
         EXPECT_EQ(m.subject, QStringLiteral("RE:Consulta ") + QLatin1String(c.status));
         EXPECT_TRUE(m.htmlBody.contains(QLatin1String("Ya lo revisamos."))) << m.htmlBody.toStdString();
         EXPECT_TRUE(m.htmlBody.contains(QLatin1String(c.original))) << m.htmlBody.toStdString();
+        EXPECT_EQ(m.htmlBody.contains(kFirma), QLatin1String(c.status) == QLatin1String("HTML"))
+            << "no signature in a plain-text or rich-text reply";
         EXPECT_EQ(valor(QStringLiteral("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = '%1'").arg(uidl)), "demo");
         FrmWbCorreo::descargar();
     }
