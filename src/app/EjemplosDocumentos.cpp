@@ -140,11 +140,44 @@ void maestros(DataAccess& db) {
     siFalta(db, "V_TA_STATUS", {"CODIGOESTADO", "DESCRIPCION", "TIPO"}, {"   9", QStringLiteral("Finalizada"), "F"});
 
     tipo(db, "FC", QStringLiteral("Factura"), "VENTAS", "ABC", "A", 1, 1);
-    tipo(db, "OT", QStringLiteral("Orden de trabajo"), "VENTAS", "X", "X", 1, 1);
+    // The sample work order is number 1: "Generar OT" goes on from 2.
+    tipo(db, "OT", QStringLiteral("Orden de trabajo"), "VENTAS", "X", "X", 1, 2);
     tipo(db, "CB", QStringLiteral("Recibo de cobranza"), "VENTAS", "X", "X", 1, 1);
     tipo(db, "FCC", QStringLiteral("Factura de compra"), "COMPRAS", "ABC", "A", 5, QVariant());
     tipo(db, "IR", QStringLiteral("Ingreso de mercadería"), "STOCK", "X", "X", 1, 1);
     tipo(db, "NCPE", QStringLiteral("Asiento pendiente de conciliación"), "CONTABLE", "X", "X", 1, 1);
+}
+
+// What the user's roads need beyond the documents, mended on a demo database made earlier too:
+// the final-consumer account the placeholder work order is kept on and the task a new order
+// starts with (keys the suite's sales settings normally set); customer and supplier
+// accounts the contacts window lists; tasks offered for work orders; the demo user's own
+// technician, whom "Generar OT" assigns when the board shows every technician; an "OT" pad
+// with an upper limit.
+void caminos(DataAccess& db) {
+    const QString consumidorFinal = QStringLiteral("C9999");
+    siFalta(db, "MA_CUENTAS", {"Codigo", "Descripcion", "TipoVista"},
+            {consumidorFinal, QStringLiteral("Consumidor Final"), "CL"});
+    clave(db, QStringLiteral("CuentaConsunmidorFinal"), consumidorFinal);
+    // A new order's task: without it a quick order's task has neither code nor name.
+    clave(db, QStringLiteral("CodigoTareaDefault"), QStringLiteral("1"));
+    db.Run(
+        QStringLiteral(
+            "UPDATE MA_CUENTAS SET TipoVista = 'CL' WHERE Codigo IN (?, ?) AND (TipoVista IS NULL OR TipoVista = '')"),
+        {kCliente, consumidorFinal});
+    db.Run(QStringLiteral(
+               "UPDATE MA_CUENTAS SET TipoVista = 'PR' WHERE Codigo = ? AND (TipoVista IS NULL OR TipoVista = '')"),
+           {kProveedor});
+    db.Run(
+        QStringLiteral("UPDATE V_TA_TAREAS SET HABILITARPARA = 'N' WHERE IDTAREA IN ('   1', '   2') AND "
+                       "(HABILITARPARA IS NULL OR HABILITARPARA = '')"));
+    db.Run(QStringLiteral(
+               "UPDATE V_TA_TECNICOS SET usuarioasociado = ?, NOMBRE = COALESCE(NULLIF(NOMBRE, ''), DESCRIPCION) "
+               "WHERE IDTECNICO = ? AND (usuarioasociado IS NULL OR usuarioasociado = '')"),
+           {kUsuario, kTecnico});
+    db.Run(
+        QStringLiteral("UPDATE V_TA_CPTE SET X_NRO_DESDE = COALESCE(X_NRO_DESDE, 1), X_NRO_HASTA = 99999999 "
+                       "WHERE CODIGO = 'OT' AND X_NRO_HASTA IS NULL"));
 }
 
 // The sales header columns every sample voucher fills.
@@ -287,8 +320,11 @@ void AgregarEjemplosDocumentos(DataAccess& db) {
     Recordset hay;
     db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), hay, Ado::adOpenForwardOnly,
                      Ado::adLockReadOnly, {kFactura});
-    if (hay.Fields(0).Value().toInt() > 0) return;
+    const bool hechos = hay.Fields(0).Value().toInt() > 0;
+    hay.Close();
     maestros(db);
+    caminos(db);
+    if (hechos) return;
     factura(db);
     ordenDeTrabajo(db);
     recibo(db);

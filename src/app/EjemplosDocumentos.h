@@ -8,6 +8,10 @@ class DataAccess;
 // invoice; the stock receipt of its goods; a pending bank entry; with the accounts, code
 // tables and voucher types they refer to. Every voucher carries its balanced entry.
 //
-// Runs inside the caller's transaction; does nothing when the sample invoice already exists,
-// so a second run adds no rows. Raises DbFailure when a statement fails.
+// Also what the user's roads need: the final-consumer account ("CuentaConsunmidorFinal"),
+// customer and supplier accounts, tasks offered for work orders, the demo user's technician,
+// an "OT" pad with an upper limit; these are mended on a demo database made earlier too.
+//
+// Runs inside the caller's transaction; adds no documents when the sample invoice already
+// exists, so a second run adds no rows. Raises DbFailure when a statement fails.
 void AgregarEjemplosDocumentos(DataAccess& db);

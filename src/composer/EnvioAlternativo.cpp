@@ -91,7 +91,7 @@ ResultadoMensaje EnviarMensajeAlternativo(const ::CuentaEnvio& datosCuenta, cons
         mensaje.to = entrada.para;
         if (!entrada.nombre.isEmpty()) {
             mensaje.fromName = entrada.nombre;
-            mensaje.fromAddress = datosCuenta.usuario.trimmed();
+            mensaje.fromAddress = datosCuenta.remitente();
         } else {
             // No display name: the sender box alone, without the account's name either.
             cuenta.displayName.clear();
@@ -151,8 +151,12 @@ ResultadoMensaje EnviarMensajeAlternativo(const ::CuentaEnvio& datosCuenta, cons
         CommonTools::SetBusy(false);
         switch (error.number) {
         case SmtpErrors::AccountInvalid:
-            Dialogs::MsgBox(QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
-                            Dialogs::Critical, QStringLiteral("Aviso al Operador"));
+            // The reason follows: which address was refused, and why.
+            Dialogs::MsgBox(
+                QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su "
+                               "Cuenta\r\n") +
+                    error.description,
+                Dialogs::Critical, QStringLiteral("Aviso al Operador"));
             terminado = true;
             return static_cast<int>(Dialogs::Abort);
         case SmtpErrors::ConnectFailed:

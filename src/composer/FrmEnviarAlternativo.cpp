@@ -344,6 +344,10 @@ bool FrmEnviarAlternativo::enviarUno() {
         m.html = GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT);
     } else if (st.EnvioManual) {
         m.texto = TxtMensaje->Text();
+    } else if (WebBrowser1->isHidden() && !TxtMensaje->isHidden()) {
+        // A plain-text or rich-text reply is written in the rich-text box, the editor hidden
+        // and untouched: what goes out (and is recorded) is what the user sees and typed.
+        m.html = HtmlEditor::htmlDe(*TxtMensaje->document());
     } else {
         m.html = WebBrowser1->html();
         m.imagenes = WebBrowser1->imagenes();

@@ -1,15 +1,11 @@
 #include "composer/RegistroComposer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include "commontools/NumberText.h"
 #include "composer/FrmEnviarAlternativo.h"
-#include "composer/GenerarHTMLTIcket.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
@@ -20,9 +16,7 @@
 #include "dataaccess/Recordset.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mailbox/FrmHistoricoEstado.h"
-#include "mailbox/RespuestaMensaje.h"
 #include "richtext/RichTextBox.h"
-#include "workstation/Workstation.h"
 
 namespace {
 
@@ -42,31 +36,6 @@ QString remitenteNuevo() {
         if (de.isEmpty()) de = clave(QStringLiteral("email_usuario"));
     }
     return de;
-}
-
-// The page quoting the answered message, in the private temporary folder; "" when the message
-// is not HTML (nothing to quote) or the page cannot be written.
-QString paginaRespuesta(const QString& uidl, bool& esHtml) {
-    esHtml = false;
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(
-        QStringLiteral("SELECT Status, Mensaje FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs, Ado::adOpenForwardOnly,
-        Ado::adLockReadOnly, {uidl});
-    if (rs.Eof() || rs.text(QStringLiteral("Status")).trimmed().compare(QLatin1String("HTML"), Qt::CaseInsensitive) != 0) return {};
-    esHtml = true;
-    const QString mensaje = rs.text(QStringLiteral("Mensaje"));
-    QString pagina;
-    const QString firma = Cfg(QStringLiteral("EMAIL_FIRMA_") + Sesion::instance().UsuarioLogeado).trimmed();
-    if (!firma.isEmpty()) {
-        QString html = firma.toHtmlEscaped();
-        html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        pagina = QStringLiteral("<p>") + html + QStringLiteral("</p><br>");
-    }
-    pagina += mensaje;
-    QTemporaryFile archivo(QDir(Workstation::TemporaryFolder()).filePath(QStringLiteral("RESPUESTA_XXXXXX.htm")));
-    archivo.setAutoRemove(false);
-    if (!archivo.open() || archivo.write(pagina.toUtf8()) < 0) return {};
-    return archivo.fileName();
 }
 
 QWidget* mostrar(FrmEnviarAlternativo* w, bool modal) {
@@ -151,19 +120,7 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         w->setCampo(QStringLiteral("De"), pedido.de);
         w->setCampo(QStringLiteral("Para"), pedido.para);
         w->setCampo(QStringLiteral("Asunto"), QStringLiteral("RE:") + pedido.asunto);
-        if (pedido.cuerpo != PedidoRedaccion::Propio) {
-            ponerCuerpo(w, pedido);
-            return mostrar(w, pedido.modal);
-        }
-        w->TxtMensaje->hide();
-        bool esHtml = false;
-        const QString pagina = paginaRespuesta(pedido.uidl, esHtml);
-        st.esHTML = esHtml;
-        if (esHtml) {
-            w->WebBrowser1->show();
-            if (!pagina.isEmpty()) w->WebBrowser1->cargarPagina(QUrl::fromLocalFile(pagina));
-            w->WebBrowser1->setDesignMode(true);
-        }
+        ponerCuerpo(w, pedido);
         return mostrar(w, pedido.modal);
     }
     case PedidoRedaccion::TicketIniciado: {
@@ -200,8 +157,4 @@ void RegistrarComposer() {
                                               return AbrirRedaccion(Registro::PedidoRedaccion{});
                                           }});
     Registro::registrar(Registro::Redactor{AbrirRedaccion});
-    // A finished ticket is answered with the page that tells the customer so.
-    RespuestaMensaje::paginaTicketFinalizado() = [](const QString& ot, const QString& mensaje) {
-        return GenerarHTMLTIcket(ot, mensaje);
-    };
 }

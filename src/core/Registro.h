@@ -107,16 +107,14 @@ struct PedidoRedaccion {
     QString asunto;         // the subject of the answered message (the composer adds "RE:")
     QString ot;             // TicketIniciado: the work order's number
     QString mensajeOT;      // TicketIniciado: the customer's message
-    // The body a caller of Responder or Reenviar hands over. Propio: the composer quotes the
-    // message itself.
+    // The body a caller of Responder or Reenviar hands over (the mailbox's reply makes it).
     enum Cuerpo {
-        Propio,
         SinCuerpo,  // none: the editor keeps its start page
         Pagina,     // `pagina`, a page file already made safe, opened in the HTML editor
         Texto,      // `texto` as plain text in the rich-text box, the editor hidden
         Rtf,        // `texto` as rich text in the rich-text box, the editor hidden
     };
-    Cuerpo cuerpo = Propio;
+    Cuerpo cuerpo = SinCuerpo;
     QString pagina;
     QString texto;
     bool mostrarTexto = false;  // the rich-text box shown (and emptied) before the body

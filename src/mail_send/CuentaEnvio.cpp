@@ -5,6 +5,7 @@
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
+#include "mailout/MailAddress.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ CuentaEnvio CuentaEnvio::Cargar(const QString& usuarioLogeado) {
     completar(c.nombre, QStringLiteral("email_nombre"));
     completar(c.otroServidor, QStringLiteral("eMail_OtroServer"));
     completar(c.puerto, QStringLiteral("email_puerto"));
+    completar(c.de, QStringLiteral("eMail_De"));
 
     if (enBlanco(c.usuario)) {
         c.usuario = Cfg(kClaveUsuarioAutomatico);
@@ -67,4 +69,12 @@ SmtpAccount CuentaEnvio::smtp() const {
     a.authenticate = true;
     a.allowPlainAuth = esSi(Cfg(kClaveSinCifrar));
     return a;
+}
+
+QString CuentaEnvio::remitente() const {
+    const QString login = usuario.trimmed();
+    MailAddress direccion;
+    QString problema;
+    if (MailAddress::parse(login, &direccion, &problema) || de.trimmed().isEmpty()) return login;
+    return de.trimmed();
 }

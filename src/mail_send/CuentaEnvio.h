@@ -11,6 +11,7 @@ struct CuentaEnvio {
     QString nombre;        // display name in front of the address
     QString otroServidor;  // the SMTP host of the preset "Otro"
     QString puerto;        // blank: the preset's default
+    QString de = {};       // the sending address of the company's settings ("eMail_De", the "De")
 
     // The settings read here besides the account itself, all in group "DATOS".
     // The sending account of last resort, used when neither the user's row nor the company's
@@ -32,6 +33,10 @@ struct CuentaEnvio {
     // the account has none, and a send with it fails for missing data. Errors reading the
     // user's row raise a BuzonError; the keys report their own.
     static CuentaEnvio Cargar(const QString& usuarioLogeado);
+
+    // The address messages of this account come from: the login when it is an address, else
+    // the settings' "De" (a login such as "ventas" is no sender); the login when there is no "De".
+    QString remitente() const;
 
     // The SMTP account: host, port and security from the preset (see SmtpAccount), the login,
     // and whether the password may go over a plain connection (kClaveSinCifrar, read now).

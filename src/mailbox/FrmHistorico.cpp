@@ -446,8 +446,11 @@ void FrmHistorico::Form_Load() {
         [&] { LblCuentaActiva->setText(QStringLiteral("Cuenta Activa: ") + e.CfgUsuario); },
         [&] {
             clientes_.Close();
+            // Read whole, not streamed: a read left open holds the connection to the moment it
+            // began, and once another workstation writes, every write of this one fails with
+            // "database is locked" for as long as the window lives.
             ConexionPrincipal().OpenRecordset(QStringLiteral("select * from vt_clientes order by razon_social"),
-                                              clientes_);
+                                              clientes_, Ado::adOpenStatic, Ado::adLockReadOnly);
         },
         [&] {
             Label2->show();

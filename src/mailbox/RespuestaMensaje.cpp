@@ -1,6 +1,7 @@
 #include "mailbox/RespuestaMensaje.h"
 
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
@@ -10,9 +11,11 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
+#include "mail_send/CuentaEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
 #include "mailbox/PaginaMensaje.h"
+#include "mailbox/PaginaTicket.h"
 #include "mailbox/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
 
@@ -23,7 +26,7 @@ namespace {
 using Registro::PedidoRedaccion;
 
 struct Mensaje {
-    QString uidl, de, nombreDe, asunto, mensaje, cuenta, status;
+    QString uidl, de, nombreDe, para, asunto, mensaje, cuenta, status, tipo;
 };
 
 // The first row with that key; false when there is none.
@@ -33,7 +36,8 @@ bool leer(const QString& clave, Mensaje& m) {
                                       Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
     if (rs.Eof()) return false;
     const auto t = [&rs](const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); };
-    m = Mensaje{t("UIDL"), t("De"), t("NombreDe"), t("Asunto"), t("Mensaje"), t("Cuenta"), t("Status")};
+    m = Mensaje{t("UIDL"),    t("De"),     t("NombreDe"), t("Para"), t("Asunto"),
+                t("Mensaje"), t("Cuenta"), t("Status"),   t("Tipo")};
     rs.Close();
     return true;
 }
@@ -72,6 +76,15 @@ void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QString& html, bool
     }
 }
 
+// The sender the composer shows: the account chosen, else the one this user sends with. Never
+// the answered customer's name: the reply row keeps this as its sender, and a resend of that
+// row goes by it.
+QString remitente(const QString& cuentaElegida, const Mensaje& m) {
+    if (!cuentaElegida.isEmpty()) return cuentaElegida;
+    const QString propia = CuentaEnvio::Cargar(ConexionPrincipal().User).remitente();
+    return propia.isEmpty() ? m.nombreDe.trimmed() : propia;
+}
+
 QWidget* abrir(const PedidoRedaccion& p) {
     const auto& redactor = Registro::redactor().abrir;
     if (!redactor) return nullptr;
@@ -80,9 +93,10 @@ QWidget* abrir(const PedidoRedaccion& p) {
 
 }  // namespace
 
-std::function<QString(const QString&, const QString&)>& paginaTicketFinalizado() {
-    static std::function<QString(const QString&, const QString&)> f;
-    return f;
+QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje) {
+    // The page quotes the message as text: a stored page quoted by its words, not its markup.
+    const QString texto = QTextDocumentFragment::fromHtml(SaneadorHtml::sanear(Mensaje)).toPlainText();
+    return PaginaTicket(AvisoTicket::Finalizado, OT, texto, AjustesPaginaTicket::Cargar());
 }
 
 QString destinatario(const QString& de) {
@@ -143,12 +157,11 @@ QWidget* Responder(const QString& clave, Entrada entrada, const QString& cuentaL
     p.cuentaLista = cuentaLista;
     p.uidl = clave;
     p.cuenta = e.zCuenta;
-    p.de = MailAddress::headerText(e.CfgUsuario.isEmpty() ? m.nombreDe.trimmed() : e.CfgUsuario);
+    p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
     p.para = destinatario(e.ePara);
     p.asunto = MailAddress::headerText(e.eAsunto);
     p.mostrarTexto = entrada != Entrada::Buzon;
-    const bool ticket = generaFinTk && static_cast<bool>(paginaTicketFinalizado());
-    ponerCuerpo(p, m, ticket ? paginaTicketFinalizado()(ot, m.mensaje) : paginaConFirma(m.mensaje),
+    ponerCuerpo(p, m, generaFinTk ? GenerarHTMLTIcket(ot, m.mensaje) : paginaConFirma(m.mensaje),
                 entrada == Entrada::Ventana);
     return abrir(p);
 }
@@ -166,7 +179,9 @@ void Reenviar(const QString& clave, const QString& cuentaLista) {
     }
     FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
     e.CfgUsuario = cuentaRemitente(cuentaLista);
-    e.ePara = m.de.trimmed();
+    // A message we sent goes again to whom it went; a received one back to its sender.
+    const bool enviado = m.tipo.trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0;
+    e.ePara = (enviado ? m.para : m.de).trimmed();
     e.eAsunto = m.asunto.trimmed();
     e.zCuenta = m.cuenta.trimmed();
 
@@ -176,7 +191,7 @@ void Reenviar(const QString& clave, const QString& cuentaLista) {
     p.cuentaLista = cuentaLista;
     p.uidl = clave;
     p.cuenta = e.zCuenta;
-    p.de = MailAddress::headerText(e.CfgUsuario.isEmpty() ? m.nombreDe.trimmed() : e.CfgUsuario);
+    p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
     p.para = destinatario(e.ePara);
     p.asunto = MailAddress::headerText(e.eAsunto);
     ponerCuerpo(p, m, paginaConFirma(m.mensaje));

@@ -23,9 +23,9 @@ inline const QString kFaltaUID = QStringLiteral("Falta informar UID");
 // A key whose row is gone (deleted since it was listed): nothing of an earlier message is used.
 inline const QString kSinMensaje = QStringLiteral("El mensaje seleccionado ya no está en la base de datos");
 
-// The ticket-finished page for work order `ot` and the answered message's body; the page's
-// builder makes the body safe. Empty: a finished ticket is answered as any other message.
-std::function<QString(const QString& ot, const QString& mensaje)>& paginaTicketFinalizado();
+// The ticket-finished page for work order `ot` quoting the answered message's body (an HTML
+// body by its text).
+QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje);
 
 // Answers the message `clave` (the key: trimmed by the buttons, as given by Responde) for the
 // account list text `cuentaLista`. An empty key or a key without a row shows a notice and opens

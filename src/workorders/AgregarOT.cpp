@@ -34,6 +34,7 @@ void AgregarOT(FrmHistorico& w) {
     const QString cliente = w.CLIENTE->text().trimmed();
     const QString detalle = OrdenRapida::texto(w, QStringLiteral("DescAdicional"));
     bool grabada = false;
+    bool preparada = true;
 
     const StepsOutcome salida = pasos.run({
         [&] {
@@ -49,12 +50,20 @@ void AgregarOT(FrmHistorico& w) {
             FrmTimerTareas::instancia();
             progreso(40);
         },
-        [&] { FrmTimerTareas::instancia()->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo)); },
         [&] {
-            FrmTimerTareas::instancia()->Nuevo(false, QString(), nullptr, QString(), QString());
+            FrmTimerTareas::instancia()->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo));
+        },
+        [&] {
+            // Stopped short (the user told why): the window is closed unsaved, the row kept.
+            preparada = FrmTimerTareas::instancia()->Nuevo(false, QString(), nullptr, QString(), QString());
+            if (!preparada) {
+                FrmTimerTareas::instancia()->Limpiar();
+                FrmTimerTareas::descargar();
+            }
             progreso(50);
         },
         [&] {
+            if (!preparada) return;
             FrmTimerTareas* t = FrmTimerTareas::instancia();
             t->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo));
             // The customer picked in the row is the order's account; the save checks it as it
@@ -62,8 +71,11 @@ void AgregarOT(FrmHistorico& w) {
             t->setTexto(FrmTimerTareas::Cuenta, cliente);
         },
         [&] { w.LblStatus->setText(QStringLiteral("Esperando Datos de Orden de Trabajo...")); },
-        [&] { FrmTimerTareas::instancia()->rtxtFields->setText(detalle); },
         [&] {
+            if (preparada) FrmTimerTareas::instancia()->rtxtFields->setText(detalle);
+        },
+        [&] {
+            if (!preparada) return;
             FrmTimerTareas::instancia()->estado().EsAlta = true;
             FrmTimerTareas::instancia()->GrabaOT();
             FrmTimerTareasEstado::instance().YaPaso = false;

@@ -62,7 +62,9 @@ public:
     // contact `lMail`, today's date and the placeholder order (created when missing). With
     // `GenerarOTReal` it gives instead, in `Script`, the header of the real order `IdComprobante`.
     // Without a technician it stops with "Seleccione un tecnico". Does nothing while YaPaso.
-    void Nuevo(bool GenerarOTReal = false, const QString& IdComprobante = QString(), SentenciaSql* Script = nullptr,
+    // False when it stopped short (no technician, no placeholder order, the user told): a
+    // caller driving the window unseen must not save then.
+    bool Nuevo(bool GenerarOTReal = false, const QString& IdComprobante = QString(), SentenciaSql* Script = nullptr,
                const QString& lMail = QString(), const QString& jAsunto = QString());
     QString UltimoEvento();
     // Presses Guardar in code: exactly what a click on it does.

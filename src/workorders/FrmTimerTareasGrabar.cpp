@@ -36,9 +36,9 @@ QString conCeros(const QString& t, int digitos) {
 
 }  // namespace
 
-void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, SentenciaSql* Script, const QString& lMail,
+bool FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, SentenciaSql* Script, const QString& lMail,
                            const QString& jAsunto) {
-    if (estado().YaPaso) return;
+    if (estado().YaPaso) return true;
     DataAccess& cn = ConexionPrincipal();
 
     QString tarea = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
@@ -72,7 +72,7 @@ void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
     const QString tecnico = CommonTools::PadCode(texto(IdTecnico).trimmed());
     if (tecnico.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("Seleccione un tecnico"), Dialogs::OKOnly);
-        return;
+        return false;
     }
 
     if (GenerarOTReal) {
@@ -84,10 +84,10 @@ void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
         d.ahora = ahora;
         d.fechaServidor = FechaServidor().date();
         if (Script) *Script = EncabezadoOT(d);
-        return;
+        return true;
     }
 
-    if (!AsegurarOrdenProvisoria(tecnico)) return;
+    if (!AsegurarOrdenProvisoria(tecnico)) return false;
     setTexto(SUCURSAL, kOrdenProvisoria.left(4));
     setTexto(NUMERO, kOrdenProvisoria.mid(4, 8));
     setTexto(LETRA, kOrdenProvisoria.mid(12));
@@ -102,6 +102,7 @@ void FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
     setTexto(IdTarea, tareaConfigurada);
     if (!tareaConfigurada.isEmpty()) CampoValida(TxtFields->box(IdTarea));
     setTexto(Fecha, FormatoFecha(FechaServidor()));
+    return true;
 }
 
 void FrmTimerTareas::Grabar(bool LimpiarAlGrabar, bool& HuboFallo) {

@@ -129,13 +129,18 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
             FrmTimerTareasEstado& e = t->estado();
             t->setTexto(FrmTimerTareas::IdTecnico, tecnico);
             e.jAsunto = asunto;
-            t->Nuevo(false, QString(), nullptr, mailDe.trimmed(), QString());
+            // Stopped short (the user told why): nothing is saved and nothing linked.
+            if (!t->Nuevo(false, QString(), nullptr, mailDe.trimmed(), QString())) {
+                cancelado = true;
+                return;
+            }
             e.EsAlta = true;
             progreso(50);
             t->setTexto(FrmTimerTareas::IdTecnico, tecnico);
             w.LblStatus->setText(QStringLiteral("Esperando Datos de Orden de Trabajo..."));
         },
         [&] {
+            if (cancelado) return;
             FrmTimerTareas* t = FrmTimerTareas::instancia();
             Recordset rs;
             cn.OpenRecordset(QStringLiteral("SELECT Status, Mensaje FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1, {UIDL});
@@ -161,6 +166,14 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         },
         [&] {
             FrmTimerTareas* t = FrmTimerTareas::instancia();
+            if (cancelado) {
+                FrmTimerTareasEstado::instance().jAsunto.clear();
+                t->Limpiar();
+                FrmTimerTareas::descargar();
+                progreso(100);
+                w.LblStatus->setText(QStringLiteral("Proceso Cancelado..."));
+                return;
+            }
             t->TxtDescTarea->setText(asunto);
             t->GrabaOT();
             FrmTimerTareasEstado::instance().YaPaso = false;

@@ -153,13 +153,17 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
         if (provisoria) {
             bool manual = false;
             Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(), false);
-            if (sucursal.isEmpty() && numero.isEmpty() && letra.isEmpty()) {
+            // A refused pad (exhausted, no ceiling) leaves the letter alone: "X" is no order.
+            if (sucursal.trimmed().isEmpty() || numero.trimmed().isEmpty() || letra.trimmed().isEmpty()) {
                 // Saving under the placeholder would hang the line on an order nobody can reach.
                 Dialogs::MsgBox(QStringLiteral("No se pudo obtener el número de la Orden de Trabajo. La tarea no fue "
                                                "grabada."),
                                 Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Atención"));
                 return r;
             }
+            // Without a pad the proposal is branch 1, number 1: the id is always 4 + 8 digits.
+            sucursal = conCeros(CommonTools::ToCurrency(sucursal), 4);
+            numero = conCeros(CommonTools::ToCurrency(numero), 8);
             // The other workstation's number may not have reached the pad the proposal reads.
             if (rechazado >= 0 && CommonTools::ToCurrency(numero) <= rechazado) numero = conCeros(rechazado + 1, 8);
         }

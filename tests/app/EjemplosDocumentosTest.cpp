@@ -110,4 +110,29 @@ TEST_F(EjemplosDocumentosTest, UnaSegundaPasadaNoDuplicaNada) {
     EXPECT_EQ(filas(conteo), antes);
 }
 
+// What the roads need: "Generar OT" on the final-consumer account and a pad with a ceiling that
+// goes on after the sample order, a task offered for work orders, the demo user's technician,
+// and the accounts the contacts window's "Agregar Empresa" lists; mended on an older database.
+TEST_F(EjemplosDocumentosTest, LosCaminosDelUsuarioTienenSusDatosTambienEnUnaBaseAnterior) {
+    const QString caminos = QStringLiteral(
+        "SELECT (SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'CuentaConsunmidorFinal'), "
+        "(SELECT COUNT(*) FROM MA_CUENTAS WHERE TipoVista IN ('CL', 'PR')), "
+        "(SELECT X_ULTIMO_NRO || '-' || X_NRO_HASTA FROM V_TA_CPTE WHERE CODIGO = 'OT'), "
+        "(SELECT COUNT(*) FROM V_TA_TAREAS WHERE CHARINDEX('N', HABILITARPARA) > 0), "
+        "(SELECT TRIM(IDTECNICO) || '-' || NOMBRE FROM V_TA_TECNICOS WHERE usuarioasociado = 'demo')");
+    const QStringList esperado{QStringLiteral("C9999|3|2-99999999|2|1-Técnico de demostración")};
+    EXPECT_EQ(filas(caminos), esperado);
+    EXPECT_EQ(filas("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = 'C9999'"), QStringList{"Consumidor Final"});
+
+    db.Run(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'CuentaConsunmidorFinal'"));
+    db.Run(QStringLiteral("UPDATE MA_CUENTAS SET TipoVista = NULL"));
+    db.Run(QStringLiteral("UPDATE V_TA_CPTE SET X_NRO_HASTA = NULL"));
+    db.Run(QStringLiteral("UPDATE V_TA_TAREAS SET HABILITARPARA = NULL"));
+    db.Run(QStringLiteral("UPDATE V_TA_TECNICOS SET usuarioasociado = NULL"));
+    db.Disconnect();
+    ASSERT_EQ(admin({"ejemplos", "demo"}), 0) << salida.constData();
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(filas(caminos), esperado);
+}
+
 }  // namespace

@@ -190,10 +190,16 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, IdConversacion, Mensaje, Asunto) "
                         "VALUES ('U-1', 'R', 'HTML', 'ventas@taller.com.ar', 'C-7', '%1', 'Fotos de l''equipo')")
              .arg(QString(cuerpo).replace("'", "''")));
-    guardar(QStringLiteral("EMAIL_FIRMA_ana"), QStringLiteral("Ana <Soporte>"));
+    // The reply page as a caller hands it over: the signature, then the quoted page.
+    QFile pagina(archivos.filePath(QStringLiteral("adjuntos/U-1/CRM_respuesta.html")));
+    ASSERT_TRUE(pagina.open(QIODevice::WriteOnly));
+    pagina.write(("<p>Ana &lt;Soporte&gt;</p>" + cuerpo).toUtf8());
+    pagina.close();
 
     Registro::PedidoRedaccion p;
     p.modo = Registro::PedidoRedaccion::Responder;
+    p.cuerpo = Registro::PedidoRedaccion::Pagina;
+    p.pagina = pagina.fileName();
     p.uidl = QStringLiteral("U-1");
     p.cuentaLista = QStringLiteral("ventas@taller.com.ar");
     p.de = kUsuarioSmtp;
@@ -307,6 +313,42 @@ TEST_F(FrmEnviarAlternativoTest, UnMensajeNuevoNoMarcaElUltimoMensajeListadoNiHe
     EXPECT_TRUE(ultima("UIDL").toString().startsWith("E20240305102030")) << ultima("UIDL").toString().toStdString();
     EXPECT_EQ(ultima("IdConversacion").toString(), "");
     EXPECT_EQ(ultima("CuentaEmail").toString(), kUsuarioSmtp) << "\"Todas\": the sending account";
+}
+
+// A company whose SMTP login is no address ("ventas") sends from the settings' "De"; without one
+// the box says which address was refused.
+TEST_F(FrmEnviarAlternativoTest, UnUsuarioQueNoEsDireccionEnviaDesdeElDeYElRechazoDiceLaRazon) {
+    SmtpServer ventas;
+    BUZON_REQUIRE_SERVER(ventas.start(QStringLiteral("ventas"), kClaveSmtp), ventas);
+    entorno.set("BUZON_CA_FILE", ventas.caFile().toUtf8());
+    configurarCuenta(ventas.starttlsPort());
+    guardar(QStringLiteral("eMail_Usuario"), QStringLiteral("ventas"));
+    guardar(QStringLiteral("eMail_De"), QStringLiteral("ventas@taller.com.ar"));
+    FrmEnviarAlternativo* w = abrir(nuevo());
+    escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    answers.answer(Dialogs::OK);
+    enviarConF2(w);
+    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente") << answers.last().text.toStdString();
+    QList<ReceivedMail> mails = ventas.takeReceived();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].login, "ventas");
+    EXPECT_EQ(mails[0].mailFrom, "ventas@taller.com.ar");
+    const ParsedMessage m = leer(mails[0]);
+    EXPECT_EQ(m.senderName, "Taller Pérez");
+    EXPECT_EQ(m.senderAddress, "ventas@taller.com.ar");
+    descargar();
+
+    guardar(QStringLiteral("eMail_De"), QString());
+    w = abrir(nuevo());
+    escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    answers.reset();
+    answers.answer(Dialogs::OK);
+    enviarConF2(w);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.last().text,
+              "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta\r\n"
+              "La dirección del remitente \"ventas\" no es válida.");
+    EXPECT_TRUE(ventas.takeReceived().isEmpty());
 }
 
 TEST_F(FrmEnviarAlternativoTest, SeleccionMultipleEnviaUnMensajePorDestinatarioSinCuadro) {

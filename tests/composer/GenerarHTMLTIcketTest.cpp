@@ -41,4 +41,24 @@ TEST(GenerarHTMLTIcketTest, SinValoresNiAjustesLaPaginaSaleEnteraYSinImagenes) {
     EXPECT_TRUE(pagina.endsWith(" </BODY></HTML>"));
 }
 
+// The ticket-finished page: the same layout with its own notice, for any order (the number is
+// not shown), the message quoted as text.
+TEST(GenerarHTMLTIcketTest, LaPaginaDeTicketFinalizadoLlevaSuAvisoYNingunNumero) {
+    for (const QString& ot : {QString(), QStringLiteral("000100000124X")}) {
+        const QString pagina =
+            PaginaTicket(AvisoTicket::Finalizado, ot, QStringLiteral("Equipo <listo>?"), AjustesPaginaTicket{});
+        EXPECT_EQ(pagina, PaginaTicket(AvisoTicket::Finalizado, QString(), QStringLiteral("Equipo <listo>?"),
+                                       AjustesPaginaTicket{}));
+        EXPECT_TRUE(pagina.contains(
+            " <span class='style1'>Su Ticket de Consulta a sido Finalizado. <br />\r\n </span><BR><BR>\r\n"
+            " Nos comunicamos de Zedanor Plus - Soluciones Informáticas para informarle que\r\n"
+            " su consulta a sido finalizada.<br />\r\n . <BR><BR>Atte.<br />\r\n"
+            " El Equipo de Zedanor Plus<br />\r\n <br />\r\n"
+            " Mensaje original: Equipo &lt;listo&gt;?\r\n"))
+            << pagina.toStdString();
+        EXPECT_FALSE(pagina.contains("aceptado"));
+        EXPECT_TRUE(pagina.endsWith(" </BODY></HTML>"));
+    }
+}
+
 }  // namespace

@@ -49,7 +49,6 @@ protected:
                  .arg(kUsuarioSmtp));
     }
     void TearDown() override {
-        RespuestaMensaje::paginaTicketFinalizado() = nullptr;
         if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
         FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
         FrmEnviarEstado::instance().reiniciar();
@@ -180,15 +179,53 @@ TEST_F(RespuestaBuzonTest, ElCuerpoSigueAlStatusYLaCuentaElegidaEsElRemitente) {
     }
 }
 
+// A plain-text or rich-text reply is typed into the rich-text box under the original: what goes
+// out and what is recorded is that box, the typed answer and the original both, never the
+// hidden editor's empty page.
+TEST_F(RespuestaBuzonTest, LoEscritoEnElCuadroDeTextoEsLoQueSeEnviaYSeRegistra) {
+    struct Caso {
+        const char* status;
+        const char* cuerpo;
+        const char* original;  // the original as the box shows it
+    };
+    const Caso casos[] = {
+        {"TXT", "La impresora no imprime", "La impresora no imprime"},
+        {"RTF", "{\\rtf1\\ansi La red {\\b no anda}}", "no anda"},
+    };
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("Todas"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        const QString uidl = QStringLiteral("P-") + QLatin1String(c.status);
+        mensaje(uidl, QString::fromLatin1(c.status), QString::fromLatin1(c.cuerpo));
+        w->LblUID->setText(uidl);
+        w->CmdResponder->click();
+        FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+        auto* texto = control<RichTextBox>(r, "TxtMensaje");
+        ASSERT_TRUE(texto->isVisible());
+        texto->setFocus();
+        texto->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(texto, QStringLiteral("Ya la revisamos. "));
+        answers.answer(Dialogs::OK);
+        enviarConF2(r, "TxtMensaje");
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        const QList<ReceivedMail> mails = recibidos();
+        ASSERT_EQ(mails.size(), 1);
+        const QString enviado = leer(mails[0]).htmlBody;
+        EXPECT_TRUE(enviado.contains(QLatin1String("Ya la revisamos."))) << enviado.toStdString();
+        EXPECT_TRUE(enviado.contains(QLatin1String(c.original))) << enviado.toStdString();
+        const QString registrado = ultima("Mensaje").toString();
+        EXPECT_TRUE(registrado.contains(QLatin1String("Ya la revisamos."))) << registrado.toStdString();
+        EXPECT_EQ(ultima("Status").toString(), "HTML");
+    }
+}
+
 TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModales) {
     mensaje(QStringLiteral("V-1"), QStringLiteral("HTML"), QStringLiteral("<p>Desde la ventana</p>"));
     mensaje(QStringLiteral("T-1"), QStringLiteral("HTML"), QStringLiteral("<p>Equipo listo?</p>"),
             QStringLiteral("otro@example.com"), QStringLiteral("Reparación"));
     mensaje(QStringLiteral("T-2"), QStringLiteral("TXT"), QStringLiteral("Texto del ticket"),
             QStringLiteral("otro@example.com"), QStringLiteral("Texto"));
-    RespuestaMensaje::paginaTicketFinalizado() = [](const QString& ot, const QString& m) {
-        return QStringLiteral("<p>Ticket %1 finalizado</p>").arg(ot) + m.toHtmlEscaped();
-    };
     buzon()->CmbCuentas->setEditText(QStringLiteral("Todas"));
 
     FrmWbCorreo* v = FrmWbCorreo::instancia();
@@ -212,7 +249,8 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
     enElModal([&](FrmEnviarAlternativo* r) {
         visto = true;
         const QString cuerpo = control<HtmlEditor>(r, "WebBrowser1")->toPlainText();
-        EXPECT_TRUE(cuerpo.contains("Ticket 0001000000010 finalizado")) << cuerpo.toStdString();
+        EXPECT_TRUE(cuerpo.contains("Su Ticket de Consulta a sido Finalizado.")) << cuerpo.toStdString();
+        EXPECT_TRUE(cuerpo.contains("Mensaje original: Equipo listo?")) << "the message by its text";
         enviarYComprobar(r, QStringLiteral("otro@example.com"), QStringLiteral("RE:Reparación"));
     });
     Registro::responde().responder(QStringLiteral("T-1"), true, QStringLiteral("0001000000010"));
@@ -298,6 +336,35 @@ TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
     EXPECT_EQ(enviadas(), 1);
     EXPECT_FALSE(ultima("UIDL").toString().startsWith("U-1"));
     EXPECT_TRUE(contestadoPor("U-1").isNull());
+}
+
+// A user without an address of their own answers from the company's account: the reply's "De",
+// and the sent row, carry that address, never the customer's name; "Re-Enviar" of the sent row
+// goes again to the customer it went to.
+TEST_F(RespuestaBuzonTest, LaRespuestaGuardaNuestraDireccionYReEnviarlaVuelveAlCliente) {
+    db.Run(QStringLiteral("UPDATE TA_USUARIOS SET Email_Usuario = NULL, Email_Nombre = NULL WHERE Nombre = 'ana'"));
+    mensaje(QStringLiteral("U-1"), QStringLiteral("TXT"), QStringLiteral("Pedido 44"));
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("Todas"));
+    w->LblUID->setText(QStringLiteral("U-1"));
+    w->CmdResponder->click();
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp) << "the company's account, not \"Cliente Uno\"";
+    enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
+    EXPECT_EQ(ultima("De").toString(), kUsuarioSmtp);
+    EXPECT_EQ(ultima("Para").toString(), "cliente@example.com");
+
+    w->LblUID->setText(ultima("UIDL").toString());
+    bool visto = false;
+    enElModal([&](FrmEnviarAlternativo* e) {
+        visto = true;
+        EXPECT_EQ(e->campo(QStringLiteral("De")), kUsuarioSmtp);
+        EXPECT_EQ(e->campo(QStringLiteral("Para")), "cliente@example.com");
+        enviarYComprobar(e, QStringLiteral("cliente@example.com"), QStringLiteral("RE:RE:Hola"));
+    });
+    w->CmdMenu[6]->click();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(enviadas(), 1) << "a resend is not recorded";
 }
 
 TEST_F(RespuestaBuzonTest, ManualDaLaBarraHtmlConSusSelectoresYUnaRespuestaDeTextoLaDelTexto) {

@@ -108,6 +108,70 @@ TEST_F(GenerarOTTest, UnaGrabacionRechazadaNoCambiaNingunaFilaNiAvisa) {
     EXPECT_TRUE(tickets.isEmpty());
 }
 
+// A generation refused at any step writes nothing of the order, links nothing, and leaves no
+// transaction open: another connection writes at once, and the next try works.
+TEST_F(GenerarOTTest, UnaGeneracionRechazadaNoDejaNadaNiLaBaseTrabada) {
+    struct Caso {
+        const char* titulo;
+        std::function<void()> preparar;
+        QString aviso;  // the reason, among the boxes
+        int cajas = 1;  // the last one says nothing was saved
+    };
+    const QString sinTalonario = QStringLiteral(
+        "Todos los talonarios del comprobante OT se encuentran utilizados, debe dar "
+        "de alta un nuevo talonario para el comprobante OT");
+    const Caso casos[] = {
+        {"sin cuenta de consumidor final",
+         [&] { db.Run(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'CuentaConsunmidorFinal'")); },
+         QStringLiteral(
+             "Debe informar la Cuenta de Consumidor Final en la Configuración del Sistema Solapa Ventas!!!\r\n"
+             "Revise la configuración y vuelva a intentarlo")},
+        {"talonario sin número hasta", [&] { db.Run(QStringLiteral("UPDATE V_TA_CPTE SET X_NRO_HASTA = NULL")); },
+         sinTalonario, 2},
+        {"talonario agotado", [&] { db.Run(QStringLiteral("UPDATE V_TA_CPTE SET X_NRO_HASTA = 124")); }, sinTalonario,
+         2},
+        {"técnico inexistente", [] { FrmHistoricoEstado::instance().TecnicoActivo = QStringLiteral("99"); },
+         QStringLiteral("El técnico informado es inexistente!!!")},
+    };
+    mensaje(QStringLiteral("u1"), QStringLiteral("TXT"), QStringLiteral("hola"));
+    // The mailbox stays open, as in the program: its writes must see what another workstation
+    // wrote meanwhile (each case's set-up is such a write).
+    FrmHistorico* w = conMensaje(QStringLiteral("u1"));
+    DataAccess otra;
+    otra.Database = name;
+    otra.Connection().CommandTimeout = 1;
+    ASSERT_TRUE(otra.Connect());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        db.Run(QStringLiteral("DELETE FROM V_MV_CPTE WHERE IDCOMPROBANTE = '999000000000X'"));
+        FrmHistoricoEstado::instance().TecnicoActivo = QStringLiteral("   7");
+        c.preparar();
+        answers.reset();
+        for (int i = 0; i < c.cajas; ++i) answers.answer(Dialogs::OK);
+        GeneradorOT::Generar(*w, QStringLiteral("u1"));
+        ASSERT_EQ(answers.shown().size(), static_cast<size_t>(c.cajas)) << answers.last().text.toStdString();
+        EXPECT_EQ(answers.shown().front().text, c.aviso) << answers.shown().front().text.toStdString();
+        EXPECT_EQ(valor("SELECT IFNULL(TC, '') || IFNULL(IDCOMPROBANTE, '') FROM V_MA_EMAILMOV WHERE UIDL = 'u1'"),
+                  QString());
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE NOT LIKE '0001%A' AND "
+                         "IDCOMPROBANTE <> '999000000000X'"),
+                  0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE DESCRIPCION = 'Impresora trabada'"), 0);
+        EXPECT_EQ(celda(w, ModeloMensajes::ColOrden), QString());
+        EXPECT_TRUE(tickets.isEmpty());
+        // Nothing holds the database: another connection writes at once.
+        EXPECT_NO_THROW(otra.Run(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = X_ULTIMO_NRO")));
+        db.Run(QStringLiteral("UPDATE V_TA_CPTE SET X_NRO_HASTA = 99999999"));
+        GrabaDfg(QStringLiteral("CuentaConsunmidorFinal"), QStringLiteral("0002"));
+    }
+    // Mended, the same message becomes the order the pad gives.
+    FrmHistoricoEstado::instance().TecnicoActivo = QStringLiteral("   7");
+    answers.reset();
+    GeneradorOT::Generar(*w, QStringLiteral("u1"));
+    EXPECT_EQ(valor("SELECT IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = 'u1'"), QStringLiteral("000100000124X"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE DESCRIPCION = 'Impresora trabada'"), 1);
+}
+
 TEST_F(GenerarOTTest, TodosEsElTecnicoDelUsuarioYUnMensajeVinculadoPreguntaAntes) {
     mensaje(QStringLiteral("u1"), QStringLiteral("TXT"), QStringLiteral("hola"), QStringLiteral(" juan@acme.com\r\n "));
     FrmHistorico* w = conMensaje(QStringLiteral("u1"));

@@ -25,21 +25,6 @@
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/RegistroWorkorders.h"
 
-// Runs `accion` on the task window once it is up modal: its load yields to the event loop
-// before it shows, so a plain single shot would run too early.
-inline void alMostrarseLaTarea(std::function<void(FrmTimerTareas*)> accion) {
-    auto* espera = new QTimer;
-    espera->setInterval(0);
-    QObject::connect(espera, &QTimer::timeout, [espera, accion] {
-        auto* v = qobject_cast<FrmTimerTareas*>(QApplication::activeModalWidget());
-        if (!v || !v->isVisible()) return;
-        espera->stop();
-        espera->deleteLater();
-        accion(v);
-    });
-    espera->start();
-}
-
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE

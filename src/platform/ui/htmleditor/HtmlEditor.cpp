@@ -65,10 +65,12 @@ void HtmlEditor::cargarHtml(const QString& html, const QUrl& base) {
     setHtml(html);
 }
 
-QString HtmlEditor::html() const {
+QString HtmlEditor::html() const { return htmlDe(*document()); }
+
+QString HtmlEditor::htmlDe(const QTextDocument& documento) {
     // Qt's own properties mean nothing to a mail reader and some clients show them.
     static const QRegularExpression qt(QStringLiteral("-qt-[a-z-]+:[^;\"]*;?\\s*"));
-    QString texto = toHtml();
+    QString texto = documento.toHtml();
     texto.remove(qt);
     texto.replace(QStringLiteral(" style=\"\""), QString());
     return texto;

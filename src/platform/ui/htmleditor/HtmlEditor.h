@@ -28,6 +28,8 @@ public:
 
     // The whole document as HTML, without the editor's own style properties.
     QString html() const;
+    // Any text document as that HTML: the markup a mail carries of what a box shows.
+    static QString htmlDe(const QTextDocument& documento);
     // The address of every picture of the document, as the markup writes it, in document order.
     QStringList imagenes() const;
     // A picture's address resolved against the page.

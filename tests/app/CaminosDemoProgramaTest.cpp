@@ -1,0 +1,343 @@
+// The two jobs of the program walked whole as a new user meets them, on a database made exactly
+// as scripts/run makes it (buzon-admin crear-base, usuario, ejemplos), started through the real
+// start-up and registrations, against the SMTP test server: the first start's settings window
+// (a company whose SMTP login is no address), then answering a message of each stored format,
+// and turning a message into a work order through to the ticket-finished reply.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <functional>
+
+#include "app/Registro.h"
+#include "composer/FrmEnviarAlternativo.h"
+#include "composer/FrmEnviarAlternativoEstado.h"
+#include "core/EstadoCorreo.h"
+#include "core/IniciarAplicacion.h"
+#include "core/Registro.h"
+#include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "fields/TextBoxArray.h"
+#include "fixtures/ScopedEnvironment.h"
+#include "fixtures/ScriptedAnswerer.h"
+#include "fixtures/SmtpServer.h"
+#include "fixtures/VentanasDelPrograma.h"
+#include "htmleditor/HtmlEditor.h"
+#include "mail_send/FrmConfig.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/FrmHistoricoEstado.h"
+#include "mailbox/FrmWbCorreo.h"
+#include "mailbox/TableroTareas.h"
+#include "mailin/MimeParser.h"
+#include "richtext/RichTextBox.h"
+#include "workorders/FrmTimerTareas.h"
+#include "workorders/FrmTimerTareasEstado.h"
+
+namespace {
+
+const QString kClaveDemo = QStringLiteral("Clave-demo-7");
+const QString kLogin = QStringLiteral("ventas");  // the company's SMTP login: no address
+const QString kClaveSmtp = QStringLiteral("Clave-SMTP-3");
+const QString kDe = QStringLiteral("ventas@taller.com.ar");
+const QString kFirma = QStringLiteral("Saludos, Taller Demo.");
+
+class CaminosDemoProgramaTest : public AnsweredTest {
+protected:
+    static void SetUpTestSuite() {
+        servidor_ = new SmtpServer;
+        iniciado_ = servidor_->start(kLogin, kClaveSmtp);
+    }
+    static void TearDownTestSuite() {
+        delete servidor_;
+        servidor_ = nullptr;
+    }
+
+    void SetUp() override {
+        BUZON_REQUIRE_SERVER(iniciado_, *servidor_);
+        servidor_->takeReceived();
+        ASSERT_TRUE(dir.isValid());
+        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
+        env.set("BUZON_CA_FILE", servidor_->caFile().toUtf8());
+        env.set("BUZON_CLAVE", kClaveDemo.toUtf8());
+        // scripts/run's three commands.
+        ASSERT_EQ(admin({"crear-base", "demo"}), 0) << salida.constData();
+        ASSERT_EQ(admin({"usuario", "demo", "demo"}, kClaveDemo.toUtf8() + "\n"), 0) << salida.constData();
+        ASSERT_EQ(admin({"ejemplos", "demo"}), 0) << salida.constData();
+
+        Sesion::instance().reiniciar();
+        EstadoCorreo::instance().reiniciar();
+        FrmHistoricoEstado::instance().reiniciar();
+        FrmTimerTareasEstado::instance().reiniciar();
+        FrmEnviarAlternativoEstado::instance().reiniciar();
+        FrmHistorico::alDescargar() = [] {};
+        Registro::reiniciar();
+        RegistrarSubsistemas();
+        ASSERT_EQ(IniciarAplicacion(false, QStringLiteral("@Server=;@DbName=demo;@Usuario=demo;")),
+                  ResultadoInicio::Listo);
+        otra.Database = QStringLiteral("demo");
+        ASSERT_TRUE(otra.Connect());
+    }
+    void TearDown() override {
+        CerrarVentanasDelPrograma();
+        Registro::reiniciar();
+        Sesion::instance().reiniciar();
+        FrmEnviarAlternativoEstado::instance().reiniciar();
+        AnsweredTest::TearDown();
+    }
+
+    int admin(const QStringList& args, const QByteArray& entrada = {}) {
+        QProcess p;
+        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p.start(QStringLiteral(BUZON_BIN_DIR "/buzon-admin"), args);
+        p.write(entrada);
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        salida = p.readAllStandardOutput() + p.readAllStandardError();
+        return p.exitCode();
+    }
+    QString valor(const QString& sql) {
+        Recordset rs;
+        otra.OpenRecordset(sql, rs);
+        return rs.Eof() ? QStringLiteral("<ninguna>") : rs.Fields(0).Value().toString();
+    }
+    // A message the mail station collected: its row as the intake stores it.
+    void recibido(const QString& uidl, const QString& status, const QString& asunto, const QString& cuerpo) {
+        otra.Run(QStringLiteral(
+                     "INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, IdConversacion, De, NombreDe, "
+                     "Para, Asunto, Mensaje, FechaHora, Leido, Eliminado) VALUES (?, 'R', ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "'2026-12-14 09:00:00', 0, 0)"),
+                 {uidl, status, kDe, QStringLiteral("C-") + uidl, QStringLiteral("Juan Pérez <juan@cliente.com.ar>"),
+                  QStringLiteral("Juan Pérez"), kDe, asunto, cuerpo});
+    }
+
+    // The first start: the settings window, filled as the company's administrator fills it.
+    void configurarCorreo() {
+        ASSERT_EQ(Registro::primeraVentana().elegir(), QStringLiteral("FrmConfig"));
+        auto* w = qobject_cast<FrmConfig*>(Registro::abrirVentana(QStringLiteral("FrmConfig")));
+        ASSERT_NE(w, nullptr);
+        const auto escribir = [w](const QString& nombre, const QString& texto) {
+            auto* box = w->findChild<QLineEdit*>(nombre);
+            ASSERT_NE(box, nullptr) << nombre.toStdString();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, texto);
+        };
+        escribir(QStringLiteral("TxtFields_0"), kLogin);
+        escribir(QStringLiteral("TxtFields_1"), kClaveSmtp);
+        escribir(QStringLiteral("TxtFields_2"), kDe);
+        escribir(QStringLiteral("TxtFields_3"), QStringLiteral("Taller Demo"));
+        w->findChild<QComboBox*>(QStringLiteral("CmbServidor"))->setCurrentText(QStringLiteral("Otro"));
+        escribir(QStringLiteral("txtOtroServer"), QStringLiteral("127.0.0.1"));
+        escribir(QStringLiteral("TxtPuerto"), QString::number(servidor_->starttlsPort()));
+        // The user's signature, which heads an HTML reply.
+        w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        w->findChild<QPushButton*>(QStringLiteral("CmdMostrar"))->click();
+        auto* firma = w->findChild<QTextEdit*>(QStringLiteral("RTxtFirma"));
+        ASSERT_NE(firma, nullptr);
+        firma->setFocus();
+        QTest::keyClicks(firma, kFirma);
+        w->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The mailbox, as the next start opens it, with today's messages listed.
+    FrmHistorico* buzon() {
+        const QString primera = Registro::primeraVentana().elegir();
+        EXPECT_EQ(primera, QStringLiteral("FrmHistorico"));
+        auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(primera));
+        if (!w) return nullptr;
+        w->TxtFD->setText(QStringLiteral("01/12/2026"));
+        w->TxtFH->setText(QStringLiteral("31/12/2026"));
+        w->OptTodos->setChecked(true);
+        w->CmdCargar->click();
+        return w;
+    }
+    static void seleccionar(FrmHistorico* w, const QString& uidl) {
+        for (int i = 0; i < w->modelo().filas(); ++i) {
+            if (QString::fromUtf8(w->modelo().fila(i).uidl) != uidl) continue;
+            const QModelIndex celda = w->modelo().index(i, 2);
+            w->LstTareas->scrollTo(celda);
+            QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, w->LstTareas->visualRect(celda).center());
+        }
+    }
+    // The board's row of the task named `nombre`, nullptr when it is not listed.
+    static QTreeWidgetItem* enElTablero(FrmHistorico* w, const QString& nombre) {
+        for (int i = 0; i < w->LstOT->topLevelItemCount(); ++i)
+            if (w->LstOT->topLevelItem(i)->text(TableroTareas::ColTarea) == nombre) return w->LstOT->topLevelItem(i);
+        return nullptr;
+    }
+    // Sends with F2 from where the person typed; the success box is answered.
+    void enviar(QWidget* donde) {
+        answers.answer(Dialogs::OK);
+        QTest::keyClick(donde, Qt::Key_F2);
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+    }
+
+    static inline SmtpServer* servidor_ = nullptr;
+    static inline bool iniciado_ = false;
+    QTemporaryDir dir;
+    ScopedEnvironment env;
+    DataAccess otra;
+    QByteArray salida;
+};
+
+// Answering a plain-text, a rich-text and an HTML message from the message window: what the
+// user types, and the original, reach the customer from the company's address.
+TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteConLoEscritoYElOriginal) {
+    struct Caso {
+        const char* status;
+        QString cuerpo;
+        const char* original;  // the original's text, as the customer reads it in the reply
+    };
+    const Caso casos[] = {
+        {"TXT", QStringLiteral("La impresora no imprime\r\ndesde ayer"), "La impresora no imprime"},
+        {"RTF", QStringLiteral("{\\rtf1\\ansi La red {\\b no anda} en el local}"), "no anda"},
+        {"HTML", QStringLiteral("<html><body><p>El <b>sistema</b> no factura</p></body></html>"), "no factura"},
+    };
+    for (const Caso& c : casos)
+        recibido(QStringLiteral("M-") + QLatin1String(c.status), QLatin1String(c.status),
+                 QStringLiteral("Consulta ") + QLatin1String(c.status), c.cuerpo);
+    configurarCorreo();
+    FrmHistorico* w = buzon();
+    ASSERT_NE(w, nullptr);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        const QString uidl = QStringLiteral("M-") + QLatin1String(c.status);
+        seleccionar(w, uidl);
+        w->cmdView->click();
+        ASSERT_TRUE(FrmWbCorreo::cargada());
+        bool visto = false;
+        alMostrarseModal<FrmEnviarAlternativo>([&](FrmEnviarAlternativo* r) {
+            visto = true;
+            QWidget* donde = nullptr;
+            if (QLatin1String(c.status) == QLatin1String("HTML")) {
+                auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
+                EXPECT_TRUE(editor->isVisible());
+                EXPECT_TRUE(editor->toPlainText().startsWith(kFirma)) << "the signature heads the page";
+                EXPECT_TRUE(editor->toPlainText().contains(QLatin1String(c.original)));
+                donde = editor;
+            } else {
+                auto* texto = r->findChild<RichTextBox*>(QStringLiteral("TxtMensaje"));
+                EXPECT_TRUE(texto->isVisible());
+                EXPECT_TRUE(texto->Text().contains(QLatin1String(c.original)));
+                donde = texto;
+            }
+            donde->setFocus();
+            QTest::keyClick(donde, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClicks(donde, QStringLiteral("Ya lo revisamos. "));
+            enviar(donde);
+        });
+        FrmWbCorreo::instancia()->CmdResponder->click();
+        ASSERT_TRUE(visto);
+        const QList<ReceivedMail> mails = servidor_->takeReceived();
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(mails[0].login, kLogin);
+        EXPECT_EQ(mails[0].mailFrom, kDe);
+        EXPECT_EQ(mails[0].rcptTos, QStringList{"juan@cliente.com.ar"});
+        const ParsedMessage m = MimeParser::parse(mails[0].content);
+        EXPECT_EQ(m.senderAddress, kDe);
+        EXPECT_EQ(m.senderName, "Taller Demo");
+        EXPECT_EQ(m.to, "juan@cliente.com.ar");
+        EXPECT_EQ(m.subject, QStringLiteral("RE:Consulta ") + QLatin1String(c.status));
+        EXPECT_TRUE(m.htmlBody.contains(QLatin1String("Ya lo revisamos."))) << m.htmlBody.toStdString();
+        EXPECT_TRUE(m.htmlBody.contains(QLatin1String(c.original))) << m.htmlBody.toStdString();
+        EXPECT_EQ(m.htmlBody.contains(kFirma), QLatin1String(c.status) == QLatin1String("HTML"))
+            << "no signature in a plain-text or rich-text reply";
+        EXPECT_EQ(valor(QStringLiteral("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = '%1'").arg(uidl)), "demo");
+        FrmWbCorreo::descargar();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E' AND De = '%1'").arg(kDe)), "3");
+}
+
+// A received message becomes a work order; its task is on the user's board, opens in the task
+// window and is saved there, and ticked as done on the board it answers the customer with the
+// ticket-finished page.
+TEST_F(CaminosDemoProgramaTest, UnMensajeSeVuelveOrdenYSuTareaTerminadaRespondeAlClienteConLaPaginaDeTicket) {
+    recibido(QStringLiteral("OT-1"), QStringLiteral("HTML"), QStringLiteral("Sin conexión"),
+             QStringLiteral("<p>No tenemos <b>internet</b> en la caja 2</p>"));
+    configurarCorreo();
+    FrmHistorico* w = buzon();
+    ASSERT_NE(w, nullptr);
+    seleccionar(w, QStringLiteral("OT-1"));
+    ASSERT_TRUE(w->CmdGenerarOT->isEnabled());
+    w->CmdGenerarOT->click();
+    EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Proceso Finalizado..."));
+    // The sample order is number 1 of the pad; this one comes next, on the final-consumer account.
+    const QString orden = QStringLiteral("000100000002X");
+    EXPECT_EQ(valor("SELECT TC || IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = 'OT-1'"), "OT" + orden);
+    EXPECT_EQ(
+        valor("SELECT CUENTA || '|' || NOMBRE FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = '" + orden + "'"),
+        "C9999|Consumidor Final");
+    EXPECT_EQ(valor("SELECT DESCRIPCION || '|' || TRIM(IDTECNICO) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '" +
+                    orden + "'"),
+              "Sin conexión|1");
+
+    // The user's own technician's board lists the task once the technicians are reloaded; a
+    // double click opens it in the task window, where the estimated time is typed and saved.
+    w->CmdCargar->click();
+    const int tecnico = w->CmbTecnicos->findText(QStringLiteral("1 - Técnico de demostración"));
+    ASSERT_GE(tecnico, 0);
+    w->CmbTecnicos->setCurrentIndex(tecnico);
+    Q_EMIT w->CmbTecnicos->activated(tecnico);
+    QTreeWidgetItem* tarea = enElTablero(w, QStringLiteral("Sin conexión"));
+    ASSERT_NE(tarea, nullptr);
+    bool vista = false;
+    alMostrarseLaTarea([&](FrmTimerTareas* t) {
+        vista = true;
+        EXPECT_EQ(t->texto(FrmTimerTareas::NUMERO), QStringLiteral("00000002"));
+        QWidget* tiempo = t->TxtFields->box(FrmTimerTareas::TiempoEstimado);
+        tiempo->setFocus();
+        QTest::keyClick(tiempo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(tiempo, QStringLiteral("1:30"));
+        t->Toolbar1->findChild<QAction*>(QStringLiteral("Guardar"))->trigger();
+    });
+    QTest::mouseClick(w->LstOT->viewport(), Qt::LeftButton, {},
+                      QPoint(w->LstOT->header()->sectionViewportPosition(TableroTareas::ColTarea) + 10,
+                             w->LstOT->visualItemRect(tarea).center().y()));
+    // The second click of a double click, as the view signals it.
+    Q_EMIT w->LstOT->itemDoubleClicked(tarea, TableroTareas::ColTarea);
+    ASSERT_TRUE(vista);
+    EXPECT_FALSE(FrmTimerTareas::cargada());
+    EXPECT_EQ(valor("SELECT HORAS FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '" + orden + "'"), "90");
+
+    // Ticked as done on the board: the reply to the customer opens with the ticket-finished page.
+    tarea = enElTablero(w, QStringLiteral("Sin conexión"));
+    ASSERT_NE(tarea, nullptr);
+    bool respondida = false;
+    alMostrarseModal<FrmEnviarAlternativo>([&](FrmEnviarAlternativo* r) {
+        respondida = true;
+        auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
+        EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("Su Ticket de Consulta a sido Finalizado.")));
+        enviar(editor);
+    });
+    tarea->setCheckState(TableroTareas::ColMarca, Qt::Checked);
+    // The tick is acted on once it has landed, from the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(respondida, 20000);
+    EXPECT_FALSE(valor("SELECT FechaRealFin FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '" + orden + "'").isEmpty());
+
+    const QList<ReceivedMail> mails = servidor_->takeReceived();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"juan@cliente.com.ar"});
+    const ParsedMessage m = MimeParser::parse(mails[0].content);
+    EXPECT_EQ(m.senderAddress, kDe);
+    EXPECT_EQ(m.subject, QStringLiteral("RE:Sin conexión"));
+    for (const char* texto : {"Su Ticket de Consulta a sido Finalizado.", "su consulta a sido finalizada.",
+                              "Mensaje original: No tenemos internet en la caja 2"})
+        EXPECT_TRUE(m.htmlBody.contains(QString::fromUtf8(texto))) << texto << "\n" << m.htmlBody.toStdString();
+    EXPECT_EQ(valor("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = 'OT-1'"), "demo");
+}
+
+}  // namespace
