@@ -73,10 +73,22 @@ QString Ancla(const QString& enlace) { return QStringLiteral("<A HREF=\"") + enl
 
 Forma FormaDe(const QString& destino, bool articuloPrimero) {
     const QStringView tramo = ultimoTramo(destino);
-    if (articuloPrimero && tramo.contains(kArticulo, Qt::CaseInsensitive)) return Forma::Articulo;
-    if (tramo.contains(kTc, Qt::CaseInsensitive)) return Forma::Documento;
-    if (tramo.contains(kVerAsiento, Qt::CaseInsensitive)) return Forma::Asiento;
-    return Forma::Ninguna;
+    // The link is of the marker it begins with. A part holds no "_", but a marker's closing
+    // "_", a part and the next marker's opening "_" can spell another marker: an entry link
+    // whose type is "TC" holds "_TC_" after its own marker, never before it.
+    Forma forma = Forma::Ninguna;
+    qsizetype primera = -1;
+    const auto probar = [&](QLatin1String marca, Forma f) {
+        const qsizetype i = tramo.indexOf(marca, 0, Qt::CaseInsensitive);
+        if (i >= 0 && (primera < 0 || i < primera)) {
+            primera = i;
+            forma = f;
+        }
+    };
+    if (articuloPrimero) probar(kArticulo, Forma::Articulo);
+    probar(kTc, Forma::Documento);
+    probar(kVerAsiento, Forma::Asiento);
+    return forma;
 }
 
 Partes Leer(const QString& destino, Forma forma, Letra letra, bool conCuenta) {

@@ -36,8 +36,9 @@ QString DocumentoDeId(const QString& tipo, const QString& idComprobante);
 // The start of an anchor: "<A HREF=\"" + link + "\">" (the pages never close their anchors).
 QString Ancla(const QString& enlace);
 
-// What a handler finds in a target: "_TC_" before "_VER_ASIENTOTC_"; an article link only when
-// the handler asks for it first (`articuloPrimero`, the entry and receipt windows).
+// What a handler finds in a target: the form of the marker the link begins with (the first one
+// found), so a part can never be taken for a marker; an article link only when the handler
+// asks for it first (`articuloPrimero`, the entry and receipt windows).
 Forma FormaDe(const QString& destino, bool articuloPrimero = false);
 
 struct Partes {

@@ -16,8 +16,9 @@ QString nombrarPartes(const QString& html, const QList<QPair<QString, QString>>&
     std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     QString r = html;
     for (const auto& [id, nombre] : std::as_const(orden)) {
-        // The whole identifier, as a value of an attribute or of url(): it ends where the value does.
-        const QRegularExpression referencia(QStringLiteral("cid:") + QRegularExpression::escape(id.trimmed()) +
+        // The whole identifier, as a value of an attribute or of url(): it starts and ends where
+        // the value does, so the same words in the text stay as they are.
+        const QRegularExpression referencia(QStringLiteral("(?<=[\"'=(])cid:") + QRegularExpression::escape(id.trimmed()) +
                                                 QStringLiteral("(?=[\"'\\s)>]|$)"),
                                             QRegularExpression::CaseInsensitiveOption);
         r.replace(referencia, QString::fromLatin1(QUrl::toPercentEncoding(nombre)));

@@ -254,6 +254,8 @@ void FrmTimerTareas::construir() {
     LblTecnico2->setObjectName(QStringLiteral("LblTecnico2"));
     lblEstado = new QLabel(kPuntos, this);
     lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    // Names and descriptions from the database (a customer named from a mail): plain text.
+    for (QLabel* l : {LblCuenta, lbltecnico, LblTecnico2, lblEstado}) l->setTextFormat(Qt::PlainText);
     cboUsuarios = new QComboBox(this);
     cboUsuarios->setObjectName(QStringLiteral("cboUsuarios"));
     TxtDescTarea = new QLineEdit(this);

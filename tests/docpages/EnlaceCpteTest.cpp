@@ -40,6 +40,11 @@ TEST(EnlaceCpteTest, CadaFormaSeEscribeYSeLeeIgual) {
          {"FC", "0001", "00000001", "A", ""}},
         {"asiento con cuenta", EnlaceCpte::AsientoConCuenta("NCPE", "0001", "00000001", "X", "1.1.03"), Forma::Asiento,
          Letra::UnCaracter, true, {"NCPE", "0001", "00000001", "X", "1.1.03"}},
+        // A part "TC" (any case) after an entry's marker spells "_TC_": still an entry.
+        {"asiento de tipo TC", EnlaceCpte::Asiento("TC", "0001", "00000001", "A"), Forma::Asiento, Letra::HastaElFinal, false,
+         {"TC", "0001", "00000001", "A", ""}},
+        {"asiento con partes tc", EnlaceCpte::AsientoConCuenta("tc", "TC", "Tc", "A", "TC"), Forma::Asiento, Letra::UnCaracter,
+         true, {"tc", "TC", "Tc", "A", "TC"}},
         {"orden de trabajo de un id", EnlaceCpte::DocumentoDeId("OT", "000100000123X"), Forma::Documento, Letra::HastaElFinal,
          false, {"OT", "0001", "00000123", "X", ""}},
         {"id corto", EnlaceCpte::DocumentoDeId("IR", "00010"), Forma::Documento, Letra::HastaElFinal, false,
@@ -76,6 +81,8 @@ TEST(EnlaceCpteTest, ArticulosAnclasYDestinosSinMarcas) {
     const QString ambos = articulo + EnlaceCpte::Documento("FC", "1", "2", "3");
     EXPECT_EQ(EnlaceCpte::FormaDe(ambos, true), Forma::Articulo);
     EXPECT_EQ(EnlaceCpte::FormaDe(ambos, false), Forma::Documento);
+    // A document whose part is "ARTICULO" is no article, even for the handlers that look first.
+    EXPECT_EQ(EnlaceCpte::FormaDe(EnlaceCpte::Documento("FC", "ARTICULO", "00000001", "A"), true), Forma::Documento);
 
     EXPECT_EQ(EnlaceCpte::Ancla("_TC_FC"), "<A HREF=\"_TC_FC\">");
     // The page's own address passes; a missing marker leaves the parts from it on empty.

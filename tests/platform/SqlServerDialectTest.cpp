@@ -92,6 +92,7 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         {"SELECT ''N'b'", "SELECT '' 'b'"},
         // TOP's count goes to the LIMIT as rewritten, and leaves nothing behind.
         {"SELECT TOP (LEN(N'ab')) x FROM t", "SELECT x FROM t LIMIT (LEN('ab'))"},
+        {"SELECT TOP (CONVERT(INT, '2')) x FROM t", "SELECT x FROM t LIMIT (CONVERT('INT', '2'))"},
         {"select  getDate() as fecha", "select  getDate() as fecha"},
         // T-SQL's "name = expression" names a column of the select list.
         {"Select fecha, importe = CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END , USUARIO from t",

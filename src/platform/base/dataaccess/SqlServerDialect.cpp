@@ -382,7 +382,7 @@ private:
                 for (std::size_t q = p + 1; q < after; ++q) {
                     if (q > p + 1 && tok(q).start > tok(q - 1).start + tok(q - 1).length) limit += QLatin1Char(' ');
                     const Edit& e = edits_[sig_[q]];
-                    limit += e.before + (e.replaced ? e.replacement : text(q).toString()) + e.after;
+                    limit += e.before + (e.dropped ? QString() : e.replaced ? e.replacement : text(q).toString()) + e.after;
                 }
                 listStart = after;
             }
@@ -390,7 +390,15 @@ private:
         rewriteAliases(listStart);
         // The count leaves its place only once its LIMIT is placed: a TOP with nothing after it
         // stays as written (and fails visibly) rather than vanish.
-        if (!limit.isEmpty() && placeLimit(k, listStart, limit)) dropRange(p, listStart);
+        if (!limit.isEmpty() && placeLimit(k, listStart, limit)) {
+            dropRange(p, listStart);
+            // The count's rewrites went with it to the LIMIT: none of them stays behind.
+            const std::size_t stop = listStart < sig_.size() ? sig_[listStart] : spanEnd_;
+            for (std::size_t i = sig_[p]; i < stop; ++i) {
+                edits_[i].before.clear();
+                edits_[i].after.clear();
+            }
+        }
     }
 
     // T-SQL's "name = expression" in a select list names the column; SQLite would compare.

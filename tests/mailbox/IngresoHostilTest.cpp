@@ -1,0 +1,136 @@
+// Mail read by the real intake from the IMAP server and then shown: a subject made of markup
+// stays plain text on the mail station's status line while the intake runs; an HTML body's
+// inline pictures (cid:) are shown in the message window from the message's own saved parts.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "core/Configuracion.h"
+#include "core/EstadoCorreo.h"
+#include "mailbox/CorreoEntranteTest.h"
+#include "mailbox/EstacionCorreo.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/FrmWbCorreo.h"
+#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/ReferenciasCid.h"
+#include "mailbox/TiraAdjuntos.h"
+#include "workstation/Workstation.h"
+
+namespace {
+
+const QString kAsunto = QStringLiteral("Factura <img src=/dev/zero width=900 height=900> vencida");
+
+class IngresoHostilTest : public CorreoEntranteTest {
+protected:
+    void SetUp() override {
+        CorreoEntranteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QDir().mkpath(raiz());
+        GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), raiz());
+        FrmHistoricoEstado::instance().reiniciar();
+        FrmWbCorreoEstado::instance().reiniciar();
+        EstadoCorreo::instance().reiniciar();
+        FrmHistorico::alDescargar() = [] {};
+        // ventas@ is known by a row of its own.
+        seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e1', 'ventas@empresa.com.ar', 'E')"));
+    }
+    void TearDown() override {
+        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        CorreoEntranteTest::TearDown();
+    }
+
+    FrmHistorico* buzon() {
+        FrmHistorico* w = FrmHistorico::instancia();
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1400, 900);
+        w->show();
+        return w;
+    }
+};
+
+TEST_F(IngresoHostilTest, LaEstacionMuestraUnAsuntoDeMarcadoComoTextoPlanoMientrasLee) {
+    GrabaDfg(QStringLiteral("ACTUA_SERVIDORMAIL_") + Workstation::MachineName().trimmed(), QStringLiteral("SI"));
+    server.deliver(QStringLiteral("ventas"),
+                   (QStringLiteral("From: cobros@banco.example\r\nTo: ventas@empresa.com.ar\r\nSubject: ") + kAsunto +
+                    QStringLiteral("\r\nMessage-ID: <hostil@banco.example>\r\n\r\nTexto.\r\n"))
+                       .toUtf8(),
+                   QDateTime(hoy, QTime(9, 0)));
+    FrmHistorico* w = buzon();
+    ASSERT_TRUE(w->estacion().Timer2().isActive());
+    // What the status line showed while the subject was on it, drawn as the screen would.
+    bool visto = false;
+    qint64 dibujoMs = 0;
+    auto conexion = QObject::connect(&w->progreso(), &ProgresoCorreo::estadoCambiado, [&](const QString& texto) {
+        if (texto != kAsunto) return;
+        visto = true;
+        EXPECT_EQ(w->LblStatus->text(), kAsunto);
+        EXPECT_EQ(w->LblStatus->textFormat(), Qt::PlainText);
+        QElapsedTimer reloj;
+        reloj.start();
+        QImage imagen(w->LblStatus->size(), QImage::Format_ARGB32);
+        w->LblStatus->render(&imagen);
+        dibujoMs = reloj.elapsed();
+    });
+    EXPECT_TRUE(w->estacion().Timer2_Timer());
+    QObject::disconnect(conexion);
+    EXPECT_TRUE(visto);
+    EXPECT_LT(dibujoMs, 1000);
+    EXPECT_EQ(filas(QStringLiteral("Tipo = 'R'")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Asunto FROM V_MA_EMAILMOV WHERE Tipo = 'R'")).toString(), kAsunto);
+}
+
+TEST_F(IngresoHostilTest, LasImagenesEnLineaSeVenEnLaVentanaDelMensajeDesdeSusPartesGuardadas) {
+    // Its HTML names the picture "cid:logo@proveedor.com"; the part is saved as logo.png.
+    entregar("html_inline_image_and_pdf.eml", QDateTime(hoy, QTime(10, 0)));
+    leer(kVentas);
+    ASSERT_EQ(filas(QStringLiteral("Tipo = 'R'")), 1);
+    const QString cuerpo = scalar(QStringLiteral("SELECT Mensaje FROM V_MA_EMAILMOV WHERE Tipo = 'R'")).toString();
+    EXPECT_TRUE(cuerpo.contains(QStringLiteral("<img src=\"logo.png\">"))) << cuerpo.toStdString();
+
+    FrmHistorico* w = buzon();
+    w->OptRecibidos->click();
+    w->CmdCargar->click();
+    ASSERT_EQ(w->modelo().filas(), 1);
+    const QModelIndex i = w->modelo().index(0, ModeloMensajes::ColAsunto);
+    const QPoint p = w->LstTareas->visualRect(i).center();
+    QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+    ASSERT_TRUE(FrmWbCorreo::cargada());
+    NavegadorMensaje* n = FrmWbCorreo::instancia()->wbExplorer;
+    QImage pantalla(n->size(), QImage::Format_ARGB32);
+    n->render(&pantalla);
+    // The picture came from the message's folder: nothing was refused, and the page holds the
+    // 1x1 image of the part, not the refusal's mark.
+    EXPECT_TRUE(n->rechazados().isEmpty()) << n->rechazados().join(QLatin1Char(' ')).toStdString();
+    const QImage logo = n->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png"))).value<QImage>();
+    EXPECT_EQ(logo.size(), QSize(1, 1));
+    // It is listed among the attachments too, as every saved part is.
+    EXPECT_EQ(FrmWbCorreo::instancia()->Adjuntos->cantidad(), 2);
+}
+
+TEST(ReferenciasCidTest, CadaIdentificadorEnteroSeVuelveElNombreDeSuParteYLosDemasQuedan) {
+    const QList<QPair<QString, QString>> partes = {
+        {QStringLiteral("a1"), QStringLiteral("uno.png")},
+        {QStringLiteral("a12"), QStringLiteral("doce con blanco.png")},
+        {QStringLiteral("x@y.z"), QStringLiteral("logo.png")},
+        {QString(), QStringLiteral("sin-id.pdf")},
+    };
+    const QString html = QStringLiteral(
+        "<img src=\"cid:a1\"><img src='CID:a12'><img src=cid:x@y.z><p style=\"background:url(cid:a1)\">"
+        "<img src=\"cid:a123\"><img src=\"cid:otro\"><p>cid:a1 en el texto.</p>");
+    EXPECT_EQ(ReferenciasCid::nombrarPartes(html, partes),
+              QStringLiteral("<img src=\"uno.png\"><img src='doce%20con%20blanco.png'><img src=logo.png>"
+                             "<p style=\"background:url(uno.png)\"><img src=\"cid:a123\"><img src=\"cid:otro\">"
+                             "<p>cid:a1 en el texto.</p>"));
+}
+
+}  // namespace
