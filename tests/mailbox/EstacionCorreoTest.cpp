@@ -240,7 +240,6 @@ TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionS
         }
     } ventana;
     FrmHistorico* w = FrmHistorico::instancia();
-    w->show();
 
     QProcess otro;
     otro.setProcessChannelMode(QProcess::MergedChannels);
