@@ -48,6 +48,8 @@ protected:
         FrmHistorico::alDescargar() = [] {};
     }
 
+    QList<QPointer<QWidget>> abiertas_;  // the windows already checked as they opened
+
     // Whether a window whose object name starts so is open.
     static bool abierta(const QString& nombre) {
         for (QWidget* v : QApplication::topLevelWidgets())
@@ -79,6 +81,15 @@ protected:
     void revisarAbiertas(const QString& camino) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || w->inherits("QMenu")) continue;
+            // First as it opened, the first time it is seen (a maximised window is checked at
+            // the screens' sizes below).
+            const bool nueva = !abiertas_.contains(w);
+            if (nueva) abiertas_ << w;
+            if (nueva && !(w->windowState() & Qt::WindowMaximized)) {
+                const QStringList fallas = DisenoVentana::revisarVentana(w, kPantallas[0], false);
+                EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " al abrir:\n  "
+                                              << fallas.join(QStringLiteral("\n  ")).toStdString();
+            }
             for (const QSize& pantalla : kPantallas) {
                 const QStringList fallas = DisenoVentana::revisarVentana(w, pantalla);
                 EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " a " << pantalla.width() << "x"
