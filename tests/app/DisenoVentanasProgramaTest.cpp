@@ -26,6 +26,7 @@
 #include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/DisenoVentana.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "grid/FrmCampos.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/TableroTareas.h"
 #include "workorders/FrmTimerTareas.h"
@@ -206,6 +207,18 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     planilla->click();
     EXPECT_TRUE(abierta(QStringLiteral("frmPlanillaDatos")));
     revisarAbiertas(QStringLiteral("Planilla"));
+
+    // The sheet's "Columnas" chooser, modal.
+    QPushButton* columnas = nullptr;
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (v->isVisible() && v->objectName() == QLatin1String("frmPlanillaDatos"))
+            columnas = v->findChild<QPushButton*>(QStringLiteral("cmdColumnas"));
+    ASSERT_NE(columnas, nullptr);
+    EXPECT_TRUE(conModal<FrmCampos>([&] { columnas->click(); },
+                                    [&](FrmCampos* campos) {
+                                        revisarAbiertas(QStringLiteral("Columnas"));
+                                        campos->ImgCancelar->click();
+                                    }));
 }
 
 // The dialog layer's own box as the program shows it (the send's "Estado de envío"): checked
