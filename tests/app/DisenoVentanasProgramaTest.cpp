@@ -221,8 +221,8 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
                                     }));
 }
 
-// The dialog layer's own box as the program shows it (the send's "Estado de envío"): checked
-// while it is up, then answered with its button.
+// The dialog layer's own windows as the program shows them: the box (the send's "Estado de
+// envío") and the lookup of a code, each checked while it is up, then answered.
 TEST_F(DisenoVentanasProgramaTest, ElCuadroDeLaCapaDeDialogosSeLeeEntero) {
     Dialogs::installQtDialogs();
     const bool visto = conModal<QMessageBox>(
@@ -234,9 +234,21 @@ TEST_F(DisenoVentanasProgramaTest, ElCuadroDeLaCapaDeDialogosSeLeeEntero) {
             revisarAbiertas(QStringLiteral("Estado de envío"));
             cuadro->buttons().value(0)->click();
         });
+    // The lookup of a code (the task window's "..." and the F-key lookups), with its rows.
+    Dialogs::LookupRequest pedido;
+    pedido.title = QStringLiteral("Búsqueda de Técnicos");
+    pedido.columns = QStringList{QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Nombre")};
+    pedido.rows = {{QStringLiteral("   7"), QStringLiteral("Ana"), QStringLiteral("Ana Ruiz")},
+                   {QStringLiteral("   8"), QStringLiteral("Luis"), QStringLiteral("Luis Díaz")}};
+    const bool buscado = conModal<QDialog>([&] { Dialogs::Lookup(pedido); },
+                                           [&](QDialog* busqueda) {
+                                               revisarAbiertas(QStringLiteral("búsqueda"));
+                                               busqueda->reject();
+                                           });
     Dialogs::setBackend(&ScriptedAnswerer::instance());
     Dialogs::setSpellBackend(&ScriptedAnswerer::instance());
     EXPECT_TRUE(visto);
+    EXPECT_TRUE(buscado);
 }
 
 // The connection dialog of the login (what a launcher without a password opens first).
