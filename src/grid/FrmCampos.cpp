@@ -20,7 +20,6 @@ FrmCampos::FrmCampos(QWidget* parent)
     setObjectName(QStringLiteral("FrmCampos"));
     setWindowTitle(QStringLiteral("Seleccionar Columnas"));
     setModal(true);
-    setFixedSize(px(3645), px(6315));
     setStyleSheet(QStringLiteral("QDialog#FrmCampos { background-color: white; border: 1px solid #808080; }"));
 
     lblTitulo = new QLabel(QStringLiteral("Seleccionar Columnas"), this);
@@ -40,7 +39,8 @@ FrmCampos::FrmCampos(QWidget* parent)
     LstLista = new QListWidget(this);
     LstLista->setObjectName(QStringLiteral("LstLista"));
     LstLista->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LstLista->setFixedSize(px(3375), px(5295) - 20);
+    LstLista->setMinimumWidth(px(3375));
+    LstLista->setFixedHeight(px(5295) - 20);
     ImgSube = new QToolButton(this);
     ImgSube->setObjectName(QStringLiteral("ImgSube"));
     ImgSube->setArrowType(Qt::UpArrow);
@@ -70,6 +70,8 @@ FrmCampos::FrmCampos(QWidget* parent)
     v->addWidget(lblAyuda);
     v->addWidget(LstLista, 1);
     v->addLayout(abajo);
+    // Its designed size, wider when the help line needs it at the desktop's font.
+    setFixedSize(qMax(px(3645), minimumSizeHint().width()), px(6315));
 
     connect(CmdAplica, &QPushButton::clicked, this, [this] { CmdAplica_Click(); });
     connect(CmdAll, &QPushButton::clicked, this, [this] { CmdAll_Click(); });

@@ -190,6 +190,9 @@ public:
     // The date columns of the query by name (a column choice moves positions, not names).
     QStringList ColumnasFecha;
 
+    // At least as wide as the filter and command bars need, at their captions' sizes.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void PropertyChanged(const QString& nombre);
     void PaginaCargada(int& PageNumber);
@@ -222,6 +225,8 @@ private:
     // KvDbGridDiseno.cpp: the filter and command bars' controls in a row each, at the size
     // their captions need.
     void acomodarBarras();
+    QList<QWidget*> filaFiltros() const;
+    QList<QWidget*> filaComandos() const;
     void construir();
     void marcarMenu(QMenu* menu, int valor);
     void cambio(const QString& nombre) { Q_EMIT PropertyChanged(nombre); }

@@ -88,6 +88,7 @@ void KvDbGrid::LoadKvDBGrid() {
     for (QWidget* w : {static_cast<QWidget*>(ImgOrdenN), static_cast<QWidget*>(ImgOrdenDesc),
                        static_cast<QWidget*>(ImgOrdenAsc), static_cast<QWidget*>(Toolbar2)})
         w->setVisible(!ocultarOrdenar_);
+    acomodarBarras();  // the command bar's buttons just shown or hidden
     sql_ += QLatin1Char(' ');
     TablaOrigen = TablaDeConsulta(sql_);
     TotalRegistros = 0;

@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kSeparacion = 4;
 
+// The pages' label is as wide as its text for a long run of pages, so that turning pages
+// never needs the bar placed again.
+void reservarPaginas(QLabel* paginas) {
+    const int ancho = paginas->fontMetrics().horizontalAdvance(QStringLiteral("        Página        9999 de 9999")) + 8;
+    if (paginas->width() < ancho) paginas->resize(ancho, paginas->height());
+}
+
 void centrarEnFila(const QList<QWidget*>& controles, QFrame* barra) {
     int alto = 0;
     for (QWidget* w : controles) {
@@ -28,11 +35,37 @@ void centrarEnFila(const QList<QWidget*>& controles, QFrame* barra) {
     for (QWidget* w : controles) w->move(w->x(), (barra->height() - w->height()) / 2);
 }
 
+// The room a bar needs with every control it may show (loading shows some, the sheet's
+// options others).
+int anchoDeFila(const QList<QWidget*>& controles) {
+    int ancho = 0;
+    for (const QWidget* w : controles) ancho += FilaControles::tamanoNecesario(w).width() + kSeparacion;
+    return ancho;
+}
+
 }  // namespace
 
+QList<QWidget*> KvDbGrid::filaFiltros() const {
+    // The cancel button, the message and the progress follow the tool bar (resizeEvent).
+    return {Label1, CboRegistros, Image1, txtBuscar, CboFiltroCampo, Toolbar1, CmdCancel, PicMsg};
+}
+
+QList<QWidget*> KvDbGrid::filaComandos() const {
+    return {cmdPrimero, cmdAnterior, lblPaginas, cmdSiguiente, cmdUltimo, lblPagSelect, cboPagSelect, Toolbar2,
+            ImgOrdenAsc, ImgOrdenDesc, ImgOrdenN, cmdColumnas, LblTotalReg};
+}
+
 void KvDbGrid::acomodarBarras() {
-    centrarEnFila({Label1, CboRegistros, Image1, txtBuscar, CboFiltroCampo, Toolbar1}, FrmFiltros);
-    centrarEnFila({cmdPrimero, cmdAnterior, lblPaginas, cmdSiguiente, cmdUltimo, lblPagSelect, cboPagSelect, Toolbar2,
-                   ImgOrdenAsc, ImgOrdenDesc, ImgOrdenN, cmdColumnas, LblTotalReg},
-                  FrmComandos);
+    reservarPaginas(lblPaginas);
+    QList<QWidget*> filtros = filaFiltros();
+    filtros.removeLast();  // PicMsg: placed after the cancel button, in the bar's remaining width
+    filtros.removeLast();  // CmdCancel
+    centrarEnFila(filtros, FrmFiltros);
+    centrarEnFila(filaComandos(), FrmComandos);
+}
+
+QSize KvDbGrid::minimumSizeHint() const {
+    reservarPaginas(lblPaginas);
+    const int ancho = qMax(anchoDeFila(filaFiltros()), anchoDeFila(filaComandos()));
+    return {ancho + 2 * kSeparacion, QWidget::minimumSizeHint().height()};
 }

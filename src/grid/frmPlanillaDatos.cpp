@@ -33,6 +33,7 @@ frmPlanillaDatos::frmPlanillaDatos(QWidget* parent) : QWidget(parent, Qt::Window
     KvDbGridUDB1 = new KvDbGrid(this);
     KvDbGridUDB1->setObjectName(QStringLiteral("KvDbGridUDB1"));
     KvDbGridUDB1->move(0, 0);
+    ajustarAncho();
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
         move(pantalla->availableGeometry().center() - rect().center());
 }
@@ -46,6 +47,12 @@ void frmPlanillaDatos::Form_Load() {
     KvDbGridUDB1->setSql(LimpiarSqlPlanilla(sql));
     KvDbGridUDB1->pConnString = ConexionPrincipal().ConnectionString();
     KvDbGridUDB1->LoadKvDBGrid();
+    ajustarAncho();
+}
+
+void frmPlanillaDatos::ajustarAncho() {
+    setMinimumWidth(KvDbGridUDB1->minimumSizeHint().width() + twips(100));
+    if (width() < minimumWidth()) resize(minimumWidth(), height());
 }
 
 void frmPlanillaDatos::resizeEvent(QResizeEvent* event) {

@@ -25,6 +25,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Never narrower than the grid's bars need (they grow when the rows are loaded).
+    void ajustarAncho();
 };
 
 // The query as one line: line breaks become blanks, then runs of two, three and four blanks

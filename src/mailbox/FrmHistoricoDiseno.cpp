@@ -75,6 +75,8 @@ int FrmHistorico::acomodarCabecera(int anchoListaPx) {
     const int altoEstado = LblStatus->fontMetrics().height() + 4;
     LblStatus->setGeometry(LstTareas->x(), fondo + 2, qMax(1, derechaLista - LstTareas->x()), altoEstado);
     const int arribaLista = qMax(LblStatus->y() + altoEstado + 4, kListaArribaPx);
+    // The row marker goes with the list, beside the row it marks.
+    Picture2->move(Picture2->x(), Picture2->y() + arribaLista - LstTareas->y());
     LstTareas->move(LstTareas->x(), arribaLista);
     return arribaLista - kListaArribaPx;
 }

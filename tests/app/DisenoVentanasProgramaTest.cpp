@@ -26,6 +26,7 @@
 #include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/DisenoVentana.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "grid/FrmCampos.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/TableroTareas.h"
 #include "workorders/FrmTimerTareas.h"
@@ -47,6 +48,8 @@ protected:
         CerrarVentanasDelPrograma();
         FrmHistorico::alDescargar() = [] {};
     }
+
+    QList<QPointer<QWidget>> abiertas_;  // the windows already checked as they opened
 
     // Whether a window whose object name starts so is open.
     static bool abierta(const QString& nombre) {
@@ -79,6 +82,15 @@ protected:
     void revisarAbiertas(const QString& camino) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || w->inherits("QMenu")) continue;
+            // First as it opened, the first time it is seen (a maximised window is checked at
+            // the screens' sizes below).
+            const bool nueva = !abiertas_.contains(w);
+            if (nueva) abiertas_ << w;
+            if (nueva && !(w->windowState() & Qt::WindowMaximized)) {
+                const QStringList fallas = DisenoVentana::revisarVentana(w, kPantallas[0], false);
+                EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " al abrir:\n  "
+                                              << fallas.join(QStringLiteral("\n  ")).toStdString();
+            }
             for (const QSize& pantalla : kPantallas) {
                 const QStringList fallas = DisenoVentana::revisarVentana(w, pantalla);
                 EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " a " << pantalla.width() << "x"
@@ -195,10 +207,22 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     planilla->click();
     EXPECT_TRUE(abierta(QStringLiteral("frmPlanillaDatos")));
     revisarAbiertas(QStringLiteral("Planilla"));
+
+    // The sheet's "Columnas" chooser, modal.
+    QPushButton* columnas = nullptr;
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (v->isVisible() && v->objectName() == QLatin1String("frmPlanillaDatos"))
+            columnas = v->findChild<QPushButton*>(QStringLiteral("cmdColumnas"));
+    ASSERT_NE(columnas, nullptr);
+    EXPECT_TRUE(conModal<FrmCampos>([&] { columnas->click(); },
+                                    [&](FrmCampos* campos) {
+                                        revisarAbiertas(QStringLiteral("Columnas"));
+                                        campos->ImgCancelar->click();
+                                    }));
 }
 
-// The dialog layer's own box as the program shows it (the send's "Estado de envío"): checked
-// while it is up, then answered with its button.
+// The dialog layer's own windows as the program shows them: the box (the send's "Estado de
+// envío") and the lookup of a code, each checked while it is up, then answered.
 TEST_F(DisenoVentanasProgramaTest, ElCuadroDeLaCapaDeDialogosSeLeeEntero) {
     Dialogs::installQtDialogs();
     const bool visto = conModal<QMessageBox>(
@@ -210,9 +234,21 @@ TEST_F(DisenoVentanasProgramaTest, ElCuadroDeLaCapaDeDialogosSeLeeEntero) {
             revisarAbiertas(QStringLiteral("Estado de envío"));
             cuadro->buttons().value(0)->click();
         });
+    // The lookup of a code (the task window's "..." and the F-key lookups), with its rows.
+    Dialogs::LookupRequest pedido;
+    pedido.title = QStringLiteral("Búsqueda de Técnicos");
+    pedido.columns = QStringList{QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Nombre")};
+    pedido.rows = {{QStringLiteral("   7"), QStringLiteral("Ana"), QStringLiteral("Ana Ruiz")},
+                   {QStringLiteral("   8"), QStringLiteral("Luis"), QStringLiteral("Luis Díaz")}};
+    const bool buscado = conModal<QDialog>([&] { Dialogs::Lookup(pedido); },
+                                           [&](QDialog* busqueda) {
+                                               revisarAbiertas(QStringLiteral("búsqueda"));
+                                               busqueda->reject();
+                                           });
     Dialogs::setBackend(&ScriptedAnswerer::instance());
     Dialogs::setSpellBackend(&ScriptedAnswerer::instance());
     EXPECT_TRUE(visto);
+    EXPECT_TRUE(buscado);
 }
 
 // The connection dialog of the login (what a launcher without a password opens first).

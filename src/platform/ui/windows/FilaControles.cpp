@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolBar>
@@ -14,7 +15,8 @@ QSize tamanoNecesario(const QWidget* w) {
     // A control only moved, never sized, has Qt's default size, which says nothing.
     const QSize actual = w->testAttribute(Qt::WA_Resized) ? w->size() : pista;
     const bool conTexto = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
-                          qobject_cast<const QGroupBox*>(w) || qobject_cast<const QToolBar*>(w);
+                          qobject_cast<const QGroupBox*>(w) || qobject_cast<const QToolBar*>(w) ||
+                          qobject_cast<const QComboBox*>(w);
     const int ancho = conTexto ? qMax(actual.width(), pista.width()) : actual.width();
     return {ancho, qMax(actual.height(), pista.height())};
 }

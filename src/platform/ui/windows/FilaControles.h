@@ -12,7 +12,7 @@ class QWidget;
 namespace FilaControles {
 
 // The size a control needs: for a control with a caption (button, label, check box, group,
-// tool bar) at least its size hint; an input box keeps its designed width. Never less than the
+// tool bar, combo box showing its entries) at least its size hint; an input box keeps its designed width. Never less than the
 // control was sized to (a control never sized counts from its size hint).
 QSize tamanoNecesario(const QWidget* w);
 
