@@ -56,29 +56,15 @@ protected:
         SesionDatabaseTest::TearDown();
     }
 
-    // The buffer of one voucher; its supply rows, when the buffer run does not write them yet,
-    // as the supply step writes them (article in COLUMNA1).
+    // The buffer of one voucher, as the print run writes it; a run that wrote no supply rows
+    // fails here rather than print a voucher without its items.
     void buffer(const QString& tc, const QString& id) {
         QString tipo = tc;
         const ResultadoGeneracion r = GeneraAuxiliarComprobantes(tipo, id.left(4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), 3,
                                                                  {}, {}, {}, {}, {}, {}, {}, false);
         ASSERT_TRUE(r.aceptada) << r.motivo.toStdString();
-        if (scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND IDCOMPROBANTE = '%1'").arg(id)).toInt() > 0) return;
-        Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CANTIDAD, IMPORTE, TOTAL FROM V_MV_CPTEINSUMOS WHERE TC = ? AND "
-                                        "IDCOMPROBANTE = ? ORDER BY ID"),
-                         rs, 0, 1, {tc, id});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            BufferImpresion::AgregarFila(db, {{"Usuario", BufferImpresion::ClaveUsuario()}, {"TC", tipo}, {"IdComprobante", id},
-                                              {"IdComplemento", 0}, {"Tipo", "IN"}, {"Columna1", rs.text("IDARTICULO")},
-                                              {"Columna2", rs.text("DESCRIPCION")}, {"Columna4", rs.text("CANTIDAD")},
-                                              {"Columna5", rs.text("IMPORTE")}, {"Columna6", rs.text("TOTAL")}});
-        }
-        // The voucher's texts, as the run stamps them on every row.
-        db.Run(QStringLiteral("UPDATE AUX_MV_CPTE SET ENCABEZADO = (SELECT MAX(ENCABEZADO) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?), "
-                              "IMPORTEENLETRAS = (SELECT MAX(IMPORTEENLETRAS) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?), "
-                              "FORMADEPAGO = (SELECT MAX(FORMADEPAGO) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?) WHERE TIPO = 'IN' AND IDCOMPROBANTE = ?"),
-               {id, id, id, id});
+        ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND IDCOMPROBANTE = '%1'").arg(id)).toInt(), 0)
+            << "the run wrote no supply rows";
     }
     void imprimir(const QString& tc, const QString& id, qint16 destino) {
         QStringList orden{QString()};

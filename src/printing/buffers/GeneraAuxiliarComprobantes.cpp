@@ -26,12 +26,6 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-// Vouchers whose QR may be in the making before the run waits for the oldest one's. The run's
-// thread should never stop for an image while it has rows to write: a wait mid-run leaves the
-// pool idle behind it and the run's thread idle in front, while at the end the images have been
-// made alongside. The bound only caps what a very long run holds (a voucher's values and its
-// image, a couple of KB each).
-constexpr std::size_t kImagenesEnCurso = 1024;
 constexpr int kLargoFormaDePago = 250;
 // Image rows written by one statement at the end of a run (seven values each).
 constexpr std::size_t kImagenesJuntas = 64;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <cstddef>
+
 // How a generation run ended. A run that was refused touched nothing; an accepted one may
 // still have lost single rows or values (`fallas`), each logged in DUZUD.LOG.
 struct ResultadoGeneracion {
@@ -9,6 +11,13 @@ struct ResultadoGeneracion {
     int comprobantes = 0;  // vouchers walked
     int fallas = 0;        // statements or steps that failed and were left out
 };
+
+// Vouchers whose QR may be in the making before the run waits for the oldest one's. The run's
+// thread should never stop for an image while it has rows to write: a wait mid-run leaves the
+// pool idle behind it and the run's thread idle in front, while at the end the images have been
+// made alongside. The bound only caps what a very long run holds (a voucher's values and its
+// image, a couple of KB each).
+inline constexpr std::size_t kImagenesEnCurso = 1024;
 
 // Fills the current user's print buffer AUX_MV_CPTE (and each voucher's AUX_MV_CPTEQR row) for
 // one voucher, a range of vouchers of one type, or a list of vouchers of V_MV_CPTE, so the
