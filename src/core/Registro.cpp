@@ -13,7 +13,6 @@ struct Ranuras {
     Mantenimiento mantenimiento;
     ImpresorReportes impresorReportes;
     Aviso aviso;
-    VentanaImagen ventanaImagen;
     VistaPrevia vistaPrevia;
     BusquedaLike busquedaLike;
     AgregarContacto agregarContacto;
@@ -52,7 +51,6 @@ void registrar(ModoEvento slot) { ranuras().modoEvento = std::move(slot); }
 void registrar(Mantenimiento slot) { ranuras().mantenimiento = std::move(slot); }
 void registrar(ImpresorReportes slot) { ranuras().impresorReportes = std::move(slot); }
 void registrar(Aviso slot) { ranuras().aviso = std::move(slot); }
-void registrar(VentanaImagen slot) { ranuras().ventanaImagen = std::move(slot); }
 void registrar(VistaPrevia slot) { ranuras().vistaPrevia = std::move(slot); }
 void registrar(BusquedaLike slot) { ranuras().busquedaLike = std::move(slot); }
 void registrar(AgregarContacto slot) { ranuras().agregarContacto = std::move(slot); }
@@ -79,7 +77,6 @@ const ModoEvento& modoEvento() { return ranuras().modoEvento; }
 const Mantenimiento& mantenimiento() { return ranuras().mantenimiento; }
 const ImpresorReportes& impresorReportes() { return ranuras().impresorReportes; }
 const Aviso& aviso() { return ranuras().aviso; }
-const VentanaImagen& ventanaImagen() { return ranuras().ventanaImagen; }
 const VistaPrevia& vistaPrevia() { return ranuras().vistaPrevia; }
 const BusquedaLike& busquedaLike() { return ranuras().busquedaLike; }
 const AgregarContacto& agregarContacto() { return ranuras().agregarContacto; }

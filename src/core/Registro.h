@@ -59,12 +59,6 @@ struct Aviso {
     std::function<void(const QString& titulo, const QString& mensaje, int espera)> mostrar;
 };
 
-// The utilities' image window, opened on a picture by name or path (a relative name is looked
-// for in the program's folder); gives the window shown.
-struct VentanaImagen {
-    std::function<QWidget*(const QString& pImagen)> abrir;
-};
-
 // The utilities' page-by-page print preview of rich text: margins in twips, orientation 1
 // portrait, 2 landscape; returns when the preview is closed.
 struct VistaPrevia {
@@ -198,7 +192,6 @@ void registrar(ModoEvento slot);
 void registrar(Mantenimiento slot);
 void registrar(ImpresorReportes slot);
 void registrar(Aviso slot);
-void registrar(VentanaImagen slot);
 void registrar(VistaPrevia slot);
 void registrar(BusquedaLike slot);
 void registrar(AgregarContacto slot);
@@ -223,7 +216,6 @@ const ModoEvento& modoEvento();
 const Mantenimiento& mantenimiento();
 const ImpresorReportes& impresorReportes();
 const Aviso& aviso();
-const VentanaImagen& ventanaImagen();
 const VistaPrevia& vistaPrevia();
 const BusquedaLike& busquedaLike();
 const AgregarContacto& agregarContacto();

@@ -185,6 +185,21 @@ public:
     // The "Excel" button: the whole query (search included) into a workbook, opened afterwards.
     // `destino` empty: a new file in the private temporary folder.
     bool ExportarExcel(const QString& destino = QString());
+    // The grid's own export of a query, the "Excel" button's under the suite's customer and
+    // schedule programs: field names ("ID", the date field "FhUltimoCosto", the totals) compared
+    // ignoring case, every column's width applied, and the progress drawn in `picMsg` with the
+    // cancel button beside it. Rows found: with `preview` the workbook opens once written;
+    // otherwise it is written at `nombre` (opened when `nombre` is empty). A cancelled or empty
+    // export writes nothing and leaves a file at `nombre` as it was. `cantHojas` is not read: the
+    // workbook has two sheets. True when a workbook was written.
+    bool ExportarExcelPorRS(const QString& sql, bool preview, const QString& titulo, const QString& subtitulo,
+                            const QString& nombre, QLabel* picMsg, int cantHojas, const QString& camposTotaliza);
+    // `mensaje`, a blank, the whole percentage (none at 0) and "%", centred in `picture`, under a
+    // bar of `color` from its left edge to `percent` of its width.
+    static void ProgressBar(QLabel* picture, double percent, const QColor& color, const QString& mensaje);
+    // The suite's programs (by file name without extension, ignoring case) whose grid exports
+    // by itself.
+    static bool ExportaConLaGrilla(const QString& programa);
     // The path of the last workbook the "Excel" button wrote.
     QString UltimoLibro;
     // The date columns of the query by name (a column choice moves positions, not names).
@@ -230,6 +245,8 @@ private:
     void construir();
     void marcarMenu(QMenu* menu, int valor);
     void cambio(const QString& nombre) { Q_EMIT PropertyChanged(nombre); }
+    // A new workbook's path in the private temporary folder.
+    static QString LibroTemporal();
     void AjustarColumnaOrdinal();
     void ArmarOrden();
     FormaPaginado formaPaginado() const;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,19 +275,26 @@ void KvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
         AjustarColumnas();
         Q_EMIT ColumnasAjustadas();
     } else if (clave.compare(QLatin1String("Excel"), CI) == 0) {
-        ExportarExcel();
+        // Under the suite's customer and schedule programs the grid exports by itself; under
+        // every other program, this one included, through the query export.
+        if (ExportaConLaGrilla(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()))
+            ExportarExcelPorRS(SqlCompleta, true, QString(), QString(), QString(), PicMsg, 0, QString());
+        else
+            ExportarExcel();
     }
+}
+
+QString KvDbGrid::LibroTemporal() {
+    return QDir(Workstation::TemporaryFolder())
+        .filePath(QStringLiteral("Planilla_%1.xlsx").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));
 }
 
 bool KvDbGrid::ExportarExcel(const QString& destino) {
     OpcionesExportacion o;
     o.sql = SqlCompleta;
     o.fecha = QDate::currentDate();
-    o.destino = destino;
+    o.destino = destino.isEmpty() ? LibroTemporal() : destino;
     o.total = TotalRegistros;
-    if (o.destino.isEmpty())
-        o.destino = QDir(Workstation::TemporaryFolder()).filePath(
-            QStringLiteral("Planilla_%1.xlsx").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));
     CargaCancelada = false;
     CmdCancel->show();
     Pbar->setRange(0, 100);

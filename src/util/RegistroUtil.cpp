@@ -1,7 +1,6 @@
 #include "util/RegistroUtil.h"
 
 #include "core/Registro.h"
-#include "util/FrmImgNew.h"
 #include "util/FrmMsgBox.h"
 #include "util/VistaPreviaRTF.h"
 
@@ -10,6 +9,4 @@ void RegistrarUtil() {
         FrmMsgBox::Mostrar(titulo, mensaje, espera);
     }});
     Registro::registrar(Registro::VistaPrevia{VistaPreviaRTF});
-    Registro::registrar(
-        Registro::VentanaImagen{[](const QString& pImagen) -> QWidget* { return FrmImgNew::Abrir(pImagen); }});
 }

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 #include "tasks/ActualizaTarea.h"
+#include "workorders/MarcoTitulado.h"
 #include "workstation/Clock.h"
 
 namespace {
@@ -166,7 +168,10 @@ void FrmTimerTareas::changeEvent(QEvent* event) {
 }
 
 void FrmTimerTareas::construir() {
-    auto* raiz = new QVBoxLayout(this);
+    // The window as designed: general data and priority at the top with the main toolbar at
+    // the right; below them the task band, then the quick-load area; the status frame, the
+    // stopwatch and the assignment at the right and the bottom. Each frame has its blue band.
+    auto* raiz = new QGridLayout(this);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -180,7 +185,6 @@ void FrmTimerTareas::construir() {
         a->setObjectName(k);
         connect(a, &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
     }
-    raiz->addWidget(Toolbar1);
     TBar = new QToolBar(this);
     TBar->setObjectName(QStringLiteral("TBar"));
     for (auto [clave, ayuda] : {std::pair{"Consultar", "[F5] Consultar"}, std::pair{"Guardar", "[F2] Guardar"},
@@ -196,32 +200,7 @@ void FrmTimerTareas::construir() {
     CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
     CmdImprimir->hide();
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmTimerTareas::CmdImprimir_Click);
-    TbarTimer = new QToolBar(this);
-    TbarTimer->setObjectName(QStringLiteral("TbarTimer"));
-    for (auto [clave, titulo] :
-         {std::pair{"Play", "Iniciar"}, std::pair{"Stop", "Terminar"}, std::pair{"Pausa", "Pausa"}}) {
-        QAction* a = TbarTimer->addAction(QString::fromLatin1(titulo));
-        const QString k = QString::fromLatin1(clave);
-        a->setObjectName(k);
-        connect(a, &QAction::triggered, this, [this, k] { TbarTimer_ButtonClick(k); });
-    }
-    lblTimer = new QLabel(QStringLiteral("00:00:00"), this);
-    lblTimer->setObjectName(QStringLiteral("lblTimer"));
-    lblTimer->setAlignment(Qt::AlignCenter);
-    lblTimer->setMinimumWidth(90);
-    lblTimer->setStyleSheet(QStringLiteral("QLabel { color: #00ff00; background: rgb(64,64,64); font-weight: bold; "
-                                           "font-size: 9.75pt; }"));
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &FrmTimerTareas::Timer1_Timer);
-    auto* barraTimer = new QHBoxLayout;
-    barraTimer->addWidget(TbarTimer);
-    barraTimer->addWidget(lblTimer);
-    barraTimer->addStretch();
-    raiz->addLayout(barraTimer);
 
-    // The fields in a grid: their places follow one another and the window's size.
-    auto* grilla = new QGridLayout;
-    raiz->addLayout(grilla);
     TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
     for (int i = 0; i < Campos; ++i) {
         const DefinicionCampo& d = kCampos[i];
@@ -256,38 +235,43 @@ void FrmTimerTareas::construir() {
     lblEstado->setObjectName(QStringLiteral("lblEstado"));
     // Names and descriptions from the database (a customer named from a mail): plain text.
     for (QLabel* l : {LblCuenta, lbltecnico, LblTecnico2, lblEstado}) l->setTextFormat(Qt::PlainText);
+    lblEstado->setAlignment(Qt::AlignCenter);
     cboUsuarios = new QComboBox(this);
     cboUsuarios->setObjectName(QStringLiteral("cboUsuarios"));
     TxtDescTarea = new QLineEdit(this);
     TxtDescTarea->setObjectName(QStringLiteral("TxtDescTarea"));
     TxtDescTarea->setProperty("DataField", QStringLiteral("Descripcion"));
+    const auto rotulo = [this](const char* texto) { return new QLabel(QString::fromUtf8(texto), this); };
 
-    int fila = 0;
-    const auto linea = [&](const QString& rotulo, QWidget* a, QWidget* b = nullptr) {
-        grilla->addWidget(new QLabel(rotulo, this), fila, 0);
-        grilla->addWidget(a, fila, 1);
-        if (b) grilla->addWidget(b, fila, 2);
-        ++fila;
-    };
-    auto* orden = new QHBoxLayout;
-    for (int i : {SUCURSAL, NUMERO, LETRA}) orden->addWidget(TxtFields->box(i));
-    grilla->addWidget(new QLabel(QStringLiteral("Numero:"), this), fila, 0);
-    grilla->addLayout(orden, fila++, 1);
-    linea(QStringLiteral("Fecha:"), TxtFields->box(Fecha), TxtFields->box(Hora));
-    linea(QStringLiteral("Cuenta:"), TxtFields->box(Cuenta), LblCuenta);
-    linea(QStringLiteral("Tecnico"), TxtFields->box(IdTecnico), lbltecnico);
-    linea(QStringLiteral("Tecnico 2"), TxtFields->box(IdTecnico2), LblTecnico2);
-    linea(QStringLiteral("Tarea"), TxtFields->box(IdTarea), TxtDescTarea);
-    linea(QStringLiteral("Tiempo estimado"), TxtFields->box(TiempoEstimado));
-    linea(QStringLiteral("Estado"), TxtFields->box(CodigoEstado), lblEstado);
-    linea(QStringLiteral("Asignado a:"), cboUsuarios);
-    linea(QStringLiteral("Detalle"), TxtFields->box(Detalle));
-    auto* Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* prioridad = new QVBoxLayout(Frame2);
-    prioridad->addWidget(new QLabel(QStringLiteral("  Prioridad"), Frame2));
+    // General data: date and hour, the order's number, account and technicians.
+    Frame1 = new MarcoTitulado(QStringLiteral("Frame1"), QStringLiteral("  Datos Generales"), this);
+    auto* generales = new QGridLayout(Frame1->cuerpo());
+    generales->setContentsMargins(4, 2, 4, 2);
+    generales->addWidget(rotulo("Fecha:"), 0, 0);
+    generales->addWidget(TxtFields->box(Fecha), 0, 1);
+    generales->addWidget(rotulo("Hora:"), 0, 2);
+    generales->addWidget(TxtFields->box(Hora), 0, 3);
+    generales->addWidget(rotulo("Numero:"), 0, 4);
+    auto* numero = new QHBoxLayout;
+    for (int i : {SUCURSAL, NUMERO, LETRA}) numero->addWidget(TxtFields->box(i));
+    generales->addLayout(numero, 0, 5);
+    generales->addWidget(rotulo("Cuenta:"), 1, 0);
+    generales->addWidget(TxtFields->box(Cuenta), 1, 1);
+    generales->addWidget(LblCuenta, 1, 2, 1, 4);
+    generales->addWidget(rotulo("Tecnico"), 2, 0);
+    generales->addWidget(TxtFields->box(IdTecnico), 2, 1);
+    generales->addWidget(lbltecnico, 2, 2, 1, 4);
+    generales->addWidget(rotulo("Tecnico 2"), 3, 0);
+    generales->addWidget(TxtFields->box(IdTecnico2), 3, 1);
+    generales->addWidget(LblTecnico2, 3, 2, 1, 4);
+    generales->addWidget(TxtFields->box(IDCOMPLEMENTO), 3, 5);
+    generales->setColumnStretch(5, 1);
+
+    Frame2 = new MarcoTitulado(QStringLiteral("Frame2"), QStringLiteral("  Prioridad"), this);
+    auto* prioridad = new QVBoxLayout(Frame2->cuerpo());
+    prioridad->setContentsMargins(4, 2, 4, 2);
     const auto opcion = [&](const char* nombre, const char* titulo) {
-        auto* o = new QRadioButton(QString::fromUtf8(titulo), Frame2);
+        auto* o = new QRadioButton(QString::fromUtf8(titulo), Frame2->cuerpo());
         o->setObjectName(QString::fromLatin1(nombre));
         prioridad->addWidget(o);
         return o;
@@ -298,8 +282,60 @@ void FrmTimerTareas::construir() {
     Optfinalizada = opcion("Optfinalizada", "Finalizado");
     Optfinalizada->hide();
     optIntermedia->setChecked(true);
-    grilla->addWidget(Frame2, 0, 3, 4, 1);
-    grilla->addWidget(TxtFields->box(IDCOMPLEMENTO), fila, 3);
+    prioridad->addStretch();
+
+    // The task: its code, its description and the estimated time, under a blank band.
+    Frame8 = new MarcoTitulado(QStringLiteral("Frame8"), QString(), this);
+    auto* tarea = new QHBoxLayout(Frame8->cuerpo());
+    tarea->setContentsMargins(4, 2, 4, 2);
+    tarea->addWidget(rotulo("Tarea"));
+    tarea->addWidget(TxtFields->box(IdTarea));
+    tarea->addWidget(TxtDescTarea, 1);
+    tarea->addWidget(rotulo("Tiempo estimado"));
+    tarea->addWidget(TxtFields->box(TiempoEstimado));
+
+    // The stopwatch.
+    TbarTimer = new QToolBar(this);
+    TbarTimer->setObjectName(QStringLiteral("TbarTimer"));
+    for (auto [clave, titulo] :
+         {std::pair{"Play", "Iniciar"}, std::pair{"Stop", "Terminar"}, std::pair{"Pausa", "Pausa"}}) {
+        QAction* a = TbarTimer->addAction(QString::fromLatin1(titulo));
+        const QString k = QString::fromLatin1(clave);
+        a->setObjectName(k);
+        connect(a, &QAction::triggered, this, [this, k] { TbarTimer_ButtonClick(k); });
+    }
+    lblTimer = new QLabel(QStringLiteral("00:00:00"), this);
+    lblTimer->setObjectName(QStringLiteral("lblTimer"));
+    lblTimer->setAlignment(Qt::AlignCenter);
+    lblTimer->setMinimumWidth(90);
+    lblTimer->setStyleSheet(QStringLiteral("QLabel { color: #00ff00; background: rgb(64,64,64); font-weight: bold; "
+                                           "font-size: 9.75pt; }"));
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &FrmTimerTareas::Timer1_Timer);
+    Frame6 = new QFrame(this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    Frame6->setFrameShape(QFrame::StyledPanel);
+    auto* cronometro = new QHBoxLayout(Frame6);
+    cronometro->setContentsMargins(2, 2, 2, 2);
+    cronometro->addWidget(TbarTimer);
+    cronometro->addWidget(lblTimer, 1);
+
+    Frame4 = new MarcoTitulado(QStringLiteral("Frame4"), QStringLiteral("  Asignado a:"), this);
+    auto* asignado = new QHBoxLayout(Frame4->cuerpo());
+    asignado->setContentsMargins(4, 2, 4, 2);
+    asignado->addWidget(cboUsuarios, 1);
+
+    // Attachments: designed, hidden, without behaviour.
+    Frame5 = new MarcoTitulado(QStringLiteral("Frame5"), QStringLiteral("  Adjuntos"), this);
+    auto* adjuntos = new QHBoxLayout(Frame5->cuerpo());
+    auto* TbarAdj = new QToolBar(Frame5->cuerpo());
+    TbarAdj->setObjectName(QStringLiteral("TbarAdj"));
+    TbarAdj->addAction(QStringLiteral("Adjuntar"))->setObjectName(QStringLiteral("Adjuntar"));
+    QAction* ver = TbarAdj->addAction(QStringLiteral("VerAdjunto"));
+    ver->setObjectName(QStringLiteral("VerAdjunto"));
+    ver->setToolTip(QStringLiteral("Ver Datos Adjuntos"));
+    adjuntos->addWidget(TbarAdj);
+    Frame5->hide();
 
     // The long description and the browser share one place; callers show one of them.
     rtxtFields = new RichTextBox(this);
@@ -308,8 +344,22 @@ void FrmTimerTareas::construir() {
     WbTimer->setObjectName(QStringLiteral("WbTimer"));
     WbTimer->setOpenLinks(false);
     WbTimer->setOpenExternalLinks(false);
-    construirCargaRapida(raiz);
+    construirCargaRapida();
     rtxtFields->hide();
+
+    raiz->addWidget(Frame1, 0, 0);
+    raiz->addWidget(Frame2, 0, 1);
+    raiz->addWidget(Toolbar1, 0, 2, Qt::AlignTop);
+    raiz->addWidget(Frame8, 1, 0, 1, 2);
+    raiz->addWidget(Frame7, 1, 2, 2, 1);
+    raiz->addWidget(FrmCargaRapida, 2, 0, 1, 2);
+    raiz->addWidget(Frame4, 3, 0);
+    raiz->addWidget(Frame5, 3, 1);
+    raiz->addWidget(Frame6, 3, 2);
+    raiz->addWidget(TBar, 4, 0);
+    raiz->addWidget(CmdImprimir, 4, 1);
+    raiz->setColumnStretch(0, 1);
+    raiz->setRowStretch(2, 1);
     resize(900, 760);
 
     connect(TxtFields, &TextBoxArray::gotFocus, this, &FrmTimerTareas::TxtFields_GotFocus);

@@ -11,10 +11,10 @@
 #include "workorders/FrmTimerTareasEstado.h"
 
 class QAction;
-class QBoxLayout;
 class QKeyEvent;
 class QComboBox;
 class QFrame;
+class MarcoTitulado;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -103,8 +103,15 @@ public:
     void CambiaEstadoYGraba(int Opcion);
     // The hidden "Imprimir OT": prints the work order of the window's fields, only its task.
     void CmdImprimir_Click();
-    QFrame* FrmCargaRapida = nullptr;
-    QFrame* Frame7 = nullptr;
+    // The frames; each but the stopwatch's has a blue band, titled or blank (Frame8).
+    MarcoTitulado* Frame1 = nullptr;  // "  Datos Generales"
+    MarcoTitulado* Frame2 = nullptr;  // "  Prioridad"
+    MarcoTitulado* Frame8 = nullptr;  // the task: code, description, estimated time
+    MarcoTitulado* Frame7 = nullptr;  // " ESTADO"
+    QFrame* FrmCargaRapida = nullptr;  // its band names Cliente, Tarea and Detalle
+    QFrame* Frame6 = nullptr;          // the stopwatch
+    MarcoTitulado* Frame4 = nullptr;  // "  Asignado a:"
+    MarcoTitulado* Frame5 = nullptr;  // "  Adjuntos", hidden
     QListWidget* LstCli[5] = {};  // 1 to 4; there is no list 0
     QListWidget* MsgCli = nullptr;
     QListWidget* MSFlexGrid1 = nullptr;
@@ -153,7 +160,7 @@ private:
     void TxtFields_KeyPress(int indice, QChar* caracter);
     void Form_KeyDown(int* tecla);
     void rechazar(QWidget* Texto, const QString& mensaje);
-    void construirCargaRapida(QBoxLayout* raiz);
+    void construirCargaRapida();
     void LstCli_Click(int indice);
     bool LstCli_KeyDown(int indice, QKeyEvent* tecla);
     void MSFlexGrid1_Click();

@@ -1,10 +1,11 @@
 // The task window's ready-made lists: the quick-load area (clients, tasks, hours, minutes,
 // states), the status frame's list, and the two operations that set a state or the next
 // service dates.
-#include <QBoxLayout>
 #include <QColor>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "richtext/RichTextBox.h"
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/FrmTimerTareasListas.h"
+#include "workorders/MarcoTitulado.h"
 
 namespace {
 
@@ -95,15 +97,19 @@ StepRunner pasosDeLaVentana() {
 
 }  // namespace
 
-void FrmTimerTareas::construirCargaRapida(QBoxLayout* raiz) {
+void FrmTimerTareas::construirCargaRapida() {
     FrmCargaRapida = new QFrame(this);
     FrmCargaRapida->setObjectName(QStringLiteral("FrmCargaRapida"));
     FrmCargaRapida->setFrameShape(QFrame::StyledPanel);
     auto* grilla = new QGridLayout(FrmCargaRapida);
+    grilla->setContentsMargins(1, 1, 1, 1);
+    // One blue band across the top, naming the three areas below it.
+    grilla->setHorizontalSpacing(0);
     int columna = 0;
     for (const char* titulo : {"Cliente", "Tarea", "Detalle"}) {
-        auto* rotulo = new QLabel(QString::fromLatin1(titulo), FrmCargaRapida);
-        rotulo->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+        auto* rotulo = new QLabel(QStringLiteral("  ") + QString::fromLatin1(titulo), FrmCargaRapida);
+        rotulo->setObjectName(QStringLiteral("FrmCargaRapida_") + QString::fromLatin1(titulo));
+        MarcoTitulado::pintarEncabezado(rotulo);
         grilla->addWidget(rotulo, 0, columna++);
     }
     for (int i = 1; i <= 4; ++i) {
@@ -121,9 +127,12 @@ void FrmTimerTareas::construirCargaRapida(QBoxLayout* raiz) {
     grilla->addWidget(LstCli[4], 1, 0);
     grilla->addWidget(LstCli[1], 1, 1);
     auto* detalle = new QVBoxLayout;
-    // The long description and the browser share one place; callers show one of them.
+    detalle->setContentsMargins(4, 0, 0, 0);
+    // The long description and the browser share one place; callers show one of them. The
+    // detail box is below them.
     detalle->addWidget(rtxtFields, 1);
     detalle->addWidget(WbTimer, 1);
+    detalle->addWidget(TxtFields->box(Detalle));
     auto* pequenias = new QHBoxLayout;
     for (QListWidget* l : {LstCli[2], LstCli[3], MsgCli}) {
         l->setFixedHeight(90);
@@ -135,12 +144,13 @@ void FrmTimerTareas::construirCargaRapida(QBoxLayout* raiz) {
     grilla->setColumnStretch(1, 3);
     grilla->setColumnStretch(2, 4);
 
-    Frame7 = new QFrame(this);
-    Frame7->setObjectName(QStringLiteral("Frame7"));
-    Frame7->setFrameShape(QFrame::StyledPanel);
-    auto* estado = new QVBoxLayout(Frame7);
-    estado->addWidget(new QLabel(QStringLiteral(" ESTADO"), Frame7));
-    MSFlexGrid1 = nuevaLista(QStringLiteral("MSFlexGrid1"), Frame7);
+    // The status: its code in a large centred box, its description, and the list to pick from.
+    Frame7 = new MarcoTitulado(QStringLiteral("Frame7"), QStringLiteral(" ESTADO"), this);
+    auto* estado = new QVBoxLayout(Frame7->cuerpo());
+    estado->setContentsMargins(4, 2, 4, 2);
+    estado->addWidget(TxtFields->box(CodigoEstado));
+    estado->addWidget(lblEstado);
+    MSFlexGrid1 = nuevaLista(QStringLiteral("MSFlexGrid1"), Frame7->cuerpo());
     estado->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &QListWidget::itemClicked, this, [this] { MSFlexGrid1_Click(); });
     MSFlexGrid1->installEventFilter(new FiltroTeclas(MSFlexGrid1, [this](QKeyEvent* e) {
@@ -149,10 +159,6 @@ void FrmTimerTareas::construirCargaRapida(QBoxLayout* raiz) {
         return true;
     }));
 
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(FrmCargaRapida, 4);
-    fila->addWidget(Frame7, 1);
-    raiz->addLayout(fila, 1);
 }
 
 void FrmTimerTareas::CargaRapida() {

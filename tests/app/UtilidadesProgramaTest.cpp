@@ -1,8 +1,7 @@
 // The utility windows the program registers at start-up, opened the way the other windows
-// open them: the composition window's message box previews page by page, a picture opens in
-// the image window, a notice shows without waiting.
+// open them: the composition window's message box previews page by page, a notice shows
+// without waiting.
 #include <QApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,10 +15,8 @@
 #include "fields/TextBoxArray.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/FrmEnviar.h"
-#include "util/FrmImgNew.h"
 #include "util/FrmMsgBox.h"
 #include "util/frmPreview.h"
-#include "workstation/DataFolder.h"
 
 namespace {
 
@@ -33,8 +30,7 @@ protected:
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         FrmEnviar::descargar();
-        FrmImgNew::descargar();
-        FrmMsgBox::descargar();
+            FrmMsgBox::descargar();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Registro::reiniciar();
         SesionDatabaseTest::TearDown();
@@ -60,18 +56,9 @@ TEST_F(UtilidadesProgramaTest, ElMensajeDeLaVentanaDeEnvioSeVePaginaPorPagina) {
     EXPECT_EQ(paginas, 1);
 }
 
-TEST_F(UtilidadesProgramaTest, UnaImagenAbreEnLaVentanaDeImagenYUnAvisoSinEsperar) {
-    QImage imagen(30, 20, QImage::Format_RGB32);
-    imagen.fill(Qt::blue);
-    ASSERT_TRUE(imagen.save(DataFolder::path() + "/adjunto.png"));
-    ASSERT_TRUE(Registro::ventanaImagen().abrir);
-    QWidget* v = Registro::ventanaImagen().abrir(QStringLiteral("adjunto.png"));
-    ASSERT_NE(v, nullptr);
-    EXPECT_TRUE(v->isVisible());
-    EXPECT_EQ(v->objectName(), QStringLiteral("FrmImgNew"));
-    EXPECT_EQ(v->windowTitle(), QStringLiteral("adjunto.png"));
-    EXPECT_FALSE(FrmImgNew::instancia()->Image1.isNull());
-
+// The notice shows without waiting. The image window has no hook: nothing in the program opens
+// it (its own test opens it as a caller would).
+TEST_F(UtilidadesProgramaTest, UnAvisoSeMuestraSinEsperar) {
     ASSERT_TRUE(Registro::aviso().mostrar);
     Registro::aviso().mostrar(QStringLiteral("Aviso"), QStringLiteral("Bajada completada"), 0);
     ASSERT_TRUE(FrmMsgBox::cargada());

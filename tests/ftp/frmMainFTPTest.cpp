@@ -53,6 +53,9 @@ protected:
         const bool started = server_.start(kUsuario, kClave, tls);
         BUZON_REQUIRE_SERVER(started, server_);
         if (tls) env_.set("BUZON_CA_FILE", server_.caFile().toUtf8());
+        // Each test its own settings: what an earlier test saved (a password, a server allowed
+        // without TLS) must never be what this one sees.
+        env_.set("BUZON_DATOS", QDir(tmp_.path()).filePath("datos").toUtf8());
         env_.set("BUZON_CLAVE_ARCHIVO", QDir(tmp_.path()).filePath("buzon.key").toUtf8());
         RegistrarUtil();
         w_ = frmMainFTP::mostrar();
@@ -203,6 +206,7 @@ TEST_F(FrmMainFtpTest, UnServidorSinTlsSeRechazaHastaQueSeLoPermite) {
     QTest::mouseClick(w_->cmdConnect, Qt::LeftButton);
     EXPECT_TRUE(w_->sesion().conectado());
     EXPECT_TRUE(w_->windowTitle().startsWith(QStringLiteral("Conectado a ")));
+    EXPECT_TRUE(ajustes().contains(frmMainFTP::SeccionAjustes(), "Password")) << "saved once the connection is made";
 
     // Remembered: the next connection asks nothing.
     QTest::mouseClick(w_->cmdDisconnect, Qt::LeftButton);

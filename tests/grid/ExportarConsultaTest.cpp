@@ -5,16 +5,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <stdexcept>
 
 #include "fixtures/SesionDatabaseTest.h"
+#include "grid/KvDbGrid.h"
 #include "grid/export/ExportarConsulta.h"
 
 namespace {
 
-// Every cell of the first sheet as {"A1": {"v": value, "t": type, "f": format, "fill": rgb, "b": bold}}.
+// Every cell of the first sheet as {"A1": {"v": value, "t": type, "f": format, "fill": rgb, "b": bold}},
+// with "_sheets" (how many sheets) and "_anchos" (the widths set, by column letter).
 QJsonObject leerLibro(const QString& ruta) {
     static const char* kScript = R"(
 import json, sys, openpyxl
@@ -30,6 +34,7 @@ for row in ws.iter_rows():
         out[c.coordinate] = {'v': v, 't': c.data_type, 'f': c.number_format,
                              'fill': str(c.fill.fgColor.rgb) if c.fill.fill_type else '', 'b': bool(c.font.b)}
 out['_sheets'] = len(openpyxl.load_workbook(sys.argv[1]).worksheets)
+out['_anchos'] = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
 print(json.dumps(out))
 )";
     QProcess p;
@@ -153,6 +158,69 @@ TEST_F(ExportarConsultaTest, SinFilasOCanceladaConservaElLibroAnterior) {
     EXPECT_EQ(ExportarConsulta(db, o), ResultadoExportacion::Completa);
     const QJsonObject c = leerLibro(ruta);
     EXPECT_EQ(c["A12"]["v"].toString(), "=SUM(A2:A11)");
+}
+
+// The grid's own export (the "Excel" button under the suite's customer and schedule programs):
+// "ID" and the totals' names compared ignoring case, every column's width, the progress in the
+// filter bar's box; the query export compares exactly and leaves the last width.
+TEST_F(ExportarConsultaTest, ElExportePropioDeLaGrillaIgnoraMayusculasYAnchaTodasLasColumnas) {
+    llenar(3);
+    const QString sql = QStringLiteral("SELECT ID AS id, Cantidad, Nota FROM EXPO ORDER BY ID");
+    KvDbGrid grilla;
+    grilla.TotalRegistros = 3;
+    ASSERT_TRUE(grilla.ExportarExcelPorRS(sql, false, QStringLiteral("Ventas"), QString(), ruta, grilla.PicMsg, 0, QStringLiteral("cantidad")));
+    EXPECT_EQ(grilla.UltimoLibro, ruta);
+    EXPECT_TRUE(grilla.PicMsg->isHidden());
+    EXPECT_TRUE(grilla.CmdCancel->isHidden());
+    EXPECT_TRUE(grilla.PicMsg->toolTip().endsWith(QStringLiteral("Ventas Leidos: 3 DE 3 Avance:  100%"))) << grilla.PicMsg->toolTip().toStdString();
+    const QJsonObject c = leerLibro(ruta);
+    EXPECT_EQ(c["A2"]["v"].toString(), "Cantidad");
+    EXPECT_EQ(c["B2"]["v"].toString(), "Nota");
+    EXPECT_EQ(c["A6"]["v"].toString(), "=SUM(A3:A5)");
+    // Both columns at 500 / 90 (their sizes are smaller), the last one too.
+    ASSERT_TRUE(c["_anchos"].toObject().contains("B"));
+    EXPECT_GT(c["_anchos"]["A"].toDouble(), 5.5);
+    EXPECT_EQ(c["_anchos"]["B"].toDouble(), c["_anchos"]["A"].toDouble());
+
+    // The query export of the same query: "id" is a column of its own, "cantidad" sums nothing,
+    // the last column keeps the default width.
+    OpcionesExportacion o = opciones(sql);
+    o.camposTotaliza = QStringLiteral("cantidad");
+    ASSERT_EQ(ExportarConsulta(db, o), ResultadoExportacion::Completa);
+    const QJsonObject q = leerLibro(ruta);
+    EXPECT_EQ(q["A1"]["v"].toString(), "id");
+    EXPECT_FALSE(q.contains("B5"));
+    EXPECT_EQ(q["_anchos"]["B"].toDouble(), c["_anchos"]["A"].toDouble());
+    EXPECT_FALSE(q["_anchos"].toObject().contains("C"));
+
+    // A cancelled export writes nothing and says so in the box.
+    grilla.CargaCancelada = true;
+    EXPECT_FALSE(grilla.ExportarExcelPorRS(sql, false, QStringLiteral("Ventas"), QString(), dir.filePath("otra.xlsx"), grilla.PicMsg, 0, QString()));
+    EXPECT_FALSE(QFile::exists(dir.filePath("otra.xlsx")));
+    EXPECT_FALSE(grilla.PicMsg->isHidden());
+    EXPECT_TRUE(grilla.PicMsg->toolTip().startsWith(QStringLiteral("Ventas *** CANCELADO *** "))) << grilla.PicMsg->toolTip().toStdString();
+    EXPECT_TRUE(grilla.CmdCancel->isHidden());
+}
+
+TEST(KvDbGridExportarTest, ProgramasConExportePropioYBarraDeAvance) {
+    for (const auto& [programa, propio] : {std::pair{"clientes", true}, std::pair{"AGENDA", true}, std::pair{"buzon", false},
+                                          std::pair{"clientes2", false}, std::pair{"", false}})
+        EXPECT_EQ(KvDbGrid::ExportaConLaGrilla(QLatin1String(programa)), propio) << programa;
+
+    QLabel caja;
+    caja.resize(200, 20);
+    const struct {
+        double avance;
+        const char* texto;
+    } casos[] = {{0, "Leidos %"}, {49.6, "Leidos 50%"}, {100, "Leidos 100%"}};
+    for (const auto& c : casos) {
+        KvDbGrid::ProgressBar(&caja, c.avance, QColor(255, 0, 0), QStringLiteral("Leidos"));
+        EXPECT_EQ(caja.toolTip(), QLatin1String(c.texto));
+        const QImage dibujo = caja.pixmap().toImage();
+        // The bar runs from the left edge to the share done; the rest stays white.
+        EXPECT_EQ(dibujo.pixelColor(0, 0), c.avance > 0 ? QColor(255, 0, 0) : QColor(Qt::white)) << c.avance;
+        EXPECT_EQ(dibujo.pixelColor(dibujo.width() - 1, 0), c.avance >= 100 ? QColor(255, 0, 0) : QColor(Qt::white)) << c.avance;
+    }
 }
 
 }  // namespace

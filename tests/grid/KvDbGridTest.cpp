@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QTemporaryDir>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -15,9 +17,13 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "core/Montos.h"
+#include "core/Skins.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "grid/ColumnasGuardadas.h"
 #include "grid/KvDbGrid.h"
+#include "workstation/DataFolder.h"
+#include "workstation/IniFile.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -109,6 +115,36 @@ TEST_F(KvDbGridTest, SinFilasMuestraUnaPaginaVacia) {
     EXPECT_EQ(g().TextMatrix(1, 1), "");
     EXPECT_EQ(grid->LblTotalReg->text(), "Total Reg: 1");
     EXPECT_EQ(grid->lblPaginas->text(), "        Página        1 de 1");
+}
+
+// Inicializa readies the grid for a new use: contents cleared, the control disabled, the cell
+// editor emptied and hidden, the ordering natural without a change notice, and the user's skin
+// read from the settings file and applied.
+TEST_F(KvDbGridTest, InicializaDejaLaGrillaParaUnNuevoUso) {
+    llenar(3);
+    cargar(QStringLiteral("SELECT ID, Nombre FROM MOVS"), 20);
+    ASSERT_EQ(celda(1, "Nombre"), "Cliente 1");
+    grid->setOrdenSent(1);
+    grid->txtEdit1->setText(QStringLiteral("editando"));
+    grid->txtEdit1->show();
+    // A settings file of this test's own.
+    QTemporaryDir datos;
+    ScopedEnvironment entorno;
+    entorno.set("BUZON_DATOS", datos.path().toUtf8());
+    ASSERT_TRUE(IniFile(DataFolder::file(QStringLiteral("qx000pr.ini"))).write(SeccionSkin(), QStringLiteral("Styles"), QStringLiteral("2")));
+    QStringList avisos;
+    QObject::connect(grid.get(), &KvDbGrid::PropertyChanged, grid.get(), [&](const QString& nombre) { avisos << nombre; });
+
+    grid->Inicializa();
+    for (int r = 0; r < g().Rows(); ++r)
+        for (int c = 0; c < g().Cols(); ++c) EXPECT_EQ(g().TextMatrix(r, c), QString()) << r << "," << c;
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(grid->txtEdit1->text(), QString());
+    EXPECT_TRUE(grid->txtEdit1->isHidden());
+    EXPECT_EQ(grid->OrdenSent(), 3);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(',').toStdString();
+    EXPECT_EQ(sesion.NumeroSkin, 2);
+    EXPECT_EQ(grid->styleSheet(), HojaEstiloSkin(2));
 }
 
 TEST_F(KvDbGridTest, LlenadoOrdinalesColoresYFormatos) {

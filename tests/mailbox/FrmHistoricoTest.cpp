@@ -207,6 +207,31 @@ TEST_F(FrmHistoricoTest, ElRegistroAbreElBuzonEnLugarDeLaSustituta) {
     Registro::reiniciar();
 }
 
+// The message list's eleven columns: header and width (twips, 0: holds data but is not seen) as
+// the other commands and the export read them; building them again gives the same eleven.
+TEST_F(FrmHistoricoTest, LasColumnasDeLaListaConSusTitulosYAnchos) {
+    const struct {
+        const char* titulo;
+        int ancho;
+    } columnas[] = {{"ID", 550},    {"Mail De", 0}, {"De", 3500}, {"Asunto", 4000},         {"UIDL", 0},     {"Fecha", 2000},
+                    {"Orden de Trabajo", 0},        {"Estado", 0}, {"Contestado Por", 1900}, {"Busqueda", 0}, {"Borrar", 0}};
+    FrmHistorico* w = abrir();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        QAbstractItemModel* modelo = w->LstTareas->model();
+        ASSERT_EQ(modelo->columnCount(), static_cast<int>(std::size(columnas)));
+        for (int i = 0; i < modelo->columnCount(); ++i) {
+            SCOPED_TRACE(columnas[i].titulo);
+            EXPECT_EQ(modelo->headerData(i, Qt::Horizontal).toString(), QString::fromLatin1(columnas[i].titulo));
+            EXPECT_EQ(w->LstTareas->isColumnHidden(i), columnas[i].ancho == 0);
+            if (columnas[i].ancho > 0) {
+                EXPECT_EQ(w->LstTareas->columnWidth(i), columnas[i].ancho / FrmHistorico::TwipsPorPixel);
+            }
+        }
+        w->InicializaGridKvdb(true);
+    }
+}
+
 // Relations between controls, in pixels of the offscreen window (twips / 15, so a relation may be
 // off by the rounding of a few divisions).
 class DisenosTest : public FrmHistoricoTest {

@@ -93,7 +93,10 @@ TEST_F(IngresoCorreoTest, GuardaLosMensajesNuevosDelPeriodoUnaVezConCadaColumna)
     entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(0, 0, 0)));  // midnight sharp belongs to today
     entregar("html_inline_image_and_pdf.eml", QDateTime(hoy, QTime(10, 0)));
     entregar("reply_to_plain_text.eml", QDateTime(hoy.addDays(-2), QTime(12, 0)));
-    server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("Pedido de O'Higgins"), QStringLiteral("Juan O'Brien <job@cliente.com.ar>")),
+    server.deliver(QStringLiteral("ventas"),
+                   QByteArrayLiteral("From: Juan O'Brien <job@cliente.com.ar>\r\nTo: Marta D'Angelo <ventas@empresa.com.ar>\r\n"
+                                     "Cc: O'Neil <oneil@cliente.com.ar>\r\nSubject: Pedido de O'Higgins\r\n"
+                                     "Message-ID: <ohiggins@cliente.com.ar>\r\n\r\nTexto.\r\n"),
                    QDateTime(hoy, QTime(11, 0)));
     server.deliver(QStringLiteral("ventas"), mensaje(QStringLiteral("viejo")), QDateTime(hoy.addDays(-4), QTime(23, 59, 59)));
 
@@ -140,7 +143,12 @@ TEST_F(IngresoCorreoTest, GuardaLosMensajesNuevosDelPeriodoUnaVezConCadaColumna)
     // An HTML body is stored as HTML; apostrophes are kept, the values being bound.
     EXPECT_TRUE(campo(kPresupuesto, QStringLiteral("Mensaje")).toString().contains(QStringLiteral("<p>Adjuntamos el presupuesto")));
     EXPECT_EQ(campo(kPresupuesto, QStringLiteral("Status")).toString(), QStringLiteral("HTML"));
+    // Sender name, recipients, copies and subject keep their apostrophes: the values are bound,
+    // and a name such as O'Brien is stored as it was written.
     EXPECT_EQ(campo(QStringLiteral("Pedido de O'Higgins"), QStringLiteral("NombreDe")).toString(), QStringLiteral("Juan O'Brien"));
+    EXPECT_EQ(campo(QStringLiteral("Pedido de O'Higgins"), QStringLiteral("Para")).toString(),
+              QStringLiteral("Marta D'Angelo <ventas@empresa.com.ar>"));
+    EXPECT_EQ(campo(QStringLiteral("Pedido de O'Higgins"), QStringLiteral("CC")).toString(), QStringLiteral("O'Neil <oneil@cliente.com.ar>"));
 
     // A second read stores nothing again.
     leer(kVentas);

@@ -4,6 +4,7 @@
 
 #include "core/Configuracion.h"
 #include "dataaccess/Recordset.h"
+#include "dataaccess/Transaction.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "printing/buffers/BufferImpresion.h"
 #include "printing/buffers/GeneradorQr.h"
@@ -598,12 +599,17 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaCorridaDejaUnaFilaDeImagenesPorCompro
 }
 
 TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuPropioQr) {
-    // More vouchers than images in the making at once: the rows are written while others wait.
-    constexpr int kComprobantes = 45;
+    // More vouchers than images in the making at once: the oldest images are written while the
+    // run goes on, the others at its end.
+    constexpr int kComprobantes = static_cast<int>(kImagenesEnCurso) + 20;
     std::vector<Cpte> cptes;
-    for (int i = 1; i <= kComprobantes; ++i) {
-        cptes.push_back({QStringLiteral("FC"), QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0'))});
-        comprobante(cptes.back(), 100 + i);
+    {
+        Transaction t(db);
+        for (int i = 1; i <= kComprobantes; ++i) {
+            cptes.push_back({QStringLiteral("FC"), QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0'))});
+            comprobante(cptes.back(), 100 + i);
+        }
+        t.commit();
     }
     Pedido p = uno(cptes.front().id);
     p.sucursalHasta = QStringLiteral("0001");

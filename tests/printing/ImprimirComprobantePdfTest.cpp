@@ -2,8 +2,11 @@
 // invoice to PDF (read back with pdftotext, its QR with pdftoppm and zbarimg), the kitchen
 // printers as two CUPS queues, and every shipped definition laid out against the schema.
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "app/EjemplosDocumentos.h"
@@ -19,6 +22,7 @@
 #include "printing/comprobantes/ImprimirOT.h"
 #include "reports/CarpetasReportes.h"
 #include "reports/ReportPrinter.h"
+#include "workstation/DataFolder.h"
 
 namespace {
 
@@ -56,29 +60,15 @@ protected:
         SesionDatabaseTest::TearDown();
     }
 
-    // The buffer of one voucher; its supply rows, when the buffer run does not write them yet,
-    // as the supply step writes them (article in COLUMNA1).
+    // The buffer of one voucher, as the print run writes it; a run that wrote no supply rows
+    // fails here rather than print a voucher without its items.
     void buffer(const QString& tc, const QString& id) {
         QString tipo = tc;
         const ResultadoGeneracion r = GeneraAuxiliarComprobantes(tipo, id.left(4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), 3,
                                                                  {}, {}, {}, {}, {}, {}, {}, false);
         ASSERT_TRUE(r.aceptada) << r.motivo.toStdString();
-        if (scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND IDCOMPROBANTE = '%1'").arg(id)).toInt() > 0) return;
-        Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CANTIDAD, IMPORTE, TOTAL FROM V_MV_CPTEINSUMOS WHERE TC = ? AND "
-                                        "IDCOMPROBANTE = ? ORDER BY ID"),
-                         rs, 0, 1, {tc, id});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            BufferImpresion::AgregarFila(db, {{"Usuario", BufferImpresion::ClaveUsuario()}, {"TC", tipo}, {"IdComprobante", id},
-                                              {"IdComplemento", 0}, {"Tipo", "IN"}, {"Columna1", rs.text("IDARTICULO")},
-                                              {"Columna2", rs.text("DESCRIPCION")}, {"Columna4", rs.text("CANTIDAD")},
-                                              {"Columna5", rs.text("IMPORTE")}, {"Columna6", rs.text("TOTAL")}});
-        }
-        // The voucher's texts, as the run stamps them on every row.
-        db.Run(QStringLiteral("UPDATE AUX_MV_CPTE SET ENCABEZADO = (SELECT MAX(ENCABEZADO) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?), "
-                              "IMPORTEENLETRAS = (SELECT MAX(IMPORTEENLETRAS) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?), "
-                              "FORMADEPAGO = (SELECT MAX(FORMADEPAGO) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?) WHERE TIPO = 'IN' AND IDCOMPROBANTE = ?"),
-               {id, id, id, id});
+        ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND IDCOMPROBANTE = '%1'").arg(id)).toInt(), 0)
+            << "the run wrote no supply rows";
     }
     void imprimir(const QString& tc, const QString& id, qint16 destino) {
         QStringList orden{QString()};
@@ -124,6 +114,60 @@ TEST_F(ImprimirComprobantePdfTest, FacturaDeEjemploEnPdfConSuQr) {
     const QByteArray json = QByteArray::fromBase64(leido.mid(leido.indexOf("?p=") + 3));
     EXPECT_TRUE(json.contains("\"cuit\":30712345671")) << json.toStdString();
     EXPECT_TRUE(json.contains("\"codAut\":76483921045532")) << json.toStdString();
+}
+
+// The agency's logo is a file of the program's folder: the sample invoice (of December 2026)
+// prints ARCA.PNG beside its QR, not AFIP.PNG; without the file it prints without the logo and
+// without an empty box in its place, and nothing is asked.
+TEST_F(ImprimirComprobantePdfTest, ElLogoDeLaAgenciaSeImprimeSoloSiEstaEnLaCarpetaDelPrograma) {
+    if (!hay("pdftoppm")) {
+        if (qEnvironmentVariableIsSet("CI")) FAIL() << "pdftoppm is missing";
+        GTEST_SKIP() << "pdftoppm is missing";
+    }
+    const QString arca = DataFolder::file(QStringLiteral("ARCA.PNG")), afip = DataFolder::file(QStringLiteral("AFIP.PNG"));
+    const auto quitar = qScopeGuard([&] {
+        QFile::remove(arca);
+        QFile::remove(afip);
+    });
+    for (const auto& [ruta, color] : {std::pair{arca, QColor(0, 160, 0)}, std::pair{afip, QColor(0, 0, 160)}}) {
+        QImage logo(120, 48, QImage::Format_RGB32);
+        logo.fill(color);
+        ASSERT_TRUE(logo.save(ruta));
+    }
+    auto pagina = [&](const QString& nombre) {
+        buffer(QStringLiteral("FC"), kFactura);
+        const QString pdf = salida.filePath(nombre + QStringLiteral(".pdf"));
+        ReportPrinter::instance().SetProperty(QStringLiteral("PrintFileName"), pdf);
+        ReportPrinter::instance().SetProperty(QStringLiteral("PrintFileType"), 31);
+        imprimir(QStringLiteral("FC"), kFactura, ReportPrinter::FileDestination);
+        QProcess ppm;
+        ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                                               salida.filePath(nombre)});
+        EXPECT_TRUE(ppm.waitForFinished(60000));
+        return QImage(salida.filePath(nombre + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
+    };
+    // Where the pixels of a colour are; an empty rectangle when there are none.
+    auto donde = [](const QImage& img, auto esDelColor) {
+        QRect r;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (esDelColor(img.pixelColor(x, y))) r |= QRect(x, y, 1, 1);
+        return r;
+    };
+    const QImage con = pagina(QStringLiteral("con_logo"));
+    ASSERT_FALSE(con.isNull());
+    const QRect logo = donde(con, [](const QColor& c) { return c.green() > 120 && c.red() < 60 && c.blue() < 60; });
+    ASSERT_TRUE(logo.width() > 10 && logo.height() > 4) << "ARCA's logo is not on the page";
+    EXPECT_TRUE(donde(con, [](const QColor& c) { return c.blue() > 120 && c.red() < 60 && c.green() < 60; }).isEmpty())
+        << "AFIP's logo printed on a voucher of ARCA's time";
+
+    QFile::remove(arca);
+    const QImage sin = pagina(QStringLiteral("sin_logo"));
+    ASSERT_FALSE(sin.isNull());
+    const QRect lugar = logo.adjusted(-3, -3, 3, 3);
+    EXPECT_TRUE(donde(sin.copy(lugar), [](const QColor& c) { return c.lightness() < 245; }).isEmpty())
+        << "something is drawn where the logo would be";
+    EXPECT_TRUE(ScriptedAnswerer::instance().shown().empty());
 }
 
 // Two kitchen printers, two CUPS queues: each receives the order note with exactly its items.

@@ -355,6 +355,11 @@ TEST_F(ImprimirComprobanteTest, FormulasDeLaEmpresaYPieDePago) {
     config(QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("1"));
     config(QStringLiteral("TELEFONO"), QStringLiteral(" 555 "));
     config(QStringLiteral("LEYENDACOMPROBANTES"), QStringLiteral("Gracias"));
+    // The address is built from its four keys.
+    config(QStringLiteral("CALLE"), QStringLiteral("San Martín"));
+    config(QStringLiteral("NUMERO"), QStringLiteral("100"));
+    config(QStringLiteral("PISO"), QStringLiteral("3"));
+    config(QStringLiteral("DEPARTAMENTO"), QStringLiteral("B"));
     db.Run(QStringLiteral("INSERT INTO TA_CONDIVA (Codigo, DESCRIPCION) VALUES ('1', 'Responsable Inscripto')"));
     db.Run(QStringLiteral("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) "
                           "VALUES ('CBCT', '0001', '00000050', 'X', '0001', '00000123', 'A')"));
@@ -364,7 +369,7 @@ TEST_F(ImprimirComprobanteTest, FormulasDeLaEmpresaYPieDePago) {
     imprimir(QStringLiteral("FC"), kFactura, 0);
     const QString formulas = motor.ultima(QStringLiteral("formulas "));
     EXPECT_EQ(formulas.mid(9).split(QLatin1Char('#')),
-              (QStringList{QStringLiteral("NombreEmpresa = 'Lo de D'Alessandro'"), motor.ultima(QStringLiteral("formulas ")).mid(9).section(QLatin1Char('#'), 1, 1),
+              (QStringList{QStringLiteral("NombreEmpresa = 'Lo de D'Alessandro'"), QStringLiteral("Direccion = 'San Martín 100  3 B'"),
                            QStringLiteral("Localidad= 'Rosario'"), QStringLiteral("CodigoPostal= ' '"), QStringLiteral("Telefono= 'Telefono:555'"),
                            QStringLiteral("Condicion IVA= 'IVA:Responsable Inscripto'"), QStringLiteral("CUIT= 'CUIT:30-1'"), QString(),
                            QStringLiteral("PieDePagina = 'Su pago: Caja 1500     ") + QString(22, QLatin1Char(' ')) + QStringLiteral("-> (Gracias)'"),

@@ -1,19 +1,93 @@
 // The task window's field checks, its lookups and key filter, loaded unseen as its callers load
 // it, on the task board's database.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QToolBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
 #include <QTest>
 #include <functional>
 
 #include "TableroTest.h"
 #include "core/Registro.h"
 #include "fields/TextBoxArray.h"
+#include "richtext/RichTextBox.h"
+#include "workorders/MarcoTitulado.h"
 
 namespace {
 
 using F = FrmTimerTareas;
 
 class FrmTimerTareasTest : public TableroTest {};
+
+// The window's frames as designed: each with its band of white bold text on blue (the task's
+// band blank), holding its controls, placed one beside or below the other; the attachments'
+// frame hidden.
+TEST_F(FrmTimerTareasTest, LosMarcosConSuBandaAzulSusControlesYSuLugar) {
+    F* t = F::instancia();
+    t->show();
+    QCoreApplication::processEvents();
+    const auto box = [t](int i) { return t->TxtFields->box(i); };
+    const struct {
+        MarcoTitulado* marco;
+        const char* titulo;
+        std::vector<QWidget*> controles;
+    } marcos[] = {
+        {t->Frame1, "  Datos Generales",
+         {box(F::Fecha), box(F::Hora), box(F::SUCURSAL), box(F::NUMERO), box(F::LETRA), box(F::Cuenta), t->LblCuenta,
+          box(F::IdTecnico), t->lbltecnico, box(F::IdTecnico2), t->LblTecnico2}},
+        {t->Frame2, "  Prioridad", {t->OptAlta, t->optIntermedia, t->OptBaja}},
+        {t->Frame8, "", {box(F::IdTarea), t->TxtDescTarea, box(F::TiempoEstimado)}},
+        {t->Frame7, " ESTADO", {box(F::CodigoEstado), t->lblEstado, t->MSFlexGrid1}},
+        {t->Frame4, "  Asignado a:", {t->cboUsuarios}},
+    };
+    for (const auto& m : marcos) {
+        SCOPED_TRACE(m.titulo);
+        ASSERT_NE(m.marco, nullptr);
+        EXPECT_TRUE(m.marco->isVisible());
+        QLabel* banda = m.marco->encabezado();
+        EXPECT_EQ(banda->text(), QLatin1String(m.titulo));
+        EXPECT_TRUE(banda->font().bold());
+        EXPECT_DOUBLE_EQ(banda->font().pointSizeF(), 8.25);
+        // The band as drawn: blue at its corner, white where its text is.
+        const QImage dibujo = banda->grab().toImage();
+        EXPECT_EQ(dibujo.pixelColor(1, 1), MarcoTitulado::azul());
+        EXPECT_GT(banda->height(), 8);
+        for (QWidget* c : m.controles) EXPECT_TRUE(m.marco->isAncestorOf(c)) << c->objectName().toStdString();
+    }
+    // The quick-load area's band names its three areas, each above its own.
+    for (const char* area : {"Cliente", "Tarea", "Detalle"}) {
+        auto* banda = t->FrmCargaRapida->findChild<QLabel*>(QStringLiteral("FrmCargaRapida_") + QLatin1String(area));
+        ASSERT_NE(banda, nullptr) << area;
+        EXPECT_EQ(banda->text().trimmed(), QLatin1String(area));
+        EXPECT_EQ(banda->grab().toImage().pixelColor(1, 1), MarcoTitulado::azul());
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{t->LstCli[4], t->LstCli[1], t->WbTimer, t->rtxtFields, box(F::Detalle), t->MsgCli})
+        EXPECT_TRUE(t->FrmCargaRapida->isAncestorOf(c)) << c->objectName().toStdString();
+    EXPECT_TRUE(t->Frame6->isAncestorOf(t->TbarTimer) && t->Frame6->isAncestorOf(t->lblTimer));
+    EXPECT_TRUE(t->Frame5->isHidden());
+    EXPECT_EQ(t->Frame5->encabezado()->text(), QStringLiteral("  Adjuntos"));
+    auto* ver = t->Frame5->findChild<QAction*>(QStringLiteral("VerAdjunto"));
+    ASSERT_NE(ver, nullptr);
+    EXPECT_EQ(ver->toolTip(), QStringLiteral("Ver Datos Adjuntos"));
+
+    // Places: priority right of the general data; the task band, then the quick-load area below
+    // them; status and stopwatch in the right column; the assignment at the bottom.
+    const auto g = [](QWidget* w) { return w->geometry(); };
+    EXPECT_GT(g(t->Frame2).left(), g(t->Frame1).right());
+    EXPECT_GT(g(t->Frame8).top(), g(t->Frame1).bottom());
+    EXPECT_GT(g(t->FrmCargaRapida).top(), g(t->Frame8).bottom());
+    EXPECT_GT(g(t->Frame7).left(), g(t->Frame8).right());
+    EXPECT_GT(g(t->Frame6).top(), g(t->Frame7).bottom());
+    EXPECT_GT(g(t->Frame4).top(), g(t->FrmCargaRapida).bottom());
+    EXPECT_GT(g(t->Toolbar1).left(), g(t->Frame2).right());
+}
 
 TEST_F(FrmTimerTareasTest, CampoValidaAceptaCompletaORechazaCadaCampo) {
     seed(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE, Finalizada) "

@@ -26,10 +26,6 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-// Vouchers whose image row may wait: it caps what a long run holds (a voucher's values and its
-// image, a couple of KB each). The oldest batches are written once more wait, by when the pool
-// has mostly made their images.
-constexpr std::size_t kImagenesEnCurso = 256;
 constexpr int kLargoFormaDePago = 250;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }

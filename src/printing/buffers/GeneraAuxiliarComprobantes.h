@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <cstddef>
+
 // How a generation run ended. A run that was refused touched nothing; an accepted one may
 // still have lost single rows or values (`fallas`), each logged in DUZUD.LOG.
 struct ResultadoGeneracion {
@@ -9,6 +11,11 @@ struct ResultadoGeneracion {
     int comprobantes = 0;  // vouchers walked
     int fallas = 0;        // statements or steps that failed and were left out
 };
+
+// Vouchers whose image row may wait: it caps what a long run holds (a voucher's values and its
+// image, a couple of KB each). The oldest batches are written once more wait, by when the pool
+// has mostly made their images.
+inline constexpr std::size_t kImagenesEnCurso = 256;
 
 // Fills the current user's print buffer AUX_MV_CPTE (and each voucher's AUX_MV_CPTEQR row) for
 // one voucher, a range of vouchers of one type, or a list of vouchers of V_MV_CPTE, so the
