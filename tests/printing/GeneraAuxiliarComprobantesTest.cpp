@@ -598,8 +598,9 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaCorridaDejaUnaFilaDeImagenesPorCompro
 }
 
 TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuPropioQr) {
-    // More vouchers than images in the making at once: the rows are written while others wait.
-    constexpr int kComprobantes = 45;
+    // More vouchers than image rows may wait (256): the oldest batches' rows are written while
+    // the run goes on and later batches are in the making.
+    constexpr int kComprobantes = 300;
     std::vector<Cpte> cptes;
     for (int i = 1; i <= kComprobantes; ++i) {
         cptes.push_back({QStringLiteral("FC"), QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0'))});
