@@ -27,6 +27,9 @@ class ReciboImpresion {
 public:
     ReciboImpresion(DataAccess& db, QString tc, QString sucursal, QString numero, QString letra, QString cuenta,
                     qint32 copiasPorPagina, qint32 items);
+    // Its rows' writer reports to this object.
+    ReciboImpresion(const ReciboImpresion&) = delete;
+    ReciboImpresion& operator=(const ReciboImpresion&) = delete;
 
     // True when the buffer was rebuilt completely (committed); `formulas` changes only then.
     bool ejecutar(QStringList& formulas);

@@ -599,9 +599,9 @@ TEST_F(GeneraAuxiliarComprobantesTest, CadaCorridaDejaUnaFilaDeImagenesPorCompro
 }
 
 TEST_F(GeneraAuxiliarComprobantesTest, CadaComprobanteDeUnaCorridaLargaGuardaSuPropioQr) {
-    // More vouchers than images in the making at once: the oldest images are written while the
-    // run goes on, the others at its end.
-    constexpr int kComprobantes = static_cast<int>(kImagenesEnCurso) + 20;
+    // More vouchers than image rows may wait: the oldest batches' rows are written while the run
+    // goes on and later batches are in the making.
+    constexpr int kComprobantes = static_cast<int>(kImagenesEnCurso) + 44;
     std::vector<Cpte> cptes;
     {
         Transaction t(db);

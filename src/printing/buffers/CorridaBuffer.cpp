@@ -4,6 +4,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorLog.h"
+#include "printing/buffers/LecturasCorrida.h"
 #include "dataaccess/Savepoint.h"
 
 #include <QLocale>
@@ -71,26 +72,8 @@ const Corrida::NotasComprobante& Corrida::notas() {
     if (notas_) return *notas_;
     if (fallaNotas_) throw *fallaNotas_;
     try {
-        // The three kinds in one reading: the kind is told by the column's own comparison, so
-        // "en" or "EN " count as the header notes they always were.
-        Recordset rs;
-        db.OpenRecordset(
-            QStringLiteral("SELECT CASE WHEN Tipo_Obs = 'EN' THEN 1 WHEN Tipo_Obs = 'PP' THEN 2 ELSE 3 END, "
-                           "Observacion, IdComprobante, Importe, Importe_S_IVA, fechavj, NroViaje "
-                           "FROM V_MV_CPTE_Observ") +
-                kCondicionCpte + QStringLiteral(" AND Tipo_Obs IN ('EN', 'PP', 'OC') ORDER BY ID"),
-            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, filtroCpte());
-        NotasComprobante leidas;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            switch (rs.Fields(0).Value().toInt()) {
-            case 1: leidas.en << rs.Fields(1).Text(); break;
-            case 2: leidas.pp << rs.Fields(1).Text(); break;
-            default:
-                leidas.oc.push_back(NotaOC{rs.Fields(2).Text(), rs.Fields(3).Value(), rs.Fields(4).Value(),
-                                           rs.Fields(1).Text(), rs.Fields(5).Value(), rs.Fields(6).Value()});
-            }
-        }
-        notas_ = std::move(leidas);
+        notas_ = LecturasCorrida::leerNotas(db, LecturasCorrida::uno(v.idComprobante().trimmed(), v.idComplemento()), tc)
+                     .value(0);
     } catch (const BuzonError& e) {
         fallaNotas_ = e;
         throw;

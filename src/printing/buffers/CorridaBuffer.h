@@ -46,6 +46,9 @@ using FilasBuffer = std::vector<FilaBuffer>;
 // through `escribir`, which keeps a failing statement from taking anything else with it.
 struct Corrida {
     Corrida(DataAccess& conexion, QString clave);
+    // Its rows' writer reports to this object.
+    Corrida(const Corrida&) = delete;
+    Corrida& operator=(const Corrida&) = delete;
 
     DataAccess& db;
     QString usuario;  // the user key as written on the rows

@@ -18,20 +18,26 @@ bool esEntero(const QVariant& valor) {
     }
 }
 
-// One reading over the run's vouchers: `consulta` gets the vouchers as "v" (ID, IDCOMPROBANTE,
-// IDCOMPLEMENTO); `fila` takes each row. False when the reading failed: nothing of it counts.
-// The voucher's key is compared as "+v.IDCOMPROBANTE": the comparison is the other table's
-// column's, as with a bound key, and the planner then looks each voucher's rows up by the key
-// instead of scanning the range of the selection once a voucher.
-bool leerTodas(DataAccess& db, const QString& consulta, const QString& seleccion, const QVariantList& valores,
-               const QVariantList& despues, const std::function<void(Recordset&)>& fila) {
+// One reading over the vouchers `v`: `consulta` gets them as "v" (%V); `fila` takes each row.
+// Raises when the reading fails. The voucher's key is compared as "+v.IDCOMPROBANTE" on SQLite:
+// the comparison is the other table's column's, as with a bound key, and the planner then looks
+// each voucher's rows up by the key instead of scanning the range of the selection once a
+// voucher.
+void leerComprobantes(DataAccess& db, const QString& consulta, const LecturasCorrida::Comprobantes& v,
+                      const QVariantList& despues, const std::function<void(Recordset&)>& fila) {
     QString sql = consulta;
-    sql.replace(QStringLiteral("%V"), QStringLiteral("(SELECT ID, IDCOMPROBANTE, IDCOMPLEMENTO FROM V_MV_CPTE WHERE ") +
-                                          seleccion + QStringLiteral(") v"));
+    sql.replace(QStringLiteral("%V"), v.sql);
+    sql.replace(QStringLiteral("%+"), db.dialect() == SqlDialect::SQLite ? QStringLiteral("+") : QString());
+    Recordset rs;
+    db.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, v.valores + despues);
+    for (; !rs.Eof(); rs.MoveNext()) fila(rs);
+}
+
+// The same for the whole run: false when the reading failed, and nothing of it counts.
+bool leerTodas(DataAccess& db, const QString& consulta, const LecturasCorrida::Comprobantes& v,
+               const QVariantList& despues, const std::function<void(Recordset&)>& fila) {
     try {
-        Recordset rs;
-        db.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores + despues);
-        for (; !rs.Eof(); rs.MoveNext()) fila(rs);
+        leerComprobantes(db, consulta, v, despues, fila);
         return true;
     } catch (const BuzonError&) {
         return false;
@@ -51,41 +57,23 @@ void LecturasCorrida::leer(DataAccess& db, const QString& seleccion, const QVari
     activa_ = true;
     const QVariantList tipo{tc};
 
-    // The notes of each voucher, as Corrida::notas reads them: the same comparisons, in ID order.
-    QHash<qint64, Corrida::NotasComprobante> notas;
-    notasLeidas_ = leerTodas(
-        db,
-        QStringLiteral("SELECT v.ID, CASE WHEN o.Tipo_Obs = 'EN' THEN 1 WHEN o.Tipo_Obs = 'PP' THEN 2 ELSE 3 END, "
-                       "o.Observacion, o.IdComprobante, o.Importe, o.Importe_S_IVA, o.fechavj, o.NroViaje FROM %V "
-                       "JOIN V_MV_CPTE_Observ o ON o.TC = ? AND o.IDCOMPROBANTE = +v.IDCOMPROBANTE AND "
-                       "o.IDCOMPLEMENTO = +v.IDCOMPLEMENTO AND o.Tipo_Obs IN ('EN', 'PP', 'OC') ORDER BY v.ID, o.ID"),
-        seleccion, valores, tipo, [&notas](Recordset& rs) {
-            Corrida::NotasComprobante& n = notas[rs.Fields(0).Value().toLongLong()];
-            switch (rs.Fields(1).Value().toInt()) {
-                case 1: n.en << rs.Fields(2).Text(); break;
-                case 2: n.pp << rs.Fields(2).Text(); break;
-                default:
-                    n.oc.push_back(Corrida::NotaOC{rs.Fields(3).Text(), rs.Fields(4).Value(), rs.Fields(5).Value(),
-                                                   rs.Fields(2).Text(), rs.Fields(6).Value(), rs.Fields(7).Value()});
-            }
-        });
-    if (notasLeidas_) notas_ = std::move(notas);
-
-    {
-        QHash<qint64, QString> cae;
-        QSet<qint64> repetido;
-        caeLeido_ = leerTodas(db,
-                              QStringLiteral("SELECT v.ID, e.CAE FROM %V JOIN V_MV_CPTE_ELECTRONICOS e ON "
-                                             "e.IDCOMPROBANTE = +v.IDCOMPROBANTE AND e.TC = ?"),
-                              seleccion, valores, tipo, [&](Recordset& rs) {
-                                  const qint64 id = rs.Fields(0).Value().toLongLong();
-                                  if (cae.contains(id)) repetido.insert(id);
-                                  cae.insert(id, rs.Fields(1).Text());
-                              });
-        if (caeLeido_) {
-            cae_ = std::move(cae);
-            caeRepetido_ = std::move(repetido);
+    const Comprobantes todos = deLaCorrida(seleccion, valores);
+    try {
+        notas_ = leerNotas(db, todos, tc);
+        notasLeidas_ = true;
+    } catch (const BuzonError&) {
+        notasLeidas_ = false;
+    }
+    try {
+        for (const auto& [id, cae] : leerCae(db, todos, tc)) {
+            if (cae_.contains(id)) caeRepetido_.insert(id);
+            cae_.insert(id, cae);
         }
+        caeLeido_ = true;
+    } catch (const BuzonError&) {
+        cae_.clear();
+        caeRepetido_.clear();
+        caeLeido_ = false;
     }
 
     // Which vouchers have any task or supply line: the same tables and columns as the voucher's
@@ -94,9 +82,9 @@ void LecturasCorrida::leer(DataAccess& db, const QString& seleccion, const QVari
         QSet<qint64> leidos;
         const bool ok = leerTodas(db,
                                   QStringLiteral("SELECT v.ID FROM %V WHERE EXISTS (") + existe +
-                                      QStringLiteral(" x.TC = ? AND x.IDCOMPROBANTE = +v.IDCOMPROBANTE AND "
-                                                     "x.IDCOMPLEMENTO = +v.IDCOMPLEMENTO)"),
-                                  seleccion, valores, tipo,
+                                      QStringLiteral(" x.TC = ? AND x.IDCOMPROBANTE = %+v.IDCOMPROBANTE AND "
+                                                     "x.IDCOMPLEMENTO = %+v.IDCOMPLEMENTO)"),
+                                  todos, tipo,
                                   [&leidos](Recordset& rs) { leidos.insert(rs.Fields(0).Value().toLongLong()); });
         if (ok) con = std::move(leidos);
         return ok;
@@ -107,6 +95,49 @@ void LecturasCorrida::leer(DataAccess& db, const QString& seleccion, const QVari
                            : QStringLiteral("SELECT x.*, (SELECT a.CodigoArtProveedor FROM V_MA_ARTICULOS a WHERE "
                                             "a.IDARTICULO = x.IDARTICULO) FROM V_MV_CPTEINSUMOS x WHERE"),
                   conInsumos_);
+}
+
+LecturasCorrida::Comprobantes LecturasCorrida::deLaCorrida(const QString& seleccion, const QVariantList& valores) {
+    return {QStringLiteral("(SELECT ID, IDCOMPROBANTE, IDCOMPLEMENTO FROM V_MV_CPTE WHERE ") + seleccion +
+                QStringLiteral(") v"),
+            valores};
+}
+
+LecturasCorrida::Comprobantes LecturasCorrida::uno(const QString& idComprobante, qint64 idComplemento) {
+    return {QStringLiteral("(SELECT 0 AS ID, ? AS IDCOMPROBANTE, ? AS IDCOMPLEMENTO) v"), {idComprobante, idComplemento}};
+}
+
+QHash<qint64, Corrida::NotasComprobante> LecturasCorrida::leerNotas(DataAccess& db, const Comprobantes& v,
+                                                                    const QString& tc) {
+    // The kind is told by the column's own comparison, so "en" or "EN " count as the header
+    // notes they always were.
+    QHash<qint64, Corrida::NotasComprobante> notas;
+    leerComprobantes(
+        db,
+        QStringLiteral("SELECT v.ID, CASE WHEN o.Tipo_Obs = 'EN' THEN 1 WHEN o.Tipo_Obs = 'PP' THEN 2 ELSE 3 END, "
+                       "o.Observacion, o.IdComprobante, o.Importe, o.Importe_S_IVA, o.fechavj, o.NroViaje FROM %V "
+                       "JOIN V_MV_CPTE_Observ o ON o.TC = ? AND o.IDCOMPROBANTE = %+v.IDCOMPROBANTE AND "
+                       "o.IDCOMPLEMENTO = %+v.IDCOMPLEMENTO AND o.Tipo_Obs IN ('EN', 'PP', 'OC') ORDER BY v.ID, o.ID"),
+        v, {tc}, [&notas](Recordset& rs) {
+            Corrida::NotasComprobante& n = notas[rs.Fields(0).Value().toLongLong()];
+            switch (rs.Fields(1).Value().toInt()) {
+                case 1: n.en << rs.Fields(2).Text(); break;
+                case 2: n.pp << rs.Fields(2).Text(); break;
+                default:
+                    n.oc.push_back(Corrida::NotaOC{rs.Fields(3).Text(), rs.Fields(4).Value(), rs.Fields(5).Value(),
+                                                   rs.Fields(2).Text(), rs.Fields(6).Value(), rs.Fields(7).Value()});
+            }
+        });
+    return notas;
+}
+
+QList<QPair<qint64, QString>> LecturasCorrida::leerCae(DataAccess& db, const Comprobantes& v, const QString& tc) {
+    QList<QPair<qint64, QString>> cae;
+    leerComprobantes(db,
+                     QStringLiteral("SELECT v.ID, e.CAE FROM %V JOIN V_MV_CPTE_ELECTRONICOS e ON "
+                                    "e.IDCOMPROBANTE = %+v.IDCOMPROBANTE AND e.TC = ?"),
+                     v, {tc}, [&cae](Recordset& rs) { cae.append({rs.Fields(0).Value().toLongLong(), rs.Fields(1).Text()}); });
+    return cae;
 }
 
 std::optional<qint64> LecturasCorrida::clave(Recordset& fila) const {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -19,7 +21,7 @@ class Recordset;
 // key is the one its own look-up binds (the id without blanks around it and of 13 characters at
 // most, the complement a whole number); otherwise, or when a reading failed, or when the answer
 // is not one row (two CAE rows: which one a look-up finds first is the engine's), the voucher
-// reads its own as before.
+// reads its own, through the same statements given its key alone (`uno`).
 class LecturasCorrida {
 public:
     // `seleccion` and `valores`: the run's condition on V_MV_CPTE; `tc`: every voucher's type as
@@ -33,6 +35,22 @@ public:
 
     // The voucher `fila` stands on, when what was read applies to it: its ID.
     std::optional<qint64> clave(Recordset& fila) const;
+
+    // The vouchers a reading goes over, as "v" (ID, IDCOMPROBANTE, IDCOMPLEMENTO): the run's
+    // selection, or one voucher by the key its own look-up binds (its ID then 0). A voucher reads
+    // its own through the same statements as the run reads them all.
+    struct Comprobantes {
+        QString sql;
+        QVariantList valores;
+    };
+    static Comprobantes deLaCorrida(const QString& seleccion, const QVariantList& valores);
+    static Comprobantes uno(const QString& idComprobante, qint64 idComplemento);
+    // The notes of the vouchers of type `tc`, by voucher ID, each kind in ID order. Raises when
+    // the reading fails.
+    static QHash<qint64, Corrida::NotasComprobante> leerNotas(DataAccess& db, const Comprobantes& v, const QString& tc);
+    // The CAE rows of the vouchers of type `tc`, voucher ID and CAE, in the engine's order.
+    // Raises when the reading fails.
+    static QList<QPair<qint64, QString>> leerCae(DataAccess& db, const Comprobantes& v, const QString& tc);
 
     // For a voucher `clave` gave: its notes, its CAE, whether it has no task and no supply lines.
     // Nullopt / false: the voucher reads its own.

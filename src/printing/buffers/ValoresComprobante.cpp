@@ -7,6 +7,7 @@
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorLog.h"
 #include "printing/buffers/ImporteEnLetras.h"
+#include "printing/buffers/LecturasCorrida.h"
 
 namespace {
 
@@ -47,10 +48,16 @@ ValoresComprobante CalcularValoresComprobante(DataAccess& db, const QString& tc,
     const QString id = idComprobante.trimmed();
     if (esTipoElectronico(tc) && caeLeido)
         v.cae = *caeLeido;
-    else if (esTipoElectronico(tc))
-        v.cae =
-            primerValor(db, QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = ? AND TC = ?"),
-                        {id, tc}, fallas);
+    else if (esTipoElectronico(tc)) {
+        // The first CAE row, read as the run reads all its vouchers'.
+        try {
+            const QList<QPair<qint64, QString>> cae = LecturasCorrida::leerCae(db, LecturasCorrida::uno(id, 0), tc);
+            if (!cae.isEmpty()) v.cae = cae.first().second;
+        } catch (const BuzonError& e) {
+            LogErrorOnly(e.info(), QStringLiteral("GeneraAuxiliarComprobantes"));
+            if (fallas) ++*fallas;
+        }
+    }
     v.esFCE = esCodigoFCE(codCpteAfip);
     v.codigoMoneda = moneda.trimmed().isEmpty() ? QStringLiteral("1") : moneda;
 

@@ -32,7 +32,7 @@ public:
     // Adds a row, one value per column; the rows waiting are written first when the statement
     // could take no more.
     void add(QVariantList row);
-    // Writes the rows waiting.
+    // Writes the rows waiting. Rows still waiting when the inserter goes away are not written.
     void flush();
 
     std::size_t waiting() const { return rows_.size(); }
