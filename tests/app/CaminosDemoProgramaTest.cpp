@@ -26,7 +26,7 @@
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "core/EstadoCorreo.h"
-#include "core/IniciarAplicacion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"

@@ -17,7 +17,7 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "core/Montos.h"
-#include "core/Skins.h"
+#include "core_ui/Skins.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "grid/ColumnasGuardadas.h"
