@@ -28,6 +28,7 @@
 #include "core/EstadoCorreo.h"
 #include "core_ui/IniciarAplicacion.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
@@ -167,7 +168,7 @@ protected:
     }
     static void seleccionar(FrmHistorico* w, const QString& uidl) {
         for (int i = 0; i < w->modelo().filas(); ++i) {
-            if (QString::fromUtf8(w->modelo().fila(i).uidl) != uidl) continue;
+            if (QString::fromUtf8(w->modelo().fila(i).uidl()) != uidl) continue;
             const QModelIndex celda = w->modelo().index(i, 2);
             w->LstTareas->scrollTo(celda);
             QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, w->LstTareas->visualRect(celda).center());

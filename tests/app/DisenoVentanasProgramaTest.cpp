@@ -20,6 +20,7 @@
 #include "core/Configuracion.h"
 #include "core_ui/IniciarAplicacion.h"
 #include "core/Registro.h"
+#include "core_ui/AbrirVentana.h"
 #include "core_ui/frmAcceso.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/QtDialogs.h"

@@ -148,7 +148,7 @@ protected:
         for (const Fila& f : filas) {
             int fila = -1;
             for (int i = 0; i < w->modelo().filas(); ++i)
-                if (w->modelo().fila(i).uidl == f.uidl) fila = i;
+                if (w->modelo().fila(i).uidl() == f.uidl.toUtf8()) fila = i;
             const QModelIndex indice = w->modelo().index(fila, ModeloMensajes::ColAsunto);
             w->LstTareas->scrollTo(indice);
             const QPoint p = w->LstTareas->visualRect(indice).center();
