@@ -23,6 +23,8 @@ FrmMsgBox::FrmMsgBox() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDia
     LblMensaje->setGeometry(Twips::rect(1440, 120, 4935, 1095));
     LblMensaje->setAlignment(Qt::AlignCenter);
     LblMensaje->setWordWrap(true);
+    // Notices may quote a subject or a name: shown as plain text.
+    LblMensaje->setTextFormat(Qt::PlainText);
     auto* Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);

@@ -24,8 +24,9 @@ bool endsOpen(const QString& sql) {
     const QString text = t.text(sql).toString();
     // A literal is closed when its quotes pair up ('' inside is one quote).
     if (t.kind == SqlToken::Kind::String) return text.count(u'\'') % 2 != 0;
+    // A quoted name likewise: "" inside "x", ]] inside [x].
     if (t.kind == SqlToken::Kind::QuotedName)
-        return text.size() < 2 || !(text.endsWith(u']') || text.endsWith(u'"'));
+        return text.startsWith(u'[') ? text.count(u']') % 2 == 0 : text.count(u'"') % 2 != 0;
     if (t.kind == SqlToken::Kind::Comment) return text.startsWith(QLatin1String("/*")) && !text.endsWith(QLatin1String("*/"));
     return false;
 }

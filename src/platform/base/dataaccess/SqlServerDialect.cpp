@@ -69,13 +69,19 @@ public:
         for (const SqlStatementSpan& span : SqlStatementSplitter::split(sql_, tokens_)) rewriteStatement(span);
         QString out;
         out.reserve(sql_.size() + 32);
+        // Two literals the rewrite brings together (what stood between them dropped) must not
+        // read as one literal with a quote inside: 'a' 'b', never 'a''b'.
+        const auto poner = [&out](const QString& pieza) {
+            if (pieza.startsWith(QLatin1Char('\'')) && out.endsWith(QLatin1Char('\''))) out += QLatin1Char(' ');
+            out += pieza;
+        };
         for (std::size_t i = 0; i < tokens_.size(); ++i) {
             const Edit& e = edits_[i];
-            out += e.before;
+            poner(e.before);
             // A dropped token stays dropped even when an earlier pass rewrote it (TOP's count
             // is moved whole, rewritten, to its LIMIT).
-            if (!e.dropped) out += e.replaced ? e.replacement : tokens_[i].text(sql_).toString();
-            out += e.after;
+            if (!e.dropped) poner(e.replaced ? e.replacement : tokens_[i].text(sql_).toString());
+            poner(e.after);
         }
         return out;
     }
