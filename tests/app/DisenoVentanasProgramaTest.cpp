@@ -28,6 +28,7 @@
 #include "fixtures/SesionDatabaseTest.h"
 #include "grid/FrmCampos.h"
 #include "mailbox/FrmHistorico.h"
+#include "progress/ProgressWindow.h"
 #include "mailbox/TableroTareas.h"
 #include "workorders/FrmTimerTareas.h"
 
@@ -91,12 +92,18 @@ protected:
                 EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " al abrir:\n  "
                                               << fallas.join(QStringLiteral("\n  ")).toStdString();
             }
+            // Then at each screen's size; the window gets back its own size and state after,
+            // as a window that exists once per process keeps them for its next opening.
+            const QRect antes = w->geometry();
+            const Qt::WindowStates estado = w->windowState();
             for (const QSize& pantalla : kPantallas) {
                 const QStringList fallas = DisenoVentana::revisarVentana(w, pantalla);
                 EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " a " << pantalla.width() << "x"
                                               << pantalla.height() << ":\n  "
                                               << fallas.join(QStringLiteral("\n  ")).toStdString();
             }
+            w->setWindowState(estado);
+            if (!(estado & Qt::WindowMaximized)) w->setGeometry(antes);
         }
     }
 };
@@ -260,6 +267,17 @@ TEST_F(DisenoVentanasProgramaTest, ElDialogoDeAccesoSeLeeEntero) {
                                         revisarAbiertas(QStringLiteral("frmAcceso"));
                                         acceso->bcCancelar->click();
                                     }));
+}
+
+// The wait window of the start-up, with its texts.
+TEST_F(DisenoVentanasProgramaTest, LaVentanaDeEsperaDelInicioSeLeeEntera) {
+    ProgressWindow& espera = *ProgressWindow::instancia();
+    espera.SetText(QStringLiteral("Conectando Base de Datos"), false);
+    espera.Show(false, QStringLiteral("Iniciando Aplicacion"), QCoreApplication::applicationName(),
+                QStringLiteral("Espere por favor"));
+    EXPECT_TRUE(espera.isVisible());
+    revisarAbiertas(QStringLiteral("espera del inicio"));
+    espera.Close();
 }
 
 }  // namespace
