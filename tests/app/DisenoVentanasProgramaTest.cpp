@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -278,6 +279,25 @@ TEST_F(DisenoVentanasProgramaTest, LaVentanaDeEsperaDelInicioSeLeeEntera) {
     EXPECT_TRUE(espera.isVisible());
     revisarAbiertas(QStringLiteral("espera del inicio"));
     espera.Close();
+}
+
+// The windows other subsystems open through the registry's services: the utilities' notice
+// (the FTP's) and the print preview of rich text (the composers').
+TEST_F(DisenoVentanasProgramaTest, LasVentanasDeLosServiciosDelRegistroSeLeenEnteras) {
+    ASSERT_TRUE(Registro::aviso().mostrar);
+    Registro::aviso().mostrar(QStringLiteral("Transferencia"), QStringLiteral("Se enviaron 3 archivos al servidor"), 0);
+    EXPECT_TRUE(abierta(QStringLiteral("FrmMsgBox")));
+    revisarAbiertas(QStringLiteral("aviso"));
+    cerrarTodo();
+
+    ASSERT_TRUE(Registro::vistaPrevia().mostrar);
+    QTextDocument documento;
+    documento.setPlainText(QStringLiteral("Estimado cliente:\nAdjuntamos el presupuesto pedido.\nSaludos."));
+    EXPECT_TRUE(conModal<QDialog>([&] { Registro::vistaPrevia().mostrar(documento, 1, 1, 1, 1, 1); },
+                                  [&](QDialog* vista) {
+                                      revisarAbiertas(QStringLiteral("vista previa"));
+                                      vista->reject();
+                                  }));
 }
 
 }  // namespace
