@@ -13,6 +13,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "util/ImpresoraSistema.h"
+#include "windows/FilaControles.h"
 #include "windows/Twips.h"
 #include "util/clsMW.h"
 
@@ -69,6 +70,8 @@ frmPreview::frmPreview() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt:
     picChild = new QLabel(picParent);
     picChild->setObjectName(QStringLiteral("picChild"));
     picChild->setScaledContents(true);
+    // The page is larger than its frame and moves under the preview's own scroll bars.
+    picChild->setProperty("superpuesto", true);
     hscPreview = new QScrollBar(Qt::Horizontal, picParent);
     hscPreview->setObjectName(QStringLiteral("hscPreview"));
     vscPreview = new QScrollBar(Qt::Vertical, picParent);
@@ -120,6 +123,9 @@ frmPreview::frmPreview() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt:
 void frmPreview::CargarZoom() {
     for (int z = 200; z >= 30; z -= 10) cboPercent->addItem(QString::number(z) + u'%');
     cboPercent->setCurrentIndex(cboPercent->findText(QStringLiteral("100%")));
+    // The tool bar's buttons and the zoom, each as wide as its caption or its entries.
+    FilaControles::enFila({btnPreview[0], btnPreview[1], btnPreview[2], cboPercent, cmdClose},
+                          {btnPreview[0]->x(), btnPreview[0]->y()}, Twips::px(105));
 }
 
 void frmPreview::SizePreview(int lWidth, int lHeight) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "fixtures/SesionDatabaseTest.h"
 #include "grid/FrmCampos.h"
 #include "mailbox/FrmHistorico.h"
+#include "progress/ProgressWindow.h"
 #include "mailbox/TableroTareas.h"
 #include "workorders/FrmTimerTareas.h"
 
@@ -92,12 +94,18 @@ protected:
                 EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " al abrir:\n  "
                                               << fallas.join(QStringLiteral("\n  ")).toStdString();
             }
+            // Then at each screen's size; the window gets back its own size and state after,
+            // as a window that exists once per process keeps them for its next opening.
+            const QRect antes = w->geometry();
+            const Qt::WindowStates estado = w->windowState();
             for (const QSize& pantalla : kPantallas) {
                 const QStringList fallas = DisenoVentana::revisarVentana(w, pantalla);
                 EXPECT_TRUE(fallas.isEmpty()) << camino.toStdString() << " a " << pantalla.width() << "x"
                                               << pantalla.height() << ":\n  "
                                               << fallas.join(QStringLiteral("\n  ")).toStdString();
             }
+            w->setWindowState(estado);
+            if (!(estado & Qt::WindowMaximized)) w->setGeometry(antes);
         }
     }
 };
@@ -261,6 +269,36 @@ TEST_F(DisenoVentanasProgramaTest, ElDialogoDeAccesoSeLeeEntero) {
                                         revisarAbiertas(QStringLiteral("frmAcceso"));
                                         acceso->bcCancelar->click();
                                     }));
+}
+
+// The wait window of the start-up, with its texts.
+TEST_F(DisenoVentanasProgramaTest, LaVentanaDeEsperaDelInicioSeLeeEntera) {
+    ProgressWindow& espera = *ProgressWindow::instancia();
+    espera.SetText(QStringLiteral("Conectando Base de Datos"), false);
+    espera.Show(false, QStringLiteral("Iniciando Aplicacion"), QCoreApplication::applicationName(),
+                QStringLiteral("Espere por favor"));
+    EXPECT_TRUE(espera.isVisible());
+    revisarAbiertas(QStringLiteral("espera del inicio"));
+    espera.Close();
+}
+
+// The windows other subsystems open through the registry's services: the utilities' notice
+// (the FTP's) and the print preview of rich text (the composers').
+TEST_F(DisenoVentanasProgramaTest, LasVentanasDeLosServiciosDelRegistroSeLeenEnteras) {
+    ASSERT_TRUE(Registro::aviso().mostrar);
+    Registro::aviso().mostrar(QStringLiteral("Transferencia"), QStringLiteral("Se enviaron 3 archivos al servidor"), 0);
+    EXPECT_TRUE(abierta(QStringLiteral("FrmMsgBox")));
+    revisarAbiertas(QStringLiteral("aviso"));
+    cerrarTodo();
+
+    ASSERT_TRUE(Registro::vistaPrevia().mostrar);
+    QTextDocument documento;
+    documento.setPlainText(QStringLiteral("Estimado cliente:\nAdjuntamos el presupuesto pedido.\nSaludos."));
+    EXPECT_TRUE(conModal<QDialog>([&] { Registro::vistaPrevia().mostrar(documento, 1, 1, 1, 1, 1); },
+                                  [&](QDialog* vista) {
+                                      revisarAbiertas(QStringLiteral("vista previa"));
+                                      vista->reject();
+                                  }));
 }
 
 }  // namespace
