@@ -172,7 +172,13 @@ void FrmEnviarAlternativo::construir() {
     barras->addWidget(CmbFuente);
     barras->addWidget(CmbTamanio);
     barras->addWidget(tbToolBar, 1);
-    m->addLayout(barras, 2, 0, 1, 3);
+    tbToolBar2 = new QToolBar(Frame3);
+    tbToolBar2->setObjectName(QStringLiteral("tbToolBar2"));
+    auto* filas = new QVBoxLayout;
+    filas->setSpacing(0);
+    filas->addLayout(barras);
+    filas->addWidget(tbToolBar2);
+    m->addLayout(filas, 2, 0, 1, 3);
 
     Text1 = new QPlainTextEdit(Frame3);
     Text1->setObjectName(QStringLiteral("Text1"));

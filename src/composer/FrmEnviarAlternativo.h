@@ -115,6 +115,10 @@ public:
     QLabel* LblEnviandoMensaje;
     QToolBar* Toolbar1;
     QToolBar* tbToolBar;
+    // The second row of tbToolBar's commands (they stay tbToolBar's actions): one row of them
+    // is wider than a 1024-pixel screen, and a tool bar outside a main window cannot open the
+    // rest from its "»".
+    QToolBar* tbToolBar2;
     QComboBox* CmbFuente;
     QComboBox* CmbTamanio;
     QPlainTextEdit* Text1;

@@ -95,6 +95,11 @@ void FrmEnviarAlternativo::crearBarras() {
         a->setObjectName(QStringLiteral("tbToolBar_") + clave);
         a->setToolTip(QString::fromUtf8(b.tooltip));
         connect(a, &QAction::triggered, this, [this, clave] { tbToolBar_ButtonClick(clave); });
+        // From the spelling on, the commands show in the second row.
+        if (clave == QLatin1String("Spell Check") || !tbToolBar2->actions().isEmpty()) {
+            tbToolBar->removeAction(a);
+            tbToolBar2->addAction(a);
+        }
     }
     if (auto* c = qobject_cast<ComboDesplegable*>(CmbFuente))
         connect(c, &ComboDesplegable::DropDown, this, &FrmEnviarAlternativo::CmbFuente_DropDown);
@@ -232,6 +237,7 @@ void FrmEnviarAlternativo::Form_Resize() {
     const bool html = !WebBrowser1->isHidden();
     Toolbar1->setVisible(html);
     tbToolBar->setVisible(!html);
+    tbToolBar2->setVisible(!html);
 }
 
 void FrmEnviarAlternativo::resizeEvent(QResizeEvent* event) {

@@ -727,6 +727,7 @@ void FrmHistorico::Timer3_Timer() {
             Label7->adjustSize();
             Label7->show();
             Image4->show();
+            Form_Resize();  // the notice takes its place in the rows above the list
         }
     });
 }

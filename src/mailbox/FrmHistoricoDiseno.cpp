@@ -37,8 +37,10 @@ void FrmHistorico::prepararDiseno() {
     tipo->setContentsMargins(kSeparacion, 0, kSeparacion, 2);
     for (QRadioButton* o : {OptRecibidos, OptEnviados, OptTodos}) tipo->addWidget(o);
     Toolbar2->adjustSize();
-    // The row marker is drawn over the list, beside the row it marks.
+    // The row marker is drawn over the list, beside the row it marks; the unread mail's icon
+    // over the blanks that open its notice.
     Picture2->setProperty("superpuesto", true);
+    Image4->setProperty("superpuesto", true);
 }
 
 int FrmHistorico::acomodarCabecera(int anchoListaPx) {
@@ -70,8 +72,10 @@ int FrmHistorico::acomodarCabecera(int anchoListaPx) {
     };
     const int fondo = FilaControles::fluir({OptRecibidos->parentWidget(), Label2, CmbCuentas, TxtFD, TxtFH, CmdCargar,
                                             CmdCancelar, cmdConnect, cmdView, cmdDelete, CmdGenerarOT, TxtBuscar,
-                                            cmdExportar, ChkSoloMarcados, ChkFinalizados, PbMail},
+                                            cmdExportar, ChkSoloMarcados, ChkFinalizados, PbMail, Label7},
                                            {LstTareas->x(), arriba}, derecha, kSeparacion);
+    // The unread mail's icon sits in the blanks that open its notice.
+    Image4->setGeometry(Label7->x(), Label7->y() + (Label7->height() - 16) / 2, 16, 16);
     const int altoEstado = LblStatus->fontMetrics().height() + 4;
     LblStatus->setGeometry(LstTareas->x(), fondo + 2, qMax(1, derechaLista - LstTareas->x()), altoEstado);
     const int arribaLista = qMax(LblStatus->y() + altoEstado + 4, kListaArribaPx);

@@ -132,10 +132,10 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
         "('OT', '000200000045B', 0, '2024-06-03 00:00:00', '0001', 'Acme SRL');"
         "INSERT INTO V_MV_CPTETAREAS (ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, Secuencia, IDTAREA, DESCRIPCION, HORAS, "
         "IDTECNICO) VALUES (31, 'OT', '000200000045B', 0, 1, '   3', 'Configurar impresora', 45, '   7');"
-        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, Status, Tipo, CuentaEmail, FechaHora, Eliminado) "
-        "VALUES ('u1', 'Juan Pérez <juan@acme.com>', 'ventas@empresa.com.ar', 'compras@acme.com', "
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, Status, Tipo, CuentaEmail, FechaHora, Eliminado, "
+        "Leido) VALUES ('u1', 'Juan Pérez <juan@acme.com>', 'ventas@empresa.com.ar', 'compras@acme.com', "
         "'La impresora del mostrador no toma el papel', 'No imprime', 'TXT', 'R', 'ventas@empresa.com.ar', "
-        "'2024-06-10 10:00:00', 0);"));
+        "'2024-06-10 10:00:00', 0, 0);"));
 
     // The mailbox as the start-up opens it, the month's messages loaded and the first selected.
     const auto buzon = [] {
@@ -151,6 +151,9 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     auto* w = buzon();
     ASSERT_NE(w, nullptr);
     ASSERT_GT(w->modelo().filas(), 0);
+    // The notice of unread mail (the message seeded is unread) among the rows above the list.
+    w->Timer3_Timer();
+    EXPECT_TRUE(w->Label7->isVisible());
     for (const char* diseno : {"Toolbar2_2", "Toolbar2_3", "Toolbar2_1"}) {
         QAction* boton = w->Toolbar2->findChild<QAction*>(QString::fromLatin1(diseno));
         ASSERT_NE(boton, nullptr) << diseno;

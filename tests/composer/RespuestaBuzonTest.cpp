@@ -388,6 +388,7 @@ TEST_F(RespuestaBuzonTest, ManualDaLaBarraHtmlConSusSelectoresYUnaRespuestaDeTex
     FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
     EXPECT_TRUE(r->Toolbar1->isVisible());
     EXPECT_FALSE(r->tbToolBar->isVisible());
+    EXPECT_FALSE(r->tbToolBar2->isVisible());
     auto* editor = control<HtmlEditor>(r, "WebBrowser1");
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("Precios nuevos"));
@@ -421,7 +422,8 @@ TEST_F(RespuestaBuzonTest, ManualDaLaBarraHtmlConSusSelectoresYUnaRespuestaDeTex
     auto* caja = control<RichTextBox>(r, "TxtMensaje");
     caja->selectAll();
     answers.answerColor(QColor(0, 128, 0));
-    QTest::mouseClick(r->tbToolBar->widgetForAction(r->tbToolBar->findChild<QAction*>(QStringLiteral("tbToolBar_Font Color"))),
+    // The colour shows in the toolbar's second row.
+    QTest::mouseClick(r->tbToolBar2->widgetForAction(r->tbToolBar->findChild<QAction*>(QStringLiteral("tbToolBar_Font Color"))),
                       Qt::LeftButton);
     QTextCursor c(caja->document());
     c.setPosition(1);
