@@ -156,7 +156,11 @@ FrmHistorico::FrmHistorico() {
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-FrmHistorico::~FrmHistorico() = default;
+FrmHistorico::~FrmHistorico() {
+    // Hiding the window on its way out takes the focus from the accounts box, which then
+    // reports a choice: no handler of this window may run once its destruction has begun.
+    if (CmbCuentas) CmbCuentas->disconnect(this);
+}
 
 void FrmHistorico::construir() {
     resize(1024, 700);
