@@ -53,7 +53,6 @@
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "mailbox/TableroTareas.h"
-#include "richtext/RtfReader.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
@@ -930,7 +929,7 @@ void FrmHistorico::LstTareas_Click() {
             case PaginaMensaje::Formato::Rtf:
                 Wb1->hide();
                 RTxtMsj->show();
-                RtfReader::read(cuerpo, RTxtMsj->document());
+                PaginaMensaje::leerRtf(cuerpo, RTxtMsj->document());
                 break;
             case PaginaMensaje::Formato::SinCambio: break;
         }
