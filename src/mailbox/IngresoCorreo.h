@@ -6,9 +6,9 @@
 
 #include "errors/ErrorInfo.h"
 #include "errors/StepRunner.h"
-#include "mailin/MailAttachment.h"
 
 class ImapInboxReader;
+class MailAttachment;
 class MailItem;
 class ProgresoCorreo;
 
