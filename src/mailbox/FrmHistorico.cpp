@@ -53,7 +53,6 @@
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "mailbox/TableroTareas.h"
-#include "richtext/RtfReader.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
@@ -156,7 +155,11 @@ FrmHistorico::FrmHistorico() {
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-FrmHistorico::~FrmHistorico() = default;
+FrmHistorico::~FrmHistorico() {
+    // Hiding the window on its way out takes the focus from the accounts box, which then
+    // reports a choice: no handler of this window may run once its destruction has begun.
+    if (CmbCuentas) CmbCuentas->disconnect(this);
+}
 
 void FrmHistorico::construir() {
     resize(1024, 700);
@@ -942,7 +945,7 @@ void FrmHistorico::LstTareas_Click() {
             case PaginaMensaje::Formato::Rtf:
                 Wb1->hide();
                 RTxtMsj->show();
-                RtfReader::read(cuerpo, RTxtMsj->document());
+                PaginaMensaje::leerRtf(cuerpo, RTxtMsj->document());
                 break;
             case PaginaMensaje::Formato::SinCambio: break;
         }

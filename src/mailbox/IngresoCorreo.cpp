@@ -23,6 +23,7 @@
 #include "mailin/ImapAccountSettings.h"
 #include "mailin/ImapConnection.h"
 #include "mailin/ImapInboxReader.h"
+#include "mailin/MailAttachment.h"
 #include "mailin/MailItem.h"
 
 namespace {

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "commontools/TextTools.h"
+#include "mailbox/CotasPagina.h"
 #include "mailbox/SaneadorHtml.h"
 #include "richtext/RtfReader.h"
 #include "workstation/Clock.h"
@@ -43,13 +45,23 @@ QString html(Formato formato, const QString& cuerpo) {
         case Formato::Html: return SaneadorHtml::sanear(cuerpo);
         case Formato::Rtf: {
             QTextDocument documento;
-            RtfReader::read(cuerpo, &documento);
+            leerRtf(cuerpo, &documento);
             return SaneadorHtml::sanear(documento.toHtml());
         }
         case Formato::Texto:
         case Formato::SinCambio: break;
     }
     return SaneadorHtml::textoComoHtml(cuerpo);
+}
+
+void leerRtf(const QString& cuerpo, QTextDocument* documento) {
+    const bool largo = cuerpo.size() > CotasPagina::kCaracteres;
+    RtfReader::read(largo ? cuerpo.left(CotasPagina::kCaracteres) : cuerpo, documento);
+    if (!largo) return;
+    QTextCursor final(documento);
+    final.movePosition(QTextCursor::End);
+    final.insertBlock();
+    final.insertText(CotasPagina::avisoCorte());
 }
 
 QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl) {

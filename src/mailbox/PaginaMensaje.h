@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTime>
 
+class QTextDocument;
+
 // The page of a message and what lies beside it in the message's attachment folder, shared
 // by the mailbox's preview and the message window.
 namespace PaginaMensaje {
@@ -21,6 +23,10 @@ Formato formatoVentana(const QString& status, const QString& cuerpo);
 // The body as the page shown and written: HTML cleaned (SaneadorHtml), text escaped, RTF read
 // by the rich-text reader. Never holds anything that runs or fetches.
 QString html(Formato formato, const QString& cuerpo);
+
+// An RTF body read into `documento`: its source cut at the characters shown (the reader's time
+// grows with it), with the line that says so.
+void leerRtf(const QString& cuerpo, QTextDocument* documento);
 
 // The attachment folder of a message: the root with a trailing "/", the UIDL and "/" (the root
 // itself for an empty UIDL). "" when the UIDL could leave the root (a "/", "\" or a "..").

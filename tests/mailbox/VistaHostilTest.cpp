@@ -218,6 +218,10 @@ TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDic
     EXPECT_LT(d.characterCount(), CotasPagina::kCaracteres + 1000);
     const QString texto = CotasPagina::textoAcotado(QStringLiteral("x").repeated(CotasPagina::kCaracteres + 5));
     EXPECT_TRUE(texto.endsWith(CotasPagina::avisoCorte()));
+    QTextDocument rtf;
+    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
+    EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
+    EXPECT_LT(rtf.characterCount(), CotasPagina::kCaracteres + 1000);
     // An ordinary body goes through untouched by the bounds.
     d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::corriente(200 * 1024)));
     EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('[')));

@@ -91,6 +91,7 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         // Two literals side by side stay two: the N gives way to a blank, not to nothing.
         {"SELECT ''N'b'", "SELECT '' 'b'"},
         {"SELECT ''o.dbo.'x'", "SELECT '' 'x'"},
+        {"SELECT [a]b..]c", "SELECT [a] ]c"},
         // TOP's count goes to the LIMIT as rewritten, and leaves nothing behind.
         {"SELECT TOP (LEN(N'ab')) x FROM t", "SELECT x FROM t LIMIT (LEN('ab'))"},
         {"SELECT TOP (CONVERT(INT, '2')) x FROM t", "SELECT x FROM t LIMIT (CONVERT('INT', '2'))"},

@@ -69,10 +69,12 @@ public:
         for (const SqlStatementSpan& span : SqlStatementSplitter::split(sql_, tokens_)) rewriteStatement(span);
         QString out;
         out.reserve(sql_.size() + 32);
-        // Two literals the rewrite brings together (what stood between them dropped) must not
-        // read as one literal with a quote inside: 'a' 'b', never 'a''b'.
+        // Two literals or quoted names the rewrite brings together (what stood between them
+        // dropped) must not read as one with a quote inside: 'a' 'b', never 'a''b'; [a] ]...
         const auto poner = [&out](const QString& pieza) {
-            if (pieza.startsWith(QLatin1Char('\'')) && out.endsWith(QLatin1Char('\''))) out += QLatin1Char(' ');
+            if (!pieza.isEmpty() && !out.isEmpty() && pieza.front() == out.back() &&
+                (pieza.front() == QLatin1Char('\'') || pieza.front() == QLatin1Char('"') || pieza.front() == QLatin1Char(']')))
+                out += QLatin1Char(' ');
             out += pieza;
         };
         for (std::size_t i = 0; i < tokens_.size(); ++i) {
