@@ -10,10 +10,9 @@
 
 #include <QTemporaryDir>
 
-#include <memory>
 #include <random>
 
-#include <qrencode.h>
+#include <qrcodegen/qrcodegen.hpp>
 
 
 #include <gtest/gtest.h>
@@ -125,17 +124,17 @@ TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
         QImage imagen;
         ASSERT_TRUE(imagen.loadFromData(png, "PNG"));
         EXPECT_EQ(imagen.depth(), 1);
-        const std::unique_ptr<QRcode, decltype(&QRcode_free)> simbolo(
-            QRcode_encodeString(texto.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
+        const auto simbolo = GeneradorQr::simbolo(texto);
         ASSERT_TRUE(simbolo);
-        const int w = simbolo->width;
+        EXPECT_EQ(simbolo->getErrorCorrectionLevel(), qrcodegen::QrCode::Ecc::MEDIUM);
+        const int w = simbolo->getSize();
         ASSERT_EQ(imagen.width(), (w + 8) * 4);
         ASSERT_EQ(imagen.height(), (w + 8) * 4);
         int distintos = 0;
         for (int y = 0; y < imagen.height(); ++y)
             for (int x = 0; x < imagen.width(); ++x) {
                 const int mx = x / 4 - 4, my = y / 4 - 4;
-                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && (simbolo->data[my * w + mx] & 1);
+                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && simbolo->getModule(mx, my);
                 distintos += (imagen.pixel(x, y) == qRgb(0, 0, 0)) != oscuro;
                 distintos += imagen.pixel(x, y) != qRgb(0, 0, 0) && imagen.pixel(x, y) != qRgb(255, 255, 255);
             }

@@ -3,7 +3,7 @@
 #include "printing/buffers/DatosQrAfip.h"
 #include "workstation/Workstation.h"
 
-#include <qrencode.h>
+#include <qrcodegen/qrcodegen.hpp>
 
 #include <QBuffer>
 #include <QFile>
@@ -12,7 +12,8 @@
 #include <QTemporaryFile>
 
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 constexpr int kPixelesPorModulo = 4;
@@ -34,15 +35,25 @@ QString GeneradorQr::GenerarImagen(const DatosQrAfip& datos) {
     return escribirPng(datos.url(), ruta_) ? ruta_ : QString();
 }
 
+std::optional<qrcodegen::QrCode> GeneradorQr::simbolo(const QByteArray& texto) {
+    // Byte mode, case kept, error correction M, the smallest version, and one mask given. Any
+    // of the eight masks makes a valid symbol that every reader decodes: choosing one by the
+    // standard's penalty rules is a recommendation for readability, not a condition of
+    // validity, and scoring all eight for every symbol was the main cost of a voucher run.
+    try {
+        return qrcodegen::QrCode::encodeSegments({qrcodegen::QrSegment::makeBytes({texto.begin(), texto.end()})},
+                                                 qrcodegen::QrCode::Ecc::MEDIUM, 1, 40, kMascara, false);
+    } catch (const qrcodegen::data_too_long&) {
+        return std::nullopt;
+    }
+}
+
 QByteArray GeneradorQr::png(const QString& contenido) {
-    const QByteArray texto = contenido.toUtf8();
-    // Eight-bit mode, case kept, the smallest version; the library picks the mask.
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> codigo(
-        QRcode_encodeString(texto.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
+    const std::optional<qrcodegen::QrCode> codigo = simbolo(contenido.toUtf8());
     if (!codigo) return QByteArray();
     // One bit a pixel (index 1 dark): a QR has two colours, and the small image is quick to
     // make, to compress and to store.
-    const int modulos = codigo->width;
+    const int modulos = codigo->getSize();
     const int lado = (modulos + 2 * kZonaSilenciosa) * kPixelesPorModulo;
     QImage imagen(lado, lado, QImage::Format_Mono);
     imagen.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
@@ -56,9 +67,8 @@ QByteArray GeneradorQr::png(const QString& contenido) {
     for (int y = 0; y < modulos; ++y) {
         const int py = (y + kZonaSilenciosa) * kPixelesPorModulo;
         uchar* fila = bits + py * porFila + kZonaSilenciosa * kPixelesPorModulo / 8;
-        const unsigned char* modulo = codigo->data + qsizetype(y) * modulos;  // bit 0: dark
         for (int x = 0; x < modulos; ++x)
-            if (modulo[x] & 1) fila[x / 2] |= (x % 2 == 0) ? 0xF0 : 0x0F;
+            if (codigo->getModule(x, y)) fila[x / 2] |= (x % 2 == 0) ? 0xF0 : 0x0F;
         for (int dy = 1; dy < kPixelesPorModulo; ++dy)
             std::memcpy(bits + (py + dy) * porFila, bits + py * porFila, static_cast<size_t>(porFila));
     }

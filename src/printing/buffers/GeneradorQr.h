@@ -2,9 +2,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+namespace qrcodegen {
+class QrCode;
+}
+
 struct DatosQrAfip;
 
-// The electronic-invoice QR image (PNG, through libqrencode), in place of the suite's outside QR
+// The electronic-invoice QR image (PNG, through Nayuki's QR Code generator), in place of the suite's outside QR
 // component: as a file of the workstation's private temporary folder (one object per image,
 // first crearArchivo, then GenerarImagen), or made in memory (png) where the image's bytes are
 // all that is kept.
@@ -23,6 +29,11 @@ public:
     static QByteArray png(const QString& contenido);
     // The same PNG written to a file. False when the text cannot be encoded or the file written.
     static bool escribirPng(const QString& contenido, const QString& ruta);
+
+    // The symbol the PNG draws: the text's bytes, error correction M, the smallest version,
+    // mask kMascara. nullopt when the text does not fit a QR code.
+    static std::optional<qrcodegen::QrCode> simbolo(const QByteArray& texto);
+    static constexpr int kMascara = 0;
 
 private:
     QString ruta_;
