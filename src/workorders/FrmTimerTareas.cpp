@@ -22,12 +22,11 @@
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
-#include "core_ui/IniciarAplicacion.h"
 #include "core/Registro.h"
 #include "core/Registros.h"
 #include "core/Sesion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
@@ -38,13 +37,13 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 #include "tasks/ActualizaTarea.h"
+#include "workorders/DatosTarea.h"
 #include "workorders/MarcoTitulado.h"
 #include "workstation/Clock.h"
 
 namespace {
 
 const QString kPuntos = QStringLiteral("...");
-const QString kOrdenNueva = QStringLiteral("999000000000X");
 
 struct DefinicionCampo {
     const char* dataField;
@@ -61,18 +60,7 @@ constexpr DefinicionCampo kCampos[FrmTimerTareas::Campos] = {
     {"IdTecnico2", "v_ta_tecnicos", 4},
 };
 
-QString campoDe(Recordset& rs, const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); }
-
-// A number text written with at least `digitos` digits ("1" gives "0001"); a blank stays blank
-// and any other text is left as typed.
-QString conCeros(const QString& t, int digitos) {
-    const QString limpio = t.trimmed();
-    if (limpio.isEmpty()) return t.trimmed();
-    bool ok = false;
-    const qlonglong n = limpio.toLongLong(&ok);
-    if (!ok || n < 0) return t;
-    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
-}
+QLabel* rotulo(QWidget* padre, const char* texto) { return new QLabel(QString::fromUtf8(texto), padre); }
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -172,7 +160,48 @@ void FrmTimerTareas::construir() {
     // the right; below them the task band, then the quick-load area; the status frame, the
     // stopwatch and the assignment at the right and the bottom. Each frame has its blue band.
     auto* raiz = new QGridLayout(this);
+    construirBarras();
+    construirCampos();
+    construirGenerales();
+    construirPrioridad();
+    construirTarea();
+    construirCronometro();
+    construirAsignacion();
 
+    // The long description and the browser share one place; callers show one of them.
+    rtxtFields = new RichTextBox(this);
+    rtxtFields->setObjectName(QStringLiteral("rtxtFields"));
+    WbTimer = new QTextBrowser(this);
+    WbTimer->setObjectName(QStringLiteral("WbTimer"));
+    WbTimer->setOpenLinks(false);
+    WbTimer->setOpenExternalLinks(false);
+    construirCargaRapida();
+    rtxtFields->hide();
+
+    raiz->addWidget(Frame1, 0, 0);
+    raiz->addWidget(Frame2, 0, 1);
+    raiz->addWidget(Toolbar1, 0, 2, Qt::AlignTop);
+    raiz->addWidget(Frame8, 1, 0, 1, 2);
+    raiz->addWidget(Frame7, 1, 2, 2, 1);
+    raiz->addWidget(FrmCargaRapida, 2, 0, 1, 2);
+    raiz->addWidget(Frame4, 3, 0);
+    raiz->addWidget(Frame5, 3, 1);
+    raiz->addWidget(Frame6, 3, 2);
+    raiz->addWidget(TBar, 4, 0);
+    raiz->addWidget(CmdImprimir, 4, 1);
+    raiz->setColumnStretch(0, 1);
+    raiz->setRowStretch(2, 1);
+    resize(900, 760);
+
+    connect(TxtFields, &TextBoxArray::gotFocus, this, &FrmTimerTareas::TxtFields_GotFocus);
+    connect(TxtFields, &TextBoxArray::keyDown, this, &FrmTimerTareas::TxtFields_KeyDown);
+    connect(TxtFields, &TextBoxArray::keyPress, this, &FrmTimerTareas::TxtFields_KeyPress);
+    connect(new KeyPreview(this), &KeyPreview::keyDown, this,
+            [this](int* tecla, Qt::KeyboardModifiers) { Form_KeyDown(tecla); });
+}
+
+void FrmTimerTareas::construirBarras() {
+    // The main toolbar, the hidden one of the function keys and the hidden print button.
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     for (const char* clave : {"Nuevo", "", "Guardar", "Consultar", "", "Salir"}) {
@@ -200,7 +229,10 @@ void FrmTimerTareas::construir() {
     CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
     CmdImprimir->hide();
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmTimerTareas::CmdImprimir_Click);
+}
 
+void FrmTimerTareas::construirCampos() {
+    // The entry boxes and the labels that name what they hold.
     TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
     for (int i = 0; i < Campos; ++i) {
         const DefinicionCampo& d = kCampos[i];
@@ -241,32 +273,35 @@ void FrmTimerTareas::construir() {
     TxtDescTarea = new QLineEdit(this);
     TxtDescTarea->setObjectName(QStringLiteral("TxtDescTarea"));
     TxtDescTarea->setProperty("DataField", QStringLiteral("Descripcion"));
-    const auto rotulo = [this](const char* texto) { return new QLabel(QString::fromUtf8(texto), this); };
+}
 
+void FrmTimerTareas::construirGenerales() {
     // General data: date and hour, the order's number, account and technicians.
     Frame1 = new MarcoTitulado(QStringLiteral("Frame1"), QStringLiteral("  Datos Generales"), this);
     auto* generales = new QGridLayout(Frame1->cuerpo());
     generales->setContentsMargins(4, 2, 4, 2);
-    generales->addWidget(rotulo("Fecha:"), 0, 0);
+    generales->addWidget(rotulo(this, "Fecha:"), 0, 0);
     generales->addWidget(TxtFields->box(Fecha), 0, 1);
-    generales->addWidget(rotulo("Hora:"), 0, 2);
+    generales->addWidget(rotulo(this, "Hora:"), 0, 2);
     generales->addWidget(TxtFields->box(Hora), 0, 3);
-    generales->addWidget(rotulo("Numero:"), 0, 4);
+    generales->addWidget(rotulo(this, "Numero:"), 0, 4);
     auto* numero = new QHBoxLayout;
     for (int i : {SUCURSAL, NUMERO, LETRA}) numero->addWidget(TxtFields->box(i));
     generales->addLayout(numero, 0, 5);
-    generales->addWidget(rotulo("Cuenta:"), 1, 0);
+    generales->addWidget(rotulo(this, "Cuenta:"), 1, 0);
     generales->addWidget(TxtFields->box(Cuenta), 1, 1);
     generales->addWidget(LblCuenta, 1, 2, 1, 4);
-    generales->addWidget(rotulo("Tecnico"), 2, 0);
+    generales->addWidget(rotulo(this, "Tecnico"), 2, 0);
     generales->addWidget(TxtFields->box(IdTecnico), 2, 1);
     generales->addWidget(lbltecnico, 2, 2, 1, 4);
-    generales->addWidget(rotulo("Tecnico 2"), 3, 0);
+    generales->addWidget(rotulo(this, "Tecnico 2"), 3, 0);
     generales->addWidget(TxtFields->box(IdTecnico2), 3, 1);
     generales->addWidget(LblTecnico2, 3, 2, 1, 4);
     generales->addWidget(TxtFields->box(IDCOMPLEMENTO), 3, 5);
     generales->setColumnStretch(5, 1);
+}
 
+void FrmTimerTareas::construirPrioridad() {
     Frame2 = new MarcoTitulado(QStringLiteral("Frame2"), QStringLiteral("  Prioridad"), this);
     auto* prioridad = new QVBoxLayout(Frame2->cuerpo());
     prioridad->setContentsMargins(4, 2, 4, 2);
@@ -283,17 +318,21 @@ void FrmTimerTareas::construir() {
     Optfinalizada->hide();
     optIntermedia->setChecked(true);
     prioridad->addStretch();
+}
 
+void FrmTimerTareas::construirTarea() {
     // The task: its code, its description and the estimated time, under a blank band.
     Frame8 = new MarcoTitulado(QStringLiteral("Frame8"), QString(), this);
     auto* tarea = new QHBoxLayout(Frame8->cuerpo());
     tarea->setContentsMargins(4, 2, 4, 2);
-    tarea->addWidget(rotulo("Tarea"));
+    tarea->addWidget(rotulo(this, "Tarea"));
     tarea->addWidget(TxtFields->box(IdTarea));
     tarea->addWidget(TxtDescTarea, 1);
-    tarea->addWidget(rotulo("Tiempo estimado"));
+    tarea->addWidget(rotulo(this, "Tiempo estimado"));
     tarea->addWidget(TxtFields->box(TiempoEstimado));
+}
 
+void FrmTimerTareas::construirCronometro() {
     // The stopwatch.
     TbarTimer = new QToolBar(this);
     TbarTimer->setObjectName(QStringLiteral("TbarTimer"));
@@ -319,7 +358,9 @@ void FrmTimerTareas::construir() {
     cronometro->setContentsMargins(2, 2, 2, 2);
     cronometro->addWidget(TbarTimer);
     cronometro->addWidget(lblTimer, 1);
+}
 
+void FrmTimerTareas::construirAsignacion() {
     Frame4 = new MarcoTitulado(QStringLiteral("Frame4"), QStringLiteral("  Asignado a:"), this);
     auto* asignado = new QHBoxLayout(Frame4->cuerpo());
     asignado->setContentsMargins(4, 2, 4, 2);
@@ -336,37 +377,6 @@ void FrmTimerTareas::construir() {
     ver->setToolTip(QStringLiteral("Ver Datos Adjuntos"));
     adjuntos->addWidget(TbarAdj);
     Frame5->hide();
-
-    // The long description and the browser share one place; callers show one of them.
-    rtxtFields = new RichTextBox(this);
-    rtxtFields->setObjectName(QStringLiteral("rtxtFields"));
-    WbTimer = new QTextBrowser(this);
-    WbTimer->setObjectName(QStringLiteral("WbTimer"));
-    WbTimer->setOpenLinks(false);
-    WbTimer->setOpenExternalLinks(false);
-    construirCargaRapida();
-    rtxtFields->hide();
-
-    raiz->addWidget(Frame1, 0, 0);
-    raiz->addWidget(Frame2, 0, 1);
-    raiz->addWidget(Toolbar1, 0, 2, Qt::AlignTop);
-    raiz->addWidget(Frame8, 1, 0, 1, 2);
-    raiz->addWidget(Frame7, 1, 2, 2, 1);
-    raiz->addWidget(FrmCargaRapida, 2, 0, 1, 2);
-    raiz->addWidget(Frame4, 3, 0);
-    raiz->addWidget(Frame5, 3, 1);
-    raiz->addWidget(Frame6, 3, 2);
-    raiz->addWidget(TBar, 4, 0);
-    raiz->addWidget(CmdImprimir, 4, 1);
-    raiz->setColumnStretch(0, 1);
-    raiz->setRowStretch(2, 1);
-    resize(900, 760);
-
-    connect(TxtFields, &TextBoxArray::gotFocus, this, &FrmTimerTareas::TxtFields_GotFocus);
-    connect(TxtFields, &TextBoxArray::keyDown, this, &FrmTimerTareas::TxtFields_KeyDown);
-    connect(TxtFields, &TextBoxArray::keyPress, this, &FrmTimerTareas::TxtFields_KeyPress);
-    connect(new KeyPreview(this), &KeyPreview::keyDown, this,
-            [this](int* tecla, Qt::KeyboardModifiers) { Form_KeyDown(tecla); });
 }
 
 void FrmTimerTareas::Form_Load() {
@@ -384,21 +394,9 @@ void FrmTimerTareas::CargaTecnicos() {
     const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
         return CommonTools::ReportError(e, botones, rutina);
     });
-    Recordset rs;
-    if (!pasos.step([&] {
-            ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_TA_TECNICOS ORDER BY NOMBRE"), rs);
-        }))
-        return;
-    while (!rs.Eof()) {
-        QCoreApplication::processEvents();
-        if (!pasos.step([&] {
-                cboUsuarios->addItem(campoDe(rs, "IdTecnico").trimmed() + QStringLiteral(" - ") +
-                                     campoDe(rs, "Nombre").trimmed());
-            }))
-            break;
-        rs.MoveNext();
-    }
-    rs.Close();
+    QStringList tecnicos;
+    if (!pasos.step([&] { tecnicos = DatosTarea::TecnicosPorNombre(ConexionPrincipal()); })) return;
+    cboUsuarios->addItems(tecnicos);
 }
 
 void FrmTimerTareas::Inicializa() {
@@ -465,14 +463,7 @@ void FrmTimerTareas::Limpiar() {
 }
 
 QString FrmTimerTareas::UltimoEvento() {
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(
-        QStringLiteral("Select max(numero) as ultimo from mv_agendanovedades with(nolock) where unegocio = ?"), rs, 0,
-        1, {Sesion::instance().UnidadNegocio});
-    if (rs.Eof()) return QStringLiteral("0");
-    const double ultimo = CommonTools::ToCurrency(campoDe(rs, "ultimo"));
-    rs.Close();
-    return QString::number(static_cast<qint64>(ultimo) + 1);
+    return DatosTarea::UltimoEvento(ConexionPrincipal(), Sesion::instance().UnidadNegocio);
 }
 
 void FrmTimerTareas::GrabaOT() { Toolbar1_ButtonClick(QStringLiteral("Guardar")); }
@@ -572,135 +563,78 @@ void FrmTimerTareas::CampoValida(QWidget* Texto) {
     const QString codigo = TextBox::text(Texto);
     hayErrorTarea_ = false;
     const auto caja = [&](const char* df) { return campo(QString::fromLatin1(df)); };
+    const auto textoDe = [&](const char* df) {
+        QWidget* w = caja(df);
+        return w ? TextBox::text(w) : QString();
+    };
+    // A code checked against its table: its label shows the name found, or "..." when the code
+    // is blank or refused.
+    const auto conEtiqueta = [&](auto* etiqueta, auto comprobar) {
+        if (codigo.trimmed().isEmpty()) {
+            etiqueta->setText(kPuntos);
+            return;
+        }
+        const DatosTarea::Comprobacion c = comprobar();
+        etiqueta->setText(c.paso() ? c.texto : kPuntos);
+        if (!c.paso()) rechazar(Texto, c.error);
+    };
 
     if (igual(dataField, "IDTECNICO") || igual(dataField, "IDTECNICO2")) {
-        QLabel* etiqueta = igual(dataField, "IDTECNICO") ? lbltecnico : LblTecnico2;
-        etiqueta->setText(kPuntos);
-        if (codigo.trimmed().isEmpty()) return;
-        // Stored fitted to four characters: "12" is the technician "  12".
-        Recordset rs;
-        if (!cn.FindRecord(QStringLiteral("V_TA_TECNICOS"), CommonTools::PadCode(codigo), QStringLiteral("IDTECNICO"),
-                           rs)) {
-            rechazar(Texto, QStringLiteral("El técnico informado es inexistente!!!"));
-            return;
-        }
-        etiqueta->setText(campoDe(rs, "Nombre"));
+        conEtiqueta(igual(dataField, "IDTECNICO") ? lbltecnico : LblTecnico2,
+                    [&] { return DatosTarea::Tecnico(cn, codigo); });
     } else if (igual(dataField, "Fecha")) {
-        if (codigo.trimmed().isEmpty())
-            rechazar(Texto, QStringLiteral("Debe ingresar una fecha!!!"));
-        else if (!TextoAFecha(codigo.trimmed()).isValid())
-            rechazar(Texto, QStringLiteral("Debe ingresar un formato de fecha válido!!!"));
+        const DatosTarea::Comprobacion c = DatosTarea::Fecha(codigo);
+        if (!c.paso()) rechazar(Texto, c.error);
     } else if (igual(dataField, "Cuenta")) {
-        if (codigo.trimmed().isEmpty()) {
-            LblCuenta->setText(kPuntos);
-            return;
-        }
         QString cuenta = codigo;
-        Recordset rs;
-        bool porOpcional = false;
-        if (!ExisteCuenta(cuenta, &rs, true, porOpcional)) {
-            LblCuenta->setText(kPuntos);
-            rechazar(Texto, QStringLiteral("La cuenta ingresada es inexistente."));
-            return;
-        }
-        LblCuenta->setText(campoDe(rs, "Descripcion"));
+        conEtiqueta(LblCuenta, [&] { return DatosTarea::Cuenta(cuenta); });
+        if (codigo.trimmed().isEmpty() || hayErrorTarea_) return;
         TextBox::setText(Texto, cuenta);
-        rs.Close();
         QWidget* mant = caja("CodigoMant");
         if (estado().ObligatorioMantenimiento && mant && TextBox::text(mant).trimmed().isEmpty())
-            TextBox::setText(mant, CommonTools::NullToText(cn.LookupValue(QStringLiteral("v_ma_mantenimientos"), cuenta,
-                                                                          QStringLiteral("codigo"), QStringLiteral("cuenta")))
-                                       .trimmed());
+            TextBox::setText(mant, DatosTarea::MantenimientoDeCuenta(cn, cuenta));
     } else if (igual(dataField, "IdTarea")) {
-        if (codigo.trimmed().isEmpty()) {
-            TxtDescTarea->setText(kPuntos);
-            return;
-        }
-        Recordset rs;
-        cn.OpenRecordset(QStringLiteral("SELECT Descripcion FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
-                                        "CHARINDEX('N', HABILITARPARA) > 0"),
-                         rs, 0, 1, {CommonTools::PadCode(codigo)});
-        if (rs.Eof()) {
-            TxtDescTarea->setText(kPuntos);
-            rechazar(Texto, QStringLiteral("La tarea ingresada es inexistente."));
-            return;
-        }
-        TxtDescTarea->setText(campoDe(rs, "Descripcion"));
-        rs.Close();
+        conEtiqueta(TxtDescTarea, [&] { return DatosTarea::Tarea(cn, codigo); });
     } else if (igual(dataField, "CodigoEstado")) {
-        if (codigo.trimmed().isEmpty()) {
-            lblEstado->setText(kPuntos);
-            return;
-        }
-        Recordset rs;
-        if (!cn.FindRecord(QStringLiteral("V_TA_STATUS"), CommonTools::PadCode(codigo.trimmed()),
-                           QStringLiteral("CodigoEstado"), rs)) {
-            lblEstado->setText(kPuntos);
-            rechazar(Texto, QStringLiteral("El codigo de estado ingresado es inexistente."));
-            return;
-        }
-        lblEstado->setText(campoDe(rs, "Descripcion"));
+        conEtiqueta(lblEstado, [&] { return DatosTarea::Estado(cn, codigo); });
     } else if (igual(dataField, "IDCOMPLEMENTO")) {
         if (codigo.trimmed().isEmpty()) TextBox::setText(Texto, QStringLiteral("0"));
     } else if (igual(dataField, "SUCURSAL")) {
-        TextBox::setText(Texto, conCeros(codigo, 4));
+        TextBox::setText(Texto, DatosTarea::ConCeros(codigo, 4));
     } else if (igual(dataField, "NUMERO")) {
-        TextBox::setText(Texto, conCeros(codigo, 8));
+        TextBox::setText(Texto, DatosTarea::ConCeros(codigo, 8));
     } else if (igual(dataField, "LETRA")) {
-        const auto textoDe = [&](const char* df) {
-            QWidget* w = caja(df);
-            return w ? TextBox::text(w) : QString();
-        };
-        const QString orden =
-            conCeros(textoDe("SUCURSAL"), 4) + conCeros(textoDe("NUMERO"), 8) + textoDe("LETRA").trimmed();
-        const qint64 complemento = CommonTools::ToInteger(textoDe("IDCOMPLEMENTO"));
-        Recordset rs;
-        cn.OpenRecordset(QStringLiteral("SELECT Anulada, Finalizada, Cuenta, Nombre FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? "
-                                        "AND IDCOMPLEMENTO = ? AND TC = ?"),
-                         rs, 0, 1, {orden, complemento, CommonTools::PadCode(QStringLiteral("OT"))});
+        const QString orden = DatosTarea::ConCeros(textoDe("SUCURSAL"), 4) +
+                              DatosTarea::ConCeros(textoDe("NUMERO"), 8) + textoDe("LETRA").trimmed();
+        const DatosTarea::Orden ot =
+            DatosTarea::OrdenTrabajo(cn, orden, CommonTools::ToInteger(textoDe("IDCOMPLEMENTO")));
         QWidget* cuenta = caja("CUENTA");
-        if (rs.Eof()) {
+        if (!ot.existe) {
             if (cuenta) TextBox::setText(cuenta, QString());
             LblCuenta->setText(kPuntos);
-            rechazar(Texto, QStringLiteral("La Orden de Trabajo informada no existe!!!"));
+        }
+        if (!ot.error.isEmpty()) {
+            rechazar(Texto, ot.error);
             return;
         }
-        if (rs.value(QStringLiteral("Anulada")).toBool()) {
-            rechazar(Texto, QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!"));
-            return;
-        }
-        if (rs.value(QStringLiteral("Finalizada")).toBool() && orden != kOrdenNueva)
+        if (ot.avisarFinalizada)
             Dialogs::MsgBox(QStringLiteral("La Orden de trabajo se encuentra finalizada.."), Dialogs::Information,
                             QStringLiteral("Aviso al operador"));
         if (validandoTodo_) return;
         if (cuenta && TextBox::text(cuenta).isEmpty()) {
-            TextBox::setText(cuenta, campoDe(rs, "Cuenta").trimmed());
-            LblCuenta->setText(campoDe(rs, "Nombre").trimmed());
+            TextBox::setText(cuenta, ot.cuenta);
+            LblCuenta->setText(ot.nombre);
         }
         // Nothing assigns the active technician: an empty one must not wipe the field.
         const QString activo = estado().tTecnicoActivo.trimmed();
         if (!activo.isEmpty()) {
             if (QWidget* tecnico = caja("IdTecnico")) TextBox::setText(tecnico, activo);
-            lbltecnico->setText(CommonTools::NullToText(cn.LookupValue(QStringLiteral("V_TA_TECNICOS"),
-                                                                       CommonTools::PadCode(activo),
-                                                                       QStringLiteral("NOMBRE"),
-                                                                       QStringLiteral("IDTECNICO"))));
+            lbltecnico->setText(DatosTarea::NombreTecnico(cn, activo));
         }
     } else if (igual(dataField, "CodigoMant")) {
-        if (codigo.trimmed().isEmpty()) {
-            if (estado().ObligatorioMantenimiento) rechazar(Texto, QStringLiteral("Debe ingresar el codigo de mantenimiento."));
-            return;
-        }
-        Recordset rs;
-        if (!cn.FindRecord(QStringLiteral("v_ma_mantenimientos"), codigo, QStringLiteral("Codigo"), rs)) {
-            rechazar(Texto, QStringLiteral("El codigo de mantenimiento ingresado es inexistente."));
-            return;
-        }
-        const QString suya = campoDe(rs, "Cuenta");
-        QWidget* cuenta = caja("Cuenta");
-        if ((cuenta ? TextBox::text(cuenta) : QString()).compare(suya, Qt::CaseInsensitive) != 0)
-            rechazar(Texto, QStringLiteral("El codigo de cliente asociado (") + suya +
-                                QStringLiteral(") al mantenimiento es distinto al codigo de cliente ingresado!"));
+        const DatosTarea::Comprobacion c =
+            DatosTarea::Mantenimiento(cn, codigo, textoDe("Cuenta"), estado().ObligatorioMantenimiento);
+        if (!c.paso()) rechazar(Texto, c.error);
     }
 }
 

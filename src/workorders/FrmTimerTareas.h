@@ -144,7 +144,15 @@ protected:
 
 private:
     FrmTimerTareas();
+    // The window by its panels: construir lays out what each of these builds.
     void construir();
+    void construirBarras();
+    void construirCampos();
+    void construirGenerales();
+    void construirPrioridad();
+    void construirTarea();
+    void construirCronometro();
+    void construirAsignacion();
     void Form_Load();
     void CargaTecnicos();
     void Inicializa();
