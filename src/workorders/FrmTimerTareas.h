@@ -34,6 +34,8 @@ class FrmTimerTareas : public QDialog, public VentanaUnica<FrmTimerTareas> {
 
 public:
     inline static const QString kCaption = QStringLiteral("Carga de Tareas por Tiempo");
+    // What a name label shows while its code names nothing.
+    inline static const QString kPuntos = QStringLiteral("...");
 
     // The entry boxes by index.
     enum Campo {

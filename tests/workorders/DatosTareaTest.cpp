@@ -1,8 +1,8 @@
 // The task window's field checks and reads without a window, on the real schema: what each
 // field accepts and what its label then shows, the work order a line goes to, and the defaults
 // of a new order.
-#include <functional>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "core/Configuracion.h"
 #include "fixtures/SesionDatabaseTest.h"
