@@ -18,15 +18,14 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
-#include "core/Configuracion.h"
 #include "core/Fechas.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
+#include "mailbox/DatosTablero.h"
 #include "mailbox/FrmHistorico.h"
 #include "progress/ProgressWindow.h"
 #include "richtext/RtfReader.h"
@@ -38,38 +37,6 @@ namespace {
 using T = TableroTareas;
 
 const QString kTodos = QStringLiteral("Todos");
-
-// The task line and its work order's header; the board's load adds the filter, the detail the
-// line's ID.
-const QString kDesdeTareas = QStringLiteral(
-    " FROM dbo.V_MV_Cpte RIGHT OUTER JOIN"
-    " dbo.V_MV_CpteTareas ON dbo.V_MV_Cpte.TC = dbo.V_MV_CpteTareas.TC AND dbo.V_MV_Cpte.IDCOMPROBANTE = "
-    "dbo.V_MV_CpteTareas.IDCOMPROBANTE AND"
-    " dbo.V_MV_Cpte.IdComplemento = dbo.V_MV_CpteTareas.IdComplemento");
-
-// The state of each task as the task rules read it: the newest status row of the line (task
-// and sequence), else of the task, else of the whole work order. A row found with no state
-// counts as found, as it does there. Asked in the same statement, so a board of thousands of
-// tasks costs one read instead of up to three per row.
-QString estadoMasNuevo(const QString& condicion) {
-    return QStringLiteral("(SELECT TOP 1 ISNULL(s.IDESTADO, '') FROM V_MV_STATUS s WHERE s.TC = "
-                          "dbo.V_MV_CpteTareas.TC AND s.IDCOMPROBANTE = dbo.V_MV_CpteTareas.IDCOMPROBANTE") +
-           condicion + QStringLiteral(" ORDER BY s.NROMOV DESC)");
-}
-
-const QString kSelectTablero =
-    QStringLiteral(
-        "SELECT dbo.v_mv_cptetareas.id,dbo.V_MV_Cpte.FECHA, dbo.V_MV_Cpte.CUENTA, dbo.V_MV_Cpte.NOMBRE, "
-        "dbo.V_MV_CpteTareas.TC, dbo.V_MV_CpteTareas.IDCOMPROBANTE,"
-        " dbo.V_MV_CpteTareas.IDCOMPLEMENTO, dbo.V_MV_CpteTareas.IDTAREA, dbo.V_MV_CpteTareas.DESCRIPCION, "
-        "dbo.V_MV_CpteTareas.HORAS,"
-        " dbo.V_MV_CpteTareas.IdTecnico , dbo.V_MV_CpteTareas.Prioridad, dbo.V_MV_CpteTareas.Usuario, "
-        "dbo.V_MV_CpteTareas.IdTecnico2,dbo.V_MV_CpteTareas.secuencia, COALESCE(") +
-    estadoMasNuevo(QStringLiteral(" AND s.IDTAREA = ISNULL(dbo.V_MV_CpteTareas.IDTAREA, '') AND s.SECUENCIA = "
-                                  "ISNULL(dbo.V_MV_CpteTareas.SECUENCIA, 0)")) +
-    QStringLiteral(", ") + estadoMasNuevo(QStringLiteral(" AND s.IDTAREA = ISNULL(dbo.V_MV_CpteTareas.IDTAREA, '')")) +
-    QStringLiteral(", ") + estadoMasNuevo(QString()) + QStringLiteral(") AS ESTADOTAREA") + kDesdeTareas +
-    QStringLiteral(" WHERE ");
 
 ErrorReporterFn reportador() {
     return [](const ErrorInfo& e, int botones, const QString& rutina) {
@@ -98,23 +65,6 @@ QColor colorWindows(qint64 valor) {
                   static_cast<int>((valor >> 16) & 0xFF));
 }
 
-struct Estado {
-    QString color;
-    QString descripcion;
-};
-
-// The states with their colour and name, by their code as stored (fitted to 4).
-QHash<QString, Estado> leerEstados(DataAccess& cn) {
-    QHash<QString, Estado> estados;
-    Recordset rs;
-    cn.OpenRecordset(QStringLiteral("select codigoestado, color, descripcion from v_ta_status (nolock)"), rs);
-    for (; !rs.Eof(); rs.MoveNext())
-        estados.insert(CommonTools::PadCode(texto(rs, "codigoestado").trimmed()),
-                       Estado{texto(rs, "color"), texto(rs, "descripcion")});
-    rs.Close();
-    return estados;
-}
-
 QTreeWidgetItem* filaSeleccionada(const FrmHistorico& w) {
     const QList<QTreeWidgetItem*> sel = w.LstOT->selectedItems();
     return sel.isEmpty() ? nullptr : sel.first();
@@ -127,22 +77,39 @@ void recargar(FrmHistorico& w, int dias) {
         cargar(w, w.estado().TecnicoActivo, FormatoFechaHora(ahora.addDays(-dias)), FormatoFechaHora(ahora));
 }
 
-}  // namespace
-
-bool TableroTareas::LeerDetalle(const QString& id, Recordset& rs) {
-    ConexionPrincipal().OpenRecordset(
-        QStringLiteral("SELECT  dbo.V_MV_CPTETAREAS.ID,dbo.V_MV_CPTETAREAS.SECUENCIA,dbo.V_MV_Cpte.FECHA, "
-                       "dbo.V_MV_Cpte.CUENTA, dbo.V_MV_Cpte.NOMBRE, dbo.V_MV_CpteTareas.TC, "
-                       "dbo.V_MV_CpteTareas.IDCOMPROBANTE, dbo.V_MV_CpteTareas.IDCOMPLEMENTO, "
-                       "dbo.V_MV_CpteTareas.IDTAREA, dbo.V_MV_CpteTareas.DESCRIPCION, dbo.V_MV_CpteTareas.HORAS, "
-                       "dbo.V_MV_CpteTareas.IdTecnico, dbo.V_MV_CpteTareas.IdTecnico2, "
-                       "dbo.V_MV_CpteTareas.DescripcionAdicional") +
-            kDesdeTareas + QStringLiteral(" WHERE V_MV_CpteTareas.ID = ?"),
-        rs, 0, 1, {CommonTools::ToInteger(id)});
-    return !rs.Eof();
+// The board's row of the task line the recordset stands on, coloured by its state.
+QTreeWidgetItem* nuevaFila(Recordset& rs, const QHash<QString, DatosTablero::Estado>& estados, const QDate& hoy) {
+    auto* fila = new QTreeWidgetItem;
+    fila->setFlags(fila->flags() | Qt::ItemIsUserCheckable);
+    fila->setCheckState(T::ColMarca, Qt::Unchecked);
+    const QVariant fecha = rs.value(QStringLiteral("FECHA"));
+    fila->setText(T::ColTarea, texto(rs, "Descripcion"));
+    fila->setText(T::ColCliente, texto(rs, "Nombre"));
+    fila->setText(T::ColFecha, CommonTools::NullToText(fecha));
+    fila->setText(T::ColAtraso, fecha.isNull() ? QString() : QString::number(fecha.toDateTime().date().daysTo(hoy)));
+    fila->setText(T::ColCuenta, texto(rs, "Cuenta"));
+    fila->setText(T::ColUsuario, texto(rs, "Usuario"));
+    fila->setText(T::ColOT, texto(rs, "IdComprobante"));
+    fila->setText(T::ColHoras, texto(rs, "Horas"));
+    const QString codigo = texto(rs, "ESTADOTAREA");
+    QString estado = codigo;
+    if (!codigo.trimmed().isEmpty()) {
+        const auto e = estados.constFind(CommonTools::PadCode(codigo.trimmed()));
+        if (e != estados.cend() && !e->color.isEmpty()) {
+            const QColor color = colorWindows(static_cast<qint64>(CommonTools::ToCurrency(e->color)));
+            for (int c = T::ColTarea; c <= T::ColHoras; ++c) {
+                QFont f = fila->font(c);
+                f.setBold(true);
+                fila->setFont(c, f);
+                fila->setForeground(c, color);
+            }
+            estado = codigo.trimmed() + QStringLiteral(" - ") + e->descripcion;
+        }
+    }
+    fila->setText(T::ColEstado, estado);
+    fila->setText(T::ColID, texto(rs, "id"));
+    return fila;
 }
-
-namespace {
 
 void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const QString& FHH) {
     if (Tecnico.isEmpty()) Tecnico = QStringLiteral("1");
@@ -153,32 +120,9 @@ void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const Q
     lista->setMouseTracking(true);
 
     ProgressWindow* progreso = ProgressWindow::instancia();
-    const bool todos = Tecnico.compare(kTodos, Qt::CaseInsensitive) == 0;
-    QString filtro;
-    QVariantList valores;
-    if (!todos) {
-        const QString codigo = CommonTools::PadCode(Tecnico);
-        filtro = QStringLiteral(
-            " (V_MV_CpteTareas.IDTECNICO = ? OR V_MV_CpteTareas.IDTECNICO2 = ?) and (FechaRealFin IS NULL) ");
-        valores << codigo << codigo;
-    } else {
+    if (Tecnico.compare(kTodos, Qt::CaseInsensitive) == 0) {
         progreso->SetText(QStringLiteral("Cargando"));
         progreso->Show(false, QStringLiteral("Cargando"), QStringLiteral("Espere por favor"), QString());
-        filtro = QStringLiteral(
-            " (FechaRealFin IS NULL) AND ( NOT (V_MV_CpteTareas.IDTECNICO IS NULL) AND (V_MV_CpteTareas.IDTECNICO<>'')) ");
-    }
-
-    // The configured window replaces the caller's unless it is negative; 0 or none means 30 days.
-    const QString usuario = Sesion::instance().UsuarioLogeado.trimmed();
-    double dias = CommonTools::ToCurrency(Cfg(QStringLiteral("OTULTIMOSDIAS_") + usuario).trimmed());
-    if (dias == 0) dias = 30;
-    QDateTime desde = TextoAFecha(fhd);
-    if (dias > 0) desde = FechaServidor().addDays(-static_cast<qint64>(dias));
-    if (!fhd.isEmpty() || dias > 0) {
-        // Bound as dates: a date text in the workstation's format would be read differently by
-        // the server.
-        filtro += QStringLiteral(" AND (dbo.V_MV_Cpte.FECHA >= ? AND dbo.V_MV_Cpte.FECHA <= ?) ");
-        valores << (desde.isValid() ? QVariant(desde) : QVariant()) << QVariant(TextoAFecha(FHH));
     }
 
     const StepRunner pasos(QString(), [progreso](const ErrorInfo& e, int botones, const QString& rutina) {
@@ -186,11 +130,11 @@ void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const Q
         return CommonTools::ReportError(e, botones, rutina);
     });
     DataAccess& cn = ConexionPrincipal();
-    QHash<QString, Estado> estados;
+    QHash<QString, DatosTablero::Estado> estados;
     Recordset rs;
     const StepsOutcome abierto = pasos.run({
-        [&] { estados = leerEstados(cn); },
-        [&] { cn.OpenRecordset(kSelectTablero + filtro, rs, 0, 1, valores); },
+        [&] { estados = DatosTablero::LeerEstados(cn); },
+        [&] { DatosTablero::AbrirTareas(cn, Tecnico, fhd, FHH, rs); },
     });
     const QDate hoy = Clock::now().date();
     QList<QTreeWidgetItem*> filas;
@@ -198,40 +142,10 @@ void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const Q
     while (abierto == StepsOutcome::Completed && rs.isOpen() && !rs.Eof()) {
         const bool seguir = pasos.step([&] {
             ++numero;
-            auto* fila = new QTreeWidgetItem;
-            fila->setFlags(fila->flags() | Qt::ItemIsUserCheckable);
-            fila->setCheckState(T::ColMarca, Qt::Unchecked);
-            const QVariant fecha = rs.value(QStringLiteral("FECHA"));
-            const QString nombre = texto(rs, "Nombre");
-            fila->setText(T::ColTarea, texto(rs, "Descripcion"));
-            fila->setText(T::ColCliente, nombre);
-            fila->setText(T::ColFecha, CommonTools::NullToText(fecha));
-            fila->setText(T::ColAtraso,
-                          fecha.isNull() ? QString() : QString::number(fecha.toDateTime().date().daysTo(hoy)));
-            fila->setText(T::ColCuenta, texto(rs, "Cuenta"));
-            fila->setText(T::ColUsuario, texto(rs, "Usuario"));
-            fila->setText(T::ColOT, texto(rs, "IdComprobante"));
-            fila->setText(T::ColHoras, texto(rs, "Horas"));
+            QTreeWidgetItem* fila = nuevaFila(rs, estados, hoy);
             // The wait window follows the load without costing a repaint per row.
             if (numero == 1 || numero % 200 == 0)
-                progreso->Show(false, QString::number(numero), nombre, CommonTools::NullToText(fecha));
-            const QString codigo = texto(rs, "ESTADOTAREA");
-            QString estado = codigo;
-            if (!codigo.trimmed().isEmpty()) {
-                const auto e = estados.constFind(CommonTools::PadCode(codigo.trimmed()));
-                if (e != estados.cend() && !e->color.isEmpty()) {
-                    const QColor color = colorWindows(static_cast<qint64>(CommonTools::ToCurrency(e->color)));
-                    for (int c = T::ColTarea; c <= T::ColHoras; ++c) {
-                        QFont f = fila->font(c);
-                        f.setBold(true);
-                        fila->setFont(c, f);
-                        fila->setForeground(c, color);
-                    }
-                    estado = codigo.trimmed() + QStringLiteral(" - ") + e->descripcion;
-                }
-            }
-            fila->setText(T::ColEstado, estado);
-            fila->setText(T::ColID, texto(rs, "id"));
+                progreso->Show(false, QString::number(numero), fila->text(T::ColCliente), fila->text(T::ColFecha));
             filas << fila;
             rs.MoveNext();
         });
@@ -248,17 +162,14 @@ void cargarComboTecnicos(FrmHistorico& w) {
     w.CmbTecnicos->clear();
     const StepRunner pasos(QString(), reportador());
     Recordset rs;
-    if (!pasos.step([&] {
-            ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_TA_TECNICOS ORDER BY IDTECNICO"), rs);
-        }))
-        return;
+    if (!pasos.step([&] { DatosTablero::AbrirTecnicos(ConexionPrincipal(), rs); })) return;
     if (!rs.Eof()) w.CmbTecnicos->addItem(kTodos);
     while (!rs.Eof()) {
         QCoreApplication::processEvents();
         if (!pasos.step([&] {
                 QString tecnico = texto(rs, "IdTecnico").trimmed();
                 const QString entrada = tecnico + QStringLiteral(" - ") + texto(rs, "Nombre").trimmed();
-                if (T::TieneTareas(tecnico)) w.CmbTecnicos->addItem(entrada);
+                if (DatosTablero::TieneTareas(ConexionPrincipal(), tecnico)) w.CmbTecnicos->addItem(entrada);
             })) {
             break;
         }
@@ -280,7 +191,7 @@ void cargarTecnicosEnMenu(FrmHistorico& w) {
         delete items.at(i);
     }
     Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_TA_TECNICOS ORDER BY IDTECNICO"), rs);
+    DatosTablero::AbrirTecnicos(ConexionPrincipal(), rs);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int indice = static_cast<int>(menu->actions().size());
         const QString caption = texto(rs, "IdTecnico").trimmed() + QStringLiteral(" - ") +
@@ -351,22 +262,6 @@ void TableroTareas::conectar(FrmHistorico& w) {
     QObject::connect(w.CmdBorrarOT, &QPushButton::clicked, v, [v] { CmdBorrarOT_Click(*v); });
 }
 
-bool TableroTareas::TieneTareas(QString& Tecnico) {
-    if (Tecnico.isEmpty()) return false;
-    Tecnico = CommonTools::PadCode(Tecnico);
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(
-        QStringLiteral("SELECT TOP 1 dbo.V_MV_CpteTareas.ID FROM dbo.V_MV_Cpte INNER JOIN dbo.V_MV_CpteTareas ON "
-                       "dbo.V_MV_Cpte.TC = dbo.V_MV_CpteTareas.TC AND dbo.V_MV_Cpte.IDCOMPROBANTE = "
-                       "dbo.V_MV_CpteTareas.IDCOMPROBANTE AND dbo.V_MV_Cpte.IdComplemento = "
-                       "dbo.V_MV_CpteTareas.IdComplemento WHERE (V_MV_CpteTareas.IDTECNICO = ? OR "
-                       "V_MV_CpteTareas.IDTECNICO2 = ?) and (FechaRealFin IS NULL)"),
-        rs, 0, 1, {Tecnico, Tecnico});
-    const bool hay = !rs.Eof();
-    rs.Close();
-    return hay;
-}
-
 void TableroTareas::CmbTecnicos_Click(FrmHistorico& w) {
     const QString entrada = w.CmbTecnicos->currentText().trimmed();
     const QDateTime ahora = FechaServidor();
@@ -421,19 +316,9 @@ void TableroTareas::LstOT_ItemCheck(FrmHistorico& w) {
     recargar(w, w.estado().TecnicoActivo.compare(kTodos, Qt::CaseInsensitive) == 0 ? 14 : 30);
     // The reply concerns the ticked task's work order, whatever the reloaded board shows now.
     QString uidl;
-    if (OTTieneMail(OT, uidl)) {
+    if (DatosTablero::OTTieneMail(ConexionPrincipal(), OT, uidl)) {
         if (const auto& responder = Registro::responde().responder) responder(uidl, true, OT);
     }
-}
-
-bool TableroTareas::OTTieneMail(const QString& OT, QString& UIDL) {
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(
-        QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE TC='OT' AND IDCOMPROBANTE = ?"), rs, 0, 1, {OT});
-    const bool hay = !rs.Eof();
-    UIDL = hay ? texto(rs, "UIDL") : QString();
-    rs.Close();
-    return hay;
 }
 
 void TableroTareas::LstOT_ItemClick(FrmHistorico& w) {
@@ -446,7 +331,7 @@ void TableroTareas::LstOT_ItemClick(FrmHistorico& w) {
     const StepRunner pasos(QString(), reportador());
     pasos.step([&] {
         Recordset rs;
-        if (!LeerDetalle(id, rs)) return;
+        if (!DatosTablero::LeerDetalle(ConexionPrincipal(), id, rs)) return;
         w.CLIENTE->setText(texto(rs, "Cuenta"));
         w.lbldesc->setText(texto(rs, "Nombre"));
         w.DESCADICIONAL->setText(texto(rs, "Descripcion"));
@@ -456,7 +341,7 @@ void TableroTareas::LstOT_ItemClick(FrmHistorico& w) {
         RtfReader::read(texto(rs, "DescripcionAdicional"), w.RTxtMensaje->document());
         w.CLIENTE->setStyleSheet(QStringLiteral("background-color: white;"));
         QString uidl;
-        if (OTTieneMail(texto(rs, "IdComprobante"), uidl)) {
+        if (DatosTablero::OTTieneMail(ConexionPrincipal(), texto(rs, "IdComprobante"), uidl)) {
             temp->setText(uidl);
             w.picMailOrg->show();
         }
@@ -478,9 +363,7 @@ void TableroTareas::CmdGuardarOT_Click(FrmHistorico& w) {
     // The stored detail is rich text: the panel's box gives its RTF, as the task window stores it.
     const QString rtf = RtfWriter::write(w.RTxtMensaje->document());
     try {
-        ConexionPrincipal().Run(QStringLiteral("UPDATE V_MV_CpteTareas SET DescripcionAdicional = ?, DESCRIPCION = ? "
-                                               "WHERE IDCOMPROBANTE = ? AND TC = 'OT'"),
-                                {rtf, w.DESCADICIONAL->text(), fila->text(ColOT)});
+        DatosTablero::GuardarDescripcion(ConexionPrincipal(), fila->text(ColOT), rtf, w.DESCADICIONAL->text());
     } catch (const DbFailure& f) {
         Dialogs::MsgBox(descripcion(f), Dialogs::OKOnly);
     }
@@ -491,8 +374,7 @@ void TableroTareas::CmdBorrarOT_Click(FrmHistorico& w) {
     QTreeWidgetItem* fila = filaSeleccionada(w);
     if (!fila) return;
     try {
-        ConexionPrincipal().Run(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? WHERE ID = ?"),
-                                {FechaServidor(), CommonTools::ToInteger(fila->text(ColID))});
+        DatosTablero::Cerrar(ConexionPrincipal(), fila->text(ColID));
     } catch (const DbFailure& f) {
         Dialogs::MsgBox(descripcion(f), Dialogs::OKOnly);
         mostrarProceso(w, descripcion(f));

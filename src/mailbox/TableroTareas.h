@@ -5,7 +5,6 @@
 
 class FrmHistorico;
 class QTreeWidgetItem;
-class Recordset;
 
 // The technicians' open-task board of the mailbox window (LstOT, its technician selector, the
 // detail panel above it and the hidden technicians' menu). It lives in the mailbox window but
@@ -52,10 +51,6 @@ struct TableroTareas {
     // window's constructor calls it once.
     static void conectar(FrmHistorico& w);
 
-    // The detail of task line `id` (its line and its work order's header): true when the
-    // recordset stands on it.
-    static bool LeerDetalle(const QString& id, Recordset& rs);
-    static bool TieneTareas(QString& Tecnico);
     static void CmbTecnicos_Click(FrmHistorico& w);
     static void MNU_Emergente_Tecnicos_Click(int Index);
     static void LstOT_ItemCheck(FrmHistorico& w);
@@ -63,10 +58,6 @@ struct TableroTareas {
     static void LstOT_DblClick(FrmHistorico& w);
     static void CmdGuardarOT_Click(FrmHistorico& w);
     static void CmdBorrarOT_Click(FrmHistorico& w);
-    // Whether work order `OT` came from a stored message; `UIDL` gets that message's key ("" when
-    // none).
-    static bool OTTieneMail(const QString& OT, QString& UIDL);
-
     // What the hidden menu's click records; nothing reads it.
     bool tecnicoElegido = false;
     int indiceTecnicoElegido = 0;

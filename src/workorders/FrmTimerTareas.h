@@ -34,6 +34,8 @@ class FrmTimerTareas : public QDialog, public VentanaUnica<FrmTimerTareas> {
 
 public:
     inline static const QString kCaption = QStringLiteral("Carga de Tareas por Tiempo");
+    // What a name label shows while its code names nothing.
+    inline static const QString kPuntos = QStringLiteral("...");
 
     // The entry boxes by index.
     enum Campo {
@@ -144,7 +146,15 @@ protected:
 
 private:
     FrmTimerTareas();
+    // The window by its panels: construir lays out what each of these builds.
     void construir();
+    void construirBarras();
+    void construirCampos();
+    void construirGenerales();
+    void construirPrioridad();
+    void construirTarea();
+    void construirCronometro();
+    void construirAsignacion();
     void Form_Load();
     void CargaTecnicos();
     void Inicializa();

@@ -19,12 +19,12 @@
 #include "core/Fechas.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
 #include "richtext/RichTextBox.h"
+#include "workorders/DatosTarea.h"
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/FrmTimerTareasListas.h"
 #include "workorders/MarcoTitulado.h"
@@ -191,15 +191,7 @@ void FrmTimerTareas::LstCli_Click(int indice) {
     } else if (indice == 1) {
         pasosDeLaVentana().run({
             [&] { setTexto(IdTarea, codigo); },
-            [&] {
-                QString descripcion = QStringLiteral("...");
-                Recordset rs;
-                if (!codigo.isEmpty() && ConexionPrincipal().FindRecord(QStringLiteral("V_TA_TAREAS"),
-                                                                        CommonTools::PadCode(codigo, 4),
-                                                                        QStringLiteral("IDTAREA"), rs))
-                    descripcion = CommonTools::NullToText(rs.value(QStringLiteral("Descripcion")));
-                TxtDescTarea->setText(descripcion);
-            },
+            [&] { TxtDescTarea->setText(DatosTarea::DescripcionDelCatalogo(ConexionPrincipal(), codigo)); },
         });
     }
 }

@@ -8,22 +8,16 @@
 #include "core/Fechas.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "fields/TextBoxArray.h"
 #include "mailbox/FrmHistorico.h"
 #include "richtext/RichTextBox.h"
+#include "workorders/DatosTarea.h"
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/GrabacionOT.h"
 #include "workstation/Clock.h"
 
 namespace {
-
-QString primero(const QString& sql) {
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(sql, rs, 0, 1);
-    return rs.Eof() ? QString() : CommonTools::NullToText(rs.Fields(0).Value());
-}
 
 // The window's order id: branch and number written with their zeros, then the letter.
 QString conCeros(const QString& t, int digitos) {
@@ -41,14 +35,8 @@ bool FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
     if (estado().YaPaso) return true;
     DataAccess& cn = ConexionPrincipal();
 
-    QString tarea = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
-    if (tarea.isEmpty())
-        tarea = primero(QStringLiteral("SELECT TOP 1 IDTAREA FROM V_TA_TAREAS WHERE CHARINDEX('N',HABILITARPARA) > 0"));
-    QString estadoDefecto = Cfg(QStringLiteral("CodigoEstadoDefault")).trimmed();
-    if (estadoDefecto.isEmpty())
-        estadoDefecto =
-            primero(QStringLiteral("SELECT TOP 1 CODIGOESTADO FROM V_TA_STATUS WHERE  TIPO='P' ORDER BY CODIGOESTADO"));
-
+    const QString tarea = DatosTarea::TareaPorDefecto(cn);
+    const QString estadoDefecto = DatosTarea::EstadoPorDefecto(cn);
     setTexto(CodigoEstado, estadoDefecto);
     if (!estadoDefecto.isEmpty()) CampoValida(TxtFields->box(CodigoEstado));
     setTexto(IdTarea, tarea);
@@ -56,11 +44,8 @@ bool FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
     TxtDescTarea->setText(jAsunto);
 
     if (!lMail.isEmpty()) {
-        Recordset rs;
-        cn.OpenRecordset(QStringLiteral("SELECT CuentaRel FROM MA_CONTACTOS WHERE eMAIL = ?"), rs, 0, 1, {lMail});
-        if (!rs.Eof()) {
-            setTexto(Cuenta, CommonTools::NullToText(rs.value(QStringLiteral("CuentaRel"))));
-            rs.Close();
+        if (const std::optional<QString> cuenta = DatosTarea::CuentaDeContacto(cn, lMail)) {
+            setTexto(Cuenta, *cuenta);
             CampoValida(TxtFields->box(Cuenta));
         }
     }

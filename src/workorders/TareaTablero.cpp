@@ -3,18 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
-#include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
-#include "core/Registros.h"
 #include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "dataaccess/Transaction.h"
 #include "fields/TextBoxArray.h"
-#include "mailbox/TableroTareas.h"
+#include "mailbox/DatosTablero.h"
 #include "richtext/RichTextBox.h"
-#include "tasks/GrabarEstado.h"
 #include "tasks/ObtenerEstadoTarea.h"
 #include "workorders/FrmTimerTareas.h"
 
@@ -24,29 +19,13 @@ QString texto(Recordset& rs, const char* campo) { return CommonTools::NullToText
 
 }  // namespace
 
-void FinalizarTareaTablero(const QString& id, const QString& ot, const QString& cuenta) {
-    DataAccess& cn = ConexionPrincipal();
-    const qint64 linea = CommonTools::ToInteger(id);
-    // The end date and the status row go together: a refused status row leaves the task open,
-    // so the history never misses the finish of a task the board no longer lists.
-    Transaction transaccion(cn);
-    cn.Run(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? WHERE ID = ?"), {FechaServidor(), linea});
-    const QString idtarea = CommonTools::NullToText(
-        cn.LookupValue(QStringLiteral("V_MV_CPTETAREAS"), linea, QStringLiteral("IDTAREA"), QStringLiteral("ID"), 3));
-    double nromov = 0;
-    QString observaciones, fechahora;
-    GrabarEstado(nromov, ot, CommonTools::PadCode(idtarea), CodigoEstadoF(), cuenta, observaciones,
-                 QStringLiteral("OT"), 1, fechahora);
-    transaccion.commit();
-}
-
 void AbrirTareaDelTablero(const QString& id) {
     FrmTimerTareasEstado& e = FrmTimerTareasEstado::instance();
     e.EsAlta = false;
     FrmTimerTareas* w = FrmTimerTareas::instancia();
     e.idLinea.clear();
     Recordset rs;
-    if (!id.trimmed().isEmpty() && TableroTareas::LeerDetalle(id, rs)) {
+    if (!id.trimmed().isEmpty() && DatosTablero::LeerDetalle(ConexionPrincipal(), id, rs)) {
         using F = FrmTimerTareas;
         const QString ot = texto(rs, "IdComprobante");
         e.idLinea = texto(rs, "ID");
