@@ -146,3 +146,20 @@ TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
         EXPECT_EQ(leerQr(ruta), QString::fromLatin1(texto));
     }
 }
+
+// Error correction M and the smallest version that holds the text: lower-case letters go as
+// bytes, and one byte past a version's capacity at M takes the next version (4 modules more).
+TEST(GeneradorQr, ElSimboloEsElMenorQueLlevaElTextoConCorreccionM) {
+    struct Caso {
+        int bytes;
+        int lado;
+    };
+    for (const Caso c : {Caso{14, 21}, Caso{15, 25}, Caso{180, 53}, Caso{181, 57}}) {
+        const auto simbolo = GeneradorQr::simbolo(QByteArray(c.bytes, 'a'));
+        ASSERT_TRUE(simbolo) << c.bytes;
+        EXPECT_EQ(simbolo->lado, c.lado) << c.bytes;
+        EXPECT_EQ(simbolo->modulos.size(), qsizetype(c.lado) * c.lado) << c.bytes;
+    }
+    EXPECT_FALSE(GeneradorQr::simbolo(QByteArray()));
+    EXPECT_FALSE(GeneradorQr::simbolo(QByteArray(3000, 'a')));  // past the largest symbol
+}
