@@ -1,8 +1,9 @@
 // The QR images of the voucher run made through the public libraries Debian offers, on 1,000
 // addresses of the tax agency as the run makes them (8-bit mode, error correction M, the smallest
 // version): libqrencode's QRcode_encodeString (it always searches the mask), Nayuki's QR Code
-// generator (libqrcodegencpp) searching the mask and with one mask given, and the PNG made from
-// the module matrix with the one PNG writer at two compression settings. Medians of alternated
+// generator (libqrcodegencpp) searching the mask and with one mask given, Zint with one mask given
+// (the run's symbol, its modules read from Zint's raster), and the PNG made from the module matrix
+// with the one PNG writer at two compression settings. Medians of alternated
 // rounds; the lines say which is the cheaper way to make the run's images and what each part costs.
 // Run by hand: build/bench/qr_bibliotecas [rounds]
 #include <qrencode.h>
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
     const auto unaMascara = [&] {
         for (const QByteArray& t : textos) modulos += simbolo(t, 0).getSize();
     };
+    const auto zint = [&] {
+        for (const QByteArray& t : textos) modulos += GeneradorQr::simbolo(t)->lado;
+    };
     // The symbols made once: the image lines time the image alone.
     std::vector<qrcodegen::QrCode> simbolos;
     for (const QByteArray& t : textos) simbolos.push_back(simbolo(t, 0));
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
         {"libqrencode, mask searched", qrencode},
         {"qrcodegen, mask searched", buscando},
         {"qrcodegen, one mask given", unaMascara},
+        {"Zint, one mask given (the run's)", zint},
         {"PNG from the matrix, quality 80", rapida},
         {"PNG from the matrix, quality 50", menor},
         {"GeneradorQr::png (symbol and PNG)", generador},

@@ -12,7 +12,6 @@
 
 #include <random>
 
-#include <qrcodegen/qrcodegen.hpp>
 
 
 #include <gtest/gtest.h>
@@ -126,15 +125,14 @@ TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
         EXPECT_EQ(imagen.depth(), 1);
         const auto simbolo = GeneradorQr::simbolo(texto);
         ASSERT_TRUE(simbolo);
-        EXPECT_EQ(simbolo->getErrorCorrectionLevel(), qrcodegen::QrCode::Ecc::MEDIUM);
-        const int w = simbolo->getSize();
+        const int w = simbolo->lado;
         ASSERT_EQ(imagen.width(), (w + 8) * 4);
         ASSERT_EQ(imagen.height(), (w + 8) * 4);
         int distintos = 0;
         for (int y = 0; y < imagen.height(); ++y)
             for (int x = 0; x < imagen.width(); ++x) {
                 const int mx = x / 4 - 4, my = y / 4 - 4;
-                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && simbolo->getModule(mx, my);
+                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && simbolo->oscuro(mx, my);
                 distintos += (imagen.pixel(x, y) == qRgb(0, 0, 0)) != oscuro;
                 distintos += imagen.pixel(x, y) != qRgb(0, 0, 0) && imagen.pixel(x, y) != qRgb(255, 255, 255);
             }
@@ -147,4 +145,21 @@ TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
         f.close();
         EXPECT_EQ(leerQr(ruta), QString::fromLatin1(texto));
     }
+}
+
+// Error correction M and the smallest version that holds the text: lower-case letters go as
+// bytes, and one byte past a version's capacity at M takes the next version (4 modules more).
+TEST(GeneradorQr, ElSimboloEsElMenorQueLlevaElTextoConCorreccionM) {
+    struct Caso {
+        int bytes;
+        int lado;
+    };
+    for (const Caso c : {Caso{14, 21}, Caso{15, 25}, Caso{180, 53}, Caso{181, 57}}) {
+        const auto simbolo = GeneradorQr::simbolo(QByteArray(c.bytes, 'a'));
+        ASSERT_TRUE(simbolo) << c.bytes;
+        EXPECT_EQ(simbolo->lado, c.lado) << c.bytes;
+        EXPECT_EQ(simbolo->modulos.size(), qsizetype(c.lado) * c.lado) << c.bytes;
+    }
+    EXPECT_FALSE(GeneradorQr::simbolo(QByteArray()));
+    EXPECT_FALSE(GeneradorQr::simbolo(QByteArray(3000, 'a')));  // past the largest symbol
 }

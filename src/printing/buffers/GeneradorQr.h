@@ -4,13 +4,17 @@
 
 #include <optional>
 
-namespace qrcodegen {
-class QrCode;
-}
+// A QR symbol's modules, row after row, one byte a module.
+struct SimboloQr {
+    int lado = 0;         // modules a side
+    QByteArray modulos;   // lado * lado bytes, '1' dark
+
+    bool oscuro(int x, int y) const { return modulos.at(qsizetype(y) * lado + x) == '1'; }
+};
 
 struct DatosQrAfip;
 
-// The electronic-invoice QR image (PNG, through Nayuki's QR Code generator), in place of the suite's outside QR
+// The electronic-invoice QR image (PNG, the symbol through Zint), in place of the suite's outside QR
 // component: as a file of the workstation's private temporary folder (one object per image,
 // first crearArchivo, then GenerarImagen), or made in memory (png) where the image's bytes are
 // all that is kept.
@@ -31,8 +35,8 @@ public:
     static bool escribirPng(const QString& contenido, const QString& ruta);
 
     // The symbol the PNG draws: the text's bytes, error correction M, the smallest version,
-    // mask kMascara. nullopt when the text does not fit a QR code.
-    static std::optional<qrcodegen::QrCode> simbolo(const QByteArray& texto);
+    // mask kMascara. nullopt when the text is empty or does not fit a QR code.
+    static std::optional<SimboloQr> simbolo(const QByteArray& texto);
     static constexpr int kMascara = 0;
 
 private:
