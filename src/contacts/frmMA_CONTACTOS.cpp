@@ -26,6 +26,7 @@
 #include "contacts/BusquedaCodigoKeyUp.h"
 #include "contacts/Consultas.h"
 #include "contacts/Contactos.h"
+#include "contacts/FichaContacto.h"
 #include "contacts/FrmMA_ContactosAdic.h"
 #include "contacts/ModGruposEmp.h"
 #include "core/Configuracion.h"
@@ -35,7 +36,6 @@
 #include "core/Sesion.h"
 #include "core_ui/Skins.h"
 #include "core/SqlBuilders.h"
-#include "dataaccess/DataAccess.h"
 #include "datasheet/DataSheetWindow.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
@@ -129,7 +129,7 @@ void frmMA_CONTACTOS::hideEvent(QHideEvent* event) {
     if (event->spontaneous()) return;
     // CERRAR from a data sheet only hides the window; closing it otherwise unloads it.
     if (frmMA_CONTACTOSEstado::instance().DesdePlanilla) return;
-    rsContacto.Close();
+    ficha_.cerrar();
     liberar(this);
 }
 
@@ -502,20 +502,17 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         return respuesta;
     });
     const auto salir = [&] {
-        rsContacto.CancelUpdate();
+        ficha_.cancelar();
         // Abort leaves as it is; any other answer puts the focus on the field at hand.
         if (respuesta != Dialogs::Abort) foco(campo);
     };
 
     // The failures explained below are this save's only.
-    ConexionPrincipal().Connection().Errors().Clear();
+    FichaContacto::olvidarErrores();
     const QString codigo = TxtFields->text(0).trimmed();
     if (EsBaja && !EsModificacion) {
         QString borrado;
-        if (!porCampo.step([&] {
-                borrado = rsContacto.text(QStringLiteral("IdContacto")).trimmed();
-                rsContacto.Delete();
-            })) {
+        if (!porCampo.step([&] { borrado = ficha_.borrar(); })) {
             salir();
             return;
         }
@@ -528,25 +525,23 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         return;
     }
 
-    if (EsAlta && !porFila.step([&] { rsContacto.AddNew(); })) return salir();
+    if (EsAlta && !porFila.step([&] { ficha_.nuevo(); })) return salir();
     for (campo = 0; campo < TxtFields->count(); ++campo) {
         const QString col = columna(campo);
         if (col.isEmpty()) continue;
         if (!porCampo.step([&] {
                 // The related account is the link save's to set.
                 if (igual(col, "CuentaRel"))
-                    rsContacto.Fields(col).setValue(QStringLiteral(""));
-                else {
-                    QString c = col;
-                    AsignarValorCampo(rsContacto, c, TxtFields->text(campo));
-                }
+                    ficha_.asignarVacio(col);
+                else
+                    ficha_.asignar(col, TxtFields->text(campo));
             }))
             return salir();
     }
     campo = 0;
     for (QCheckBox* c : std::as_const(ChkFields)) {
         if (!porCampo.step([&] {
-                rsContacto.Fields(c->property("DataField").toString()).setValue(c->isChecked() ? 1 : 0);
+                ficha_.asignarMarca(c->property("DataField").toString(), c->isChecked());
             }))
             return salir();
     }
@@ -555,7 +550,7 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         if (!porFila.step([&] {
                 if (EsAlta) {
                     const qint64 pedido = codigo.toLongLong();
-                    const qint64 obtenido = Contactos::InsertarContacto(rsContacto, pedido);
+                    const qint64 obtenido = ficha_.insertar(pedido);
                     guardado = QString::number(obtenido);
                     if (obtenido != pedido) {
                         TxtFields->setText(0, guardado);
@@ -568,14 +563,14 @@ void frmMA_CONTACTOS::ActualizarDatos() {
                     EsAlta = false;
                     EsModificacion = true;
                 } else {
-                    rsContacto.Update();
+                    ficha_.actualizar();
                 }
             }))
             return salir();
-        rsContacto.CancelUpdate();
+        ficha_.cancelar();
         Contactos::ReplicarContacto(guardado);
     }
-    rsContacto.CancelUpdate();
+    ficha_.cancelar();
     if (!porCampo.step([&] { GrabarClientesRelacionados(); })) return salir();
 }
 
@@ -687,8 +682,7 @@ void frmMA_CONTACTOS::CampoValida(int index) {
             if (texto.isEmpty()) return falla(QStringLiteral("Ingrese un codigo"));
             // The code is a number: anything else would be stored as no code at all.
             if (!Contactos::EsCodigoValido(texto)) return falla(QStringLiteral("El codigo debe ser un numero entero"));
-            const bool encontrado = ConexionPrincipal().FindRecord(NombreTabla, texto.toLongLong(), QStringLiteral("idcontacto"),
-                                                                   rsContacto, Ado::adInteger, QString(), false);
+            const bool encontrado = ficha_.buscar(texto.toLongLong());
             if (!encontrado) {
                 if (!ValidandoTodo) InicializaDetalle();
                 EsAlta = true;
@@ -707,10 +701,9 @@ void frmMA_CONTACTOS::CampoValida(int index) {
         } else if (igual(col, "Provincia")) {
             if (texto.isEmpty()) return;
             const QString codigo = CommonTools::PadCode(texto, 4);
-            Recordset rs;
-            if (ConexionPrincipal().FindRecord(QStringLiteral("TA_ESTADOS"), codigo, QStringLiteral("CODIGO"), rs)) {
-                lblDetalle[0]->setText(CommonTools::NullToText(ConexionPrincipal().LookupValue(
-                    QStringLiteral("TA_ESTADOS"), codigo, QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"))));
+            if (const auto provincia = FichaContacto::descripcion(QStringLiteral("TA_ESTADOS"), codigo,
+                                                                  QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"))) {
+                lblDetalle[0]->setText(*provincia);
             } else {
                 lblDetalle[0]->setText(QStringLiteral("..."));
                 falla(QStringLiteral("El valor ingresado es incorrecto"));
@@ -757,10 +750,7 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
         for (QLabel* label : std::as_const(lblDetalle)) {
             const QString tag = label->property("Tag").toString().trimmed();
             if (igual(tag, "MA_CUENTAS") && igual(col, "CuentaRel")) {
-                label->setText(CommonTools::NullToText(ConexionPrincipal().LookupValue(
-                                                           QStringLiteral("MA_CUENTAS"), TxtFields->text(index).trimmed(),
-                                                           QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo")))
-                                   .trimmed());
+                label->setText(FichaContacto::descripcionCuenta(TxtFields->text(index).trimmed()).trimmed());
                 continue;
             }
             const bool familia = tag.startsWith(QLatin1String("TA_"), Qt::CaseInsensitive) ||
@@ -784,18 +774,19 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
                 label->setToolTip(QString());
                 continue;
             }
-            Recordset rs;
-            if (!ConexionPrincipal().FindRecord(tabla, valor, clave, rs)) {
+            const char* descripcion = igual(tabla, "V_TA_VENDEDORES") || igual(tabla, "V_MA_PRECIOS") ? "Nombre"
+                                      : igual(tabla, "V_TA_Cpra_Vta")                                  ? "Descripcion"
+                                                                                                       : "DESCRIPCION";
+            const std::optional<QString> hallada =
+                FichaContacto::descripcion(tabla, valor, clave, QString::fromLatin1(descripcion));
+            if (!hallada) {
                 textoAviso = QStringLiteral("CODIGO INCORRECTO");
                 HayError = true;
                 Dialogs::MsgBox(textoAviso + QStringLiteral(" Tabla:") + tabla, Dialogs::OKOnly | Dialogs::Information,
                                 QStringLiteral("aviso al operador"));
                 return;
             }
-            const char* descripcion = igual(tabla, "V_TA_VENDEDORES") || igual(tabla, "V_MA_PRECIOS") ? "Nombre"
-                                      : igual(tabla, "V_TA_Cpra_Vta")                                  ? "Descripcion"
-                                                                                                       : "DESCRIPCION";
-            const QString texto = tipoPropio(CommonTools::NullToText(rs.value(QString::fromLatin1(descripcion))));
+            const QString texto = tipoPropio(*hallada);
             label->setText(texto);
             label->setToolTip(Qt::convertFromPlainText(texto));
         }
@@ -811,16 +802,17 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
 void frmMA_CONTACTOS::MostrarRegistro() {
     const StepRunner pasos(QStringLiteral("MostrarRegistro"), mostrarErrorReporter());
     pasos.run({[&] { EsModificacion = true; },
-               [&] { FieldHelper::ShowRecord(*TxtFields, rsContacto); },
+               [&] {
+                   for (int i = 0; i < TxtFields->count(); ++i)
+                       if (const std::optional<QString> t = ficha_.texto(columna(i))) TxtFields->setText(i, *t);
+               },
                [&] {
                    QString aviso;
                    for (int i = 0; i < TxtFields->count(); ++i) MostrarDetalle(columna(i), aviso);
                },
                [&] {
-                   for (QCheckBox* c : std::as_const(ChkFields)) {
-                       const QVariant v = rsContacto.value(c->property("DataField").toString());
-                       c->setChecked(!v.isNull() && v.toLongLong() != 0);
-                   }
+                   for (QCheckBox* c : std::as_const(ChkFields))
+                       c->setChecked(ficha_.marca(c->property("DataField").toString()));
                },
                [&] {
                    const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
@@ -929,8 +921,7 @@ void frmMA_CONTACTOS::GrabarClientesRelacionados() {
     if (alguno) Contactos::ReplicarContacto(codigoContacto);
     const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
     if (rel.isEmpty() || CuentaQuitada) return;
-    const QString descripcion = CommonTools::NullToText(
-        ConexionPrincipal().LookupValue(QStringLiteral("MA_CUENTAS"), rel, QStringLiteral("Descripcion"), QStringLiteral("CODIGO")));
+    const QString descripcion = FichaContacto::descripcionCuenta(rel);
     if (Contactos::ExisteVinculo(codigoContacto, rel)) return;
     if (Dialogs::MsgBox(QStringLiteral("¿Desea agregar el contacto ") + TxtFields->text(indice(QStringLiteral("Nombre_y_Apellido"))) +
                             QStringLiteral(" al cliente ") + descripcion + QStringLiteral(" ?"),

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "dataaccess/Recordset.h"
+#include "contacts/FichaContacto.h"
 #include "windows/VentanaUnica.h"
 
 class BusquedaCodigo;
@@ -115,7 +115,7 @@ private:
     bool CuentaQuitada = false;
     int CampoActual = 0;
     QString NombreTabla;
-    Recordset rsContacto;
+    FichaContacto ficha_;  // the contact shown (rsContacto)
 
     // The sender handed over by "Agregar Contacto", while it has not been saved.
     bool hayTraspaso_ = false;
