@@ -43,15 +43,3 @@ void FichaContacto::asignarMarca(const QString& columna, bool marcada) {
 }
 
 qint64 FichaContacto::insertar(qint64 codigo) { return Contactos::InsertarContacto(registro_, codigo); }
-
-std::optional<QString> FichaContacto::descripcion(const QString& tabla, const QString& valor, const QString& clave,
-                                                  const QString& campo) {
-    Recordset rs;
-    if (!ConexionPrincipal().FindRecord(tabla, valor, clave, rs)) return std::nullopt;
-    return CommonTools::NullToText(rs.value(campo));
-}
-
-QString FichaContacto::descripcionCuenta(const QString& codigo) {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("MA_CUENTAS"), codigo,
-                                                                   QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO")));
-}

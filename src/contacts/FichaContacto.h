@@ -4,8 +4,8 @@
 
 #include "dataaccess/Recordset.h"
 
-// The contact the contacts window shows and saves (a row of MA_CONTACTOS), and the
-// descriptions its fields' checks look up, on the session's main connection. The window keeps
+// The contact the contacts window shows and saves (a row of MA_CONTACTOS), on the session's
+// main connection. The window keeps
 // the error contract of every step (which field a failure is explained for, Retry, Ignore);
 // these calls raise and leave the answer to it.
 class FichaContacto {
@@ -36,13 +36,6 @@ public:
     qint64 insertar(qint64 codigo);
     void actualizar() { registro_.Update(); }
     void cancelar() { registro_.CancelUpdate(); }
-
-    // The description the check of a field shows: the `campo` of the row of `tabla` whose
-    // `clave` is `valor` (Null as ""); none when there is no such row.
-    static std::optional<QString> descripcion(const QString& tabla, const QString& valor, const QString& clave,
-                                              const QString& campo);
-    // The name of account `codigo` in MA_CUENTAS ("" when there is none).
-    static QString descripcionCuenta(const QString& codigo);
 
 private:
     Recordset registro_;

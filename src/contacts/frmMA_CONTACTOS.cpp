@@ -24,6 +24,7 @@
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "contacts/BusquedaCodigoKeyUp.h"
+#include "contacts/CamposContacto.h"
 #include "contacts/Consultas.h"
 #include "contacts/Contactos.h"
 #include "contacts/FichaContacto.h"
@@ -69,16 +70,6 @@ std::optional<QString>& parametroDeCarga() {
 }
 
 QColor colorBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
-QString tipoPropio(const QString& texto) {
-    QString t = texto.toLower();
-    bool inicio = true;
-    for (QChar& c : t) {
-        if (inicio && c.isLetter()) c = c.toUpper();
-        inicio = !c.isLetterOrNumber();
-    }
-    return t;
-}
 
 const QString kAviso = QStringLiteral("Aviso al operador...");
 
@@ -679,9 +670,7 @@ void frmMA_CONTACTOS::CampoValida(int index) {
     };
     const bool completo = pasos.step([&] {
         if (igual(col, "IdContacto")) {
-            if (texto.isEmpty()) return falla(QStringLiteral("Ingrese un codigo"));
-            // The code is a number: anything else would be stored as no code at all.
-            if (!Contactos::EsCodigoValido(texto)) return falla(QStringLiteral("El codigo debe ser un numero entero"));
+            if (const QString aviso = CamposContacto::avisoCodigo(texto); !aviso.isEmpty()) return falla(aviso);
             const bool encontrado = ficha_.buscar(texto.toLongLong());
             if (!encontrado) {
                 if (!ValidandoTodo) InicializaDetalle();
@@ -697,26 +686,17 @@ void frmMA_CONTACTOS::CampoValida(int index) {
             }
             DetalleOn(true);
         } else if (igual(col, "Nombre_y_Apellido")) {
-            if (texto.isEmpty()) falla(QStringLiteral("Debe informar un nombre"));
+            if (const QString aviso = CamposContacto::avisoNombre(texto); !aviso.isEmpty()) falla(aviso);
         } else if (igual(col, "Provincia")) {
             if (texto.isEmpty()) return;
-            const QString codigo = CommonTools::PadCode(texto, 4);
-            if (const auto provincia = FichaContacto::descripcion(QStringLiteral("TA_ESTADOS"), codigo,
-                                                                  QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"))) {
-                lblDetalle[0]->setText(*provincia);
-            } else {
-                lblDetalle[0]->setText(QStringLiteral("..."));
-                falla(QStringLiteral("El valor ingresado es incorrecto"));
-            }
+            const std::optional<QString> provincia = CamposContacto::provincia(texto);
+            lblDetalle[0]->setText(provincia.value_or(QStringLiteral("...")));
+            if (!provincia) falla(CamposContacto::kIncorrecto);
         } else if (igual(col, "CuentaRel")) {
             if (texto.isEmpty()) return;
-            const QList<Contactos::Cuenta> cuentas = Contactos::LeerCuenta(texto);
-            if (!cuentas.isEmpty()) {
-                lblDetalle[1]->setText(cuentas.constFirst().descripcion);
-            } else {
-                lblDetalle[1]->setText(QStringLiteral("..."));
-                falla(QStringLiteral("El valor ingresado es incorrecto"));
-            }
+            const std::optional<QString> cuenta = CamposContacto::cuenta(texto);
+            lblDetalle[1]->setText(cuenta.value_or(QStringLiteral("...")));
+            if (!cuenta) falla(CamposContacto::kIncorrecto);
         }
     });
     if (!completo) {
@@ -750,35 +730,21 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
         for (QLabel* label : std::as_const(lblDetalle)) {
             const QString tag = label->property("Tag").toString().trimmed();
             if (igual(tag, "MA_CUENTAS") && igual(col, "CuentaRel")) {
-                label->setText(FichaContacto::descripcionCuenta(TxtFields->text(index).trimmed()).trimmed());
+                label->setText(CamposContacto::descripcionCuenta(TxtFields->text(index).trimmed()).trimmed());
                 continue;
             }
-            const bool familia = tag.startsWith(QLatin1String("TA_"), Qt::CaseInsensitive) ||
-                                 tag.startsWith(QLatin1String("V_TA_"), Qt::CaseInsensitive) ||
-                                 tag.startsWith(QLatin1String("V_MA_"), Qt::CaseInsensitive) ||
-                                 tag.startsWith(QLatin1String("FIS_"), Qt::CaseInsensitive);
-            if (!familia || index < 0 || !TxtFields->box(index)->isVisibleTo(this) ||
+            const std::optional<CamposContacto::Busqueda> busqueda = CamposContacto::busqueda(tag, col);
+            if (!busqueda || index < 0 || !TxtFields->box(index)->isVisibleTo(this) ||
                 TxtFields->tag(index).trimmed().compare(tag, Qt::CaseInsensitive) != 0)
                 continue;
-            const bool fis = tag.startsWith(QLatin1String("FIS_"), Qt::CaseInsensitive);
-            tabla = fis ? tag.mid(4) : tag;
-            QString clave = QStringLiteral("CODIGO");
-            if (tag.startsWith(QLatin1String("V_TA_"), Qt::CaseInsensitive)) clave = col;
-            if (igual(tabla, "V_MA_PRECIOS")) clave = QStringLiteral("IdLista");
-            if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
-            if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta_Vdor"), Qt::CaseInsensitive))
-                clave = QStringLiteral("IDCOND_Cpra_Vta");
+            tabla = busqueda->tabla;
             const QString valor = TxtFields->text(index).trimmed();
             if (valor.isEmpty()) {
                 label->setText(QStringLiteral("..."));
                 label->setToolTip(QString());
                 continue;
             }
-            const char* descripcion = igual(tabla, "V_TA_VENDEDORES") || igual(tabla, "V_MA_PRECIOS") ? "Nombre"
-                                      : igual(tabla, "V_TA_Cpra_Vta")                                  ? "Descripcion"
-                                                                                                       : "DESCRIPCION";
-            const std::optional<QString> hallada =
-                FichaContacto::descripcion(tabla, valor, clave, QString::fromLatin1(descripcion));
+            const std::optional<QString> hallada = CamposContacto::descripcion(*busqueda, valor);
             if (!hallada) {
                 textoAviso = QStringLiteral("CODIGO INCORRECTO");
                 HayError = true;
@@ -786,7 +752,7 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
                                 QStringLiteral("aviso al operador"));
                 return;
             }
-            const QString texto = tipoPropio(*hallada);
+            const QString texto = CamposContacto::nombrePropio(*hallada);
             label->setText(texto);
             label->setToolTip(Qt::convertFromPlainText(texto));
         }
@@ -921,7 +887,7 @@ void frmMA_CONTACTOS::GrabarClientesRelacionados() {
     if (alguno) Contactos::ReplicarContacto(codigoContacto);
     const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
     if (rel.isEmpty() || CuentaQuitada) return;
-    const QString descripcion = FichaContacto::descripcionCuenta(rel);
+    const QString descripcion = CamposContacto::descripcionCuenta(rel);
     if (Contactos::ExisteVinculo(codigoContacto, rel)) return;
     if (Dialogs::MsgBox(QStringLiteral("¿Desea agregar el contacto ") + TxtFields->text(indice(QStringLiteral("Nombre_y_Apellido"))) +
                             QStringLiteral(" al cliente ") + descripcion + QStringLiteral(" ?"),

@@ -73,28 +73,4 @@ TEST_F(FichaContactoTest, UnContactoNuevoTomaElCodigoOfrecidoOElSiguienteLibre) 
     EXPECT_EQ(scalar("SELECT Nombre_y_Apellido FROM MA_CONTACTOS WHERE IdContacto = 4").toString(), "  Ana Pérez ");
 }
 
-TEST_F(FichaContactoTest, LasDescripcionesDeLosCamposPorSuTabla) {
-    seed("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   1', 'SANTA FE'), ('   2', NULL), ('O''B', 'Con apóstrofo');"
-         "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', ' Acme SRL ')");
-    struct Caso {
-        const char* valor;
-        std::optional<QString> descripcion;
-    };
-    const Caso casos[] = {
-        {"   1", QStringLiteral("SANTA FE")},
-        {"   1  ", QStringLiteral("SANTA FE")},  // trailing blanks compare equal, as on the server
-        {"   2", QString()},
-        {"O'B", QStringLiteral("Con apóstrofo")},
-        {"9", std::nullopt},
-        {"' OR '1'='1", std::nullopt},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.valor);
-        EXPECT_EQ(FichaContacto::descripcion("TA_ESTADOS", QString::fromUtf8(c.valor), "CODIGO", "DESCRIPCION"),
-                  c.descripcion);
-    }
-    EXPECT_EQ(FichaContacto::descripcionCuenta("0001"), " Acme SRL ");
-    EXPECT_EQ(FichaContacto::descripcionCuenta("0002"), "");
-}
-
 }  // namespace
