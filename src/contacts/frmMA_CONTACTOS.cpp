@@ -129,7 +129,37 @@ void frmMA_CONTACTOS::construir() {
     Tesmira1->setObjectName(QStringLiteral("Tesmira1"));
     connect(Tesmira1, &DataEntryToolbar::keyClicked, this, &frmMA_CONTACTOS::Tesmira1_click);
     connect(new KeyPreview(this), &KeyPreview::keyDown, this, &frmMA_CONTACTOS::Form_KeyDown);
+    construirCampos();
+    construirMarcas();
+    construirDetalles();
+    construirBusqueda();
+    const QList<QPushButton*> otros = construirOtros();
+    QWidget* barraVinculos = construirVinculos();
+    construirDocumentos();
 
+    // Layout: the code above a two-tab container.
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    construirGenerales(otros, barraVinculos);
+    construirObservaciones();
+    auto* arriba = new QHBoxLayout;
+    auto* lblCodigo = new QLabel(QStringLiteral("Codigo:"), this);
+    QFont negrita = lblCodigo->font();
+    negrita.setBold(true);
+    lblCodigo->setFont(negrita);
+    arriba->addWidget(lblCodigo);
+    arriba->addWidget(TxtFields->box(0));
+    arriba->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Tesmira1);
+    layout->addLayout(arriba);
+    layout->addWidget(SSTab1);
+    BusquedaCodigo1->resize(300, 160);
+}
+
+// The text fields bound by column, the notes among them, and their events.
+void frmMA_CONTACTOS::construirCampos() {
     TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
     auto linea = [&](const char* campo, const QString& tag = QString()) {
         auto* box = new QLineEdit(this);
@@ -140,19 +170,19 @@ void frmMA_CONTACTOS::construir() {
     };
     QLineEdit* codigo = linea("IdContacto", QStringLiteral("MA_CONTACTOS"));
     codigo->setFixedWidth(90);
-    QLineEdit* nombre = linea("Nombre_y_Apellido");
-    QLineEdit* domicilio = linea("Domicilio");
-    QLineEdit* localidad = linea("Localidad");
-    QLineEdit* postal = linea("C_Postal");
-    QLineEdit* provincia = linea("Provincia", QStringLiteral("TA_ESTADOS"));
+    linea("Nombre_y_Apellido");
+    linea("Domicilio");
+    linea("Localidad");
+    linea("C_Postal");
+    linea("Provincia", QStringLiteral("TA_ESTADOS"));
     QLineEdit* documento = linea("NroDocumento");
     TextBox::setMaxLength(documento, 13);
-    QLineEdit* telefono = linea("Telefono");
-    QLineEdit* fax = linea("Fax");
-    QLineEdit* celular = linea("Celular");
-    QLineEdit* email = linea("email");
-    QLineEdit* web = linea("WebSite");
-    QLineEdit* cargo = linea("Cargo");
+    linea("Telefono");
+    linea("Fax");
+    linea("Celular");
+    linea("email");
+    linea("WebSite");
+    linea("Cargo");
     QLineEdit* cuenta = linea("CuentaRel", QStringLiteral("MA_CUENTAS"));
     cuenta->hide();
     auto* notas = new QPlainTextEdit(this);
@@ -168,7 +198,10 @@ void frmMA_CONTACTOS::construir() {
     connect(TxtFields, &TextBoxArray::keyPress, this, [this](int index, QChar* c) {
         if (!igual(columna(index), "Observaciones")) FieldHelper::FilterKey(TxtFields->box(index), *c);
     });
+}
 
+// The three flags of the documents the contact receives by mail.
+void frmMA_CONTACTOS::construirMarcas() {
     auto chk = [&](const QString& texto, const char* campo) {
         auto* c = new QCheckBox(texto, this);
         c->setObjectName(QStringLiteral("ChkFields_%1").arg(ChkFields.size()));
@@ -179,7 +212,10 @@ void frmMA_CONTACTOS::construir() {
     chk(QStringLiteral("Pagos/Cobranza"), "mailPGCB");
     chk(QStringLiteral("Ordenes de Compra"), "mailOC");
     chk(QStringLiteral("Ordenes de Trabajo"), "mailOT");
+}
 
+// The descriptions shown beside the province and the related account.
+void frmMA_CONTACTOS::construirDetalles() {
     auto detalle = [&](const char* tag) {
         auto* l = new QLabel(QStringLiteral("..."), this);
         l->setObjectName(QStringLiteral("lblDetalle_%1").arg(lblDetalle.size()));
@@ -189,17 +225,21 @@ void frmMA_CONTACTOS::construir() {
         lblDetalle << l;
         return l;
     };
-    QLabel* lblProvincia = detalle("v_ta_estados");
-    QLabel* lblCuenta = detalle("ma_cuentas");
-    lblCuenta->hide();
+    detalle("v_ta_estados");
+    detalle("ma_cuentas")->hide();
+}
 
+// The code search beside the fields.
+void frmMA_CONTACTOS::construirBusqueda() {
     BusquedaCodigo1 = new BusquedaCodigo(this);
     BusquedaCodigo1->setObjectName(QStringLiteral("BusquedaCodigo1"));
     BusquedaCodigo1->setConnection(&ConexionPrincipal());
     BusquedaCodigo1->installEventFilter(this);
     connect(BusquedaCodigo1, &BusquedaCodigo::Seleccion, this, &frmMA_CONTACTOS::BusquedaCodigo1_Seleccion);
+}
 
-    // The "Otros" buttons of the additional data: hidden, as the window has always had them.
+// The "Otros" buttons of the additional data: hidden, as the window has always had them.
+QList<QPushButton*> frmMA_CONTACTOS::construirOtros() {
     QList<QPushButton*> otros;
     for (const char* tipo : {"TE", "FX", "CE", "E@", "WB"}) {
         auto* b = new QPushButton(QStringLiteral("Otros"), this);
@@ -209,8 +249,11 @@ void frmMA_CONTACTOS::construir() {
         connect(b, &QPushButton::clicked, this, [this, b] { Otros_Click(b); });
         otros << b;
     }
+    return otros;
+}
 
-    // The account links and their small toolbar.
+// The account links and their small toolbar, which it gives for the first tab to place.
+QWidget* frmMA_CONTACTOS::construirVinculos() {
     LstClientes = new QTreeWidget(this);
     LstClientes->setObjectName(QStringLiteral("LstClientes"));
     LstClientes->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nombre")});
@@ -232,8 +275,11 @@ void frmMA_CONTACTOS::construir() {
         t2->addWidget(b);
     }
     t2->addStretch();
+    return Toolbar2;
+}
 
-    // The documents area lies below the window's visible part.
+// The documents area, which lies below the window's visible part.
+void frmMA_CONTACTOS::construirDocumentos() {
     FrameDocumentos = new QWidget(this);
     FrameDocumentos->setObjectName(QStringLiteral("FrameDocumentos"));
     auto* fd = new QVBoxLayout(FrameDocumentos);
@@ -252,10 +298,13 @@ void frmMA_CONTACTOS::construir() {
     }
     fd->addLayout(barraDocs);
     FrameDocumentos->hide();
+}
 
-    // Layout: the code above a two-tab container.
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+// The first tab: a caption beside each field, the flags and the account links.
+void frmMA_CONTACTOS::construirGenerales(const QList<QPushButton*>& otros, QWidget* Toolbar2) {
+    QLabel* lblProvincia = lblDetalle[0];
+    QLabel* lblCuenta = lblDetalle[1];
+    QWidget* cuenta = caja("CuentaRel");
     auto* generales = new QWidget(SSTab1);
     auto* g = new QGridLayout(generales);
     int fila = 0;
@@ -269,18 +318,18 @@ void frmMA_CONTACTOS::construir() {
         }
         ++fila;
     };
-    par("Nombre y Apellido:", nombre);
-    par("Domicilio:", domicilio);
-    par("Localidad:", localidad);
-    par("C Postal:", postal);
-    par("Provincia:", provincia, lblProvincia);
-    par("Nro. Documento", documento);
-    par("Telefono:", telefono, otros[0]);
-    par("Fax:", fax, otros[1]);
-    par("Celular:", celular, otros[2]);
-    par("E-m@il:", email, otros[3]);
-    par("Pagina Web:", web, otros[4]);
-    par("Cargo", cargo);
+    par("Nombre y Apellido:", caja("Nombre_y_Apellido"));
+    par("Domicilio:", caja("Domicilio"));
+    par("Localidad:", caja("Localidad"));
+    par("C Postal:", caja("C_Postal"));
+    par("Provincia:", caja("Provincia"), lblProvincia);
+    par("Nro. Documento", caja("NroDocumento"));
+    par("Telefono:", caja("Telefono"), otros[0]);
+    par("Fax:", caja("Fax"), otros[1]);
+    par("Celular:", caja("Celular"), otros[2]);
+    par("E-m@il:", caja("email"), otros[3]);
+    par("Pagina Web:", caja("WebSite"), otros[4]);
+    par("Cargo", caja("Cargo"));
     auto* etiquetaCuenta = new QLabel(QStringLiteral("Cuenta Relacionada"), generales);
     etiquetaCuenta->hide();
     cuenta->setParent(generales);
@@ -303,31 +352,21 @@ void frmMA_CONTACTOS::construir() {
     g->addWidget(Toolbar2, fila++, 0, 1, 3);
     g->addWidget(LstClientes, fila++, 0, 1, 3);
     SSTab1->addTab(generales, QStringLiteral(" Datos &Generales"));
+}
 
+// The second tab: the notes.
+void frmMA_CONTACTOS::construirObservaciones() {
     auto* observaciones = new QWidget(SSTab1);
     auto* o = new QVBoxLayout(observaciones);
     o->addWidget(new QLabel(QStringLiteral("Observaciones"), observaciones));
+    QWidget* notas = caja("Observaciones");
     notas->setParent(observaciones);
     o->addWidget(notas);
     SSTab1->addTab(observaciones, QStringLiteral("&Observaciones"));
-
-    auto* arriba = new QHBoxLayout;
-    auto* lblCodigo = new QLabel(QStringLiteral("Codigo:"), this);
-    QFont negrita = lblCodigo->font();
-    negrita.setBold(true);
-    lblCodigo->setFont(negrita);
-    arriba->addWidget(lblCodigo);
-    arriba->addWidget(codigo);
-    arriba->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Tesmira1);
-    layout->addLayout(arriba);
-    layout->addWidget(SSTab1);
-    BusquedaCodigo1->resize(300, 160);
 }
 
 int frmMA_CONTACTOS::indice(const QString& col) const { return FieldHelper::FieldIndex(col, *TxtFields); }
+QWidget* frmMA_CONTACTOS::caja(const char* col) const { return TxtFields->box(indice(QString::fromLatin1(col))); }
 QString frmMA_CONTACTOS::columna(int index) const { return TxtFields->dataField(index).trimmed(); }
 
 void frmMA_CONTACTOS::foco(int index) {
