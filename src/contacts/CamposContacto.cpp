@@ -40,8 +40,8 @@ std::optional<QString> cuenta(const QString& texto) {
 }
 
 QString descripcionCuenta(const QString& codigo) {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("MA_CUENTAS"), codigo,
-                                                                   QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO")));
+    return CommonTools::NullToText(ConexionPrincipal().LookupValue(
+        QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO")));
 }
 
 std::optional<Busqueda> busqueda(const QString& tag, const QString& columna) {
@@ -54,8 +54,8 @@ std::optional<Busqueda> busqueda(const QString& tag, const QString& columna) {
     if (empieza(b.clave, "IDVendedor")) b.clave = QStringLiteral("IdVendedor");
     if (empieza(b.clave, "IDCOND_Cpra_Vta_Vdor")) b.clave = QStringLiteral("IDCOND_Cpra_Vta");
     b.campo = igual(b.tabla, "V_TA_VENDEDORES") || igual(b.tabla, "V_MA_PRECIOS") ? QStringLiteral("Nombre")
-              : igual(b.tabla, "V_TA_Cpra_Vta")                                    ? QStringLiteral("Descripcion")
-                                                                                   : QStringLiteral("DESCRIPCION");
+              : igual(b.tabla, "V_TA_Cpra_Vta")                                   ? QStringLiteral("Descripcion")
+                                                                                  : QStringLiteral("DESCRIPCION");
     return b;
 }
 

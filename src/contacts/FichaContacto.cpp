@@ -9,8 +9,8 @@
 
 bool FichaContacto::buscar(qint64 codigo) {
     // Editable: the save changes or deletes the row it stands on.
-    return ConexionPrincipal().FindRecord(QStringLiteral("MA_CONTACTOS"), codigo, QStringLiteral("idcontacto"), registro_,
-                                          Ado::adInteger, QString(), false);
+    return ConexionPrincipal().FindRecord(QStringLiteral("MA_CONTACTOS"), codigo, QStringLiteral("idcontacto"),
+                                          registro_, Ado::adInteger, QString(), false);
 }
 
 std::optional<QString> FichaContacto::texto(const QString& columna) {

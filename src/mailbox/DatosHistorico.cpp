@@ -19,7 +19,8 @@ QString servidorDePreset(const QString& servidor, const QString& otro) {
 }
 
 QString nombreVista(DatosHistorico::Vista vista) {
-    return vista == DatosHistorico::Vista::Mensajes ? QStringLiteral("V_MA_EMAILMOV") : QStringLiteral("VT_MA_EMAILMOV");
+    return vista == DatosHistorico::Vista::Mensajes ? QStringLiteral("V_MA_EMAILMOV")
+                                                    : QStringLiteral("VT_MA_EMAILMOV");
 }
 
 }  // namespace
@@ -50,15 +51,14 @@ std::optional<QString> DatosHistorico::correoDelUsuario() {
 }
 
 QString DatosHistorico::tecnicoDelUsuario(const QString& usuario) {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("v_ta_tecnicos"), usuario,
-                                                                   QStringLiteral("idtecnico"),
-                                                                   QStringLiteral("usuarioasociado")));
+    return CommonTools::NullToText(ConexionPrincipal().LookupValue(
+        QStringLiteral("v_ta_tecnicos"), usuario, QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado")));
 }
 
 QStringList DatosHistorico::cuentasConMensajes() {
     Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("select CUENTAEMAIL AS EMAIL from V_MA_EMAILMOV GROUP BY CUENTAEMAIL"),
-                                      rs);
+    ConexionPrincipal().OpenRecordset(
+        QStringLiteral("select CUENTAEMAIL AS EMAIL from V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
     QStringList cuentas;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString cuenta = rs.text(QStringLiteral("eMail"));
@@ -70,8 +70,9 @@ QStringList DatosHistorico::cuentasConMensajes() {
 QStringList DatosHistorico::avisosSinLeer() {
     Recordset rs;
     ConexionPrincipal().OpenRecordset(
-        QStringLiteral("SELECT CUENTAEMAIL,COUNT(LEIDO) AS CANTIDAD FROM V_MA_eMailMov WHERE LEIDO = 0 AND CuentaeMail<>'' "
-                       "GROUP BY CUENTAEMAIL,LEIDO"),
+        QStringLiteral(
+            "SELECT CUENTAEMAIL,COUNT(LEIDO) AS CANTIDAD FROM V_MA_eMailMov WHERE LEIDO = 0 AND CuentaeMail<>'' "
+            "GROUP BY CUENTAEMAIL,LEIDO"),
         rs);
     QStringList lineas;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -112,7 +113,8 @@ std::optional<DatosHistorico::Mensaje> DatosHistorico::leerMensaje(Vista vista, 
 
 void DatosHistorico::registrarLeido(const QString& uidl, const QString& usuario) {
     if (uidl.isEmpty()) return;
-    ConexionPrincipal().Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET LEIDO=1,LEIDOPOR=? WHERE UIDL = ?"), {usuario, uidl});
+    ConexionPrincipal().Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET LEIDO=1,LEIDOPOR=? WHERE UIDL = ?"),
+                            {usuario, uidl});
 }
 
 ComandosLista::ResultadoBorrado DatosHistorico::eliminarMensaje(const ComandosLista::Mensaje& mensaje) {

@@ -15,13 +15,16 @@ class CamposContactoTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
         SesionDatabaseTest::SetUp();
-        seed("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   1', 'SANTA FE'), ('   2', NULL), ('O''B', 'Con apóstrofo');"
-             "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', ' Acme SRL ')");
+        seed(
+            "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES"
+            " ('   1', 'SANTA FE'), ('   2', NULL), ('O''B', 'Con apóstrofo');"
+            "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', ' Acme SRL ')");
     }
 };
 
 TEST_F(CamposContactoTest, ElCodigoYElNombre) {
-    for (const char* bueno : {"1", " 42 ", "9007199254740993"}) EXPECT_EQ(CamposContacto::avisoCodigo(bueno), "") << bueno;
+    for (const char* bueno : {"1", " 42 ", "9007199254740993"})
+        EXPECT_EQ(CamposContacto::avisoCodigo(bueno), "") << bueno;
     for (const char* vacio : {"", "   "}) EXPECT_EQ(CamposContacto::avisoCodigo(vacio), "Ingrese un codigo");
     for (const char* malo : {"0", "-3", "+3", "1.5", "12a", "1e3", "' OR 1=1"})
         EXPECT_EQ(CamposContacto::avisoCodigo(malo), "El codigo debe ser un numero entero") << malo;
@@ -35,14 +38,15 @@ TEST_F(CamposContactoTest, LaProvinciaYLaCuentaPorSuCodigo) {
         std::optional<QString> provincia;
     };
     const Caso casos[] = {
-        {"1", QStringLiteral("SANTA FE")},     // padded to the code's width
+        {"1", QStringLiteral("SANTA FE")},       // padded to the code's width
         {"   1  ", QStringLiteral("SANTA FE")},  // trailing blanks compare equal, as on the server
         {"2", QString()},
         {"o'b", QStringLiteral("Con apóstrofo")},
         {"9", std::nullopt},
         {"' OR '1'='1", std::nullopt},
     };
-    for (const Caso& c : casos) EXPECT_EQ(CamposContacto::provincia(QString::fromUtf8(c.texto)), c.provincia) << c.texto;
+    for (const Caso& c : casos)
+        EXPECT_EQ(CamposContacto::provincia(QString::fromUtf8(c.texto)), c.provincia) << c.texto;
     EXPECT_EQ(CamposContacto::cuenta("0001"), std::optional<QString>(" Acme SRL "));
     EXPECT_EQ(CamposContacto::cuenta("0002"), std::nullopt);
     EXPECT_EQ(CamposContacto::descripcionCuenta("0001"), " Acme SRL ");

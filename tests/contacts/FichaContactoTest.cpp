@@ -15,8 +15,9 @@ class FichaContactoTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
         SesionDatabaseTest::SetUp();
-        seed("INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido, email, Telefono, Observaciones, mailOC, mailOT)"
-             " VALUES (4, '  Ana Pérez ', 'ana@x.com', NULL, 'línea 1', 1, 0), (5, 'Beto', NULL, NULL, NULL, NULL, 2)");
+        seed(
+            "INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido, email, Telefono, Observaciones, mailOC, mailOT)"
+            " VALUES (4, '  Ana Pérez ', 'ana@x.com', NULL, 'línea 1', 1, 0), (5, 'Beto', NULL, NULL, NULL, NULL, 2)");
     }
 };
 
@@ -65,10 +66,11 @@ TEST_F(FichaContactoTest, UnContactoNuevoTomaElCodigoOfrecidoOElSiguienteLibre) 
         ficha.asignarMarca("mailPGCB", true);
         EXPECT_EQ(ficha.insertar(pedido), obtenido);
         ficha.cancelar();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre_y_Apellido || '/' || mailPGCB FROM MA_CONTACTOS WHERE IdContacto = %1")
-                             .arg(obtenido))
-                      .toString(),
-                  QStringLiteral("Nuevo %1/1").arg(pedido));
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT Nombre_y_Apellido || '/' || mailPGCB FROM MA_CONTACTOS WHERE IdContacto = %1")
+                       .arg(obtenido))
+                .toString(),
+            QStringLiteral("Nuevo %1/1").arg(pedido));
     }
     EXPECT_EQ(scalar("SELECT Nombre_y_Apellido FROM MA_CONTACTOS WHERE IdContacto = 4").toString(), "  Ana Pérez ");
 }

@@ -15,10 +15,11 @@ class DatosHistoricoTest : public SesionDatabaseTest {};
 
 TEST_F(DatosHistoricoTest, LaCuentaDeCorreoDelUsuarioOPorSuDireccionConElServidorDeSuPreset) {
     // The session's user row is the one named as the connection's user.
-    db.Run("INSERT INTO TA_USUARIOS (NOMBRE, email_usuario, eMail_Server, email_Password, email_ServerOtro) VALUES "
-           "(?, ' ana@x.com ', 'Otro', ?, ' smtp.x.com '), ('beto', 'beto@x.com', 'hotmail', 'clave sin cifrar', ''),"
-           " ('carla', 'carla@x.com', 'GMAIL', NULL, NULL), ('dora', 'dora@x.com', 'mail.propio.com', NULL, 'ignorado')",
-           {name, CommonTools::EncodeText("Secreta1")});
+    db.Run(
+        "INSERT INTO TA_USUARIOS (NOMBRE, email_usuario, eMail_Server, email_Password, email_ServerOtro) VALUES "
+        "(?, ' ana@x.com ', 'Otro', ?, ' smtp.x.com '), ('beto', 'beto@x.com', 'hotmail', 'clave sin cifrar', ''),"
+        " ('carla', 'carla@x.com', 'GMAIL', NULL, NULL), ('dora', 'dora@x.com', 'mail.propio.com', NULL, 'ignorado')",
+        {name, CommonTools::EncodeText("Secreta1")});
     struct Caso {
         const char* cuenta;
         const char* servidor;
@@ -47,11 +48,12 @@ TEST_F(DatosHistoricoTest, LaCuentaDeCorreoDelUsuarioOPorSuDireccionConElServido
 
 TEST_F(DatosHistoricoTest, ElMensajePorNumeroOPorClaveYSuMarcaDeLeido) {
     // A sent message is stored once per copy, under one key.
-    seed("INSERT INTO V_MA_EMAILMOV (ID, UIDL, CuentaEmail, Tipo, Asunto, De, Para, cc, FechaHora, Mensaje, Status, "
-         "MARCADO, Leido) VALUES"
-         " (7, 'u1', 'a@x', 'E', 'Segunda copia', 'b@x', 'a@x', NULL, '2024-06-10 09:30:00', 'otro', 'HTML', 0, 0),"
-         " (3, 'u1', 'a@x', 'E', 'Pedido', 'b@x', 'a@x', 'c@x', '2024-06-09 08:00:00', '<p>hola</p>', 'HTML', 1, 0),"
-         " (9, 'u2', 'a@x', 'R', 'Otro', 'd@x', 'a@x', NULL, NULL, NULL, NULL, NULL, 1)");
+    seed(
+        "INSERT INTO V_MA_EMAILMOV (ID, UIDL, CuentaEmail, Tipo, Asunto, De, Para, cc, FechaHora, Mensaje, Status, "
+        "MARCADO, Leido) VALUES"
+        " (7, 'u1', 'a@x', 'E', 'Segunda copia', 'b@x', 'a@x', NULL, '2024-06-10 09:30:00', 'otro', 'HTML', 0, 0),"
+        " (3, 'u1', 'a@x', 'E', 'Pedido', 'b@x', 'a@x', 'c@x', '2024-06-09 08:00:00', '<p>hola</p>', 'HTML', 1, 0),"
+        " (9, 'u2', 'a@x', 'R', 'Otro', 'd@x', 'a@x', NULL, NULL, NULL, NULL, NULL, 1)");
     for (const Datos::Vista vista : {Datos::Vista::Mensajes, Datos::Vista::MensajesConOrden}) {
         // By its key, the first row of the key by number; by its number, that row.
         const auto porClave = Datos::leerMensaje(vista, {0, QStringLiteral("u1")});
@@ -89,13 +91,15 @@ TEST_F(DatosHistoricoTest, ElMensajePorNumeroOPorClaveYSuMarcaDeLeido) {
 }
 
 TEST_F(DatosHistoricoTest, LoQueLaCargaDeLaVentanaLee) {
-    seed("INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, usuarioasociado) VALUES ('   7', 'Ana', 'ana');"
-         "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme SRL');"
-         "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo, Leido, Cuenta, Asunto, FechaHora) VALUES"
-         " ('1', 'a@x', 'R', 0, NULL, NULL, NULL), ('2', 'a@x', 'R', 0, NULL, NULL, NULL),"
-         " ('3', 'b@x ', 'E', 0, '0001', 'Factura', '2024-06-09 10:00:00'), ('4', '  ', 'E', 0, NULL, 'Sin cuenta', NULL),"
-         " ('5', 'c@x', 'R', 1, NULL, NULL, NULL), ('6', 'd@x', 'R', 0, NULL, NULL, NULL),"
-         " ('7', 'e@x', 'R', 0, NULL, NULL, NULL)");
+    seed(
+        "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, usuarioasociado) VALUES ('   7', 'Ana', 'ana');"
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme SRL');"
+        "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo, Leido, Cuenta, Asunto, FechaHora) VALUES"
+        " ('1', 'a@x', 'R', 0, NULL, NULL, NULL), ('2', 'a@x', 'R', 0, NULL, NULL, NULL),"
+        " ('3', 'b@x ', 'E', 0, '0001', 'Factura', '2024-06-09 10:00:00'), ('4', '  ', 'E', 0, NULL, 'Sin cuenta', "
+        "NULL),"
+        " ('5', 'c@x', 'R', 1, NULL, NULL, NULL), ('6', 'd@x', 'R', 0, NULL, NULL, NULL),"
+        " ('7', 'e@x', 'R', 0, NULL, NULL, NULL)");
     EXPECT_EQ(Datos::tecnicoDelUsuario(QStringLiteral("ana")), QStringLiteral("   7"));
     EXPECT_EQ(Datos::tecnicoDelUsuario(QStringLiteral("nadie")), QString());
     // The accounts as stored, blank ones left out.
