@@ -24,8 +24,10 @@
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "contacts/BusquedaCodigoKeyUp.h"
+#include "contacts/CamposContacto.h"
 #include "contacts/Consultas.h"
 #include "contacts/Contactos.h"
+#include "contacts/FichaContacto.h"
 #include "contacts/FrmMA_ContactosAdic.h"
 #include "contacts/ModGruposEmp.h"
 #include "core/Configuracion.h"
@@ -35,7 +37,6 @@
 #include "core/Sesion.h"
 #include "core_ui/Skins.h"
 #include "core/SqlBuilders.h"
-#include "dataaccess/DataAccess.h"
 #include "datasheet/DataSheetWindow.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
@@ -69,16 +70,6 @@ std::optional<QString>& parametroDeCarga() {
 }
 
 QColor colorBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
-QString tipoPropio(const QString& texto) {
-    QString t = texto.toLower();
-    bool inicio = true;
-    for (QChar& c : t) {
-        if (inicio && c.isLetter()) c = c.toUpper();
-        inicio = !c.isLetterOrNumber();
-    }
-    return t;
-}
 
 const QString kAviso = QStringLiteral("Aviso al operador...");
 
@@ -129,7 +120,7 @@ void frmMA_CONTACTOS::hideEvent(QHideEvent* event) {
     if (event->spontaneous()) return;
     // CERRAR from a data sheet only hides the window; closing it otherwise unloads it.
     if (frmMA_CONTACTOSEstado::instance().DesdePlanilla) return;
-    rsContacto.Close();
+    ficha_.cerrar();
     liberar(this);
 }
 
@@ -138,7 +129,37 @@ void frmMA_CONTACTOS::construir() {
     Tesmira1->setObjectName(QStringLiteral("Tesmira1"));
     connect(Tesmira1, &DataEntryToolbar::keyClicked, this, &frmMA_CONTACTOS::Tesmira1_click);
     connect(new KeyPreview(this), &KeyPreview::keyDown, this, &frmMA_CONTACTOS::Form_KeyDown);
+    construirCampos();
+    construirMarcas();
+    construirDetalles();
+    construirBusqueda();
+    const QList<QPushButton*> otros = construirOtros();
+    QWidget* barraVinculos = construirVinculos();
+    construirDocumentos();
 
+    // Layout: the code above a two-tab container.
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    construirGenerales(otros, barraVinculos);
+    construirObservaciones();
+    auto* arriba = new QHBoxLayout;
+    auto* lblCodigo = new QLabel(QStringLiteral("Codigo:"), this);
+    QFont negrita = lblCodigo->font();
+    negrita.setBold(true);
+    lblCodigo->setFont(negrita);
+    arriba->addWidget(lblCodigo);
+    arriba->addWidget(TxtFields->box(0));
+    arriba->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Tesmira1);
+    layout->addLayout(arriba);
+    layout->addWidget(SSTab1);
+    BusquedaCodigo1->resize(300, 160);
+}
+
+// The text fields bound by column, the notes among them, and their events.
+void frmMA_CONTACTOS::construirCampos() {
     TxtFields = new TextBoxArray(QStringLiteral("TxtFields"), this);
     auto linea = [&](const char* campo, const QString& tag = QString()) {
         auto* box = new QLineEdit(this);
@@ -149,19 +170,19 @@ void frmMA_CONTACTOS::construir() {
     };
     QLineEdit* codigo = linea("IdContacto", QStringLiteral("MA_CONTACTOS"));
     codigo->setFixedWidth(90);
-    QLineEdit* nombre = linea("Nombre_y_Apellido");
-    QLineEdit* domicilio = linea("Domicilio");
-    QLineEdit* localidad = linea("Localidad");
-    QLineEdit* postal = linea("C_Postal");
-    QLineEdit* provincia = linea("Provincia", QStringLiteral("TA_ESTADOS"));
+    linea("Nombre_y_Apellido");
+    linea("Domicilio");
+    linea("Localidad");
+    linea("C_Postal");
+    linea("Provincia", QStringLiteral("TA_ESTADOS"));
     QLineEdit* documento = linea("NroDocumento");
     TextBox::setMaxLength(documento, 13);
-    QLineEdit* telefono = linea("Telefono");
-    QLineEdit* fax = linea("Fax");
-    QLineEdit* celular = linea("Celular");
-    QLineEdit* email = linea("email");
-    QLineEdit* web = linea("WebSite");
-    QLineEdit* cargo = linea("Cargo");
+    linea("Telefono");
+    linea("Fax");
+    linea("Celular");
+    linea("email");
+    linea("WebSite");
+    linea("Cargo");
     QLineEdit* cuenta = linea("CuentaRel", QStringLiteral("MA_CUENTAS"));
     cuenta->hide();
     auto* notas = new QPlainTextEdit(this);
@@ -177,7 +198,10 @@ void frmMA_CONTACTOS::construir() {
     connect(TxtFields, &TextBoxArray::keyPress, this, [this](int index, QChar* c) {
         if (!igual(columna(index), "Observaciones")) FieldHelper::FilterKey(TxtFields->box(index), *c);
     });
+}
 
+// The three flags of the documents the contact receives by mail.
+void frmMA_CONTACTOS::construirMarcas() {
     auto chk = [&](const QString& texto, const char* campo) {
         auto* c = new QCheckBox(texto, this);
         c->setObjectName(QStringLiteral("ChkFields_%1").arg(ChkFields.size()));
@@ -188,7 +212,10 @@ void frmMA_CONTACTOS::construir() {
     chk(QStringLiteral("Pagos/Cobranza"), "mailPGCB");
     chk(QStringLiteral("Ordenes de Compra"), "mailOC");
     chk(QStringLiteral("Ordenes de Trabajo"), "mailOT");
+}
 
+// The descriptions shown beside the province and the related account.
+void frmMA_CONTACTOS::construirDetalles() {
     auto detalle = [&](const char* tag) {
         auto* l = new QLabel(QStringLiteral("..."), this);
         l->setObjectName(QStringLiteral("lblDetalle_%1").arg(lblDetalle.size()));
@@ -198,17 +225,21 @@ void frmMA_CONTACTOS::construir() {
         lblDetalle << l;
         return l;
     };
-    QLabel* lblProvincia = detalle("v_ta_estados");
-    QLabel* lblCuenta = detalle("ma_cuentas");
-    lblCuenta->hide();
+    detalle("v_ta_estados");
+    detalle("ma_cuentas")->hide();
+}
 
+// The code search beside the fields.
+void frmMA_CONTACTOS::construirBusqueda() {
     BusquedaCodigo1 = new BusquedaCodigo(this);
     BusquedaCodigo1->setObjectName(QStringLiteral("BusquedaCodigo1"));
     BusquedaCodigo1->setConnection(&ConexionPrincipal());
     BusquedaCodigo1->installEventFilter(this);
     connect(BusquedaCodigo1, &BusquedaCodigo::Seleccion, this, &frmMA_CONTACTOS::BusquedaCodigo1_Seleccion);
+}
 
-    // The "Otros" buttons of the additional data: hidden, as the window has always had them.
+// The "Otros" buttons of the additional data: hidden, as the window has always had them.
+QList<QPushButton*> frmMA_CONTACTOS::construirOtros() {
     QList<QPushButton*> otros;
     for (const char* tipo : {"TE", "FX", "CE", "E@", "WB"}) {
         auto* b = new QPushButton(QStringLiteral("Otros"), this);
@@ -218,8 +249,11 @@ void frmMA_CONTACTOS::construir() {
         connect(b, &QPushButton::clicked, this, [this, b] { Otros_Click(b); });
         otros << b;
     }
+    return otros;
+}
 
-    // The account links and their small toolbar.
+// The account links and their small toolbar, which it gives for the first tab to place.
+QWidget* frmMA_CONTACTOS::construirVinculos() {
     LstClientes = new QTreeWidget(this);
     LstClientes->setObjectName(QStringLiteral("LstClientes"));
     LstClientes->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nombre")});
@@ -241,8 +275,11 @@ void frmMA_CONTACTOS::construir() {
         t2->addWidget(b);
     }
     t2->addStretch();
+    return Toolbar2;
+}
 
-    // The documents area lies below the window's visible part.
+// The documents area, which lies below the window's visible part.
+void frmMA_CONTACTOS::construirDocumentos() {
     FrameDocumentos = new QWidget(this);
     FrameDocumentos->setObjectName(QStringLiteral("FrameDocumentos"));
     auto* fd = new QVBoxLayout(FrameDocumentos);
@@ -261,10 +298,13 @@ void frmMA_CONTACTOS::construir() {
     }
     fd->addLayout(barraDocs);
     FrameDocumentos->hide();
+}
 
-    // Layout: the code above a two-tab container.
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+// The first tab: a caption beside each field, the flags and the account links.
+void frmMA_CONTACTOS::construirGenerales(const QList<QPushButton*>& otros, QWidget* Toolbar2) {
+    QLabel* lblProvincia = lblDetalle[0];
+    QLabel* lblCuenta = lblDetalle[1];
+    QWidget* cuenta = caja("CuentaRel");
     auto* generales = new QWidget(SSTab1);
     auto* g = new QGridLayout(generales);
     int fila = 0;
@@ -278,18 +318,18 @@ void frmMA_CONTACTOS::construir() {
         }
         ++fila;
     };
-    par("Nombre y Apellido:", nombre);
-    par("Domicilio:", domicilio);
-    par("Localidad:", localidad);
-    par("C Postal:", postal);
-    par("Provincia:", provincia, lblProvincia);
-    par("Nro. Documento", documento);
-    par("Telefono:", telefono, otros[0]);
-    par("Fax:", fax, otros[1]);
-    par("Celular:", celular, otros[2]);
-    par("E-m@il:", email, otros[3]);
-    par("Pagina Web:", web, otros[4]);
-    par("Cargo", cargo);
+    par("Nombre y Apellido:", caja("Nombre_y_Apellido"));
+    par("Domicilio:", caja("Domicilio"));
+    par("Localidad:", caja("Localidad"));
+    par("C Postal:", caja("C_Postal"));
+    par("Provincia:", caja("Provincia"), lblProvincia);
+    par("Nro. Documento", caja("NroDocumento"));
+    par("Telefono:", caja("Telefono"), otros[0]);
+    par("Fax:", caja("Fax"), otros[1]);
+    par("Celular:", caja("Celular"), otros[2]);
+    par("E-m@il:", caja("email"), otros[3]);
+    par("Pagina Web:", caja("WebSite"), otros[4]);
+    par("Cargo", caja("Cargo"));
     auto* etiquetaCuenta = new QLabel(QStringLiteral("Cuenta Relacionada"), generales);
     etiquetaCuenta->hide();
     cuenta->setParent(generales);
@@ -312,31 +352,21 @@ void frmMA_CONTACTOS::construir() {
     g->addWidget(Toolbar2, fila++, 0, 1, 3);
     g->addWidget(LstClientes, fila++, 0, 1, 3);
     SSTab1->addTab(generales, QStringLiteral(" Datos &Generales"));
+}
 
+// The second tab: the notes.
+void frmMA_CONTACTOS::construirObservaciones() {
     auto* observaciones = new QWidget(SSTab1);
     auto* o = new QVBoxLayout(observaciones);
     o->addWidget(new QLabel(QStringLiteral("Observaciones"), observaciones));
+    QWidget* notas = caja("Observaciones");
     notas->setParent(observaciones);
     o->addWidget(notas);
     SSTab1->addTab(observaciones, QStringLiteral("&Observaciones"));
-
-    auto* arriba = new QHBoxLayout;
-    auto* lblCodigo = new QLabel(QStringLiteral("Codigo:"), this);
-    QFont negrita = lblCodigo->font();
-    negrita.setBold(true);
-    lblCodigo->setFont(negrita);
-    arriba->addWidget(lblCodigo);
-    arriba->addWidget(codigo);
-    arriba->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Tesmira1);
-    layout->addLayout(arriba);
-    layout->addWidget(SSTab1);
-    BusquedaCodigo1->resize(300, 160);
 }
 
 int frmMA_CONTACTOS::indice(const QString& col) const { return FieldHelper::FieldIndex(col, *TxtFields); }
+QWidget* frmMA_CONTACTOS::caja(const char* col) const { return TxtFields->box(indice(QString::fromLatin1(col))); }
 QString frmMA_CONTACTOS::columna(int index) const { return TxtFields->dataField(index).trimmed(); }
 
 void frmMA_CONTACTOS::foco(int index) {
@@ -502,20 +532,17 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         return respuesta;
     });
     const auto salir = [&] {
-        rsContacto.CancelUpdate();
+        ficha_.cancelar();
         // Abort leaves as it is; any other answer puts the focus on the field at hand.
         if (respuesta != Dialogs::Abort) foco(campo);
     };
 
     // The failures explained below are this save's only.
-    ConexionPrincipal().Connection().Errors().Clear();
+    FichaContacto::olvidarErrores();
     const QString codigo = TxtFields->text(0).trimmed();
     if (EsBaja && !EsModificacion) {
         QString borrado;
-        if (!porCampo.step([&] {
-                borrado = rsContacto.text(QStringLiteral("IdContacto")).trimmed();
-                rsContacto.Delete();
-            })) {
+        if (!porCampo.step([&] { borrado = ficha_.borrar(); })) {
             salir();
             return;
         }
@@ -528,25 +555,23 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         return;
     }
 
-    if (EsAlta && !porFila.step([&] { rsContacto.AddNew(); })) return salir();
+    if (EsAlta && !porFila.step([&] { ficha_.nuevo(); })) return salir();
     for (campo = 0; campo < TxtFields->count(); ++campo) {
         const QString col = columna(campo);
         if (col.isEmpty()) continue;
         if (!porCampo.step([&] {
                 // The related account is the link save's to set.
                 if (igual(col, "CuentaRel"))
-                    rsContacto.Fields(col).setValue(QStringLiteral(""));
-                else {
-                    QString c = col;
-                    AsignarValorCampo(rsContacto, c, TxtFields->text(campo));
-                }
+                    ficha_.asignarVacio(col);
+                else
+                    ficha_.asignar(col, TxtFields->text(campo));
             }))
             return salir();
     }
     campo = 0;
     for (QCheckBox* c : std::as_const(ChkFields)) {
         if (!porCampo.step([&] {
-                rsContacto.Fields(c->property("DataField").toString()).setValue(c->isChecked() ? 1 : 0);
+                ficha_.asignarMarca(c->property("DataField").toString(), c->isChecked());
             }))
             return salir();
     }
@@ -555,7 +580,7 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         if (!porFila.step([&] {
                 if (EsAlta) {
                     const qint64 pedido = codigo.toLongLong();
-                    const qint64 obtenido = Contactos::InsertarContacto(rsContacto, pedido);
+                    const qint64 obtenido = ficha_.insertar(pedido);
                     guardado = QString::number(obtenido);
                     if (obtenido != pedido) {
                         TxtFields->setText(0, guardado);
@@ -568,14 +593,14 @@ void frmMA_CONTACTOS::ActualizarDatos() {
                     EsAlta = false;
                     EsModificacion = true;
                 } else {
-                    rsContacto.Update();
+                    ficha_.actualizar();
                 }
             }))
             return salir();
-        rsContacto.CancelUpdate();
+        ficha_.cancelar();
         Contactos::ReplicarContacto(guardado);
     }
-    rsContacto.CancelUpdate();
+    ficha_.cancelar();
     if (!porCampo.step([&] { GrabarClientesRelacionados(); })) return salir();
 }
 
@@ -684,11 +709,8 @@ void frmMA_CONTACTOS::CampoValida(int index) {
     };
     const bool completo = pasos.step([&] {
         if (igual(col, "IdContacto")) {
-            if (texto.isEmpty()) return falla(QStringLiteral("Ingrese un codigo"));
-            // The code is a number: anything else would be stored as no code at all.
-            if (!Contactos::EsCodigoValido(texto)) return falla(QStringLiteral("El codigo debe ser un numero entero"));
-            const bool encontrado = ConexionPrincipal().FindRecord(NombreTabla, texto.toLongLong(), QStringLiteral("idcontacto"),
-                                                                   rsContacto, Ado::adInteger, QString(), false);
+            if (const QString aviso = CamposContacto::avisoCodigo(texto); !aviso.isEmpty()) return falla(aviso);
+            const bool encontrado = ficha_.buscar(texto.toLongLong());
             if (!encontrado) {
                 if (!ValidandoTodo) InicializaDetalle();
                 EsAlta = true;
@@ -703,27 +725,17 @@ void frmMA_CONTACTOS::CampoValida(int index) {
             }
             DetalleOn(true);
         } else if (igual(col, "Nombre_y_Apellido")) {
-            if (texto.isEmpty()) falla(QStringLiteral("Debe informar un nombre"));
+            if (const QString aviso = CamposContacto::avisoNombre(texto); !aviso.isEmpty()) falla(aviso);
         } else if (igual(col, "Provincia")) {
             if (texto.isEmpty()) return;
-            const QString codigo = CommonTools::PadCode(texto, 4);
-            Recordset rs;
-            if (ConexionPrincipal().FindRecord(QStringLiteral("TA_ESTADOS"), codigo, QStringLiteral("CODIGO"), rs)) {
-                lblDetalle[0]->setText(CommonTools::NullToText(ConexionPrincipal().LookupValue(
-                    QStringLiteral("TA_ESTADOS"), codigo, QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"))));
-            } else {
-                lblDetalle[0]->setText(QStringLiteral("..."));
-                falla(QStringLiteral("El valor ingresado es incorrecto"));
-            }
+            const std::optional<QString> provincia = CamposContacto::provincia(texto);
+            lblDetalle[0]->setText(provincia.value_or(QStringLiteral("...")));
+            if (!provincia) falla(CamposContacto::kIncorrecto);
         } else if (igual(col, "CuentaRel")) {
             if (texto.isEmpty()) return;
-            const QList<Contactos::Cuenta> cuentas = Contactos::LeerCuenta(texto);
-            if (!cuentas.isEmpty()) {
-                lblDetalle[1]->setText(cuentas.constFirst().descripcion);
-            } else {
-                lblDetalle[1]->setText(QStringLiteral("..."));
-                falla(QStringLiteral("El valor ingresado es incorrecto"));
-            }
+            const std::optional<QString> cuenta = CamposContacto::cuenta(texto);
+            lblDetalle[1]->setText(cuenta.value_or(QStringLiteral("...")));
+            if (!cuenta) falla(CamposContacto::kIncorrecto);
         }
     });
     if (!completo) {
@@ -757,45 +769,29 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
         for (QLabel* label : std::as_const(lblDetalle)) {
             const QString tag = label->property("Tag").toString().trimmed();
             if (igual(tag, "MA_CUENTAS") && igual(col, "CuentaRel")) {
-                label->setText(CommonTools::NullToText(ConexionPrincipal().LookupValue(
-                                                           QStringLiteral("MA_CUENTAS"), TxtFields->text(index).trimmed(),
-                                                           QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo")))
-                                   .trimmed());
+                label->setText(CamposContacto::descripcionCuenta(TxtFields->text(index).trimmed()).trimmed());
                 continue;
             }
-            const bool familia = tag.startsWith(QLatin1String("TA_"), Qt::CaseInsensitive) ||
-                                 tag.startsWith(QLatin1String("V_TA_"), Qt::CaseInsensitive) ||
-                                 tag.startsWith(QLatin1String("V_MA_"), Qt::CaseInsensitive) ||
-                                 tag.startsWith(QLatin1String("FIS_"), Qt::CaseInsensitive);
-            if (!familia || index < 0 || !TxtFields->box(index)->isVisibleTo(this) ||
+            const std::optional<CamposContacto::Busqueda> busqueda = CamposContacto::busqueda(tag, col);
+            if (!busqueda || index < 0 || !TxtFields->box(index)->isVisibleTo(this) ||
                 TxtFields->tag(index).trimmed().compare(tag, Qt::CaseInsensitive) != 0)
                 continue;
-            const bool fis = tag.startsWith(QLatin1String("FIS_"), Qt::CaseInsensitive);
-            tabla = fis ? tag.mid(4) : tag;
-            QString clave = QStringLiteral("CODIGO");
-            if (tag.startsWith(QLatin1String("V_TA_"), Qt::CaseInsensitive)) clave = col;
-            if (igual(tabla, "V_MA_PRECIOS")) clave = QStringLiteral("IdLista");
-            if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
-            if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta_Vdor"), Qt::CaseInsensitive))
-                clave = QStringLiteral("IDCOND_Cpra_Vta");
+            tabla = busqueda->tabla;
             const QString valor = TxtFields->text(index).trimmed();
             if (valor.isEmpty()) {
                 label->setText(QStringLiteral("..."));
                 label->setToolTip(QString());
                 continue;
             }
-            Recordset rs;
-            if (!ConexionPrincipal().FindRecord(tabla, valor, clave, rs)) {
+            const std::optional<QString> hallada = CamposContacto::descripcion(*busqueda, valor);
+            if (!hallada) {
                 textoAviso = QStringLiteral("CODIGO INCORRECTO");
                 HayError = true;
                 Dialogs::MsgBox(textoAviso + QStringLiteral(" Tabla:") + tabla, Dialogs::OKOnly | Dialogs::Information,
                                 QStringLiteral("aviso al operador"));
                 return;
             }
-            const char* descripcion = igual(tabla, "V_TA_VENDEDORES") || igual(tabla, "V_MA_PRECIOS") ? "Nombre"
-                                      : igual(tabla, "V_TA_Cpra_Vta")                                  ? "Descripcion"
-                                                                                                       : "DESCRIPCION";
-            const QString texto = tipoPropio(CommonTools::NullToText(rs.value(QString::fromLatin1(descripcion))));
+            const QString texto = CamposContacto::nombrePropio(*hallada);
             label->setText(texto);
             label->setToolTip(Qt::convertFromPlainText(texto));
         }
@@ -811,16 +807,17 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
 void frmMA_CONTACTOS::MostrarRegistro() {
     const StepRunner pasos(QStringLiteral("MostrarRegistro"), mostrarErrorReporter());
     pasos.run({[&] { EsModificacion = true; },
-               [&] { FieldHelper::ShowRecord(*TxtFields, rsContacto); },
+               [&] {
+                   for (int i = 0; i < TxtFields->count(); ++i)
+                       if (const std::optional<QString> t = ficha_.texto(columna(i))) TxtFields->setText(i, *t);
+               },
                [&] {
                    QString aviso;
                    for (int i = 0; i < TxtFields->count(); ++i) MostrarDetalle(columna(i), aviso);
                },
                [&] {
-                   for (QCheckBox* c : std::as_const(ChkFields)) {
-                       const QVariant v = rsContacto.value(c->property("DataField").toString());
-                       c->setChecked(!v.isNull() && v.toLongLong() != 0);
-                   }
+                   for (QCheckBox* c : std::as_const(ChkFields))
+                       c->setChecked(ficha_.marca(c->property("DataField").toString()));
                },
                [&] {
                    const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
@@ -929,8 +926,7 @@ void frmMA_CONTACTOS::GrabarClientesRelacionados() {
     if (alguno) Contactos::ReplicarContacto(codigoContacto);
     const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
     if (rel.isEmpty() || CuentaQuitada) return;
-    const QString descripcion = CommonTools::NullToText(
-        ConexionPrincipal().LookupValue(QStringLiteral("MA_CUENTAS"), rel, QStringLiteral("Descripcion"), QStringLiteral("CODIGO")));
+    const QString descripcion = CamposContacto::descripcionCuenta(rel);
     if (Contactos::ExisteVinculo(codigoContacto, rel)) return;
     if (Dialogs::MsgBox(QStringLiteral("¿Desea agregar el contacto ") + TxtFields->text(indice(QStringLiteral("Nombre_y_Apellido"))) +
                             QStringLiteral(" al cliente ") + descripcion + QStringLiteral(" ?"),

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "dataaccess/Recordset.h"
+#include "contacts/FichaContacto.h"
 #include "windows/VentanaUnica.h"
 
 class BusquedaCodigo;
@@ -75,7 +75,17 @@ protected:
 
 private:
     frmMA_CONTACTOS();
+    // The controls, part by part, in the order of their tab order.
     void construir();
+    void construirCampos();
+    void construirMarcas();
+    void construirDetalles();
+    void construirBusqueda();
+    QList<QPushButton*> construirOtros();
+    QWidget* construirVinculos();
+    void construirDocumentos();
+    void construirGenerales(const QList<QPushButton*>& otros, QWidget* Toolbar2);
+    void construirObservaciones();
     void Inicializa();
     void InicializaDetalle();
     void Encolumnar();
@@ -94,6 +104,7 @@ private:
     void AgregarDocumento();
     void Otros_Click(QPushButton* boton);
     int indice(const QString& columna) const;
+    QWidget* caja(const char* columna) const;  // the field bound to that column
     QString columna(int index) const;
     void foco(int index);
 
@@ -115,7 +126,7 @@ private:
     bool CuentaQuitada = false;
     int CampoActual = 0;
     QString NombreTabla;
-    Recordset rsContacto;
+    FichaContacto ficha_;  // the contact shown (rsContacto)
 
     // The sender handed over by "Agregar Contacto", while it has not been saved.
     bool hayTraspaso_ = false;

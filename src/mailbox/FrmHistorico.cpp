@@ -25,19 +25,15 @@
 #include <QTreeWidget>
 #include <climits>
 
-#include "commontools/Credentials.h"
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "commontools/TextTools.h"
-#include "core/Booleanos.h"
 #include "core/Configuracion.h"
 #include "core/FileHelpers.h"
 #include "core/EstadoCorreo.h"
 #include "core/Fechas.h"
 #include "core/Sesion.h"
 #include "core_ui/Skins.h"
-#include "dataaccess/AdoTypes.h"
-#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
@@ -124,15 +120,6 @@ ErrorReporterFn reportador() {
     };
 }
 
-// The host names of the presets of the user's mail server.
-QString servidorDePreset(const QString& servidor, const QString& otro) {
-    if (servidor.compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("outlook.office365.com");
-    if (servidor.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0) return QStringLiteral("smtp.gmail.com");
-    if (servidor.compare(QLatin1String("Otro"), Qt::CaseInsensitive) == 0) return otro;
-    return servidor;
-}
-
 QString carpetaDelPrograma() { return CommonTools::WithBackslash(DataFolder::path()); }
 
 }  // namespace
@@ -156,13 +143,30 @@ FrmHistorico::FrmHistorico() {
 }
 
 FrmHistorico::~FrmHistorico() {
-    // Hiding the window on its way out takes the focus from the accounts box, which then
-    // reports a choice: no handler of this window may run once its destruction has begun.
-    if (CmbCuentas) CmbCuentas->disconnect(this);
+    // Deleting a shown window moves the focus out of it while QWidget's part deletes the
+    // controls, after this class's part is gone: a focus-out must reach none of its slots any
+    // more (the account box, edited, emits `activated` when it loses the focus).
+    for (QObject* hijo : findChildren<QObject*>()) QObject::disconnect(hijo, nullptr, this, nullptr);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
 }
 
 void FrmHistorico::construir() {
     resize(1024, 700);
+    construirBarras();
+    construirFiltro();
+    construirEstado();
+    construirTipo();
+    construirLista();
+    construirPrevia();
+    construirBotonesFila();
+    construirTablero();
+    construirComandosLista();
+    construirMenu();
+    prepararDiseno();
+}
+
+// The layout buttons, the older toolbar and the history filter's frame (both hidden).
+void FrmHistorico::construirBarras() {
     Toolbar2 = control<QToolBar>(this, "Toolbar2");
     const QStringList disenos = {QStringLiteral("Normal"), QStringLiteral("Dividir Horizontalmente"),
                                  QStringLiteral("Dividir Vertocalmente")};
@@ -179,7 +183,10 @@ void FrmHistorico::construir() {
     FrmHistorial = control<QFrame>(this, "FrmHistorial");
     poner(FrmHistorial, 0, 450, 6000, kAltoHistorial);
     FrmHistorial->hide();
+}
 
+// The filter bar: the account, the two days, "Cargar", "Cancelar" and the hidden "Recibir".
+void FrmHistorico::construirFiltro() {
     Label2 = etiqueta(this, "Label2", QStringLiteral("Cuenta"));
     poner(Label2, kListaIzquierda, 600, 700, 315);
     Label2->hide();
@@ -202,6 +209,17 @@ void FrmHistorico::construir() {
     cmdConnect->hide();
     connect(cmdConnect, &QPushButton::clicked, this, &FrmHistorico::cmdConnect_Click);
 
+    TxtFD->setProperty("Tag", QStringLiteral("FECHA"));
+    TxtFH->setProperty("Tag", QStringLiteral("fecha"));
+    TxtFD->installEventFilter(this);
+    TxtFH->installEventFilter(this);
+    connect(CmdCargar, &QPushButton::clicked, this, &FrmHistorico::CmdCargar_Click);
+    connect(CmbCuentas, &QComboBox::activated, this, &FrmHistorico::CmbCuentas_Click);
+}
+
+// The status row (its text, the progress bar, the active account) and the unread-mail notice
+// with its timers.
+void FrmHistorico::construirEstado() {
     LblStatus = control<QLabel>(this, "LblStatus");
     poner(LblStatus, kListaIzquierda, 1050, 5000, 315);
     PbMail = control<QProgressBar>(this, "PbMail");
@@ -230,14 +248,10 @@ void FrmHistorico::construir() {
     Timer3.setInterval(40000);
     connect(&Timer1, &QTimer::timeout, this, &FrmHistorico::Timer1_Timer);
     connect(&Timer3, &QTimer::timeout, this, &FrmHistorico::Timer3_Timer);
+}
 
-    TxtFD->setProperty("Tag", QStringLiteral("FECHA"));
-    TxtFH->setProperty("Tag", QStringLiteral("fecha"));
-    TxtFD->installEventFilter(this);
-    TxtFH->installEventFilter(this);
-    connect(CmdCargar, &QPushButton::clicked, this, &FrmHistorico::CmdCargar_Click);
-    connect(CmbCuentas, &QComboBox::activated, this, &FrmHistorico::CmbCuentas_Click);
-
+// "Tipo" (received, sent, all) and the list's check boxes.
+void FrmHistorico::construirTipo() {
     auto* tipo = control<QGroupBox>(this, "Frame1");
     tipo->setTitle(QStringLiteral("Tipo"));
     poner(tipo, 6100, 0, 3400, 560);
@@ -261,7 +275,10 @@ void FrmHistorico::construir() {
     ChkPintarOT->setText(QStringLiteral("Pintar Filas Segun Estado"));
     ChkPintarOT->setChecked(true);
     ChkPintarOT->hide();
+}
 
+// The message list, the row marker drawn over it and the hidden data grid.
+void FrmHistorico::construirLista() {
     LstTareas = control<QTreeView>(this, "LstTareas");
     LstTareas->setRootIsDecorated(false);
     LstTareas->setUniformRowHeights(true);
@@ -276,7 +293,11 @@ void FrmHistorico::construir() {
     // The data grid control of the list's export; no code shows it once the window is laid out.
     KvDbGrid1 = control<QWidget>(this, "KvDbGrid1");
     poner(KvDbGrid1, kListaIzquierda, kListaArriba, 3000, 2000);
+}
 
+// The preview of the split layouts: the header labels, "Responder", the attachments and the
+// body, as text or as a page.
+void FrmHistorico::construirPrevia() {
     Frame3 = control<QFrame>(this, "Frame3");
     Frame3->setFrameShape(QFrame::StyledPanel);
     poner(Frame3, kListaIzquierda, 7600, 9000, 4000);
@@ -328,7 +349,10 @@ void FrmHistorico::construir() {
     Frame3->hide();
     connect(lblAbrirCarpeta, &EtiquetaEnlace::clicked, this, &FrmHistorico::lblAbrirCarpeta_Click);
     connect(Adjuntos, &TiraAdjuntos::adjuntoPulsado, this, &FrmHistorico::LblAdjuntos_Click);
+}
 
+// The buttons of the selected row, and the list's selection that enables them.
+void FrmHistorico::construirBotonesFila() {
     // The buttons of the selected row: enabled once a row is selected.
     cmdView = boton(this, "cmdView", QStringLiteral("Ver Mensaje"));
     poner(cmdView, 9200, 570, 1335, 375);
@@ -344,7 +368,10 @@ void FrmHistorico::construir() {
                 if (actual.isValid()) LstTareas_Click();
             });
     connect(LstTareas, &QAbstractItemView::doubleClicked, this, &FrmHistorico::LstTareas_DblClick);
+}
 
+// The technician's row and the task board with its quick work order.
+void FrmHistorico::construirTablero() {
     CmbTecnicos = control<QComboBox>(this, "CmbTecnicos");
     poner(CmbTecnicos, kTecnicosIzquierda, 100, 3000, 330);
     CmdGuardarOT = boton(this, "CmdGuardarOT", QStringLiteral("Guardar"));
@@ -395,9 +422,6 @@ void FrmHistorico::construir() {
     poner(List3, 120, 675, 3000, 1200);
     List3->hide();
     Frame9->hide();
-    construirComandosLista();
-    construirMenu();
-    prepararDiseno();
 }
 
 void FrmHistorico::Form_Load() {
@@ -437,24 +461,13 @@ void FrmHistorico::Form_Load() {
 
     const QDateTime ahora = FechaServidor();
     pasos.run({
-        [&] {
-            e.TecnicoActivo = CommonTools::NullToText(
-                ConexionPrincipal().LookupValue(QStringLiteral("v_ta_tecnicos"), Sesion::instance().UsuarioLogeado,
-                                                QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado")));
-        },
+        [&] { e.TecnicoActivo = DatosHistorico::tecnicoDelUsuario(Sesion::instance().UsuarioLogeado); },
         [&] {
             TxtFH->setText(ahora.toString(QStringLiteral("dd/MM/yyyy")));
             TxtFD->setText(ahora.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
         },
         [&] { LblCuentaActiva->setText(QStringLiteral("Cuenta Activa: ") + e.CfgUsuario); },
-        [&] {
-            clientes_.Close();
-            // Read whole, not streamed: a read left open holds the connection to the moment it
-            // began, and once another workstation writes, every write of this one fails with
-            // "database is locked" for as long as the window lives.
-            ConexionPrincipal().OpenRecordset(QStringLiteral("select * from vt_clientes order by razon_social"),
-                                              clientes_, Ado::adOpenStatic, Ado::adLockReadOnly);
-        },
+        [&] { datos_.abrirClientes(); },
         [&] {
             Label2->show();
             CmbCuentas->show();
@@ -463,14 +476,9 @@ void FrmHistorico::Form_Load() {
         },
         [&] {
             CmbCuentas->clear();
-            Recordset rs;
-            ConexionPrincipal().OpenRecordset(
-                QStringLiteral("select CUENTAEMAIL AS EMAIL from V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
-            if (!rs.Eof()) CmbCuentas->addItem(QStringLiteral("Todas"));
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const QString cuenta = rs.text(QStringLiteral("eMail"));
-                if (!cuenta.trimmed().isEmpty()) CmbCuentas->addItem(cuenta);
-            }
+            const QStringList cuentas = DatosHistorico::cuentasConMensajes();
+            if (!cuentas.isEmpty()) CmbCuentas->addItem(QStringLiteral("Todas"));
+            CmbCuentas->addItems(cuentas);
             CmbCuentas->setEditText(QStringLiteral("Todas"));
         },
         [&] { CrearTempNew(); },
@@ -492,19 +500,10 @@ void FrmHistorico::InicializaCorreo(const QString& cuenta) {
     e.CfgServer.clear();
     e.CfgUsuario.clear();
     e.CfgPassword.clear();
-    DataAccess& db = ConexionPrincipal();
-    Recordset rs;
-    const bool hay = cuenta.isEmpty()
-                         ? db.FindRecord(QStringLiteral("ta_usuarios"), db.User, QStringLiteral("nombre"), rs)
-                         : db.FindRecord(QStringLiteral("ta_usuarios"), cuenta, QStringLiteral("email_usuario"), rs);
-    QString otro;
-    if (hay) {
-        e.CfgServer = rs.text(QStringLiteral("eMail_Server")).trimmed();
-        e.CfgUsuario = rs.text(QStringLiteral("email_usuario")).trimmed();
-        e.CfgPassword = CommonTools::DecodeText(rs.text(QStringLiteral("email_Password")).trimmed());
-        otro = rs.text(QStringLiteral("email_ServerOtro")).trimmed();
-    }
-    e.CfgServer = servidorDePreset(e.CfgServer, otro);
+    DatosHistorico::Cuenta c = DatosHistorico::cuentaDeCorreo(cuenta);
+    e.CfgServer = std::move(c.servidor);
+    e.CfgUsuario = std::move(c.usuario);
+    e.CfgPassword = std::move(c.password);
     // The composition window marks the answered message under this account after each send.
     EstadoCorreo::instance().CuentaActual = e.CfgUsuario;
 }
@@ -709,22 +708,7 @@ void FrmHistorico::Timer3_Timer() {
     Image4->hide();
     const StepRunner pasos(QString(), reportador());
     pasos.step([&] {
-        Recordset rs;
-        ConexionPrincipal().OpenRecordset(
-            QStringLiteral(
-                "SELECT CUENTAEMAIL,COUNT(LEIDO) AS CANTIDAD FROM V_MA_eMailMov WHERE LEIDO = 0 AND CuentaeMail<>'' "
-                "GROUP BY CUENTAEMAIL,LEIDO"),
-            rs);
-        QStringList lineas;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (lineas.size() == 3) {
-                lineas << QStringLiteral("...");
-                break;
-            }
-            lineas << QStringLiteral("Tiene %1 Mails sin leer de %2")
-                          .arg(rs.text(QStringLiteral("CANTIDAD")), rs.text(QStringLiteral("CUENTAEMAIL")));
-        }
-        rs.Close();
+        const QStringList lineas = DatosHistorico::avisosSinLeer();
         LblSinLeer->setText(lineas.join(QStringLiteral("\r\n")));
         if (!lineas.isEmpty()) {
             Label7->adjustSize();
@@ -871,17 +855,6 @@ void ignorandoErrores(F&& paso) {
     }
 }
 
-// The message's row, by its number when known, else the first with its key.
-void leerMensaje(Recordset& rs, const QString& origen, const FrmHistorico::ClaveMensaje& clave) {
-    if (clave.id > 0) {
-        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(origen), rs,
-                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave.id});
-    } else {
-        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE UIDL = ? ORDER BY ID").arg(origen), rs,
-                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave.uidl});
-    }
-}
-
 }  // namespace
 
 void FrmHistorico::LstTareas_Click() {
@@ -901,28 +874,22 @@ void FrmHistorico::LstTareas_Click() {
     });
     ignorandoErrores([&] { CmdGenerarOT->setEnabled(fila.ot().trimmed().isEmpty()); });
     ignorandoErrores([&] {
-        Recordset rs;
-        leerMensaje(rs, QStringLiteral("V_MA_EMAILMOV"), clave);
-        const bool marcado = !rs.Eof() && EsVerdadero(rs.text(QStringLiteral("MARCADO")));
-        Picture2->setPixmap(ModeloMensajes::bandera(marcado).pixmap(Picture2->size()));
+        const auto m = DatosHistorico::leerMensaje(DatosHistorico::Vista::Mensajes, clave);
+        Picture2->setPixmap(ModeloMensajes::bandera(m && m->marcado).pixmap(Picture2->size()));
     });
     if (!vertical_ && !horizontal_) return;
 
-    Recordset rs;
-    ignorandoErrores([&] { leerMensaje(rs, QStringLiteral("VT_MA_EMAILMOV"), clave); });
-    if (!rs.isOpen() || rs.Eof()) return;
-    const auto valor = [&rs](const char* campo) { return rs.text(QString::fromLatin1(campo)); };
-    QString uidl;
-    ignorandoErrores([&] {
-        uidl = valor("UIDL");
-        LblUID->setText(uidl);
-    });
+    std::optional<DatosHistorico::Mensaje> m;
+    ignorandoErrores([&] { m = DatosHistorico::leerMensaje(DatosHistorico::Vista::MensajesConOrden, clave); });
+    if (!m) return;
+    const QString uidl = m->uidl;
+    LblUID->setText(uidl);
     ignorandoErrores([&] {
         if (ArchivoExiste(e.ArchTemp)) QFile::remove(e.ArchTemp);
     });
     ignorandoErrores([&] {
-        const QString cuerpo = valor("Mensaje");
-        const PaginaMensaje::Formato formato = PaginaMensaje::formatoPrevia(valor("Status"), cuerpo);
+        const QString& cuerpo = m->cuerpo;
+        const PaginaMensaje::Formato formato = PaginaMensaje::formatoPrevia(m->status, cuerpo);
         switch (formato) {
             case PaginaMensaje::Formato::Html: {
                 const QString html = PaginaMensaje::html(formato, cuerpo);
@@ -951,20 +918,17 @@ void FrmHistorico::LstTareas_Click() {
         }
     });
     ignorandoErrores([&] {
-        LblAsunto->setText(valor("Asunto").trimmed());
-        LblDe->setText(valor("De").trimmed());
-        LblFecha->setText(valor("FechaHora").trimmed());
-        LblPara->setText(valor("Para").trimmed());
-        LblCC->setText(valor("cc").trimmed());
+        LblAsunto->setText(m->asunto.trimmed());
+        LblDe->setText(m->de.trimmed());
+        LblFecha->setText(m->fechaHora.trimmed());
+        LblPara->setText(m->para.trimmed());
+        LblCC->setText(m->cc.trimmed());
     });
     ignorandoErrores([&] { CargaAdjuntos(uidl); });
+    ignorandoErrores([&] { ImgMarca->setPixmap(ModeloMensajes::bandera(m->marcado).pixmap(ImgMarca->size())); });
     ignorandoErrores([&] {
-        ImgMarca->setPixmap(ModeloMensajes::bandera(EsVerdadero(valor("marcado"))).pixmap(ImgMarca->size()));
+        if (!m->leido) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
     });
-    ignorandoErrores([&] {
-        if (!EsVerdadero(valor("leido"))) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
-    });
-    rs.Close();
 }
 
 void FrmHistorico::LstTareas_DblClick() {
@@ -975,8 +939,7 @@ void FrmHistorico::LstTareas_DblClick() {
 void FrmHistorico::RegistraLeido(const QString& UIDL, const QString& usuario) {
     if (UIDL.isEmpty()) return;
     try {
-        ConexionPrincipal().Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET LEIDO=1,LEIDOPOR=? WHERE UIDL = ?"),
-                                {usuario, UIDL});
+        DatosHistorico::registrarLeido(UIDL, usuario);
     } catch (const BuzonError& e) {
         Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
     }
@@ -1025,21 +988,18 @@ void FrmHistorico::LblAdjuntos_Click(int Index) {
 void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
     FrmWbCorreo* v = FrmWbCorreo::instancia();
     FrmWbCorreoEstado& ev = FrmWbCorreoEstado::instance();
-    Recordset rs;
     try {
-        leerMensaje(rs, QStringLiteral("V_MA_EMAILMOV"), clave);
-        if (!rs.Eof()) {
+        if (const auto m = DatosHistorico::leerMensaje(DatosHistorico::Vista::Mensajes, clave)) {
             if (ArchivoExiste(ev.ArchTmp2)) QFile::remove(ev.ArchTmp2);
-            const QString uidl = rs.text(QStringLiteral("UIDL"));
+            const QString& uidl = m->uidl;
             v->LblUID->setText(uidl);
-            v->LblAsunto->setText(rs.text(QStringLiteral("Asunto")));
-            v->LblDe->setText(rs.text(QStringLiteral("De")));
-            v->LblPara->setText(rs.text(QStringLiteral("Para")));
-            v->LblCC->setText(rs.text(QStringLiteral("cc")));
-            v->LblFecha->setText(rs.text(QStringLiteral("FechaHora")));
-            const QString cuerpo = rs.text(QStringLiteral("Mensaje"));
-            const QString html =
-                PaginaMensaje::html(PaginaMensaje::formatoVentana(rs.text(QStringLiteral("Status")), cuerpo), cuerpo);
+            v->LblAsunto->setText(m->asunto);
+            v->LblDe->setText(m->de);
+            v->LblPara->setText(m->para);
+            v->LblCC->setText(m->cc);
+            v->LblFecha->setText(m->fechaHora);
+            const QString& cuerpo = m->cuerpo;
+            const QString html = PaginaMensaje::html(PaginaMensaje::formatoVentana(m->status, cuerpo), cuerpo);
             QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, uidl);
             if (!carpeta.isEmpty()) {
                 CrearTemp(carpeta, 2);
@@ -1051,11 +1011,9 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
             v->RTxtMsj->hide();
             v->CargaAdjuntos(uidl);
             v->CargaDatosOT(uidl);
-            v->Image1->setPixmap(
-                ModeloMensajes::bandera(EsVerdadero(rs.text(QStringLiteral("marcado")))).pixmap(v->Image1->size()));
-            if (!EsVerdadero(rs.text(QStringLiteral("leido")))) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
+            v->Image1->setPixmap(ModeloMensajes::bandera(m->marcado).pixmap(v->Image1->size()));
+            if (!m->leido) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
         }
-        rs.Close();
         FrmWbCorreo::mostrar();
     } catch (const BuzonError& e) {
         if (e.info().number != 0)

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "dataaccess/Recordset.h"
+#include "mailbox/DatosHistorico.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/FiltroMensajes.h"
 #include "mailbox/FrmHistoricoEstado.h"
@@ -82,10 +82,7 @@ public:
 
     // The message a list row (or the work-order board) names: by its number in the table when
     // known, else by its key.
-    struct ClaveMensaje {
-        qint64 id = 0;
-        QString uidl;
-    };
+    using ClaveMensaje = DatosHistorico::Clave;
     // The selected row's message, or an empty key when no row is selected.
     ClaveMensaje claveSeleccionada() const;
 
@@ -152,8 +149,9 @@ public:
     ProgresoCorreo& progreso() { return progreso_; }
     IngresoCorreo& ingreso() { return ingreso_; }
     EstacionCorreo& estacion() { return estacion_; }
-    // The customers recordset the start-up keeps open while the window lives.
-    Recordset& clientes() { return clientes_; }
+    // What the window reads and writes of the database; the customers the start-up keeps open
+    // while the window lives.
+    DatosHistorico& datos() { return datos_; }
     // Whether a load of the list or an intake of the window's own runs (a station tick then
     // waits for the next one).
     bool ocupado() const { return ocupado_; }
@@ -239,7 +237,16 @@ protected:
 
 private:
     FrmHistorico();
+    // The controls, panel by panel, in the order they were designed (it is their tab order).
     void construir();
+    void construirBarras();
+    void construirFiltro();
+    void construirEstado();
+    void construirTipo();
+    void construirLista();
+    void construirPrevia();
+    void construirBotonesFila();
+    void construirTablero();
     void Form_Load();
     void Form_Unload();
     void construirComandosLista();
@@ -258,7 +265,7 @@ private:
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
     EstacionCorreo estacion_{ingreso_, progreso_};
-    Recordset clientes_;
+    DatosHistorico datos_;
     ModeloMensajes modelo_;
     bool cargando_ = false;
     bool vertical_ = false;

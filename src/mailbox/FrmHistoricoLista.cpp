@@ -17,7 +17,6 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/ComandosLista.h"
@@ -190,7 +189,7 @@ void FrmHistorico::cmdDelete_Click() {
         return;
     ComandosLista::ResultadoBorrado r;
     try {
-        r = ComandosLista::EliminarMensaje(ConexionPrincipal(), m, ConexionPrincipal().User);
+        r = DatosHistorico::eliminarMensaje(m);
     } catch (const BuzonError& e) {
         Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
         return;

@@ -22,9 +22,6 @@
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "core/Sesion.h"
-#include "dataaccess/AdoTypes.h"
-#include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/TextBoxArray.h"
@@ -177,19 +174,16 @@ void FrmHistorico::Historicos() {
         Dialogs::MsgBox(error, Dialogs::OKOnly | Dialogs::Exclamation, QStringLiteral("Aviso al operador"));
         return;
     }
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(q.sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, q.valores);
+    const QList<QStringList> filas = HistorialEnvios::filas(q);
     grilla->clear();
     grilla->setColumnCount(HistorialEnvios::columnas().size());
     grilla->setHorizontalHeaderLabels(HistorialEnvios::columnas());
     grilla->setRowCount(0);
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (const QStringList& textos : filas) {
         const int fila = grilla->rowCount();
         grilla->insertRow(fila);
-        for (int c = 0; c < HistorialEnvios::columnas().size(); ++c)
-            grilla->setItem(fila, c, new QTableWidgetItem(rs.text(HistorialEnvios::columnas().at(c))));
+        for (int c = 0; c < textos.size(); ++c) grilla->setItem(fila, c, new QTableWidgetItem(textos.at(c)));
     }
-    rs.Close();
     // The key is read by its name, never shown.
     grilla->setColumnHidden(HistorialEnvios::columnas().indexOf(QStringLiteral("id")), true);
     if (grilla->rowCount() > 0) grilla->setCurrentCell(0, 1);
@@ -242,12 +236,8 @@ void FrmHistorico::ManualAnterior() {
     st.EnvioManual = true;
     FrmEnviar* w = FrmEnviar::instancia();
     QString de = valor("email_de").trimmed();
-    DataAccess& db = ConexionPrincipal();
-    Recordset rs;
-    if (db.FindRecord(QStringLiteral("ta_usuarios"), db.User, QStringLiteral("nombre"), rs)) {
-        const QString propio = rs.text(QStringLiteral("email_usuario"));
-        de = propio.isEmpty() ? valor("email_usuario") : propio;
-    }
+    if (const std::optional<QString> propio = DatosHistorico::correoDelUsuario())
+        de = propio->isEmpty() ? valor("email_usuario") : *propio;
     w->TxtFields->setText(0, de);
     w->TxtFields->setText(1, valor("email_Para").trimmed());
     w->TxtFields->setText(2, valor("email_Asunto").trimmed());
@@ -263,21 +253,17 @@ void FrmHistorico::ReenviarAnterior() {
     const int fila = grilla->currentRow();
     const int col = HistorialEnvios::columnas().indexOf(QStringLiteral("id"));
     const QTableWidgetItem* celda = fila >= 0 ? grilla->item(fila, col) : nullptr;
-    Recordset rs;
-    bool hay = false;
-    if (celda && !celda->text().isEmpty()) {
-        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE ID = ?"), rs,
-                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {celda->text().toLongLong()});
-        hay = !rs.Eof();
-    }
-    if (!hay) {
+    // A cell that is no number names no row.
+    const qint64 id = celda ? celda->text().toLongLong() : 0;
+    std::optional<DatosHistorico::Mensaje> m;
+    if (id > 0) m = DatosHistorico::leerMensaje(DatosHistorico::Vista::Mensajes, {id, QString()});
+    if (!m) {
         Dialogs::MsgBox(QStringLiteral("Debe seleccionar un correo"), Dialogs::OKOnly);
         return;
     }
-    const QString para = rs.text(QStringLiteral("Para"));
-    const QString asunto = rs.text(QStringLiteral("Asunto"));
-    const QString mensaje = rs.text(QStringLiteral("Mensaje"));
-    rs.Close();
+    const QString para = m->para;
+    const QString asunto = m->asunto;
+    const QString mensaje = m->cuerpo;
     const bool html = mensaje.left(6).compare(QLatin1String("<HTML>"), Qt::CaseInsensitive) == 0;
 
     // The body's page, in the private temporary folder, lives as long as the window shows it.

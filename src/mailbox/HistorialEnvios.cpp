@@ -1,5 +1,8 @@
 #include "mailbox/HistorialEnvios.h"
 
+#include "core/Sesion.h"
+#include "dataaccess/AdoTypes.h"
+#include "dataaccess/DataAccess.h"
 #include "mailbox/FiltroMensajes.h"
 
 namespace HistorialEnvios {
@@ -41,6 +44,18 @@ Consulta consulta(const Filtro& f, QString* error) {
     if (!condiciones.isEmpty()) q.sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     q.sql += QStringLiteral(" ORDER BY id");
     return q;
+}
+
+QList<QStringList> filas(const Consulta& q) {
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(q.sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, q.valores);
+    QList<QStringList> filas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList fila;
+        for (const QString& columna : columnas()) fila << rs.text(columna);
+        filas << fila;
+    }
+    return filas;
 }
 
 }  // namespace HistorialEnvios

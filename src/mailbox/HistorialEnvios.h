@@ -23,5 +23,8 @@ struct Consulta {
 const QStringList& columnas();
 // The statement; a day that cannot be read puts a message into `error` (sql is empty then).
 Consulta consulta(const Filtro& filtro, QString* error);
+// The rows of the statement on the session's main connection, each with the texts of columnas()
+// in their order.
+QList<QStringList> filas(const Consulta& consulta);
 
 }  // namespace HistorialEnvios

@@ -160,7 +160,7 @@ void OrdenRapida::TxtFields_Change(FrmHistorico& w, int Index) {
     }
     pintar(w.CLIENTE, kRojo);
     w.List3->hide();
-    Recordset& rs = w.clientes();
+    Recordset& rs = w.datos().clientes();
     if (!rs.isOpen() || rs.RecordCount() <= 0) {
         w.List3->clear();
         return;

@@ -1,6 +1,9 @@
 // The mailbox window as the start-up opens it: its load, its attachments root, the mail-station
 // switch and its three layouts, offscreen.
 #include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QComboBox>
@@ -151,9 +154,9 @@ TEST_F(FrmHistoricoTest, ElInicioSegunLaCarpetaDeAdjuntosYLaClaveDeEstacion) {
             EXPECT_EQ(w->LblCuentaActiva->text(), QStringLiteral("Cuenta Activa: ventas@empresa.com.ar"));
             EXPECT_TRUE(w->LblCuentaActiva->isHidden());
             // The customers, kept open for the quick work-order entry: name first, code ninth.
-            ASSERT_FALSE(w->clientes().Eof());
-            EXPECT_EQ(w->clientes().Fields(0).Text(), QStringLiteral("Acme SRL"));
-            EXPECT_EQ(w->clientes().Fields(8).Text(), QStringLiteral("0001"));
+            ASSERT_FALSE(w->datos().clientes().Eof());
+            EXPECT_EQ(w->datos().clientes().Fields(0).Text(), QStringLiteral("Acme SRL"));
+            EXPECT_EQ(w->datos().clientes().Fields(8).Text(), QStringLiteral("0001"));
             EXPECT_TRUE(e.ArchTemp.startsWith(datos(QStringLiteral("eMail_Adjuntos/eMail1062024"))));
             EXPECT_TRUE(QFileInfo(datos(QStringLiteral("Mails"))).isDir());
         }
@@ -179,6 +182,25 @@ TEST_F(FrmHistoricoTest, SinMensajesElCuadroDeCuentasQuedaVacioConTodasYCerrarTe
     EXPECT_TRUE(w->progreso().cancelacionPedida());
     w->close();
     EXPECT_EQ(descargas, 1);
+}
+
+// Deleting the shown window with the focus in the account box, its text edited to another
+// account: the box loses the focus while the window's controls go and emits `activated`, which
+// must reach no slot of the half-destroyed window (the sanitizer build fails on it).
+TEST_F(FrmHistoricoTest, BorrarLaVentanaConElFocoEnElCuadroDeCuentas) {
+    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('a', 'ventas@x', 'E'), ('b', 'soporte@x', 'E')"));
+    FrmHistorico* w = abrir();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->CmbCuentas->setFocus();
+    w->CmbCuentas->lineEdit()->selectAll();
+    QTest::keyClicks(w->CmbCuentas, QStringLiteral("ventas@x"));
+    ASSERT_TRUE(w->CmbCuentas->hasFocus());
+    QSignalSpy activada(w->CmbCuentas, &QComboBox::activated);
+    delete w;
+    EXPECT_EQ(activada.count(), 1) << "the box emitted while the window went";
+    EXPECT_FALSE(FrmHistorico::cargada());
 }
 
 TEST_F(FrmHistoricoTest, ElAvisoDeNoLeidosMuestraHastaTresCuentasYLosTimersQuedanApagados) {
