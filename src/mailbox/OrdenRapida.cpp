@@ -11,13 +11,11 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "commontools/WildcardPattern.h"
-#include "core/Fechas.h"
-#include "core/Registros.h"
 #include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "fields/FieldHelper.h"
+#include "mailbox/CamposOT.h"
 #include "mailbox/FrmHistorico.h"
 
 namespace {
@@ -57,14 +55,6 @@ QLineEdit* miembro(FrmHistorico& w, int indice) {
     if (indice == kCliente) return w.CLIENTE;
     if (indice == kDetalle) return w.DESCADICIONAL;
     return w.Frame10->findChild<QLineEdit*>(QStringLiteral("TxtFields_%1").arg(indice), Qt::FindDirectChildrenOnly);
-}
-
-// Branch and number written with their zeros; a text that is no number stays as it is.
-QString conCeros(const QString& t, int digitos) {
-    bool ok = false;
-    const qlonglong n = t.trimmed().toLongLong(&ok);
-    if (!ok || n < 0) return t.trimmed();
-    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
 }
 
 // The keys of the row's boxes and of the pick list, as the window's handlers take them.
@@ -232,82 +222,46 @@ void OrdenRapida::ValidarCamposOT(FrmHistorico& w, QLineEdit* Texto) {
         return;
     }
     if (igual(dataField, "IDTECNICO") || igual(dataField, "IDTECNICO2")) {
-        // Stored fitted to four characters: "7" is the technician "   7".
-        Recordset rs;
-        if (!recortado.isEmpty() &&
-            !cn.FindRecord(QStringLiteral("V_TA_TECNICOS"), CommonTools::PadCode(codigo), QStringLiteral("IDTECNICO"), rs))
-            mensaje = QStringLiteral("El técnico informado es inexistente!!!");
+        mensaje = CamposOT::avisoTecnico(cn, codigo);
     } else if (igual(dataField, "Fecha")) {
-        if (recortado.isEmpty())
-            mensaje = QStringLiteral("Debe ingresar una fecha!!!");
-        else if (!TextoAFecha(recortado).isValid())
-            mensaje = QStringLiteral("Debe ingresar un formato de fecha válido!!!");
+        mensaje = CamposOT::avisoFecha(codigo);
     } else if (igual(dataField, "CLIENTE")) {
         if (!recortado.isEmpty()) {
-            QString cuenta = codigo;
-            Recordset rs;
-            bool porOpcional = false;
-            if (!ExisteCuenta(cuenta, &rs, true, porOpcional)) {
-                mensaje = QStringLiteral("La cuenta ingresada es inexistente.");
+            if (const std::optional<CamposOT::Cuenta> cuenta = CamposOT::cuenta(codigo)) {
+                w.lbldesc->setText(cuenta->descripcion);
+                Texto->setText(cuenta->codigo);
             } else {
-                w.lbldesc->setText(CommonTools::NullToText(rs.value(QStringLiteral("Descripcion"))));
-                Texto->setText(CommonTools::NullToText(rs.value(QStringLiteral("Codigo"))));
+                mensaje = QStringLiteral("La cuenta ingresada es inexistente.");
             }
         }
     } else if (igual(dataField, "IdTarea")) {
-        if (!recortado.isEmpty()) {
-            Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT IDTAREA FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
-                                            "CHARINDEX('N',HABILITARPARA)>0"),
-                             rs, 0, 1, {CommonTools::PadCode(codigo)});
-            if (rs.Eof()) mensaje = QStringLiteral("La tarea ingresada es inexistente.");
-        }
+        mensaje = CamposOT::avisoTarea(cn, codigo);
     } else if (igual(dataField, "CodigoEstado")) {
-        Recordset rs;
-        if (!recortado.isEmpty() && !cn.FindRecord(QStringLiteral("V_TA_STATUS"), CommonTools::PadCode(codigo),
-                                                   QStringLiteral("CodigoEstado"), rs))
-            mensaje = QStringLiteral("El codigo de estado ingresado es inexistente.");
+        mensaje = CamposOT::avisoEstado(cn, codigo);
     } else if (igual(dataField, "IDCOMPLEMENTO")) {
         if (recortado.isEmpty()) Texto->setText(QStringLiteral("0"));
     } else if (igual(dataField, "SUCURSAL")) {
-        Texto->setText(conCeros(codigo, 4));
+        Texto->setText(CamposOT::conCeros(codigo, 4));
     } else if (igual(dataField, "NUMERO")) {
-        Texto->setText(conCeros(codigo, 8));
+        Texto->setText(CamposOT::conCeros(codigo, 8));
     } else if (igual(dataField, "LETRA")) {
-        const QString id = conCeros(texto(w, QStringLiteral("SUCURSAL")), 4) +
-                           conCeros(texto(w, QStringLiteral("NUMERO")), 8) + recortado;
+        const QString id =
+            CamposOT::idOrden(texto(w, QStringLiteral("SUCURSAL")), texto(w, QStringLiteral("NUMERO")), codigo);
         const QString complemento =
             QString::number(static_cast<qint64>(CommonTools::ToCurrency(texto(w, QStringLiteral("IDCOMPLEMENTO")))));
-        Recordset rs;
-        cn.OpenRecordset(QStringLiteral("SELECT Anulada, Finalizada FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND "
-                                        "IDCOMPLEMENTO = ? AND TC = ?"),
-                         rs, 0, 1, {id, complemento, CommonTools::PadCode(QStringLiteral("OT"))});
-        if (rs.Eof()) {
+        const CamposOT::Orden orden = CamposOT::orden(cn, id, complemento);
+        mensaje = orden.aviso;
+        if (!orden.existe) {
             setTexto(w, QStringLiteral("CLIENTE"), QString());
-            mensaje = QStringLiteral("La Orden de Trabajo informada no existe!!!");
-        } else if (rs.value(QStringLiteral("Anulada")).toBool()) {
-            mensaje = QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!");
-        } else {
-            if (rs.value(QStringLiteral("Finalizada")).toBool() && id != QLatin1String("999000000000X"))
+        } else if (mensaje.isEmpty()) {
+            if (orden.finalizada)
                 Dialogs::MsgBox(QStringLiteral("La Orden de trabajo se encuentra finalizada.."), Dialogs::Information,
                                 QStringLiteral("Aviso al operador"));
             setTexto(w, QStringLiteral("IdTecnico"), w.estado().TecnicoActivo.trimmed());
         }
     } else if (igual(dataField, "CodigoMant")) {
-        if (recortado.isEmpty()) {
-            if (w.estado().ObligatorioMantenimiento) mensaje = QStringLiteral("Debe ingresar el codigo de mantenimiento.");
-        } else {
-            Recordset rs;
-            if (!cn.FindRecord(QStringLiteral("v_ma_mantenimientos"), CommonTools::PadCode(recortado, 25),
-                               QStringLiteral("Codigo"), rs)) {
-                mensaje = QStringLiteral("El codigo de mantenimiento ingresado es inexistente.");
-            } else {
-                const QString cuenta = CommonTools::NullToText(rs.value(QStringLiteral("Cuenta")));
-                if (cuenta.trimmed().compare(texto(w, QStringLiteral("CLIENTE")).trimmed(), Qt::CaseInsensitive) != 0)
-                    mensaje = QStringLiteral("El codigo de cliente asociado (") + cuenta +
-                              QStringLiteral(") al mantenimiento es distinto al codigo de cliente ingresado!");
-            }
-        }
+        mensaje = CamposOT::avisoMantenimiento(cn, codigo, texto(w, QStringLiteral("CLIENTE")),
+                                               w.estado().ObligatorioMantenimiento);
     }
     if (mensaje.isEmpty()) return;
     o.HuboError = true;

@@ -7,7 +7,7 @@
 #include "core/Registros.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
-#include "workorders/EncabezadoOT.h"
+#include "mailbox/CamposOT.h"
 
 namespace {
 
@@ -84,24 +84,8 @@ DatosTarea::Comprobacion DatosTarea::Mantenimiento(DataAccess& cn, const QString
 }
 
 DatosTarea::Orden DatosTarea::OrdenTrabajo(DataAccess& cn, const QString& orden, qint64 complemento) {
-    Orden r;
-    Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT Anulada, Finalizada, Cuenta, Nombre FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? "
-                                    "AND IDCOMPLEMENTO = ? AND TC = ?"),
-                     rs, 0, 1, {orden, complemento, CommonTools::PadCode(QStringLiteral("OT"))});
-    if (rs.Eof()) {
-        r.error = QStringLiteral("La Orden de Trabajo informada no existe!!!");
-        return r;
-    }
-    r.existe = true;
-    if (rs.value(QStringLiteral("Anulada")).toBool()) {
-        r.error = QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!");
-        return r;
-    }
-    r.avisarFinalizada = rs.value(QStringLiteral("Finalizada")).toBool() && orden != kOrdenProvisoria;
-    r.cuenta = campo(rs, "Cuenta").trimmed();
-    r.nombre = campo(rs, "Nombre").trimmed();
-    return r;
+    const CamposOT::Orden o = CamposOT::orden(cn, orden, complemento);
+    return Orden{o.aviso, o.existe, o.finalizada, o.cuenta, o.nombre};
 }
 
 QString DatosTarea::ConCeros(const QString& t, int digitos) {
