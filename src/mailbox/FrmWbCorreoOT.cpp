@@ -10,10 +10,8 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "dataaccess/AdoTypes.h"
-#include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "mailbox/ComandosLista.h"
+#include "mailbox/DatosOTMensaje.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
@@ -42,15 +40,6 @@ QLabel* etiqueta(QWidget* padre, const char* nombre, int izquierda, int arriba, 
     l->setVisible(!oculta);
     return l;
 }
-
-// The order linked to a message: the message row is always there, the header and the
-// technician only when they exist.
-const QString kDatosOT = QStringLiteral(
-    "SELECT m.TC, m.IdComprobante, m.Color, m.Desc_Estado, c.FECHA, c.Usuario, t.Nombre"
-    " FROM VT_MA_EMAILMOV m"
-    " LEFT JOIN V_MV_CPTE c ON c.TC = m.TC AND c.IDCOMPROBANTE = m.IdComprobante"
-    " LEFT JOIN V_TA_TECNICOS t ON t.IdTecnico = c.IDTECNICO"
-    " WHERE m.UIDL = ?");
 
 }  // namespace
 
@@ -91,11 +80,9 @@ void FrmWbCorreo::construirTiraOT() {
 }
 
 void FrmWbCorreo::CargaDatosOT(const QString& lUIDL) {
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(kDatosOT, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {lUIDL});
-    if (rs.Eof()) return;
-    const QString id = rs.text(QStringLiteral("IdComprobante"));
-    if (id.isEmpty()) {
+    const std::optional<DatosOTMensaje::Orden> orden = DatosOTMensaje::Leer(ConexionPrincipal(), lUIDL);
+    if (!orden) return;
+    if (orden->id.isEmpty()) {
         for (QWidget* w : {static_cast<QWidget*>(LblOTColorEstado), static_cast<QWidget*>(LblOTNro),
                            static_cast<QWidget*>(LblOTEstado), static_cast<QWidget*>(LblOTFecha),
                            static_cast<QWidget*>(LblOTUsuario), static_cast<QWidget*>(Label2),
@@ -104,20 +91,15 @@ void FrmWbCorreo::CargaDatosOT(const QString& lUIDL) {
         CmdGenOT->setEnabled(true);
     } else {
         CmdGenOT->setEnabled(false);
-        LblOTNro->setText(id);
+        LblOTNro->setText(orden->id);
     }
     // The state's colour is a Windows colour number (0x00BBGGRR); none: white.
-    const QString color = rs.text(QStringLiteral("Color")).trimmed();
-    const quint32 bgr = color.isEmpty() ? 0xFFFFFF : static_cast<quint32>(color.toLongLong());
+    const quint32 bgr = orden->color.isEmpty() ? 0xFFFFFF : static_cast<quint32>(orden->color.toLongLong());
     LblOTColorEstado->setStyleSheet(QStringLiteral("background-color: %1;").arg(ModeloMensajes::colorWindows(bgr).name()));
-    LblOTEstado->setText(rs.text(QStringLiteral("Desc_Estado")));
-    // Dates are stored as "yyyy-MM-dd HH:mm:ss"; the label shows the day.
-    const QVariant v = rs.value(QStringLiteral("FECHA"));
-    const QDate fecha = v.typeId() == QMetaType::QDateTime
-                            ? v.toDateTime().date()
-                            : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    LblOTFecha->setText(fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    LblOTUsuario->setText(rs.text(QStringLiteral("Nombre")));
+    LblOTEstado->setText(orden->descEstado);
+    // The label shows the day.
+    LblOTFecha->setText(orden->fecha.isValid() ? orden->fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    LblOTUsuario->setText(orden->tecnico);
 }
 
 void FrmWbCorreo::CmdGenOT_Click() {
@@ -134,12 +116,7 @@ void FrmWbCorreo::CmdGenOT_Click() {
     LblPbOT->setText(QStringLiteral("Esperando Datos de Orden de Trabajo..."));
     const bool hecho = !uidl.isEmpty() && GeneradorOT::Generar(*FrmHistorico::instancia(), uidl);
     PbOT->setValue(70);
-    const QString ot = hecho ? ConexionPrincipal()
-                                   .LookupValue(QStringLiteral("V_MA_EMAILMOV"), uidl, QStringLiteral("IdComprobante"),
-                                                QStringLiteral("UIDL"))
-                                   .toString()
-                                   .trimmed()
-                             : QString();
+    const QString ot = hecho ? DatosOTMensaje::Comprobante(ConexionPrincipal(), uidl) : QString();
     PbOT->setValue(100);
     if (ot.isEmpty()) {
         LblPbOT->setText(QStringLiteral("Proceso Cancelado..."));
