@@ -1,8 +1,6 @@
 #include "mailbox/RecepcionAnterior.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cmath>
@@ -17,7 +15,6 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/StepRunner.h"
-#include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
@@ -81,17 +78,19 @@ void RegistrarMensaje(const QString& UIDL, const QString& De, const QString& Par
     const StepRunner pasos(QString(), reportador());
     pasos.step([&] {
         DataAccess& db = ConexionPrincipal();
-        Recordset rs;
-        db.OpenRecordset(QStringLiteral("select top 1 ID from V_MA_EMAILMOV"), rs);
-        const bool hay = !rs.Eof();
-        rs.Close();
-        if (!hay) return;
+        if (!HayMensajes(db)) return;
         db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, Asunto, FechaHora, NombreDe, CC, Tipo, Cuenta, "
                               "Adjunto, CuentaEmail, Usuario, Leido, Eliminado) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
                {UIDL, De, Para, Asunto, FechaHora, NombreDe, CC, Tipo, Cuenta, Adjunto,
                 FrmHistoricoEstado::instance().CfgUsuario, db.User});
     });
+}
+
+bool HayMensajes(DataAccess& cn) {
+    Recordset rs;
+    cn.OpenRecordset(QStringLiteral("select top 1 ID from V_MA_EMAILMOV"), rs);
+    return !rs.Eof();
 }
 
 QString FechaCorrecta(const QString& Fecha) {
@@ -175,17 +174,6 @@ void writeHTMLInicio(const QString& strNombreArchivo, const QString& Cual) {
         linea(QStringLiteral("</BODY>"));
         linea(QStringLiteral("</HTML>"));
     });
-}
-
-void RefrescarMensajes(FrmHistorico& w) {
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("select top 1 ID from v_ma_emailmov"), rs);
-    const bool hay = !rs.Eof();
-    rs.Close();
-    if (hay) w.CmdCargar_Click();
-    w.PbMail->setValue(w.PbMail->maximum());
-    w.LblStatus->setText(QStringLiteral("Finalizado."));
-    w.Timer1.start();
 }
 
 }  // namespace RecepcionAnterior

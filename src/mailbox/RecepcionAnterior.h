@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 
+class DataAccess;
 class FrmHistorico;
 
 // The mailbox's routines from its earlier ways of receiving and showing mail: readers of a mail
@@ -26,6 +27,8 @@ QString GenerarUIDL(long n);
 void RegistrarMensaje(const QString& UIDL, const QString& De, const QString& Para, const QString& Asunto,
                       const QVariant& FechaHora, const QString& NombreDe, const QString& CC, const QString& Tipo,
                       const QString& Cuenta, const QString& Adjunto);
+// Whether the message table has a row.
+bool HayMensajes(DataAccess& cn);
 // A date header ("Mon, 05 Apr 2024 10:20:30 -0300", with or without a zone name) as
 // day/month/year time; an empty header gives now.
 QString FechaCorrecta(const QString& Fecha);
@@ -36,7 +39,7 @@ QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames);
 // Writes the reception start page into the file, its picture chosen by `Cual` (PE, GV, GC).
 void writeHTMLInicio(const QString& strNombreArchivo, const QString& Cual);
 // The list reloaded when the table has rows; then the bar full, "Finalizado." and the
-// countdown started.
+// countdown started (RecepcionAnteriorVentana.cpp: the rest of these need no window).
 void RefrescarMensajes(FrmHistorico& w);
 
 }  // namespace RecepcionAnterior

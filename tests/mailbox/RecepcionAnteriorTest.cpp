@@ -90,7 +90,9 @@ TEST_F(RecepcionAnteriorDatos, LaClaveElRegistroYLaCuentaDelRemitente) {
     RegistrarMensaje(QStringLiteral("X"), QStringLiteral("a@b.c"), QString(), QString(), QDateTime(), QString(),
                      QString(), QStringLiteral("R"), QString(), QString());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM V_MA_EMAILMOV").toInt(), 0);
+    EXPECT_FALSE(HayMensajes(sesion.ConexionPrincipal()));
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo) VALUES ('a', 'E')");
+    EXPECT_TRUE(HayMensajes(sesion.ConexionPrincipal()));
     e.CfgUsuario = QStringLiteral("ventas@taller.com.ar");
     RegistrarMensaje(QStringLiteral("X'1"), QStringLiteral("a@b.c"), QStringLiteral("p@q.r"), QStringLiteral("Hola"),
                      QDateTime(QDate(2024, 3, 5), QTime(10, 0)), QStringLiteral("A"), QString(), QStringLiteral("R"),
