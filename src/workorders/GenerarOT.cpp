@@ -13,9 +13,10 @@
 #include "commontools/NumberText.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
+#include "mailbox/DatosHistorico.h"
+#include "mailbox/DatosOTMensaje.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"
 #include "richtext/RichTextBox.h"
@@ -39,12 +40,6 @@ int filaDelMensaje(FrmHistorico& w, const QString& uidl) {
     for (int i = 0; i < m.filas(); ++i)
         if (!m.fila(i).conversacion && QString::fromUtf8(m.fila(i).uidl()).trimmed() == uidl) return i;
     return -1;
-}
-
-QString tecnicoDelUsuario() {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(
-        QStringLiteral("V_TA_TECNICOS"), Sesion::instance().UsuarioLogeado, QStringLiteral("IdTecnico"),
-        QStringLiteral("usuarioasociado")));
 }
 
 }  // namespace
@@ -84,14 +79,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
 
     // A message already made into an order would silently point to the newer one.
     QString ordenPrevia;
-    if (!pasos.step([&] {
-            Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1, {UIDL});
-            if (!rs.Eof() && CommonTools::NullToText(rs.value(QStringLiteral("TC"))).trimmed().compare(
-                                 QStringLiteral("OT"), Qt::CaseInsensitive) == 0)
-                ordenPrevia = CommonTools::NullToText(rs.value(QStringLiteral("IDCOMPROBANTE"))).trimmed();
-        }))
-        return;
+    if (!pasos.step([&] { ordenPrevia = DatosOTMensaje::OrdenPrevia(cn, UIDL); })) return;
     if (!ordenPrevia.isEmpty() &&
         Dialogs::MsgBox(QStringLiteral("El mensaje ya generó la Orden de Trabajo ") + ordenPrevia +
                             QStringLiteral(".\r\n¿Desea generar otra Orden de Trabajo?"),
@@ -101,7 +89,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
     // "Todos" on the board is a filter, not a technician.
     QString tecnico = h.TecnicoActivo.trimmed();
     if (tecnico.isEmpty() || tecnico.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) == 0) {
-        if (!pasos.step([&] { tecnico = tecnicoDelUsuario().trimmed(); })) return;
+        if (!pasos.step([&] { tecnico = DatosHistorico::tecnicoDelUsuario(Sesion::instance().UsuarioLogeado).trimmed(); })) return;
         if (tecnico.isEmpty()) {
             Dialogs::MsgBox(QStringLiteral("Seleccione un técnico en el tablero de tareas para generar la Orden de "
                                            "Trabajo."),
@@ -142,12 +130,11 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         [&] {
             if (cancelado) return;
             FrmTimerTareas* t = FrmTimerTareas::instancia();
-            Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT Status, Mensaje FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1, {UIDL});
-            if (rs.Eof()) return;
-            const QString status = CommonTools::NullToText(rs.value(QStringLiteral("Status"))).trimmed();
-            mensaje = CommonTools::NullToText(rs.value(QStringLiteral("Mensaje")));
-            rs.Close();
+            const std::optional<DatosHistorico::Mensaje> m =
+                DatosHistorico::leerMensaje(DatosHistorico::Vista::Mensajes, DatosHistorico::Clave{0, UIDL});
+            if (!m) return;
+            const QString status = m->status.trimmed();
+            mensaje = m->cuerpo;
             bool dado = true;
             if (status.compare(QStringLiteral("RTF"), Qt::CaseInsensitive) == 0) {
                 t->setTextoRtf(mensaje);
@@ -190,9 +177,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         [&] {
             if (cancelado) return;
             try {
-                vinculado = cn.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET TC = 'OT', IDCOMPROBANTE = ?, CUENTA = ? WHERE "
-                                                  "UIDL = ?"),
-                                   {h.eOT, h.zCuenta, UIDL}) > 0;
+                vinculado = DatosOTMensaje::Vincular(cn, UIDL, h.eOT, h.zCuenta);
             } catch (const DbFailure& e) {
                 cn.Connection().Errors().Clear();
                 Dialogs::MsgBox(e.error().Description, Dialogs::OKOnly);
@@ -200,15 +185,13 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         },
         [&] {
             if (!vinculado) return;
-            Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT Desc_Estado, Color FROM VT_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1,
-                             {UIDL});
-            if (rs.Eof()) {
+            const std::optional<DatosOTMensaje::Orden> orden = DatosOTMensaje::Leer(cn, UIDL);
+            if (!orden) {
                 vinculado = false;
                 return;
             }
-            descEstado = CommonTools::NullToText(rs.value(QStringLiteral("Desc_Estado")));
-            color = CommonTools::NullToText(rs.value(QStringLiteral("Color")));
+            descEstado = orden->descEstado;
+            color = orden->color;
             progreso(90);
             progreso(100);
             w.CmdGenerarOT->setEnabled(false);
