@@ -12,12 +12,10 @@
 #include "core/Programa.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
-#include "core/SqlBuilders.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
-#include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
+#include "mailbox/CamposOT.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/OrdenRapida.h"
 #include "numbering/ConsultaComprobante.h"
@@ -25,9 +23,9 @@
 #include "richtext/RichTextBox.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/OtFinalizaTareas.h"
-#include "tasks/ProximaSecuencia.h"
 #include "tasks/RecalcularImportesOT.h"
 #include "workorders/AgendarEvento.h"
+#include "workorders/DatosTareaHistorico.h"
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/GrabacionOT.h"
 #include "workstation/Clock.h"
@@ -40,27 +38,10 @@ void validar(FrmHistorico& w, const char* campo) {
     OrdenRapida::ValidarCamposOT(w, OrdenRapida::campo(w, QString::fromLatin1(campo)));
 }
 
-QString conCeros(const QString& t, int digitos) {
-    bool ok = false;
-    const qlonglong n = t.trimmed().toLongLong(&ok);
-    if (!ok || n < 0) return t.trimmed();
-    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
-}
-
 // The caption of the task window's account, when the window is loaded: reading it must not
 // load a window nobody shows.
 QString leyendaCuenta() {
     return FrmTimerTareas::cargada() ? FrmTimerTareas::instancia()->LblCuenta->text() : QString();
-}
-
-bool esFinal(DataAccess& cn, const QString& estado) {
-    Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT Tipo FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), rs, 0, 1, {estado});
-    if (rs.Eof()) return false;
-    const QString tipo = CommonTools::NullToText(rs.value(QStringLiteral("Tipo"))).trimmed();
-    cn.CloseRecordset(rs);
-    return tipo.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ||
-           tipo.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -109,8 +90,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
         return CommonTools::ReportError(e, botones, rutina);
     });
 
-    const QString idVentana = conCeros(texto(w, "SUCURSAL"), 4) + conCeros(texto(w, "NUMERO"), 8) +
-                              texto(w, "LETRA").trimmed();
+    const QString idVentana = CamposOT::idOrden(texto(w, "SUCURSAL"), texto(w, "NUMERO"), texto(w, "LETRA"));
     const bool enProvisoria = idVentana == kOrdenProvisoria;
     const QString complemento = texto(w, "IDCOMPLEMENTO").trimmed();
     const QString cliente = texto(w, "CLIENTE").trimmed();
@@ -135,11 +115,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
         [&] {
             // A task for the placeholder's own customer stays on it; any other customer's task
             // opens an order of its own.
-            Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), rs, 0, 1,
-                             {kOrdenProvisoria});
-            const QString cuentaProvisoria = rs.Eof() ? QString() : CommonTools::NullToText(rs.value(QStringLiteral("CUENTA")));
-            rs.Close();
+            const QString cuentaProvisoria = DatosTareaHistorico::CuentaDeOrden(cn, kOrdenProvisoria);
             numerar = enProvisoria && cuentaProvisoria.trimmed().compare(cliente, Qt::CaseInsensitive) != 0;
             if (!numerar) return;
             bool manual = false;
@@ -171,30 +147,11 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             if (o.HuboError) return;
             QString lote;
             try {
-                Transaction transaccion(cn);
-                EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
-                secuencia = ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
-                AgregarCampoValor(QStringLiteral("TC"), QStringLiteral("OT"), QStringLiteral("'"), true);
-                AgregarCampoValor(QStringLiteral("IDCOMPROBANTE"), QString(orden), QStringLiteral("'"), false);
-                AgregarCampoValor(QStringLiteral("IDCOMPLEMENTO"), complemento, QStringLiteral("'"), false);
-                AgregarCampoValor(QStringLiteral("IDTAREA"), tarea, QStringLiteral("'"), false);
-                AgregarCampoValor(QStringLiteral("DESCRIPCION"), texto(w, "DESCADICIONAL"), QStringLiteral("'"), false);
-                AgregarCampoValor(QStringLiteral("HORAS"), QStringLiteral("0"), QStringLiteral("@"), false);
-                AgregarCampoValor(QStringLiteral("DESCRIPCIONADICIONAL"), QString(), QStringLiteral("'"), false);
-                AgregarCampoValor(QStringLiteral("IDTECNICO"), QString(w.estado().TecnicoActivo), QStringLiteral("'"), false);
-                AgregarCampoValor(QStringLiteral("IDTECNICO2"), QString(), QStringLiteral("'"), false);
-                AgregarCampoFecha(QStringLiteral("FechaEstInicio"), Clock::now().date().startOfDay(), false);
-                AgregarCampoValor(QStringLiteral("USUARIO"), QString(Sesion::instance().UsuarioLogeado), QStringLiteral("'"),
-                                  false);
-                AgregarCampoValor(QStringLiteral("Secuencia"), QString::number(static_cast<double>(secuencia)).trimmed(),
-                                  QStringLiteral("@"), false);
-                QStringList sentencias;
-                QString donde;
-                ArmarSqlGrabacion(CamposGrabacion(), sentencias, QStringLiteral("V_MV_CPTETAREAS"), false, donde);
-                const QString linea = sentencias.isEmpty() ? QString() : sentencias.first();
-                lote += linea + QStringLiteral("\r");
-                cn.Run(linea);
-                transaccion.commit();
+                secuencia = DatosTareaHistorico::GrabarLinea(
+                    cn, cabecera, numeracion,
+                    DatosTareaHistorico::Linea{orden, complemento, tarea, texto(w, "DESCADICIONAL"),
+                                               w.estado().TecnicoActivo, Sesion::instance().UsuarioLogeado},
+                    lote);
             } catch (const DbFailure& f) {
                 cn.Connection().Errors().Clear();
                 o.HuboError = true;
@@ -216,7 +173,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             GrabarEstado(nromov, orden, tarea, estado, cliente, observaciones, QStringLiteral("OT"), secuencia, fechahora);
         },
         [&] {
-            if (!confirmada || !esFinal(cn, codigoEstado)) return;
+            if (!confirmada || !DatosTareaHistorico::EsFinal(cn, codigoEstado)) return;
             finalizada = true;
             if (!nueva && enProvisoria) return;
             QString motivo, fechaFin;
