@@ -14,14 +14,18 @@ namespace {
 // The placeholder order new task lines start on: finished or not, nobody is told.
 const QString kProvisoria = QStringLiteral("999000000000X");
 
+// A code typed (not blank) that table `tabla` has no row of, its key `clave` fitted to four.
+bool falta(DataAccess& cn, const QString& tabla, const QString& clave, const QString& codigo) {
+    Recordset rs;
+    return !codigo.trimmed().isEmpty() && !cn.FindRecord(tabla, CommonTools::PadCode(codigo), clave, rs);
+}
+
 }  // namespace
 
 QString avisoTecnico(DataAccess& cn, const QString& codigo) {
-    Recordset rs;
-    if (codigo.trimmed().isEmpty() ||
-        cn.FindRecord(QStringLiteral("V_TA_TECNICOS"), CommonTools::PadCode(codigo), QStringLiteral("IDTECNICO"), rs))
-        return {};
-    return QStringLiteral("El técnico informado es inexistente!!!");
+    return falta(cn, QStringLiteral("V_TA_TECNICOS"), QStringLiteral("IDTECNICO"), codigo)
+               ? QStringLiteral("El técnico informado es inexistente!!!")
+               : QString();
 }
 
 QString avisoFecha(const QString& texto) {
@@ -41,11 +45,9 @@ QString avisoTarea(DataAccess& cn, const QString& codigo) {
 }
 
 QString avisoEstado(DataAccess& cn, const QString& codigo) {
-    Recordset rs;
-    if (codigo.trimmed().isEmpty() ||
-        cn.FindRecord(QStringLiteral("V_TA_STATUS"), CommonTools::PadCode(codigo), QStringLiteral("CodigoEstado"), rs))
-        return {};
-    return QStringLiteral("El codigo de estado ingresado es inexistente.");
+    return falta(cn, QStringLiteral("V_TA_STATUS"), QStringLiteral("CodigoEstado"), codigo)
+               ? QStringLiteral("El codigo de estado ingresado es inexistente.")
+               : QString();
 }
 
 QString avisoMantenimiento(DataAccess& cn, const QString& codigo, const QString& cliente, bool obligatorio) {

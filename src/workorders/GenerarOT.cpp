@@ -89,7 +89,9 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
     // "Todos" on the board is a filter, not a technician.
     QString tecnico = h.TecnicoActivo.trimmed();
     if (tecnico.isEmpty() || tecnico.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) == 0) {
-        if (!pasos.step([&] { tecnico = DatosHistorico::tecnicoDelUsuario(Sesion::instance().UsuarioLogeado).trimmed(); })) return;
+        if (!pasos.step(
+                [&] { tecnico = DatosHistorico::tecnicoDelUsuario(Sesion::instance().UsuarioLogeado).trimmed(); }))
+            return;
         if (tecnico.isEmpty()) {
             Dialogs::MsgBox(QStringLiteral("Seleccione un técnico en el tablero de tareas para generar la Orden de "
                                            "Trabajo."),
