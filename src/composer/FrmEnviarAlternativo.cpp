@@ -98,6 +98,9 @@ FrmEnviarAlternativo::FrmEnviarAlternativo() : QWidget(nullptr, Qt::Window) {
     setWindowTitle(kCaption);
     resize(917, 696);  // 13755 x 10440 twips, the restored size
     construir();
+    servicio_ = new ServicioEnvio(this);
+    servicio_->setObjectName(QStringLiteral("ServicioEnvio"));
+    connect(servicio_, &ServicioEnvio::terminado, this, &FrmEnviarAlternativo::alTerminarEnvio);
     Form_Load();
 }
 
@@ -298,34 +301,30 @@ void FrmEnviarAlternativo::mostrarModal() {
 void FrmEnviarAlternativo::cmdSend_Click() {
     if (enviando_) return;
     enviando_ = true;
-    FrmEnviarAlternativoEstado& st = estado();
     LblEnviandoMensaje->setText(QStringLiteral("Enviando Mensaje..."));
     LblEnviandoMensaje->show();
-    bool seguir = true;
     if (campo(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0) {
-        const QStringList lista = EstadoCorreo::instance().ListaDestinatarios;
-        for (const QString& destinatario : lista) {
-            setCampo(QStringLiteral("Para"), destinatario);
-            if (!destinatario.trimmed().isEmpty() && !(seguir = enviarUno())) break;
-        }
-    } else {
-        seguir = enviarUno();
-    }
-    enviando_ = false;
-    CommonTools::SetBusy(false);
-    cmdSend->setEnabled(true);
-    if (!seguir) {
-        // Left at the error box: the window stays as it was, ready to try again.
-        LblEnviandoMensaje->hide();
-        if (descargarAlTerminar_) descargar();
+        pendientes_ = EstadoCorreo::instance().ListaDestinatarios;
+        siguienteDestinatario();
         return;
     }
-    const bool cerrar = st.MostrarAntes;
-    st.terminarUso();
-    if (cerrar || descargarAlTerminar_) descargar();
+    pendientes_.clear();
+    enviarUno();
 }
 
-bool FrmEnviarAlternativo::enviarUno() {
+void FrmEnviarAlternativo::siguienteDestinatario() {
+    while (!pendientes_.isEmpty()) {
+        const QString destinatario = pendientes_.takeFirst();
+        setCampo(QStringLiteral("Para"), destinatario);
+        if (!destinatario.trimmed().isEmpty()) {
+            enviarUno();
+            return;
+        }
+    }
+    terminarEnvios(true);
+}
+
+void FrmEnviarAlternativo::enviarUno() {
     FrmEnviarAlternativoEstado& st = estado();
     cmdSend->setEnabled(false);
     CommonTools::SetBusy(true);
@@ -357,9 +356,40 @@ bool FrmEnviarAlternativo::enviarUno() {
     }
     m.adjuntos = txtAttach->text().trimmed();
 
-    const ResultadoMensaje r = EnviarMensajeAlternativo(st.CuentaEnvio, m);
+    // The answer is recorded as the message was when it went out.
+    std::function<void(const QString&)> registrar;
+    if (!st.EsTicket && !st.Reenviar) {
+        RegistroRespuesta registro;
+        registro.usuario = ConexionPrincipal().User;
+        registro.uidl = st.UIDLContestado;
+        registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
+                                   ? st.CuentaEnvio.usuario
+                                   : st.CmbCuenta.trimmed();
+        registro.de = m.de;
+        registro.para = m.para;
+        registro.asunto = m.asunto;
+        registrar = [registro](const QString& htmlEnviado) mutable {
+            registro.mensaje = htmlEnviado;
+            ActualizaContestado(registro);
+        };
+    }
+    terminadoMensaje_ = std::make_shared<bool>(false);
+    servicio_->iniciar(EnvioAlternativo(st.CuentaEnvio, m, terminadoMensaje_, registrar));
+}
+
+void FrmEnviarAlternativo::alTerminarEnvio(const ResultadoEnvio& r) {
+    if (!alTerminarUno(r)) {
+        pendientes_.clear();
+        terminarEnvios(false);
+        return;
+    }
+    siguienteDestinatario();
+}
+
+bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
+    FrmEnviarAlternativoEstado& st = estado();
     CommonTools::SetBusy(false);
-    switch (r.fin) {
+    switch (FinDelMensaje(r, *terminadoMensaje_)) {
     case FinMensaje::Abandonado:
         return false;
     case FinMensaje::Terminado:
@@ -375,12 +405,6 @@ bool FrmEnviarAlternativo::enviarUno() {
         break;
     }
     LblEnviandoMensaje->hide();
-    if (!st.EsTicket && !st.Reenviar) {
-        const QString cuenta = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
-                                   ? st.CuentaEnvio.usuario
-                                   : st.CmbCuenta.trimmed();
-        ActualizaContestado(ConexionPrincipal().User, st.UIDLContestado, cuenta, r.htmlEnviado);
-    }
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
     if (!st.IdEvento.isEmpty()) {
         hide();
@@ -392,16 +416,23 @@ bool FrmEnviarAlternativo::enviarUno() {
     return true;
 }
 
-void FrmEnviarAlternativo::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail,
-                                               const QString& Msj) {
-    RegistroRespuesta registro;
-    registro.usuario = Usuario;
-    registro.uidl = UIDL;
-    registro.cuentaEmail = CuentaEmail;
-    registro.mensaje = Msj;
-    registro.de = campo(QStringLiteral("De"));
-    registro.para = campo(QStringLiteral("Para"));
-    registro.asunto = campo(QStringLiteral("Asunto"));
+void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
+    FrmEnviarAlternativoEstado& st = estado();
+    enviando_ = false;
+    CommonTools::SetBusy(false);
+    cmdSend->setEnabled(true);
+    if (!seguir) {
+        // Left at the error box: the window stays as it was, ready to try again.
+        LblEnviandoMensaje->hide();
+        if (descargarAlTerminar_) descargar();
+        return;
+    }
+    const bool cerrar = st.MostrarAntes;
+    st.terminarUso();
+    if (cerrar || descargarAlTerminar_) descargar();
+}
+
+void FrmEnviarAlternativo::ActualizaContestado(const RegistroRespuesta& registro) {
     // The message went out: a record the database refuses is told, and may be tried again.
     StepRunner(QStringLiteral("ActualizaContestado"), mostrarErrorReporter()).run({[&] { registro.grabar(); }});
 }

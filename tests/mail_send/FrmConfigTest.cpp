@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +39,12 @@ protected:
     }
     QLineEdit* campo(QWidget* w, int i) { return find<QLineEdit>(w, QStringLiteral("TxtFields_%1").arg(i)); }
     void aceptar(FrmConfig* w) { click(find<QPushButton>(w, "CmdAceptar")); }
+    // "Probar", then the login's end, which comes from the event loop while the window answers.
+    void probar(FrmConfig* w) {
+        QSignalSpy fin(w, &FrmConfig::pruebaImapTerminada);
+        click(find<QPushButton>(w, "CmdProbarImap"));
+        ASSERT_TRUE(fin.wait(60000));
+    }
     // Picks an entry from the open list, as a person does (the entry already shown too).
     static void elegir(QComboBox* lista, int indice) {
         lista->showPopup();
@@ -159,7 +166,7 @@ TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveA
     // Probar: the server's refusal in Spanish, then its acceptance.
     typeInto(clave, "equivocada");
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text, QString("El servidor de correo 127.0.0.1:%1 rechazó el usuario o la clave de la cuenta %2.")
                                        .arg(server.port())
                                        .arg(cuenta));
@@ -167,7 +174,7 @@ TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveA
     EXPECT_EQ(answers.last().title, "Correo entrante");
     typeInto(clave, "clave-ventas");
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text, "El servidor de correo entrante 127.0.0.1 aceptó el usuario y la contraseña.");
     EXPECT_EQ(answers.last().style, Dialogs::Information);
 
@@ -222,7 +229,7 @@ TEST_F(FrmConfigTest, ProbarConUnCertificadoPropioDiceEnCastellanoQueFallaYQueHa
 
     // The server's own certificate, which this machine does not trust: what failed and what to do.
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text,
               QString("No se pudo conectar de forma segura: el servidor de correo 127.0.0.1:%1 presenta un certificado "
                       "emitido por él mismo (autofirmado), que este equipo no reconoce. Si el servidor usa un "
@@ -234,13 +241,13 @@ TEST_F(FrmConfigTest, ProbarConUnCertificadoPropioDiceEnCastellanoQueFallaYQueHa
     // A file that cannot be read is named; with the company's certificate the login goes through.
     env.set("BUZON_CA_FILE", (carpetas.path() + "/no-existe.pem").toUtf8());
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_TRUE(answers.last().text.startsWith("No se pudo leer el archivo de certificados \"" + carpetas.path() +
                                                "/no-existe.pem\" indicado en la variable BUZON_CA_FILE."))
         << answers.last().text.toStdString();
     env.set("BUZON_CA_FILE", server.caFile().toUtf8());
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text, "El servidor de correo entrante 127.0.0.1 aceptó el usuario y la contraseña.");
 }
 

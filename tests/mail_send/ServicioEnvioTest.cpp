@@ -58,7 +58,12 @@ TEST_F(ServicioEnvioTest, ElResultadoYElRegistroDicenComoTerminoCadaEnvio) {
         QSignalSpy fin(&servicio, &ServicioEnvio::terminado);
         QSignalSpy avance(&servicio, &ServicioEnvio::avanceCambiado);
         QSignalSpy estado(&servicio, &ServicioEnvio::estadoCambiado);
-        const ResultadoEnvio r = servicio.enviar(st, m);
+        ASSERT_TRUE(servicio.iniciar(st, m));
+        if (servicio.enCurso()) {
+            ASSERT_TRUE(fin.wait(60000));
+        }
+        ASSERT_EQ(fin.size(), 1);
+        const ResultadoEnvio r = fin.at(0).at(0).value<ResultadoEnvio>();
 
         EXPECT_TRUE(r.intentado);
         EXPECT_EQ(r.enviado, c.enviado);
@@ -66,8 +71,6 @@ TEST_F(ServicioEnvioTest, ElResultadoYElRegistroDicenComoTerminoCadaEnvio) {
         EXPECT_EQ(r.abandonado, c.abandonado);
         EXPECT_EQ(r.numero, c.numero);
         EXPECT_EQ(answers.shown().size(), c.respuestas.size());
-        ASSERT_EQ(fin.size(), 1);
-        EXPECT_EQ(fin.at(0).at(0).value<ResultadoEnvio>().texto, r.texto);
         EXPECT_EQ(recibidos().size(), c.enviado ? 1 : 0);
         // Every way it ends is recorded: the failure by its text, which the result gives too.
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(), 1);
@@ -91,17 +94,22 @@ TEST_F(ServicioEnvioTest, UnSegundoEnvioMientrasElPrimeroEsperaAlServidorNoHaceN
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     st.CuentaEnvio = CuentaEnvio::Cargar(QStringLiteral("ana"));
     ServicioEnvio servicio;
-    ResultadoEnvio segundo;
-    segundo.intentado = true;
+    QSignalSpy fin(&servicio, &ServicioEnvio::terminado);
+    bool segundo = true;
     alEsperarElServidor([&] {
         EXPECT_TRUE(servicio.enCurso());
-        segundo = servicio.enviar(st, mensaje());
+        segundo = servicio.iniciar(st, mensaje());
     });
 
-    const ResultadoEnvio primero = servicio.enviar(st, mensaje());
+    ASSERT_TRUE(servicio.iniciar(st, mensaje()));
+    EXPECT_TRUE(servicio.enCurso()) << "started, the send goes on from the caller's event loop";
+    EXPECT_TRUE(fin.isEmpty());
+    ASSERT_TRUE(fin.wait(60000));
+    const ResultadoEnvio primero = fin.at(0).at(0).value<ResultadoEnvio>();
 
     EXPECT_TRUE(esperoElServidor());
-    EXPECT_FALSE(segundo.intentado);
+    EXPECT_FALSE(segundo);
+    EXPECT_EQ(fin.size(), 1);
     EXPECT_TRUE(primero.enviado);
     EXPECT_FALSE(servicio.enCurso());
     EXPECT_EQ(recibidos().size(), 1);
