@@ -44,7 +44,8 @@ public:
     ~FrmEnviarAlternativo() override;
 
     // Sends the message on screen: once, or once per chosen address when the recipients read
-    // "Seleccion Multiple". Returns when every send is over (the window answers meanwhile).
+    // "Seleccion Multiple". Starts the sends and returns; they go on from the event loop, one
+    // after the other, through the send service (the window answers meanwhile).
     void cmdSend_Click();
     void cmdExit_Click();
     void CmdConsultar_Click();

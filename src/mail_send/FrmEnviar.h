@@ -44,8 +44,9 @@ public:
 
     // Sends the message now in the window: once, or once per address chosen in the address
     // book when the recipient box reads "Seleccion Multiple". Also the send button and F2.
-    // Returns when the sends are over; meanwhile the window answers the person, and a second
-    // send (F2) is ignored.
+    // Starts the sends and returns: each goes on from the event loop and the next recipient's
+    // starts at the end of the one before. Meanwhile the window answers the person, and a
+    // second send (F2) is ignored.
     void cmdSend_Click();
     void CmdConsultar_Click();
     void cmdBrowse_Click();
