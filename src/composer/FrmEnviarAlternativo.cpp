@@ -325,7 +325,6 @@ void FrmEnviarAlternativo::siguienteDestinatario() {
 }
 
 void FrmEnviarAlternativo::enviarUno() {
-    FrmEnviarAlternativoEstado& st = estado();
     cmdSend->setEnabled(false);
     CommonTools::SetBusy(true);
     QString para = campo(QStringLiteral("Para")).trimmed();
@@ -333,7 +332,13 @@ void FrmEnviarAlternativo::enviarUno() {
         para.chop(1);
         setCampo(QStringLiteral("Para"), para);
     }
+    const MensajeAlternativo m = mensajeEnPantalla();
+    terminadoMensaje_ = std::make_shared<bool>(false);
+    servicio_->iniciar(EnvioAlternativo(estado().CuentaEnvio, m, terminadoMensaje_, registroDeRespuesta(m)));
+}
 
+MensajeAlternativo FrmEnviarAlternativo::mensajeEnPantalla() const {
+    const FrmEnviarAlternativoEstado& st = estado();
     MensajeAlternativo m;
     m.de = campo(QStringLiteral("De"));
     m.nombre = st.Cfg_email_Nombre;
@@ -355,26 +360,27 @@ void FrmEnviarAlternativo::enviarUno() {
         m.carpetaContestado = st.CarpetaContestado;
     }
     m.adjuntos = txtAttach->text().trimmed();
+    return m;
+}
 
+std::function<void(const QString&)> FrmEnviarAlternativo::registroDeRespuesta(const MensajeAlternativo& m) const {
+    const FrmEnviarAlternativoEstado& st = estado();
+    // Tickets and resends record nothing.
+    if (st.EsTicket || st.Reenviar) return {};
     // The answer is recorded as the message was when it went out.
-    std::function<void(const QString&)> registrar;
-    if (!st.EsTicket && !st.Reenviar) {
-        RegistroRespuesta registro;
-        registro.usuario = ConexionPrincipal().User;
-        registro.uidl = st.UIDLContestado;
-        registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
-                                   ? st.CuentaEnvio.usuario
-                                   : st.CmbCuenta.trimmed();
-        registro.de = m.de;
-        registro.para = m.para;
-        registro.asunto = m.asunto;
-        registrar = [registro](const QString& htmlEnviado) mutable {
-            registro.mensaje = htmlEnviado;
-            ActualizaContestado(registro);
-        };
-    }
-    terminadoMensaje_ = std::make_shared<bool>(false);
-    servicio_->iniciar(EnvioAlternativo(st.CuentaEnvio, m, terminadoMensaje_, registrar));
+    RegistroRespuesta registro;
+    registro.usuario = ConexionPrincipal().User;
+    registro.uidl = st.UIDLContestado;
+    registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
+                               ? st.CuentaEnvio.usuario
+                               : st.CmbCuenta.trimmed();
+    registro.de = m.de;
+    registro.para = m.para;
+    registro.asunto = m.asunto;
+    return [registro](const QString& htmlEnviado) mutable {
+        registro.mensaje = htmlEnviado;
+        ActualizaContestado(registro);
+    };
 }
 
 void FrmEnviarAlternativo::alTerminarEnvio(const ResultadoEnvio& r) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "windows/VentanaUnica.h"
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class RichTextBox;
+struct MensajeAlternativo;
 struct RegistroRespuesta;
 class ServicioEnvio;
 struct ResultadoEnvio;
@@ -142,6 +144,10 @@ private:
     void siguienteDestinatario();
     // Starts one message, as the window holds it, through the send service.
     void enviarUno();
+    MensajeAlternativo mensajeEnPantalla() const;
+    // The reply record, a step of the send once the server took the message; none for a
+    // ticket or a resend.
+    std::function<void(const QString& htmlEnviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
     void alTerminarEnvio(const ResultadoEnvio& r);
     // What one message's end means for the window; false when the operator left at an error box.
     bool alTerminarUno(const ResultadoEnvio& r);
