@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -10,6 +11,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -462,6 +465,35 @@ TEST_F(FrmConfigTest, CancelarNoEscribeNada) {
     FrmConfig::mostrarModal(1);
     EXPECT_EQ(pestana, 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+}
+
+// A server that takes the connection and never greets: the login waits, and the window goes
+// on answering the person meanwhile; the end comes when the server hangs up.
+TEST_F(FrmConfigTest, ProbarDejaLaVentanaAtenderMientrasElServidorNoContesta) {
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+    FrmConfig* w = abrir();
+    typeInto(find<QLineEdit>(w, "TxtImapServidor"), "127.0.0.1");
+    find<QComboBox>(w, "CboImapSeguridad")->setCurrentIndex(2);  // none
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), QString::number(mudo.serverPort()));
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas");
+    typeInto(find<QLineEdit>(w, "TxtImapClave"), "clave");
+    QSignalSpy fin(w, &FrmConfig::pruebaImapTerminada);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+
+    ASSERT_TRUE(mudo.waitForNewConnection(10000));
+    std::unique_ptr<QTcpSocket> conexion(mudo.nextPendingConnection());
+    EXPECT_FALSE(find<QPushButton>(w, "CmdProbarImap")->isEnabled());
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas2");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapUsuario")->text(), "ventas2") << "the person types while the login waits";
+    EXPECT_TRUE(fin.isEmpty());
+
+    answers.answer(Dialogs::OK);
+    conexion->close();
+    ASSERT_TRUE(fin.wait(60000));
+    EXPECT_EQ(answers.last().style, Dialogs::Critical);
+    EXPECT_EQ(answers.last().title, "Correo entrante");
+    EXPECT_TRUE(find<QPushButton>(w, "CmdProbarImap")->isEnabled());
 }
 
 }  // namespace
