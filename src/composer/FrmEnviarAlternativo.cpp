@@ -334,7 +334,8 @@ void FrmEnviarAlternativo::enviarUno() {
     }
     const MensajeAlternativo m = mensajeEnPantalla();
     terminadoMensaje_ = std::make_shared<bool>(false);
-    servicio_->iniciar(EnvioAlternativo(estado().CuentaEnvio, m, terminadoMensaje_, registroDeRespuesta(m)));
+    if (!servicio_->iniciar(EnvioAlternativo(estado().CuentaEnvio, m, terminadoMensaje_, registroDeRespuesta(m))))
+        terminarEnvios(false);
 }
 
 MensajeAlternativo FrmEnviarAlternativo::mensajeEnPantalla() const {
