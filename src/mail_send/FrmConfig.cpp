@@ -61,7 +61,13 @@ FrmConfig::FrmConfig() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt:
     Inicializa();
 }
 
-FrmConfig::~FrmConfig() { CommonTools::SetBusy(false); }
+FrmConfig::~FrmConfig() {
+    // A login still under way ends on its own and then deletes its thread.
+    for (QThread* hilo : findChildren<QThread*>(Qt::FindDirectChildrenOnly)) {
+        if (hilo->isRunning()) hilo->setParent(nullptr);
+    }
+    CommonTools::SetBusy(false);
+}
 
 void FrmConfig::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
@@ -430,8 +436,9 @@ void FrmConfig::CmdProbarImap_Click() {
         *resultado = conexion.open(cuenta);
         conexion.close();
     });
-    // The thread cleans up after itself: a window closed meanwhile neither waits for it nor
-    // hears from it.
+    // The window's while the window lasts; a window closed meanwhile neither waits for it nor
+    // hears from it, and the thread deletes itself when it ends.
+    hilo->setParent(this);
     connect(hilo, &QThread::finished, hilo, [] { CommonTools::SetBusy(false); });
     connect(hilo, &QThread::finished, this, [this, resultado, servidor = cuenta->server] { alTerminarPruebaImap(*resultado, servidor); });
     connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
