@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
+#include <memory>
 
 #include "mail_send/CuentaEnvio.h"
+#include "mail_send/ServicioEnvio.h"
 #include "mailout/SmtpAccount.h"
 
 // The SMTP account of the HTML composer: host, port and SSL by the account's preset, with the
@@ -42,21 +45,19 @@ enum class FinMensaje {
     Abandonado,  // the operator left at the error box
 };
 
-struct ResultadoMensaje {
-    FinMensaje fin = FinMensaje::Abandonado;
-    QString htmlEnviado;  // the HTML body as it went out (pictures pointing at their parts)
-    int numero = 0;
-    QString texto;
-};
-
-// Sends one message: From, To and Subject, the allowed pictures as related parts named by
-// their file name and index (Content-ID), the body, the attachments, normal priority; the
-// conversation with the server on a thread of its own while this thread keeps its events.
-// A failing step shows its box through the dialog layer: the unreachable server and the
+// One message as steps of the send service: From, To and Subject, the allowed pictures as
+// related parts named by their file name and index (Content-ID), the body, the attachments,
+// normal priority, then `registrarRespuesta` (the record of the answer) once the server took
+// it. A failing step shows its box through the dialog layer: the unreachable server and the
 // refused login their own texts, a sender that is not an address the account's, any other
 // the error contract (Retry repeats the step, Ignore goes on without it, any other answer
-// leaves). Call on the thread of the main connection.
-ResultadoMensaje EnviarMensajeAlternativo(const ::CuentaEnvio& cuenta, const MensajeAlternativo& mensaje);
+// leaves). `*terminado` is set when a known failure ended the message.
+EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& cuenta, const MensajeAlternativo& mensaje, std::shared_ptr<bool> terminado,
+                                std::function<void(const QString& htmlEnviado)> registrarRespuesta);
+
+// How the message ended, from the service's result. A transmission that failed and that the
+// operator ignored is told here, in its two boxes: ignoring it does not make it sent.
+FinMensaje FinDelMensaje(const ResultadoEnvio& resultado, bool terminado);
 
 // Whether a local picture may travel in the message (see MensajeAlternativo).
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado);

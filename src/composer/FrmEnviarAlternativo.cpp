@@ -98,6 +98,9 @@ FrmEnviarAlternativo::FrmEnviarAlternativo() : QWidget(nullptr, Qt::Window) {
     setWindowTitle(kCaption);
     resize(917, 696);  // 13755 x 10440 twips, the restored size
     construir();
+    servicio_ = new ServicioEnvio(this);
+    servicio_->setObjectName(QStringLiteral("ServicioEnvio"));
+    connect(servicio_, &ServicioEnvio::terminado, this, &FrmEnviarAlternativo::alTerminarEnvio);
     Form_Load();
 }
 
@@ -304,35 +307,30 @@ void FrmEnviarAlternativo::mostrarModal() {
 void FrmEnviarAlternativo::cmdSend_Click() {
     if (enviando_) return;
     enviando_ = true;
-    FrmEnviarAlternativoEstado& st = estado();
     LblEnviandoMensaje->setText(QStringLiteral("Enviando Mensaje..."));
     LblEnviandoMensaje->show();
-    bool seguir = true;
     if (campo(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0) {
-        const QStringList lista = EstadoCorreo::instance().ListaDestinatarios;
-        for (const QString& destinatario : lista) {
-            setCampo(QStringLiteral("Para"), destinatario);
-            if (!destinatario.trimmed().isEmpty() && !(seguir = enviarUno())) break;
-        }
-    } else {
-        seguir = enviarUno();
-    }
-    enviando_ = false;
-    CommonTools::SetBusy(false);
-    cmdSend->setEnabled(true);
-    if (!seguir) {
-        // Left at the error box: the window stays as it was, ready to try again.
-        LblEnviandoMensaje->hide();
-        if (descargarAlTerminar_) descargar();
+        pendientes_ = EstadoCorreo::instance().ListaDestinatarios;
+        siguienteDestinatario();
         return;
     }
-    const bool cerrar = st.MostrarAntes;
-    st.terminarUso();
-    if (cerrar || descargarAlTerminar_) descargar();
+    pendientes_.clear();
+    enviarUno();
 }
 
-bool FrmEnviarAlternativo::enviarUno() {
-    FrmEnviarAlternativoEstado& st = estado();
+void FrmEnviarAlternativo::siguienteDestinatario() {
+    while (!pendientes_.isEmpty()) {
+        const QString destinatario = pendientes_.takeFirst();
+        setCampo(QStringLiteral("Para"), destinatario);
+        if (!destinatario.trimmed().isEmpty()) {
+            enviarUno();
+            return;
+        }
+    }
+    terminarEnvios(true);
+}
+
+void FrmEnviarAlternativo::enviarUno() {
     cmdSend->setEnabled(false);
     CommonTools::SetBusy(true);
     QString para = campo(QStringLiteral("Para")).trimmed();
@@ -340,7 +338,14 @@ bool FrmEnviarAlternativo::enviarUno() {
         para.chop(1);
         setCampo(QStringLiteral("Para"), para);
     }
+    const MensajeAlternativo m = mensajeEnPantalla();
+    terminadoMensaje_ = std::make_shared<bool>(false);
+    if (!servicio_->iniciar(EnvioAlternativo(estado().CuentaEnvio, m, terminadoMensaje_, registroDeRespuesta(m))))
+        terminarEnvios(false);
+}
 
+MensajeAlternativo FrmEnviarAlternativo::mensajeEnPantalla() const {
+    const FrmEnviarAlternativoEstado& st = estado();
     MensajeAlternativo m;
     m.de = campo(QStringLiteral("De"));
     m.nombre = st.Cfg_email_Nombre;
@@ -362,10 +367,42 @@ bool FrmEnviarAlternativo::enviarUno() {
         m.carpetaContestado = st.CarpetaContestado;
     }
     m.adjuntos = txtAttach->text().trimmed();
+    return m;
+}
 
-    const ResultadoMensaje r = EnviarMensajeAlternativo(st.CuentaEnvio, m);
+std::function<void(const QString&)> FrmEnviarAlternativo::registroDeRespuesta(const MensajeAlternativo& m) const {
+    const FrmEnviarAlternativoEstado& st = estado();
+    // Tickets and resends record nothing.
+    if (st.EsTicket || st.Reenviar) return {};
+    // The answer is recorded as the message was when it went out.
+    RegistroRespuesta registro;
+    registro.usuario = ConexionPrincipal().User;
+    registro.uidl = st.UIDLContestado;
+    registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
+                               ? st.CuentaEnvio.usuario
+                               : st.CmbCuenta.trimmed();
+    registro.de = m.de;
+    registro.para = m.para;
+    registro.asunto = m.asunto;
+    return [registro](const QString& htmlEnviado) mutable {
+        registro.mensaje = htmlEnviado;
+        ActualizaContestado(registro);
+    };
+}
+
+void FrmEnviarAlternativo::alTerminarEnvio(const ResultadoEnvio& r) {
+    if (!alTerminarUno(r)) {
+        pendientes_.clear();
+        terminarEnvios(false);
+        return;
+    }
+    siguienteDestinatario();
+}
+
+bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
+    FrmEnviarAlternativoEstado& st = estado();
     CommonTools::SetBusy(false);
-    switch (r.fin) {
+    switch (FinDelMensaje(r, *terminadoMensaje_)) {
     case FinMensaje::Abandonado:
         return false;
     case FinMensaje::Terminado:
@@ -381,12 +418,6 @@ bool FrmEnviarAlternativo::enviarUno() {
         break;
     }
     LblEnviandoMensaje->hide();
-    if (!st.EsTicket && !st.Reenviar) {
-        const QString cuenta = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
-                                   ? st.CuentaEnvio.usuario
-                                   : st.CmbCuenta.trimmed();
-        ActualizaContestado(ConexionPrincipal().User, st.UIDLContestado, cuenta, r.htmlEnviado);
-    }
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
     if (!st.IdEvento.isEmpty()) {
         hide();
@@ -398,16 +429,23 @@ bool FrmEnviarAlternativo::enviarUno() {
     return true;
 }
 
-void FrmEnviarAlternativo::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail,
-                                               const QString& Msj) {
-    RegistroRespuesta registro;
-    registro.usuario = Usuario;
-    registro.uidl = UIDL;
-    registro.cuentaEmail = CuentaEmail;
-    registro.mensaje = Msj;
-    registro.de = campo(QStringLiteral("De"));
-    registro.para = campo(QStringLiteral("Para"));
-    registro.asunto = campo(QStringLiteral("Asunto"));
+void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
+    FrmEnviarAlternativoEstado& st = estado();
+    enviando_ = false;
+    CommonTools::SetBusy(false);
+    cmdSend->setEnabled(true);
+    if (!seguir) {
+        // Left at the error box: the window stays as it was, ready to try again.
+        LblEnviandoMensaje->hide();
+        if (descargarAlTerminar_) descargar();
+        return;
+    }
+    const bool cerrar = st.MostrarAntes;
+    st.terminarUso();
+    if (cerrar || descargarAlTerminar_) descargar();
+}
+
+void FrmEnviarAlternativo::ActualizaContestado(const RegistroRespuesta& registro) {
     // The message went out: a record the database refuses is told, and may be tried again.
     StepRunner(QStringLiteral("ActualizaContestado"), mostrarErrorReporter()).run({[&] { registro.grabar(); }});
 }

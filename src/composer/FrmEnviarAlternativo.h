@@ -1,7 +1,10 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "windows/VentanaUnica.h"
 
@@ -16,6 +19,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class RichTextBox;
+struct MensajeAlternativo;
+struct RegistroRespuesta;
+class ServicioEnvio;
+struct ResultadoEnvio;
 class TextBoxArray;
 
 // The HTML composer "Formulario Envio de Mail": a new message, a reply or a resend written in
@@ -39,7 +46,8 @@ public:
     ~FrmEnviarAlternativo() override;
 
     // Sends the message on screen: once, or once per chosen address when the recipients read
-    // "Seleccion Multiple". Returns when every send is over (the window answers meanwhile).
+    // "Seleccion Multiple". Starts the sends and returns; they go on from the event loop, one
+    // after the other, through the send service (the window answers meanwhile).
     void cmdSend_Click();
     void cmdExit_Click();
     void CmdConsultar_Click();
@@ -48,9 +56,9 @@ public:
     // Puts a picture file chosen in a dialog into the rich-text box, at the cursor.
     void CmdCargarImg_Click();
     void CmdVistaPrevia_Click();
-    // Records the message just sent as a reply of `UIDL` (blank: a new message) and marks that
-    // message answered by `Usuario`; a refused record is reported.
-    void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail, const QString& Msj);
+    // Records the message just sent as a reply (a blank UIDL: a new message) and marks the
+    // answered message; a refused record is reported, and may be tried again.
+    static void ActualizaContestado(const RegistroRespuesta& registro);
     // Records nothing (the send's endings call it).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
 
@@ -136,8 +144,18 @@ private:
     void construir();
     void Form_Load();
     void LeerConfigCorreo();
-    // One message; false when the operator left at an error box.
-    bool enviarUno();
+    // Starts the send of the next recipient of the list, or ends the sends when none is left.
+    void siguienteDestinatario();
+    // Starts one message, as the window holds it, through the send service.
+    void enviarUno();
+    MensajeAlternativo mensajeEnPantalla() const;
+    // The reply record, a step of the send once the server took the message; none for a
+    // ticket or a resend.
+    std::function<void(const QString& htmlEnviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
+    void alTerminarEnvio(const ResultadoEnvio& r);
+    // What one message's end means for the window; false when the operator left at an error box.
+    bool alTerminarUno(const ResultadoEnvio& r);
+    void terminarEnvios(bool seguir);
     int indice(const QString& dataField) const;
 
     void mostrarLista3();
@@ -150,6 +168,9 @@ private:
     QList<Contacto> contactos_;
     QString PaginaGuardada;
     QString ultimaImagen_;  // the picture dialog opens where it was left
-    bool enviando_ = false;
+    ServicioEnvio* servicio_;
+    bool enviando_ = false;  // from cmdSend_Click to the end of its sends
     bool descargarAlTerminar_ = false;
+    QStringList pendientes_;  // the chosen recipients still to send to
+    std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent
 };

@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QHideEvent>
 #include <QThread>
+#include <memory>
 
 #include "commontools/Interaction.h"
 #include "core_ui/IniciarFormulario.h"
@@ -61,7 +61,13 @@ FrmConfig::FrmConfig() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt:
     Inicializa();
 }
 
-FrmConfig::~FrmConfig() { CommonTools::SetBusy(false); }
+FrmConfig::~FrmConfig() {
+    // A login still under way ends on its own and then deletes its thread.
+    for (QThread* hilo : findChildren<QThread*>(Qt::FindDirectChildrenOnly)) {
+        if (hilo->isRunning()) hilo->setParent(nullptr);
+    }
+    CommonTools::SetBusy(false);
+}
 
 void FrmConfig::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
@@ -421,30 +427,33 @@ std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante(bool paraGuardar) {
 void FrmConfig::CmdProbarImap_Click() {
     const std::optional<ImapAccountSettings> cuenta = cuentaEntrante(false);
     if (!cuenta) return;
-    // The login runs on a thread of its own while the window keeps answering.
-    ErrorInfo resultado;
+    auto resultado = std::make_shared<ErrorInfo>();
     CommonTools::SetBusy(true);
     CmdProbarImap->setEnabled(false);
-    QThread* hilo = QThread::create([&resultado, cuenta] {
+    QThread* hilo = QThread::create([resultado, cuenta = *cuenta] {
         ImapConnection conexion;
         conexion.setTimeoutSeconds(20);
-        resultado = conexion.open(*cuenta);
+        *resultado = conexion.open(cuenta);
         conexion.close();
     });
-    QEventLoop espera;
-    connect(hilo, &QThread::finished, &espera, &QEventLoop::quit);
+    // The window's while the window lasts; a window closed meanwhile neither waits for it nor
+    // hears from it, and the thread deletes itself when it ends.
+    hilo->setParent(this);
+    connect(hilo, &QThread::finished, hilo, [] { CommonTools::SetBusy(false); });
+    connect(hilo, &QThread::finished, this, [this, resultado, servidor = cuenta->server] { alTerminarPruebaImap(*resultado, servidor); });
+    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     hilo->start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-    hilo->wait();
-    delete hilo;
+}
+
+void FrmConfig::alTerminarPruebaImap(const ErrorInfo& resultado, const QString& servidor) {
     CmdProbarImap->setEnabled(true);
-    CommonTools::SetBusy(false);
     if (resultado.number == 0) {
-        Dialogs::MsgBox(QStringLiteral("El servidor de correo entrante %1 aceptó el usuario y la contraseña.").arg(cuenta->server),
+        Dialogs::MsgBox(QStringLiteral("El servidor de correo entrante %1 aceptó el usuario y la contraseña.").arg(servidor),
                         Dialogs::Information, QStringLiteral("Correo entrante"));
     } else {
         Dialogs::MsgBox(resultado.description, Dialogs::Critical, QStringLiteral("Correo entrante"));
     }
+    Q_EMIT pruebaImapTerminada();
 }
 
 void FrmConfig::TxtFields_GotFocus(int index) { campoActual_ = index; }

@@ -37,8 +37,13 @@ public:
     void CmdCancelar_Click();
     void CmdMostrar_Click();
     void CmbServidor_Click();
-    // Checks the incoming-mail login typed in the window against its server and says how it went.
+    // Checks the incoming-mail login typed in the window against its server: the login runs on
+    // a thread of its own and the window keeps answering; when it is over a box says how it
+    // went and pruebaImapTerminada() is emitted.
     void CmdProbarImap_Click();
+
+Q_SIGNALS:
+    void pruebaImapTerminada();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -53,6 +58,7 @@ private:
     // it); std::nullopt after telling the operator what is missing or wrong, with the focus on
     // that box.
     std::optional<ImapAccountSettings> cuentaEntrante(bool paraGuardar);
+    void alTerminarPruebaImap(const ErrorInfo& resultado, const QString& servidor);
     void Inicializa();
     void TxtFields_GotFocus(int index);
     void TxtFields_KeyDown(int index, int* keyCode, Qt::KeyboardModifiers shift);

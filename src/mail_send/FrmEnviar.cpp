@@ -82,6 +82,7 @@ FrmEnviar::FrmEnviar()
         AgregarEstado(linea);
     });
     connect(servicio_, &ServicioEnvio::avanceCambiado, this, &FrmEnviar::MostrarAvance);
+    connect(servicio_, &ServicioEnvio::terminado, this, &FrmEnviar::alTerminarEnvio);
     CargarCuentaEnvio();
 }
 
@@ -249,43 +250,35 @@ void FrmEnviar::cmdSend_Click() {
     // F2 reaches here while a send is pending: the window answers the person meanwhile.
     if (enviando_) return;
     enviando_ = true;
-    FrmEnviarEstado& st = estado();
-    const int para = campo(QStringLiteral("Para"));
     // Every recipient of a multiple send gets the message as it was when the send began, with
     // the comment once.
-    const QString mensajeOriginal = texto(QStringLiteral("Mensaje"));
-    bool seguir = true;
-    if (texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) != 0) {
-        const ResultadoEnvio r = enviarUno(mensajeOriginal);
-        // Nothing was sent (no recipient): the window is left as it was, its mode too.
-        if (!r.intentado) {
-            enviando_ = false;
-            return;
-        }
-        seguir = !r.abandonado;
-    } else {
-        const QStringList lista = EstadoCorreo::instance().ListaDestinatarios;
-        for (const QString& destinatario : lista) {
-            TxtFields->setText(para, destinatario);
-            // A fresh page of its own: the caller's page (ArchivoWeb) is neither overwritten nor deleted.
-            QString extension = QStringLiteral("htm");
-            QString pagina;
-            GenTmp(GenTmpModo::Crear, mensajeOriginal, extension, pagina);
-            st.ArchivoWeb = pagina;
-            if (!destinatario.trimmed().isEmpty()) seguir = !enviarUno(mensajeOriginal).abandonado;
-            GenTmp(GenTmpModo::Borrar, QString(), extension, pagina);
-            if (!seguir) break;
-        }
+    mensajeOriginal_ = texto(QStringLiteral("Mensaje"));
+    multiple_ = texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0;
+    if (multiple_) {
+        pendientes_ = EstadoCorreo::instance().ListaDestinatarios;
+        siguienteDestinatario();
+        return;
     }
-    enviando_ = false;
-    st.EnvioManual = false;
-    st.UIDLContestado.clear();
-    cmdSend->setEnabled(true);
-    if (descargarAlTerminar_ || (seguir && st.MostrarAntes)) descargar();
+    // Nothing was sent (no recipient): the window is left as it was, its mode too.
+    if (!enviarUno()) enviando_ = false;
 }
 
-ResultadoEnvio FrmEnviar::enviarUno(const QString& mensajeOriginal) {
-    const FrmEnviarEstado& st = estado();
+void FrmEnviar::siguienteDestinatario() {
+    while (!pendientes_.isEmpty()) {
+        const QString destinatario = pendientes_.takeFirst();
+        TxtFields->setText(campo(QStringLiteral("Para")), destinatario);
+        // A fresh page of its own: the caller's page (ArchivoWeb) is neither overwritten nor deleted.
+        QString extension = QStringLiteral("htm");
+        paginaTemporal_.clear();
+        GenTmp(GenTmpModo::Crear, mensajeOriginal_, extension, paginaTemporal_);
+        estado().ArchivoWeb = paginaTemporal_;
+        if (!destinatario.trimmed().isEmpty() && enviarUno()) return;
+        GenTmp(GenTmpModo::Borrar, QString(), extension, paginaTemporal_);
+    }
+    terminarEnvios(true);
+}
+
+bool FrmEnviar::enviarUno() {
     const int para = campo(QStringLiteral("Para"));
     const QString destinatarios = CuerpoEnvio::Destinatarios(texto(QStringLiteral("Para")));
     if (destinatarios != texto(QStringLiteral("Para"))) TxtFields->setText(para, destinatarios);
@@ -294,7 +287,7 @@ ResultadoEnvio FrmEnviar::enviarUno(const QString& mensajeOriginal) {
     mensaje.de = texto(QStringLiteral("De"));
     mensaje.para = destinatarios;
     mensaje.asunto = texto(QStringLiteral("Asunto"));
-    mensaje.mensaje = mensajeOriginal;
+    mensaje.mensaje = mensajeOriginal_;
     mensaje.adjuntos = txtAttach->text();
     mensaje.comentario = TxtComen->toPlainText();
     mensaje.comentarioArriba = OptArriba->isChecked();
@@ -302,16 +295,37 @@ ResultadoEnvio FrmEnviar::enviarUno(const QString& mensajeOriginal) {
     mensaje.pagina = WebBrowser1->source();
 
     cmdSend->setEnabled(false);
-    const ResultadoEnvio r = servicio_->enviar(estado(), mensaje);
-    if (!r.intentado) {
-        cmdSend->setEnabled(true);
-        return r;
-    }
+    if (servicio_->iniciar(estado(), mensaje)) return true;
+    cmdSend->setEnabled(true);
+    return false;
+}
+
+void FrmEnviar::alTerminarEnvio(const ResultadoEnvio& r) {
     TxtFields->setText(campo(QStringLiteral("Mensaje")), r.mensajeRegistrado);
     // An event's window is never seen; hidden, it waits for its caller to unload it.
-    if (r.enviado && !r.abandonado && !st.IdEvento.trimmed().isEmpty()) hide();
+    if (r.enviado && !r.abandonado && !estado().IdEvento.trimmed().isEmpty()) hide();
     lblProgress->clear();
-    return r;
+    if (!multiple_) {
+        terminarEnvios(!r.abandonado);
+        return;
+    }
+    QString extension = QStringLiteral("htm");
+    GenTmp(GenTmpModo::Borrar, QString(), extension, paginaTemporal_);
+    if (r.abandonado) {
+        pendientes_.clear();
+        terminarEnvios(false);
+        return;
+    }
+    siguienteDestinatario();
+}
+
+void FrmEnviar::terminarEnvios(bool seguir) {
+    FrmEnviarEstado& st = estado();
+    enviando_ = false;
+    st.EnvioManual = false;
+    st.UIDLContestado.clear();
+    cmdSend->setEnabled(true);
+    if (descargarAlTerminar_ || (seguir && st.MostrarAntes)) descargar();
 }
 
 void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador) {

@@ -44,8 +44,9 @@ public:
 
     // Sends the message now in the window: once, or once per address chosen in the address
     // book when the recipient box reads "Seleccion Multiple". Also the send button and F2.
-    // Returns when the sends are over; meanwhile the window answers the person, and a second
-    // send (F2) is ignored.
+    // Starts the sends and returns: each goes on from the event loop and the next recipient's
+    // starts at the end of the one before. Meanwhile the window answers the person, and a
+    // second send (F2) is ignored.
     void cmdSend_Click();
     void CmdConsultar_Click();
     void cmdBrowse_Click();
@@ -102,8 +103,13 @@ private:
     FrmEnviar();
     void construir();
     void CargarCuentaEnvio();
-    // One message, as the window holds it, through the send service.
-    ResultadoEnvio enviarUno(const QString& mensajeOriginal);
+    // Starts one message, as the window holds it, through the send service: false when nothing
+    // was started. Its end comes to alTerminarEnvio.
+    bool enviarUno();
+    // The next recipient of a multiple send, or the end of the sends when none is left.
+    void siguienteDestinatario();
+    void alTerminarEnvio(const ResultadoEnvio& r);
+    void terminarEnvios(bool seguir);
     void MostrarAvance(int valor);
     void AgregarEstado(const QString& texto);
     // The pictures of the page in the browser pane, as their src attributes are written, in
@@ -113,6 +119,10 @@ private:
     QString texto(const QString& dataField) const;
 
     ServicioEnvio* servicio_;
-    bool enviando_ = false;             // inside cmdSend_Click
+    bool enviando_ = false;             // from cmdSend_Click to the end of its sends
+    bool multiple_ = false;             // the sends go to the chosen list, one by one
+    QStringList pendientes_;            // the recipients of the list still to send to
+    QString mensajeOriginal_;           // the message as it was when the sends began
+    QString paginaTemporal_;            // the page of the recipient being sent to
     bool descargarAlTerminar_ = false;  // unloaded during a send
 };

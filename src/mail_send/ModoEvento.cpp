@@ -1,5 +1,6 @@
 #include "mail_send/ModoEvento.h"
 
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -63,8 +64,11 @@ int EnviarEvento(const QString& idEvento, const QString& adjunto) {
     rs.Close();
 
     st.seEnvio = false;
+    // No window and nothing else in flight: the send's own loop is this mode's top level.
     ServicioEnvio servicio;
-    servicio.enviar(st, mensaje);
+    QEventLoop espera;
+    QObject::connect(&servicio, &ServicioEnvio::terminado, &espera, &QEventLoop::quit);
+    if (servicio.iniciar(st, mensaje) && servicio.enCurso()) espera.exec();
     st.EnvioManual = false;
     st.UIDLContestado.clear();
     return st.seEnvio ? kEnviado : kFallido;

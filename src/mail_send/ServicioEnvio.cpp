@@ -1,9 +1,5 @@
 #include "mail_send/ServicioEnvio.h"
 
-#include <QEventLoop>
-#include <QThread>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,15 +9,34 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/StepRunner.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/RegistroEnvio.h"
+#include "mail_send/TrabajoEnvio.h"
 #include "mailout/MimeBuilder.h"
-#include "mailout/OutgoingMessage.h"
 #include "mailout/SmtpErrors.h"
-#include "mailout/SmtpSender.h"
+
+// One send under way: what the steps read and fill.
+struct ServicioEnvio::Envio {
+    FrmEnviarEstado* st = nullptr;  // the composition window's send; null for a composed one
+    MensajeEnvio entrada;
+    QString para;
+    std::function<QString()> cuerpo;  // the HTML body before its pictures point at their parts
+    QStringList fuentes;              // the pictures, as the page writes them
+    QStringList direcciones;          // and resolved against the page
+    SmtpAccount cuenta;
+    OutgoingMessage mensaje;
+    struct Imagen {
+        QString fuente;
+        QString direccion;
+        QString contentId;
+    };
+    std::vector<Imagen> imagenes;  // the pictures that go as parts
+    SendResult fallo = SendResult::success();  // the failure of the last try of the transmission
+    bool registrado = false;                   // the send has been recorded
+    ResultadoEnvio r;
+};
 
 namespace {
 
@@ -38,176 +53,209 @@ void comprobarArchivo(const QString& ruta) {
     if (!r.ok) throw BuzonError(r.toErrorInfo());
 }
 
-// The conversation with the server on a thread of its own: libcurl blocks until the server
-// has answered everything, which with a slow server is long enough for a window to stop
-// painting. The calling thread meanwhile runs its event loop. The account and the message are
-// copies, and SmtpSender touches no database, settings or widget.
-SendResult enviarFueraDelHilo(const SmtpAccount& cuenta, const OutgoingMessage& mensaje) {
-    SendResult resultado;
-    QEventLoop espera;
-    std::unique_ptr<QThread> hilo(QThread::create([&resultado, cuenta, mensaje] { resultado = SmtpSender().send(cuenta, mensaje); }));
-    // Queued to this thread: the end cannot be missed, even if the send is over before exec().
-    QObject::connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit);
-    hilo->start();
-    espera.exec();
-    // exec() also returns when the application quits meanwhile: the result is still needed.
-    hilo->wait();
-    return resultado;
-}
-
 }  // namespace
 
-ResultadoEnvio ServicioEnvio::enviar(FrmEnviarEstado& st, const MensajeEnvio& entrada) {
-    ResultadoEnvio r;
-    if (enCurso_) return r;
+ServicioEnvio::~ServicioEnvio() = default;
+
+bool ServicioEnvio::enCurso() const { return trabajo_ != nullptr; }
+
+TrabajoEnvio* ServicioEnvio::nuevoTrabajo(ErrorReporterFn reportar) {
+    trabajo_ = new TrabajoEnvio(std::move(reportar), this);
+    connect(trabajo_, &TrabajoEnvio::avanceCambiado, this, &ServicioEnvio::avanceCambiado);
+    connect(trabajo_, &TrabajoEnvio::transmisionIniciada, this, [this] {
+        Q_EMIT estadoCambiado(
+            QStringLiteral("Enviando el mensaje por %1:%2...").arg(envio_->cuenta.host.trimmed()).arg(envio_->cuenta.port));
+    });
+    connect(trabajo_, &TrabajoEnvio::terminado, this, &ServicioEnvio::alTerminar);
+    return trabajo_;
+}
+
+bool ServicioEnvio::iniciar(FrmEnviarEstado& st, const MensajeEnvio& entrada) {
+    if (enCurso()) return false;
     if (entrada.para.trimmed().isEmpty()) {
-        r.numero = SmtpErrors::MissingData;
-        r.texto = QStringLiteral("Debe informar la cuenta del destinatario");
-        Dialogs::MsgBox(r.texto, Dialogs::Critical, QStringLiteral("Aviso al Operador"));
-        return r;
+        Dialogs::MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), Dialogs::Critical,
+                        QStringLiteral("Aviso al Operador"));
+        return false;
     }
-    struct EnCurso {
-        bool& bandera;
-        explicit EnCurso(bool& b) : bandera(b) { bandera = true; }
-        ~EnCurso() { bandera = false; }
-    } enCurso(enCurso_);
-    r.intentado = true;
+    envio_ = std::make_shared<Envio>();
+    Envio& e = *envio_;
+    e.st = &st;
+    e.entrada = entrada;
+    e.para = CuerpoEnvio::Destinatarios(entrada.para);
+    e.r.intentado = true;
+    e.r.mensajeRegistrado = entrada.mensaje;
+    e.fuentes = entrada.imagenes;
+    for (const QString& fuente : entrada.imagenes)
+        e.direcciones << entrada.pagina.resolved(QUrl(fuente)).toString(QUrl::FullyEncoded);
+    e.cuerpo = [&e] {
+        return CuerpoEnvio::Componer(e.st->EnvioManual, e.st->PosicionComentario, e.st->ComentarioHtml, e.entrada.mensaje);
+    };
+    nuevoTrabajo(reportarErrorEnvio);
+    pasosDeLaVentana();
     CommonTools::SetBusy(true);
-    Q_EMIT avanceCambiado(0);
     Q_EMIT estadoCambiado(QStringLiteral("Preparando el mensaje..."));
+    trabajo_->iniciar();
+    return true;
+}
 
-    const QString para = CuerpoEnvio::Destinatarios(entrada.para);
-    r.mensajeRegistrado = entrada.mensaje;
-    SmtpAccount cuenta;
-    OutgoingMessage mensaje;
-    SendResult fallo;          // the failure of the last try of the send, if any
-    bool registrado = false;   // the send has been recorded
-    struct Imagen {
-        QString fuente;     // as the page writes it
-        QString direccion;  // resolved against the page
-        QString contentId;
+bool ServicioEnvio::iniciar(const EnvioCompuesto& compuesto) {
+    if (enCurso()) return false;
+    envio_ = std::make_shared<Envio>();
+    Envio& e = *envio_;
+    e.r.intentado = true;
+    e.fuentes = compuesto.imagenes;
+    for (int i = 0; i < compuesto.imagenes.size() && i < compuesto.direcciones.size(); ++i)
+        e.direcciones << compuesto.direcciones.at(i).toString(QUrl::FullyEncoded);
+    e.fuentes = e.fuentes.mid(0, e.direcciones.size());
+    e.cuerpo = [&e, html = compuesto.html, texto = compuesto.texto] {
+        if (html.isEmpty()) e.mensaje.text = texto;
+        return html;
     };
-    std::vector<Imagen> imagenes;
+    nuevoTrabajo(compuesto.reportar);
+    pasosCompuestos(compuesto);
+    trabajo_->iniciar();
+    return true;
+}
 
-    const auto registrar = [&](bool hayError, const QString& textoError) {
-        DatosEnvio datos;
-        datos.de = entrada.de;
-        datos.para = para;
-        datos.asunto = entrada.asunto;
-        datos.mensaje = r.mensajeRegistrado;
-        datos.adjunto = entrada.adjuntos;
-        datos.tc = st.TC;
-        datos.idComprobante = st.IdComprobante;
-        datos.cuenta = st.Cuenta;
-        datos.cuentaEmail = st.CuentaEnvio.usuario;
-        RegistroEnvio::Registrar(datos, hayError, textoError, QString());
-    };
-
-    std::vector<std::function<void()>> pasos;
-    pasos.push_back([&] {
-        st.ComentarioHtml = CuerpoEnvio::ComentarioHtml(entrada.comentario);
-        st.PosicionComentario = entrada.comentarioArriba ? CuerpoEnvio::kArriba : CuerpoEnvio::kAbajo;
+// The composition window's steps: its comment, the account and sender, the body, the
+// transmission, the answered mark and the record.
+void ServicioEnvio::pasosDeLaVentana() {
+    Envio& e = *envio_;
+    trabajo_->agregarPaso([&e] {
+        e.st->ComentarioHtml = CuerpoEnvio::ComentarioHtml(e.entrada.comentario);
+        e.st->PosicionComentario = e.entrada.comentarioArriba ? CuerpoEnvio::kArriba : CuerpoEnvio::kAbajo;
     });
-    pasos.push_back([&] {
-        cuenta = st.CuentaEnvio.smtp();
-        mensaje = OutgoingMessage();
-        mensaje.to = para;
-        if (!st.CuentaEnvio.usuario.trimmed().isEmpty()) {
-            mensaje.fromAddress = st.CuentaEnvio.usuario.trimmed();
-            mensaje.fromName = st.CuentaEnvio.nombre;
+    trabajo_->agregarPaso([&e] {
+        e.cuenta = e.st->CuentaEnvio.smtp();
+        e.mensaje = OutgoingMessage();
+        e.mensaje.to = e.para;
+        if (!e.st->CuentaEnvio.usuario.trimmed().isEmpty()) {
+            e.mensaje.fromAddress = e.st->CuentaEnvio.usuario.trimmed();
+            e.mensaje.fromName = e.st->CuentaEnvio.nombre;
         } else {
-            mensaje.fromAddress = entrada.de;
+            e.mensaje.fromAddress = e.entrada.de;
         }
-        mensaje.subject = entrada.asunto;
+        e.mensaje.subject = e.entrada.asunto;
     });
-    for (int j = 0; j < entrada.imagenes.size(); ++j) {
-        pasos.push_back([&, j] {
-            const QString fuente = entrada.imagenes.at(j);
-            const QString direccion = entrada.pagina.resolved(QUrl(fuente)).toString(QUrl::FullyEncoded);
-            const std::optional<InlineImage> imagen = CuerpoEnvio::ImagenEnLinea(direccion, j);
-            if (!imagen) return;
-            comprobarArchivo(imagen->path);
-            mensaje.inlineImages.append(*imagen);
-            imagenes.push_back({fuente, direccion, imagen->contentId});
+    pasosDelCuerpo({}, e.entrada.adjuntos);
+    trabajo_->agregarPaso([&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
+    agregarTransmision();
+    trabajo_->agregarPaso([this, &e] {
+        if (!e.fallo.ok) return;
+        Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
+        // The suite marks the answer with the database login, as its other programs do.
+        RegistroEnvio::MarcarContestado(ConexionPrincipal().User, e.st->UIDLContestado);
+    });
+    trabajo_->agregarPaso([this] { registrarEnvio(false); });
+}
+
+// A composed message's steps: its account and headers, the body, the transmission and, once
+// the server took it, its own record of the answer.
+void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
+    Envio& e = *envio_;
+    trabajo_->agregarPaso([&e, encabezar = compuesto.encabezar] {
+        e.mensaje = OutgoingMessage();
+        encabezar(e.cuenta, e.mensaje);
+    });
+    pasosDelCuerpo(compuesto.imagenPermitida, compuesto.adjuntos);
+    agregarTransmision();
+    if (compuesto.registrarRespuesta) {
+        trabajo_->agregarPaso([&e, registrar = compuesto.registrarRespuesta] {
+            if (e.r.enviado) registrar(e.r.htmlEnviado);
         });
     }
-    pasos.push_back([&] {
-        QString html = CuerpoEnvio::Componer(st.EnvioManual, st.PosicionComentario, st.ComentarioHtml, entrada.mensaje);
-        for (const Imagen& i : imagenes) {
+}
+
+// The pictures as related parts, the HTML body pointing at them, the attachments.
+void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& imagenPermitida, const QString& adjuntos) {
+    Envio& e = *envio_;
+    for (int j = 0; j < e.fuentes.size(); ++j) {
+        trabajo_->agregarPaso([&e, j, imagenPermitida] {
+            const std::optional<InlineImage> imagen = CuerpoEnvio::ImagenEnLinea(e.direcciones.at(j), j);
+            if (!imagen || (imagenPermitida && !imagenPermitida(imagen->path))) return;
+            comprobarArchivo(imagen->path);
+            e.mensaje.inlineImages.append(*imagen);
+            e.imagenes.push_back({e.fuentes.at(j), e.direcciones.at(j), imagen->contentId});
+        });
+    }
+    trabajo_->agregarPaso([&e] {
+        QString html = e.cuerpo();
+        if (html.isEmpty()) return;
+        for (const Envio::Imagen& i : e.imagenes) {
             html = CuerpoEnvio::ReferenciarImagen(html, i.fuente, i.contentId);
             html = CuerpoEnvio::ReferenciarImagen(html, i.direccion, i.contentId);
         }
-        mensaje.html = html;
+        e.mensaje.html = html;
+        e.r.htmlEnviado = html;
     });
-    for (const QString& archivo : CuerpoEnvio::Adjuntos(entrada.adjuntos)) {
-        pasos.push_back([&, archivo] {
+    for (const QString& archivo : CuerpoEnvio::Adjuntos(adjuntos)) {
+        trabajo_->agregarPaso([&e, archivo] {
             comprobarArchivo(archivo);
-            mensaje.attachments.append(archivo);
+            e.mensaje.attachments.append(archivo);
         });
     }
-    pasos.push_back([&] { r.mensajeRegistrado = entrada.comentario + QStringLiteral("\n\n\n") + entrada.mensaje; });
-    pasos.push_back([&] {
-        fallo = SendResult::success();
-        CommonTools::SetBusy(true);
-        Q_EMIT estadoCambiado(QStringLiteral("Enviando el mensaje por %1:%2...").arg(cuenta.host.trimmed()).arg(cuenta.port));
-        const SendResult resultado = enviarFueraDelHilo(cuenta, mensaje);
-        CommonTools::SetBusy(false);
-        if (!resultado.ok) {
-            fallo = resultado;
-            throw BuzonError(resultado.toErrorInfo());
-        }
-        r.enviado = true;
-    });
-    pasos.push_back([&] {
-        if (!fallo.ok) return;
-        Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
-        // The suite marks the answer with the database login, as its other programs do.
-        RegistroEnvio::MarcarContestado(ConexionPrincipal().User, st.UIDLContestado);
-    });
-    pasos.push_back([&] {
-        registrado = true;
-        if (fallo.ok) {
-            st.seEnvio = true;
-            registrar(false, QString());
-            if (st.IdEvento.trimmed().isEmpty() && EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes)
-                Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information,
-                                QStringLiteral("Estado de envío"));
-        } else {
-            // A failure the operator ignored is still a failure: it is shown and recorded so.
-            st.seEnvio = false;
-            Dialogs::MsgBox(fallo.errorText, Dialogs::Critical, QStringLiteral(" Error al enviar el amil "));
-            if (st.MostrarAntes)
-                Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + fallo.errorText,
-                                Dialogs::OKOnly);
-            CommonTools::SetBusy(false);
-            registrar(true, fallo.errorText);
-        }
-    });
+}
 
-    // Every step done moves the share on; a step retried counts once.
-    const int total = static_cast<int>(pasos.size());
-    for (int i = 0; i < total; ++i) {
-        pasos[static_cast<size_t>(i)] = [this, paso = std::move(pasos[static_cast<size_t>(i)]), i, total] {
-            paso();
-            Q_EMIT avanceCambiado((i + 1) * 100 / total);
-        };
+void ServicioEnvio::agregarTransmision() {
+    Envio& e = *envio_;
+    trabajo_->agregarTransmision(e.cuenta, e.mensaje, [&e](const SendResult& respuesta) {
+        e.fallo = respuesta;
+        if (!respuesta.ok) throw BuzonError(respuesta.toErrorInfo());
+        e.r.enviado = true;
+    });
+}
+
+// The record of a window's send in V_MA_EMAILMOV, and its boxes.
+void ServicioEnvio::registrarEnvio(bool abandonado) {
+    Envio& e = *envio_;
+    FrmEnviarEstado& st = *e.st;
+    e.registrado = true;
+    DatosEnvio datos;
+    datos.de = e.entrada.de;
+    datos.para = e.para;
+    datos.asunto = e.entrada.asunto;
+    datos.mensaje = e.r.mensajeRegistrado;
+    datos.adjunto = e.entrada.adjuntos;
+    datos.tc = st.TC;
+    datos.idComprobante = st.IdComprobante;
+    datos.cuenta = st.Cuenta;
+    datos.cuentaEmail = st.CuentaEnvio.usuario;
+    // A send given up is recorded as it stood: sent or not, with the failure it was left at.
+    if (abandonado) {
+        st.seEnvio = e.r.enviado;
+        RegistroEnvio::Registrar(datos, !e.r.enviado, e.r.texto, QString());
+        return;
     }
-
-    const StepRunner runner(QString(), reportarErrorEnvio);
-    r.abandonado = runner.run(pasos) != StepsOutcome::Completed;
+    if (e.fallo.ok) {
+        st.seEnvio = true;
+        RegistroEnvio::Registrar(datos, false, QString(), QString());
+        if (st.IdEvento.trimmed().isEmpty() && EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes)
+            Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information, QStringLiteral("Estado de envío"));
+        return;
+    }
+    // A failure the operator ignored is still a failure: it is shown and recorded so.
+    st.seEnvio = false;
+    Dialogs::MsgBox(e.fallo.errorText, Dialogs::Critical, QStringLiteral(" Error al enviar el amil "));
+    if (st.MostrarAntes)
+        Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + e.fallo.errorText, Dialogs::OKOnly);
     CommonTools::SetBusy(false);
-    if (!fallo.ok) {
-        r.numero = fallo.errorNumber;
-        r.texto = fallo.errorText;
-    } else if (r.abandonado && !r.enviado) {
-        r.numero = runner.lastError().number;
-        r.texto = runner.lastError().description;
+    RegistroEnvio::Registrar(datos, true, e.fallo.errorText, QString());
+}
+
+void ServicioEnvio::alTerminar(bool abandonado) {
+    Envio& e = *envio_;
+    e.r.abandonado = abandonado;
+    if (!e.fallo.ok) {
+        e.r.numero = e.fallo.errorNumber;
+        e.r.texto = e.fallo.errorText;
+    } else if (abandonado && !e.r.enviado) {
+        e.r.numero = trabajo_->ultimoError().number;
+        e.r.texto = trabajo_->ultimoError().description;
     }
-    if (r.abandonado && !registrado) {
-        // Given up: the attempt is still recorded.
-        st.seEnvio = r.enviado;
-        registrar(!r.enviado, r.texto);
-    }
-    Q_EMIT terminado(r);
-    return r;
+    // Given up: the attempt is still recorded.
+    if (e.st && abandonado && !e.registrado) registrarEnvio(true);
+    const std::shared_ptr<Envio> fin = std::move(envio_);
+    trabajo_->deleteLater();
+    trabajo_ = nullptr;
+    Q_EMIT terminado(fin->r);
 }

@@ -3,8 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "dialogs/StepRunner.h"
+#include "mailout/OutgoingMessage.h"
+#include "mailout/SmtpAccount.h"
 
 struct FrmEnviarEstado;
+class TrabajoEnvio;
 
 // One message to send, as its caller holds it when the send begins. The service keeps its own
 // copy: what the caller's boxes say afterwards changes neither what goes out nor the record.
@@ -23,6 +30,26 @@ struct MensajeEnvio {
     QUrl pagina;
 };
 
+// A message another sender composed (the HTML composer), sent through the same steps: its own
+// account and headers, its body as it stands, its own boxes for a failed step, and its own
+// record of the answer once the server took the message. Nothing goes to V_MA_EMAILMOV.
+struct EnvioCompuesto {
+    // The account, and From, To, Subject and further headers of the message (a step).
+    std::function<void(SmtpAccount& cuenta, OutgoingMessage& mensaje)> encabezar;
+    QString html;   // the HTML body; empty: `texto` is the plain-text body
+    QString texto;
+    // The pictures as the markup writes them and their addresses resolved against the page, in
+    // document order; only those `imagenPermitida` accepts (by local file) travel as parts.
+    QStringList imagenes;
+    QList<QUrl> direcciones;
+    std::function<bool(const QString& archivo)> imagenPermitida;
+    QString adjuntos;  // file paths separated by ";"
+    ErrorReporterFn reportar;  // the boxes and the answer of a failed step
+    // The record of the answered message, given the HTML that went out (a step after a message
+    // the server took).
+    std::function<void(const QString& htmlEnviado)> registrarRespuesta;
+};
+
 // How a send ended.
 struct ResultadoEnvio {
     bool intentado = false;   // false: nothing was done, nothing recorded (no recipient, told in a
@@ -32,19 +59,21 @@ struct ResultadoEnvio {
     int numero = 0;           // the failure: a number of SmtpErrors or of the step that failed
     QString texto;            // its Spanish text, as recorded; "" when the message went out
     QString mensajeRegistrado;  // the message text as the record holds it (comment, then message)
+    QString htmlEnviado;      // the HTML body as it went out (pictures pointing at their parts)
 };
 
-// The send pipeline of the composition window, without a window: composes the message (the
-// sending account of the state, the HTML body with its comment and footer, the pictures of the
-// page and the attachments), sends it over SMTP, marks the message it answers and records the
-// send in V_MA_EMAILMOV. The composition window, the unattended event send and any later caller
-// (a composer, a ticket mail) send through here.
+// The one send pipeline, as a job: started, it composes the message (the sending account of the
+// state, the HTML body with its comment and footer, the pictures of the page and the
+// attachments), sends it over SMTP on a worker thread, marks the message it answers and records
+// the send in V_MA_EMAILMOV, then emits terminado(). The composition window, the unattended
+// event send and the HTML composer (EnvioCompuesto) send through here; nothing else calls SMTP.
 //
 // The state object is the window's public variables, read and set as the window does:
 //  - read: CuentaEnvio (resolve it first, CuentaEnvio::Cargar), EnvioManual, UIDLContestado,
 //    MostrarAntes, IdEvento, and TC / IdComprobante / Cuenta for the record;
 //  - set: ComentarioHtml and PosicionComentario (by the composition), seEnvio (the outcome).
-// The caller resets EnvioManual and UIDLContestado when its sends are over.
+// It must outlive the send. The caller resets EnvioManual and UIDLContestado when its sends
+// are over.
 //
 // Boxes, on the calling thread and through the dialog layer as the window always showed them:
 //  - a blank recipient: "Debe informar la cuenta del destinatario", nothing else happens;
@@ -57,19 +86,23 @@ struct ResultadoEnvio {
 //  - a page mail sent to at most one chosen address, outside the event send: "Mensaje enviado
 //    correctamente".
 //
-// Threads: call it on the thread that owns the main database connection (the GUI thread).
-// The account, the settings and the record are read and written there; only the conversation
-// with the SMTP server runs on a thread of its own, while the calling thread keeps processing
-// its events (the window paints and answers; timers run). enviar() returns when everything is
-// over, so callers of a window must expect their other handlers to run meanwhile. A second
-// enviar() on the same service while one is running does nothing (intentado false).
+// Threads: start it on the thread that owns the main database connection (the GUI thread).
+// The account, the settings and the record are read and written there, in steps run from the
+// caller's event loop; only the conversation with the SMTP server runs on a thread of its own.
+// iniciar() returns at once (or once the steps before the transmission are done, their boxes
+// answered), and the end comes as terminado(): a caller with no event loop running (the
+// unattended event send) runs one at its top level until then. A second iniciar() while a send
+// is under way does nothing and returns false.
 class ServicioEnvio : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~ServicioEnvio() override;
 
-    ResultadoEnvio enviar(FrmEnviarEstado& estado, const MensajeEnvio& mensaje);
-    bool enCurso() const { return enCurso_; }
+    // False: nothing was started (no recipient, told in a box; or a send is under way).
+    bool iniciar(FrmEnviarEstado& estado, const MensajeEnvio& mensaje);
+    bool iniciar(const EnvioCompuesto& envio);
+    bool enCurso() const;
 
 Q_SIGNALS:
     // What the send is doing now, one line for a status list ("Mensaje enviado!" at the end of
@@ -77,9 +110,19 @@ Q_SIGNALS:
     void estadoCambiado(const QString& texto);
     // The share of the send's steps done, 0 to 100.
     void avanceCambiado(int porcentaje);
-    // The end of every send that was attempted, with its result (also returned by enviar()).
+    // The end of every send that was started, with its result: sent, failed or given up.
     void terminado(const ResultadoEnvio& resultado);
 
 private:
-    bool enCurso_ = false;
+    struct Envio;
+    TrabajoEnvio* nuevoTrabajo(ErrorReporterFn reportar);
+    void pasosDeLaVentana();
+    void pasosCompuestos(const EnvioCompuesto& compuesto);
+    void pasosDelCuerpo(const std::function<bool(const QString&)>& imagenPermitida, const QString& adjuntos);
+    void agregarTransmision();
+    void registrarEnvio(bool abandonado);
+    void alTerminar(bool abandonado);
+
+    std::shared_ptr<Envio> envio_;
+    TrabajoEnvio* trabajo_ = nullptr;
 };

@@ -39,6 +39,7 @@
 #include "fixtures/VentanasDelPrograma.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmConfig.h"
+#include "mail_send/EsperaEnvio.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreo.h"
@@ -184,6 +185,7 @@ protected:
     void enviar(QWidget* donde) {
         answers.answer(Dialogs::OK);
         QTest::keyClick(donde, Qt::Key_F2);
+        EXPECT_TRUE(esperarEnvios());
         EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
     }
 

@@ -20,6 +20,7 @@
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/SmtpSesionTest.h"
+#include "mail_send/EsperaEnvio.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"
 #include "mailbox/TableroTareas.h"
@@ -73,6 +74,7 @@ TEST_F(GenerarOTProgramaTest, UnMensajeSeVuelveOrdenYElTableroAbreLaTareaParaOtr
     // Without the user's key: the order, but no notice.
     seleccionar(w, QStringLiteral("u1"));
     ASSERT_TRUE(GeneradorOT::Generar(*w, QStringLiteral("u1")));
+    ASSERT_TRUE(esperarEnvios());
     EXPECT_EQ(valor("SELECT TC || IDCOMPROBANTE || CUENTA FROM V_MA_EMAILMOV WHERE UIDL = 'u1'"),
               QStringLiteral("OT000100000124X0001"));
     EXPECT_EQ(valor("SELECT NOMBRE FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000124X'"), QStringLiteral("Acme SRL"));
@@ -85,6 +87,7 @@ TEST_F(GenerarOTProgramaTest, UnMensajeSeVuelveOrdenYElTableroAbreLaTareaParaOtr
     seleccionar(w, QStringLiteral("u2"));
     answers.answer(Dialogs::OK);
     ASSERT_TRUE(GeneradorOT::Generar(*w, QStringLiteral("u2")));
+    ASSERT_TRUE(esperarEnvios());
     EXPECT_EQ(valor("SELECT IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = 'u2'"), QStringLiteral("000100000125X"));
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);

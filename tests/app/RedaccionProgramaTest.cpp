@@ -16,6 +16,7 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/SmtpServer.h"
+#include "mail_send/EsperaEnvio.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ TEST_F(RedaccionProgramaTest, ElBuzonAbrePrimeroYLaRedaccionQueAbreEnviaYRegistr
         QTest::keyClicks(para, QStringLiteral("cliente@example.com"));
         answers.answer(Dialogs::OK);
         QTest::keyClick(para, Qt::Key_F2);
+        EXPECT_TRUE(esperarEnvios());
         EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
         EXPECT_EQ(servidor.takeReceived().size(), 1);
         if (w) w->close();

@@ -30,6 +30,7 @@ TEST_F(AvisoTicketTest, ElAvisoSaleSoloCuandoLaClaveDelUsuarioLoPide) {
         if (c.sale) answers.answer(Dialogs::OK);
         EnviarMailAutomatico(QStringLiteral(" cliente@example.com "), QStringLiteral("000100000017A"),
                              QStringLiteral("La impresora no anda"));
+        esperarEnvioDeLaVentana();
         EXPECT_FALSE(FrmEnviarAlternativo::cargada());
         const QList<ReceivedMail> mails = recibidos();
         ASSERT_EQ(mails.size(), c.sale ? 1 : 0);
@@ -74,6 +75,7 @@ TEST_F(AvisoTicketTest, UnRemitenteQueNoEsUnaDireccionNoRecibeNadaYSeDice) {
         answers.reset();
         answers.answer(Dialogs::OK);
         EnviarMailAutomatico(c.para, QStringLiteral("000100000017A"), QStringLiteral("<script>alert(1)</script>"));
+        esperarEnvioDeLaVentana();
         const QList<ReceivedMail> mails = recibidos();
         ASSERT_EQ(answers.shown().size(), 1u);
         if (c.llega.isEmpty()) {

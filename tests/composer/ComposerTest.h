@@ -15,6 +15,7 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "fixtures/SmtpSesionTest.h"
+#include "mail_send/EsperaEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 
 // The mail windows' fixture with the composer's and the mailbox's state as in a new process
@@ -87,8 +88,14 @@ protected:
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, texto);
     }
-    // F2 pressed where the person is typing.
-    static void enviarConF2(QWidget* w, const char* campo = "TxtFields_2") { QTest::keyClick(control(w, campo), Qt::Key_F2); }
+    // F2 pressed where the person is typing; returns once the sends it started are over.
+    static void enviarConF2(QWidget* w, const char* campo = "TxtFields_2") {
+        QTest::keyClick(control(w, campo), Qt::Key_F2);
+        esperarEnvioDeLaVentana();
+    }
+    static void esperarEnvioDeLaVentana() {
+        EXPECT_TRUE(esperarEnvio(FrmEnviarAlternativo::cargada() ? FrmEnviarAlternativo::instancia() : nullptr));
+    }
 
     int enviadas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E'")).toInt(); }
 };

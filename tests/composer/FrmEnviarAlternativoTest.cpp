@@ -152,6 +152,7 @@ TEST_F(FrmEnviarAlternativoTest, IgnorarUnEnvioFallidoNoLoDaPorEnviadoYAbortarDe
             answers.answer(Dialogs::OK);
         }
         QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+        esperarEnvioDeLaVentana();
 
         const auto& cajas = answers.shown();
         ASSERT_EQ(cajas.size(), respuesta == Dialogs::Ignore ? 3u : 1u);
@@ -283,6 +284,7 @@ TEST_F(FrmEnviarAlternativoTest, UnMensajeNuevoNoMarcaElUltimoMensajeListadoNiHe
     ticket.mensajeOT = QStringLiteral("La impresora <b>no</b> anda\r\nDesde ayer");
     answers.answer(Dialogs::OK);
     EXPECT_EQ(Registro::redactor().abrir(ticket), nullptr);
+    esperarEnvioDeLaVentana();
     EXPECT_FALSE(FrmEnviarAlternativo::cargada()) << "the notice's window is unloaded after the send";
     QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);

@@ -19,6 +19,7 @@
 #include "fields/TextBoxArray.h"
 #include "mail_send/RegistroMailSend.h"
 #include "mail_send/EnvioCorreoTest.h"
+#include "mail_send/EsperaEnvio.h"
 #include "printing/buffers/BufferImpresion.h"
 #include "printing/comprobantes/ObtenerMailsCuenta.h"
 #include "receipts/RegistroImpresionDocumentos.h"
@@ -126,6 +127,8 @@ protected:
         }
     }
     // The files left under the mailing folders.
+    // The sends the composition window started are over.
+    static void esperarEnvios() { EXPECT_TRUE(esperarEnvio(FrmEnviar::cargada() ? FrmEnviar::instancia() : nullptr)); }
     QStringList archivosEnvio() const {
         QStringList out;
         QDirIterator it(archivos.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -165,6 +168,7 @@ TEST_F(CorreoDocumentoTest, CadaFormatoDelAdjuntoLlegaLegible) {
         bool pantalla = false;
         // Sent without the window: no box.
         FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
+        esperarEnvios();
         EXPECT_TRUE(answers.shown().empty());
         const QList<ReceivedMail> mails = recibidos();
         ASSERT_EQ(mails.size(), 1);
@@ -188,6 +192,7 @@ TEST_F(CorreoDocumentoTest, CadaFormatoDelAdjuntoLlegaLegible) {
     answers.answer(Dialogs::Abort);
     answers.answer(Dialogs::OK);
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
+    esperarEnvios();
     const auto& vistos = answers.shown();
     ASSERT_GE(vistos.size(), 2u);
     EXPECT_TRUE(vistos[vistos.size() - 2].text.contains("\"DOC\"")) << vistos[vistos.size() - 2].text.toStdString();
@@ -215,6 +220,7 @@ TEST_F(CorreoDocumentoTest, SinConfirmacionSeEnviaDeInmediatoConLosTextosDelEven
     // A blank account becomes the voucher id, for the caller too; the account's contacts are
     // then those of no account, and the event's recipient is used.
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
+    esperarEnvios();
     EXPECT_EQ(cuenta, kFactura);
     QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
@@ -223,6 +229,7 @@ TEST_F(CorreoDocumentoTest, SinConfirmacionSeEnviaDeInmediatoConLosTextosDelEven
 
     cuenta = kCliente;
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
+    esperarEnvios();
     mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].rcptTos, (QStringList{"pagos@cliente.com", "compras@cliente.com"}));
@@ -235,6 +242,7 @@ TEST_F(CorreoDocumentoTest, SinConfirmacionSeEnviaDeInmediatoConLosTextosDelEven
 
     // No event for the type: nothing happens at all.
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("RM"), kFactura, pantalla);
+    esperarEnvios();
     EXPECT_TRUE(recibidos().isEmpty());
     EXPECT_FALSE(FrmEnviar::cargada());
 }
@@ -247,6 +255,7 @@ TEST_F(CorreoDocumentoTest, ConConfirmacionLaVentanaEsperaAlUsuario) {
     QString cuenta = kCliente;
     bool pantalla = false;
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
+    esperarEnvios();
     ASSERT_TRUE(FrmEnviar::cargada());
     FrmEnviar* w = FrmEnviar::instancia();
     EXPECT_TRUE(w->isVisible());
@@ -259,6 +268,7 @@ TEST_F(CorreoDocumentoTest, ConConfirmacionLaVentanaEsperaAlUsuario) {
 
     answers.answer(Dialogs::OK);
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSend")), Qt::LeftButton);
+    esperarEnvios();
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(leer(mails[0]).attachments.value(0).fileName(), "C00011.PDF");
@@ -269,6 +279,7 @@ TEST_F(CorreoDocumentoTest, ConConfirmacionLaVentanaEsperaAlUsuario) {
     // preview flag is cleared.
     pantalla = true;
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla, true);
+    esperarEnvios();
     EXPECT_FALSE(pantalla);
     ASSERT_TRUE(FrmEnviar::cargada());
     EXPECT_TRUE(FrmEnviar::instancia()->isVisible());
@@ -282,6 +293,7 @@ TEST_F(CorreoDocumentoTest, UnaVistaPreviaMuestraElComprobanteUnaVez) {
     QString cuenta = kCliente;
     bool pantalla = true;
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
+    esperarEnvios();
     int vistas = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) vistas += w->isVisible() && w->inherits("VistaPreviaReporte");
     EXPECT_EQ(vistas, 1);
@@ -310,6 +322,7 @@ TEST_F(CorreoDocumentoTest, UnCierreUnReciboYUnaCompraSeEnvianUnaVezCadaUno) {
         QString cuenta = c.cuenta;
         bool pantalla = false;
         FrmEnviar::VerificaeMail(cuenta, c.tc, c.id, pantalla);
+        esperarEnvios();
         const QList<ReceivedMail> mails = recibidos();
         ASSERT_EQ(mails.size(), 1);
         const ParsedMessage m = leer(mails[0]);
@@ -334,6 +347,7 @@ TEST_F(CorreoDocumentoTest, ElRedactorEnviaLaPaginaDelComprobanteComoCuerpo) {
     QString cuenta = kCliente;
     bool pantalla = false;
     FrmEnviarAlternativo::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
+    esperarEnvios();
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
     const ParsedMessage m = leer(mails[0]);

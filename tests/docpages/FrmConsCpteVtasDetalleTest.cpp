@@ -24,6 +24,7 @@
 #include "docpages/AbridorVisores.h"
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "mail_send/EnvioCorreoTest.h"
+#include "mail_send/EsperaEnvio.h"
 #include "workstation/Windows1252.h"
 #include "workstation/Workstation.h"
 
@@ -195,6 +196,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, MailLlegaAlServidorConLaPaginaComoCuerpoYAdju
     QTest::keyClicks(de, kUsuarioSmtp);
     answers.answer(Dialogs::OK);
     QTest::mouseClick(envio->cmdSend, Qt::LeftButton);
+    ASSERT_TRUE(esperarEnvio(envio));
 
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +42,12 @@ protected:
     }
     QLineEdit* campo(QWidget* w, int i) { return find<QLineEdit>(w, QStringLiteral("TxtFields_%1").arg(i)); }
     void aceptar(FrmConfig* w) { click(find<QPushButton>(w, "CmdAceptar")); }
+    // "Probar", then the login's end, which comes from the event loop while the window answers.
+    void probar(FrmConfig* w) {
+        QSignalSpy fin(w, &FrmConfig::pruebaImapTerminada);
+        click(find<QPushButton>(w, "CmdProbarImap"));
+        ASSERT_TRUE(fin.wait(60000));
+    }
     // Picks an entry from the open list, as a person does (the entry already shown too).
     static void elegir(QComboBox* lista, int indice) {
         lista->showPopup();
@@ -159,7 +169,7 @@ TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveA
     // Probar: the server's refusal in Spanish, then its acceptance.
     typeInto(clave, "equivocada");
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text, QString("El servidor de correo 127.0.0.1:%1 rechazó el usuario o la clave de la cuenta %2.")
                                        .arg(server.port())
                                        .arg(cuenta));
@@ -167,7 +177,7 @@ TEST_F(FrmConfigTest, ElCorreoEntranteSePruebaSeGuardaDondeLoLeeElLectorYVuelveA
     EXPECT_EQ(answers.last().title, "Correo entrante");
     typeInto(clave, "clave-ventas");
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text, "El servidor de correo entrante 127.0.0.1 aceptó el usuario y la contraseña.");
     EXPECT_EQ(answers.last().style, Dialogs::Information);
 
@@ -222,7 +232,7 @@ TEST_F(FrmConfigTest, ProbarConUnCertificadoPropioDiceEnCastellanoQueFallaYQueHa
 
     // The server's own certificate, which this machine does not trust: what failed and what to do.
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text,
               QString("No se pudo conectar de forma segura: el servidor de correo 127.0.0.1:%1 presenta un certificado "
                       "emitido por él mismo (autofirmado), que este equipo no reconoce. Si el servidor usa un "
@@ -234,13 +244,13 @@ TEST_F(FrmConfigTest, ProbarConUnCertificadoPropioDiceEnCastellanoQueFallaYQueHa
     // A file that cannot be read is named; with the company's certificate the login goes through.
     env.set("BUZON_CA_FILE", (carpetas.path() + "/no-existe.pem").toUtf8());
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_TRUE(answers.last().text.startsWith("No se pudo leer el archivo de certificados \"" + carpetas.path() +
                                                "/no-existe.pem\" indicado en la variable BUZON_CA_FILE."))
         << answers.last().text.toStdString();
     env.set("BUZON_CA_FILE", server.caFile().toUtf8());
     answers.answer(Dialogs::OK);
-    click(find<QPushButton>(w, "CmdProbarImap"));
+    probar(w);
     EXPECT_EQ(answers.last().text, "El servidor de correo entrante 127.0.0.1 aceptó el usuario y la contraseña.");
 }
 
@@ -455,6 +465,35 @@ TEST_F(FrmConfigTest, CancelarNoEscribeNada) {
     FrmConfig::mostrarModal(1);
     EXPECT_EQ(pestana, 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+}
+
+// A server that takes the connection and never greets: the login waits, and the window goes
+// on answering the person meanwhile; the end comes when the server hangs up.
+TEST_F(FrmConfigTest, ProbarDejaLaVentanaAtenderMientrasElServidorNoContesta) {
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+    FrmConfig* w = abrir();
+    typeInto(find<QLineEdit>(w, "TxtImapServidor"), "127.0.0.1");
+    find<QComboBox>(w, "CboImapSeguridad")->setCurrentIndex(2);  // none
+    typeInto(find<QLineEdit>(w, "TxtImapPuerto"), QString::number(mudo.serverPort()));
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas");
+    typeInto(find<QLineEdit>(w, "TxtImapClave"), "clave");
+    QSignalSpy fin(w, &FrmConfig::pruebaImapTerminada);
+    click(find<QPushButton>(w, "CmdProbarImap"));
+
+    ASSERT_TRUE(mudo.waitForNewConnection(10000));
+    std::unique_ptr<QTcpSocket> conexion(mudo.nextPendingConnection());
+    EXPECT_FALSE(find<QPushButton>(w, "CmdProbarImap")->isEnabled());
+    typeInto(find<QLineEdit>(w, "TxtImapUsuario"), "ventas2");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtImapUsuario")->text(), "ventas2") << "the person types while the login waits";
+    EXPECT_TRUE(fin.isEmpty());
+
+    answers.answer(Dialogs::OK);
+    conexion->close();
+    ASSERT_TRUE(fin.wait(60000));
+    EXPECT_EQ(answers.last().style, Dialogs::Critical);
+    EXPECT_EQ(answers.last().title, "Correo entrante");
+    EXPECT_TRUE(find<QPushButton>(w, "CmdProbarImap")->isEnabled());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
+#include "mail_send/EsperaEnvio.h"
 #include "mail_send/ServicioEnvio.h"
 #include "mailout/SmtpErrors.h"
 
@@ -87,6 +88,7 @@ TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
     QTest::mouseClick(control<QRadioButton>(w, "OptArriba"), Qt::LeftButton);
     answers.answer(Dialogs::OK);
     QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    ASSERT_TRUE(esperarEnvio(w));
 
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
@@ -171,6 +173,7 @@ TEST_F(FrmEnviarTest, UnEnvioRechazadoMuestraSusCuadrosYSeRegistraComoFallido) {
         answers.answer(c.respuesta);
         if (c.respuesta == Dialogs::Ignore) answers.answer(Dialogs::OK);
         QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+        ASSERT_TRUE(esperarEnvio(w));
 
         const auto& cajas = answers.shown();
         ASSERT_EQ(cajas.size(), c.respuesta == Dialogs::Ignore ? 3u : 2u);
@@ -215,6 +218,7 @@ TEST_F(FrmEnviarTest, UnCorreoDePaginaFallidoDicePorQueYCierraLaVentanaSalvoQueE
             answers.answer(Dialogs::OK);
         }
         QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+        ASSERT_TRUE(esperarEnvio(w));
 
         const auto& cajas = answers.shown();
         if (respuesta == Dialogs::Ignore) {
@@ -269,6 +273,7 @@ TEST_F(FrmEnviarTest, SoloElMensajeQueEsteEnvioRespondeQuedaMarcadoComoRespondid
         QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_Escape);
         ASSERT_TRUE(FrmEnviar::cargada() && w->isVisible());
         QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+        ASSERT_TRUE(esperarEnvio(w));
         ASSERT_EQ(recibidos().size(), 1);
         EXPECT_TRUE(FrmEnviarEstado::instance().seEnvio);
         EXPECT_EQ(control<QListWidget>(w, "lstStatus")->item(0)->text(), "Mensaje enviado!");
@@ -292,6 +297,7 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleEnviaUnMensajePorDireccionConElComenta
     control<QPlainTextEdit>(w, "TxtFields_3")->setPlainText(QStringLiteral("<p>Novedades</p>"));
     escribir(w, "TxtComen", QStringLiteral("Nota"));
     QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    ASSERT_TRUE(esperarEnvio(w));
 
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 3);
@@ -334,6 +340,7 @@ TEST_F(FrmEnviarTest, UnMensajeEscritoVaComoHtmlConLosArchivosBuscadosYElModoTer
     QTest::keyClick(control<QWidget>(w, "TxtFields_3"), Qt::Key_Return);
     QTest::keyClicks(control<QWidget>(w, "TxtFields_3"), QStringLiteral("Chau & <cia>"));
     QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    ASSERT_TRUE(esperarEnvio(w));
 
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
@@ -352,6 +359,7 @@ TEST_F(FrmEnviarTest, UnDestinatarioEnBlancoNoEnviaNiRegistraNada) {
     escribir(w, "TxtFields_1", QStringLiteral("   "));
     answers.answer(Dialogs::OK);
     QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    ASSERT_TRUE(esperarEnvio(w));
     EXPECT_EQ(answers.last().text, "Debe informar la cuenta del destinatario");
     EXPECT_EQ(answers.last().title, "Aviso al Operador");
 
@@ -360,6 +368,7 @@ TEST_F(FrmEnviarTest, UnDestinatarioEnBlancoNoEnviaNiRegistraNada) {
     control<QLineEdit>(w, "TxtFields_1")->clear();
     escribir(w, "TxtFields_1", QStringLiteral("seleccion multiple"));
     QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    ASSERT_TRUE(esperarEnvio(w));
     EXPECT_TRUE(answers.shown().empty());
     EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
 

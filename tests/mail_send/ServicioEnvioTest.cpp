@@ -1,6 +1,7 @@
 // The send service on its own, as a caller without a window uses it: the result it returns
 // and signals for each way a send ends, what it records, and a second send while one waits.
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "EnvioCorreoTest.h"
@@ -40,6 +41,9 @@ TEST_F(ServicioEnvioTest, ElResultadoYElRegistroDicenComoTerminoCadaEnvio) {
          SmtpErrors::LoginDenied},
         {"refused, the operator gives up", "otra-clave", false, {Dialogs::OK, Dialogs::Abort}, false, true,
          SmtpErrors::LoginDenied},
+        // Retry talks to the server again, from the event loop as the first try did.
+        {"refused twice, retried in between", "otra-clave", false, {Dialogs::OK, Dialogs::Retry, Dialogs::OK, Dialogs::Abort},
+         false, true, SmtpErrors::LoginDenied},
         {"an attachment missing, given up before sending", nullptr, true, {Dialogs::OK, Dialogs::Abort}, false, true,
          SmtpErrors::FileNotFound},
     };
@@ -54,11 +58,17 @@ TEST_F(ServicioEnvioTest, ElResultadoYElRegistroDicenComoTerminoCadaEnvio) {
         if (c.adjuntoFaltante) m.adjuntos = archivos.filePath(QStringLiteral("no-existe.pdf"));
         for (const int r : c.respuestas) answers.answer(r);
 
+        servidor_->takeAuthAttempts();
         ServicioEnvio servicio;
         QSignalSpy fin(&servicio, &ServicioEnvio::terminado);
         QSignalSpy avance(&servicio, &ServicioEnvio::avanceCambiado);
         QSignalSpy estado(&servicio, &ServicioEnvio::estadoCambiado);
-        const ResultadoEnvio r = servicio.enviar(st, m);
+        ASSERT_TRUE(servicio.iniciar(st, m));
+        if (servicio.enCurso()) {
+            ASSERT_TRUE(fin.wait(60000));
+        }
+        ASSERT_EQ(fin.size(), 1);
+        const ResultadoEnvio r = fin.at(0).at(0).value<ResultadoEnvio>();
 
         EXPECT_TRUE(r.intentado);
         EXPECT_EQ(r.enviado, c.enviado);
@@ -66,9 +76,10 @@ TEST_F(ServicioEnvioTest, ElResultadoYElRegistroDicenComoTerminoCadaEnvio) {
         EXPECT_EQ(r.abandonado, c.abandonado);
         EXPECT_EQ(r.numero, c.numero);
         EXPECT_EQ(answers.shown().size(), c.respuestas.size());
-        ASSERT_EQ(fin.size(), 1);
-        EXPECT_EQ(fin.at(0).at(0).value<ResultadoEnvio>().texto, r.texto);
         EXPECT_EQ(recibidos().size(), c.enviado ? 1 : 0);
+        // One login a try of the transmission; none when a step before it was given up.
+        const auto reintentos = std::count(c.respuestas.begin(), c.respuestas.end(), static_cast<int>(Dialogs::Retry));
+        EXPECT_EQ(servidor_->takeAuthAttempts().size(), c.adjuntoFaltante ? 0 : reintentos + 1);
         // Every way it ends is recorded: the failure by its text, which the result gives too.
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(), 1);
         EXPECT_EQ(fila("Para").toString(), "cliente@example.com");
@@ -91,17 +102,22 @@ TEST_F(ServicioEnvioTest, UnSegundoEnvioMientrasElPrimeroEsperaAlServidorNoHaceN
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     st.CuentaEnvio = CuentaEnvio::Cargar(QStringLiteral("ana"));
     ServicioEnvio servicio;
-    ResultadoEnvio segundo;
-    segundo.intentado = true;
+    QSignalSpy fin(&servicio, &ServicioEnvio::terminado);
+    bool segundo = true;
     alEsperarElServidor([&] {
         EXPECT_TRUE(servicio.enCurso());
-        segundo = servicio.enviar(st, mensaje());
+        segundo = servicio.iniciar(st, mensaje());
     });
 
-    const ResultadoEnvio primero = servicio.enviar(st, mensaje());
+    ASSERT_TRUE(servicio.iniciar(st, mensaje()));
+    EXPECT_TRUE(servicio.enCurso()) << "started, the send goes on from the caller's event loop";
+    EXPECT_TRUE(fin.isEmpty());
+    ASSERT_TRUE(fin.wait(60000));
+    const ResultadoEnvio primero = fin.at(0).at(0).value<ResultadoEnvio>();
 
     EXPECT_TRUE(esperoElServidor());
-    EXPECT_FALSE(segundo.intentado);
+    EXPECT_FALSE(segundo);
+    EXPECT_EQ(fin.size(), 1);
     EXPECT_TRUE(primero.enviado);
     EXPECT_FALSE(servicio.enCurso());
     EXPECT_EQ(recibidos().size(), 1);

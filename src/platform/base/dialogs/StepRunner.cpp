@@ -3,21 +3,26 @@
 StepRunner::StepRunner(QString routine, ErrorReporterFn reporter, int buttons)
     : routine_(std::move(routine)), reporter_(std::move(reporter)), buttons_(buttons) {}
 
+StepTry StepRunner::attempt(const std::function<void()>& fn) const {
+    ErrorInfo error;
+    try {
+        fn();
+        return StepTry::Done;
+    } catch (const BuzonError& e) {
+        error = e.info();
+    } catch (const std::exception& e) {
+        error = ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), QStringLiteral("buzon")};
+    }
+    lastError_ = error;
+    const int answer = reporter_ ? reporter_(error, buttons_, routine_) : 0;
+    if (answer == Dialogs::Retry) return StepTry::Retry;
+    return answer == Dialogs::Ignore ? StepTry::Ignored : StepTry::Left;
+}
+
 bool StepRunner::step(const std::function<void()>& fn) const {
     for (;;) {
-        ErrorInfo error;
-        try {
-            fn();
-            return true;
-        } catch (const BuzonError& e) {
-            error = e.info();
-        } catch (const std::exception& e) {
-            error = ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), QStringLiteral("buzon")};
-        }
-        lastError_ = error;
-        const int answer = reporter_ ? reporter_(error, buttons_, routine_) : 0;
-        if (answer == Dialogs::Retry) continue;
-        return answer == Dialogs::Ignore;
+        const StepTry t = attempt(fn);
+        if (t != StepTry::Retry) return t != StepTry::Left;
     }
 }
 

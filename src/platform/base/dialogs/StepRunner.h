@@ -14,6 +14,9 @@ using ErrorReporterFn = std::function<int(const ErrorInfo& error, int buttons, c
 
 enum class StepsOutcome { Completed, Left };
 
+// What one try of a step came to: done, or failed and the reporter's answer to it.
+enum class StepTry { Done, Retry, Ignored, Left };
+
 class StepRunner {
 public:
     StepRunner(QString routine, ErrorReporterFn reporter, int buttons = Dialogs::ErrorButtons);
@@ -26,6 +29,9 @@ public:
     }
     // One step: true when it completed or was ignored, false when the routine must leave.
     bool step(const std::function<void()>& fn) const;
+    // One try of a step, no loop: for a step whose retry is not a plain call again (one that
+    // waits for a worker thread and must be started anew).
+    StepTry attempt(const std::function<void()>& fn) const;
 
     // The error of the step the routine left at (number 0 when it completed).
     const ErrorInfo& lastError() const { return lastError_; }

@@ -1,0 +1,91 @@
+#include "mail_send/TrabajoEnvio.h"
+
+#include <QThread>
+
+#include "commontools/Interaction.h"
+
+TrabajoEnvio::TrabajoEnvio(ErrorReporterFn reportar, QObject* parent) : QObject(parent), runner_(QString(), std::move(reportar)) {}
+
+TrabajoEnvio::~TrabajoEnvio() {
+    if (hilo_) hilo_->wait();
+}
+
+void TrabajoEnvio::agregarPaso(std::function<void()> paso) { pasos_.push_back({std::move(paso), nullptr, nullptr, {}}); }
+
+void TrabajoEnvio::agregarTransmision(const SmtpAccount& cuenta, const OutgoingMessage& mensaje,
+                                      std::function<void(const SendResult&)> alResponder) {
+    pasos_.push_back({{}, &cuenta, &mensaje, std::move(alResponder)});
+}
+
+void TrabajoEnvio::iniciar() {
+    if (enCurso_) return;
+    enCurso_ = true;
+    actual_ = 0;
+    Q_EMIT avanceCambiado(0);
+    continuar();
+}
+
+// Runs the steps up to the next transmission, or to the end.
+void TrabajoEnvio::continuar() {
+    while (actual_ < pasos_.size()) {
+        const Paso& paso = pasos_[actual_];
+        if (paso.cuenta) {
+            transmitir();
+            return;
+        }
+        if (!runner_.step(paso.hacer)) {
+            terminar(true);
+            return;
+        }
+        pasoHecho();
+    }
+    terminar(false);
+}
+
+// libcurl blocks until the server has answered everything, which with a slow server is long
+// enough for a window to stop painting: the conversation runs on a thread of its own, with
+// copies of the account and the message (SmtpSender touches no database, settings or widget).
+void TrabajoEnvio::transmitir() {
+    const Paso& paso = pasos_[actual_];
+    CommonTools::SetBusy(true);
+    Q_EMIT transmisionIniciada();
+    respuesta_ = std::make_shared<SendResult>();
+    hilo_.reset(QThread::create([respuesta = respuesta_, cuenta = *paso.cuenta, mensaje = *paso.mensaje] {
+        *respuesta = SmtpSender().send(cuenta, mensaje);
+    }));
+    // Queued to this thread: the job goes on from the caller's event loop.
+    connect(hilo_.get(), &QThread::finished, this, &TrabajoEnvio::alTerminarHilo);
+    hilo_->start();
+}
+
+void TrabajoEnvio::alTerminarHilo() {
+    hilo_->wait();
+    hilo_.reset();
+    CommonTools::SetBusy(false);
+    const SendResult respuesta = *respuesta_;
+    const Paso& paso = pasos_[actual_];
+    switch (runner_.attempt([&] { paso.alResponder(respuesta); })) {
+    case StepTry::Retry:
+        transmitir();
+        return;
+    case StepTry::Left:
+        terminar(true);
+        return;
+    case StepTry::Done:
+    case StepTry::Ignored:
+        pasoHecho();
+        continuar();
+        return;
+    }
+}
+
+void TrabajoEnvio::pasoHecho() {
+    ++actual_;
+    Q_EMIT avanceCambiado(static_cast<int>(actual_ * 100 / pasos_.size()));
+}
+
+void TrabajoEnvio::terminar(bool abandonado) {
+    CommonTools::SetBusy(false);
+    enCurso_ = false;
+    Q_EMIT terminado(abandonado);
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dialogs/StepRunner.h"
+#include "mailout/OutgoingMessage.h"
+#include "mailout/SmtpAccount.h"
+#include "mailout/SmtpSender.h"
+
+class QThread;
+
+// A send as a job that is started and ends with a signal. Its steps run in order under the
+// error contract; one of them, the transmission, talks to the SMTP server on a worker thread:
+// the job returns to the caller's event loop and goes on with the next step when the thread is
+// over. Nothing waits in an event loop of its own, so no other handler runs inside a step.
+//
+// Retry at a failed transmission starts the thread anew with the same account and message;
+// Ignore goes on with the next step; any other answer ends the job. Call on the GUI thread.
+class TrabajoEnvio : public QObject {
+    Q_OBJECT
+public:
+    explicit TrabajoEnvio(ErrorReporterFn reportar, QObject* parent = nullptr);
+    ~TrabajoEnvio() override;  // waits for a transmission still under way
+
+    // A step on the calling thread.
+    void agregarPaso(std::function<void()> paso);
+    // The transmission of `mensaje` over `cuenta` (read when the step begins, so earlier steps
+    // may fill them). `alResponder` sees the server's answer; it throws a BuzonError to report
+    // a failure to the error contract.
+    void agregarTransmision(const SmtpAccount& cuenta, const OutgoingMessage& mensaje,
+                            std::function<void(const SendResult&)> alResponder);
+
+    void iniciar();
+    bool enCurso() const { return enCurso_; }
+    // The error of the step the job left at (number 0 when every step was done or ignored).
+    const ErrorInfo& ultimoError() const { return runner_.lastError(); }
+
+Q_SIGNALS:
+    // The share of the steps done, 0 to 100; a step retried counts once.
+    void avanceCambiado(int porcentaje);
+    // Every try of a transmission, as its thread starts.
+    void transmisionIniciada();
+    // The end: `abandonado` when the job left at an error box.
+    void terminado(bool abandonado);
+
+private:
+    struct Paso {
+        std::function<void()> hacer;
+        const SmtpAccount* cuenta = nullptr;  // set: the transmission
+        const OutgoingMessage* mensaje = nullptr;
+        std::function<void(const SendResult&)> alResponder;
+    };
+    void continuar();
+    void transmitir();
+    void alTerminarHilo();
+    void pasoHecho();
+    void terminar(bool abandonado);
+
+    StepRunner runner_;
+    std::vector<Paso> pasos_;
+    size_t actual_ = 0;
+    bool enCurso_ = false;
+    std::unique_ptr<QThread> hilo_;
+    std::shared_ptr<SendResult> respuesta_;
+};
