@@ -265,17 +265,7 @@ void FrmEnviarAlternativo::Form_Load() {
     WebBrowser1->show();
     paso([this] {
         contactos_.clear();
-        Recordset rs;
-        ConexionPrincipal().OpenRecordset(
-            QStringLiteral("select IdContacto, Nombre_y_Apellido, email, CuentaRel from MA_CONTACTOS "
-                           "WHERE EMAIL<>'' or not email is null ORDER BY Nombre_y_Apellido"),
-            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly);
-        // Read once: the completion walks this copy at every keystroke, not the database.
-        for (; !rs.Eof(); rs.MoveNext()) {
-            contactos_.append({rs.text(QStringLiteral("IdContacto")), rs.text(QStringLiteral("Nombre_y_Apellido")),
-                               rs.text(QStringLiteral("email")), rs.text(QStringLiteral("CuentaRel")),
-                               rs.Fields(QStringLiteral("Nombre_y_Apellido")).IsNull()});
-        }
+        contactos_ = LeerContactosConCorreo();
     });
 }
 

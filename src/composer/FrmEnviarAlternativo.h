@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "composer/ContactosConCorreo.h"
 #include "windows/VentanaUnica.h"
 
 class HtmlEditor;
@@ -99,13 +100,7 @@ public:
     void List3_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift);
 
     // A contact with an address, as the load reads them for address completion.
-    struct Contacto {
-        QString idContacto;
-        QString nombre;
-        QString email;
-        QString cuentaRel;
-        bool nombreNulo = false;  // a row without a name matches no typed text
-    };
+    using Contacto = ContactoConCorreo;
     const QList<Contacto>& contactos() const { return contactos_; }
 
     // The controls, named as the window's controls.

@@ -11,10 +11,9 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "htmleditor/HtmlEditor.h"
+#include "mail_send/DireccionesEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 
@@ -27,12 +26,8 @@ QString clave(const QString& nombre, QString* aux = nullptr) { return Cfg(nombre
 // The sender of a new message: the login user's own address, else the company's.
 QString remitenteNuevo() {
     QString de = clave(QStringLiteral("email_de"));
-    DataAccess& db = ConexionPrincipal();
-    Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT email_usuario FROM ta_usuarios WHERE nombre = ?"), rs, Ado::adOpenForwardOnly,
-                     Ado::adLockReadOnly, {db.User});
-    if (!rs.Eof()) {
-        de = CommonTools::NullToText(rs.value(QStringLiteral("email_usuario"))).trimmed();
+    if (const std::optional<QString> delUsuario = DireccionDelUsuario(ConexionPrincipal().User)) {
+        de = delUsuario->trimmed();
         if (de.isEmpty()) de = clave(QStringLiteral("email_usuario"));
     }
     return de;

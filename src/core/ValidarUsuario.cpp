@@ -42,3 +42,11 @@ bool ValidarUsuario(QString& usuario, QString& clave) {
     rs.Close();
     return guardada.compare(clave, Qt::CaseInsensitive) == 0;
 }
+
+std::optional<QString> ClaveGuardada(const QString& usuario) {
+    Recordset rs;
+    ConexionPrincipal().OpenRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ?"), rs,
+                                      Ado::adOpenForwardOnly, Ado::adLockReadOnly, QVariantList{usuario});
+    if (rs.Eof()) return std::nullopt;
+    return CommonTools::DecodeText(rs.text(QStringLiteral("Password")));
+}

@@ -3,8 +3,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "commontools/FixedWidth.h"
-#include "commontools/NumberText.h"
+#include "core/CajaActual.h"
 #include "core/Programa.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
@@ -48,8 +47,7 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
     if (servidor && !servidor->text().isEmpty()) return;
 
     Sesion& s = Sesion::instance();
-    DataAccess& db = ConexionPrincipal();
-    const auto codigoCaja = [&s] { return CommonTools::PadCode(s.CajaActual.trimmed(), 4); };
+    const DataAccess& db = ConexionPrincipal();
     const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return Dialogs::Ignore; });
     runner.run({
         [&] { poner("SERVER", QStringLiteral("Srv: ") + db.Server, true); },
@@ -57,21 +55,10 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
         [&] { poner("BASEDEDATOS", QStringLiteral("Db: ") + db.Database, true); },
         [&] {
             if (s.CajaActual.isEmpty()) s.CajaActual = QStringLiteral("1");
-            // The cash-box table keeps its codes in the fixed-width form: look the box up the
-            // way it is added, or every first fill would add it again.
-            const QString admin = CommonTools::NullToText(
-                db.LookupValue(QStringLiteral("@Admin_V_TA_Cajas"), codigoCaja(), QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
-            if (admin.trimmed().isEmpty()) {
-                db.Run(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES(?, ?)"),
-                       {codigoCaja(), QStringLiteral("CAJA ") + s.CajaActual});
-            }
+            RegistrarCaja(s.CajaActual);
         },
         // A box that could not be added still shows its number.
-        [&] {
-            const QString descripcion = CommonTools::NullToText(
-                db.LookupValue(QStringLiteral("V_TA_Cajas"), codigoCaja(), QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
-            poner("CAJA", s.CajaActual + QStringLiteral(" ") + descripcion, true);
-        },
+        [&] { poner("CAJA", s.CajaActual + QStringLiteral(" ") + DescripcionCaja(s.CajaActual), true); },
         [&] { poner("VERSION", QStringLiteral("V.") + VersionPrograma(), false); },
     });
 }

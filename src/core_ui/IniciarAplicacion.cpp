@@ -98,10 +98,7 @@ bool prepararYValidar() {
         CargarConfiguracion(DataFolder::path());
     }
     if (s.ClaveUsuario.compare(kClaveDesdeTabla, Qt::CaseInsensitive) == 0) {
-        Recordset rs;
-        principal.OpenRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ?"), rs, Ado::adOpenForwardOnly,
-                                Ado::adLockReadOnly, QVariantList{s.UsuarioLogeado});
-        if (!rs.Eof()) s.ClaveUsuario = CommonTools::DecodeText(rs.text(QStringLiteral("Password")));
+        if (const std::optional<QString> guardada = ClaveGuardada(s.UsuarioLogeado)) s.ClaveUsuario = *guardada;
     }
     return ValidarUsuario(s.UsuarioLogeado, s.ClaveUsuario);
 }

@@ -250,8 +250,6 @@ private:
     void AjustarColumnaOrdinal();
     void ArmarOrden();
     FormaPaginado formaPaginado() const;
-    // Counts the rows of `q` in one query; the field names of an empty result in `campos`.
-    qint64 contarFilas(const QString& q, QStringList& campos);
     void ceder();
     void pintarCelda(bool resaltada);
     void conectarNavegacion();

@@ -20,6 +20,7 @@
 #include "dataaccess/DataAccess.h"
 #include "grid/ColumnasGuardadas.h"
 #include "grid/KvDbGrid.h"
+#include "grid/LecturaGrid.h"
 
 namespace {
 
@@ -123,10 +124,7 @@ void KvDbGrid::CargarCampos() {
         [&] {
             campos_.clear();
             campos.clear();
-            Recordset rs;
-            ConexionPrincipal().OpenRecordset(sonda, rs);
-            for (int i = 0; i < rs.FieldCount(); ++i) campos.push_back({rs.Fields(i).Name(), rs.Fields(i).Type()});
-            ConexionPrincipal().CloseRecordset(rs);
+            campos = LecturaGrid::Sondear(sonda);
         },
         [&] {
             listas = ArmarCampos(campos, conSeleccion, formatDate_, primaryKey_, sonda);
@@ -158,33 +156,6 @@ void KvDbGrid::CargarCampos() {
             CboFiltroCampo->addItems(elegidas);
         },
     });
-}
-
-qint64 KvDbGrid::contarFilas(const QString& q, QStringList& campos) {
-    DataAccess& principal = ConexionPrincipal();
-    qint64 total = -1;
-    // One COUNT(*) over the query: the rows never travel. A query that cannot be wrapped (a
-    // procedure, a column without a name on SQL Server) is counted by reading it to the end.
-    if (!q.contains(QLatin1String("exec "), CI)) {
-        try {
-            Recordset cuenta;
-            principal.OpenRecordset(
-                QStringLiteral("SELECT COUNT(*) AS Cuenta FROM (") + SinOrden(q) + QStringLiteral(") AS Cuenta"),
-                cuenta);
-            total = static_cast<qint64>(cuenta.Fields(0).Number());
-        } catch (const DbFailure&) {
-            principal.Connection().Errors().Clear();
-        }
-    }
-    if (total > 0) return total;
-    Recordset rs;
-    principal.OpenRecordset(q, rs);
-    for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Name();
-    if (total < 0) {
-        total = 0;
-        for (; !rs.Eof(); rs.MoveNext()) ++total;
-    }
-    return total;
 }
 
 void KvDbGrid::CargarPaginas() {
@@ -229,7 +200,7 @@ void KvDbGrid::CargarPaginas() {
             QStringList nombres;
             qint64 total = 0;
             try {
-                total = contarFilas(q, nombres);
+                total = LecturaGrid::ContarFilas(q, nombres);
             } catch (...) {
                 QApplication::restoreOverrideCursor();
                 throw;
@@ -402,20 +373,14 @@ void KvDbGrid::CargarGrid() {
 
     // The open: a column the grid's own list names but the query lacks (207) falls back to the
     // host's statement unpaged; any other failure is reported and the grid keeps its page.
-    DataAccess& principal = ConexionPrincipal();
     Recordset rs;
     bool sinLista = false;
     for (;;) {
         try {
-            principal.OpenRecordset(sentencia, rs);
+            LecturaGrid::AbrirPagina(sentencia, sql_, sinLista, rs);
             break;
         } catch (const DbFailure& f) {
-            principal.Connection().Errors().Clear();
-            if (f.nativeError() == SqlServerNumbers::InvalidColumn && !sinLista) {
-                sinLista = true;
-                sentencia = sql_;
-                continue;
-            }
+            ConexionPrincipal().Connection().Errors().Clear();
             if (MostrarError(f.info(), Dialogs::ErrorButtons, QStringLiteral("CargarGrid")) == Dialogs::Retry) continue;
             return;
         } catch (const BuzonError& e) {
@@ -439,7 +404,7 @@ void KvDbGrid::CargarGrid() {
     } else {
         saltando([&] { MSFlexGrid1->cargarRecordset(rs); });
     }
-    principal.CloseRecordset(rs);
+    rs.Close();
     saltando([&] { Pbar->setValue(70); });
     if (!anchoColFijo_) AjustarColumnas();
     saltando([&] { Pbar->setValue(80); });

@@ -7,6 +7,7 @@
 #include "grid/EleccionColumnas.h"
 #include "grid/FrmCampos.h"
 #include "grid/KvDbGrid.h"
+#include "grid/LecturaGrid.h"
 
 void KvDbGrid::cmdColumnas_Click() {
     // A new chooser for every choice, released once read.
@@ -22,18 +23,13 @@ void KvDbGrid::cmdColumnas_Click() {
     // Nothing ticked chooses every column of the table.
     QString lista = elegir.gCamposSel.isEmpty() ? QStringLiteral("*") : elegir.gCamposSel;
     ArmarListaCampos(Equivalencias, lista);
-    DataAccess& principal = ConexionPrincipal();
     std::vector<CampoSonda> sonda;
     try {
-        Recordset rs;
-        principal.OpenRecordset(QStringLiteral("SELECT TOP 1 ") + lista.replace(QLatin1Char('|'), QLatin1Char(',')) +
-                                    QStringLiteral(" FROM ") + TablaOrigen,
-                                rs);
-        for (int i = 0; i < rs.FieldCount(); ++i) sonda.push_back({rs.Fields(i).Name(), rs.Fields(i).Type()});
-        principal.CloseRecordset(rs);
+        sonda = LecturaGrid::Sondear(QStringLiteral("SELECT TOP 1 ") + lista.replace(QLatin1Char('|'), QLatin1Char(',')) +
+                                     QStringLiteral(" FROM ") + TablaOrigen);
     } catch (const std::exception&) {
         // A choice the table cannot give keeps the previous one, shown and stored as it was.
-        principal.Connection().Errors().Clear();
+        ConexionPrincipal().Connection().Errors().Clear();
         return;
     }
     const EleccionColumnas::Eleccion e = EleccionColumnas::ArmarEleccion(sonda, primaryKey_, formatDate_);

@@ -8,11 +8,10 @@
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
-#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/StepRunner.h"
 #include "fields/TextBoxArray.h"
+#include "mail_send/DireccionesEnvio.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/GenerarHojaEstilos.h"
@@ -26,20 +25,10 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) 
     st.MostrarAntes = true;
     st.ArchivoWeb = Arch;
 
-    DataAccess& db = ConexionPrincipal();
-    QString destinatario;
-    // Looked up by the code as given: a blank account is no account, never "the first one".
-    Recordset cuenta;
-    db.OpenRecordset(QStringLiteral("SELECT mail FROM MA_CUENTASADIC WHERE CODIGO = ?"), cuenta, Ado::adOpenForwardOnly,
-                     Ado::adLockReadOnly, {Cuenta});
-    if (!cuenta.Eof()) destinatario = CommonTools::NullToText(cuenta.value(QStringLiteral("mail")));
+    const QString destinatario = DireccionDeCuenta(Cuenta);
     FrmEnviar* ventana = instancia();
-    Recordset usuario;
-    db.OpenRecordset(QStringLiteral("SELECT email_usuario FROM ta_usuarios WHERE nombre = ?"), usuario, Ado::adOpenForwardOnly,
-                     Ado::adLockReadOnly, {db.User});
-    if (!usuario.Eof())
-        ventana->TxtFields->setText(ventana->campo(QStringLiteral("De")),
-                                    CommonTools::NullToText(usuario.value(QStringLiteral("email_usuario"))));
+    if (const std::optional<QString> de = DireccionDelUsuario(ConexionPrincipal().User))
+        ventana->TxtFields->setText(ventana->campo(QStringLiteral("De")), *de);
     if (Arch.isEmpty()) return;
 
     // The pages are written in Windows-1252; read so, the message carries their accents

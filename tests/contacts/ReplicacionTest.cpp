@@ -363,6 +363,21 @@ TEST_F(ReplicacionTest, UnDestinoQueRechazaLaSentenciaSeInformaYElSiguienteLaRec
     EXPECT_TRUE(scalar("SELECT sql FROM AUX_ERR").toString().startsWith("UPDATE MA_CUENTAS SET "));
 }
 
+// Without the wait window: the caller's hook runs before each refusal's box, and only then.
+TEST_F(ReplicacionTest, ElAvisoDeUnRechazoVaPrecedidoPorElGanchoDelLlamador) {
+    seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C0001', 'nueva')");
+    seed("UPDATE V_TA_TPV SET OL_ExceptoCuentas = 0 WHERE CODIGO = '   1'");
+    odbc.ejecutar(pv1, "CREATE TRIGGER rechazo BEFORE INSERT ON MA_CUENTAS BEGIN SELECT RAISE(ABORT, 'cierre'); END");
+    std::vector<std::size_t> cajasAntes;
+    answers.answer(Dialogs::OK);
+    answers.answer(Dialogs::OK);
+    ReplicarCambio("@ADMIN_MA_CUENTAS", 1, {"C0001"}, QString(), [&] { cajasAntes.push_back(answers.shown().size()); });
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_TRUE(answers.shown()[0].text.contains("cierre")) << answers.shown()[0].text.toStdString();
+    EXPECT_EQ(cajasAntes, std::vector<std::size_t>{0});
+    EXPECT_EQ(textos(pv2, "SELECT Codigo, Descripcion FROM MA_CUENTAS"), QStringList{"C0001|nueva"});
+}
+
 TEST_F(ReplicacionTest, CadaDestinoUsaSuPropioUsuarioYClaveSinMostrarlos) {
     seed("INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido) VALUES (12, 'Ana')");
     DataAccess& conexion = sesion.ConexionGrupo();

@@ -79,4 +79,16 @@ TEST_F(ValidarUsuarioTest, UnaConexionCerradaEsErrorDelLlamador) {
     EXPECT_THROW(ValidarUsuario(u, k), BuzonError);
 }
 
+// The password a handed-over start takes from the table: any system's user, decoded, plain
+// when stored before encoding, "" when Null; none for an unknown name.
+TEST_F(ValidarUsuarioTest, LaClaveGuardadaSeLeeDecodificadaDeCualquierSistema) {
+    EXPECT_EQ(ClaveGuardada("ana"), std::optional<QString>("Secreta"));
+    EXPECT_EQ(ClaveGuardada("otro"), std::optional<QString>("x"));
+    EXPECT_EQ(ClaveGuardada("mario"), std::optional<QString>("llano"));
+    EXPECT_EQ(ClaveGuardada("luis"), std::optional<QString>(""));
+    EXPECT_EQ(ClaveGuardada("O'Hara"), std::optional<QString>("trebol"));
+    EXPECT_EQ(ClaveGuardada("nadie"), std::nullopt);
+    EXPECT_EQ(ClaveGuardada("x' OR '1'='1"), std::nullopt);
+}
+
 }  // namespace
