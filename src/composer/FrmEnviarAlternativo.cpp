@@ -22,7 +22,7 @@
 #include "composer/EnvioAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "composer/GenerarHTMLTIcket.h"
-#include "composer/RegistroRespuesta.h"
+#include "composer/MovimientoRespuesta.h"
 #include "core/EstadoCorreo.h"
 #include "core/MostrarError.h"
 #include "core/Registro.h"
@@ -83,7 +83,7 @@ void paso(const std::function<void()>& fn) {
 
 void FrmEnviarAlternativo::descargar() {
     if (!cargada()) return;
-    FrmEnviarAlternativo* w = instancia();
+    FrmEnviarAlternativo* w = instance();
     if (w->enviando_) {
         w->hide();
         w->descargarAlTerminar_ = true;
@@ -102,7 +102,7 @@ FrmEnviarAlternativo::FrmEnviarAlternativo() : QWidget(nullptr, Qt::Window) {
 }
 
 FrmEnviarAlternativo::~FrmEnviarAlternativo() {
-    if (cargada() && instancia() == this) estado().terminarUso();
+    if (cargada() && instance() == this) estado().terminarUso();
 }
 
 void FrmEnviarAlternativo::construir() {
@@ -394,7 +394,7 @@ bool FrmEnviarAlternativo::enviarUno() {
 
 void FrmEnviarAlternativo::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail,
                                                const QString& Msj) {
-    RegistroRespuesta registro;
+    MovimientoRespuesta registro;
     registro.usuario = Usuario;
     registro.uidl = UIDL;
     registro.cuentaEmail = CuentaEmail;

@@ -22,7 +22,7 @@ class TextBoxArray;
 // an HTML editor and sent over SMTP with the sending account of the login user; a reply is
 // recorded in the message table and its message marked answered.
 //
-// One window per process, loaded on first use (instancia()); its public variables live in
+// One window per process, loaded on first use (instance()); its public variables live in
 // FrmEnviarAlternativoEstado and outlive it. Loading reads the sending account afresh, puts
 // the blank start page into the editor (editable) and reads the contacts. Callers fill the
 // state and the controls, then show the window or, for the ticket-opened notice, send on it

@@ -46,7 +46,7 @@ QLabel* nota(const QString& texto, QWidget* parent) {
 }  // namespace
 
 int FrmConfig::mostrarModal(int tab) {
-    FrmConfig* w = instancia();
+    FrmConfig* w = instance();
     w->SSTab1->setCurrentIndex(tab);
     return w->exec();
 }

@@ -33,7 +33,7 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) 
     db.OpenRecordset(QStringLiteral("SELECT mail FROM MA_CUENTASADIC WHERE CODIGO = ?"), cuenta, Ado::adOpenForwardOnly,
                      Ado::adLockReadOnly, {Cuenta});
     if (!cuenta.Eof()) destinatario = CommonTools::NullToText(cuenta.value(QStringLiteral("mail")));
-    FrmEnviar* ventana = instancia();
+    FrmEnviar* ventana = instance();
     Recordset usuario;
     db.OpenRecordset(QStringLiteral("SELECT email_usuario FROM ta_usuarios WHERE nombre = ?"), usuario, Ado::adOpenForwardOnly,
                      Ado::adLockReadOnly, {db.User});

@@ -17,7 +17,7 @@
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
-#include "mail_send/RegistroEnvio.h"
+#include "mail_send/MovimientoEnvio.h"
 #include "mailout/MimeBuilder.h"
 #include "mailout/OutgoingMessage.h"
 #include "mailout/SmtpErrors.h"
@@ -100,7 +100,7 @@ ResultadoEnvio ServicioEnvio::enviar(FrmEnviarEstado& st, const MensajeEnvio& en
         datos.idComprobante = st.IdComprobante;
         datos.cuenta = st.Cuenta;
         datos.cuentaEmail = st.CuentaEnvio.usuario;
-        RegistroEnvio::Registrar(datos, hayError, textoError, QString());
+        MovimientoEnvio::Grabar(datos, hayError, textoError, QString());
     };
 
     std::vector<std::function<void()>> pasos;
@@ -162,7 +162,7 @@ ResultadoEnvio ServicioEnvio::enviar(FrmEnviarEstado& st, const MensajeEnvio& en
         if (!fallo.ok) return;
         Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
         // The suite marks the answer with the database login, as its other programs do.
-        RegistroEnvio::MarcarContestado(ConexionPrincipal().User, st.UIDLContestado);
+        MovimientoEnvio::MarcarContestado(ConexionPrincipal().User, st.UIDLContestado);
     });
     pasos.push_back([&] {
         registrado = true;

@@ -12,6 +12,7 @@
 #include "commontools/NumberText.h"
 #include "commontools/WildcardPattern.h"
 #include "core/Fechas.h"
+#include "core/Registro.h"
 #include "core/Registros.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
@@ -19,6 +20,7 @@
 #include "dialogs/Dialogs.h"
 #include "fields/FieldHelper.h"
 #include "mailbox/FrmHistorico.h"
+#include "workstation/ProcessState.h"
 
 namespace {
 
@@ -97,10 +99,7 @@ private:
 
 }  // namespace
 
-OrdenRapida& OrdenRapida::instance() {
-    static OrdenRapida o;
-    return o;
-}
+OrdenRapida& OrdenRapida::instance() { return ProcessState::single<OrdenRapida>(); }
 
 void OrdenRapida::conectar(FrmHistorico& w) {
     instance().HuboError = false;
@@ -228,7 +227,7 @@ void OrdenRapida::ValidarCamposOT(FrmHistorico& w, QLineEdit* Texto) {
     QString mensaje;
 
     if (igual(dataField, "DESCADICIONAL")) {
-        if (o.AgregarOT) o.AgregarOT(w);
+        if (const auto& agregar = Registro::ordenesTrabajo().agregarOT) agregar(w);
         return;
     }
     if (igual(dataField, "IDTECNICO") || igual(dataField, "IDTECNICO2")) {
@@ -259,7 +258,7 @@ void OrdenRapida::ValidarCamposOT(FrmHistorico& w, QLineEdit* Texto) {
             Recordset rs;
             cn.OpenRecordset(QStringLiteral("SELECT IDTAREA FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
                                             "CHARINDEX('N',HABILITARPARA)>0"),
-                             rs, 0, 1, {CommonTools::PadCode(codigo)});
+                             rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {CommonTools::PadCode(codigo)});
             if (rs.Eof()) mensaje = QStringLiteral("La tarea ingresada es inexistente.");
         }
     } else if (igual(dataField, "CodigoEstado")) {
@@ -281,7 +280,8 @@ void OrdenRapida::ValidarCamposOT(FrmHistorico& w, QLineEdit* Texto) {
         Recordset rs;
         cn.OpenRecordset(QStringLiteral("SELECT Anulada, Finalizada FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND "
                                         "IDCOMPLEMENTO = ? AND TC = ?"),
-                         rs, 0, 1, {id, complemento, CommonTools::PadCode(QStringLiteral("OT"))});
+                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+                         {id, complemento, CommonTools::PadCode(QStringLiteral("OT"))});
         if (rs.Eof()) {
             setTexto(w, QStringLiteral("CLIENTE"), QString());
             mensaje = QStringLiteral("La Orden de Trabajo informada no existe!!!");

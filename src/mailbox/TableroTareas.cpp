@@ -32,6 +32,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "workstation/Clock.h"
+#include "workstation/ProcessState.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const Q
     lista->setAllColumnsShowFocus(true);
     lista->setMouseTracking(true);
 
-    ProgressWindow* progreso = ProgressWindow::instancia();
+    ProgressWindow* progreso = ProgressWindow::instance();
     const bool todos = Tecnico.compare(kTodos, Qt::CaseInsensitive) == 0;
     QString filtro;
     QVariantList valores;
@@ -303,6 +304,8 @@ TableroTareas::TableroTareas()
 
 TableroTareas& TableroTareas::instance() {
     static TableroTareas t;
+    static const bool added = (ProcessState::onReset([] { t = TableroTareas(); }), true);
+    (void)added;
     return t;
 }
 
@@ -401,7 +404,7 @@ void TableroTareas::LstOT_ItemCheck(FrmHistorico& w) {
         cuenta = fila->text(ColCuenta);
         break;
     }
-    const auto& finalizar = instance().FinalizarTarea;
+    const auto& finalizar = Registro::ordenesTrabajo().finalizarTarea;
     if (OT.isEmpty() || !finalizar) {
         Dialogs::MsgBox(QStringLiteral("El comprobante no se puede finalizar"), Dialogs::Information,
                         QStringLiteral("Aviso al Operador"));
@@ -468,7 +471,7 @@ void TableroTareas::LstOT_DblClick(FrmHistorico& w) {
     mostrarProceso(w, QStringLiteral("Procesando..."));
     const QTreeWidgetItem* fila = filaSeleccionada(w);
     const QString id = fila ? fila->text(ColID) : QString();
-    if (const auto& abrir = instance().AbrirTarea) abrir(id);
+    if (const auto& abrir = Registro::ordenesTrabajo().abrirTarea) abrir(id);
     recargar(w, 30);
 }
 

@@ -32,7 +32,7 @@ int aTwips(int px) { return qRound(px * Twips::kPorPixel); }
 
 }  // namespace
 
-frmPreview* frmPreview::instancia() {
+frmPreview* frmPreview::instance() {
     if (!unica()) unica() = new frmPreview;
     return unica().data();
 }

@@ -12,6 +12,7 @@
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
@@ -86,7 +87,8 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
     QString ordenPrevia;
     if (!pasos.step([&] {
             Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1, {UIDL});
+            cn.OpenRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs,
+                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, {UIDL});
             if (!rs.Eof() && CommonTools::NullToText(rs.value(QStringLiteral("TC"))).trimmed().compare(
                                  QStringLiteral("OT"), Qt::CaseInsensitive) == 0)
                 ordenPrevia = CommonTools::NullToText(rs.value(QStringLiteral("IDCOMPROBANTE"))).trimmed();
@@ -124,7 +126,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
     bool vinculado = false;
     const StepsOutcome salida = pasos.run({
         [&] {
-            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            FrmTimerTareas* t = FrmTimerTareas::instance();
             progreso(40);
             FrmTimerTareasEstado& e = t->estado();
             t->setTexto(FrmTimerTareas::IdTecnico, tecnico);
@@ -141,9 +143,10 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         },
         [&] {
             if (cancelado) return;
-            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            FrmTimerTareas* t = FrmTimerTareas::instance();
             Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT Status, Mensaje FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1, {UIDL});
+            cn.OpenRecordset(QStringLiteral("SELECT Status, Mensaje FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs,
+                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, {UIDL});
             if (rs.Eof()) return;
             const QString status = CommonTools::NullToText(rs.value(QStringLiteral("Status"))).trimmed();
             mensaje = CommonTools::NullToText(rs.value(QStringLiteral("Mensaje")));
@@ -165,7 +168,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
             }
         },
         [&] {
-            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            FrmTimerTareas* t = FrmTimerTareas::instance();
             if (cancelado) {
                 FrmTimerTareasEstado::instance().jAsunto.clear();
                 t->Limpiar();
@@ -195,14 +198,14 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
                                    {h.eOT, h.zCuenta, UIDL}) > 0;
             } catch (const DbFailure& e) {
                 cn.Connection().Errors().Clear();
-                Dialogs::MsgBox(e.error().Description, Dialogs::OKOnly);
+                Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e.error()), Dialogs::OKOnly);
             }
         },
         [&] {
             if (!vinculado) return;
             Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT Desc_Estado, Color FROM VT_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1,
-                             {UIDL});
+            cn.OpenRecordset(QStringLiteral("SELECT Desc_Estado, Color FROM VT_MA_EMAILMOV WHERE UIDL = ?"), rs,
+                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, {UIDL});
             if (rs.Eof()) {
                 vinculado = false;
                 return;

@@ -13,6 +13,7 @@
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
@@ -50,12 +51,13 @@ QString conCeros(const QString& t, int digitos) {
 // The caption of the task window's account, when the window is loaded: reading it must not
 // load a window nobody shows.
 QString leyendaCuenta() {
-    return FrmTimerTareas::cargada() ? FrmTimerTareas::instancia()->LblCuenta->text() : QString();
+    return FrmTimerTareas::cargada() ? FrmTimerTareas::instance()->LblCuenta->text() : QString();
 }
 
 bool esFinal(DataAccess& cn, const QString& estado) {
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT Tipo FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), rs, 0, 1, {estado});
+    cn.OpenRecordset(QStringLiteral("SELECT Tipo FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), rs, Ado::adOpenForwardOnly,
+                     Ado::adLockReadOnly, {estado});
     if (rs.Eof()) return false;
     const QString tipo = CommonTools::NullToText(rs.value(QStringLiteral("Tipo"))).trimmed();
     cn.CloseRecordset(rs);
@@ -136,8 +138,8 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             // A task for the placeholder's own customer stays on it; any other customer's task
             // opens an order of its own.
             Recordset rs;
-            cn.OpenRecordset(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), rs, 0, 1,
-                             {kOrdenProvisoria});
+            cn.OpenRecordset(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), rs,
+                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, {kOrdenProvisoria});
             const QString cuentaProvisoria = rs.Eof() ? QString() : CommonTools::NullToText(rs.value(QStringLiteral("CUENTA")));
             rs.Close();
             numerar = enProvisoria && cuentaProvisoria.trimmed().compare(cliente, Qt::CaseInsensitive) != 0;
@@ -198,7 +200,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             } catch (const DbFailure& f) {
                 cn.Connection().Errors().Clear();
                 o.HuboError = true;
-                const QString mensaje = ComponerMensajeErrores(f.error());
+                const QString mensaje = TextoFalla(FormaFalla::Numerada, f.error());
                 QString proceso = NombreEjecutable();
                 GrabarErrorAux(lote, proceso, f.nativeError(), mensaje);
                 Dialogs::MsgBox(mensaje, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
@@ -227,22 +229,13 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
         },
         [&] {
             if (!Limpiar) return;
-            if (o.HuboError) {
-                // The transaction's failure was shown and its error list emptied: a box is due
-                // only for an error still there.
-                DbErrors& errores = cn.Connection().Errors();
-                if (!errores.empty()) {
-                    const QString descripcion = errores.Item(0).Description;
-                    errores.Clear();
-                    Dialogs::MsgBox(descripcion, Dialogs::OKOnly);
-                }
-                return;
-            }
+            // The transaction's failure was shown already.
+            if (o.HuboError) return;
             poner(w, "IDTAREA", QString());
             poner(w, "tiempoestimado", QString());
             if (FrmTimerTareas::cargada()) {
-                FrmTimerTareas::instancia()->rtxtFields->setText(QString());
-                FrmTimerTareas::instancia()->rtxtFields->setTextRTF(QString());
+                FrmTimerTareas::instance()->rtxtFields->setText(QString());
+                FrmTimerTareas::instance()->rtxtFields->setTextRTF(QString());
             }
             if (enProvisoria && !nueva) Nuevo(w, false);
         },

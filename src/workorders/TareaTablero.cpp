@@ -43,7 +43,7 @@ void FinalizarTareaTablero(const QString& id, const QString& ot, const QString& 
 void AbrirTareaDelTablero(const QString& id) {
     FrmTimerTareasEstado& e = FrmTimerTareasEstado::instance();
     e.EsAlta = false;
-    FrmTimerTareas* w = FrmTimerTareas::instancia();
+    FrmTimerTareas* w = FrmTimerTareas::instance();
     e.idLinea.clear();
     Recordset rs;
     if (!id.trimmed().isEmpty() && TableroTareas::LeerDetalle(id, rs)) {

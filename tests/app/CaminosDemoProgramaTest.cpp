@@ -22,14 +22,15 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
-#include "core_ui/IniciarAplicacion.h"
 #include "core/Registro.h"
-#include "core_ui/AbrirVentana.h"
 #include "core/Sesion.h"
+#include "core_ui/AbrirVentana.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "fields/TextBoxArray.h"
@@ -84,7 +85,7 @@ protected:
         FrmHistoricoEstado::instance().reiniciar();
         FrmTimerTareasEstado::instance().reiniciar();
         FrmEnviarAlternativoEstado::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
+        Costuras::instance().alDescargarBuzon = [] {};
         Registro::reiniciar();
         RegistrarSubsistemas();
         ASSERT_EQ(IniciarAplicacion(false, QStringLiteral("@Server=;@DbName=demo;@Usuario=demo;")),
@@ -241,7 +242,7 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
             QTest::keyClicks(donde, QStringLiteral("Ya lo revisamos. "));
             enviar(donde);
         });
-        FrmWbCorreo::instancia()->CmdResponder->click();
+        FrmWbCorreo::instance()->CmdResponder->click();
         ASSERT_TRUE(visto);
         const QList<ReceivedMail> mails = servidor_->takeReceived();
         ASSERT_EQ(mails.size(), 1);

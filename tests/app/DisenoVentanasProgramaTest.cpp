@@ -18,14 +18,15 @@
 
 #include "ProgramaTest.h"
 #include "core/Configuracion.h"
-#include "core_ui/IniciarAplicacion.h"
+#include "core/Costuras.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core_ui/frmAcceso.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/QtDialogs.h"
-#include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/DisenoVentana.h"
+#include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "grid/FrmCampos.h"
 #include "mailbox/FrmHistorico.h"
@@ -47,7 +48,7 @@ protected:
     // Between roads: every window closed, the mailbox's unload hook left as the fixture has it.
     static void cerrarTodo() {
         CerrarVentanasDelPrograma();
-        FrmHistorico::alDescargar() = [] {};
+        Costuras::instance().alDescargarBuzon = [] {};
     }
 
     QList<QPointer<QWidget>> abiertas_;  // the windows already checked as they opened

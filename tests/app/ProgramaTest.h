@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
+#include "core/Costuras.h"
 #include "core/Registro.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/VentanasDelPrograma.h"
@@ -34,7 +35,7 @@ protected:
         FrmTimerTareasEstado::instance().reiniciar();
         // Closing the mailbox ends the program's event loop; here no loop runs, and Qt would
         // keep the request and end the next modal window at once.
-        FrmHistorico::alDescargar() = [] {};
+        Costuras::instance().alDescargarBuzon = [] {};
         Registro::reiniciar();
         RegistrarSubsistemas();
     }

@@ -10,7 +10,7 @@
 #include "commontools/Credentials.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
-#include "composer/RegistroComposer.h"
+#include "composer/RegistrarComposer.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"

@@ -16,15 +16,17 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
-#include "core/EstadoCorreo.h"
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
+#include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/NavegadorMensaje.h"
-#include "mailbox/RegistroMailbox.h"
+#include "mailbox/RegistrarMailbox.h"
 #include "workstation/Workstation.h"
 
 QT_BEGIN_NAMESPACE
@@ -35,38 +37,23 @@ namespace {
 
 const QString kClaveCarpeta = QStringLiteral("EMAIL_CARPETAADJUNTOS");
 
-class FrmHistoricoTest : public SesionDatabaseTest {
+class FrmHistoricoTest : public VentanaBuzonTest {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [this] { ++descargas; };
-    }
-    void TearDown() override {
-        cerrar();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        SesionDatabaseTest::TearDown();
+        VentanaBuzonTest::SetUp();
+        Costuras::instance().alDescargarBuzon = [this] { ++descargas; };
     }
 
     FrmHistorico* abrir() {
         cerrar();
-        return FrmHistorico::instancia();
+        return FrmHistorico::instance();
     }
     void cerrar() {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
     }
     QString datos(const QString& relativo) const { return dir.filePath(QStringLiteral("datos/") + relativo); }
     static QString claveEstacion() { return QStringLiteral("ACTUA_SERVIDORMAIL_") + Workstation::MachineName().trimmed(); }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
     int descargas = 0;
 };
 
@@ -201,7 +188,7 @@ TEST_F(FrmHistoricoTest, ElRegistroAbreElBuzonEnLugarDeLaSustituta) {
     RegistrarMailbox();
     QWidget* w = Registro::abrirVentana(QStringLiteral("FrmHistorico"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w, FrmHistorico::instancia());
+    EXPECT_EQ(w, FrmHistorico::instance());
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("lblNoDisponible")), nullptr);
     EXPECT_TRUE(w->isVisible());
     Registro::reiniciar();

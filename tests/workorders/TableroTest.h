@@ -13,17 +13,18 @@
 #include <gtest/gtest.h>
 
 #include "commontools/NumberText.h"
+#include "core/Costuras.h"
 #include "core/Fechas.h"
 #include "core/Registro.h"
 #include "dataaccess/Recordset.h"
 #include "fixtures/ScopedEnvironment.h"
-#include "fixtures/VentanasDelPrograma.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanasDelPrograma.h"
 #include "lookup/LookupWindow.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/TableroTareas.h"
 #include "workorders/FrmTimerTareas.h"
-#include "workorders/RegistroWorkorders.h"
+#include "workorders/RegistrarWorkorders.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -47,7 +48,7 @@ protected:
         sesion.UnidadNegocio = QStringLiteral("   1");
         FrmHistoricoEstado::instance().reiniciar();
         FrmTimerTareasEstado::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
+        Costuras::instance().alDescargarBuzon = [] {};
         LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
         Registro::reiniciar();
         RegistrarWorkorders();
@@ -92,16 +93,14 @@ protected:
     }
     void TearDown() override {
         CerrarVentanasDelPrograma();
-        TableroTareas::instance().FinalizarTarea = nullptr;
-        TableroTareas::instance().AbrirTarea = nullptr;
         Registro::reiniciar();
         LookupWindow::instance().setConnection(nullptr);
         SesionDatabaseTest::TearDown();
     }
 
     FrmHistorico* abrir() {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        return FrmHistorico::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
+        return FrmHistorico::instance();
     }
 
     // The IDs the board lists, in its order.
