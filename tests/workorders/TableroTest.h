@@ -18,7 +18,7 @@
 #include "core/Registro.h"
 #include "dataaccess/Recordset.h"
 #include "fixtures/ScopedEnvironment.h"
-#include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "fixtures/VentanasDelPrograma.h"
 #include "lookup/LookupWindow.h"
 #include "mailbox/FrmHistorico.h"
@@ -30,7 +30,7 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
-class TableroTest : public SesionDatabaseTest {
+class TableroTest : public VentanaBuzonTest {
 protected:
     struct Respuesta {
         QString uidl;
@@ -39,18 +39,9 @@ protected:
     };
 
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
+        VentanaBuzonTest::SetUp();
         sesion.UnidadNegocio = QStringLiteral("   1");
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmTimerTareasEstado::instance().reiniciar();
-        Costuras::instance().alDescargarBuzon = [] {};
         LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
-        Registro::reiniciar();
         RegistrarWorkorders();
         Registro::registrar(Registro::Responde{[this](const QString& uidl, bool fin, const QString& ot) {
             respuestas.push_back({uidl, fin, ot});
@@ -93,9 +84,8 @@ protected:
     }
     void TearDown() override {
         CerrarVentanasDelPrograma();
-        Registro::reiniciar();
         LookupWindow::instance().setConnection(nullptr);
-        SesionDatabaseTest::TearDown();
+        VentanaBuzonTest::TearDown();
     }
 
     FrmHistorico* abrir() {
@@ -121,7 +111,5 @@ protected:
         return rs.Eof() ? QStringLiteral("<ninguna>") : CommonTools::NullToText(rs.Fields(0).Value());
     }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
     std::vector<Respuesta> respuestas;
 };
