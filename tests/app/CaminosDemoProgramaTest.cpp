@@ -34,6 +34,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/SmtpServer.h"
@@ -72,7 +73,7 @@ protected:
         BUZON_REQUIRE_SERVER(iniciado_, *servidor_);
         servidor_->takeReceived();
         ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
+        ReiniciarProceso(env, dir);
         env.set("BUZON_CA_FILE", servidor_->caFile().toUtf8());
         env.set("BUZON_CLAVE", kClaveDemo.toUtf8());
         // scripts/run's three commands.
@@ -80,13 +81,7 @@ protected:
         ASSERT_EQ(admin({"usuario", "demo", "demo"}, kClaveDemo.toUtf8() + "\n"), 0) << salida.constData();
         ASSERT_EQ(admin({"ejemplos", "demo"}), 0) << salida.constData();
 
-        Sesion::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmTimerTareasEstado::instance().reiniciar();
-        FrmEnviarAlternativoEstado::instance().reiniciar();
         Costuras::instance().alDescargarBuzon = [] {};
-        Registro::reiniciar();
         RegistrarSubsistemas();
         ASSERT_EQ(IniciarAplicacion(false, QStringLiteral("@Server=;@DbName=demo;@Usuario=demo;")),
                   ResultadoInicio::Listo);
@@ -95,9 +90,7 @@ protected:
     }
     void TearDown() override {
         CerrarVentanasDelPrograma();
-        Registro::reiniciar();
-        Sesion::instance().reiniciar();
-        FrmEnviarAlternativoEstado::instance().reiniciar();
+        ReiniciarProceso();
         AnsweredTest::TearDown();
     }
 

@@ -28,6 +28,7 @@
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
@@ -38,24 +39,14 @@ QT_END_NAMESPACE
 
 namespace {
 
-class ContactoYOrdenProgramaTest : public SesionDatabaseTest {
+class ContactoYOrdenProgramaTest : public VentanaBuzonTest {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
+        VentanaBuzonTest::SetUp();
         // The user of the session, whom every load of a document window checks again.
         sesion.ClaveUsuario = QStringLiteral("Secreta1");
         db.Run(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES ('ana', 'qx000pr', ?)"),
                {CommonTools::EncodeText(QStringLiteral("Secreta1"))});
-        FrmHistoricoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        Costuras::instance().alDescargarBuzon = [] {};
-        Registro::reiniciar();
         RegistrarSubsistemas();
         seed(QStringLiteral(
             "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, NOMBRE) VALUES ('   7', 'Ana', 'Ana Ruiz');"
@@ -70,12 +61,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instance();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Costuras::instance().alDescargarBuzon = nullptr;
-        Registro::reiniciar();
-        SesionDatabaseTest::TearDown();
+        VentanaBuzonTest::TearDown();
     }
 
     FrmHistorico* buzon() {
@@ -111,7 +97,6 @@ protected:
         b->click();
     }
 
-    ScopedEnvironment env;
     QTemporaryDir dir;
 };
 
