@@ -43,8 +43,8 @@ const QString kColumnas = QStringLiteral(
 std::vector<QVariantList> filasEscritas(DataAccess& db) {
     std::vector<QVariantList> filas;
     Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID").arg(kColumnas), rs, 0,
-                     1, {kEstacion});
+    db.OpenRecordset(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID").arg(kColumnas), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {kEstacion});
     for (; !rs.Eof(); rs.MoveNext()) {
         QVariantList v;
         for (int i = 0; i < rs.FieldCount(); ++i) v << rs.Fields(i).Value();
@@ -156,7 +156,7 @@ bool piso(DataAccess& db, const std::vector<QVariantList>& filas) {
          {QStringLiteral("CB"), QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("X")}}};
     for (const auto& [sql, valores] : listas) {
         Recordset rs;
-        db.OpenRecordset(sql, rs, 0, 1, valores);
+        db.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
         int leidas = 0;
         for (; !rs.Eof(); rs.MoveNext(), ++leidas) {
             QVariantList v;

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     if (!db) return 1;
     llenar(*db);
 
-    FrmEnviarAlternativo* w = FrmEnviarAlternativo::instancia();
+    FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
     w->show();
     QListWidget referencia;
     const QString tecleado = QStringLiteral("m");

@@ -23,7 +23,7 @@
 #include "ftp/cFTP.h"
 #include "ftp/frmMainFTP.h"
 #include "util/FrmMsgBox.h"
-#include "util/RegistroUtil.h"
+#include "util/RegistrarUtil.h"
 #include "workstation/Locale.h"
 
 #include "BenchSupport.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         return !filas.isEmpty();
     };
     const auto cerrarAviso = [] {
-        if (FrmMsgBox::cargada()) FrmMsgBox::instancia()->CmdAceptar->click();
+        if (FrmMsgBox::cargada()) FrmMsgBox::instance()->CmdAceptar->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
 

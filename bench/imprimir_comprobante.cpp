@@ -42,9 +42,11 @@ void buffer(DataAccess& db) {
     hay.Close();
     Transaction t(db);
     Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CANTIDAD, IMPORTE, TOTAL FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
-                                    "IDCOMPROBANTE = ? ORDER BY ID"),
-                     rs, 0, 1, {kFactura});
+    db.OpenRecordset(
+        QStringLiteral(
+            "SELECT IDARTICULO, DESCRIPCION, CANTIDAD, IMPORTE, TOTAL FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
+            "IDCOMPROBANTE = ? ORDER BY ID"),
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {kFactura});
     const QString usuario = BufferImpresion::ClaveUsuario();
     for (; !rs.Eof(); rs.MoveNext()) {
         BufferImpresion::AgregarFila(db, {{"Usuario", usuario}, {"TC", "FC"}, {"IdComprobante", kFactura}, {"IdComplemento", 0}, {"Tipo", "IN"},

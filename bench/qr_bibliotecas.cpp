@@ -61,7 +61,8 @@ QByteArray png(const qrcodegen::QrCode& c, int calidad) {
         uchar* fila = imagen.scanLine((y + 4) * 4) + 2;
         for (int x = 0; x < n; ++x)
             if (c.getModule(x, y)) fila[x / 2] |= (x % 2 == 0) ? 0xF0 : 0x0F;
-        for (int dy = 1; dy < 4; ++dy) std::memcpy(imagen.scanLine((y + 4) * 4 + dy), fila - 2, size_t(imagen.bytesPerLine()));
+        for (int dy = 1; dy < 4; ++dy)
+            std::memcpy(imagen.scanLine((y + 4) * 4 + dy), fila - 2, size_t(imagen.bytesPerLine()));
     }
     QByteArray bytes;
     QBuffer salida(&bytes);
@@ -109,12 +110,9 @@ int main(int argc, char** argv) {
         for (const QByteArray& t : textos) bytesPng += GeneradorQr::png(QString::fromLatin1(t)).size();
     };
     const std::vector<std::pair<const char*, std::function<void()>>> lados = {
-        {"libqrencode, mask searched", qrencode},
-        {"qrcodegen, mask searched", buscando},
-        {"qrcodegen, one mask given", unaMascara},
-        {"Zint, one mask given (the run's)", zint},
-        {"PNG from the matrix, quality 80", rapida},
-        {"PNG from the matrix, quality 50", menor},
+        {"libqrencode, mask searched", qrencode},         {"qrcodegen, mask searched", buscando},
+        {"qrcodegen, one mask given", unaMascara},        {"Zint, one mask given (the run's)", zint},
+        {"PNG from the matrix, quality 80", rapida},      {"PNG from the matrix, quality 50", menor},
         {"GeneradorQr::png (symbol and PNG)", generador},
     };
     for (const auto& l : lados) l.second();

@@ -11,6 +11,7 @@
 
 #include "BenchSupport.h"
 #include "commontools/NumberText.h"
+#include "core/Costuras.h"
 #include "core/Fechas.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
@@ -64,7 +65,7 @@ double consulta(DataAccess& db, qint64& suma) {
                 "FROM V_MV_CPTETAREAS t LEFT JOIN V_MV_CPTE c ON c.TC = t.TC AND c.IDCOMPROBANTE = t.IDCOMPROBANTE "
                 "AND c.IDCOMPLEMENTO = t.IDCOMPLEMENTO WHERE (t.IDTECNICO = ? OR t.IDTECNICO2 = ?) AND "
                 "t.FechaRealFin IS NULL AND c.FECHA >= ? AND c.FECHA <= ?"),
-            rs, 0, 1,
+            rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
             {QStringLiteral("   7"), QStringLiteral("   7"), QDateTime::currentDateTime().addDays(-30),
              QDateTime::currentDateTime()});
         for (; !rs.Eof(); rs.MoveNext())
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     llenar(db);
-    FrmHistorico::alDescargar() = [] {};
-    FrmHistorico* w = FrmHistorico::instancia();
+    Costuras::instance().alDescargarBuzon = [] {};
+    FrmHistorico* w = FrmHistorico::instance();
 
     qint64 sumaRef = 0, sumaTablero = 0;
     std::vector<double> cocientes;

@@ -25,8 +25,8 @@ int falla(const QString& texto) {
 }
 
 QString errores(DataAccess& db) {
-    const auto& e = db.Connection().Errors();
-    return e.Count() ? e.Item(e.Count() - 1).Description : QStringLiteral("error desconocido");
+    const QString causa = db.ConnectFailure();
+    return causa.isEmpty() ? QStringLiteral("error desconocido") : causa;
 }
 
 bool abrir(DataAccess& db, const QString& nombre, bool debeExistir) {

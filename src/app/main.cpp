@@ -2,8 +2,8 @@
 // e.g. buzon "@Server=;@DbName=demo;@Usuario=ana;@Password=...;"
 #include <QApplication>
 
+#include "app/RegistrarSubsistemas.h"
 #include "core_ui/Main.h"
-#include "app/Registro.h"
 #include "dialogs/QtDialogs.h"
 #include "workstation/Locale.h"
 

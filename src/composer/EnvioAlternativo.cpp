@@ -21,25 +21,27 @@ QString cajaNumerada(const char* texto, const ErrorInfo& error) {
 int reportarErrorAlternativo(const ErrorInfo& error, int botones, const QString& rutina, bool& terminado) {
     CommonTools::SetBusy(false);
     switch (error.number) {
-    case SmtpErrors::AccountInvalid:
-        // The reason follows: which address was refused, and why.
-        Dialogs::MsgBox(
-            QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su "
-                           "Cuenta\r\n") +
-                error.description,
-            Dialogs::Critical, QStringLiteral("Aviso al Operador"));
-        terminado = true;
-        return static_cast<int>(Dialogs::Abort);
-    case SmtpErrors::ConnectFailed:
-        Dialogs::MsgBox(cajaNumerada("Nombre del Servidor incorrecto o número de puerto incorrecto ( ERROR : ", error), Dialogs::OKOnly);
-        terminado = true;
-        return static_cast<int>(Dialogs::Abort);
-    case SmtpErrors::LoginDenied:
-        Dialogs::MsgBox(cajaNumerada("Error en el nombre de usuario o en el password ( ERROR : ", error), Dialogs::OKOnly);
-        terminado = true;
-        return static_cast<int>(Dialogs::Abort);
-    default:
-        return MostrarError(error, botones, rutina);
+        case SmtpErrors::AccountInvalid:
+            // The reason follows: which address was refused, and why.
+            Dialogs::MsgBox(
+                QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su "
+                               "Cuenta\r\n") +
+                    error.description,
+                Dialogs::Critical, QStringLiteral("Aviso al Operador"));
+            terminado = true;
+            return static_cast<int>(Dialogs::Abort);
+        case SmtpErrors::ConnectFailed:
+            Dialogs::MsgBox(
+                cajaNumerada("Nombre del Servidor incorrecto o número de puerto incorrecto ( ERROR : ", error),
+                Dialogs::OKOnly);
+            terminado = true;
+            return static_cast<int>(Dialogs::Abort);
+        case SmtpErrors::LoginDenied:
+            Dialogs::MsgBox(cajaNumerada("Error en el nombre de usuario o en el password ( ERROR : ", error),
+                            Dialogs::OKOnly);
+            terminado = true;
+            return static_cast<int>(Dialogs::Abort);
+        default: return MostrarError(error, botones, rutina);
     }
 }
 
@@ -70,7 +72,8 @@ bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, co
     return permitida && !QImageReader::imageFormat(canonica).isEmpty();
 }
 
-EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeAlternativo& entrada, std::shared_ptr<bool> terminado,
+EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeAlternativo& entrada,
+                                std::shared_ptr<bool> terminado,
                                 std::function<void(const QString& htmlEnviado)> registrarRespuesta) {
     EnvioCompuesto envio;
     envio.encabezar = [datosCuenta, entrada](SmtpAccount& cuenta, OutgoingMessage& mensaje) {
@@ -94,9 +97,8 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeA
     envio.texto = entrada.texto;
     envio.imagenes = entrada.imagenes;
     envio.direcciones = entrada.direcciones;
-    envio.imagenPermitida = [insertadas = entrada.insertadas, carpeta = entrada.carpetaContestado](const QString& archivo) {
-        return ImagenPermitida(archivo, insertadas, carpeta);
-    };
+    envio.imagenPermitida = [insertadas = entrada.insertadas, carpeta = entrada.carpetaContestado](
+                                const QString& archivo) { return ImagenPermitida(archivo, insertadas, carpeta); };
     envio.adjuntos = entrada.adjuntos;
     envio.reportar = [terminado](const ErrorInfo& error, int botones, const QString& rutina) {
         return reportarErrorAlternativo(error, botones, rutina, *terminado);
@@ -109,6 +111,7 @@ FinMensaje FinDelMensaje(const ResultadoEnvio& r, bool terminado) {
     if (r.abandonado) return terminado ? FinMensaje::Terminado : FinMensaje::Abandonado;
     if (r.enviado) return FinMensaje::Enviado;
     Dialogs::MsgBox(r.texto, Dialogs::Critical, QStringLiteral(" Error al enviar el mail "));
-    Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + r.texto, Dialogs::OKOnly);
+    Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + r.texto,
+                    Dialogs::OKOnly);
     return FinMensaje::Fallido;
 }

@@ -52,7 +52,8 @@ enum class FinMensaje {
 // refused login their own texts, a sender that is not an address the account's, any other
 // the error contract (Retry repeats the step, Ignore goes on without it, any other answer
 // leaves). `*terminado` is set when a known failure ended the message.
-EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& cuenta, const MensajeAlternativo& mensaje, std::shared_ptr<bool> terminado,
+EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& cuenta, const MensajeAlternativo& mensaje,
+                                std::shared_ptr<bool> terminado,
                                 std::function<void(const QString& htmlEnviado)> registrarRespuesta);
 
 // How the message ended, from the service's result. A transmission that failed and that the

@@ -22,7 +22,7 @@
 #include "composer/EnvioAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "composer/GenerarHTMLTIcket.h"
-#include "composer/RegistroRespuesta.h"
+#include "composer/MovimientoRespuesta.h"
 #include "core/EstadoCorreo.h"
 #include "core/MostrarError.h"
 #include "core/Registro.h"
@@ -83,7 +83,7 @@ void paso(const std::function<void()>& fn) {
 
 void FrmEnviarAlternativo::descargar() {
     if (!cargada()) return;
-    FrmEnviarAlternativo* w = instancia();
+    FrmEnviarAlternativo* w = instance();
     if (w->enviando_) {
         w->hide();
         w->descargarAlTerminar_ = true;
@@ -105,7 +105,7 @@ FrmEnviarAlternativo::FrmEnviarAlternativo() : QWidget(nullptr, Qt::Window) {
 }
 
 FrmEnviarAlternativo::~FrmEnviarAlternativo() {
-    if (cargada() && instancia() == this) estado().terminarUso();
+    if (cargada() && instance() == this) estado().terminarUso();
 }
 
 void FrmEnviarAlternativo::construir() {
@@ -365,7 +365,7 @@ std::function<void(const QString&)> FrmEnviarAlternativo::registroDeRespuesta(co
     // Tickets and resends record nothing.
     if (st.EsTicket || st.Reenviar) return {};
     // The answer is recorded as the message was when it went out.
-    RegistroRespuesta registro;
+    MovimientoRespuesta registro;
     registro.usuario = ConexionPrincipal().User;
     registro.uidl = st.UIDLContestado;
     registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
@@ -393,19 +393,15 @@ bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
     FrmEnviarAlternativoEstado& st = estado();
     CommonTools::SetBusy(false);
     switch (FinDelMensaje(r, *terminadoMensaje_)) {
-    case FinMensaje::Abandonado:
-        return false;
-    case FinMensaje::Terminado:
-        LblEnviandoMensaje->setText(QStringLiteral("..."));
-        return true;
-    case FinMensaje::Fallido:
-        LblEnviandoMensaje->hide();
-        cmdSend->setEnabled(true);
-        RegistrarEnvio(true, r.texto, QString(), QString());
-        st.Enviado = false;
-        return true;
-    case FinMensaje::Enviado:
-        break;
+        case FinMensaje::Abandonado: return false;
+        case FinMensaje::Terminado: LblEnviandoMensaje->setText(QStringLiteral("...")); return true;
+        case FinMensaje::Fallido:
+            LblEnviandoMensaje->hide();
+            cmdSend->setEnabled(true);
+            RegistrarEnvio(true, r.texto, QString(), QString());
+            st.Enviado = false;
+            return true;
+        case FinMensaje::Enviado: break;
     }
     LblEnviandoMensaje->hide();
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
@@ -435,7 +431,7 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     if (cerrar || descargarAlTerminar_) descargar();
 }
 
-void FrmEnviarAlternativo::ActualizaContestado(const RegistroRespuesta& registro) {
+void FrmEnviarAlternativo::ActualizaContestado(const MovimientoRespuesta& registro) {
     // The message went out: a record the database refuses is told, and may be tried again.
     StepRunner(QStringLiteral("ActualizaContestado"), mostrarErrorReporter()).run({[&] { registro.grabar(); }});
 }

@@ -21,7 +21,7 @@ class QPushButton;
 class QToolBar;
 class RichTextBox;
 struct MensajeAlternativo;
-struct RegistroRespuesta;
+struct MovimientoRespuesta;
 class ServicioEnvio;
 struct ResultadoEnvio;
 class TextBoxArray;
@@ -30,7 +30,7 @@ class TextBoxArray;
 // an HTML editor and sent over SMTP with the sending account of the login user; a reply is
 // recorded in the message table and its message marked answered.
 //
-// One window per process, loaded on first use (instancia()); its public variables live in
+// One window per process, loaded on first use (instance()); its public variables live in
 // FrmEnviarAlternativoEstado and outlive it. Loading reads the sending account afresh, puts
 // the blank start page into the editor (editable) and reads the contacts. Callers fill the
 // state and the controls, then show the window or, for the ticket-opened notice, send on it
@@ -59,7 +59,7 @@ public:
     void CmdVistaPrevia_Click();
     // Records the message just sent as a reply (a blank UIDL: a new message) and marks the
     // answered message; a refused record is reported, and may be tried again.
-    static void ActualizaContestado(const RegistroRespuesta& registro);
+    static void ActualizaContestado(const MovimientoRespuesta& registro);
     // Records nothing (the send's endings call it).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
 
@@ -166,6 +166,6 @@ private:
     ServicioEnvio* servicio_;
     bool enviando_ = false;  // from cmdSend_Click to the end of its sends
     bool descargarAlTerminar_ = false;
-    QStringList pendientes_;  // the chosen recipients still to send to
+    QStringList pendientes_;                  // the chosen recipients still to send to
     std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent
 };

@@ -1,8 +1,9 @@
 #include "composer/FrmEnviarAlternativoEstado.h"
 
+#include "workstation/ProcessState.h"
+
 FrmEnviarAlternativoEstado& FrmEnviarAlternativoEstado::instance() {
-    static FrmEnviarAlternativoEstado estado;
-    return estado;
+    return ProcessState::single<FrmEnviarAlternativoEstado>();
 }
 
 void FrmEnviarAlternativoEstado::terminarUso() {

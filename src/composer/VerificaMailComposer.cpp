@@ -85,7 +85,7 @@ void FrmEnviarAlternativo::VerificaeMail(QString& Cuenta, const QString& TC, con
     impresion.formulas() = QStringList{QString()};
     const QString html = impresion.archivoHtml();
     if (!impresion.paso([&] {
-            FrmEnviarAlternativo* yo = instancia();
+            FrmEnviarAlternativo* yo = instance();
             yo->WebBrowser1->show();
             yo->WebBrowser1->cargarPagina(QUrl::fromLocalFile(html));
             yo->update();
@@ -96,7 +96,7 @@ void FrmEnviarAlternativo::VerificaeMail(QString& Cuenta, const QString& TC, con
     FrmEnviar* w = nullptr;
     if (!impresion.paso([&] {
             st.prepararDocumento(!sinConfirmacion, html, TC, IdComprobante, Cuenta);
-            w = FrmEnviar::instancia();
+            w = FrmEnviar::instance();
             w->txtAttach->clear();
             auto campo = [&](const char* nombre) { return FieldHelper::FieldIndex(QLatin1String(nombre), *w->TxtFields); };
             if (!ForzarEnvio) {

@@ -9,6 +9,6 @@ void ActualizaGEmpresas(QString& tabla, int operacion, const QString& valorClave
     tabla = SinPrefijoAdmin(tabla);
     ReplicarCambio(tabla, operacion, {valorClave1, valorClave2, valorClave3, valorClave4, valorClave5, valorClave6},
                    filtro, [] {
-                       if (ProgressWindow::cargada()) ProgressWindow::instancia()->Close();
+                       if (ProgressWindow::cargada()) ProgressWindow::instance()->Close();
                    });
 }

@@ -31,12 +31,14 @@
 #include "contacts/FrmMA_ContactosAdic.h"
 #include "contacts/ModGruposEmp.h"
 #include "core/Configuracion.h"
-#include "core_ui/IniciarFormulario.h"
 #include "core/MostrarError.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
-#include "core_ui/Skins.h"
 #include "core/SqlBuilders.h"
+#include "core/TextoFalla.h"
+#include "core_ui/IniciarFormulario.h"
+#include "core_ui/Skins.h"
+#include "dataaccess/DataAccess.h"
 #include "datasheet/DataSheetWindow.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
@@ -49,6 +51,7 @@
 #include "lookup/LookupWindow.h"
 #include "toolbar/DataEntryToolbar.h"
 #include "windows/SetupForm.h"
+#include "workstation/ProcessState.h"
 
 namespace {
 
@@ -75,15 +78,12 @@ const QString kAviso = QStringLiteral("Aviso al operador...");
 
 }  // namespace
 
-frmMA_CONTACTOSEstado& frmMA_CONTACTOSEstado::instance() {
-    static frmMA_CONTACTOSEstado e;
-    return e;
-}
+frmMA_CONTACTOSEstado& frmMA_CONTACTOSEstado::instance() { return ProcessState::single<frmMA_CONTACTOSEstado>(); }
 
 frmMA_CONTACTOS* frmMA_CONTACTOS::cargar(const QString& parametroAdicional) {
-    if (cargada()) return instancia();
+    if (cargada()) return instance();
     parametroDeCarga() = parametroAdicional;
-    frmMA_CONTACTOS* w = instancia();
+    frmMA_CONTACTOS* w = instance();
     parametroDeCarga().reset();
     return w;
 }
@@ -570,9 +570,7 @@ void frmMA_CONTACTOS::ActualizarDatos() {
     }
     campo = 0;
     for (QCheckBox* c : std::as_const(ChkFields)) {
-        if (!porCampo.step([&] {
-                ficha_.asignarMarca(c->property("DataField").toString(), c->isChecked());
-            }))
+        if (!porCampo.step([&] { ficha_.asignarMarca(c->property("DataField").toString(), c->isChecked()); }))
             return salir();
     }
     QString guardado = codigo;
@@ -796,8 +794,7 @@ void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
             label->setToolTip(Qt::convertFromPlainText(texto));
         }
     } catch (const BuzonError& e) {
-        if (e.info().number != 0)
-            Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
+        if (e.info().number != 0) Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
         HayError = true;
         Dialogs::MsgBox(textoAviso + QStringLiteral(" Tabla:") + tabla, Dialogs::OKOnly | Dialogs::Information,
                         QStringLiteral("aviso al operador"));
@@ -946,7 +943,7 @@ void frmMA_CONTACTOS::AgregarDocumento() {
 }
 
 void frmMA_CONTACTOS::Otros_Click(QPushButton* boton) {
-    FrmMA_ContactosAdic* adic = FrmMA_ContactosAdic::instancia();
+    FrmMA_ContactosAdic* adic = FrmMA_ContactosAdic::instance();
     adic->pTipo = boton->property("Tag").toString();
     adic->IdContacto = TxtFields->text(0).trimmed().toLongLong();
 }

@@ -1,8 +1,7 @@
 #include "core/EstadoCorreo.h"
 
-EstadoCorreo& EstadoCorreo::instance() {
-    static EstadoCorreo estado;
-    return estado;
-}
+#include "workstation/ProcessState.h"
+
+EstadoCorreo& EstadoCorreo::instance() { return ProcessState::single<EstadoCorreo>(); }
 
 void EstadoCorreo::reiniciar() { *this = EstadoCorreo(); }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "workstation/ProcessState.h"
+
 namespace Registro {
 namespace {
 
@@ -22,12 +24,12 @@ struct Ranuras {
     ImpresionOT impresionOT;
     CorreoReporte correoReporte;
     ImpresionDocumentos impresionDocumentos;
+    OrdenesTrabajo ordenesTrabajo;
+    Visores visores;
 };
 
-Ranuras& ranuras() {
-    static Ranuras r;
-    return r;
-}
+// Emptied by a reset of the process state, as a process starts.
+Ranuras& ranuras() { return ProcessState::single<Ranuras>(); }
 
 Ventana* buscar(const QString& nombre) {
     for (Ventana& v : ranuras().ventanas) {
@@ -60,6 +62,8 @@ void registrar(DetalleComprobante slot) { ranuras().detalleComprobante = std::mo
 void registrar(ImpresionOT slot) { ranuras().impresionOT = std::move(slot); }
 void registrar(CorreoReporte slot) { ranuras().correoReporte = std::move(slot); }
 void registrar(ImpresionDocumentos slot) { ranuras().impresionDocumentos = std::move(slot); }
+void registrar(OrdenesTrabajo slot) { ranuras().ordenesTrabajo = std::move(slot); }
+void registrar(Visores slot) { ranuras().visores = std::move(slot); }
 
 void reiniciar() { ranuras() = Ranuras(); }
 
@@ -86,5 +90,7 @@ const DetalleComprobante& detalleComprobante() { return ranuras().detalleComprob
 const ImpresionOT& impresionOT() { return ranuras().impresionOT; }
 const CorreoReporte& correoReporte() { return ranuras().correoReporte; }
 const ImpresionDocumentos& impresionDocumentos() { return ranuras().impresionDocumentos; }
+const OrdenesTrabajo& ordenesTrabajo() { return ranuras().ordenesTrabajo; }
+const Visores& visores() { return ranuras().visores; }
 
 }  // namespace Registro

@@ -11,7 +11,7 @@ class QWidget;
 
 // Where the later subsystems plug into the core. The core never names a window, a caption or a
 // routine of a later subsystem: each subsystem registers what it offers here at program start
-// (app/Registro.cpp), and the core reaches it through its slot. A slot left empty behaves as
+// (app/RegistrarSubsistemas.cpp), and the core reaches it through its slot. A slot left empty behaves as
 // the program does without that subsystem.
 //
 // One verb for every slot: Registro::registrar(...), with the slot's type saying which one.
@@ -185,6 +185,42 @@ struct ImpresionDocumentos {
     std::function<QString(const QString& tc, const QString& cuenta)> mailsCuenta;
 };
 
+// What the mailbox window hands to the work orders, a later subsystem: finishing and opening
+// the board's tasks, a message turned into a work order and the quick work-order row. `historico`
+// is the mailbox window asking (FrmHistorico). An empty function: the mailbox says the task
+// cannot be finished, or does nothing.
+struct OrdenesTrabajo {
+    // Finishes task line `id` of work order `ot` (account `cuenta`) with its status row, both or
+    // neither; a refusal raises the database's error.
+    std::function<void(const QString& id, const QString& ot, const QString& cuenta)> finalizarTarea;
+    // Opens the task window modal on task line `id` (empty: on nothing the board fills) and
+    // returns when it is closed.
+    std::function<void(const QString& id)> abrirTarea;
+    // Makes a work order of message `uidl`; the window's list row of that message is refreshed.
+    std::function<void(QWidget& historico, const QString& uidl)> generarOT;
+    // Creates the work order of the window's quick row (Enter in its detail box).
+    std::function<void(QWidget& historico)> agregarOT;
+};
+
+// What a document page's link asks a viewer window to show.
+struct PedidoVisor {
+    enum Visor { Stock, Comprobante, Recibo, Asiento };
+    Visor visor = Comprobante;
+    // The link's parts as read, untrimmed.
+    QString tipo, sucursal, numero, letra;
+    bool EsVenta = true;  // Stock, Comprobante and Recibo
+    QString cuenta;       // the voucher's account (Comprobante) or the entry's (Asiento)
+    bool modal = false;   // the opener waits until the viewer is closed
+
+    bool operator==(const PedidoVisor&) const = default;
+};
+
+// The viewer windows, a later subsystem than the document pages: opens the viewer a page's link
+// asks for. Empty: the links open no viewer.
+struct Visores {
+    std::function<void(const PedidoVisor& pedido)> abrir;
+};
+
 void registrar(Ventana ventana);
 void registrar(PrimeraVentana slot);
 void registrar(DialogoAcceso slot);
@@ -201,6 +237,8 @@ void registrar(DetalleComprobante slot);
 void registrar(ImpresionOT slot);
 void registrar(CorreoReporte slot);
 void registrar(ImpresionDocumentos slot);
+void registrar(OrdenesTrabajo slot);
+void registrar(Visores slot);
 
 // Back to a process where nothing is registered.
 void reiniciar();
@@ -225,5 +263,7 @@ const DetalleComprobante& detalleComprobante();
 const ImpresionOT& impresionOT();
 const CorreoReporte& correoReporte();
 const ImpresionDocumentos& impresionDocumentos();
+const OrdenesTrabajo& ordenesTrabajo();
+const Visores& visores();
 
 }  // namespace Registro

@@ -6,6 +6,7 @@
 #include "core/Programa.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
@@ -26,13 +27,9 @@ QString ComponerMensajeErrores(const DbErrors& errores) {
     for (int i = 0; i < errores.Count(); ++i) {
         const DbError& e = errores.Item(i);
         if (e.NativeError == kSentenciaTerminada) continue;
-        texto += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + kCrLf;
+        texto += TextoFalla(FormaFalla::Numerada, e) + kCrLf;
     }
     return texto;
-}
-
-QString ComponerMensajeErrores(const DbError& error) {
-    return QString::number(error.NativeError) + QStringLiteral(" : ") + error.Description;
 }
 
 void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, int& errorNativo, bool ignorar2627,

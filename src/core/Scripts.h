@@ -22,8 +22,6 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, int& 
 // The operator's text of a connection's errors: one "number : description" CR LF line per
 // error, leaving out SQL Server's closing notice ("The statement has been terminated").
 QString ComponerMensajeErrores(const DbErrors& errores);
-// The same line for one failure (a DbFailure's error), without the closing line break.
-QString ComponerMensajeErrores(const DbError& error);
 
 // Appends one AUX_ERR row (process, workstation clock to the minute, number, description cut to
 // 250 characters, the failed text, computer, user). An empty `proceso` becomes the executable

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "dataaccess/DataAccess.h"
+#include "workstation/ProcessState.h"
 
 Sesion::Sesion() = default;
 Sesion::~Sesion() = default;
@@ -12,6 +13,7 @@ Sesion& Sesion::instance() {
     // since Qt's list of database connections is gone by the time static objects die.
     static Sesion* const sesion = [] {
         qAddPostRoutine([] { Sesion::instance().reiniciar(); });
+        ProcessState::onReset([] { Sesion::instance().reiniciar(); });
         return new Sesion;
     }();
     return *sesion;

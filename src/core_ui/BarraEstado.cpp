@@ -51,7 +51,9 @@ void MostrarBarraEstado(QStatusBar* barra, const QString& mensaje) {
     const StepRunner runner(QStringLiteral("MostrarBarraEstado"), [](const ErrorInfo&, int, const QString&) { return Dialogs::Ignore; });
     runner.run({
         [&] { poner("SERVER", QStringLiteral("Srv: ") + db.Server, true); },
-        [&] { poner("USUARIO", QStringLiteral("Uid: ") + (s.UsuarioLogeado.isEmpty() ? db.User : s.UsuarioLogeado), true); },
+        [&] {
+            poner("USUARIO", QStringLiteral("Uid: ") + (s.UsuarioLogeado.isEmpty() ? db.User : s.UsuarioLogeado), true);
+        },
         [&] { poner("BASEDEDATOS", QStringLiteral("Db: ") + db.Database, true); },
         [&] {
             if (s.CajaActual.isEmpty()) s.CajaActual = QStringLiteral("1");

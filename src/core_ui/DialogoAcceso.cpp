@@ -7,7 +7,7 @@
 #include "core_ui/frmAcceso.h"
 
 std::optional<DatosAcceso> MostrarDialogoAcceso(const DatosAcceso& datos) {
-    frmAcceso& ventana = *frmAcceso::instancia();
+    frmAcceso& ventana = *frmAcceso::instance();
     ventana.TxtDbName->setText(datos.baseDatos);
     ventana.TxtServidor->setText(datos.servidor);
     ventana.TxtUserId->setText(datos.usuario);

@@ -72,8 +72,8 @@ bool conectarPrincipal(const QString& servidor, const QString& base, bool pregun
     loginDeBase(principal, principal.Server, base);
     principal.Connect(preguntar, modo, cadena ? *cadena : QString(), true, true);
     if (!principal.Connected()) {
-        const auto& errores = principal.Connection().Errors();
-        if (errores.Count() > 0) avisoFinDeInicio(errores.Item(errores.Count() - 1).Description);
+        const QString causa = principal.ConnectFailure();
+        if (!causa.isEmpty()) avisoFinDeInicio(causa);
         return false;
     }
     ConectarBaseMetricas();
@@ -157,7 +157,7 @@ ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString*
     Sesion& s = Sesion::instance();
     bool terminar = false;
     bool claveDada = false;
-    ProgressWindow& espera = *ProgressWindow::instancia();
+    ProgressWindow& espera = *ProgressWindow::instance();
     // Every error closes the wait window first: its message must not hide behind it.
     StepRunner pasos(QStringLiteral("IniciarAplicacion"), [&espera](const ErrorInfo& e, int botones, const QString& rutina) {
         espera.Close();

@@ -26,6 +26,7 @@
 #include "core/FileHelpers.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "workstation/DataFolder.h"
@@ -442,13 +443,12 @@ void frmAcceso::CmdRegistrar_Click() {
             sigue = pasos[i]();
         } catch (const BuzonError& error) {
             if (!errorPasadoPorAlto(error.info().number)) {
-                Dialogs::MsgBox(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:  ") +
-                                QString::number(error.info().number) + QLatin1Char(' ') + error.info().description);
+                Dialogs::MsgBox(TextoFalla(FormaFalla::ArranqueServidor, error));
                 sigue = Sigue::AlFinal;
             }
         } catch (const std::exception& error) {
-            Dialogs::MsgBox(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:  ") +
-                            QString::number(ErrorNumbers::Generic) + QLatin1Char(' ') + QString::fromLocal8Bit(error.what()));
+            Dialogs::MsgBox(
+                TextoFalla(FormaFalla::ArranqueServidor, ErrorNumbers::Generic, QString::fromLocal8Bit(error.what())));
             sigue = Sigue::AlFinal;
         }
         if (sigue == Sigue::Terminar) return;

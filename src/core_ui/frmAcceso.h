@@ -17,7 +17,7 @@ class QPushButton;
 // connection of BASES.TXT, register the typed one, or put a desktop launcher. The dialog does
 // not connect the program: it hands the typed values back (the user and password in the
 // session, the database and server in its boxes) and the start-up checks and reconnects.
-// One instance per process (instancia()), loaded on first use and only hidden by its buttons,
+// One instance per process (instance()), loaded on first use and only hidden by its buttons,
 // so its values stay between showings; descargar() unloads it.
 class frmAcceso : public QDialog, public VentanaUnica<frmAcceso> {
     Q_OBJECT

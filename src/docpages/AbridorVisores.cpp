@@ -2,19 +2,10 @@
 
 namespace AbridorVisores {
 
-namespace {
-Abridor& actual() {
-    static Abridor a;
-    return a;
-}
-}  // namespace
-
-void registrar(Abridor abridor) { actual() = std::move(abridor); }
-
 void Abrir(const PedidoVisor& pedido) {
     // A copy: the viewer's own loading may replace the opener while it runs.
-    const Abridor a = actual();
-    if (a) a(pedido);
+    const auto abrir = Registro::visores().abrir;
+    if (abrir) abrir(pedido);
 }
 
 }  // namespace AbridorVisores

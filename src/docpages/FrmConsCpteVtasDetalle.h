@@ -11,7 +11,7 @@
 // text, previews, prints, sets up the page, mails the page and closes the window. Its links open
 // the viewers of the linked documents (a sales voucher modal over this window).
 //
-// One window per process (instancia()).
+// One window per process (instance()).
 class FrmConsCpteVtasDetalle : public VentanaPagina, public VentanaUnica<FrmConsCpteVtasDetalle> {
     Q_OBJECT
     friend class VentanaUnica<FrmConsCpteVtasDetalle>;

@@ -164,8 +164,8 @@ QString frmMainFTP::SeccionAjustes() { return QStringLiteral("DIVUZOvevova_") + 
 
 void frmMainFTP::Form_Load() {
     mFTP = std::make_unique<cFTP>();
-    mFTP->setVentanaMensajes(FrmMsg::instancia());
-    mFTP->setVentanaRecepcion(FrmNotificacionRecepcioon::instancia());
+    mFTP->setVentanaMensajes(FrmMsg::instance());
+    mFTP->setVentanaRecepcion(FrmNotificacionRecepcioon::instance());
     connect(mFTP.get(), &cFTP::FileTransferProgress, this, &frmMainFTP::mFTP_FileTransferProgress);
     const IniFile ini = ajustes();
     txtServer->setText(ini.read(SeccionAjustes(), QStringLiteral("Server")));
@@ -347,8 +347,8 @@ void frmMainFTP::durante(bool activo) {
              txtServer, txtUser, txtPassword, optBin, optAscii, optActive, optPassive, chkOcultarMsg, cmdConnect,
              cmdDisconnect, TxtDir, lv, cmdDownload, cmdDelete, cmdRefresh, cmdUpload, cmdRename, cmdCreateDir})
         w->setEnabled(!activo);
-    QDialog* progreso = mFTP->OcultarMsg() ? static_cast<QDialog*>(FrmNotificacionRecepcioon::instancia())
-                                           : static_cast<QDialog*>(FrmMsg::instancia());
+    QDialog* progreso = mFTP->OcultarMsg() ? static_cast<QDialog*>(FrmNotificacionRecepcioon::instance())
+                                           : static_cast<QDialog*>(FrmMsg::instance());
     pb->setVisible(activo);
     progreso->setVisible(activo);
 }
@@ -421,7 +421,7 @@ void frmMainFTP::lv_DblClick(QTreeWidgetItem* item) {
 }
 
 void frmMainFTP::mFTP_FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes) {
-    FrmMsg* msg = FrmMsg::instancia();
+    FrmMsg* msg = FrmMsg::instance();
     if (msg->pb->maximo() != lTotalBytes) msg->setRango(0, lTotalBytes);
     if (pb->maximo() != lTotalBytes) pb->setRango(0, lTotalBytes);
     // The bar stops one step short of its end, as it always has: the notice says when it is done.

@@ -12,11 +12,11 @@
 
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
-#include "core_ui/IniciarAplicacion.h"
 #include "core/Montos.h"
 #include "core/MostrarError.h"
 #include "core/Programa.h"
 #include "core/Sesion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "dataaccess/DataAccess.h"
 #include "grid/ColumnasGuardadas.h"
 #include "grid/KvDbGrid.h"

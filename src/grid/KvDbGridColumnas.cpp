@@ -25,8 +25,9 @@ void KvDbGrid::cmdColumnas_Click() {
     ArmarListaCampos(Equivalencias, lista);
     std::vector<CampoSonda> sonda;
     try {
-        sonda = LecturaGrid::Sondear(QStringLiteral("SELECT TOP 1 ") + lista.replace(QLatin1Char('|'), QLatin1Char(',')) +
-                                     QStringLiteral(" FROM ") + TablaOrigen);
+        sonda =
+            LecturaGrid::Sondear(QStringLiteral("SELECT TOP 1 ") + lista.replace(QLatin1Char('|'), QLatin1Char(',')) +
+                                 QStringLiteral(" FROM ") + TablaOrigen);
     } catch (const std::exception&) {
         // A choice the table cannot give keeps the previous one, shown and stored as it was.
         ConexionPrincipal().Connection().Errors().Clear();

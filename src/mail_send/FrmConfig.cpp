@@ -46,7 +46,7 @@ QLabel* nota(const QString& texto, QWidget* parent) {
 }  // namespace
 
 int FrmConfig::mostrarModal(int tab) {
-    FrmConfig* w = instancia();
+    FrmConfig* w = instance();
     w->SSTab1->setCurrentIndex(tab);
     return w->exec();
 }
@@ -440,7 +440,8 @@ void FrmConfig::CmdProbarImap_Click() {
     // hears from it, and the thread deletes itself when it ends.
     hilo->setParent(this);
     connect(hilo, &QThread::finished, hilo, [] { CommonTools::SetBusy(false); });
-    connect(hilo, &QThread::finished, this, [this, resultado, servidor = cuenta->server] { alTerminarPruebaImap(*resultado, servidor); });
+    connect(hilo, &QThread::finished, this,
+            [this, resultado, servidor = cuenta->server] { alTerminarPruebaImap(*resultado, servidor); });
     connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     hilo->start();
 }
@@ -448,8 +449,9 @@ void FrmConfig::CmdProbarImap_Click() {
 void FrmConfig::alTerminarPruebaImap(const ErrorInfo& resultado, const QString& servidor) {
     CmdProbarImap->setEnabled(true);
     if (resultado.number == 0) {
-        Dialogs::MsgBox(QStringLiteral("El servidor de correo entrante %1 aceptó el usuario y la contraseña.").arg(servidor),
-                        Dialogs::Information, QStringLiteral("Correo entrante"));
+        Dialogs::MsgBox(
+            QStringLiteral("El servidor de correo entrante %1 aceptó el usuario y la contraseña.").arg(servidor),
+            Dialogs::Information, QStringLiteral("Correo entrante"));
     } else {
         Dialogs::MsgBox(resultado.description, Dialogs::Critical, QStringLiteral("Correo entrante"));
     }

@@ -17,7 +17,7 @@ class TextBoxArray;
 
 // The mail settings window, "Configuracion envio eMail - Datos de la Cuenta": the company's
 // mail account and the mail settings of the current user and workstation, all kept in the
-// configuration store. One instance per process (instancia(), filled on first use; mostrar()
+// configuration store. One instance per process (instance(), filled on first use; mostrar()
 // shows it without waiting, as the start-up and the mailbox do), released when it closes; the
 // next opening reads the store again.
 class FrmConfig : public QDialog, public VentanaUnica<FrmConfig> {

@@ -34,11 +34,11 @@
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/HtmlCorreo.h"
+#include "mail_send/MovimientoEnvio.h"
 #include "mail_send/NavegadorPagina.h"
-#include "mail_send/RegistroEnvio.h"
 #include "mail_send/ServicioEnvio.h"
-#include "workstation/Workstation.h"
 #include "windows/SetupForm.h"
+#include "workstation/Workstation.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void verdeClaro(QWidget* w) { w->setStyleSheet(QStringLiteral("background-color:
 
 void FrmEnviar::descargar() {
     if (!cargada()) return;
-    FrmEnviar* ventana = instancia();
+    FrmEnviar* ventana = instance();
     if (ventana->enviando_) {
         // Destroyed now, the window would pull the ground from under its own send.
         ventana->hide();
@@ -88,7 +88,7 @@ FrmEnviar::FrmEnviar()
 
 FrmEnviar::~FrmEnviar() {
     // Deleted by someone else than descargar(): the state must not stay in the manual mode.
-    if (cargada() && instancia() == this) estado().EnvioManual = false;
+    if (cargada() && instance() == this) estado().EnvioManual = false;
 }
 
 void FrmEnviar::CmdVistaPrevia_Click() {
@@ -340,11 +340,11 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const Q
     datos.idComprobante = st.IdComprobante;
     datos.cuenta = st.Cuenta;
     datos.cuentaEmail = st.CuentaEnvio.usuario;
-    RegistroEnvio::Registrar(datos, HayError, TextoError, CodigoActivador);
+    MovimientoEnvio::Grabar(datos, HayError, TextoError, CodigoActivador);
 }
 
 void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString&) {
-    RegistroEnvio::MarcarContestado(Usuario, UIDL);
+    MovimientoEnvio::MarcarContestado(Usuario, UIDL);
 }
 
 QString FrmEnviar::ColorARGB(const QString& Color) { return ColorAHtml(Color); }

@@ -21,7 +21,7 @@ struct ResultadoEnvio;
 // subject, text, attachments, an optional comment), sent over SMTP with the sending account of
 // the settings, recorded in the message table, and the outcome shown.
 //
-// One window per process, created and loaded on first use (instancia()); its public variables
+// One window per process, created and loaded on first use (instance()); its public variables
 // live in FrmEnviarEstado and outlive it. Callers set those variables, then fill the controls
 // and drive the window: the page and document mails show it or send at once. Unloading
 // destroys the widget; the next use loads a fresh one, which resolves the sending account
@@ -32,7 +32,7 @@ class FrmEnviar : public QWidget, public VentanaUnica<FrmEnviar> {
     friend class VentanaUnica<FrmEnviar>;
 
 public:
-    // instancia(): the window, loaded on first use. A failure while loading (the user's row
+    // instance(): the window, loaded on first use. A failure while loading (the user's row
     // cannot be read) raises a BuzonError and leaves no window behind.
     // Unloads the window, if loaded: hidden at once and destroyed when control returns to the
     // event loop, so a handler of its own may call it. During a send (closing the window, a
@@ -56,7 +56,7 @@ public:
     void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
     // The page-by-page print preview of the message box (margins of 1 twip, portrait).
     void CmdVistaPrevia_Click();
-    // Records the send of the message now in the window (see RegistroEnvio::Registrar).
+    // Records the send of the message now in the window (see MovimientoEnvio::Grabar).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador);
     // Marks the message `UIDL` answered by `Usuario`; the account does not narrow it.
     void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);

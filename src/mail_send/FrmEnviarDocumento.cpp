@@ -50,7 +50,7 @@ void FrmEnviar::VerificaeMail(QString& Cuenta, const QString& TC, const QString&
     FrmEnviar* w = nullptr;
     if (!impresion.paso([&] {
             st.prepararDocumento(!sinConfirmacion, pie, TC, IdComprobante, Cuenta);
-            w = instancia();
+            w = instance();
             // A cash closing goes without attachment.
             w->txtAttach->setText(impresion.grupo() == Grupo::CierreCaja ? QString() : impresion.adjunto());
             const int mensaje = w->campo(QStringLiteral("Mensaje"));

@@ -1,9 +1,8 @@
 #include "mail_send/FrmEnviarEstado.h"
 
-FrmEnviarEstado& FrmEnviarEstado::instance() {
-    static FrmEnviarEstado estado;
-    return estado;
-}
+#include "workstation/ProcessState.h"
+
+FrmEnviarEstado& FrmEnviarEstado::instance() { return ProcessState::single<FrmEnviarEstado>(); }
 
 void FrmEnviarEstado::prepararDocumento(bool mostrarAntes, const QString& pagina, const QString& tc,
                                         const QString& idComprobante, const QString& cuenta) {

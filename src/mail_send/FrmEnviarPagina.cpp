@@ -8,7 +8,9 @@
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
 #include "dialogs/StepRunner.h"
 #include "fields/TextBoxArray.h"
 #include "mail_send/DireccionesEnvio.h"
@@ -26,7 +28,7 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) 
     st.ArchivoWeb = Arch;
 
     const QString destinatario = DireccionDeCuenta(Cuenta);
-    FrmEnviar* ventana = instancia();
+    FrmEnviar* ventana = instance();
     if (const std::optional<QString> de = DireccionDelUsuario(ConexionPrincipal().User))
         ventana->TxtFields->setText(ventana->campo(QStringLiteral("De")), *de);
     if (Arch.isEmpty()) return;

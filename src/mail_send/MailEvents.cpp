@@ -6,6 +6,7 @@
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
@@ -122,13 +123,16 @@ bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& 
 }
 
 bool Borrar(const QString& nombre) {
-    DataAccess& db = ConexionPrincipal();
-    db.Connection().Errors().Clear();
-    if (db.Execute(QStringLiteral("DELETE FROM V_MA_EMAIL WHERE Evento = ?"), {nombre.trimmed()})) return true;
-    Dialogs::MsgBox(ComponerMensajeErrores(db.Connection().Errors()), Dialogs::Critical | Dialogs::OKOnly,
-                    QStringLiteral("Aviso al Operador!"));
-    db.Connection().Errors().Clear();
-    return false;
+    try {
+        ConexionPrincipal().Run(QStringLiteral("DELETE FROM V_MA_EMAIL WHERE Evento = ?"), {nombre.trimmed()});
+        return true;
+    } catch (const DbFailure& f) {
+        ConexionPrincipal().Connection().Errors().Clear();
+        // The box of the error lists: the failure's line and its line break.
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Numerada, f.error()) + QStringLiteral("\r\n"),
+                        Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
+        return false;
+    }
 }
 
 void ImprimirReporte() {

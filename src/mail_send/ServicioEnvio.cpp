@@ -9,13 +9,16 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/StepRunner.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
-#include "mail_send/RegistroEnvio.h"
+#include "mail_send/MovimientoEnvio.h"
 #include "mail_send/TrabajoEnvio.h"
 #include "mailout/MimeBuilder.h"
+#include "mailout/OutgoingMessage.h"
 #include "mailout/SmtpErrors.h"
+#include "mailout/SmtpSender.h"
 
 // One send under way: what the steps read and fill.
 struct ServicioEnvio::Envio {
@@ -32,7 +35,7 @@ struct ServicioEnvio::Envio {
         QString direccion;
         QString contentId;
     };
-    std::vector<Imagen> imagenes;  // the pictures that go as parts
+    std::vector<Imagen> imagenes;              // the pictures that go as parts
     SendResult fallo = SendResult::success();  // the failure of the last try of the transmission
     bool registrado = false;                   // the send has been recorded
     ResultadoEnvio r;
@@ -63,8 +66,9 @@ TrabajoEnvio* ServicioEnvio::nuevoTrabajo(ErrorReporterFn reportar) {
     trabajo_ = new TrabajoEnvio(std::move(reportar), this);
     connect(trabajo_, &TrabajoEnvio::avanceCambiado, this, &ServicioEnvio::avanceCambiado);
     connect(trabajo_, &TrabajoEnvio::transmisionIniciada, this, [this] {
-        Q_EMIT estadoCambiado(
-            QStringLiteral("Enviando el mensaje por %1:%2...").arg(envio_->cuenta.host.trimmed()).arg(envio_->cuenta.port));
+        Q_EMIT estadoCambiado(QStringLiteral("Enviando el mensaje por %1:%2...")
+                                  .arg(envio_->cuenta.host.trimmed())
+                                  .arg(envio_->cuenta.port));
     });
     connect(trabajo_, &TrabajoEnvio::terminado, this, &ServicioEnvio::alTerminar);
     return trabajo_;
@@ -88,7 +92,8 @@ bool ServicioEnvio::iniciar(FrmEnviarEstado& st, const MensajeEnvio& entrada) {
     for (const QString& fuente : entrada.imagenes)
         e.direcciones << entrada.pagina.resolved(QUrl(fuente)).toString(QUrl::FullyEncoded);
     e.cuerpo = [&e] {
-        return CuerpoEnvio::Componer(e.st->EnvioManual, e.st->PosicionComentario, e.st->ComentarioHtml, e.entrada.mensaje);
+        return CuerpoEnvio::Componer(e.st->EnvioManual, e.st->PosicionComentario, e.st->ComentarioHtml,
+                                     e.entrada.mensaje);
     };
     nuevoTrabajo(reportarErrorEnvio);
     pasosDeLaVentana();
@@ -138,13 +143,14 @@ void ServicioEnvio::pasosDeLaVentana() {
         e.mensaje.subject = e.entrada.asunto;
     });
     pasosDelCuerpo({}, e.entrada.adjuntos);
-    trabajo_->agregarPaso([&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
+    trabajo_->agregarPaso(
+        [&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
     agregarTransmision();
     trabajo_->agregarPaso([this, &e] {
         if (!e.fallo.ok) return;
         Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
         // The suite marks the answer with the database login, as its other programs do.
-        RegistroEnvio::MarcarContestado(ConexionPrincipal().User, e.st->UIDLContestado);
+        MovimientoEnvio::MarcarContestado(ConexionPrincipal().User, e.st->UIDLContestado);
     });
     trabajo_->agregarPaso([this] { registrarEnvio(false); });
 }
@@ -167,7 +173,8 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
 }
 
 // The pictures as related parts, the HTML body pointing at them, the attachments.
-void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& imagenPermitida, const QString& adjuntos) {
+void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& imagenPermitida,
+                                   const QString& adjuntos) {
     Envio& e = *envio_;
     for (int j = 0; j < e.fuentes.size(); ++j) {
         trabajo_->agregarPaso([&e, j, imagenPermitida] {
@@ -223,23 +230,26 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
     // A send given up is recorded as it stood: sent or not, with the failure it was left at.
     if (abandonado) {
         st.seEnvio = e.r.enviado;
-        RegistroEnvio::Registrar(datos, !e.r.enviado, e.r.texto, QString());
+        MovimientoEnvio::Grabar(datos, !e.r.enviado, e.r.texto, QString());
         return;
     }
     if (e.fallo.ok) {
         st.seEnvio = true;
-        RegistroEnvio::Registrar(datos, false, QString(), QString());
-        if (st.IdEvento.trimmed().isEmpty() && EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes)
-            Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information, QStringLiteral("Estado de envío"));
+        MovimientoEnvio::Grabar(datos, false, QString(), QString());
+        if (st.IdEvento.trimmed().isEmpty() && EstadoCorreo::instance().ListaDestinatarios.size() <= 2 &&
+            st.MostrarAntes)
+            Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information,
+                            QStringLiteral("Estado de envío"));
         return;
     }
     // A failure the operator ignored is still a failure: it is shown and recorded so.
     st.seEnvio = false;
     Dialogs::MsgBox(e.fallo.errorText, Dialogs::Critical, QStringLiteral(" Error al enviar el amil "));
     if (st.MostrarAntes)
-        Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + e.fallo.errorText, Dialogs::OKOnly);
+        Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + e.fallo.errorText,
+                        Dialogs::OKOnly);
     CommonTools::SetBusy(false);
-    RegistroEnvio::Registrar(datos, true, e.fallo.errorText, QString());
+    MovimientoEnvio::Grabar(datos, true, e.fallo.errorText, QString());
 }
 
 void ServicioEnvio::alTerminar(bool abandonado) {

@@ -36,14 +36,14 @@ struct MensajeEnvio {
 struct EnvioCompuesto {
     // The account, and From, To, Subject and further headers of the message (a step).
     std::function<void(SmtpAccount& cuenta, OutgoingMessage& mensaje)> encabezar;
-    QString html;   // the HTML body; empty: `texto` is the plain-text body
+    QString html;  // the HTML body; empty: `texto` is the plain-text body
     QString texto;
     // The pictures as the markup writes them and their addresses resolved against the page, in
     // document order; only those `imagenPermitida` accepts (by local file) travel as parts.
     QStringList imagenes;
     QList<QUrl> direcciones;
     std::function<bool(const QString& archivo)> imagenPermitida;
-    QString adjuntos;  // file paths separated by ";"
+    QString adjuntos;          // file paths separated by ";"
     ErrorReporterFn reportar;  // the boxes and the answer of a failed step
     // The record of the answered message, given the HTML that went out (a step after a message
     // the server took).
@@ -59,7 +59,7 @@ struct ResultadoEnvio {
     int numero = 0;           // the failure: a number of SmtpErrors or of the step that failed
     QString texto;            // its Spanish text, as recorded; "" when the message went out
     QString mensajeRegistrado;  // the message text as the record holds it (comment, then message)
-    QString htmlEnviado;      // the HTML body as it went out (pictures pointing at their parts)
+    QString htmlEnviado;        // the HTML body as it went out (pictures pointing at their parts)
 };
 
 // The one send pipeline, as a job: started, it composes the message (the sending account of the

@@ -4,13 +4,16 @@
 
 #include "commontools/Interaction.h"
 
-TrabajoEnvio::TrabajoEnvio(ErrorReporterFn reportar, QObject* parent) : QObject(parent), runner_(QString(), std::move(reportar)) {}
+TrabajoEnvio::TrabajoEnvio(ErrorReporterFn reportar, QObject* parent)
+    : QObject(parent), runner_(QString(), std::move(reportar)) {}
 
 TrabajoEnvio::~TrabajoEnvio() {
     if (hilo_) hilo_->wait();
 }
 
-void TrabajoEnvio::agregarPaso(std::function<void()> paso) { pasos_.push_back({std::move(paso), nullptr, nullptr, {}}); }
+void TrabajoEnvio::agregarPaso(std::function<void()> paso) {
+    pasos_.push_back({std::move(paso), nullptr, nullptr, {}});
+}
 
 void TrabajoEnvio::agregarTransmision(const SmtpAccount& cuenta, const OutgoingMessage& mensaje,
                                       std::function<void(const SendResult&)> alResponder) {
@@ -65,17 +68,13 @@ void TrabajoEnvio::alTerminarHilo() {
     const SendResult respuesta = *respuesta_;
     const Paso& paso = pasos_[actual_];
     switch (runner_.attempt([&] { paso.alResponder(respuesta); })) {
-    case StepTry::Retry:
-        transmitir();
-        return;
-    case StepTry::Left:
-        terminar(true);
-        return;
-    case StepTry::Done:
-    case StepTry::Ignored:
-        pasoHecho();
-        continuar();
-        return;
+        case StepTry::Retry: transmitir(); return;
+        case StepTry::Left: terminar(true); return;
+        case StepTry::Done:
+        case StepTry::Ignored:
+            pasoHecho();
+            continuar();
+            return;
     }
 }
 

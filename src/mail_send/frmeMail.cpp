@@ -15,11 +15,13 @@
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
-#include "core_ui/BarraEstado.h"
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
-#include "core_ui/IniciarFormulario.h"
+#include "core/Registro.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
+#include "core_ui/BarraEstado.h"
+#include "core_ui/IniciarFormulario.h"
 #include "dataaccess/DataAccess.h"
 #include "datasheet/DataSheetWindow.h"
 #include "dialogs/Dialogs.h"
@@ -27,10 +29,9 @@
 #include "fields/KeyPreview.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
-#include "windows/FilaControles.h"
-#include "core/Registro.h"
 #include "mail_send/MailEvents.h"
 #include "toolbar/DataEntryToolbar.h"
+#include "windows/FilaControles.h"
 #include "windows/SetupForm.h"
 
 namespace {
@@ -304,7 +305,7 @@ void frmeMail::CargarDatos(Recordset& rs) {
             return true;
         } catch (const BuzonError& e) {
             if (e.info().number == 3021) return false;
-            Dialogs::MsgBox(QStringLiteral("Error detectado: %1 %2").arg(e.info().number).arg(e.info().description), Dialogs::OKOnly);
+            Dialogs::MsgBox(TextoFalla(FormaFalla::ErrorDetectado, e), Dialogs::OKOnly);
             return true;
         }
     };

@@ -15,7 +15,7 @@ class TextBoxArray;
 // Automatica": creates, changes and deletes the automatic mail events of V_MA_EMAIL with the
 // suite's data-entry template (text boxes bound by field, the data-entry toolbar, a check of
 // the name when it is left with a navigation key, a check of all fields before saving). One
-// instance per process (instancia(), mostrar()), created on first use and released when it
+// instance per process (instance(), mostrar()), created on first use and released when it
 // closes.
 class frmeMail : public QWidget, public VentanaUnica<frmeMail> {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "commontools/TextTools.h"
+#include "core/Costuras.h"
 #include "dialogs/Dialogs.h"
 #include "workstation/Workstation.h"
 
@@ -41,12 +42,13 @@ bool conPuntoPunto(const QString& ruta) {
 
 QString nombreVisible(const QString& ruta) { return QFileInfo(ruta).fileName(); }
 
-}  // namespace
-
-Abridor& abridor() {
-    static Abridor a = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
-    return a;
+// What actually starts the desktop's program.
+bool abrirConEscritorio(const QString& ruta) {
+    if (const auto& f = Costuras::instance().abrirConEscritorio) return f(ruta);
+    return Workstation::ShellOpen(ruta);
 }
+
+}  // namespace
 
 bool dentroDe(const QString& ruta, const QStringList& raices) {
     if (conPuntoPunto(ruta)) return false;
@@ -133,7 +135,7 @@ Resultado abrirArchivo(const QString& ruta, const QStringList& raices) {
             Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2, kTitulo);
         if (r != Dialogs::Yes) return Resultado::NoAbrir;
     }
-    if (abridor()(real)) return Resultado::Abierto;
+    if (abrirConEscritorio(real)) return Resultado::Abierto;
     avisarNoAbierto(info.absoluteFilePath(), Objeto::Archivo);
     return Resultado::Fallo;
 }
@@ -148,7 +150,7 @@ Resultado abrirCarpeta(const QString& carpeta, const QStringList& raices) {
     }
     if (!dentroDe(carpeta, raices)) return Resultado::Fuera;
     const QString real = QFileInfo(carpeta).canonicalFilePath();
-    if (abridor()(real)) return Resultado::Abierto;
+    if (abrirConEscritorio(real)) return Resultado::Abierto;
     avisarNoAbierto(real, Objeto::Carpeta);
     return Resultado::Fallo;
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // Opening what a message offers (its attachments, its folder, a file its page links to) with
 // the desktop's program. A message comes from outside, so:
@@ -13,11 +12,6 @@
 // box says where it is); a file that does not exist opens nothing, silently (a page's link then
 // tries its other place).
 namespace AperturaArchivos {
-
-// What actually starts the desktop's program (by default Workstation::ShellOpen). Tests put a
-// function that records the calls.
-using Abridor = std::function<bool(const QString& ruta)>;
-Abridor& abridor();
 
 enum class Resultado { Abierto, NoExiste, Fuera, Prohibido, NoAbrir, Fallo };
 

@@ -25,30 +25,37 @@
 #include <QTreeWidget>
 #include <climits>
 
+#include "commontools/Credentials.h"
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "commontools/TextTools.h"
+#include "core/Booleanos.h"
 #include "core/Configuracion.h"
-#include "core/FileHelpers.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "core/Fechas.h"
+#include "core/FileHelpers.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
 #include "core_ui/Skins.h"
+#include "dataaccess/AdoTypes.h"
+#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "mail_send/FrmConfig.h"
-#include "mailbox/CargaMensajes.h"
 #include "mailbox/AperturaArchivos.h"
+#include "mailbox/CargaMensajes.h"
 #include "mailbox/CarpetaAdjuntos.h"
+#include "mailbox/CotasPagina.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/CotasPagina.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/OrdenRapida.h"
 #include "mailbox/PaginaMensaje.h"
-#include "mailbox/TiraAdjuntos.h"
 #include "mailbox/TableroTareas.h"
+#include "mailbox/TiraAdjuntos.h"
+#include "richtext/RtfReader.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
@@ -123,12 +130,6 @@ ErrorReporterFn reportador() {
 QString carpetaDelPrograma() { return CommonTools::WithBackslash(DataFolder::path()); }
 
 }  // namespace
-
-std::function<void()>& FrmHistorico::alDescargar() {
-    // Every event loop of the program ends, those of boxes and windows still open too.
-    static std::function<void()> f = [] { QCoreApplication::exit(0); };
-    return f;
-}
 
 FrmHistorico::FrmHistorico() {
     setObjectName(QStringLiteral("FrmHistorico"));
@@ -834,7 +835,11 @@ void FrmHistorico::Form_Unload() {
     // An intake running inside this close stops at its next row; what it stored stays stored.
     progreso_.cancelar();
     liberar(this);
-    if (const auto& f = alDescargar()) f();
+    // Every event loop of the program ends, those of boxes and windows still open too.
+    if (const auto& f = Costuras::instance().alDescargarBuzon)
+        f();
+    else
+        QCoreApplication::exit(0);
 }
 
 FrmHistorico::ClaveMensaje FrmHistorico::claveSeleccionada() const {
@@ -941,7 +946,7 @@ void FrmHistorico::RegistraLeido(const QString& UIDL, const QString& usuario) {
     try {
         DatosHistorico::registrarLeido(UIDL, usuario);
     } catch (const BuzonError& e) {
-        Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
     }
     const QModelIndex actual = LstTareas->currentIndex();
     if (actual.isValid()) modelo_.leida(actual.row());
@@ -986,7 +991,7 @@ void FrmHistorico::LblAdjuntos_Click(int Index) {
 }
 
 void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
-    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    FrmWbCorreo* v = FrmWbCorreo::instance();
     FrmWbCorreoEstado& ev = FrmWbCorreoEstado::instance();
     try {
         if (const auto m = DatosHistorico::leerMensaje(DatosHistorico::Vista::Mensajes, clave)) {
@@ -1016,9 +1021,7 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
         }
         FrmWbCorreo::mostrar();
     } catch (const BuzonError& e) {
-        if (e.info().number != 0)
-            Dialogs::MsgBox(QStringLiteral("Error %1: %2").arg(e.info().number).arg(e.info().description),
-                            Dialogs::OKOnly);
+        if (e.info().number != 0) Dialogs::MsgBox(TextoFalla(FormaFalla::ErrorNumero, e), Dialogs::OKOnly);
     }
 }
 

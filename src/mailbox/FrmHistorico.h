@@ -33,7 +33,7 @@ class QTreeView;
 class QTreeWidget;
 
 // The mailbox, "Administración de Email": the main window of a normal start. One instance per
-// process (instancia()); its load reads everything it needs itself. Its public variables live in
+// process (instance()); its load reads everything it needs itself. Its public variables live in
 // FrmHistoricoEstado and outlive it. Closing it ends the program.
 //
 // Controls carry their given names as object names. Sizes of the layouts are worked out in
@@ -48,9 +48,6 @@ public:
         "La ruta configurada como carpeta de adjuntos no existe o es inaccesible. No podra recibir mail hasta que "
         "configure una ruta correcta");
     static constexpr int TwipsPorPixel = 15;
-
-    // What unloading the window does: ends the program (the tests put their own).
-    static std::function<void()>& alDescargar();
 
     ~FrmHistorico() override;
 
@@ -127,10 +124,6 @@ public:
     // the message selected in the list.
     void KvDbGrid1_MsFlexGridClick();
     void KvDbGrid1_MsFlexGridDblClick();
-    // Where "Excel" writes the workbook, and what opens it afterwards (false: it could not; the
-    // tests put their own).
-    static std::function<QString()>& destinoExcel();
-    static std::function<bool(const QString& archivo)>& abrirExcel();
     // The command menu, the replies and the old toolbar (FrmHistoricoMenu.cpp).
     void CmdMenu_Click(int Index);
     void CmdResponder_Click();

@@ -70,10 +70,10 @@ int FrmHistorico::acomodarCabecera(int anchoListaPx) {
     const auto derecha = [&](int y) {
         return y < fondoTecnicos ? qMin(derechaLista, izquierdaTecnicos - kSeparacion) : derechaLista;
     };
-    const int fondo = FilaControles::fluir({OptRecibidos->parentWidget(), Label2, CmbCuentas, TxtFD, TxtFH, CmdCargar,
-                                            CmdCancelar, cmdConnect, cmdView, cmdDelete, CmdGenerarOT, TxtBuscar,
-                                            cmdExportar, ChkSoloMarcados, ChkFinalizados, PbMail, Label7},
-                                           {LstTareas->x(), arriba}, derecha, kSeparacion);
+    const int fondo = FilaControles::fluir(
+        {OptRecibidos->parentWidget(), Label2, CmbCuentas, TxtFD, TxtFH, CmdCargar, CmdCancelar, cmdConnect, cmdView,
+         cmdDelete, CmdGenerarOT, TxtBuscar, cmdExportar, ChkSoloMarcados, ChkFinalizados, PbMail, Label7},
+        {LstTareas->x(), arriba}, derecha, kSeparacion);
     // The unread mail's icon sits in the blanks that open its notice.
     Image4->setGeometry(Label7->x(), Label7->y() + (Label7->height() - 16) / 2, 16, 16);
     const int altoEstado = LblStatus->fontMetrics().height() + 4;

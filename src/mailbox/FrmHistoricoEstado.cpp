@@ -1,8 +1,7 @@
 #include "mailbox/FrmHistoricoEstado.h"
 
-FrmHistoricoEstado& FrmHistoricoEstado::instance() {
-    static FrmHistoricoEstado e;
-    return e;
-}
+#include "workstation/ProcessState.h"
+
+FrmHistoricoEstado& FrmHistoricoEstado::instance() { return ProcessState::single<FrmHistoricoEstado>(); }
 
 void FrmHistoricoEstado::reiniciar() { *this = FrmHistoricoEstado(); }

@@ -14,9 +14,12 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
+#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/ComandosLista.h"
@@ -39,21 +42,20 @@ ComandosLista::Mensaje mensajeDe(const FilaMensaje& f) {
     return ComandosLista::Mensaje{f.id, QString::fromUtf8(f.uidl()), QString::fromUtf8(f.ot())};
 }
 
+// Where "Excel" writes the workbook, and what opens it afterwards (false: it could not).
+QString destinoExcel() {
+    if (const auto& f = Costuras::instance().destinoExcel) return f();
+    return QDir(Workstation::TemporaryFolder())
+        .filePath(QStringLiteral("Mensajes_%1.xlsx")
+                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));
+}
+
+bool abrirExcel(const QString& archivo) {
+    if (const auto& f = Costuras::instance().abrirExcel) return f(archivo);
+    return Workstation::ShellOpen(archivo);
+}
+
 }  // namespace
-
-std::function<QString()>& FrmHistorico::destinoExcel() {
-    static std::function<QString()> f = [] {
-        return QDir(Workstation::TemporaryFolder())
-            .filePath(QStringLiteral("Mensajes_%1.xlsx")
-                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));
-    };
-    return f;
-}
-
-std::function<bool(const QString&)>& FrmHistorico::abrirExcel() {
-    static std::function<bool(const QString&)> f = [](const QString& archivo) { return Workstation::ShellOpen(archivo); };
-    return f;
-}
 
 void FrmHistorico::construirComandosLista() {
     TxtBuscar = new QLineEdit(this);
@@ -129,7 +131,7 @@ void FrmHistorico::LstTareas_ItemCheck() {
     try {
         ComandosLista::FinalizarMensajes(ConexionPrincipal(), mensajes);
     } catch (const BuzonError& e) {
-        Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
         return;
     }
     for (int i : filas) modelo_.finalizada(i);
@@ -191,7 +193,7 @@ void FrmHistorico::cmdDelete_Click() {
     try {
         r = DatosHistorico::eliminarMensaje(m);
     } catch (const BuzonError& e) {
-        Dialogs::MsgBox(e.info().description, Dialogs::OKOnly);
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
         return;
     }
     if (r == ComandosLista::ResultadoBorrado::NoEncontrado) {
@@ -276,9 +278,9 @@ void FrmHistorico::cmdExportar_Click() {
     lista.texto = [this](int item, int columna) { return modelo_.texto(item, columna); };
     lista.marcado = [this](int item) { return modelo_.fila(item).tildada; };
     OpcionesListaExcel o;
-    o.destino = destinoExcel()();
+    o.destino = destinoExcel();
     o.vistaPrevia = true;
-    ProgressWindow* espera = ProgressWindow::instancia();
+    ProgressWindow* espera = ProgressWindow::instance();
     espera->Show(false, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"),
                  QStringLiteral("Exportando a Excel"));
     progreso_.limpiarCancelacion();
@@ -302,7 +304,8 @@ void FrmHistorico::cmdExportar_Click() {
         case FinExportacionLista::Completa:
             PbMail->setValue(PbMail->maximum());
             LblStatus->setText(QStringLiteral("Exportación terminada."));
-            if (!abrirExcel()(o.destino)) AperturaArchivos::avisarNoAbierto(o.destino, AperturaArchivos::Objeto::Planilla);
+            if (!abrirExcel(o.destino))
+                AperturaArchivos::avisarNoAbierto(o.destino, AperturaArchivos::Objeto::Planilla);
             break;
         case FinExportacionLista::Cancelada: LblStatus->setText(QStringLiteral("Exportación cancelada.")); break;
         case FinExportacionLista::Fallida:

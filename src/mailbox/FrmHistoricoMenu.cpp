@@ -234,7 +234,7 @@ void FrmHistorico::Toolbar1_ButtonClick(int Button) {
 void FrmHistorico::ManualAnterior() {
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     st.EnvioManual = true;
-    FrmEnviar* w = FrmEnviar::instancia();
+    FrmEnviar* w = FrmEnviar::instance();
     QString de = valor("email_de").trimmed();
     if (const std::optional<QString> propio = DatosHistorico::correoDelUsuario())
         de = propio->isEmpty() ? valor("email_usuario") : *propio;
@@ -279,7 +279,7 @@ void FrmHistorico::ReenviarAnterior() {
     st.MostrarAntes = true;
     st.EnvioManual = !html;
     st.ArchivoWeb = archivo->fileName();
-    FrmEnviar* w = FrmEnviar::instancia();
+    FrmEnviar* w = FrmEnviar::instance();
     archivo->setParent(w);
     w->TxtFields->setText(0, valor("email_de").trimmed());
     w->TxtFields->setText(1, MailAddress::headerText(para));
@@ -291,6 +291,6 @@ void FrmHistorico::ReenviarAnterior() {
 
 void FrmWbCorreo::CmdResponder_Click() {
     // The account the mailbox shows, also when the reply starts here.
-    const QString cuentas = FrmHistorico::cargada() ? FrmHistorico::instancia()->CmbCuentas->currentText() : QString();
+    const QString cuentas = FrmHistorico::cargada() ? FrmHistorico::instance()->CmbCuentas->currentText() : QString();
     RespuestaMensaje::Responder(LblUID->text().trimmed(), RespuestaMensaje::Entrada::Ventana, cuentas);
 }

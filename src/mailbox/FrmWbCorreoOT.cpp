@@ -114,7 +114,7 @@ void FrmWbCorreo::CmdGenOT_Click() {
     const QString uidl = LblUID->text().trimmed();
     PbOT->setValue(50);
     LblPbOT->setText(QStringLiteral("Esperando Datos de Orden de Trabajo..."));
-    const bool hecho = !uidl.isEmpty() && GeneradorOT::Generar(*FrmHistorico::instancia(), uidl);
+    const bool hecho = !uidl.isEmpty() && GeneradorOT::Generar(*FrmHistorico::instance(), uidl);
     PbOT->setValue(70);
     const QString ot = hecho ? DatosOTMensaje::Comprobante(ConexionPrincipal(), uidl) : QString();
     PbOT->setValue(100);

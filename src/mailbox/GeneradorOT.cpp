@@ -4,15 +4,11 @@
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"
+#include "mailbox/FrmHistorico.h"
 #include "mailout/MailAddress.h"
 
-GeneradorOT& GeneradorOT::instance() {
-    static GeneradorOT g;
-    return g;
-}
-
 bool GeneradorOT::Generar(FrmHistorico& w, const QString& uidl) {
-    const auto& generar = instance().generar;
+    const auto& generar = Registro::ordenesTrabajo().generarOT;
     if (!generar) return false;
     generar(w, uidl);
     return true;

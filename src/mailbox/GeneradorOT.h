@@ -1,20 +1,16 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 class FrmHistorico;
 
 // Turning a message into a work order belongs to the work-order subsystem, which sits above
-// the mailbox and fills `generar` at program start. The mailbox's "Generar OT", the list's
-// right-click and the message window's own "Generar OT" all come here with the message they
-// mean. Left empty, nothing is generated and the caller is told so (false).
+// the mailbox and registers it in the core's registry (Registro::OrdenesTrabajo::generarOT).
+// The mailbox's "Generar OT", the list's right-click and the message window's own "Generar OT"
+// all come here with the message they mean. With nothing registered, nothing is generated and
+// the caller is told so (false).
 struct GeneradorOT {
-    static GeneradorOT& instance();
-
     // Makes a work order of message `uidl` shown in window `w`; the window's list row of that
     // message is the one refreshed.
-    std::function<void(FrmHistorico& w, const QString& uidl)> generar;
-
     static bool Generar(FrmHistorico& w, const QString& uidl);
 };
 

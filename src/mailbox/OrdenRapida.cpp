@@ -11,12 +11,17 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "commontools/WildcardPattern.h"
+#include "core/Fechas.h"
+#include "core/Registro.h"
+#include "core/Registros.h"
 #include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "fields/FieldHelper.h"
 #include "mailbox/CamposOT.h"
 #include "mailbox/FrmHistorico.h"
+#include "workstation/ProcessState.h"
 
 namespace {
 
@@ -87,10 +92,7 @@ private:
 
 }  // namespace
 
-OrdenRapida& OrdenRapida::instance() {
-    static OrdenRapida o;
-    return o;
-}
+OrdenRapida& OrdenRapida::instance() { return ProcessState::single<OrdenRapida>(); }
 
 void OrdenRapida::conectar(FrmHistorico& w) {
     instance().HuboError = false;
@@ -218,7 +220,7 @@ void OrdenRapida::ValidarCamposOT(FrmHistorico& w, QLineEdit* Texto) {
     QString mensaje;
 
     if (igual(dataField, "DESCADICIONAL")) {
-        if (o.AgregarOT) o.AgregarOT(w);
+        if (const auto& agregar = Registro::ordenesTrabajo().agregarOT) agregar(w);
         return;
     }
     if (igual(dataField, "IDTECNICO") || igual(dataField, "IDTECNICO2")) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 class FrmHistorico;
 class QLineEdit;
@@ -8,7 +7,8 @@ class QLineEdit;
 // The quick work-order row of the mailbox window's task panel: the customer box (TxtFields_3)
 // with its pick list List3 and name label lbldesc, and the detail box (TxtFields_4) whose Enter
 // creates the order. Creating the order belongs to the work-order subsystem, a later one: it
-// fills `AgregarOT` at program start; left empty, Enter in the detail box does nothing.
+// registers it in the core's registry (Registro::OrdenesTrabajo::agregarOT); with nothing
+// registered, Enter in the detail box does nothing.
 //
 // The window's text-box array goes on past the two boxes of the row with hidden members
 // (TxtFields_5 on) for the work-order fields the window's own task save reads and writes:
@@ -16,8 +16,6 @@ class QLineEdit;
 // "tiempoestimado", "Hora" and "fecha". Nothing shows them.
 struct OrdenRapida {
     static OrdenRapida& instance();
-
-    std::function<void(FrmHistorico&)> AgregarOT;
 
     // The window's error flag: false on entry to ValidarCamposOT, true when its check failed;
     // the task save stores its transaction's outcome here.

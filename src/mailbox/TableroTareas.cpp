@@ -18,9 +18,11 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
+#include "core/Configuracion.h"
 #include "core/Fechas.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
+#include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
@@ -31,6 +33,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "workstation/Clock.h"
+#include "workstation/ProcessState.h"
 
 namespace {
 
@@ -119,7 +122,7 @@ void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const Q
     lista->setAllColumnsShowFocus(true);
     lista->setMouseTracking(true);
 
-    ProgressWindow* progreso = ProgressWindow::instancia();
+    ProgressWindow* progreso = ProgressWindow::instance();
     if (Tecnico.compare(kTodos, Qt::CaseInsensitive) == 0) {
         progreso->SetText(QStringLiteral("Cargando"));
         progreso->Show(false, QStringLiteral("Cargando"), QStringLiteral("Espere por favor"), QString());
@@ -214,6 +217,8 @@ TableroTareas::TableroTareas()
 
 TableroTareas& TableroTareas::instance() {
     static TableroTareas t;
+    static const bool added = (ProcessState::onReset([] { t = TableroTareas(); }), true);
+    (void)added;
     return t;
 }
 
@@ -296,7 +301,7 @@ void TableroTareas::LstOT_ItemCheck(FrmHistorico& w) {
         cuenta = fila->text(ColCuenta);
         break;
     }
-    const auto& finalizar = instance().FinalizarTarea;
+    const auto& finalizar = Registro::ordenesTrabajo().finalizarTarea;
     if (OT.isEmpty() || !finalizar) {
         Dialogs::MsgBox(QStringLiteral("El comprobante no se puede finalizar"), Dialogs::Information,
                         QStringLiteral("Aviso al Operador"));
@@ -353,7 +358,7 @@ void TableroTareas::LstOT_DblClick(FrmHistorico& w) {
     mostrarProceso(w, QStringLiteral("Procesando..."));
     const QTreeWidgetItem* fila = filaSeleccionada(w);
     const QString id = fila ? fila->text(ColID) : QString();
-    if (const auto& abrir = instance().AbrirTarea) abrir(id);
+    if (const auto& abrir = Registro::ordenesTrabajo().abrirTarea) abrir(id);
     recargar(w, 30);
 }
 

@@ -9,8 +9,8 @@ class QTreeWidgetItem;
 // The technicians' open-task board of the mailbox window (LstOT, its technician selector, the
 // detail panel above it and the hidden technicians' menu). It lives in the mailbox window but
 // finishing a task and editing it belong to the work-order subsystem, a later one: that
-// subsystem fills `FinalizarTarea` and `AbrirTarea` at program start. Left empty, a tick says
-// the task cannot be finished and a double click opens nothing.
+// subsystem registers them in the core's registry (Registro::OrdenesTrabajo). With nothing
+// registered, a tick says the task cannot be finished and a double click opens nothing.
 struct TableroTareas {
     static TableroTareas& instance();
 
@@ -39,13 +39,6 @@ struct TableroTareas {
     // becomes "1", written back) whose work order is dated between the two date texts (the
     // lower one replaced by the configured window, see CargaTareas in the .cpp).
     std::function<void(FrmHistorico&, QString& tecnico, const QString& desde, const QString& hasta)> CargaTareas;
-
-    // Finishes task line `id` of work order `ot` (account `cuenta`) with its status row, both
-    // or neither; a refusal raises the database's error.
-    std::function<void(const QString& id, const QString& ot, const QString& cuenta)> FinalizarTarea;
-    // Opens the task window modal on task line `id` (empty: on nothing the board fills) and
-    // returns when it is closed.
-    std::function<void(const QString& id)> AbrirTarea;
 
     // Ties the window's board controls to their handlers and builds the hidden menu; the
     // window's constructor calls it once.

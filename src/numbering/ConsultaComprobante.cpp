@@ -50,7 +50,7 @@ void ConsultaComprobante(const QString& tipo, const QString& sistema, const QStr
             ValidaNumeracionComprobante(numeracion, sucursal, proximo, letra, mensaje, QString());
             l = LetraDeColumna(letra);
             cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ? AND TALONARIO = ?"),
-                             pad, 2, 3, {codigo, TalonarioActual()});
+                             pad, Ado::adOpenDynamic, Ado::adLockOptimistic, {codigo, TalonarioActual()});
         },
         [&] {
             if (pad.Eof()) return;
@@ -78,11 +78,12 @@ void ConsultaComprobante(const QString& tipo, const QString& sistema, const QStr
             cn.CloseRecordset(pad);
             cn.OpenRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ? AND SISTEMA = ? AND "
                                             "TALONARIO = ?"),
-                             pad, 2, 3, {codigo, sistema.trimmed(), TalonarioActual()});
+                             pad, Ado::adOpenDynamic, Ado::adLockOptimistic,
+                             {codigo, sistema.trimmed(), TalonarioActual()});
             if (pad.Eof()) {
                 Recordset tipos;
-                cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ?"), tipos, 0, 1,
-                                 {codigo});
+                cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ?"), tipos,
+                                 Ado::adOpenForwardOnly, Ado::adLockReadOnly, {codigo});
                 if (tipos.Eof()) {
                     Dialogs::MsgBox(QStringLiteral("Error en grabación del Comprobante, no se ha encontrado el "
                                                    "comprobante configurado"),

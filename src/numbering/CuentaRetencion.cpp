@@ -10,7 +10,7 @@ QString cuentaDeMedio(const QString& codigo, const QString& medio) {
     if (codigo.isEmpty()) return QString();
     Recordset rs;
     ConexionPrincipal().OpenRecordset(QStringLiteral("select * from ma_cuentas where codigo = ? and MedioDePago = ?"),
-                                      rs, 0, 1, {codigo, medio});
+                                      rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {codigo, medio});
     return rs.Eof() ? QString() : codigo;
 }
 

@@ -18,7 +18,7 @@ bool ExisteEnAsientos(const QString& tipo, const QString& sucursal, const QStrin
     }
     DataAccess& cn = ConexionPrincipal();
     Recordset rs;
-    cn.OpenRecordset(sql, rs, 0, 1, valores);
+    cn.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
     if (rs.Eof()) return false;
     asiento = ConCeros(ValorColumna(rs, QStringLiteral("Mes_Operativo")), 2) + QStringLiteral(" - ") +
               ConCeros(ValorColumna(rs, QStringLiteral("numero asiento")), 6);

@@ -32,15 +32,15 @@ QString maximoId(const QString& tabla, const QString& tipo, const QString& sucur
     ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla +
                                           QStringLiteral(" WHERE TC = ? AND SUBSTRING(IDCOMPROBANTE,1,4) = ? AND "
                                                          "SUBSTRING(IDCOMPROBANTE,13,1) = ?"),
-                                      rs, 0, 1, {tipo, sucursal, letra});
+                                      rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipo, sucursal, letra});
     return rs.Eof() ? QString() : CommonTools::NullToText(rs.value(QStringLiteral("ULTIMO")));
 }
 
 bool existeId(const QString& tabla, const QString& tipo, const QString& id) {
     Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * From ") + tabla +
-                                          QStringLiteral(" with(nolock) WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                                      rs, 0, 1, {tipo, id});
+    ConexionPrincipal().OpenRecordset(
+        QStringLiteral("SELECT * From ") + tabla + QStringLiteral(" with(nolock) WHERE TC = ? AND IDCOMPROBANTE = ?"),
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipo, id});
     return !rs.Eof();
 }
 

@@ -68,7 +68,8 @@ void Obtener_Nro_Comprobante_Contable(const QString& tipo, QString& sucursal, QS
             if (!enLista(tc, {"OT", "FC", "NC", "ND"}) || !sucursal.trimmed().isEmpty()) return;
             Recordset usuario;
             cn.OpenRecordset(QStringLiteral("SELECT sucot, letot FROM TA_USUARIOS WHERE LTRIM(RTRIM(Nombre)) = ?"),
-                             usuario, 0, 1, {Sesion::instance().UsuarioLogeado.trimmed()});
+                             usuario, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+                             {Sesion::instance().UsuarioLogeado.trimmed()});
             if (usuario.Eof()) return;
             const QString sucot = CommonTools::NullToText(usuario.value(QStringLiteral("sucot"))).trimmed();
             if (sucot.isEmpty() || sucot == QLatin1String("0000")) return;
@@ -90,8 +91,8 @@ void Obtener_Nro_Comprobante_Contable(const QString& tipo, QString& sucursal, QS
                 Recordset prueba;
                 QVariantList valores{codigo};
                 valores += valoresFiltro;
-                cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = ?") + filtro, prueba, 0, 1,
-                                 valores);
+                cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = ?") + filtro, prueba,
+                                 Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
                 if (prueba.Eof()) {
                     filtro.clear();
                     valoresFiltro.clear();
@@ -105,7 +106,7 @@ void Obtener_Nro_Comprobante_Contable(const QString& tipo, QString& sucursal, QS
                 valores += valoresFiltro;
                 cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = ?") + filtro +
                                      QStringLiteral(" ORDER BY TALONARIO"),
-                                 pads, 0, 1, valores);
+                                 pads, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
                 return;
             }
             valores << unidad;
@@ -113,10 +114,10 @@ void Obtener_Nro_Comprobante_Contable(const QString& tipo, QString& sucursal, QS
             cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = ? AND (UNEGOCIO = ? OR "
                                             "(UNEGOCIO = '' OR UNEGOCIO IS NULL)) ") +
                                  filtro + QStringLiteral(" ORDER BY UNEGOCIO DESC, TALONARIO"),
-                             pads, 0, 1, valores);
+                             pads, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
             if (pads.Eof()) {
                 cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO"), pads,
-                                 0, 1, {codigo});
+                                 Ado::adOpenForwardOnly, Ado::adLockReadOnly, {codigo});
             }
         },
         [&] {

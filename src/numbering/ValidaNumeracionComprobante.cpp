@@ -63,7 +63,7 @@ bool ValidaNumeracionComprobante(const QString& tipo, const QString& sucursal, c
         Recordset rs;
         cn.OpenRecordset(QStringLiteral("Select * from v_ta_cpte with(nolock) where codigo = ? and ") + l +
                              QStringLiteral("_SUC_DEFAULT = ?"),
-                         rs, 0, 1, {codigo, CommonTools::ToDouble(sucursal)});
+                         rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {codigo, CommonTools::ToDouble(sucursal)});
         for (; !rs.Eof(); rs.MoveNext()) {
             marcaExterno = verdadero(rs, QStringLiteral("EXTERNO"));
             if (marcaExterno || manualSinRango(rs, l)) break;
@@ -75,8 +75,8 @@ bool ValidaNumeracionComprobante(const QString& tipo, const QString& sucursal, c
     }
 
     Recordset pad;
-    cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ? and Talonario = ?"), pad, 0,
-                     1, {codigo, TalonarioActual()});
+    cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ? and Talonario = ?"), pad,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {codigo, TalonarioActual()});
     if (pad.Eof()) {
         mensaje = QStringLiteral("Debe configurar la numeracióN de Comprobantes");
         return false;

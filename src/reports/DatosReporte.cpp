@@ -96,7 +96,7 @@ DatosReporte LeerDatosReporte(DataAccess& db, const DefinicionReporte& d, const 
     }
 
     Recordset rs;
-    db.OpenRecordset(sql, rs, 0, 1, valores);
+    db.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
     const int n = static_cast<int>(select.size());
     while (!rs.Eof()) {
         QVector<QVariant> fila(n);

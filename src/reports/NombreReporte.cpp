@@ -91,7 +91,8 @@ QString NombreReporte(const QString& claveReporte, const QString& estacion, QStr
         while (copias->size() < 4) copias->append(QString());
     }
     auto fila = [&](const QString& nombre, Recordset& rs) {
-        db.OpenRecordset(QStringLiteral("SELECT * FROM TA_REPORTES with(nolock) WHERE NOMBRE = ?"), rs, 0, 1, {nombre.trimmed()});
+        db.OpenRecordset(QStringLiteral("SELECT * FROM TA_REPORTES with(nolock) WHERE NOMBRE = ?"), rs,
+                         Ado::adOpenForwardOnly, Ado::adLockReadOnly, {nombre.trimmed()});
         return !rs.Eof();
     };
     auto columna = [](int n) { return n == 1 ? QStringLiteral("Archivo") : QStringLiteral("Archivo%1").arg(n); };
@@ -104,7 +105,8 @@ QString NombreReporte(const QString& claveReporte, const QString& estacion, QStr
             // A key without a type part names no voucher: it is never electronic.
             if (tipo.isEmpty()) return;
             Recordset rs;
-            db.OpenRecordset(QStringLiteral("select * from V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"), rs, 0, 1, {tipo, id});
+            db.OpenRecordset(QStringLiteral("select * from V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                             rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tipo, id});
             if (!rs.Eof()) {
                 electronico = true;
                 fechaCpte = rs.Fields(QStringLiteral("Fecha_CPTE")).Text();
@@ -167,7 +169,8 @@ QString NombreReporte(const QString& claveReporte, const QString& estacion, QStr
                                        .toString();
             if (unidad.trimmed().isEmpty()) return;
             Recordset rs;
-            db.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?"), rs, 0, 1, {CommonTools::PadCode(unidad, 4)});
+            db.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?"), rs,
+                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, {CommonTools::PadCode(unidad, 4)});
             const QString carpeta = rs.Eof() ? QString() : texto(rs, "ruta_reporte").trimmed();
             if (!carpeta.isEmpty()) {
                 const QString f = CarpetasReportes::buscarEn(carpeta, QStringLiteral("RM-R"));
@@ -196,7 +199,8 @@ QString NombreReporte(const QString& claveReporte, const QString& estacion, QStr
                 carpeta = configurada;
             } else {
                 Recordset rs;
-                db.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV) = ?"), rs, 0, 1, {id.left(4).trimmed()});
+                db.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV) = ?"), rs,
+                                 Ado::adOpenForwardOnly, Ado::adLockReadOnly, {id.left(4).trimmed()});
                 if (rs.Eof()) {
                     carpeta = primeraBusqueda ? QString() : configurada;
                 } else {

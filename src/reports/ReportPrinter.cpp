@@ -13,6 +13,7 @@
 #include "reports/CarpetasReportes.h"
 #include "reports/FormulasNombradas.h"
 #include "reports/VistaPreviaReporte.h"
+#include "workstation/ProcessState.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -23,6 +24,8 @@ namespace {
 
 ReportPrinter& ReportPrinter::instance() {
     static ReportPrinter r;
+    static const bool added = (ProcessState::onReset([] { r = ReportPrinter(); }), true);
+    (void)added;
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/TextoFalla.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
 #include "reports/ReportPrinter.h"
@@ -98,7 +99,8 @@ void VistaPreviaReporte::imprimir() {
     try {
         ReportPrinter::Imprimir(doc_, impresora_);
     } catch (const BuzonError& e) {
-        Dialogs::MsgBox(e.info().description, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al operador..."));
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::Critical | Dialogs::OKOnly,
+                        QStringLiteral("Aviso al operador..."));
     }
 }
 
@@ -114,6 +116,7 @@ void VistaPreviaReporte::guardarPdf() {
     try {
         ReportPrinter::GuardarPdf(doc_, ruta);
     } catch (const BuzonError& e) {
-        Dialogs::MsgBox(e.info().description, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al operador..."));
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::Critical | Dialogs::OKOnly,
+                        QStringLiteral("Aviso al operador..."));
     }
 }

@@ -8,6 +8,7 @@
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/TextHelpers.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
@@ -23,7 +24,7 @@ float secuenciaDeLaLinea(DataAccess& cn, const QString& orden, const QString& co
     cn.OpenRecordset(QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE "
                                     "IDCOMPROBANTE = ? AND TC = 'OT'") +
                          condicionLinea + QStringLiteral(" ORDER BY ID"),
-                     rs, 0, 1, {orden});
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {orden});
     const float secuencia = rs.Eof() ? 0.0F : rs.value(QStringLiteral("SECUENCIA")).toFloat();
     cn.CloseRecordset(rs);
     return secuencia;
@@ -94,7 +95,7 @@ void ActualizaTarea(const QString& IdComprobante, const ValoresTarea& v) {
         if (estadoConocido) grabarEstado();
         transaccion.commit();
     } catch (const DbFailure& f) {
-        Dialogs::MsgBox(ComponerMensajeErrores(f.error()), Dialogs::OKOnly);
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Numerada, f.error()), Dialogs::OKOnly);
         return;
     }
     if (!estadoConocido) grabarEstado();

@@ -9,6 +9,7 @@
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
@@ -97,7 +98,7 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
             }
         }
         // Rolled back by now, so the error row is kept.
-        const QString texto = ComponerMensajeErrores(falla->error());
+        const QString texto = TextoFalla(FormaFalla::Numerada, falla->error());
         QString proceso;
         GrabarErrorAux(sentencia, proceso, falla->nativeError(), texto + QStringLiteral("\r\n"));
         if (!transaccionPropia) throw *falla;

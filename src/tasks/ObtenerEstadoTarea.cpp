@@ -16,7 +16,7 @@ std::optional<QString> estadoMasNuevo(DataAccess& cn, const QString& condicion, 
     Recordset rs;
     cn.OpenRecordset(QStringLiteral("select idestado as estado from v_mv_status (nolock) where ") + condicion +
                          QStringLiteral(" ORDER BY NROMOV DESC"),
-                     rs, 0, 1, valores);
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
     std::optional<QString> estado;
     if (!rs.Eof()) estado = CommonTools::NullToText(rs.value(QStringLiteral("estado")));
     cn.CloseRecordset(rs);

@@ -89,8 +89,8 @@ Linea leerLinea(Recordset& rs) {
 QString faltantes(DataAccess& cn, const Linea& l) {
     QString mensaje;
     Recordset tarea;
-    cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_TAREAS with(nolock) WHERE IDTAREA = ?"), tarea, 0, 1,
-                     {CommonTools::PadCode(l.idtarea)});
+    cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_TAREAS with(nolock) WHERE IDTAREA = ?"), tarea,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {CommonTools::PadCode(l.idtarea)});
     if (!tarea.Eof()) {
         const QString nombre = CommonTools::NullToText(tarea.value(QStringLiteral("IDTAREA"))) + QLatin1Char(' ') +
                                CommonTools::NullToText(tarea.value(QStringLiteral("Descripcion")));
@@ -121,8 +121,8 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
     QString cuenta, matricula, tecnico;
     if (!runner.step([&] {
             Recordset cab;
-            cn.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE with(nolock) WHERE") + kCondicionOrden, cab, 0, 1,
-                             claveOrden);
+            cn.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE with(nolock) WHERE") + kCondicionOrden, cab,
+                             Ado::adOpenForwardOnly, Ado::adLockReadOnly, claveOrden);
             existe = !cab.Eof();
             if (existe) {
                 anulada = EsVerdadero(CommonTools::NullToText(cab.value(QStringLiteral("Anulada"))));
@@ -166,7 +166,7 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
                 }
             }
             Recordset rs;
-            cn.OpenRecordset(sql, rs, 0, 1, valores);
+            cn.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
             for (; !rs.Eof(); rs.MoveNext()) lineas.push_back(leerLinea(rs));
             cn.CloseRecordset(rs);
         }))
@@ -238,8 +238,8 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
                }) &&
                runner.step([&] {
                    Recordset cab;
-                   cn.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + kCondicionOrden, cab, 0, 1,
-                                    claveOrden);
+                   cn.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + kCondicionOrden, cab,
+                                    Ado::adOpenForwardOnly, Ado::adLockReadOnly, claveOrden);
                    if (cab.Eof()) return;
                    const double km = cab.value(QStringLiteral("km")).toDouble();
                    const double hs = cab.value(QStringLiteral("Hs")).toDouble();
@@ -256,7 +256,7 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
             cn.OpenRecordset(QStringLiteral("SELECT id FROM V_MV_CPTETAREAS WHERE "
                                             "TC = ? AND IDCOMPROBANTE = ? AND "
                                             "FechaRealFin IS NULL"),
-                             rs, 0, 1, {tc, orden});
+                             rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {tc, orden});
             quedanAbiertas = !rs.Eof();
             cn.CloseRecordset(rs);
         }))

@@ -3,6 +3,7 @@
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
@@ -14,7 +15,7 @@ void RecalcularImportesOT(const QString& sucursal, const QString& numero, const 
     Recordset rs;
     cn.OpenRecordset(QStringLiteral("Select * from v_mv_cptetareas where tc = "
                                     "'OT' and idcomprobante = ?"),
-                     rs, 0, 1, {orden});
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {orden});
     const bool hayLineas = !rs.Eof();
     double suma = 0;
     QString comentario;
@@ -52,6 +53,6 @@ void RecalcularImportesOT(const QString& sucursal, const QString& numero, const 
             cn.Run(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), {orden});
         transaccion.commit();
     } catch (const DbFailure& f) {
-        Dialogs::MsgBox(f.error().Description, Dialogs::OKOnly);
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, f.error()), Dialogs::OKOnly);
     }
 }

@@ -22,7 +22,7 @@ FrmImgNew::FrmImgNew() : QDialog(nullptr) {
 }
 
 FrmImgNew* FrmImgNew::Abrir(const QString& imagen) {
-    FrmImgNew* w = instancia();
+    FrmImgNew* w = instance();
     w->pImagen = imagen;
     w->Form_Load();
     return mostrar();

@@ -40,7 +40,7 @@ FrmMsgBox::FrmMsgBox() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDia
 }
 
 FrmMsgBox* FrmMsgBox::Mostrar(const QString& titulo, const QString& mensaje, int espera) {
-    FrmMsgBox* w = instancia();
+    FrmMsgBox* w = instance();
     w->Titulo = titulo;
     w->Mensaje = mensaje;
     w->Espera = static_cast<qint16>(std::clamp(espera, -32768, 32767));

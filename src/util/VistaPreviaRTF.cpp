@@ -56,7 +56,7 @@ void VistaPreviaRTF(const QTextDocument& documento, double izquierdo, double sup
     const QRect texto(qRound(izquierdo), qRound(superior), anchoPagina - qRound(derecho) - qRound(izquierdo),
                       altoPagina - qRound(inferior) - qRound(superior));
 
-    frmPreview* vista = frmPreview::instancia();
+    frmPreview* vista = frmPreview::instance();
     vista->SizePreview(anchoPagina, altoPagina);
 
     // The composer's document, laid out on a copy at the text's width (screen pixels, as the

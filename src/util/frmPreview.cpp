@@ -13,9 +13,9 @@
 
 #include "dialogs/Dialogs.h"
 #include "util/ImpresoraSistema.h"
+#include "util/clsMW.h"
 #include "windows/FilaControles.h"
 #include "windows/Twips.h"
-#include "util/clsMW.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int aTwips(int px) { return qRound(px * Twips::kPorPixel); }
 
 }  // namespace
 
-frmPreview* frmPreview::instancia() {
+frmPreview* frmPreview::instance() {
     if (!unica()) unica() = new frmPreview;
     return unica().data();
 }

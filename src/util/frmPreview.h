@@ -23,7 +23,7 @@ class frmPreview : public QDialog {
     Q_OBJECT
 public:
     // The window, created and loaded on first use.
-    static frmPreview* instancia();
+    static frmPreview* instance();
     // The window when it exists, else nullptr.
     static frmPreview* actual();
 

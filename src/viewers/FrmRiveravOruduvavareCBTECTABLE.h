@@ -7,7 +7,7 @@
 #include "windows/VentanaUnica.h"
 
 // The viewer of a voucher's accounting entry, "Detalle del Comprobante Contable". One window
-// for the whole process (instancia()): every entry link shows its entry in it; closing it
+// for the whole process (instance()): every entry link shows its entry in it; closing it
 // (Salir, the close box or Ctrl+Break) hides and deletes it, and the next entry link makes a
 // new one.
 class FrmRiveravOruduvavareCBTECTABLE : public VentanaPagina, public VentanaUnica<FrmRiveravOruduvavareCBTECTABLE> {

@@ -47,24 +47,22 @@ void AgregarOT(FrmHistorico& w) {
             progreso(10);
         },
         [&] {
-            FrmTimerTareas::instancia();
+            FrmTimerTareas::instance();
             progreso(40);
         },
-        [&] {
-            FrmTimerTareas::instancia()->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo));
-        },
+        [&] { FrmTimerTareas::instance()->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo)); },
         [&] {
             // Stopped short (the user told why): the window is closed unsaved, the row kept.
-            preparada = FrmTimerTareas::instancia()->Nuevo(false, QString(), nullptr, QString(), QString());
+            preparada = FrmTimerTareas::instance()->Nuevo(false, QString(), nullptr, QString(), QString());
             if (!preparada) {
-                FrmTimerTareas::instancia()->Limpiar();
+                FrmTimerTareas::instance()->Limpiar();
                 FrmTimerTareas::descargar();
             }
             progreso(50);
         },
         [&] {
             if (!preparada) return;
-            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            FrmTimerTareas* t = FrmTimerTareas::instance();
             t->setTexto(FrmTimerTareas::IdTecnico, CommonTools::PadCode(h.TecnicoActivo));
             // The customer picked in the row is the order's account; the save checks it as it
             // checks a typed one.
@@ -72,12 +70,12 @@ void AgregarOT(FrmHistorico& w) {
         },
         [&] { w.LblStatus->setText(QStringLiteral("Esperando Datos de Orden de Trabajo...")); },
         [&] {
-            if (preparada) FrmTimerTareas::instancia()->rtxtFields->setText(detalle);
+            if (preparada) FrmTimerTareas::instance()->rtxtFields->setText(detalle);
         },
         [&] {
             if (!preparada) return;
-            FrmTimerTareas::instancia()->estado().EsAlta = true;
-            FrmTimerTareas::instancia()->GrabaOT();
+            FrmTimerTareas::instance()->estado().EsAlta = true;
+            FrmTimerTareas::instance()->GrabaOT();
             FrmTimerTareasEstado::instance().YaPaso = false;
         },
         [&] {

@@ -168,7 +168,7 @@ void FrmTimerTareas::mostrarModal() {
     exec();
     // Minimised to the tray, the dialog's own loop has ended with the window still loaded: the
     // caller goes on waiting until it is unloaded (restored, it is modal again).
-    if (yo && minimizada_ && cargada() && instancia() == this) {
+    if (yo && minimizada_ && cargada() && instance() == this) {
         QEventLoop espera;
         connect(this, &QObject::destroyed, &espera, &QEventLoop::quit);
         espera.exec();
@@ -286,7 +286,7 @@ void FrmTimerTareas::Guardar() {
 }
 
 void FrmTimerTareas::descargarVentana() {
-    if (cargada() && instancia() == this) VentanaUnica<FrmTimerTareas>::descargar();
+    if (cargada() && instance() == this) VentanaUnica<FrmTimerTareas>::descargar();
 }
 
 void FrmTimerTareas::hideEvent(QHideEvent* event) {

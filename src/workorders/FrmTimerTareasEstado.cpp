@@ -1,6 +1,5 @@
 #include "workorders/FrmTimerTareasEstado.h"
 
-FrmTimerTareasEstado& FrmTimerTareasEstado::instance() {
-    static FrmTimerTareasEstado e;
-    return e;
-}
+#include "workstation/ProcessState.h"
+
+FrmTimerTareasEstado& FrmTimerTareasEstado::instance() { return ProcessState::single<FrmTimerTareasEstado>(); }

@@ -80,7 +80,7 @@ bool FrmTimerTareas::Nuevo(bool GenerarOTReal, const QString& IdComprobante, Sen
     CampoValida(TxtFields->box(LETRA));
 
     if (FrmHistorico::cargada()) {
-        const QString cliente = FrmHistorico::instancia()->CLIENTE->text();
+        const QString cliente = FrmHistorico::instance()->CLIENTE->text();
         if (!cliente.isEmpty()) setTexto(Cuenta, cliente);
     }
     const QString tareaConfigurada = Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();

@@ -12,7 +12,9 @@
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "mailbox/DatosHistorico.h"
@@ -114,7 +116,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
     bool vinculado = false;
     const StepsOutcome salida = pasos.run({
         [&] {
-            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            FrmTimerTareas* t = FrmTimerTareas::instance();
             progreso(40);
             FrmTimerTareasEstado& e = t->estado();
             t->setTexto(FrmTimerTareas::IdTecnico, tecnico);
@@ -131,7 +133,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         },
         [&] {
             if (cancelado) return;
-            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            FrmTimerTareas* t = FrmTimerTareas::instance();
             const std::optional<DatosHistorico::Mensaje> m =
                 DatosHistorico::leerMensaje(DatosHistorico::Vista::Mensajes, DatosHistorico::Clave{0, UIDL});
             if (!m) return;
@@ -154,7 +156,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
             }
         },
         [&] {
-            FrmTimerTareas* t = FrmTimerTareas::instancia();
+            FrmTimerTareas* t = FrmTimerTareas::instance();
             if (cancelado) {
                 FrmTimerTareasEstado::instance().jAsunto.clear();
                 t->Limpiar();
@@ -182,7 +184,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
                 vinculado = DatosOTMensaje::Vincular(cn, UIDL, h.eOT, h.zCuenta);
             } catch (const DbFailure& e) {
                 cn.Connection().Errors().Clear();
-                Dialogs::MsgBox(e.error().Description, Dialogs::OKOnly);
+                Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e.error()), Dialogs::OKOnly);
             }
         },
         [&] {

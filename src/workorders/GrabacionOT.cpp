@@ -10,6 +10,7 @@
 #include "core/Scripts.h"
 #include "core/Sesion.h"
 #include "core/TextHelpers.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
@@ -34,7 +35,7 @@ QString conCeros(double n, int digitos) {
 }
 
 void informarFallo(const DbFailure& f, const QString& lote) {
-    const QString texto = ComponerMensajeErrores(f.error());
+    const QString texto = TextoFalla(FormaFalla::Numerada, f.error());
     QString proceso = NombreEjecutable();
     GrabarErrorAux(lote, proceso, f.nativeError(), texto);
     Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
@@ -80,13 +81,7 @@ void EscribirCabeceraYNumeracion(DataAccess& cn, const SentenciaSql& cabecera, c
     }
     if (numeracion.trimmed().isEmpty()) return;
     lote += numeracion + QStringLiteral("\r");
-    DbErrors& errores = cn.Connection().Errors();
-    errores.Clear();
-    if (cn.Execute(numeracion)) return;
-    DbError error =
-        errores.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), numeracion} : errores.Item(0);
-    errores.Clear();
-    throw DbFailure(error);
+    cn.RunBatch(numeracion);
 }
 
 QString RazonSocialCliente(const QString& cuenta) {
@@ -98,8 +93,9 @@ bool AsegurarOrdenProvisoria(const QString& tecnico) {
     DataAccess& cn = ConexionPrincipal();
     const auto existe = [&] {
         Recordset rs;
-        cn.OpenRecordset(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
-                         rs, 0, 1, {kOrdenProvisoria});
+        cn.OpenRecordset(
+            QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"), rs,
+            Ado::adOpenForwardOnly, Ado::adLockReadOnly, {kOrdenProvisoria});
         return !rs.Eof();
     };
     if (existe()) return true;

@@ -8,6 +8,7 @@
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
@@ -33,7 +34,7 @@ Paso leerPaso(Recordset& rs) {
 
 std::vector<Paso> pasos(const QString& sql, const QVariantList& valores) {
     Recordset rs;
-    ConexionPrincipal().OpenRecordset(sql, rs, 0, 1, valores);
+    ConexionPrincipal().OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
     std::vector<Paso> r;
     for (; !rs.Eof(); rs.MoveNext()) r.push_back(leerPaso(rs));
     rs.Close();
@@ -51,14 +52,6 @@ QString comoTexto(double n) { return QString::number(n, 'f', 4).remove(QRegularE
 QDate comoFecha(const QString& texto) {
     const QDateTime f = TextoAFecha(texto.trimmed());
     return f.isValid() ? f.date() : QDate();
-}
-
-void mostrarErrores(DataAccess& cn) {
-    DbErrors& e = cn.Connection().Errors();
-    if (e.empty()) return;
-    const QString texto = e.Item(0).Description;
-    e.Clear();
-    Dialogs::MsgBox(texto, Dialogs::OKOnly);
 }
 
 }  // namespace
@@ -178,8 +171,8 @@ void ActualizaMantenimientoProgramado(const QString& codigo, QString& programa) 
     QDate fechaCorriendo;
     {
         Recordset rs;
-        cn.OpenRecordset(QStringLiteral("SELECT * FROM VT_MANTENIMIENTOS_PRO WHERE LTRIM(RTRIM(CODIGO)) = ?"), rs, 0, 1,
-                         {codigo.trimmed()});
+        cn.OpenRecordset(QStringLiteral("SELECT * FROM VT_MANTENIMIENTOS_PRO WHERE LTRIM(RTRIM(CODIGO)) = ?"), rs,
+                         Ado::adOpenForwardOnly, Ado::adLockReadOnly, {codigo.trimmed()});
         if (rs.Eof()) return;
         horasCorriendo = NullToText(rs.value(QStringLiteral("HsActuales"))).trimmed();
         fechaCorriendo = comoFecha(NullToText(rs.value(QStringLiteral("FhUltimoMantenimiento"))));
@@ -251,7 +244,7 @@ void ActualizaMantenimientoProgramado(const QString& codigo, QString& programa) 
         t.commit();
     } catch (const DbFailure& f) {
         cn.Connection().Errors().Clear();
-        Dialogs::MsgBox(f.error().Description, Dialogs::OKOnly);
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, f.error()), Dialogs::OKOnly);
     }
 }
 
@@ -280,9 +273,8 @@ void RegistrarMantenimiento(const QString& codigo, const QString& fecha, int hor
         }
     } catch (const DbFailure& f) {
         cn.Connection().Errors().Clear();
-        Dialogs::MsgBox(f.error().Description, Dialogs::OKOnly);
+        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, f.error()), Dialogs::OKOnly);
     }
-    mostrarErrores(cn);
     if (horas > 0) {
         QString programa;
         ActualizaMantenimientoProgramado(codigo, programa);

@@ -12,7 +12,11 @@
 #include "core/Programa.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
+#include "core/SqlBuilders.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/Recordset.h"
+#include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "mailbox/CamposOT.h"
@@ -23,6 +27,7 @@
 #include "richtext/RichTextBox.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/OtFinalizaTareas.h"
+#include "tasks/ProximaSecuencia.h"
 #include "tasks/RecalcularImportesOT.h"
 #include "workorders/AgendarEvento.h"
 #include "workorders/DatosTareaHistorico.h"
@@ -41,7 +46,7 @@ void validar(FrmHistorico& w, const char* campo) {
 // The caption of the task window's account, when the window is loaded: reading it must not
 // load a window nobody shows.
 QString leyendaCuenta() {
-    return FrmTimerTareas::cargada() ? FrmTimerTareas::instancia()->LblCuenta->text() : QString();
+    return FrmTimerTareas::cargada() ? FrmTimerTareas::instance()->LblCuenta->text() : QString();
 }
 
 }  // namespace
@@ -155,7 +160,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             } catch (const DbFailure& f) {
                 cn.Connection().Errors().Clear();
                 o.HuboError = true;
-                const QString mensaje = ComponerMensajeErrores(f.error());
+                const QString mensaje = TextoFalla(FormaFalla::Numerada, f.error());
                 QString proceso = NombreEjecutable();
                 GrabarErrorAux(lote, proceso, f.nativeError(), mensaje);
                 Dialogs::MsgBox(mensaje, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
@@ -184,22 +189,13 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
         },
         [&] {
             if (!Limpiar) return;
-            if (o.HuboError) {
-                // The transaction's failure was shown and its error list emptied: a box is due
-                // only for an error still there.
-                DbErrors& errores = cn.Connection().Errors();
-                if (!errores.empty()) {
-                    const QString descripcion = errores.Item(0).Description;
-                    errores.Clear();
-                    Dialogs::MsgBox(descripcion, Dialogs::OKOnly);
-                }
-                return;
-            }
+            // The transaction's failure was shown already.
+            if (o.HuboError) return;
             poner(w, "IDTAREA", QString());
             poner(w, "tiempoestimado", QString());
             if (FrmTimerTareas::cargada()) {
-                FrmTimerTareas::instancia()->rtxtFields->setText(QString());
-                FrmTimerTareas::instancia()->rtxtFields->setTextRTF(QString());
+                FrmTimerTareas::instance()->rtxtFields->setText(QString());
+                FrmTimerTareas::instance()->rtxtFields->setTextRTF(QString());
             }
             if (enProvisoria && !nueva) Nuevo(w, false);
         },
@@ -210,7 +206,8 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
         },
         [&] {
             if (!confirmada || (!nueva && enProvisoria) || finalizada) return;
-            if (Cfg(QStringLiteral("OTAgendar")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) return;
+            if (Cfg(QStringLiteral("OTAgendar")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0)
+                return;
             QString hora = texto(w, "Hora").trimmed();
             if (hora.isEmpty()) hora = QStringLiteral("10:00:00");
             // The reminder is for the task's day at its hour; a day the field does not give is

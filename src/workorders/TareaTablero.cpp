@@ -22,7 +22,7 @@ QString texto(Recordset& rs, const char* campo) { return CommonTools::NullToText
 void AbrirTareaDelTablero(const QString& id) {
     FrmTimerTareasEstado& e = FrmTimerTareasEstado::instance();
     e.EsAlta = false;
-    FrmTimerTareas* w = FrmTimerTareas::instancia();
+    FrmTimerTareas* w = FrmTimerTareas::instance();
     e.idLinea.clear();
     Recordset rs;
     if (!id.trimmed().isEmpty() && DatosTablero::LeerDetalle(ConexionPrincipal(), id, rs)) {

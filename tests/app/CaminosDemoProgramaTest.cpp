@@ -22,24 +22,26 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
-#include "core_ui/IniciarAplicacion.h"
 #include "core/Registro.h"
-#include "core_ui/AbrirVentana.h"
 #include "core/Sesion.h"
+#include "core_ui/AbrirVentana.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/SmtpServer.h"
 #include "fixtures/VentanasDelPrograma.h"
 #include "htmleditor/HtmlEditor.h"
-#include "mail_send/FrmConfig.h"
 #include "mail_send/EsperaEnvio.h"
+#include "mail_send/FrmConfig.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreo.h"
@@ -72,7 +74,7 @@ protected:
         BUZON_REQUIRE_SERVER(iniciado_, *servidor_);
         servidor_->takeReceived();
         ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
+        ReiniciarProceso(env, dir);
         env.set("BUZON_CA_FILE", servidor_->caFile().toUtf8());
         env.set("BUZON_CLAVE", kClaveDemo.toUtf8());
         // scripts/run's three commands.
@@ -80,13 +82,7 @@ protected:
         ASSERT_EQ(admin({"usuario", "demo", "demo"}, kClaveDemo.toUtf8() + "\n"), 0) << salida.constData();
         ASSERT_EQ(admin({"ejemplos", "demo"}), 0) << salida.constData();
 
-        Sesion::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmTimerTareasEstado::instance().reiniciar();
-        FrmEnviarAlternativoEstado::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-        Registro::reiniciar();
+        Costuras::instance().alDescargarBuzon = [] {};
         RegistrarSubsistemas();
         ASSERT_EQ(IniciarAplicacion(false, QStringLiteral("@Server=;@DbName=demo;@Usuario=demo;")),
                   ResultadoInicio::Listo);
@@ -95,9 +91,7 @@ protected:
     }
     void TearDown() override {
         CerrarVentanasDelPrograma();
-        Registro::reiniciar();
-        Sesion::instance().reiniciar();
-        FrmEnviarAlternativoEstado::instance().reiniciar();
+        ReiniciarProceso();
         AnsweredTest::TearDown();
     }
 
@@ -243,7 +237,7 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
             QTest::keyClicks(donde, QStringLiteral("Ya lo revisamos. "));
             enviar(donde);
         });
-        FrmWbCorreo::instancia()->CmdResponder->click();
+        FrmWbCorreo::instance()->CmdResponder->click();
         ASSERT_TRUE(visto);
         const QList<ReceivedMail> mails = servidor_->takeReceived();
         ASSERT_EQ(mails.size(), 1);

@@ -16,13 +16,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "ProgramaTest.h"
+#include "app/RegistrarSubsistemas.h"
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "dataaccess/Recordset.h"
-#include "ProgramaTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"

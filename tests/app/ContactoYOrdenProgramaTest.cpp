@@ -17,20 +17,21 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 #include "commontools/Credentials.h"
 #include "contacts/frmMA_CONTACTOS.h"
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/GeneradorOT.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -38,24 +39,14 @@ QT_END_NAMESPACE
 
 namespace {
 
-class ContactoYOrdenProgramaTest : public SesionDatabaseTest {
+class ContactoYOrdenProgramaTest : public VentanaBuzonTest {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
+        VentanaBuzonTest::SetUp();
         // The user of the session, whom every load of a document window checks again.
         sesion.ClaveUsuario = QStringLiteral("Secreta1");
         db.Run(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES ('ana', 'qx000pr', ?)"),
                {CommonTools::EncodeText(QStringLiteral("Secreta1"))});
-        FrmHistoricoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-        Registro::reiniciar();
         RegistrarSubsistemas();
         seed(QStringLiteral(
             "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, NOMBRE) VALUES ('   7', 'Ana', 'Ana Ruiz');"
@@ -69,14 +60,8 @@ protected:
             "'000200000045B', '0001')"));
     }
     void TearDown() override {
-        GeneradorOT::instance().generar = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        Registro::reiniciar();
-        SesionDatabaseTest::TearDown();
+        VentanaBuzonTest::TearDown();
     }
 
     FrmHistorico* buzon() {
@@ -112,7 +97,6 @@ protected:
         b->click();
     }
 
-    ScopedEnvironment env;
     QTemporaryDir dir;
 };
 
@@ -130,7 +114,7 @@ TEST_F(ContactoYOrdenProgramaTest, AgregarContactoDesdeLaListaGuardaElRemitenteE
     ASSERT_EQ(w->LblUID->text(), QStringLiteral("u1"));
     w->CmdAgregarContacto->click();
     ASSERT_TRUE(frmMA_CONTACTOS::cargada());
-    frmMA_CONTACTOS* c = frmMA_CONTACTOS::instancia();
+    frmMA_CONTACTOS* c = frmMA_CONTACTOS::instance();
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(EstadoCorreo::instance().UIDLActual, QStringLiteral("u1"));
     EXPECT_EQ(sesion.ParametroAdicional, QString()) << "the list's button opens the window on no contact";
@@ -148,7 +132,7 @@ TEST_F(ContactoYOrdenProgramaTest, LaTiraDeLaVentanaDelMensajeLlevaAlDetalleDeLa
     FrmHistorico* w = buzon();
     seleccionar(w, "u1", true);
     ASSERT_TRUE(FrmWbCorreo::cargada());
-    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    FrmWbCorreo* v = FrmWbCorreo::instance();
     // A message without an order: the strip is hidden, "Generar OT" enabled (though hidden).
     EXPECT_TRUE(v->CmdGenOT->isEnabled());
     EXPECT_FALSE(v->LblOTFecha->isVisible());
@@ -157,11 +141,13 @@ TEST_F(ContactoYOrdenProgramaTest, LaTiraDeLaVentanaDelMensajeLlevaAlDetalleDeLa
     // another row selected in the list meanwhile. Left unsaved, the progress says so.
     QStringList pedidos;
     QString guardar;
-    GeneradorOT::instance().generar = [&](FrmHistorico&, const QString& uidl) {
+    Registro::OrdenesTrabajo ordenes = Registro::ordenesTrabajo();
+    ordenes.generarOT = [&](QWidget&, const QString& uidl) {
         pedidos << uidl;
         if (!guardar.isEmpty())
             sesion.ConexionPrincipal().Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET TC = 'OT', IdComprobante = ? WHERE UIDL = ?"), {guardar, uidl});
     };
+    Registro::registrar(ordenes);
     seleccionar(w, "u2");
     v->CmdGenOT_Click();
     EXPECT_EQ(v->LblPbOT->text(), QStringLiteral("Proceso Cancelado..."));
@@ -173,7 +159,8 @@ TEST_F(ContactoYOrdenProgramaTest, LaTiraDeLaVentanaDelMensajeLlevaAlDetalleDeLa
     EXPECT_EQ(v->LblPbOT->text(), QStringLiteral("Orden de Trabajo 000100000099A generada correctamente!"));
     EXPECT_FALSE(v->CmdGenOT->isEnabled());
     EXPECT_EQ(scalar("SELECT IdComprobante FROM V_MA_EMAILMOV WHERE UIDL = 'u2'").toString(), QStringLiteral("000200000045B"));
-    GeneradorOT::instance().generar = nullptr;
+    ordenes.generarOT = nullptr;
+    Registro::registrar(ordenes);
 
     // The linked message shown after it: the order, its technician and the date.
     w->cmdView->setEnabled(true);
@@ -187,14 +174,15 @@ TEST_F(ContactoYOrdenProgramaTest, LaTiraDeLaVentanaDelMensajeLlevaAlDetalleDeLa
     v->LblOTNro->show();
     QTest::mouseClick(v->LblOTNro, Qt::LeftButton);
     ASSERT_TRUE(FrmConsCpteVtasDetalle::cargada());
-    EXPECT_EQ(FrmConsCpteVtasDetalle::instancia()->windowTitle(), QStringLiteral("Detalle del Comprobante OT 000200000045B"));
-    EXPECT_TRUE(FrmConsCpteVtasDetalle::instancia()->isVisible());
+    EXPECT_EQ(FrmConsCpteVtasDetalle::instance()->windowTitle(),
+              QStringLiteral("Detalle del Comprobante OT 000200000045B"));
+    EXPECT_TRUE(FrmConsCpteVtasDetalle::instance()->isVisible());
 
     // "Agregar Contacto" of the message window keeps the start-up's contact code.
     sesion.ParametroAdicional = QStringLiteral("  ");
     v->CmdAgregarContacto->click();
     ASSERT_TRUE(frmMA_CONTACTOS::cargada());
-    frmMA_CONTACTOS* c = frmMA_CONTACTOS::instancia();
+    frmMA_CONTACTOS* c = frmMA_CONTACTOS::instance();
     EXPECT_EQ(campo(c, 1)->text(), QStringLiteral("Luis Díaz"));
     EXPECT_EQ(campo(c, 10)->text(), QStringLiteral("luis@cliente.com"));
     EXPECT_EQ(sesion.ParametroAdicional, QStringLiteral("  "));

@@ -1,37 +1,38 @@
 // Every window the program opens reads whole at the screen sizes offices use: opened by the
 // registry's names and by the windows' own buttons, each is checked at 1024x768, 1366x768 and
 // 1920x1080 (captions whole, no control over a sibling, nothing outside the window).
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "ProgramaTest.h"
 #include "core/Configuracion.h"
-#include "core_ui/IniciarAplicacion.h"
+#include "core/Costuras.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core_ui/frmAcceso.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/QtDialogs.h"
-#include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/DisenoVentana.h"
+#include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "grid/FrmCampos.h"
 #include "mailbox/FrmHistorico.h"
-#include "progress/ProgressWindow.h"
 #include "mailbox/TableroTareas.h"
+#include "progress/ProgressWindow.h"
 #include "workorders/FrmTimerTareas.h"
 
 namespace {
@@ -49,7 +50,7 @@ protected:
     // Between roads: every window closed, the mailbox's unload hook left as the fixture has it.
     static void cerrarTodo() {
         CerrarVentanasDelPrograma();
-        FrmHistorico::alDescargar() = [] {};
+        Costuras::instance().alDescargarBuzon = [] {};
     }
 
     QList<QPointer<QWidget>> abiertas_;  // the windows already checked as they opened
@@ -126,13 +127,15 @@ TEST_F(DisenoVentanasProgramaTest, CadaVentanaDelRegistroSeLeeEntera) {
 TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     GrabaDfg(QStringLiteral("EMAIL_USUARIO"), QStringLiteral("ventas@empresa.com.ar"));
     seed(QStringLiteral(
-        "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, NOMBRE, usuarioasociado) VALUES ('   7', 'Ana', 'Ana Ruiz', 'ana');"
+        "INSERT INTO V_TA_TECNICOS (IDTECNICO, DESCRIPCION, NOMBRE, usuarioasociado) VALUES ('   7', 'Ana', 'Ana "
+        "Ruiz', 'ana');"
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme SRL');"
         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE) VALUES "
         "('OT', '000200000045B', 0, '2024-06-03 00:00:00', '0001', 'Acme SRL');"
         "INSERT INTO V_MV_CPTETAREAS (ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, Secuencia, IDTAREA, DESCRIPCION, HORAS, "
         "IDTECNICO) VALUES (31, 'OT', '000200000045B', 0, 1, '   3', 'Configurar impresora', 45, '   7');"
-        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, Status, Tipo, CuentaEmail, FechaHora, Eliminado, "
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, Status, Tipo, CuentaEmail, FechaHora, "
+        "Eliminado, "
         "Leido) VALUES ('u1', 'Juan Pérez <juan@acme.com>', 'ventas@empresa.com.ar', 'compras@acme.com', "
         "'La impresora del mostrador no toma el papel', 'No imprime', 'TXT', 'R', 'ventas@empresa.com.ar', "
         "'2024-06-10 10:00:00', 0, 0);"));
@@ -276,7 +279,7 @@ TEST_F(DisenoVentanasProgramaTest, ElDialogoDeAccesoSeLeeEntero) {
 
 // The wait window of the start-up, with its texts.
 TEST_F(DisenoVentanasProgramaTest, LaVentanaDeEsperaDelInicioSeLeeEntera) {
-    ProgressWindow& espera = *ProgressWindow::instancia();
+    ProgressWindow& espera = *ProgressWindow::instance();
     espera.SetText(QStringLiteral("Conectando Base de Datos"), false);
     espera.Show(false, QStringLiteral("Iniciando Aplicacion"), QCoreApplication::applicationName(),
                 QStringLiteral("Espere por favor"));

@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 
 #include "ProgramaTest.h"
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 #include "commontools/Credentials.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"

@@ -12,11 +12,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "ProgramaTest.h"
+#include "app/RegistrarSubsistemas.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
-#include "ProgramaTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 #include "commontools/Credentials.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "core/Configuracion.h"

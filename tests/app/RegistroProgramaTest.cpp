@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
+#include "core/Costuras.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/SesionDatabaseTest.h"
@@ -20,14 +21,14 @@ protected:
         sesion.UsuarioLogeado = QStringLiteral("ana");
         // Closing the mailbox ends every event loop of the program, and with no loop running
         // Qt keeps that for the next one: a later test's modal window would end at once.
-        FrmHistorico::alDescargar() = [] {};
+        Costuras::instance().alDescargarBuzon = [] {};
         Registro::reiniciar();
         RegistrarSubsistemas();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        Costuras::instance().alDescargarBuzon = nullptr;
         Registro::reiniciar();
         SesionDatabaseTest::TearDown();
     }

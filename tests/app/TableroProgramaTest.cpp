@@ -13,11 +13,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "ProgramaTest.h"
+#include "app/RegistrarSubsistemas.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
-#include "ProgramaTest.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"
@@ -72,7 +72,7 @@ TEST_F(TableroProgramaTest, ElBuzonListaLasTareasDelTecnicoYElDobleClicAbreLaTar
         auto* t = qobject_cast<FrmTimerTareas*>(QApplication::activeModalWidget());
         if (!t || !t->isVisible()) return;
         espera.stop();
-        vista = t == FrmTimerTareas::instancia();
+        vista = t == FrmTimerTareas::instance();
         numero = t->texto(FrmTimerTareas::SUCURSAL) + "-" + t->texto(FrmTimerTareas::NUMERO) + "-" +
                  t->texto(FrmTimerTareas::LETRA);
         horas = t->texto(FrmTimerTareas::TiempoEstimado);

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 #include "core/Registro.h"
 #include "fields/TextBoxArray.h"
 #include "fixtures/SesionDatabaseTest.h"
@@ -62,8 +62,8 @@ TEST_F(UtilidadesProgramaTest, UnAvisoSeMuestraSinEsperar) {
     ASSERT_TRUE(Registro::aviso().mostrar);
     Registro::aviso().mostrar(QStringLiteral("Aviso"), QStringLiteral("Bajada completada"), 0);
     ASSERT_TRUE(FrmMsgBox::cargada());
-    EXPECT_TRUE(FrmMsgBox::instancia()->isVisible());
-    EXPECT_EQ(FrmMsgBox::instancia()->LblMensaje->text(), QStringLiteral("Bajada completada"));
+    EXPECT_TRUE(FrmMsgBox::instance()->isVisible());
+    EXPECT_EQ(FrmMsgBox::instance()->LblMensaje->text(), QStringLiteral("Bajada completada"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "commontools/Credentials.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
-#include "composer/RegistroComposer.h"
+#include "composer/RegistrarComposer.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
@@ -94,7 +94,7 @@ protected:
         esperarEnvioDeLaVentana();
     }
     static void esperarEnvioDeLaVentana() {
-        EXPECT_TRUE(esperarEnvio(FrmEnviarAlternativo::cargada() ? FrmEnviarAlternativo::instancia() : nullptr));
+        EXPECT_TRUE(esperarEnvio(FrmEnviarAlternativo::cargada() ? FrmEnviarAlternativo::instance() : nullptr));
     }
 
     int enviadas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E'")).toInt(); }

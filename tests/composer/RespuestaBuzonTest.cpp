@@ -16,14 +16,15 @@
 #include <functional>
 
 #include "composer/ComposerTest.h"
+#include "core/Costuras.h"
 #include "fields/TextBoxArray.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
-#include "mail_send/RegistroMailSend.h"
+#include "mail_send/RegistrarMailSend.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/RegistroMailbox.h"
+#include "mailbox/RegistrarMailbox.h"
 #include "mailbox/RespuestaMensaje.h"
 #include "picker/FrmSuperMenu.h"
 #include "picker/MdlSuperMenu.h"
@@ -43,19 +44,19 @@ protected:
         GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), adjuntos);
         RegistrarMailbox();
         RegistrarMailSend();
-        FrmHistorico::alDescargar() = [this] { ++descargas; };
+        Costuras::instance().alDescargarBuzon = [this] { ++descargas; };
         configurarCuenta(servidor_->starttlsPort());
         seed(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Email_Usuario, Email_Nombre) VALUES ('ana', '%1', 'Ana')")
                  .arg(kUsuarioSmtp));
     }
     void TearDown() override {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
+        Costuras::instance().alDescargarBuzon = nullptr;
         FrmEnviarEstado::instance().reiniciar();
         ComposerTest::TearDown();
     }
 
-    FrmHistorico* buzon() { return FrmHistorico::instancia(); }
+    FrmHistorico* buzon() { return FrmHistorico::instance(); }
     // Whether the command button `i` is offered in the window's top row.
     static bool visible(FrmHistorico* w, int i) {
         for (QAction* a : w->Toolbar2->actions())
@@ -74,7 +75,7 @@ protected:
     static void enElModal(std::function<void(FrmEnviarAlternativo*)> paso) {
         QTimer::singleShot(0, [paso] {
             ASSERT_TRUE(FrmEnviarAlternativo::cargada());
-            paso(FrmEnviarAlternativo::instancia());
+            paso(FrmEnviarAlternativo::instance());
         });
     }
     QVariant ultima(const char* columna) {
@@ -110,7 +111,7 @@ TEST_F(RespuestaBuzonTest, ResponderDesdeElBuzonLlenaLaRedaccionYLaRespuestaQued
     w->CmdResponder->click();
 
     ASSERT_TRUE(FrmEnviarAlternativo::cargada());
-    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     EXPECT_TRUE(r->isVisible()) << "the mailbox's reply opens modeless";
     EXPECT_EQ(EstadoCorreo::instance().UIDLActual, "U-1");
     EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp) << "under Todas: the user's own account";
@@ -162,7 +163,7 @@ TEST_F(RespuestaBuzonTest, ElCuerpoSigueAlStatusYLaCuentaElegidaEsElRemitente) {
         mensaje(uidl, c.status ? QString::fromLatin1(c.status) : QString(), QString::fromLatin1(c.cuerpo));
         w->LblUID->setText(uidl);
         w->CmdResponder->click();
-        FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+        FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
         EXPECT_EQ(r->campo(QStringLiteral("De")), "otra@taller.com.ar") << "the account chosen in the list";
         EXPECT_EQ(FrmHistoricoEstado::instance().CfgUsuario, "otra@taller.com.ar  ") << "kept untrimmed";
         EXPECT_EQ(FrmEnviarAlternativoEstado::instance().CmbCuenta, "otra@taller.com.ar  ");
@@ -200,7 +201,7 @@ TEST_F(RespuestaBuzonTest, LoEscritoEnElCuadroDeTextoEsLoQueSeEnviaYSeRegistra) 
         mensaje(uidl, QString::fromLatin1(c.status), QString::fromLatin1(c.cuerpo));
         w->LblUID->setText(uidl);
         w->CmdResponder->click();
-        FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+        FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
         auto* texto = control<RichTextBox>(r, "TxtMensaje");
         ASSERT_TRUE(texto->isVisible());
         texto->setFocus();
@@ -228,7 +229,7 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
             QStringLiteral("otro@example.com"), QStringLiteral("Texto"));
     buzon()->CmbCuentas->setEditText(QStringLiteral("Todas"));
 
-    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    FrmWbCorreo* v = FrmWbCorreo::instance();
     v->LblUID->setText(QStringLiteral("V-1"));
     bool visto = false;
     enElModal([&](FrmEnviarAlternativo* r) {
@@ -327,7 +328,7 @@ TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
     guardar(QStringLiteral("email_Asunto"), QStringLiteral(" Novedades "));
     w->CmdMenu[5]->click();
     ASSERT_TRUE(FrmEnviarAlternativo::cargada());
-    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     EXPECT_TRUE(r->isVisible());
     EXPECT_TRUE(EstadoCorreo::instance().UIDLActual.isEmpty());
     EXPECT_EQ(r->campo(QStringLiteral("Asunto")), "Novedades");
@@ -348,7 +349,7 @@ TEST_F(RespuestaBuzonTest, LaRespuestaGuardaNuestraDireccionYReEnviarlaVuelveAlC
     w->CmbCuentas->setEditText(QStringLiteral("Todas"));
     w->LblUID->setText(QStringLiteral("U-1"));
     w->CmdResponder->click();
-    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp) << "the company's account, not \"Cliente Uno\"";
     enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
     EXPECT_EQ(ultima("De").toString(), kUsuarioSmtp);
@@ -385,7 +386,7 @@ TEST_F(RespuestaBuzonTest, ManualDaLaBarraHtmlConSusSelectoresYUnaRespuestaDeTex
     w->CmbCuentas->setEditText(QStringLiteral("Todas"));
     w->CmdMenu[5]->click();
     ASSERT_TRUE(FrmEnviarAlternativo::cargada());
-    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instancia();
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     EXPECT_TRUE(r->Toolbar1->isVisible());
     EXPECT_FALSE(r->tbToolBar->isVisible());
     EXPECT_FALSE(r->tbToolBar2->isVisible());
@@ -416,15 +417,16 @@ TEST_F(RespuestaBuzonTest, ManualDaLaBarraHtmlConSusSelectoresYUnaRespuestaDeTex
     mensaje(QStringLiteral("T-1"), QStringLiteral("TXT"), QStringLiteral("Consulta"));
     w->LblUID->setText(QStringLiteral("T-1"));
     w->CmdResponder->click();
-    r = FrmEnviarAlternativo::instancia();
+    r = FrmEnviarAlternativo::instance();
     EXPECT_FALSE(r->Toolbar1->isVisible());
     EXPECT_TRUE(r->tbToolBar->isVisible());
     auto* caja = control<RichTextBox>(r, "TxtMensaje");
     caja->selectAll();
     answers.answerColor(QColor(0, 128, 0));
     // The colour shows in the toolbar's second row.
-    QTest::mouseClick(r->tbToolBar2->widgetForAction(r->tbToolBar->findChild<QAction*>(QStringLiteral("tbToolBar_Font Color"))),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        r->tbToolBar2->widgetForAction(r->tbToolBar->findChild<QAction*>(QStringLiteral("tbToolBar_Font Color"))),
+        Qt::LeftButton);
     QTextCursor c(caja->document());
     c.setPosition(1);
     EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 128, 0));
@@ -477,7 +479,7 @@ TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
     ASSERT_NE(reenviar, nullptr);
     reenviar->trigger();
     ASSERT_TRUE(FrmEnviar::cargada());
-    FrmEnviar* viejo = FrmEnviar::instancia();
+    FrmEnviar* viejo = FrmEnviar::instance();
     EXPECT_TRUE(viejo->isVisible());
     EXPECT_EQ(viejo->TxtFields->text(1), "a@example.com");
     EXPECT_EQ(viejo->TxtFields->text(2), "Marzo");

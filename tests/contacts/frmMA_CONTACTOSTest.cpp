@@ -11,7 +11,7 @@
 
 #include "contacts/Contactos.h"
 #include "contacts/FrmMA_ContactosAdic.h"
-#include "contacts/RegistroContactos.h"
+#include "contacts/RegistrarContactos.h"
 #include "contacts/frmMA_CONTACTOS.h"
 #include "core/Configuracion.h"
 #include "core/Registro.h"
@@ -395,9 +395,9 @@ TEST_F(FrmMA_CONTACTOSTest, UnCodigoEnParametroAdicionalCargaElContactoAlCorrerL
     // The additional-data window is set by the hidden "Otros" buttons, never shown.
     find<QWidget>(w, "cmdOtros_1")->metaObject()->invokeMethod(find<QWidget>(w, "cmdOtros_1"), "click");
     ASSERT_TRUE(FrmMA_ContactosAdic::cargada());
-    EXPECT_EQ(FrmMA_ContactosAdic::instancia()->pTipo, "FX");
-    EXPECT_EQ(FrmMA_ContactosAdic::instancia()->IdContacto, 1);
-    EXPECT_FALSE(FrmMA_ContactosAdic::instancia()->isVisible());
+    EXPECT_EQ(FrmMA_ContactosAdic::instance()->pTipo, "FX");
+    EXPECT_EQ(FrmMA_ContactosAdic::instance()->IdContacto, 1);
+    EXPECT_FALSE(FrmMA_ContactosAdic::instance()->isVisible());
     FrmMA_ContactosAdic::descargar();
 }
 

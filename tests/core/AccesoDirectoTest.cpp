@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(AccesoDirectoTest, ElLanzadorAbreElProgramaConLaConexionEscritaYSeCreaUnaVez) {
-    frmAcceso& f = *frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instance();
     escribir(f.TxtServidor, "SRV\\INST");
     escribir(f.TxtDbName, "Ventas");
     escribir(f.TxtUserId, "o'hara%1");
@@ -91,7 +91,7 @@ TEST_F(AccesoDirectoTest, ElLanzadorAbreElProgramaConLaConexionEscritaYSeCreaUna
 TEST_F(AccesoDirectoTest, UnaBaseEmbebidaNoLlevaLaIndicacionComoServidorYElIconoExiste) {
     // The server box keeps its prompt ("ingrese el nombre del servidor e instancia"): the
     // launcher of an embedded database has an empty server.
-    frmAcceso& f = *frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instance();
     ASSERT_EQ(f.TxtServidor->text(), "ingrese el nombre del servidor e instancia");
     escribir(f.TxtDbName, "demo");
     escribir(f.TxtUserId, "ana");
@@ -135,7 +135,7 @@ TEST_F(AccesoDirectoTest, UnEscritorioQueNoSePuedeEscribirSeInformaComoError) {
     QFile estorbo(home.path() + "/Escritorio");
     ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
     estorbo.close();
-    frmAcceso& f = *frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instance();
     answers.answer(Dialogs::OK);
     QTest::mouseClick(f.CmdLineaComando, Qt::LeftButton);
     ASSERT_EQ(answers.shown().size(), 1u);  // no success message after the error

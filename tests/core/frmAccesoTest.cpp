@@ -53,7 +53,7 @@ protected:
 
     // The dialog on screen, as the start-up leaves it before the operator acts.
     frmAcceso& mostrar(const QString& usuario = "previo", const QString& clave = "") {
-        frmAcceso& f = *frmAcceso::instancia();
+        frmAcceso& f = *frmAcceso::instance();
         f.TxtDbName->setText(name);
         f.TxtServidor->setText("");
         f.TxtUserId->setText(usuario);
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(frmAccesoTest, AbreConLosControlesYLasIndicacionesDeLaSuite) {
-    frmAcceso& f = *frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instance();
     EXPECT_EQ(f.windowTitle(), "Control de Acceso");
     // A normal window: the operator can move it off whatever it covers.
     EXPECT_FALSE(f.windowFlags() & Qt::FramelessWindowHint);
@@ -117,7 +117,7 @@ TEST_F(frmAccesoTest, AbreConLosControlesYLasIndicacionesDeLaSuite) {
     EXPECT_EQ(plataforma->currentText(), "Base embebida (SQLite)");
     EXPECT_TRUE(f.findChild<QLabel*>("Label8")->text().contains(frmAcceso::DireccionFabricante()));
     EXPECT_FALSE(f.Aceptar);
-    EXPECT_EQ(frmAcceso::instancia(), &f);  // one window per process
+    EXPECT_EQ(frmAcceso::instance(), &f);  // one window per process
 }
 
 TEST_F(frmAccesoTest, SinServidorMuestraLaBaseEmbebidaSinPuertoYConServidorElPuertoDeSiempre) {
@@ -142,7 +142,7 @@ TEST_F(frmAccesoTest, SinServidorMuestraLaBaseEmbebidaSinPuertoYConServidorElPue
     frmAcceso::descargar();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dosConexiones();
-    frmAcceso& g = *frmAcceso::instancia();
+    frmAcceso& g = *frmAcceso::instance();
     EXPECT_EQ(g.TxtServidor->text(), "SRV01");
     EXPECT_EQ(g.CboPlataformaDB->currentText(), "SQL Server");
     EXPECT_EQ(g.TxtPuerto->text(), "1500");
@@ -196,7 +196,7 @@ TEST_F(frmAccesoTest, CancelarEscYCerrarSiempreDevuelvenFalso) {
 
 TEST_F(frmAccesoTest, ElegirUnaConexionGuardadaLaMuestraYVaciaLosDatosDeIngreso) {
     dosConexiones();
-    frmAcceso& f = *frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instance();
     // Loading selects the first entry.
     ASSERT_EQ(f.lstBases->count(), 2);
     EXPECT_EQ(f.lstBases->item(0)->text(), "VENTAS / SRV01");
@@ -350,7 +350,7 @@ TEST_F(frmAccesoTest, ElFocoEmpiezaEnLaCajaDeUsuarioYEnterBajaHastaConectar) {
 
 TEST_F(frmAccesoTest, ElInicioLaMuestraModalYLeeLosValoresEscritos) {
     dosConexiones();
-    frmAcceso& f = *frmAcceso::instancia();
+    frmAcceso& f = *frmAcceso::instance();
     QTimer::singleShot(0, &f, [&] {
         escribir(f.TxtUserPassword, "nueva");
         clic(f.bcAceptar);

@@ -17,12 +17,12 @@
 #include "core/Registro.h"
 #include "dataaccess/Transaction.h"
 #include "fields/TextBoxArray.h"
-#include "mail_send/RegistroMailSend.h"
 #include "mail_send/EnvioCorreoTest.h"
 #include "mail_send/EsperaEnvio.h"
+#include "mail_send/RegistrarMailSend.h"
 #include "printing/buffers/BufferImpresion.h"
 #include "printing/comprobantes/ObtenerMailsCuenta.h"
-#include "receipts/RegistroImpresionDocumentos.h"
+#include "receipts/RegistrarImpresionDocumentos.h"
 #include "reports/CarpetasReportes.h"
 #include "reports/ReportPrinter.h"
 #include "richtext/RtfReader.h"
@@ -128,7 +128,7 @@ protected:
     }
     // The files left under the mailing folders.
     // The sends the composition window started are over.
-    static void esperarEnvios() { EXPECT_TRUE(esperarEnvio(FrmEnviar::cargada() ? FrmEnviar::instancia() : nullptr)); }
+    static void esperarEnvios() { EXPECT_TRUE(esperarEnvio(FrmEnviar::cargada() ? FrmEnviar::instance() : nullptr)); }
     QStringList archivosEnvio() const {
         QStringList out;
         QDirIterator it(archivos.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -257,7 +257,7 @@ TEST_F(CorreoDocumentoTest, ConConfirmacionLaVentanaEsperaAlUsuario) {
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), kFactura, pantalla);
     esperarEnvios();
     ASSERT_TRUE(FrmEnviar::cargada());
-    FrmEnviar* w = FrmEnviar::instancia();
+    FrmEnviar* w = FrmEnviar::instance();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->TxtFields->text(0), kUsuarioSmtp);
     EXPECT_EQ(w->TxtFields->text(1), "cliente@example.com");  // the account's own address
@@ -282,8 +282,8 @@ TEST_F(CorreoDocumentoTest, ConConfirmacionLaVentanaEsperaAlUsuario) {
     esperarEnvios();
     EXPECT_FALSE(pantalla);
     ASSERT_TRUE(FrmEnviar::cargada());
-    EXPECT_TRUE(FrmEnviar::instancia()->isVisible());
-    EXPECT_TRUE(FrmEnviar::instancia()->txtAttach->text().endsWith("/C00011.PDF"));
+    EXPECT_TRUE(FrmEnviar::instance()->isVisible());
+    EXPECT_TRUE(FrmEnviar::instance()->txtAttach->text().endsWith("/C00011.PDF"));
     EXPECT_TRUE(recibidos().isEmpty());
 }
 
@@ -373,8 +373,8 @@ TEST_F(CorreoDocumentoTest, UnComprobanteConDestinoCorreoAbreLaVentanaConSuPdf) 
     imp.imprimirComprobante(QStringLiteral("FC"), kFactura, orden, seleccion, {QString()}, destino, QStringLiteral("Todos"));
     EXPECT_EQ(destino, ReportPrinter::MailDestination);
     ASSERT_TRUE(FrmEnviar::cargada());
-    EXPECT_TRUE(FrmEnviar::instancia()->isVisible());
-    const QString pdf = FrmEnviar::instancia()->txtAttach->text();
+    EXPECT_TRUE(FrmEnviar::instance()->isVisible());
+    const QString pdf = FrmEnviar::instance()->txtAttach->text();
     ASSERT_TRUE(pdf.endsWith(".pdf")) << pdf.toStdString();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

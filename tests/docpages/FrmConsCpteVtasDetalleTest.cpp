@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(FrmConsCpteVtasDetalleTest, MostrarLaFacturaDeEjemploEscribeLaPaginaYLaMuestra) {
-    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instancia();
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instance();
     EXPECT_EQ(accesos(), 1) << "the load checks the user and records the access";
     w->Mostrar("FC", "0001", "00000001", "A", true);
     w->show();
@@ -79,7 +79,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, MostrarLaFacturaDeEjemploEscribeLaPaginaYLaMu
 }
 
 TEST_F(FrmConsCpteVtasDetalleTest, CtrlBreakOcultaYDescargaEscapeNoHaceNada) {
-    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instancia();
+    FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instance();
     w->Mostrar("FC", "0001", "00000001", "A", true);
     w->show();
     QPointer<FrmConsCpteVtasDetalle> guardia(w);
@@ -93,7 +93,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, CtrlBreakOcultaYDescargaEscapeNoHaceNada) {
     EXPECT_TRUE(guardia.isNull()) << "hidden and deleted, not left loaded";
 
     // The next use loads a new window, which records the access again.
-    FrmConsCpteVtasDetalle::instancia();
+    FrmConsCpteVtasDetalle::instance();
     EXPECT_EQ(accesos(), 2);
 }
 
@@ -184,7 +184,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, MailLlegaAlServidorConLaPaginaComoCuerpoYAdju
     w->Mostrar("FC", "0001", "00000001", "A", true);
     boton(w, "MAIL")->trigger();
     ASSERT_TRUE(FrmEnviar::cargada());
-    FrmEnviar* envio = FrmEnviar::instancia();
+    FrmEnviar* envio = FrmEnviar::instance();
     QLineEdit* para = envio->findChild<QLineEdit*>("TxtFields_1");
     ASSERT_NE(para, nullptr);
     EXPECT_EQ(para->text(), "") << "a blank account has no recipient";
@@ -209,7 +209,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, MailLlegaAlServidorConLaPaginaComoCuerpoYAdju
 
 TEST_F(FrmConsCpteVtasDetalleTest, SusEnlacesPidenElVisorYLaPaginaQueda) {
     QList<PedidoVisor> pedidos;
-    AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
+    Registro::registrar(Registro::Visores{[&](const PedidoVisor& p) { pedidos << p; }});
     FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::mostrar();
     w->Mostrar("FC", "0001", "00000001", "A", true);
     const QString antes = w->wbExplorer->toHtml();
@@ -232,7 +232,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, SusEnlacesPidenElVisorYLaPaginaQueda) {
         }
         EXPECT_TRUE(pulsado) << parte;
     }
-    AbridorVisores::registrar({});
+    Registro::registrar(Registro::Visores{});
     ASSERT_EQ(pedidos.size(), 2);
     PedidoVisor recibo;
     recibo.visor = PedidoVisor::Recibo;
@@ -272,7 +272,7 @@ namespace {
 
 TEST_F(FrmConsCpteVtasDetalleTest, LaListaDeComprobantesSeAbreEnSuVentana) {
     QList<PedidoVisor> pedidos;
-    AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
+    Registro::registrar(Registro::Visores{[&](const PedidoVisor& p) { pedidos << p; }});
     VentanaDeLista w(DespachoEnlaces::Manejador::Detalle);
     clsConsCptesVtas escritor;
     w.Abrir([&](const QString& carpeta, const QString& ruta) {
@@ -295,7 +295,7 @@ TEST_F(FrmConsCpteVtasDetalleTest, LaListaDeComprobantesSeAbreEnSuVentana) {
     bool cancelar = false;
     w.wbExplorer_BeforeNavigate2(enlace, cancelar);
     EXPECT_TRUE(cancelar);
-    AbridorVisores::registrar({});
+    Registro::registrar(Registro::Visores{});
     EXPECT_TRUE(pedidos.isEmpty());
     EXPECT_TRUE(answers.shown().empty());
 }

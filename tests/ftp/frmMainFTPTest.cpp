@@ -21,7 +21,7 @@
 #include "ftp/cFTP.h"
 #include "ftp/frmMainFTP.h"
 #include "util/FrmMsgBox.h"
-#include "util/RegistroUtil.h"
+#include "util/RegistrarUtil.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 
@@ -62,7 +62,7 @@ protected:
         w_->Puerto = server_.port();
     }
     void TearDown() override {
-        if (FrmMsgBox::cargada()) FrmMsgBox::instancia()->close();
+        if (FrmMsgBox::cargada()) FrmMsgBox::instance()->close();
         FrmMsgBox::descargar();
         if (w_) w_->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -103,8 +103,8 @@ protected:
     }
     // The notice of a finished transfer: shown without waiting; accepted here.
     QString aceptarAviso() {
-        if (!FrmMsgBox::cargada() || !FrmMsgBox::instancia()->isVisible()) return QStringLiteral("<sin aviso>");
-        FrmMsgBox* aviso = FrmMsgBox::instancia();
+        if (!FrmMsgBox::cargada() || !FrmMsgBox::instance()->isVisible()) return QStringLiteral("<sin aviso>");
+        FrmMsgBox* aviso = FrmMsgBox::instance();
         const QString texto = aviso->LblMensaje->text();
         EXPECT_EQ(aviso->Espera, 0);
         EXPECT_EQ(aviso->CmdAceptar->text(), QStringLiteral("&Aceptar"));
@@ -295,8 +295,8 @@ TEST_F(FrmMainFtpTest, SubeYBajaArchivosIgualesMostrandoElProgreso) {
     QObject::connect(&w_->sesion(), &cFTP::FileTransferProgress, w_, [&](qint64, qint64) {
         ++eventos;
         comandosActivos = comandosActivos || w_->cmdDownload->isEnabled() || w_->cmdConnect->isEnabled() || w_->lv->isEnabled();
-        msgVisible = msgVisible || FrmMsg::instancia()->isVisible();
-        recepcionVisible = recepcionVisible || FrmNotificacionRecepcioon::instancia()->isVisible();
+        msgVisible = msgVisible || FrmMsg::instance()->isVisible();
+        recepcionVisible = recepcionVisible || FrmNotificacionRecepcioon::instance()->isVisible();
         EXPECT_TRUE(w_->pb->isVisible());
     });
     answers.answerFile(local("origen.bin"));
@@ -307,13 +307,13 @@ TEST_F(FrmMainFtpTest, SubeYBajaArchivosIgualesMostrandoElProgreso) {
     EXPECT_FALSE(comandosActivos);
     EXPECT_TRUE(msgVisible);
     EXPECT_FALSE(recepcionVisible);
-    EXPECT_FALSE(FrmMsg::instancia()->isVisible());
+    EXPECT_FALSE(FrmMsg::instance()->isVisible());
     EXPECT_FALSE(w_->pb->isVisible());
     EXPECT_TRUE(w_->cmdDownload->isEnabled());
     // The bar never reaches its end: the last event carries the size twice and is skipped.
     EXPECT_EQ(w_->pb->maximo(), datos.size());
     EXPECT_LT(w_->pb->valorPedido(), datos.size());
-    EXPECT_EQ(FrmMsg::instancia()->pb->maximo(), datos.size());
+    EXPECT_EQ(FrmMsg::instance()->pb->maximo(), datos.size());
 
     // Download with the server's messages hidden: the reception window shows the progress.
     w_->chkOcultarMsg->click();
@@ -333,7 +333,7 @@ TEST_F(FrmMainFtpTest, SubeYBajaArchivosIgualesMostrandoElProgreso) {
     answers.answerFile(local("origen.bin"));
     w_->cmdUpload_Click();
     aceptarAviso();
-    EXPECT_EQ(FrmNotificacionRecepcioon::instancia()->LblProgreso->text(), QStringLiteral(",29 de ,29 MB"));
+    EXPECT_EQ(FrmNotificacionRecepcioon::instance()->LblProgreso->text(), QStringLiteral(",29 de ,29 MB"));
 
     // A double click on a file downloads it.
     answers.answerFile(local("doble.bin"));
@@ -361,7 +361,7 @@ TEST_F(FrmMainFtpTest, UnDialogoCanceladoNoTransfiereNadaYCadaFalloDiceElSuyo) {
     seleccionar("a.bin");
     answers.answerFile(std::nullopt);
     QTest::mouseClick(w_->cmdDownload, Qt::LeftButton);
-    EXPECT_FALSE(FrmMsgBox::cargada() && FrmMsgBox::instancia()->isVisible());
+    EXPECT_FALSE(FrmMsgBox::cargada() && FrmMsgBox::instance()->isVisible());
     EXPECT_EQ(answers.shown().size(), 3u);  // the three file dialogs, and nothing more
 
     // An earlier failure leaves its text; a download of a file gone from the server says its own.

@@ -109,14 +109,14 @@ TEST_F(CuentaEnvioTest, LaConexionSigueElPreajusteYLaOpcionDeIngresoSinCifrar) {
 
 TEST_F(CuentaEnvioTest, CadaCargaDeLaVentanaResuelveLaCuentaDeNuevo) {
     GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("vieja@taller.com.ar"));
-    FrmEnviar::instancia();
+    FrmEnviar::instance();
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "vieja@taller.com.ar");
     FrmEnviar::descargar();
     // The settings changed while the program runs: the next load sends with the new account.
     GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("nueva@taller.com.ar"));
     // A lookup's choice of an earlier window does not reach the new one.
     EstadoCorreo::instance().ListaDestinatarios = QStringList{QString(), QStringLiteral("alfa@example.com")};
-    FrmEnviar::instancia();
+    FrmEnviar::instance();
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "nueva@taller.com.ar");
     EXPECT_EQ(EstadoCorreo::instance().ListaDestinatarios, QStringList{QString()});
     FrmEnviar::descargar();

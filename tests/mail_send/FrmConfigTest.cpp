@@ -10,13 +10,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -456,9 +456,9 @@ TEST_F(FrmConfigTest, CancelarNoEscribeNada) {
 
     // The mail intake opens it modally on its second tab.
     int pestana = -1;
-    FrmConfig::instancia();  // loaded first, then shown
+    FrmConfig::instance();  // loaded first, then shown
     QTimer::singleShot(0, [&] {
-        FrmConfig* modal = FrmConfig::instancia();
+        FrmConfig* modal = FrmConfig::instance();
         pestana = find<QTabWidget>(modal, "SSTab1")->currentIndex();
         click(find<QPushButton>(modal, "CmdCancelar"));
     });

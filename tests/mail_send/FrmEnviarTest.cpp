@@ -27,7 +27,7 @@ class FrmEnviarTest : public EnvioCorreoTest {
 protected:
     // The window as its caller leaves it before the person takes over: loaded and shown.
     FrmEnviar* abrir() {
-        FrmEnviar* w = FrmEnviar::instancia();
+        FrmEnviar* w = FrmEnviar::instance();
         w->show();
         return w;
     }

@@ -69,7 +69,8 @@ protected:
     }
     QVariant columna(const QString& evento, const QString& col) {
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT %1 FROM V_MA_EMAIL WHERE Evento = ?").arg(col), rs, 0, 1, {evento});
+        db.OpenRecordset(QStringLiteral("SELECT %1 FROM V_MA_EMAIL WHERE Evento = ?").arg(col), rs,
+                         Ado::adOpenForwardOnly, Ado::adLockReadOnly, {evento});
         return rs.Eof() ? QVariant(QStringLiteral("(sin fila)")) : rs.Fields(0).Value();
     }
     int eventos() { return scalar("SELECT COUNT(*) FROM V_MA_EMAIL").toInt(); }

@@ -61,7 +61,8 @@ protected:
     // A stored setting, read back from the table.
     QVariant valor(const QString& clave, const QString& columna = QStringLiteral("VALOR")) {
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT %1 FROM TA_CONFIGURACION WHERE CLAVE = ?").arg(columna), rs, 0, 1, {clave});
+        db.OpenRecordset(QStringLiteral("SELECT %1 FROM TA_CONFIGURACION WHERE CLAVE = ?").arg(columna), rs,
+                         Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
         return rs.Eof() ? QVariant(QStringLiteral("(sin fila)")) : rs.Fields(0).Value();
     }
     void guardar(const QString& clave, const QString& v, const QString& aux = QString()) {

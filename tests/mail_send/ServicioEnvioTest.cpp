@@ -1,8 +1,8 @@
 // The send service on its own, as a caller without a window uses it: the result it returns
 // and signals for each way a send ends, what it records, and a second send while one waits.
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
@@ -37,14 +37,34 @@ TEST_F(ServicioEnvioTest, ElResultadoYElRegistroDicenComoTerminoCadaEnvio) {
     };
     const Caso casos[] = {
         {"sent", nullptr, false, {}, true, false, 0},
-        {"refused, the operator goes on", "otra-clave", false, {Dialogs::OK, Dialogs::Ignore, Dialogs::OK}, false, false,
+        {"refused, the operator goes on",
+         "otra-clave",
+         false,
+         {Dialogs::OK, Dialogs::Ignore, Dialogs::OK},
+         false,
+         false,
          SmtpErrors::LoginDenied},
-        {"refused, the operator gives up", "otra-clave", false, {Dialogs::OK, Dialogs::Abort}, false, true,
+        {"refused, the operator gives up",
+         "otra-clave",
+         false,
+         {Dialogs::OK, Dialogs::Abort},
+         false,
+         true,
          SmtpErrors::LoginDenied},
         // Retry talks to the server again, from the event loop as the first try did.
-        {"refused twice, retried in between", "otra-clave", false, {Dialogs::OK, Dialogs::Retry, Dialogs::OK, Dialogs::Abort},
-         false, true, SmtpErrors::LoginDenied},
-        {"an attachment missing, given up before sending", nullptr, true, {Dialogs::OK, Dialogs::Abort}, false, true,
+        {"refused twice, retried in between",
+         "otra-clave",
+         false,
+         {Dialogs::OK, Dialogs::Retry, Dialogs::OK, Dialogs::Abort},
+         false,
+         true,
+         SmtpErrors::LoginDenied},
+        {"an attachment missing, given up before sending",
+         nullptr,
+         true,
+         {Dialogs::OK, Dialogs::Abort},
+         false,
+         true,
          SmtpErrors::FileNotFound},
     };
     for (const Caso& c : casos) {

@@ -21,13 +21,15 @@
 #include <QTreeView>
 
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
+#include "core/Registro.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/ComandosLista.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/GeneradorOT.h"
 #include "spreadsheet/ExportarLista.h"
 
 QT_BEGIN_NAMESPACE
@@ -36,32 +38,11 @@ QT_END_NAMESPACE
 
 namespace {
 
-class ComandosListaTest : public SesionDatabaseTest {
+class ComandosListaTest : public VentanaBuzonTest {
 protected:
-    void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-        GeneradorOT::instance().generar = nullptr;
-    }
-    void TearDown() override {
-        GeneradorOT::instance().generar = nullptr;
-        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        SesionDatabaseTest::TearDown();
-    }
-
     // The mailbox opened, "Recibidos" (or "Todos") of every account loaded.
     FrmHistorico* buzon(bool todos = false) {
-        FrmHistorico* w = FrmHistorico::instancia();
+        FrmHistorico* w = FrmHistorico::instance();
         w->setWindowState(Qt::WindowNoState);
         w->resize(1400, 900);
         w->show();
@@ -109,7 +90,6 @@ protected:
             .toInt();
     }
 
-    ScopedEnvironment env;
     QTemporaryDir dir;
 };
 
@@ -267,7 +247,7 @@ TEST_F(ComandosListaTest, LaBusquedaMarcaLasFilasYLasFlechasVanDeUnaAOtra) {
     w->TxtBuscar->setText(QStringLiteral("PEDRO"));
     QTest::keyClick(w->TxtBuscar, Qt::Key_Return);
     ASSERT_TRUE(FrmWbCorreo::cargada());
-    EXPECT_EQ(FrmWbCorreo::instancia()->LblUID->text(), QStringLiteral("s1"));
+    EXPECT_EQ(FrmWbCorreo::instance()->LblUID->text(), QStringLiteral("s1"));
 }
 
 TEST_F(ComandosListaTest, CadaClicEnUnEncabezadoInvierteElOrden) {
@@ -295,7 +275,8 @@ TEST_F(ComandosListaTest, ElBotonDerechoPreguntaAntesDeGenerarYElBotonNoPregunta
         " ('g1', 'a@x', 'sin orden', 'v@x', 'R', '2024-06-09 10:00:00', NULL, NULL),"
         " ('g2', 'b@x', 'con orden', 'v@x', 'R', '2024-06-08 10:00:00', 'OT', '0001000000017')"));
     QStringList generados;
-    GeneradorOT::instance().generar = [&](FrmHistorico&, const QString& uidl) { generados << uidl; };
+    Registro::registrar(
+        Registro::OrdenesTrabajo{{}, {}, [&](QWidget&, const QString& uidl) { generados << uidl; }, {}});
     FrmHistorico* w = buzon();
     const auto derecho = [&](const char* uidl) {
         seleccionar(w, uidl);
@@ -386,16 +367,16 @@ TEST_F(ComandosListaTest, ExcelExportaLaListaConSusColumnasVisiblesFechasYNumero
         " ('x3', 'c@x', 'ventas@x', '5/03/2024', 'v@x', 'R', '2024-06-07 08:00:00', NULL)"));
     const QString destino = dir.filePath(QStringLiteral("lista.xlsx"));
     QStringList abiertos;
-    FrmHistorico::destinoExcel() = [&] { return destino; };
-    FrmHistorico::abrirExcel() = [&](const QString& a) {
+    Costuras::instance().destinoExcel = [&] { return destino; };
+    Costuras::instance().abrirExcel = [&](const QString& a) {
         abiertos << a;
         return true;
     };
     FrmHistorico* w = buzon();
     tildar(w, "x2");  // ticked or not, every row goes
     w->cmdExportar->click();
-    FrmHistorico::destinoExcel() = nullptr;
-    FrmHistorico::abrirExcel() = nullptr;
+    Costuras::instance().destinoExcel = nullptr;
+    Costuras::instance().abrirExcel = nullptr;
     ASSERT_EQ(abiertos, QStringList({destino}));
     const QJsonObject libro = leerLibro(destino);
     const QJsonObject celdas = libro[QStringLiteral("celdas")].toObject();
@@ -456,12 +437,12 @@ TEST_F(ComandosListaTest, DeMuestraQuienEscribioLoRecibidoYAQuienFueLoEnviadoEnL
         {"n1", false, "otro@z"},
     };
     const QString destino = dir.filePath(QStringLiteral("de.xlsx"));
-    FrmHistorico::destinoExcel() = [&] { return destino; };
-    FrmHistorico::abrirExcel() = [](const QString&) { return true; };
+    Costuras::instance().destinoExcel = [&] { return destino; };
+    Costuras::instance().abrirExcel = [](const QString&) { return true; };
     FrmHistorico* w = buzon(true);
     w->cmdExportar->click();
-    FrmHistorico::destinoExcel() = nullptr;
-    FrmHistorico::abrirExcel() = nullptr;
+    Costuras::instance().destinoExcel = nullptr;
+    Costuras::instance().abrirExcel = nullptr;
     const QJsonObject celdas = leerLibro(destino)[QStringLiteral("celdas")].toObject();
     ASSERT_EQ(w->modelo().filas(), int(casos.size()));
     for (int i = 0; i < int(casos.size()); ++i) {

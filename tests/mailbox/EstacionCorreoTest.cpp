@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/SmallDisk.h"
 #include "mailbox/CorreoEntranteTest.h"
@@ -231,15 +232,15 @@ TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionS
     // The mailbox window as the station runs in it; closing it must not end the test program.
     struct Ventana {
         Ventana() {
-            FrmHistorico::alDescargar() = [] {};
+            Costuras::instance().alDescargarBuzon = [] {};
             FrmHistoricoEstado::instance().reiniciar();
         }
         ~Ventana() {
-            if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-            FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+            if (FrmHistorico::cargada()) delete FrmHistorico::instance();
+            Costuras::instance().alDescargarBuzon = nullptr;
         }
     } ventana;
-    FrmHistorico* w = FrmHistorico::instancia();
+    FrmHistorico* w = FrmHistorico::instance();
 
     QProcess otro;
     otro.setProcessChannelMode(QProcess::MergedChannels);

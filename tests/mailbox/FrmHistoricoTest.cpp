@@ -1,33 +1,35 @@
 // The mailbox window as the start-up opens it: its load, its attachments root, the mail-station
 // switch and its three layouts, offscreen.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
-#include <QSignalSpy>
-#include <QTest>
-#include <QCoreApplication>
-#include <QPushButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QTextEdit>
-#include <QTextBrowser>
-#include <gtest/gtest.h>
 
-#include "core/EstadoCorreo.h"
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
+#include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/NavegadorMensaje.h"
-#include "mailbox/RegistroMailbox.h"
+#include "mailbox/RegistrarMailbox.h"
 #include "workstation/Workstation.h"
 
 QT_BEGIN_NAMESPACE
@@ -38,38 +40,23 @@ namespace {
 
 const QString kClaveCarpeta = QStringLiteral("EMAIL_CARPETAADJUNTOS");
 
-class FrmHistoricoTest : public SesionDatabaseTest {
+class FrmHistoricoTest : public VentanaBuzonTest {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [this] { ++descargas; };
-    }
-    void TearDown() override {
-        cerrar();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        SesionDatabaseTest::TearDown();
+        VentanaBuzonTest::SetUp();
+        Costuras::instance().alDescargarBuzon = [this] { ++descargas; };
     }
 
     FrmHistorico* abrir() {
         cerrar();
-        return FrmHistorico::instancia();
+        return FrmHistorico::instance();
     }
     void cerrar() {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
     }
     QString datos(const QString& relativo) const { return dir.filePath(QStringLiteral("datos/") + relativo); }
     static QString claveEstacion() { return QStringLiteral("ACTUA_SERVIDORMAIL_") + Workstation::MachineName().trimmed(); }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
     int descargas = 0;
 };
 
@@ -188,7 +175,8 @@ TEST_F(FrmHistoricoTest, SinMensajesElCuadroDeCuentasQuedaVacioConTodasYCerrarTe
 // account: the box loses the focus while the window's controls go and emits `activated`, which
 // must reach no slot of the half-destroyed window (the sanitizer build fails on it).
 TEST_F(FrmHistoricoTest, BorrarLaVentanaConElFocoEnElCuadroDeCuentas) {
-    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('a', 'ventas@x', 'E'), ('b', 'soporte@x', 'E')"));
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('a', 'ventas@x', 'E'), ('b', 'soporte@x', 'E')"));
     FrmHistorico* w = abrir();
     w->show();
     QApplication::setActiveWindow(w);
@@ -223,7 +211,7 @@ TEST_F(FrmHistoricoTest, ElRegistroAbreElBuzonEnLugarDeLaSustituta) {
     RegistrarMailbox();
     QWidget* w = Registro::abrirVentana(QStringLiteral("FrmHistorico"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w, FrmHistorico::instancia());
+    EXPECT_EQ(w, FrmHistorico::instance());
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("lblNoDisponible")), nullptr);
     EXPECT_TRUE(w->isVisible());
     Registro::reiniciar();

@@ -20,18 +20,20 @@
 #include <gtest/gtest.h>
 
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
-#include "mailbox/RegistroMailbox.h"
+#include "mailbox/RegistrarMailbox.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "workstation/Workstation.h"
 
@@ -41,34 +43,17 @@ QT_END_NAMESPACE
 
 namespace {
 
-class LecturaTest : public SesionDatabaseTest {
+class LecturaTest : public VentanaBuzonTest {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
+        VentanaBuzonTest::SetUp();
         raiz = dir.filePath(QStringLiteral("adjuntos")) + QLatin1Char('/');
         QDir().mkpath(raiz);
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmWbCorreoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-        AperturaArchivos::abridor() = [this](const QString& ruta) {
+        Costuras::instance().abrirConEscritorio = [this](const QString& ruta) {
             abiertos << ruta;
             return true;
         };
         GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), raiz);
-    }
-    void TearDown() override {
-        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        AperturaArchivos::abridor() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
-        SesionDatabaseTest::TearDown();
     }
 
     void archivo(const QString& relativo, const QByteArray& contenido = "x") {
@@ -84,7 +69,7 @@ protected:
 
     // The mailbox opened, "Recibidos" loaded.
     FrmHistorico* buzon() {
-        FrmHistorico* w = FrmHistorico::instancia();
+        FrmHistorico* w = FrmHistorico::instance();
         w->setWindowState(Qt::WindowNoState);
         w->resize(1400, 900);
         w->show();
@@ -128,8 +113,6 @@ protected:
             .toString();
     }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
     QString raiz;
     QStringList abiertos;
 };
@@ -159,7 +142,7 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     dobleClic(w, "u-1");
 
     ASSERT_TRUE(FrmWbCorreo::cargada());
-    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    FrmWbCorreo* v = FrmWbCorreo::instance();
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Mensaje"));
     // The header as stored, untrimmed.
@@ -245,16 +228,16 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
 TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicenConDondeEstan) {
     // The desktop's own opener: on this platform, as on a desktop without a program for the
     // type, it opens nothing and says so only by its answer.
-    AperturaArchivos::abridor() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
-    FrmHistorico::abrirExcel() = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
+    Costuras::instance().abrirConEscritorio = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
+    Costuras::instance().abrirExcel = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
     const QString planilla = dir.filePath(QStringLiteral("lista.xlsx"));
-    FrmHistorico::destinoExcel() = [planilla] { return planilla; };
+    Costuras::instance().destinoExcel = [planilla] { return planilla; };
     seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora) "
                         "VALUES (7, 'u-1', 'cli@x', 'v@x', 'Pedido', 'x', 'v@x', 'R', '2024-06-09 12:00:00')"));
     archivo(QStringLiteral("u-1/informe.pdf"));
     FrmHistorico* w = buzon();
     dobleClic(w, "u-1");
-    FrmWbCorreo* v = FrmWbCorreo::instancia();
+    FrmWbCorreo* v = FrmWbCorreo::instance();
     ASSERT_EQ(v->Adjuntos->cantidad(), 1);
 
     answers.answer(Dialogs::OK);
@@ -278,7 +261,7 @@ TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicen
     // The workbook is written all the same; the box says where.
     answers.answer(Dialogs::OK);
     w->cmdExportar->click();
-    FrmHistorico::destinoExcel() = nullptr;
+    Costuras::instance().destinoExcel = nullptr;
     EXPECT_TRUE(QFileInfo::exists(planilla));
     EXPECT_TRUE(answers.last().text.startsWith(QStringLiteral("La lista se exportó, pero no se pudo abrir la planilla")));
     EXPECT_TRUE(answers.last().text.endsWith(planilla));
@@ -357,27 +340,27 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
 TEST_F(LecturaTest, VerMailOriginalYElRegistroAbrenLaVentanaDelMensaje) {
     seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, Asunto, Mensaje, CuentaEmail, Tipo, Status, Leido) VALUES"
                         " (3, 'orig', 'original', 'cuerpo', 'v@x', 'R', 'TXT', 1)"));
-    FrmHistorico* w = FrmHistorico::instancia();
+    FrmHistorico* w = FrmHistorico::instance();
     w->LblTempMail->setText(QStringLiteral(" orig "));
     w->LblVerMailOrg_Click();
     ASSERT_TRUE(FrmWbCorreo::cargada());
-    EXPECT_EQ(FrmWbCorreo::instancia()->LblAsunto->text(), QStringLiteral("original"));
+    EXPECT_EQ(FrmWbCorreo::instance()->LblAsunto->text(), QStringLiteral("original"));
     // A key that finds nothing shows the window as it was.
     w->LblTempMail->setText(QStringLiteral("nada"));
     w->LblVerMailOrg_Click();
-    EXPECT_EQ(FrmWbCorreo::instancia()->LblAsunto->text(), QStringLiteral("original"));
+    EXPECT_EQ(FrmWbCorreo::instance()->LblAsunto->text(), QStringLiteral("original"));
     // Closing unloads it; the registry opens it again, empty.
-    FrmWbCorreo::instancia()->close();
+    FrmWbCorreo::instance()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(FrmWbCorreo::cargada());
     Registro::reiniciar();
     RegistrarMailbox();
     QWidget* v = Registro::abrirVentana(QStringLiteral("FrmWbCorreo"));
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v, FrmWbCorreo::instancia());
+    EXPECT_EQ(v, FrmWbCorreo::instance());
     EXPECT_EQ(v->findChild<QWidget*>(QStringLiteral("lblNoDisponible")), nullptr);
-    EXPECT_TRUE(FrmWbCorreo::instancia()->LblAsunto->text().isEmpty());
-    EXPECT_TRUE(FrmWbCorreo::instancia()->RTxtMsj->isVisible());
+    EXPECT_TRUE(FrmWbCorreo::instance()->LblAsunto->text().isEmpty());
+    EXPECT_TRUE(FrmWbCorreo::instance()->RTxtMsj->isVisible());
     Registro::reiniciar();
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
@@ -37,19 +38,19 @@ protected:
         FrmHistoricoEstado::instance().reiniciar();
         FrmWbCorreoEstado::instance().reiniciar();
         EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
+        Costuras::instance().alDescargarBuzon = [] {};
         // ventas@ is known by a row of its own.
         seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e1', 'ventas@empresa.com.ar', 'E')"));
     }
     void TearDown() override {
-        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instance();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
+        Costuras::instance().alDescargarBuzon = nullptr;
         CorreoEntranteTest::TearDown();
     }
 
     FrmHistorico* buzon() {
-        FrmHistorico* w = FrmHistorico::instancia();
+        FrmHistorico* w = FrmHistorico::instance();
         w->setWindowState(Qt::WindowNoState);
         w->resize(1400, 900);
         w->show();
@@ -105,7 +106,7 @@ TEST_F(IngresoHostilTest, LasImagenesEnLineaSeVenEnLaVentanaDelMensajeDesdeSusPa
     QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
     ASSERT_TRUE(FrmWbCorreo::cargada());
-    NavegadorMensaje* n = FrmWbCorreo::instancia()->wbExplorer;
+    NavegadorMensaje* n = FrmWbCorreo::instance()->wbExplorer;
     QImage pantalla(n->size(), QImage::Format_ARGB32);
     n->render(&pantalla);
     // The picture came from the message's folder: nothing was refused, and the page holds the
@@ -114,7 +115,7 @@ TEST_F(IngresoHostilTest, LasImagenesEnLineaSeVenEnLaVentanaDelMensajeDesdeSusPa
     const QImage logo = n->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png"))).value<QImage>();
     EXPECT_EQ(logo.size(), QSize(1, 1));
     // It is listed among the attachments too, as every saved part is.
-    EXPECT_EQ(FrmWbCorreo::instancia()->Adjuntos->cantidad(), 2);
+    EXPECT_EQ(FrmWbCorreo::instance()->Adjuntos->cantidad(), 2);
 }
 
 TEST(ReferenciasCidTest, CadaIdentificadorEnteroSeVuelveElNombreDeSuParteYLosDemasQuedan) {

@@ -17,9 +17,11 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/CargaMensajes.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/FrmHistorico.h"
@@ -289,32 +291,14 @@ TEST_F(ListaMensajesTest, LaRespuestaDeUnaCopiaPasaALaDeOtraCuentaYQuedaGuardada
 }
 
 // The window as the user meets it: the program opened, the filter bar filled, "&Cargar".
-class ListaEnVentanaTest : public SesionDatabaseTest {
+class ListaEnVentanaTest : public VentanaBuzonTest {
 protected:
-    void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
-    }
-    void TearDown() override {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        SesionDatabaseTest::TearDown();
-    }
     static QStringList asuntos(FrmHistorico* w) {
         QStringList r;
         const ModeloMensajes& m = w->modelo();
         for (int i = 0; i < m.filas(); ++i) r << m.data(m.index(i, ModeloMensajes::ColAsunto)).toString();
         return r;
     }
-    ScopedEnvironment env;
     QTemporaryDir dir;
 };
 
@@ -325,7 +309,7 @@ TEST_F(ListaEnVentanaTest, CargarListaLoQueLaBarraPideYDejaLasVariablesDelUltimo
                        " ('viejo', 'a@x', 'Ana', 'v@x', 'primero', 'v@x', 'R', '2024-06-03 00:00:00', 1, 1),"
                        " ('nuevo', 'b@x', 'Beto', 'v@x', 'segundo', 'v@x', 'R', '2024-06-09 12:00:00', 0, 0),"
                        " ('env', 'v@x', NULL, 'c@x', 'enviado', 'v@x', 'E', '2024-06-09 13:00:00', 0, 1)"));
-    FrmHistorico* w = FrmHistorico::instancia();
+    FrmHistorico* w = FrmHistorico::instance();
     EXPECT_EQ(w->modelo().filas(), 0) << "abrir la ventana no carga nada";
     EXPECT_EQ(w->CmbCuentas->currentText(), QStringLiteral("Todas"));
     EXPECT_EQ(w->TxtFD->text(), QStringLiteral("03/06/2024"));
@@ -372,7 +356,7 @@ TEST_F(ListaEnVentanaTest, CancelarDetieneLaCargaYCargarNoSeAnidaMientrasCorre) 
                        .arg(i % 60, 2, 10, QLatin1Char('0'));
     seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Asunto, CuentaEmail, Tipo, FechaHora) VALUES ") +
          valores.join(QLatin1Char(',')));
-    FrmHistorico* w = FrmHistorico::instancia();
+    FrmHistorico* w = FrmHistorico::instance();
     bool habilitado = true, ocupada = false;
     int filasAlCancelar = -1;
     // Runs inside the load's first yield, as the user's clicks would.
@@ -413,8 +397,8 @@ TEST_F(ListaTrasIngresoTest, LaListaMuestraLoRecibido) {
     env.set("BUZON_DATOS", (dir.path() + QStringLiteral("/datos")).toUtf8());
     QDir().mkpath(dir.path() + QStringLiteral("/datos"));
     FrmHistoricoEstado::instance().reiniciar();
-    FrmHistorico::alDescargar() = [] {};
-    FrmHistorico* w = FrmHistorico::instancia();
+    Costuras::instance().alDescargarBuzon = [] {};
+    FrmHistorico* w = FrmHistorico::instance();
     w->OptRecibidos->click();
     w->CmbCuentas->setEditText(kVentas);
     w->CmdCargar->click();
@@ -429,7 +413,7 @@ TEST_F(ListaTrasIngresoTest, LaListaMuestraLoRecibido) {
     EXPECT_EQ(m.data(m.index(1, ModeloMensajes::ColDe)).toString(), QStringLiteral("José Pérez"));
     EXPECT_EQ(m.data(m.index(1, ModeloMensajes::ColMailDe)).toString(), QStringLiteral("jose@cliente.com.ar"));
     delete w;
-    FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
+    Costuras::instance().alDescargarBuzon = nullptr;
 }
 
 }  // namespace

@@ -24,10 +24,12 @@
 #include <gtest/gtest.h>
 
 #include "core/Configuracion.h"
+#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/CotasPagina.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
@@ -70,29 +72,13 @@ qint64 picoResidente() {
     return static_cast<qint64>(uso.ru_maxrss) * 1024;
 }
 
-class VistaHostilTest : public SesionDatabaseTest {
+class VistaHostilTest : public VentanaBuzonTest {
 protected:
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        env.unset("BUZON_ESTACION_INTERVALO_MS");
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
+        VentanaBuzonTest::SetUp();
         raiz = dir.filePath(QStringLiteral("adjuntos")) + QLatin1Char('/');
         QDir().mkpath(raiz);
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmWbCorreoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
         GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), raiz);
-    }
-    void TearDown() override {
-        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instancia();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        FrmHistorico::alDescargar() = [] { QCoreApplication::exit(0); };
-        SesionDatabaseTest::TearDown();
     }
 
     struct Fila {
@@ -133,7 +119,7 @@ protected:
                                 static_cast<rlim_t>(memoriaVirtual() + kMemoriaMaxima * 2)};
             if (setrlimit(RLIMIT_AS, &limite) != 0) fallos << QStringLiteral("sin límite de memoria");
         }
-        FrmHistorico* w = FrmHistorico::instancia();
+        FrmHistorico* w = FrmHistorico::instance();
         w->resize(1400, 900);
         w->show();
         w->OptRecibidos->click();
@@ -158,7 +144,7 @@ protected:
             pintar(w->Wb1);
             const qint64 previa = reloj.restart();
             QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
-            FrmWbCorreo* v = FrmWbCorreo::instancia();
+            FrmWbCorreo* v = FrmWbCorreo::instance();
             pintar(v->wbExplorer);
             const qint64 ventana = reloj.elapsed();
             std::fprintf(stderr, "%-32s vista previa %6lld ms, ventana %6lld ms\n", f.nombre.toUtf8().constData(),
@@ -182,8 +168,6 @@ protected:
         return fallos;
     }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
     QString raiz;
 };
 
@@ -219,7 +203,8 @@ TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDic
     const QString texto = CotasPagina::textoAcotado(QStringLiteral("x").repeated(CotasPagina::kCaracteres + 5));
     EXPECT_TRUE(texto.endsWith(CotasPagina::avisoCorte()));
     QTextDocument rtf;
-    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
+    PaginaMensaje::leerRtf(
+        QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
     EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
     EXPECT_LT(rtf.characterCount(), CotasPagina::kCaracteres + 1000);
     // An ordinary body goes through untouched by the bounds.

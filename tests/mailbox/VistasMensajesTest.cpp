@@ -2,7 +2,7 @@
 
 #include "dataaccess/SchemaFiles.h"
 #include "fixtures/TestDatabase.h"
-#include "mail_send/RegistroEnvio.h"
+#include "mail_send/MovimientoEnvio.h"
 #include "mailbox/CorreoEntranteTest.h"
 
 namespace {
@@ -105,13 +105,13 @@ TEST_F(VistaConOrdenesTest, CadaEscritorDeLaTablaSeLeePorLaVistaConElEstadoDeSuO
     EXPECT_EQ(estadoDe(QStringLiteral("Asunto = 'RE: pedido'")), QStringLiteral("En curso"));
 
     // The composition window's record of a sent work order, and its answered mark.
-    RegistroEnvio::Registrar(DatosEnvio{kVentas, QStringLiteral("b@cliente.com.ar"), QStringLiteral("Su orden"),
-                                        QStringLiteral("<p>orden</p>"), QString(), QStringLiteral("OT"),
-                                        QStringLiteral("0001000000018"), QStringLiteral("0002"), kVentas},
-                             false, QString(), QStringLiteral("OT"));
+    MovimientoEnvio::Grabar(DatosEnvio{kVentas, QStringLiteral("b@cliente.com.ar"), QStringLiteral("Su orden"),
+                                       QStringLiteral("<p>orden</p>"), QString(), QStringLiteral("OT"),
+                                       QStringLiteral("0001000000018"), QStringLiteral("0002"), kVentas},
+                            false, QString(), QStringLiteral("OT"));
     EXPECT_EQ(estadoDe(QStringLiteral("Asunto = 'Su orden'"), &color), QStringLiteral("Terminada"));
     EXPECT_EQ(color, QStringLiteral("16711680"));
-    RegistroEnvio::MarcarContestado(QStringLiteral("ana"), uidl);
+    MovimientoEnvio::MarcarContestado(QStringLiteral("ana"), uidl);
     EXPECT_EQ(estadoDe(QStringLiteral("Tipo = 'R' AND Status = 'HTML'")), QStringLiteral("En curso"));
 
     // The finished mark with its order's final state; an order with no status yet has none.

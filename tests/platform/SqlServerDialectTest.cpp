@@ -84,7 +84,8 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         // A TOP with no select list after it has no LIMIT form: it stays, its count whole.
         {"SELECT TOP (SELECT MAX(a) FROM t WHERE b = 'x')", "SELECT TOP (SELECT MAX(a) FROM t WHERE b = 'x')"},
         // Not a type: a call holding a literal stays as written, its literal whole.
-        {"SELECT CONVERT(f(x, 'y'), z), CONVERT(VARCHAR(MAX), z)", "SELECT CONVERT(f(x, 'y'), z), CONVERT('VARCHAR(MAX)', z)"},
+        {"SELECT CONVERT(f(x, 'y'), z), CONVERT(VARCHAR(MAX), z)",
+         "SELECT CONVERT(f(x, 'y'), z), CONVERT('VARCHAR(MAX)', z)"},
         {"SELECT LEFT(a, 2), RIGHT(b,1) FROM t LEFT JOIN u ON t.x = u.x",
          "SELECT \"LEFT\"(a, 2), \"RIGHT\"(b,1) FROM t LEFT JOIN u ON t.x = u.x"},
         {"SELECT N'ñandú' , n'x'", "SELECT 'ñandú' , 'x'"},
@@ -99,11 +100,13 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         // T-SQL's "name = expression" names a column of the select list.
         {"Select fecha, importe = CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END , USUARIO from t",
          "Select fecha, CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END AS importe , USUARIO from t"},
-        {"UPDATE t SET a = 1 WHERE b = (SELECT c FROM u WHERE d = 2)", "UPDATE t SET a = 1 WHERE b = (SELECT c FROM u WHERE d = 2)"},
+        {"UPDATE t SET a = 1 WHERE b = (SELECT c FROM u WHERE d = 2)",
+         "UPDATE t SET a = 1 WHERE b = (SELECT c FROM u WHERE d = 2)"},
         // Never touched: literals, comments, quoted names, and "+" (code concatenates with CONCAT).
         {"SELECT 'select top 1 * from x with(nolock) where dbo.x = ISNULL(', [dbo.x], \"@ADMIN_y\"",
          "SELECT 'select top 1 * from x with(nolock) where dbo.x = ISNULL(', [dbo.x], \"@ADMIN_y\""},
-        {"SELECT a /* with(nolock) top 1 */ FROM t -- DELETE x WHERE", "SELECT a /* with(nolock) top 1 */ FROM t -- DELETE x WHERE"},
+        {"SELECT a /* with(nolock) top 1 */ FROM t -- DELETE x WHERE",
+         "SELECT a /* with(nolock) top 1 */ FROM t -- DELETE x WHERE"},
         {"SELECT 'a' + 'b', x + 1 FROM t", "SELECT 'a' + 'b', x + 1 FROM t"},
     });
 }

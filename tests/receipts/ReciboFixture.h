@@ -76,8 +76,9 @@ protected:
     // The station's rows in order, each as the given columns joined by "|".
     QStringList filas(const QStringList& columnas = {"COLUMNA2", "COLUMNA4", "COLUMNA8"}, const QString& estacion = QLatin1String(kEstacion)) {
         Recordset rs;
-        db.OpenRecordset(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID").arg(columnas.join(',')), rs, 0, 1,
-                         {estacion});
+        db.OpenRecordset(
+            QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID").arg(columnas.join(',')), rs,
+            Ado::adOpenForwardOnly, Ado::adLockReadOnly, {estacion});
         QStringList r;
         for (; !rs.Eof(); rs.MoveNext()) {
             QStringList v;

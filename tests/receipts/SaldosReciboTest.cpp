@@ -39,7 +39,7 @@ protected:
     QStringList leer(const QString& sql, const QVariantList& valores = {}) {
         QStringList r;
         Recordset rs;
-        db.OpenRecordset(sql, rs, 0, 1, valores);
+        db.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
         for (; !rs.Eof(); rs.MoveNext()) {
             QStringList v;
             for (int i = 0; i < rs.FieldCount(); ++i)

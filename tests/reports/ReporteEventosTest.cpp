@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/CupsServer.h"

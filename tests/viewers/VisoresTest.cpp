@@ -32,7 +32,7 @@
 #include "viewers/FrmRiveravOruduvavareCBTEDetalle.h"
 #include "viewers/FrmRiveravOruduvavareRECIBODetalle.h"
 #include "viewers/FrmRiveravOruduvavareTCSTOCK.h"
-#include "viewers/RegistroViewers.h"
+#include "viewers/RegistrarVisores.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
         sesion.ClaveUsuario = "Secreta1";
     }
     void TearDown() override {
-        AbridorVisores::registrar({});
+        Registro::registrar(Registro::Visores{});
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<VentanaPagina*>(w)) w->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -128,7 +128,7 @@ TEST_F(VisoresTest, DeLaFacturaAlReciboYDelReciboAlAsiento) {
     // The receipt's entry, in the shared entry window.
     ASSERT_TRUE(pulsarEnlace(recibo, "_VER_ASIENTOTC_"));
     ASSERT_TRUE(FrmRiveravOruduvavareCBTECTABLE::cargada());
-    FrmRiveravOruduvavareCBTECTABLE* asiento = FrmRiveravOruduvavareCBTECTABLE::instancia();
+    FrmRiveravOruduvavareCBTECTABLE* asiento = FrmRiveravOruduvavareCBTECTABLE::instance();
     EXPECT_TRUE(asiento->isVisible());
     EXPECT_EQ(asiento->windowTitle(), "Detalle del Comprobante Contable CB 000100000001X");
     EXPECT_EQ(accesos(), 3);
@@ -176,10 +176,10 @@ TEST_F(VisoresTest, ElAsientoCompartidoSeReusaYSeRehaceAlCerrarse) {
     bool cancelar = false;
     stock->wbExplorer_BeforeNavigate2("_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A", cancelar);
     EXPECT_TRUE(cancelar);
-    QPointer<FrmRiveravOruduvavareCBTECTABLE> primera = FrmRiveravOruduvavareCBTECTABLE::instancia();
+    QPointer<FrmRiveravOruduvavareCBTECTABLE> primera = FrmRiveravOruduvavareCBTECTABLE::instance();
     EXPECT_EQ(primera->windowTitle(), "Detalle del Comprobante Contable FC 000100000001A");
     stock->wbExplorer_BeforeNavigate2("_TC_NCPE_SUCURSAL_0001_NUMERO_00000007_LETRA_X", cancelar);
-    EXPECT_EQ(FrmRiveravOruduvavareCBTECTABLE::instancia(), primera.data()) << "reused while open";
+    EXPECT_EQ(FrmRiveravOruduvavareCBTECTABLE::instance(), primera.data()) << "reused while open";
     EXPECT_EQ(primera->windowTitle(), "Detalle del Comprobante Contable NCPE 000100000007X");
     EXPECT_EQ(accesos(), antes + 1) << "one load, one access-log row";
 
@@ -189,7 +189,7 @@ TEST_F(VisoresTest, ElAsientoCompartidoSeReusaYSeRehaceAlCerrarse) {
     EXPECT_TRUE(primera.isNull());
     stock->wbExplorer_BeforeNavigate2("_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00000001_LETRA_A", cancelar);
     ASSERT_TRUE(FrmRiveravOruduvavareCBTECTABLE::cargada());
-    EXPECT_TRUE(FrmRiveravOruduvavareCBTECTABLE::instancia()->isVisible());
+    EXPECT_TRUE(FrmRiveravOruduvavareCBTECTABLE::instance()->isVisible());
     EXPECT_EQ(accesos(), antes + 2) << "made again after closing";
     delete stock;
 }
@@ -201,8 +201,8 @@ TEST_F(VisoresTest, TitulosTeclasYBotonesDeLosVisores) {
     auto* recibo = new FrmRiveravOruduvavareRECIBODetalle;
     recibo->Mostrar("CB", "0001", "00000001", "A", true);
     EXPECT_EQ(recibo->windowTitle(), "Detalle de CB 000100000001A");
-    FrmRiveravOruduvavareCBTECTABLE::instancia()->Mostrar("IR", "0001", "00000025", "X");
-    EXPECT_EQ(FrmRiveravOruduvavareCBTECTABLE::instancia()->windowTitle(),
+    FrmRiveravOruduvavareCBTECTABLE::instance()->Mostrar("IR", "0001", "00000025", "X");
+    EXPECT_EQ(FrmRiveravOruduvavareCBTECTABLE::instance()->windowTitle(),
               "Detalle del Comprobante Contable IR 000100000025X");
     auto* comprobante = new FrmRiveravOruduvavareCBTEDetalle;
     comprobante->Mostrar("", "", "", "", true);
@@ -301,7 +301,7 @@ namespace {
 
 TEST_F(VisoresTest, LaListaDeAsientosPendientesSeAbreEnSuVentanaYAbreElAsiento) {
     QList<PedidoVisor> pedidos;
-    AbridorVisores::registrar([&](const PedidoVisor& p) { pedidos << p; });
+    Registro::registrar(Registro::Visores{[&](const PedidoVisor& p) { pedidos << p; }});
     VentanaDeLista w(DespachoEnlaces::Manejador::Comprobante);
     clsVavoVuzu_HTM escritor;
     w.Abrir([&](const QString& carpeta, const QString& ruta) {

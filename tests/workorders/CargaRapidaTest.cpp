@@ -72,7 +72,7 @@ TEST(CalcularProximoMantenimientoTest, DiasSegunLasHorasSemanales) {
 class CargaRapidaTest : public OrdenTrabajoTest {
 protected:
     F* mostrada() {
-        F* t = F::instancia();
+        F* t = F::instance();
         t->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(t));
         return t;
@@ -97,7 +97,7 @@ TEST_F(CargaRapidaTest, LasListasTraenClientesRecientesYCatalogoTareasHorasMinut
         "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 32) "
         "INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, HABILITARPARA) SELECT printf('%4d', i), printf('Tarea %d', i), "
         "'N' FROM n;"));
-    F* t = F::instancia();
+    F* t = F::instance();
 
     const QStringList clientes = textos(t->LstCli[4]);
     ASSERT_EQ(clientes.size(), 100);
@@ -126,7 +126,7 @@ TEST_F(CargaRapidaTest, LasListasTraenClientesRecientesYCatalogoTareasHorasMinut
     // No states: both state lists are empty.
     seed(QStringLiteral("DELETE FROM V_TA_STATUS"));
     F::descargar();
-    t = F::instancia();
+    t = F::instance();
     EXPECT_EQ(t->MSFlexGrid1->count(), 0);
     EXPECT_EQ(t->MsgCli->count(), 0);
 }
@@ -250,7 +250,7 @@ TEST_F(CargaRapidaTest, CambiaEstadoYGrabaGuardaSoloConTodosLosCamposValidos) {
 TEST_F(CargaRapidaTest, CalculaProximoMantenimientoSinCamposDeMantenimientoPideLaFecha) {
     // The task window has none of the maintenance fields: the calculation can only ask for the
     // date, and changes nothing.
-    F* t = F::instancia();
+    F* t = F::instance();
     answers.answer(Dialogs::OK);
     t->CalculaProximoMantenimiento();
     EXPECT_EQ(answers.last().text, QStringLiteral("debe informar la fecha de la ultima visita, o fecha inicial"));

@@ -68,7 +68,7 @@ protected:
 
 TEST_F(CronometroVentanaTest, PlayYStopLlevanElTiempoAlCampoYHabilitanGuardar) {
     qint64 ahora = 0;
-    FrmTimerTareas* t = FrmTimerTareas::instancia();
+    FrmTimerTareas* t = FrmTimerTareas::instance();
     t->cronometro() = Cronometro([&] { return ahora; });
     const auto accion = [&](QToolBar* barra, const char* nombre) {
         return barra->findChild<QAction*>(QString::fromLatin1(nombre));
@@ -93,7 +93,7 @@ TEST_F(CronometroVentanaTest, MinimizadaVaALaBandejaDeDondeSeRestauraOSeCierra) 
         icono = b.get();
         return b;
     };
-    FrmTimerTareas* t = FrmTimerTareas::instancia();
+    FrmTimerTareas* t = FrmTimerTareas::instance();
     t->show();
     t->setWindowState(Qt::WindowMinimized);
     ASSERT_NE(icono, nullptr);

@@ -30,7 +30,7 @@ class FrmTimerTareasTest : public TableroTest {};
 // band blank), holding its controls, placed one beside or below the other; the attachments'
 // frame hidden.
 TEST_F(FrmTimerTareasTest, LosMarcosConSuBandaAzulSusControlesYSuLugar) {
-    F* t = F::instancia();
+    F* t = F::instance();
     t->show();
     QCoreApplication::processEvents();
     const auto box = [t](int i) { return t->TxtFields->box(i); };
@@ -143,7 +143,7 @@ TEST_F(FrmTimerTareasTest, CampoValidaAceptaCompletaORechazaCadaCampo) {
          "A", "La Orden de Trabajo informada no existe!!!", cuenta, "|...|"},
         {"detalle, hora y tiempo: aceptados", F::TiempoEstimado, "xx", {}, "xx", nullptr, nullptr, {}},
     };
-    F* t = F::instancia();
+    F* t = F::instance();
     EXPECT_FALSE(t->isVisible());
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.titulo);
@@ -181,7 +181,7 @@ TEST_F(FrmTimerTareasTest, CampoValidaAceptaCompletaORechazaCadaCampo) {
 }
 
 TEST_F(FrmTimerTareasTest, F5BuscaSegunElCampoUnaBusquedaCanceladaDejaElCampoYLasTeclasSeFiltran) {
-    F* t = F::instancia();
+    F* t = F::instance();
     t->show();
     t->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(t));
@@ -223,14 +223,14 @@ TEST_F(FrmTimerTareasTest, F5BuscaSegunElCampoUnaBusquedaCanceladaDejaElCampoYLa
     QTest::keyClick(t->TxtFields->box(F::Hora), Qt::Key_Escape);
     EXPECT_FALSE(F::cargada());
     EXPECT_EQ(FrmHistoricoEstado::instance().eOT, QStringLiteral("000100000009A"));
-    F::instancia()->Toolbar1_ButtonClick(QStringLiteral("Salir"));
+    F::instance()->Toolbar1_ButtonClick(QStringLiteral("Salir"));
     EXPECT_FALSE(F::cargada());
     EXPECT_EQ(FrmHistoricoEstado::instance().eOT, QString());
 }
 
 TEST_F(FrmTimerTareasTest, SinMostrarUnCampoRechazadoLimpiaYCierraSinGrabar) {
     FrmTimerTareasEstado::instance().EsAlta = false;
-    F* t = F::instancia();
+    F* t = F::instance();
     t->setTexto(F::SUCURSAL, QStringLiteral("0001"));
     t->setTexto(F::NUMERO, QStringLiteral("00000001"));
     t->setTexto(F::LETRA, QStringLiteral("A"));
@@ -248,7 +248,7 @@ TEST_F(FrmTimerTareasTest, SinMostrarUnCampoRechazadoLimpiaYCierraSinGrabar) {
 namespace {
 
 TEST_F(FrmTimerTareasTest, UltimoEventoNumeraLasNovedadesDeLaUnidad) {
-    F* t = F::instancia();
+    F* t = F::instance();
     EXPECT_EQ(t->UltimoEvento(), QStringLiteral("1"));
     seed(QStringLiteral("INSERT INTO mv_agendanovedades (UNEGOCIO, NUMERO) VALUES ('   1', 4), ('   1', 2), ('   2', 9)"));
     EXPECT_EQ(t->UltimoEvento(), QStringLiteral("5"));
@@ -266,7 +266,7 @@ TEST_F(FrmTimerTareasTest, ImprimirOTLlevaLosCamposDeLaVentanaSinBlancos) {
                                                   const QString& letra, const QString& complemento) {
         recibidos = {tarea, numero, sucursal, letra, complemento};
     }});
-    F* t = F::instancia();
+    F* t = F::instance();
     t->setTexto(F::IdTarea, QStringLiteral(" 2 "));
     t->setTexto(F::NUMERO, QStringLiteral("00000001 "));
     t->setTexto(F::SUCURSAL, QStringLiteral("0001"));

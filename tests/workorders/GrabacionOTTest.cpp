@@ -131,7 +131,7 @@ TEST_F(GrabacionOTTest, UnaGrabacionRechazadaNoDejaNadaYNoEntregaLaOrden) {
 
 TEST_F(GrabacionOTTest, UnaLineaEnUnaOrdenExistenteSumaSecuenciaEstadoFinYImportes) {
     seed(QStringLiteral("UPDATE V_MV_CPTETAREAS SET valorHora_S_Iva = 100 WHERE ID = 8"));
-    F* t = F::instancia();
+    F* t = F::instance();
     t->setTexto(F::SUCURSAL, QStringLiteral("1"));
     t->setTexto(F::NUMERO, QStringLiteral("6"));
     t->setTexto(F::LETRA, QStringLiteral("A"));

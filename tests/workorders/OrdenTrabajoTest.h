@@ -19,7 +19,7 @@ protected:
 
     // The task window loaded unseen on a new order, as the mailbox prepares it.
     FrmTimerTareas* nuevaOrden(const QString& tecnico = QStringLiteral("   7"), const QString& mail = QString()) {
-        FrmTimerTareas* t = FrmTimerTareas::instancia();
+        FrmTimerTareas* t = FrmTimerTareas::instance();
         t->setTexto(FrmTimerTareas::IdTecnico, tecnico);
         t->Nuevo(false, QString(), nullptr, mail);
         FrmTimerTareasEstado::instance().EsAlta = true;

@@ -264,7 +264,7 @@ TEST_F(TableroTest, ElDobleClicAbreLaVentanaDeTareaLlenaYGuardaSoloEsaLinea) {
     bool vista = false;
     QTest::mouseClick(w->LstOT->viewport(), Qt::LeftButton, {}, centro(*w, fila(*w, "1")));
     alMostrarseLaTarea([&](FrmTimerTareas* t) {
-        vista = t == FrmTimerTareas::instancia() && t->isModal();
+        vista = t == FrmTimerTareas::instance() && t->isModal();
         using F = FrmTimerTareas;
         EXPECT_EQ(t->texto(F::SUCURSAL), QStringLiteral("0001"));
         EXPECT_EQ(t->texto(F::NUMERO), QStringLiteral("00000001"));

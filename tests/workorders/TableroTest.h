@@ -13,23 +13,24 @@
 #include <gtest/gtest.h>
 
 #include "commontools/NumberText.h"
+#include "core/Costuras.h"
 #include "core/Fechas.h"
 #include "core/Registro.h"
 #include "dataaccess/Recordset.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "fixtures/VentanaBuzonTest.h"
 #include "fixtures/VentanasDelPrograma.h"
-#include "fixtures/SesionDatabaseTest.h"
 #include "lookup/LookupWindow.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/TableroTareas.h"
 #include "workorders/FrmTimerTareas.h"
-#include "workorders/RegistroWorkorders.h"
+#include "workorders/RegistrarWorkorders.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
-class TableroTest : public SesionDatabaseTest {
+class TableroTest : public VentanaBuzonTest {
 protected:
     struct Respuesta {
         QString uidl;
@@ -38,18 +39,9 @@ protected:
     };
 
     void SetUp() override {
-        SesionDatabaseTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        env.set("BUZON_DATOS", dir.filePath(QStringLiteral("datos")).toUtf8());
-        QDir().mkpath(dir.filePath(QStringLiteral("datos")));
-        Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(15, 0)));
-        sesion.UsuarioLogeado = QStringLiteral("ana");
+        VentanaBuzonTest::SetUp();
         sesion.UnidadNegocio = QStringLiteral("   1");
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmTimerTareasEstado::instance().reiniciar();
-        FrmHistorico::alDescargar() = [] {};
         LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
-        Registro::reiniciar();
         RegistrarWorkorders();
         Registro::registrar(Registro::Responde{[this](const QString& uidl, bool fin, const QString& ot) {
             respuestas.push_back({uidl, fin, ot});
@@ -92,16 +84,13 @@ protected:
     }
     void TearDown() override {
         CerrarVentanasDelPrograma();
-        TableroTareas::instance().FinalizarTarea = nullptr;
-        TableroTareas::instance().AbrirTarea = nullptr;
-        Registro::reiniciar();
         LookupWindow::instance().setConnection(nullptr);
-        SesionDatabaseTest::TearDown();
+        VentanaBuzonTest::TearDown();
     }
 
     FrmHistorico* abrir() {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instancia();
-        return FrmHistorico::instancia();
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
+        return FrmHistorico::instance();
     }
 
     // The IDs the board lists, in its order.
@@ -122,7 +111,5 @@ protected:
         return rs.Eof() ? QStringLiteral("<ninguna>") : CommonTools::NullToText(rs.Fields(0).Value());
     }
 
-    ScopedEnvironment env;
-    QTemporaryDir dir;
     std::vector<Respuesta> respuestas;
 };

@@ -6,8 +6,8 @@
 
 // A QR symbol's modules, row after row, one byte a module.
 struct SimboloQr {
-    int lado = 0;         // modules a side
-    QByteArray modulos;   // lado * lado bytes, '1' dark
+    int lado = 0;        // modules a side
+    QByteArray modulos;  // lado * lado bytes, '1' dark
 
     bool oscuro(int x, int y) const { return modulos.at(qsizetype(y) * lado + x) == '1'; }
 };

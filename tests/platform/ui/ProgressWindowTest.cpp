@@ -15,10 +15,10 @@ namespace {
 
 using ProgressWindowTest = AnsweredTest;
 
-QString etiqueta(const char* nombre) { return ProgressWindow::instancia()->findChild<QLabel*>(nombre)->text(); }
+QString etiqueta(const char* nombre) { return ProgressWindow::instance()->findChild<QLabel*>(nombre)->text(); }
 
 TEST_F(ProgressWindowTest, MuestraLosTextosDelInicioSinEsperarYSeOculta) {
-    ProgressWindow& w = *ProgressWindow::instancia();
+    ProgressWindow& w = *ProgressWindow::instance();
     w.SetText("Conectando Base de Datos", false);
     w.Show(false, "Iniciando Aplicacion", "buzon", "Espere por favor");  // returns at once
     EXPECT_TRUE(w.isVisible());
@@ -34,11 +34,11 @@ TEST_F(ProgressWindowTest, MuestraLosTextosDelInicioSinEsperarYSeOculta) {
     w.Close();
     EXPECT_FALSE(w.isVisible());
     w.Close();  // closing a hidden window does nothing
-    EXPECT_EQ(ProgressWindow::instancia(), &w);
+    EXPECT_EQ(ProgressWindow::instance(), &w);
 }
 
 TEST_F(ProgressWindowTest, SeApartaMientrasHayUnaCajaOUnDialogoYVuelveDespues) {
-    ProgressWindow& w = *ProgressWindow::instancia();
+    ProgressWindow& w = *ProgressWindow::instance();
     w.Show(false, "Iniciando Aplicacion", "buzon", "Espere por favor");
     ASSERT_TRUE(w.isVisible());
 

@@ -57,8 +57,8 @@ protected:
 TEST_F(VentanaUnicaTest, InstanciaDosVecesDaUnaVentanaYDescargarLaLibera) {
     EXPECT_FALSE(VentanaPrueba::cargada());
     const int antes = VentanaPrueba::creadas;
-    VentanaPrueba* w = VentanaPrueba::instancia();
-    EXPECT_EQ(VentanaPrueba::instancia(), w);
+    VentanaPrueba* w = VentanaPrueba::instance();
+    EXPECT_EQ(VentanaPrueba::instance(), w);
     EXPECT_EQ(VentanaPrueba::mostrar(), w);
     EXPECT_EQ(VentanaPrueba::creadas, antes + 1);
     EXPECT_TRUE(VentanaPrueba::cargada());
@@ -75,11 +75,11 @@ TEST_F(VentanaUnicaTest, InstanciaDosVecesDaUnaVentanaYDescargarLaLibera) {
     VentanaPrueba::descargar();  // nothing loaded: nothing to do
 
     // The next use loads a new one; one deleted by someone else is no longer loaded either.
-    w = VentanaPrueba::instancia();
+    w = VentanaPrueba::instance();
     EXPECT_EQ(VentanaPrueba::creadas, antes + 2);
     delete w;
     EXPECT_FALSE(VentanaPrueba::cargada());
-    VentanaPrueba::instancia();
+    VentanaPrueba::instance();
     EXPECT_EQ(VentanaPrueba::creadas, antes + 3);
 }
 
@@ -92,21 +92,21 @@ TEST_F(VentanaUnicaTest, UnaVentanaLiberadaAlOcultarseSeCreaDeNuevoEnLaProximaAp
     EXPECT_TRUE(primera.isNull());
 
     // A hidden window that is no longer the instance leaves the new one alone.
-    QPointer<QWidget> segunda(VentanaLiberada::instancia());
+    QPointer<QWidget> segunda(VentanaLiberada::instance());
     VentanaLiberada::descargar();
     VentanaLiberada* tercera = VentanaLiberada::mostrar();
     ASSERT_FALSE(segunda.isNull());
     segunda->show();
     segunda->hide();
     EXPECT_TRUE(VentanaLiberada::cargada());
-    EXPECT_EQ(VentanaLiberada::instancia(), tercera);
+    EXPECT_EQ(VentanaLiberada::instance(), tercera);
     eliminarPendientes();
     EXPECT_TRUE(segunda.isNull());
     EXPECT_TRUE(tercera->isVisible());
 }
 
 TEST_F(VentanaUnicaTest, UnaCargaQueFallaNoDejaVentana) {
-    EXPECT_THROW(VentanaQueFalla::instancia(), std::runtime_error);
+    EXPECT_THROW(VentanaQueFalla::instance(), std::runtime_error);
     EXPECT_FALSE(VentanaQueFalla::cargada());
 }
 

@@ -300,6 +300,20 @@ long DataAccess::Run(const QString& sql, const QVariantList& values) {
     return rows;
 }
 
+void DataAccess::RunBatch(const QString& sql) {
+    DbErrors& errors = connection_.Errors();
+    errors.Clear();
+    if (Execute(sql)) return;
+    DbError first = errors.empty() ? DbError{0, QStringLiteral("Error desconocido"), QString(), sql} : errors.Item(0);
+    errors.Clear();
+    throw DbFailure(std::move(first));
+}
+
+QString DataAccess::ConnectFailure() {
+    const DbErrors& errors = connection_.Errors();
+    return errors.empty() ? QString() : errors.Item(errors.Count() - 1).Description;
+}
+
 QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values) {
     if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
     if (connection_.sqliteStatements()) {

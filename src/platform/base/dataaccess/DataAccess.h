@@ -33,11 +33,13 @@ public:
     QString DefaultProvider() const;
     QString ConnectionString() const;  // never holds the password
 
-    // Opens the connection with the properties above. False (and the reason in the error
-    // list) when it cannot be opened.
+    // Opens the connection with the properties above. False when it cannot be opened;
+    // ConnectFailure() then says why.
     bool Connect(bool askWhenIncomplete = false, int mode = 3, const QString& connectionText = QString(),
                  bool flag = true, bool main = false);
     bool Connected() const { return connection_.isOpen(); }
+    // Why the last Connect failed (the engine's text or our own); empty when nothing is known.
+    QString ConnectFailure();
     void Disconnect() { connection_.Close(); }
     DbConnection& Connection() { return connection_; }
     SqlDialect dialect() const { return connection_.dialect(); }
@@ -51,8 +53,14 @@ public:
 
     // The way to write: runs one statement with its bound values and returns the rows it
     // changed. A failure raises a DbFailure with the engine's number and text (and is in the
-    // error list too). Several writes that belong together go inside one Transaction.
+    // error list too, where the suite's ErrorActualizarDatos reads it: a caller that catches
+    // and goes on clears the list). Several writes that belong together go inside one
+    // Transaction.
     long Run(const QString& sql, const QVariantList& values = {});
+    // A batch (as Execute takes it) whose every statement is tried, as the suite's batches
+    // are; then the first failure, if any, is raised as a DbFailure ("Error desconocido" when
+    // the engine gave none). The error list is left empty.
+    void RunBatch(const QString& sql);
 
     // The suite's batch form: one statement or a batch (split into statements, literals may
     // hold line breaks). Failures are added to the error list, never raised; the other

@@ -73,7 +73,8 @@ public:
         // dropped) must not read as one with a quote inside: 'a' 'b', never 'a''b'; [a] ]...
         const auto poner = [&out](const QString& pieza) {
             if (!pieza.isEmpty() && !out.isEmpty() && pieza.front() == out.back() &&
-                (pieza.front() == QLatin1Char('\'') || pieza.front() == QLatin1Char('"') || pieza.front() == QLatin1Char(']')))
+                (pieza.front() == QLatin1Char('\'') || pieza.front() == QLatin1Char('"') ||
+                 pieza.front() == QLatin1Char(']')))
                 out += QLatin1Char(' ');
             out += pieza;
         };

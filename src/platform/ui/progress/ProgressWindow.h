@@ -11,7 +11,7 @@ class QLabel;
 // The suite's wait window: a small borderless box that tells the operator what a long step is
 // doing. It never blocks: Show returns at once and the caller goes on working; the box repaints
 // itself on every change because the caller usually keeps the event loop busy meanwhile.
-// One window per process (instancia()). It stays on top of the program's windows, so it steps
+// One window per process (instance()). It stays on top of the program's windows, so it steps
 // aside while any modal window (a box, a dialog) is up and comes back when the last one goes:
 // nothing the operator must answer is ever hidden behind it.
 class ProgressWindow : public QWidget, public VentanaUnica<ProgressWindow> {

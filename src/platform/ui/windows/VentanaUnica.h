@@ -1,9 +1,11 @@
 #pragma once
 #include <QPointer>
 
+#include "workstation/ProcessState.h"
+
 // A window that exists once per process, as the suite's forms do: created on first use, shown
 // without waiting, and unloaded when done. The window class derives from it after its Qt base
-// and makes it a friend, so only instancia() builds it:
+// and makes it a friend, so only instance() builds it:
 //
 //     class frmVentana : public QDialog, public VentanaUnica<frmVentana> {
 //         friend class VentanaUnica<frmVentana>;
@@ -16,7 +18,7 @@ template <typename W>
 class VentanaUnica {
 public:
     // The window, created on first use. A constructor that throws leaves no window behind.
-    static W* instancia() {
+    static W* instance() {
         QPointer<W>& w = unica();
         if (!w) w = new W;
         return w.data();
@@ -27,7 +29,7 @@ public:
 
     // Shown without waiting, in front of the others.
     static W* mostrar() {
-        W* w = instancia();
+        W* w = instance();
         w->show();
         w->raise();
         w->activateWindow();
@@ -50,6 +52,9 @@ protected:
 private:
     static QPointer<W>& unica() {
         static QPointer<W> w;
+        // A fresh process has no window: the reset destroys it at once, not later.
+        static const bool added = (ProcessState::onReset([] { delete w.data(); }), true);
+        (void)added;
         return w;
     }
 };

@@ -1,4 +1,4 @@
-#include "reports/RegistroReports.h"
+#include "reports/RegistrarReports.h"
 
 #include "core/Registro.h"
 #include "core/Sesion.h"

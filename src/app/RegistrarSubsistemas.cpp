@@ -1,21 +1,21 @@
-#include "app/Registro.h"
+#include "app/RegistrarSubsistemas.h"
 
-#include "composer/RegistroComposer.h"
+#include "composer/RegistrarComposer.h"
 #include "contacts/Consultas.h"
-#include "contacts/RegistroContactos.h"
+#include "contacts/RegistrarContactos.h"
 #include "core/Configuracion.h"
-#include "core_ui/DialogoAcceso.h"
 #include "core/Registro.h"
+#include "core_ui/DialogoAcceso.h"
 #include "docpages/FrmConsCpteVtasDetalle.h"
 #include "grid/frmPlanillaDatos.h"
-#include "mail_send/RegistroMailSend.h"
-#include "mailbox/RegistroMailbox.h"
+#include "mail_send/RegistrarMailSend.h"
+#include "mailbox/RegistrarMailbox.h"
 #include "printing/comprobantes/ImprimirOT.h"
-#include "receipts/RegistroImpresionDocumentos.h"
-#include "reports/RegistroReports.h"
-#include "util/RegistroUtil.h"
-#include "viewers/RegistroViewers.h"
-#include "workorders/RegistroWorkorders.h"
+#include "receipts/RegistrarImpresionDocumentos.h"
+#include "reports/RegistrarReports.h"
+#include "util/RegistrarUtil.h"
+#include "viewers/RegistrarVisores.h"
+#include "workorders/RegistrarWorkorders.h"
 
 QString VentanaInicial() {
     const bool sinCuenta = Cfg(QStringLiteral("EMAIL_USUARIO")).trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty();
@@ -35,12 +35,13 @@ void RegistrarSubsistemas() {
     RegistrarGrid();
     RegistrarVisores();
     RegistrarImpresionDocumentos();
-    Registro::registrar(Registro::DetalleComprobante{[](const QString& tc, const QString& sucursal, const QString& numero,
-                                                        const QString& letra, bool esVenta) -> QWidget* {
-        FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instancia();
-        w->Mostrar(tc, sucursal, numero, letra, esVenta);
-        return FrmConsCpteVtasDetalle::mostrar();
-    }});
+    Registro::registrar(
+        Registro::DetalleComprobante{[](const QString& tc, const QString& sucursal, const QString& numero,
+                                        const QString& letra, bool esVenta) -> QWidget* {
+            FrmConsCpteVtasDetalle* w = FrmConsCpteVtasDetalle::instance();
+            w->Mostrar(tc, sucursal, numero, letra, esVenta);
+            return FrmConsCpteVtasDetalle::mostrar();
+        }});
     Registro::registrar(Registro::ImpresionOT{&::ImprimirOT});
     Registro::registrar(Registro::PrimeraVentana{VentanaInicial});
 }

@@ -2,13 +2,13 @@
 // any text stored as it is, and the operator's answer to a failing step decides what is saved.
 #include <gtest/gtest.h>
 
-#include "fixtures/SesionDatabaseTest.h"
 #include "dialogs/Dialogs.h"
-#include "mail_send/RegistroEnvio.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "mail_send/MovimientoEnvio.h"
 
 namespace {
 
-class RegistroEnvioTest : public SesionDatabaseTest {
+class MovimientoEnvioTest : public SesionDatabaseTest {
 protected:
     static inline const QDateTime kAhora{QDate(2024, 3, 5), QTime(10, 20, 30)};
 
@@ -35,8 +35,8 @@ protected:
     int filas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(); }
 };
 
-TEST_F(RegistroEnvioTest, LaFilaGuardaElMensajeComoEraYUnTextoDeFallaCortadoASuColumna) {
-    RegistroEnvio::Registrar(datos(), false, QString(), QString());
+TEST_F(MovimientoEnvioTest, LaFilaGuardaElMensajeComoEraYUnTextoDeFallaCortadoASuColumna) {
+    MovimientoEnvio::Grabar(datos(), false, QString(), QString());
     ASSERT_EQ(filas(), 1);
     const DatosEnvio d = datos();
     EXPECT_EQ(fila("De").toString(), d.de);
@@ -57,18 +57,18 @@ TEST_F(RegistroEnvioTest, LaFilaGuardaElMensajeComoEraYUnTextoDeFallaCortadoASuC
     EXPECT_TRUE(fila("ContestadoPor").isNull());
 
     const QString largo = QStringLiteral("No se pudo enviar: ") + QString(400, u'x');
-    RegistroEnvio::Registrar(datos(), true, largo, QString());
+    MovimientoEnvio::Grabar(datos(), true, largo, QString());
     ASSERT_EQ(filas(), 2);
     EXPECT_EQ(fila("Status").toString(), largo.left(255));
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(RegistroEnvioTest, IgnorarGuardaLaFilaSinLaColumnaQueFallaYAbortarNoGuardaNada) {
+TEST_F(MovimientoEnvioTest, IgnorarGuardaLaFilaSinLaColumnaQueFallaYAbortarNoGuardaNada) {
     // A database whose table lacks a column the program sets.
     seed("ALTER TABLE V_MA_EMAILMOV DROP COLUMN Adjunto");
 
     answers.answer(Dialogs::Ignore);
-    RegistroEnvio::Registrar(datos(), false, QString(), QString());
+    MovimientoEnvio::Grabar(datos(), false, QString(), QString());
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_TRUE(answers.last().text.contains("Adjunto")) << answers.last().text.toStdString();
     EXPECT_EQ(answers.last().style & 7, Dialogs::AbortRetryIgnore);
@@ -77,16 +77,16 @@ TEST_F(RegistroEnvioTest, IgnorarGuardaLaFilaSinLaColumnaQueFallaYAbortarNoGuard
     EXPECT_EQ(fila("Tipo").toString(), "E") << "the columns after the failing one are set too";
 
     answers.answer(Dialogs::Abort);
-    RegistroEnvio::Registrar(datos(), false, QString(), QString());
+    MovimientoEnvio::Grabar(datos(), false, QString(), QString());
     EXPECT_EQ(answers.shown().size(), 2u);
     EXPECT_EQ(filas(), 1) << "a row given up on is not saved";
 }
 
-TEST_F(RegistroEnvioTest, LaMarcaDeRespondidoNecesitaUnaClaveYTomaCualquierTexto) {
+TEST_F(MovimientoEnvioTest, LaMarcaDeRespondidoNecesitaUnaClaveYTomaCualquierTexto) {
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status) VALUES ('', 'R', 'TXT'), ('U''1', 'R', 'TXT'), ('U2', 'R', 'TXT')");
-    RegistroEnvio::MarcarContestado(QStringLiteral("ana"), QStringLiteral(" "));
+    MovimientoEnvio::MarcarContestado(QStringLiteral("ana"), QStringLiteral(" "));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Status = 'HTML'")).toInt(), 0);
-    RegistroEnvio::MarcarContestado(QStringLiteral(" o'neil "), QStringLiteral("U'1"));
+    MovimientoEnvio::MarcarContestado(QStringLiteral(" o'neil "), QStringLiteral("U'1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(UIDL || '=' || ContestadoPor) FROM V_MA_EMAILMOV WHERE Status = 'HTML'")).toString(),
               "U'1=o'neil");
 }

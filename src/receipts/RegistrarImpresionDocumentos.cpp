@@ -1,4 +1,4 @@
-#include "receipts/RegistroImpresionDocumentos.h"
+#include "receipts/RegistrarImpresionDocumentos.h"
 
 #include "core/Registro.h"
 #include "core/Sesion.h"

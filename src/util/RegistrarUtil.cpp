@@ -1,4 +1,4 @@
-#include "util/RegistroUtil.h"
+#include "util/RegistrarUtil.h"
 
 #include "core/Registro.h"
 #include "util/FrmMsgBox.h"

@@ -1,4 +1,4 @@
-#include "mail_send/RegistroEnvio.h"
+#include "mail_send/MovimientoEnvio.h"
 
 #include <functional>
 #include <vector>
@@ -9,9 +9,9 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/StepRunner.h"
 
-namespace RegistroEnvio {
+namespace MovimientoEnvio {
 
-void Registrar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
+void Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
     DataAccess& db = ConexionPrincipal();
     Recordset columnas;  // the table's columns, none of its rows: which exist, and their widths
     QStringList nombres;
@@ -65,4 +65,4 @@ void MarcarContestado(const QString& usuario, const QString& uidl) {
                             QVariantList{usuario.trimmed(), uidl});
 }
 
-}  // namespace RegistroEnvio
+}  // namespace MovimientoEnvio

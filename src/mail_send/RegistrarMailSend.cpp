@@ -1,4 +1,4 @@
-#include "mail_send/RegistroMailSend.h"
+#include "mail_send/RegistrarMailSend.h"
 
 #include <QLineEdit>
 
@@ -10,8 +10,10 @@
 #include "mail_send/frmeMail.h"
 
 void RegistrarMailSend() {
-    Registro::registrar(Registro::Ventana{QStringLiteral("FrmConfig"), FrmConfig::kCaption, [] { return FrmConfig::instancia(); }});
-    Registro::registrar(Registro::Ventana{QStringLiteral("frmeMail"), frmeMail::kCaption, [] { return frmeMail::instancia(); }});
+    Registro::registrar(
+        Registro::Ventana{QStringLiteral("FrmConfig"), FrmConfig::kCaption, [] { return FrmConfig::instance(); }});
+    Registro::registrar(
+        Registro::Ventana{QStringLiteral("frmeMail"), frmeMail::kCaption, [] { return frmeMail::instance(); }});
     Registro::registrar(Registro::ModoEvento{EnviarEvento});
     // A report printed to the mail destination: its PDF attached in the composition window,
     // for the user to address and send.
@@ -20,7 +22,7 @@ void RegistrarMailSend() {
             FrmEnviarEstado::instance().MostrarAntes = false;
             FrmEnviarEstado::instance().ArchivoWeb.clear();
         }
-        FrmEnviar::instancia()->txtAttach->setText(archivo);
+        FrmEnviar::instance()->txtAttach->setText(archivo);
         FrmEnviar::mostrar();
     }});
 }

@@ -2,7 +2,7 @@
 #include <QString>
 
 // The record of a message sent from the HTML composer in the message table V_MA_EMAILMOV.
-struct RegistroRespuesta {
+struct MovimientoRespuesta {
     QString usuario;      // who answers: the main connection's login user
     QString uidl;         // the answered message; blank for a new message
     QString cuentaEmail;  // the mail account the sent row belongs to

@@ -1,4 +1,4 @@
-#include "composer/RegistroComposer.h"
+#include "composer/RegistrarComposer.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -86,7 +86,7 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         st.ArchivoWeb.clear();
         st.UIDLContestado.clear();
         st.CarpetaContestado.clear();
-        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instancia();
+        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
         w->setCampo(QStringLiteral("De"), remitenteNuevo());
         w->setCampo(QStringLiteral("Para"), clave(QStringLiteral("email_Para")));
         w->setCampo(QStringLiteral("Asunto"), clave(QStringLiteral("email_Asunto")));
@@ -110,7 +110,7 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         QString raiz = FrmHistoricoEstado::instance().DirAdjuntos.trimmed();
         if (!raiz.isEmpty() && !raiz.endsWith(QLatin1Char('/'))) raiz += QLatin1Char('/');
         st.CarpetaContestado = raiz.isEmpty() || pedido.uidl.trimmed().isEmpty() ? QString() : raiz + pedido.uidl;
-        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instancia();
+        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
         w->txtAttach->clear();
         w->setCampo(QStringLiteral("De"), pedido.de);
         w->setCampo(QStringLiteral("Para"), pedido.para);
@@ -123,7 +123,7 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         const QString usuario = Sesion::instance().UsuarioLogeado;
         const QString valor = clave(QStringLiteral("MAILAUTOMATICAOT_") + usuario, &aux);
         if (valor.isEmpty() || valor.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) return nullptr;
-        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instancia();
+        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
         st.terminarUso();
         st.lCpteOT = pedido.ot;
         st.lMensajeOT = pedido.mensajeOT;

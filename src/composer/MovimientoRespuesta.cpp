@@ -1,4 +1,4 @@
-#include "composer/RegistroRespuesta.h"
+#include "composer/MovimientoRespuesta.h"
 
 #include <QDateTime>
 
@@ -21,7 +21,7 @@ bool existeUidl(DataAccess& db, const QString& uidl) {
 
 }  // namespace
 
-QString RegistroRespuesta::grabar() const {
+QString MovimientoRespuesta::grabar() const {
     DataAccess& db = ConexionPrincipal();
     const QDateTime fecha = FechaServidor();
     const QTime reloj = Clock::now().time();

@@ -1,4 +1,4 @@
-#include "viewers/RegistroViewers.h"
+#include "viewers/RegistrarVisores.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -56,7 +56,7 @@ void abrir(const PedidoVisor& p) {
             break;
         }
         case PedidoVisor::Asiento: {
-            auto* w = FrmRiveravOruduvavareCBTECTABLE::instancia();
+            auto* w = FrmRiveravOruduvavareCBTECTABLE::instance();
             mostrar(w, p.modal, [&] { w->Mostrar(p.tipo, p.sucursal, p.numero, p.letra, p.cuenta); });
             break;
         }
@@ -65,4 +65,4 @@ void abrir(const PedidoVisor& p) {
 
 }  // namespace
 
-void RegistrarVisores() { AbridorVisores::registrar(abrir); }
+void RegistrarVisores() { Registro::registrar(Registro::Visores{abrir}); }

@@ -15,7 +15,7 @@ struct DatosEnvio {
 };
 
 // The record of sent mail in the message table V_MA_EMAILMOV.
-namespace RegistroEnvio {
+namespace MovimientoEnvio {
 
 // Adds the row of one send: Tipo "E", Status "OK" or the failure text (cut to the column's
 // width), the server's date and time, the application user. Values are bound, so any text is
@@ -23,11 +23,11 @@ namespace RegistroEnvio {
 // INSERT) is under the error contract of MostrarError: Retry repeats it, Ignore goes on
 // without it (a column the table lacks is left out of the row), any other answer gives up
 // before the row is saved.
-void Registrar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
+void Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
 
 // Marks the message `uidl` answered by `usuario` (Status "HTML", ContestadoPor the trimmed
 // name), whatever the account. A blank UIDL marks nothing. A failing statement raises a
 // BuzonError for the send to report.
 void MarcarContestado(const QString& usuario, const QString& uidl);
 
-}  // namespace RegistroEnvio
+}  // namespace MovimientoEnvio

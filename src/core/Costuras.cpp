@@ -1,0 +1,5 @@
+#include "core/Costuras.h"
+
+#include "workstation/ProcessState.h"
+
+Costuras& Costuras::instance() { return ProcessState::single<Costuras>(); }
