@@ -11,7 +11,9 @@ namespace {
 constexpr int kPixelesPorModulo = 4;
 constexpr int kZonaSilenciosa = 4;  // modules, as the standard asks
 // The fastest level: it packs these images about as small as Qt's writer did, and the next
-// levels save little for a clearly longer time (the higher ones chase the many repeats).
+// levels save little for a clearly longer time (the higher ones chase the many repeats). The
+// default memory level for the same reason: a smaller hash table is quicker to reset but finds
+// matches more slowly.
 constexpr int kNivelCompresion = 1;
 
 // One deflate stream a thread, initialised once and reset for each image: its state and
@@ -97,8 +99,13 @@ QByteArray PngDeSimbolo(const SimboloQr& simbolo) {
     for (int y = 0; y < modulos; ++y) {
         unsigned char* fila =
             filaPropia((y + kZonaSilenciosa) * kPixelesPorModulo) + kZonaSilenciosa * kPixelesPorModulo / 8;
-        for (int x = 0; x < modulos; ++x)
-            if (simbolo.oscuro(x, y)) fila[x / 2] &= (x % 2 == 0) ? 0x0F : 0xF0;
+        // Two modules a byte, by arithmetic rather than a branch: the modules are as good as
+        // random, and a branch on each one is mispredicted half the time.
+        const char* m = simbolo.modulos.constData() + qsizetype(y) * modulos;
+        int x = 0;
+        for (; x + 1 < modulos; x += 2)
+            fila[x / 2] = static_cast<unsigned char>((m[x] != '1') * 0xF0 | (m[x + 1] != '1') * 0x0F);
+        if (x < modulos) fila[x / 2] = static_cast<unsigned char>((m[x] != '1') * 0xF0 | 0x0F);
     }
     filaPropia((modulos + kZonaSilenciosa) * kPixelesPorModulo);
 
