@@ -2,26 +2,23 @@
 // addresses of the tax agency as the run makes them (8-bit mode, error correction M, the smallest
 // version): libqrencode's QRcode_encodeString (it always searches the mask), Nayuki's QR Code
 // generator (libqrcodegencpp) searching the mask and with one mask given, Zint with one mask given
-// (the run's symbol, its modules read from Zint's raster), and the PNG made from the module matrix
-// with the one PNG writer at two compression settings. Medians of alternated
+// (the run's symbol, its modules read from Zint's raster), and the PNG made from the run's symbols
+// by the run's PNG writer. Medians of alternated
 // rounds; the lines say which is the cheaper way to make the run's images and what each part costs.
 // Run by hand: build/bench/qr_bibliotecas [rounds]
 #include <qrencode.h>
 #include <qrcodegen/qrcodegen.hpp>
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
 #include <QString>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "printing/buffers/DatosQrAfip.h"
 #include "printing/buffers/GeneradorQr.h"
+#include "printing/buffers/PngQr.h"
 
 namespace {
 
@@ -50,29 +47,6 @@ qrcodegen::QrCode simbolo(const QByteArray& t, int mascara) {
                                              1, 40, mascara, false);
 }
 
-// A one-bit image of the symbol, four pixels a module and a quiet zone of four, to a PNG.
-QByteArray png(const qrcodegen::QrCode& c, int calidad) {
-    const int n = c.getSize();
-    const int lado = (n + 8) * 4;
-    QImage imagen(lado, lado, QImage::Format_Mono);
-    imagen.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    imagen.fill(0);
-    for (int y = 0; y < n; ++y) {
-        uchar* fila = imagen.scanLine((y + 4) * 4) + 2;
-        for (int x = 0; x < n; ++x)
-            if (c.getModule(x, y)) fila[x / 2] |= (x % 2 == 0) ? 0xF0 : 0x0F;
-        for (int dy = 1; dy < 4; ++dy)
-            std::memcpy(imagen.scanLine((y + 4) * 4 + dy), fila - 2, size_t(imagen.bytesPerLine()));
-    }
-    QByteArray bytes;
-    QBuffer salida(&bytes);
-    salida.open(QIODevice::WriteOnly);
-    QImageWriter escritor(&salida, "png");
-    escritor.setQuality(calidad);
-    escritor.write(imagen);
-    return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,24 +70,20 @@ int main(int argc, char** argv) {
     const auto zint = [&] {
         for (const QByteArray& t : textos) modulos += GeneradorQr::simbolo(t)->lado;
     };
-    // The symbols made once: the image lines time the image alone.
-    std::vector<qrcodegen::QrCode> simbolos;
-    for (const QByteArray& t : textos) simbolos.push_back(simbolo(t, 0));
-    const auto imagenes = [&](int calidad) {
-        return [&, calidad] {
-            for (const auto& c : simbolos) bytesPng += png(c, calidad).size();
-        };
+    // The symbols made once: the image line times the image alone.
+    std::vector<SimboloQr> simbolos;
+    for (const QByteArray& t : textos) simbolos.push_back(*GeneradorQr::simbolo(t));
+    const auto imagenes = [&] {
+        for (const SimboloQr& c : simbolos) bytesPng += PngDeSimbolo(c).size();
     };
-    const auto rapida = imagenes(80), menor = imagenes(50);
     // The whole image as the run makes it.
     const auto generador = [&] {
         for (const QByteArray& t : textos) bytesPng += GeneradorQr::png(QString::fromLatin1(t)).size();
     };
     const std::vector<std::pair<const char*, std::function<void()>>> lados = {
-        {"libqrencode, mask searched", qrencode},         {"qrcodegen, mask searched", buscando},
-        {"qrcodegen, one mask given", unaMascara},        {"Zint, one mask given (the run's)", zint},
-        {"PNG from the matrix, quality 80", rapida},      {"PNG from the matrix, quality 50", menor},
-        {"GeneradorQr::png (symbol and PNG)", generador},
+        {"libqrencode, mask searched", qrencode},   {"qrcodegen, mask searched", buscando},
+        {"qrcodegen, one mask given", unaMascara},  {"Zint, one mask given (the run's)", zint},
+        {"PngDeSimbolo (the run's PNG)", imagenes}, {"GeneradorQr::png (symbol and PNG)", generador},
     };
     for (const auto& l : lados) l.second();
     std::vector<std::vector<double>> tiempos(lados.size());

@@ -2,6 +2,8 @@
 #include "printing/buffers/FmtNroAS400.h"
 #include "printing/buffers/GeneradorQr.h"
 
+#include "printing/PixelesQr.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -125,18 +127,7 @@ TEST(GeneradorQr, ElPngSeLeeComoElSimboloDeLaBiblioteca) {
         EXPECT_EQ(imagen.depth(), 1);
         const auto simbolo = GeneradorQr::simbolo(texto);
         ASSERT_TRUE(simbolo);
-        const int w = simbolo->lado;
-        ASSERT_EQ(imagen.width(), (w + 8) * 4);
-        ASSERT_EQ(imagen.height(), (w + 8) * 4);
-        int distintos = 0;
-        for (int y = 0; y < imagen.height(); ++y)
-            for (int x = 0; x < imagen.width(); ++x) {
-                const int mx = x / 4 - 4, my = y / 4 - 4;
-                const bool oscuro = mx >= 0 && my >= 0 && mx < w && my < w && simbolo->oscuro(mx, my);
-                distintos += (imagen.pixel(x, y) == qRgb(0, 0, 0)) != oscuro;
-                distintos += imagen.pixel(x, y) != qRgb(0, 0, 0) && imagen.pixel(x, y) != qRgb(255, 255, 255);
-            }
-        EXPECT_EQ(distintos, 0);
+        EXPECT_EQ(pixelesDistintos(png, *simbolo), 0);  // -1: not the symbol's size
         if (!conZbar) continue;
         const QString ruta = dir.filePath(QStringLiteral("qr_%1.png").arg(largo));
         QFile f(ruta);

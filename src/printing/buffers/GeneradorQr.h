@@ -14,10 +14,10 @@ struct SimboloQr {
 
 struct DatosQrAfip;
 
-// The electronic-invoice QR image (PNG, the symbol through Zint), in place of the suite's outside QR
-// component: as a file of the workstation's private temporary folder (one object per image,
-// first crearArchivo, then GenerarImagen), or made in memory (png) where the image's bytes are
-// all that is kept.
+// The electronic-invoice QR image (PNG, the symbol through Zint, the PNG through PngDeSimbolo),
+// in place of the suite's outside QR component: as a file of the workstation's private
+// temporary folder (one object per image, first crearArchivo, then GenerarImagen), or made in
+// memory (png) where the image's bytes are all that is kept.
 class GeneradorQr {
 public:
     // Creates (exclusively, in the workstation's private temporary folder) the file the
