@@ -74,9 +74,11 @@ TEST_F(CuentaEnvioTest, SeResuelveDeLaFilaDelUsuarioLuegoLasClavesDeLaEmpresaLue
         if (c.fila) {
             // Passwords are stored encoded, as the settings write them.
             const QVariant clave = c.fila->password ? QVariant(CommonTools::EncodeText(QString::fromUtf8(c.fila->password))) : QVariant();
-            ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, eMail_Server, email_usuario, "
-                                                  "email_Password, Email_Nombre, email_ServerOtro) VALUES ('ana', 'qx000pr', ?, ?, ?, ?, ?)"),
-                                   {valor(c.fila->servidor), valor(c.fila->usuario), clave, valor(c.fila->nombre), valor(c.fila->otro)}));
+            db.Run(
+                QStringLiteral(
+                    "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, eMail_Server, email_usuario, "
+                    "email_Password, Email_Nombre, email_ServerOtro) VALUES ('ana', 'qx000pr', ?, ?, ?, ?, ?)"),
+                {valor(c.fila->servidor), valor(c.fila->usuario), clave, valor(c.fila->nombre), valor(c.fila->otro)});
         }
         for (const auto& [clave, texto] : c.claves)
             GrabaDfg(clave, clave.contains(QLatin1String("password"), Qt::CaseInsensitive) ? CommonTools::EncodeText(texto) : texto);
