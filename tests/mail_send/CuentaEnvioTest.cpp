@@ -7,6 +7,7 @@
 #include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/FrmEnviar.h"
@@ -17,8 +18,13 @@ namespace {
 class CuentaEnvioTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SesionDatabaseTest::SetUp();
         sesion.UsuarioLogeado = QStringLiteral("ana");
+    }
+    void TearDown() override {
+        ReiniciarProceso();
+        SesionDatabaseTest::TearDown();
     }
 };
 
@@ -122,8 +128,6 @@ TEST_F(CuentaEnvioTest, CadaCargaDeLaVentanaResuelveLaCuentaDeNuevo) {
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "nueva@taller.com.ar");
     EXPECT_EQ(EstadoCorreo::instance().ListaDestinatarios, QStringList{QString()});
     FrmEnviar::descargar();
-    FrmEnviarEstado::instance().reiniciar();
-    EstadoCorreo::instance().reiniciar();
 }
 
 }  // namespace
