@@ -4,6 +4,7 @@
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
 #include "core/Registros.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 
@@ -40,7 +41,7 @@ QString avisoTarea(DataAccess& cn, const QString& codigo) {
     Recordset rs;
     cn.OpenRecordset(QStringLiteral("SELECT IDTAREA FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
                                     "CHARINDEX('N',HABILITARPARA)>0"),
-                     rs, 0, 1, {CommonTools::PadCode(codigo)});
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {CommonTools::PadCode(codigo)});
     return rs.Eof() ? QStringLiteral("La tarea ingresada es inexistente.") : QString();
 }
 
@@ -79,7 +80,8 @@ Orden orden(DataAccess& cn, const QString& id, const QVariant& complemento) {
     Recordset rs;
     cn.OpenRecordset(QStringLiteral("SELECT Anulada, Finalizada, Cuenta, Nombre FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? "
                                     "AND IDCOMPLEMENTO = ? AND TC = ?"),
-                     rs, 0, 1, {id, complemento, CommonTools::PadCode(QStringLiteral("OT"))});
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+                     {id, complemento, CommonTools::PadCode(QStringLiteral("OT"))});
     if (rs.Eof()) {
         r.aviso = QStringLiteral("La Orden de Trabajo informada no existe!!!");
         return r;

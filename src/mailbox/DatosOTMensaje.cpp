@@ -42,7 +42,8 @@ QString DatosOTMensaje::Comprobante(DataAccess& cn, const QString& uidl) {
 
 QString DatosOTMensaje::OrdenPrevia(DataAccess& cn, const QString& uidl) {
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs, 0, 1, {uidl});
+    cn.OpenRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {uidl});
     if (rs.Eof() || CommonTools::NullToText(rs.value(QStringLiteral("TC")))
                             .trimmed()
                             .compare(QStringLiteral("OT"), Qt::CaseInsensitive) != 0)

@@ -8,6 +8,7 @@
 #include "core/Configuracion.h"
 #include "core/Fechas.h"
 #include "core/Sesion.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 
@@ -92,7 +93,7 @@ void DatosTablero::AbrirTareas(DataAccess& cn, const QString& tecnico, const QSt
         filtro += QStringLiteral(" AND (dbo.V_MV_Cpte.FECHA >= ? AND dbo.V_MV_Cpte.FECHA <= ?) ");
         valores << (desde.isValid() ? QVariant(desde) : QVariant()) << QVariant(TextoAFecha(FHH));
     }
-    cn.OpenRecordset(kSelectTablero + filtro, rs, 0, 1, valores);
+    cn.OpenRecordset(kSelectTablero + filtro, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
 }
 
 bool DatosTablero::LeerDetalle(DataAccess& cn, const QString& id, Recordset& rs) {
@@ -104,7 +105,7 @@ bool DatosTablero::LeerDetalle(DataAccess& cn, const QString& id, Recordset& rs)
                        "dbo.V_MV_CpteTareas.IdTecnico, dbo.V_MV_CpteTareas.IdTecnico2, "
                        "dbo.V_MV_CpteTareas.DescripcionAdicional") +
             kDesdeTareas + QStringLiteral(" WHERE V_MV_CpteTareas.ID = ?"),
-        rs, 0, 1, {CommonTools::ToInteger(id)});
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {CommonTools::ToInteger(id)});
     return !rs.Eof();
 }
 
@@ -118,7 +119,7 @@ bool DatosTablero::TieneTareas(DataAccess& cn, QString& Tecnico) {
                        "dbo.V_MV_CpteTareas.IDCOMPROBANTE AND dbo.V_MV_Cpte.IdComplemento = "
                        "dbo.V_MV_CpteTareas.IdComplemento WHERE (V_MV_CpteTareas.IDTECNICO = ? OR "
                        "V_MV_CpteTareas.IDTECNICO2 = ?) and (FechaRealFin IS NULL)"),
-        rs, 0, 1, {Tecnico, Tecnico});
+        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {Tecnico, Tecnico});
     const bool hay = !rs.Eof();
     rs.Close();
     return hay;
@@ -130,8 +131,8 @@ void DatosTablero::AbrirTecnicos(DataAccess& cn, Recordset& rs) {
 
 bool DatosTablero::OTTieneMail(DataAccess& cn, const QString& OT, QString& UIDL) {
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE TC='OT' AND IDCOMPROBANTE = ?"), rs, 0, 1,
-                     {OT});
+    cn.OpenRecordset(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE TC='OT' AND IDCOMPROBANTE = ?"), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {OT});
     const bool hay = !rs.Eof();
     UIDL = hay ? texto(rs, "UIDL") : QString();
     rs.Close();

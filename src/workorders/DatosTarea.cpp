@@ -5,6 +5,7 @@
 #include "core/Configuracion.h"
 #include "core/Fechas.h"
 #include "core/Registros.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "mailbox/CamposOT.h"
@@ -17,7 +18,7 @@ QString campo(Recordset& rs, const char* nombre) {
 
 QString primero(DataAccess& cn, const QString& sql) {
     Recordset rs;
-    cn.OpenRecordset(sql, rs, 0, 1);
+    cn.OpenRecordset(sql, rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly);
     return rs.Eof() ? QString() : CommonTools::NullToText(rs.Fields(0).Value());
 }
 
@@ -54,7 +55,7 @@ DatosTarea::Comprobacion DatosTarea::Tarea(DataAccess& cn, const QString& codigo
     Recordset rs;
     cn.OpenRecordset(QStringLiteral("SELECT Descripcion FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
                                     "CHARINDEX('N', HABILITARPARA) > 0"),
-                     rs, 0, 1, {CommonTools::PadCode(codigo)});
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {CommonTools::PadCode(codigo)});
     if (rs.Eof()) return rechazo(QStringLiteral("La tarea ingresada es inexistente."));
     const QString descripcion = campo(rs, "Descripcion");
     rs.Close();
@@ -141,7 +142,8 @@ QString DatosTarea::EstadoPorDefecto(DataAccess& cn) {
 
 std::optional<QString> DatosTarea::CuentaDeContacto(DataAccess& cn, const QString& mail) {
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT CuentaRel FROM MA_CONTACTOS WHERE eMAIL = ?"), rs, 0, 1, {mail});
+    cn.OpenRecordset(QStringLiteral("SELECT CuentaRel FROM MA_CONTACTOS WHERE eMAIL = ?"), rs, Ado::adOpenForwardOnly,
+                     Ado::adLockReadOnly, {mail});
     if (rs.Eof()) return std::nullopt;
     const QString cuenta = campo(rs, "CuentaRel");
     rs.Close();
@@ -151,8 +153,8 @@ std::optional<QString> DatosTarea::CuentaDeContacto(DataAccess& cn, const QStrin
 QString DatosTarea::UltimoEvento(DataAccess& cn, const QString& unidad) {
     Recordset rs;
     cn.OpenRecordset(
-        QStringLiteral("Select max(numero) as ultimo from mv_agendanovedades with(nolock) where unegocio = ?"), rs, 0,
-        1, {unidad});
+        QStringLiteral("Select max(numero) as ultimo from mv_agendanovedades with(nolock) where unegocio = ?"), rs,
+        Ado::adOpenForwardOnly, Ado::adLockReadOnly, {unidad});
     if (rs.Eof()) return QStringLiteral("0");
     const double ultimo = CommonTools::ToCurrency(campo(rs, "ultimo"));
     rs.Close();

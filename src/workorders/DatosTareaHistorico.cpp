@@ -4,6 +4,7 @@
 
 #include "commontools/NumberText.h"
 #include "core/SqlBuilders.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
@@ -13,8 +14,8 @@
 
 QString DatosTareaHistorico::CuentaDeOrden(DataAccess& cn, const QString& orden) {
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), rs, 0, 1,
-                     {orden});
+    cn.OpenRecordset(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?"), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {orden});
     return rs.Eof() ? QString() : CommonTools::NullToText(rs.value(QStringLiteral("CUENTA")));
 }
 
@@ -50,7 +51,8 @@ float DatosTareaHistorico::GrabarLinea(DataAccess& cn, const SentenciaSql& cabec
 
 bool DatosTareaHistorico::EsFinal(DataAccess& cn, const QString& estado) {
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT Tipo FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), rs, 0, 1, {estado});
+    cn.OpenRecordset(QStringLiteral("SELECT Tipo FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), rs, Ado::adOpenForwardOnly,
+                     Ado::adLockReadOnly, {estado});
     if (rs.Eof()) return false;
     const QString tipo = CommonTools::NullToText(rs.value(QStringLiteral("Tipo"))).trimmed();
     return tipo.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ||

@@ -6,6 +6,7 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
+#include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorInfo.h"
@@ -30,10 +31,11 @@ std::vector<EntradaLista> ClientesCargaRapida(DataAccess& cn, const QDateTime& f
     cn.OpenRecordset(QStringLiteral("select * from ( select cuenta,nombre, count(cuenta) as cantidad from v_mv_cpte "
                                     "where tc = 'ot' and fecha >= ? group by cuenta,nombre ) a "
                                     "order by cantidad desc, cuenta"),
-                     rs, 0, 1, {desde});
+                     rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {desde});
     for (; !rs.Eof(); rs.MoveNext()) r.push_back(EntradaLista::de(campo(rs, "nombre"), campo(rs, "cuenta").trimmed()));
     rs.Close();
-    cn.OpenRecordset(QStringLiteral("select top 100 * from vt_clientes order by razon_social"), rs, 0, 1);
+    cn.OpenRecordset(QStringLiteral("select top 100 * from vt_clientes order by razon_social"), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString nombre = campo(rs, "razon_social");
         if (!nombre.isEmpty()) r.push_back(EntradaLista::de(nombre, campo(rs, "Codigo").trimmed()));
@@ -45,7 +47,8 @@ std::vector<EntradaLista> ClientesCargaRapida(DataAccess& cn, const QDateTime& f
 std::vector<EntradaLista> TareasCargaRapida(DataAccess& cn) {
     std::vector<EntradaLista> r;
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("select * from v_ta_tareas where CHARINDEX('N',HABILITARPARA) > 0"), rs, 0, 1);
+    cn.OpenRecordset(QStringLiteral("select * from v_ta_tareas where CHARINDEX('N',HABILITARPARA) > 0"), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly);
     for (; !rs.Eof() && r.size() < 21; rs.MoveNext()) r.push_back(EntradaLista::de(campo(rs, "Descripcion"), campo(rs, "IDTAREA").trimmed()));
     rs.Close();
     return r;
@@ -54,7 +57,8 @@ std::vector<EntradaLista> TareasCargaRapida(DataAccess& cn) {
 std::vector<EntradaLista> EstadosTarea(DataAccess& cn, bool codigoPrimero) {
     std::vector<EntradaLista> r;
     Recordset rs;
-    cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_STATUS ORDER BY DESCRIPCION"), rs, 0, 1);
+    cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_STATUS ORDER BY DESCRIPCION"), rs, Ado::adOpenForwardOnly,
+                     Ado::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString codigo = campo(rs, "CODIGOESTADO");
         const QString descripcion = campo(rs, "Descripcion");

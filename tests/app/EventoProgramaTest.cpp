@@ -83,9 +83,9 @@ TEST_F(EventoProgramaTest, ElProgramaEnviaElEventoConSuAdjuntoYTermina) {
         GrabaDfg(QStringLiteral("eMail_Usuario"), kUsuarioSmtp);
         GrabaDfg(QStringLiteral("eMail_Password"), CommonTools::EncodeText(kClaveSmtp));
         GrabaDfg(QStringLiteral("eMail_Nombre"), QStringLiteral("Avisos del Taller"));
-        ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO V_MA_EMAIL (Evento, De, Para, Asunto, Mensaje) VALUES (?, ?, ?, ?, ?)"),
-                               {"Factura emitida", kUsuarioSmtp, "cliente@example.com", "Su factura F0001-00000045",
-                                "Adjuntamos su factura."}));
+        db.Run(QStringLiteral("INSERT INTO V_MA_EMAIL (Evento, De, Para, Asunto, Mensaje) VALUES (?, ?, ?, ?, ?)"),
+               {"Factura emitida", kUsuarioSmtp, "cliente@example.com", "Su factura F0001-00000045",
+                "Adjuntamos su factura."});
         Recordset rs;
         db.OpenRecordset(QStringLiteral("SELECT MAX(id) FROM V_MA_EMAIL"), rs);
         id = rs.Fields(0).Value().toLongLong();

@@ -8,11 +8,10 @@
 
 #include "app/RegistrarSubsistemas.h"
 #include "commontools/Credentials.h"
-#include "composer/FrmEnviarAlternativoEstado.h"
 #include "core/Configuracion.h"
-#include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "dialogs/Dialogs.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/SmtpServer.h"
@@ -23,21 +22,16 @@ namespace {
 class RedaccionProgramaTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SesionDatabaseTest::SetUp();
         BUZON_REQUIRE_SERVER(servidor.start(QStringLiteral("ventas@taller.com.ar"), QStringLiteral("Clave-9")), servidor);
         entorno.set("BUZON_CA_FILE", servidor.caFile().toUtf8());
         sesion.UsuarioLogeado = QStringLiteral("ana");
-        FrmEnviarAlternativoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        Registro::reiniciar();
         RegistrarSubsistemas();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmEnviarAlternativoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
-        Registro::reiniciar();
+        ReiniciarProceso();
         SesionDatabaseTest::TearDown();
     }
     void guardar(const char* clave, const QString& valor) {

@@ -9,6 +9,7 @@
 #include "core/Costuras.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistorico.h"
 
@@ -17,19 +18,17 @@ namespace {
 class RegistroProgramaTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SesionDatabaseTest::SetUp();
         sesion.UsuarioLogeado = QStringLiteral("ana");
         // Closing the mailbox ends every event loop of the program, and with no loop running
         // Qt keeps that for the next one: a later test's modal window would end at once.
         Costuras::instance().alDescargarBuzon = [] {};
-        Registro::reiniciar();
         RegistrarSubsistemas();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Costuras::instance().alDescargarBuzon = nullptr;
-        Registro::reiniciar();
+        ReiniciarProceso();
         SesionDatabaseTest::TearDown();
     }
 };

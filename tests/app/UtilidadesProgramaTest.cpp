@@ -13,6 +13,7 @@
 #include "app/RegistrarSubsistemas.h"
 #include "core/Registro.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/FrmEnviar.h"
 #include "util/FrmMsgBox.h"
@@ -23,17 +24,16 @@ namespace {
 class UtilidadesProgramaTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SesionDatabaseTest::SetUp();
-        Registro::reiniciar();
         RegistrarSubsistemas();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         FrmEnviar::descargar();
             FrmMsgBox::descargar();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Registro::reiniciar();
-        SesionDatabaseTest::TearDown();
+            ReiniciarProceso();
+            SesionDatabaseTest::TearDown();
     }
 };
 

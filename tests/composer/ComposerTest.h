@@ -14,29 +14,26 @@
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SmtpSesionTest.h"
 #include "mail_send/EsperaEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 
-// The mail windows' fixture with the composer's and the mailbox's state as in a new process
-// and the composer registered.
+// The mail windows' fixture: a fresh process (tests/fixtures/ProcesoNuevo.h) with a fresh data
+// folder, and the composer registered.
 class ComposerTest : public SmtpSesionTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(archivos.isValid());
+        ReiniciarProceso(entorno, archivos);
         SmtpSesionTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        FrmEnviarAlternativoEstado::instance().reiniciar();
-        FrmHistoricoEstado::instance().reiniciar();
-        Registro::reiniciar();
         RegistrarComposer();
     }
     void TearDown() override {
         descargar();
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrmEnviarAlternativoEstado::instance().reiniciar();
-        FrmHistoricoEstado::instance().reiniciar();
-        Registro::reiniciar();
+        ReiniciarProceso();
         SmtpSesionTest::TearDown();
     }
 

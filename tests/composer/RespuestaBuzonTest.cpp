@@ -37,8 +37,6 @@ protected:
     void SetUp() override {
         ComposerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        entorno.set("BUZON_DATOS", archivos.filePath(QStringLiteral("datos")).toUtf8());
-        QDir().mkpath(archivos.filePath(QStringLiteral("datos")));
         adjuntos = archivos.filePath(QStringLiteral("adjuntos"));
         QDir().mkpath(adjuntos);
         GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), adjuntos);
@@ -51,8 +49,6 @@ protected:
     }
     void TearDown() override {
         if (FrmHistorico::cargada()) delete FrmHistorico::instance();
-        Costuras::instance().alDescargarBuzon = nullptr;
-        FrmEnviarEstado::instance().reiniciar();
         ComposerTest::TearDown();
     }
 

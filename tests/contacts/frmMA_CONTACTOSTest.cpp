@@ -45,9 +45,7 @@ protected:
              "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES ('L1', 'Caja', 'LM');");
     }
     void TearDown() override {
-        frmMA_CONTACTOSEstado::instance() = frmMA_CONTACTOSEstado();
         LookupWindow::instance().setConnection(nullptr);
-        Registro::reiniciar();
         MailWindowTest::TearDown();
     }
 

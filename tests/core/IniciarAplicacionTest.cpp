@@ -95,8 +95,8 @@ TEST_F(IniciarAplicacionTest, OtraBaseEnElDialogoReconectaYUnRechazoAhiEmpiezaUn
         DataAccess crear;
         crear.Database = otra;
         ASSERT_TRUE(crear.Connect());
-        ASSERT_TRUE(crear.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES (?, 'qx000pr', ?)",
-                                  {"ana", CommonTools::EncodeText("Secreta1")}));
+        crear.Run("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password) VALUES (?, 'qx000pr', ?)",
+                  {"ana", CommonTools::EncodeText("Secreta1")});
         crear.Disconnect();
         crear.Database = vacia;
         ASSERT_TRUE(crear.Connect());

@@ -2,8 +2,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "core_ui/IniciarFormulario.h"
 #include "core/Sesion.h"
+#include "core_ui/IniciarFormulario.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScriptedAnswerer.h"
 
 namespace {
@@ -16,7 +17,7 @@ class FrmMdi : public QWidget {
 class IniciarFormularioTest : public AnsweredTest {
 protected:
     void TearDown() override {
-        Sesion::instance().reiniciar();
+        ReiniciarProceso();
         AnsweredTest::TearDown();
     }
     static QToolBar* barra(QWidget* ventana, const char* nombre) {

@@ -6,6 +6,7 @@
 #include "core/Sesion.h"
 #include "core_ui/Skins.h"
 #include "dataaccess/DataAccess.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
@@ -16,7 +17,7 @@ namespace {
 class SkinsTest : public AnsweredTest {
 protected:
     void SetUp() override {
-        Sesion::instance().reiniciar();
+        ReiniciarProceso();
         Sesion::instance().ConexionPrincipal().Database = "Ventas";
     }
     void TearDown() override {
@@ -24,7 +25,7 @@ protected:
             ini.removeKey(Workstation::UserName().toUpper() + "_" + base + "Styles", "Styles");
         }
         QFile::remove(DataFolder::path() + "/Styles/Vista.qss");
-        Sesion::instance().reiniciar();
+        ReiniciarProceso();
         AnsweredTest::TearDown();
     }
     IniFile ini{DataFolder::file("qx000pr.ini")};

@@ -101,7 +101,6 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         FrmEnviarAlternativo::descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Registro::reiniciar();
         ReportPrinter::instance().ResetAfterPrint(10);
         ReportPrinter::instance().Destination = ReportPrinter::ScreenDestination;
         CarpetasReportes::setCarpetaInstalada(QString());

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "core/Registro.h"
 #include "fixtures/FtpServer.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "ftp/BarraProgreso.h"
@@ -55,7 +55,7 @@ protected:
         if (tls) env_.set("BUZON_CA_FILE", server_.caFile().toUtf8());
         // Each test its own settings: what an earlier test saved (a password, a server allowed
         // without TLS) must never be what this one sees.
-        env_.set("BUZON_DATOS", QDir(tmp_.path()).filePath("datos").toUtf8());
+        ReiniciarProceso(env_, tmp_);
         env_.set("BUZON_CLAVE_ARCHIVO", QDir(tmp_.path()).filePath("buzon.key").toUtf8());
         RegistrarUtil();
         w_ = frmMainFTP::mostrar();
@@ -65,8 +65,7 @@ protected:
         if (FrmMsgBox::cargada()) FrmMsgBox::instance()->close();
         FrmMsgBox::descargar();
         if (w_) w_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Registro::reiniciar();
+        ReiniciarProceso();
         AnsweredTest::TearDown();
     }
     void escribirLogin(const QString& clave = kClave) {

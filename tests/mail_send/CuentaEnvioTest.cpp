@@ -7,6 +7,7 @@
 #include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/FrmEnviar.h"
@@ -17,8 +18,13 @@ namespace {
 class CuentaEnvioTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SesionDatabaseTest::SetUp();
         sesion.UsuarioLogeado = QStringLiteral("ana");
+    }
+    void TearDown() override {
+        ReiniciarProceso();
+        SesionDatabaseTest::TearDown();
     }
 };
 
@@ -74,9 +80,11 @@ TEST_F(CuentaEnvioTest, SeResuelveDeLaFilaDelUsuarioLuegoLasClavesDeLaEmpresaLue
         if (c.fila) {
             // Passwords are stored encoded, as the settings write them.
             const QVariant clave = c.fila->password ? QVariant(CommonTools::EncodeText(QString::fromUtf8(c.fila->password))) : QVariant();
-            ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, eMail_Server, email_usuario, "
-                                                  "email_Password, Email_Nombre, email_ServerOtro) VALUES ('ana', 'qx000pr', ?, ?, ?, ?, ?)"),
-                                   {valor(c.fila->servidor), valor(c.fila->usuario), clave, valor(c.fila->nombre), valor(c.fila->otro)}));
+            db.Run(
+                QStringLiteral(
+                    "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, eMail_Server, email_usuario, "
+                    "email_Password, Email_Nombre, email_ServerOtro) VALUES ('ana', 'qx000pr', ?, ?, ?, ?, ?)"),
+                {valor(c.fila->servidor), valor(c.fila->usuario), clave, valor(c.fila->nombre), valor(c.fila->otro)});
         }
         for (const auto& [clave, texto] : c.claves)
             GrabaDfg(clave, clave.contains(QLatin1String("password"), Qt::CaseInsensitive) ? CommonTools::EncodeText(texto) : texto);
@@ -120,8 +128,6 @@ TEST_F(CuentaEnvioTest, CadaCargaDeLaVentanaResuelveLaCuentaDeNuevo) {
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "nueva@taller.com.ar");
     EXPECT_EQ(EstadoCorreo::instance().ListaDestinatarios, QStringList{QString()});
     FrmEnviar::descargar();
-    FrmEnviarEstado::instance().reiniciar();
-    EstadoCorreo::instance().reiniciar();
 }
 
 }  // namespace

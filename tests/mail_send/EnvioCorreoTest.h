@@ -9,27 +9,28 @@
 #include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SmtpSesionTest.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
 
-// The mail windows' fixture with the composition window's state as in a new process and the
-// lookups on the main database, as the start-up leaves them.
+// The mail windows' fixture: a fresh process (tests/fixtures/ProcesoNuevo.h) and the lookups on
+// the main database, as the start-up leaves them.
 class EnvioCorreoTest : public SmtpSesionTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SmtpSesionTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        FrmEnviarEstado::instance().reiniciar();
         LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
     }
     void TearDown() override {
         sondeo_.stop();
         if (servidor_) servidor_->releaseData();
         descargar();
-        FrmEnviarEstado::instance().reiniciar();
         LookupWindow::instance().setConnection(nullptr);
+        ReiniciarProceso();
         SmtpSesionTest::TearDown();
     }
 

@@ -3,20 +3,23 @@
 #include <QTest>
 #include <QWidget>
 
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "workstation/Workstation.h"
 
-// A fresh database with the session's main connection on it, the user "ana" logged in, and
-// helpers to drive a window as a person does. Every window left open is closed at the end.
+// A fresh process (tests/fixtures/ProcesoNuevo.h) and database with the session's main
+// connection on it, the user "ana" logged in, and helpers to drive a window as a person does.
+// Every window left open is closed at the end.
 class MailWindowTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SesionDatabaseTest::SetUp();
         sesion.UsuarioLogeado = QStringLiteral("ana");
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ReiniciarProceso();
         SesionDatabaseTest::TearDown();
     }
 

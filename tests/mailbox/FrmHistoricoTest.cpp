@@ -207,14 +207,12 @@ TEST_F(FrmHistoricoTest, ElAvisoDeNoLeidosMuestraHastaTresCuentasYLosTimersQueda
 }
 
 TEST_F(FrmHistoricoTest, ElRegistroAbreElBuzonEnLugarDeLaSustituta) {
-    Registro::reiniciar();
     RegistrarMailbox();
     QWidget* w = Registro::abrirVentana(QStringLiteral("FrmHistorico"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w, FrmHistorico::instance());
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("lblNoDisponible")), nullptr);
     EXPECT_TRUE(w->isVisible());
-    Registro::reiniciar();
 }
 
 // The message list's eleven columns: header and width (twips, 0: holds data but is not seen) as

@@ -353,7 +353,6 @@ TEST_F(LecturaTest, VerMailOriginalYElRegistroAbrenLaVentanaDelMensaje) {
     FrmWbCorreo::instance()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(FrmWbCorreo::cargada());
-    Registro::reiniciar();
     RegistrarMailbox();
     QWidget* v = Registro::abrirVentana(QStringLiteral("FrmWbCorreo"));
     ASSERT_NE(v, nullptr);
@@ -361,7 +360,6 @@ TEST_F(LecturaTest, VerMailOriginalYElRegistroAbrenLaVentanaDelMensaje) {
     EXPECT_EQ(v->findChild<QWidget*>(QStringLiteral("lblNoDisponible")), nullptr);
     EXPECT_TRUE(FrmWbCorreo::instance()->LblAsunto->text().isEmpty());
     EXPECT_TRUE(FrmWbCorreo::instance()->RTxtMsj->isVisible());
-    Registro::reiniciar();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
-#include "core/EstadoCorreo.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/FrmHistorico.h"
@@ -31,21 +31,17 @@ const QString kAsunto = QStringLiteral("Factura <img src=/dev/zero width=900 hei
 class IngresoHostilTest : public CorreoEntranteTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         CorreoEntranteTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         QDir().mkpath(raiz());
         GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), raiz());
-        FrmHistoricoEstado::instance().reiniciar();
-        FrmWbCorreoEstado::instance().reiniciar();
-        EstadoCorreo::instance().reiniciar();
         Costuras::instance().alDescargarBuzon = [] {};
         // ventas@ is known by a row of its own.
         seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e1', 'ventas@empresa.com.ar', 'E')"));
     }
     void TearDown() override {
-        if (FrmWbCorreo::cargada()) delete FrmWbCorreo::instance();
-        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
-        Costuras::instance().alDescargarBuzon = nullptr;
+        ReiniciarProceso();
         CorreoEntranteTest::TearDown();
     }
 

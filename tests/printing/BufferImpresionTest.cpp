@@ -2,6 +2,7 @@
 // voucher's rows, and the receipt copies landing in the right columns.
 #include <gtest/gtest.h>
 
+#include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "errors/ErrorInfo.h"
 #include "fixtures/TestDatabase.h"
@@ -139,9 +140,11 @@ TEST_F(BufferImpresionTest, LasCopiasDelReciboConservanCadaValorEnSuColumna) {
 
     // The copy the suite wrote by position would not fit this table at all: its values would
     // have to line up with every column, not only the first nineteen.
-    EXPECT_FALSE(db.Execute("INSERT INTO AUX_MV_CPTE SELECT TC, USUARIO, '4', Seccion, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1,"
-                            " COLUMNA2, COLUMNA3, COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, Encabezado, PieDePagina,"
-                            " COLUMNA9, COLUMNA10, COLUMNA11 FROM AUX_MV_CPTE WHERE TIPO = '1'"));
+    EXPECT_THROW(
+        db.Run("INSERT INTO AUX_MV_CPTE SELECT TC, USUARIO, '4', Seccion, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1,"
+               " COLUMNA2, COLUMNA3, COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, Encabezado, PieDePagina,"
+               " COLUMNA9, COLUMNA10, COLUMNA11 FROM AUX_MV_CPTE WHERE TIPO = '1'"),
+        DbFailure);
     EXPECT_EQ(cuenta("TIPO = '4'"), 0);
 }
 

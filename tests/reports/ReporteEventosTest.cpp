@@ -40,7 +40,6 @@ protected:
         ReportPrinter::instance().Destination = ReportPrinter::ScreenDestination;
     }
     void TearDown() override {
-        Registro::reiniciar();
         ReportPrinter::instance().ResetAfterPrint(10);
         ReportPrinter::instance().Destination = ReportPrinter::ScreenDestination;
         QFile::remove(DataFolder::file(QStringLiteral("QX000PR.INI")));
