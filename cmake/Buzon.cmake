@@ -50,14 +50,20 @@ function(buzon_platform_library name dir)
   endif()
 endfunction()
 
-# One static library per subsystem: every .cpp/.h of the folder (and its sub-folders).
+# One static library per subsystem: every .cpp/.h of the folder (and its sub-folders). `dir` may
+# be a sub-folder of a subsystem ("printing/buffers"): a part that links less than the rest.
+# `EXCEPT <sub-folder>...` (after the dependencies): sub-folders of `dir` that are libraries of
+# their own.
 # `NO_WIDGETS`: a library of logic that must build without Qt Widgets (its dependencies must
 # too); it gets the base precompiled header, which holds no widget header.
 function(buzon_library name dir)
-  cmake_parse_arguments(_l "NO_WIDGETS" "" "" ${ARGN})
+  cmake_parse_arguments(_l "NO_WIDGETS" "" "EXCEPT" ${ARGN})
   set(_deps ${_l_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+  foreach(_part ${_l_EXCEPT})
+    list(FILTER _src EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_part}/")
+  endforeach()
   if(NOT _src)
     # A subsystem whose first files are still to come: an empty library keeps the graph whole.
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
@@ -69,11 +75,15 @@ function(buzon_library name dir)
   list(LENGTH _src _count)
   if(_l_NO_WIDGETS)
     foreach(dep ${_deps})
-      if(TARGET ${dep} AND NOT dep MATCHES "^buzon_platform_base$")
+      if(dep MATCHES "^Qt6::(Widgets|PrintSupport)$")
+        set(_free FALSE)
+      elseif(dep MATCHES "^buzon_" AND NOT dep STREQUAL "buzon_platform_base")
         get_property(_free GLOBAL PROPERTY BUZON_NO_WIDGETS_${dep})
-        if(NOT _free)
-          message(FATAL_ERROR "${name} builds without widgets, but links ${dep}, which does not")
-        endif()
+      else()
+        set(_free TRUE)  # Qt's other modules and the C libraries bring no widgets
+      endif()
+      if(NOT _free)
+        message(FATAL_ERROR "${name} builds without widgets, but links ${dep}, which does not")
       endif()
     endforeach()
     set_property(GLOBAL PROPERTY BUZON_NO_WIDGETS_${name} TRUE)
@@ -94,28 +104,42 @@ function(buzon_library name dir)
   buzon_include_root(${name} "${_allowed}")
   set_property(GLOBAL PROPERTY BUZON_LAYERS_${name} ${_allowed})
   set_property(GLOBAL APPEND PROPERTY BUZON_SUBSYSTEMS ${dir})
-  buzon_check_layers(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${_allowed}")
+  buzon_check_layers(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${_allowed}" "${_l_EXCEPT}")
 endfunction()
 
 # Gives `target` an include folder of its own holding a link to each of the `allowed` subsystem
 # folders of src/, and no other path into src/. PUBLIC: a library that links this one may
-# include all of it (its own allowed list contains this one's).
+# include all of it (its own allowed list contains this one's). A sub-folder ("printing/buffers")
+# is linked at the same path under a real folder ("printing/"), unless its parent is allowed
+# whole, whose link already holds it.
 function(buzon_include_root target allowed)
   set(_root ${PROJECT_BINARY_DIR}/include/${target})
   file(REMOVE_RECURSE ${_root})
   file(MAKE_DIRECTORY ${_root})
   foreach(_dir ${allowed})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${_dir} ${_root}/${_dir} SYMBOLIC)
+    set(_covered FALSE)
+    foreach(_other ${allowed})
+      string(FIND "${_dir}" "${_other}/" _at)
+      if(_at EQUAL 0)
+        set(_covered TRUE)
+      endif()
+    endforeach()
+    if(NOT _covered)
+      get_filename_component(_parent ${_root}/${_dir} DIRECTORY)
+      file(MAKE_DIRECTORY ${_parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${_dir} ${_root}/${_dir} SYMBOLIC)
+    endif()
   endforeach()
   target_include_directories(${target} PUBLIC ${_root})
 endfunction()
 
-# Fails the build of `target` when a file of `folder` includes a subsystem outside `allowed`
-# (or reaches into src/platform by path).
-function(buzon_check_layers target folder allowed)
+# Fails the build of `target` when a file of `folder` (but its `except` sub-folders) includes a
+# subsystem outside `allowed` (or reaches into src/platform by path).
+function(buzon_check_layers target folder allowed except)
   string(REPLACE ";" "," _allowed "${allowed}")
+  string(REPLACE ";" "," _except "${except}")
   add_custom_target(${target}_layers
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${_allowed}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${_allowed} -DEXCEPT=${_except}
             -DSUBSYSTEMS_FILE=${PROJECT_BINARY_DIR}/buzon_subsystems.txt
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
     COMMENT "Checking the includes of ${folder}"

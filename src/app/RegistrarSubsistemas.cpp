@@ -11,7 +11,7 @@
 #include "mail_send/RegistrarMailSend.h"
 #include "mailbox/RegistrarMailbox.h"
 #include "printing/comprobantes/ImprimirOT.h"
-#include "receipts/RegistrarImpresionDocumentos.h"
+#include "receipts/impresion/RegistrarImpresionDocumentos.h"
 #include "reports/RegistrarReports.h"
 #include "util/RegistrarUtil.h"
 #include "viewers/RegistrarVisores.h"

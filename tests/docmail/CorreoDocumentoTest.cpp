@@ -22,7 +22,7 @@
 #include "mail_send/RegistrarMailSend.h"
 #include "printing/buffers/BufferImpresion.h"
 #include "printing/comprobantes/ObtenerMailsCuenta.h"
-#include "receipts/RegistrarImpresionDocumentos.h"
+#include "receipts/impresion/RegistrarImpresionDocumentos.h"
 #include "reports/CarpetasReportes.h"
 #include "reports/ReportPrinter.h"
 #include "richtext/RtfReader.h"

@@ -1,4 +1,4 @@
-#include "receipts/RegistrarImpresionDocumentos.h"
+#include "receipts/impresion/RegistrarImpresionDocumentos.h"
 
 #include "core/Registro.h"
 #include "core/Sesion.h"
