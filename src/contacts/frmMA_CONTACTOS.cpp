@@ -38,7 +38,6 @@
 #include "core/TextoFalla.h"
 #include "core_ui/IniciarFormulario.h"
 #include "core_ui/Skins.h"
-#include "dataaccess/DataAccess.h"
 #include "datasheet/DataSheetWindow.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"

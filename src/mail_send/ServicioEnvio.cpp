@@ -9,16 +9,13 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/StepRunner.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/MovimientoEnvio.h"
 #include "mail_send/TrabajoEnvio.h"
 #include "mailout/MimeBuilder.h"
-#include "mailout/OutgoingMessage.h"
 #include "mailout/SmtpErrors.h"
-#include "mailout/SmtpSender.h"
 
 // One send under way: what the steps read and fill.
 struct ServicioEnvio::Envio {

@@ -25,11 +25,9 @@
 #include <QTreeWidget>
 #include <climits>
 
-#include "commontools/Credentials.h"
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "commontools/TextTools.h"
-#include "core/Booleanos.h"
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
@@ -38,8 +36,6 @@
 #include "core/Sesion.h"
 #include "core/TextoFalla.h"
 #include "core_ui/Skins.h"
-#include "dataaccess/AdoTypes.h"
-#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
@@ -55,7 +51,6 @@
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/TableroTareas.h"
 #include "mailbox/TiraAdjuntos.h"
-#include "richtext/RtfReader.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"

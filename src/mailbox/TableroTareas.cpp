@@ -22,7 +22,6 @@
 #include "core/Fechas.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"

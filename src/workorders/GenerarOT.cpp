@@ -14,7 +14,6 @@
 #include "core/Sesion.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "mailbox/DatosHistorico.h"
