@@ -22,6 +22,7 @@
 #include "core/Programa.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
+#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
@@ -263,9 +264,7 @@ private:
         if (!paso(pasos_, [&] {
                 ConectarGrupo(d.servidor, d.base, d.usuario, d.clave);
                 if (!destino.Connected()) {
-                    const auto& errores = destino.Connection().Errors();
-                    const QString causa =
-                        errores.Count() > 0 ? errores.Item(errores.Count() - 1).Description : QString();
+                    const QString causa = destino.ConnectFailure();
                     throw BuzonError(ErrorNumbers::Generic,
                                      QStringLiteral("No se pudo conectar a la base de datos %1 Server: %2. %3")
                                          .arg(d.base, destino.Server, causa),
@@ -361,7 +360,7 @@ private:
             destino.Run(sql, valores);
         } catch (const DbFailure& e) {
             if (antesDeAvisar_) antesDeAvisar_();
-            Dialogs::MsgBox(QStringLiteral("Error en base de datos ") + e.error().Description, Dialogs::Information,
+            Dialogs::MsgBox(TextoFalla(FormaFalla::EnBaseDeDatos, e.error()), Dialogs::Information,
                             QStringLiteral("Atencion"));
         }
     }
@@ -400,8 +399,9 @@ private:
             QString proceso = NombreEjecutable() + QLatin1Char('/') + destino.Server;
             GrabarErrorAux(sql, proceso, e.nativeError(), e.error().Description);
             if (antesDeAvisar_) antesDeAvisar_();
-            Dialogs::MsgBox(e.error().Description + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") +
-                                destino.Database + QStringLiteral(" Server: ") + destino.Server,
+            Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e.error()) +
+                                QStringLiteral("\r\nNo se pudo actualizar la base de datos ") + destino.Database +
+                                QStringLiteral(" Server: ") + destino.Server,
                             Dialogs::Critical, QStringLiteral("Atención"));
         }
     }
