@@ -2,13 +2,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 #include <curl/curl.h>
 
 #include "core/MostrarError.h"
-#include "errors/ErrorInfo.h"
 #include "dialogs/StepRunner.h"
+#include "errors/ErrorInfo.h"
+#include "ftp/ArchivoBajada.h"
 #include "ftp/IndicadorTransferencia.h"
 #include "ftp/PedidoFtp.h"
 #include "ftp/cFTP.h"
@@ -42,9 +42,17 @@ bool rechazoDelArchivo(int codigo) {
            codigo == CURLE_FTP_COULDNT_RETR_FILE || codigo == CURLE_UPLOAD_FAILED || codigo == CURLE_QUOTE_ERROR;
 }
 
-ErrorInfo errorArchivoLocal(const QFileDevice& archivo, const QString& accion) {
-    return ErrorInfo{75, QStringLiteral("No se pudo %1 el archivo %2: %3").arg(accion, archivo.fileName(), archivo.errorString()),
+ErrorInfo errorArchivoLocal(const QString& nombre, const QString& motivo, const QString& accion) {
+    return ErrorInfo{75, QStringLiteral("No se pudo %1 el archivo %2: %3").arg(accion, nombre, motivo),
                      QStringLiteral("cFTP")};
+}
+
+ErrorInfo errorArchivoLocal(const QFileDevice& archivo, const QString& accion) {
+    return errorArchivoLocal(archivo.fileName(), archivo.errorString(), accion);
+}
+
+ErrorInfo errorArchivoLocal(const ArchivoBajada& archivo, const QString& accion) {
+    return errorArchivoLocal(archivo.destino(), archivo.errorString(), accion);
 }
 
 }  // namespace
@@ -116,13 +124,17 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool conProgreso
         }
         leidos += n;
         if (conProgreso) turnos.ceder();
-        while (conProgreso && cuenta + kBloque <= leidos) {
+        if (!conProgreso) return n;
+        const qint64 antes = cuenta;
+        while (cuenta + kBloque <= leidos) {
             cuenta += kBloque;
-            if (ventana) {
-                ventana->setValor(cuenta);
-                if (ocultarMsg_) ventana->setTextoProgreso(MuestraMB(cuenta, total));
-            }
             Q_EMIT FileTransferProgress(cuenta, total);
+        }
+        // The indicator shows where the piece ends; drawn block by block it would show the
+        // same, at many times the cost.
+        if (ventana && cuenta != antes) {
+            ventana->setValor(cuenta);
+            if (ocultarMsg_) ventana->setTextoProgreso(MuestraMB(cuenta, total));
         }
         return n;
     };
@@ -157,17 +169,15 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
         ventana->setRango(0, total);
         ventana->setValor(0);
     }
-    // The new content goes to a temporary file that replaces the old one only when complete:
-    // a failed download leaves an existing file as it was, and never a longer file's tail.
-    std::unique_ptr<QSaveFile> local;
+    std::unique_ptr<ArchivoBajada> local;
     bool servidorFallo = false;
     bool transferido = false;
     bool guardado = false;
     const StepRunner pasos(QStringLiteral("ftpdownloadfile"), mostrarErrorReporter());
     const StepsOutcome salida = pasos.run({
         [&] {
-            local = std::make_unique<QSaveFile>(sLocal);
-            if (!local->open(QIODevice::WriteOnly)) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("crear")));
+            local = std::make_unique<ArchivoBajada>(sLocal);
+            if (!local->abrir()) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("crear")));
             qint64 cuenta = 0;
             qint64 recibidos = 0;
             TurnosDeEventos turnos;
@@ -176,15 +186,16 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
             pedido.sinCuerpo = false;
             pedido.texto = ascii_;
             pedido.destino = [&](const char* datos, qint64 n) {
-                if (local->write(datos, n) != n) return false;
+                if (!local->escribir(datos, n)) return false;
                 recibidos += n;
                 turnos.ceder();
                 // The count follows the size the server gave, and never passes it.
+                const qint64 antes = cuenta;
                 while (cuenta + kBloque <= std::min(recibidos, total)) {
                     cuenta += kBloque;
                     Q_EMIT FileTransferProgress(cuenta, total);
-                    if (ventana) ventana->setValor(cuenta);
                 }
+                if (ventana && cuenta != antes) ventana->setValor(cuenta);
                 return true;
             };
             int codigo = 0;
@@ -202,7 +213,7 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
         },
         [&] {
             if (!transferido) return;
-            if (!local->commit()) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("guardar")));
+            if (!local->confirmar()) throw BuzonError(errorArchivoLocal(*local, QStringLiteral("guardar")));
             guardado = true;
         },
     });
@@ -222,8 +233,8 @@ bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
         ReportarError(-2, QStringLiteral("SimpleFtpGetFile"), QString());
         return false;
     }
-    QSaveFile local(sLocal.trimmed());
-    if (!local.open(QIODevice::WriteOnly)) {
+    ArchivoBajada local(sLocal.trimmed());
+    if (!local.abrir()) {
         anotarError(QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
                      errorArchivoLocal(local, QStringLiteral("crear")).description);
         return false;
@@ -232,7 +243,7 @@ bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
     pedido.url = url(*ruta, false);
     pedido.sinCuerpo = false;
     pedido.texto = ascii_;
-    pedido.destino = [&local](const char* datos, qint64 n) { return local.write(datos, n) == n; };
+    pedido.destino = [&local](const char* datos, qint64 n) { return local.escribir(datos, n); };
     int codigo = 0;
     if (!ejecutar(pedido, codigo)) {
         if (pedido.destinoFallo)
@@ -242,7 +253,7 @@ bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
             reportarPedido(pedido, codigo, QStringLiteral("SimpleFtpGetFile"));
         return false;
     }
-    if (!local.commit()) {
+    if (!local.confirmar()) {
         anotarError(QStringLiteral("SimpleFtpGetFile error code: 0 Message: ") +
                      errorArchivoLocal(local, QStringLiteral("guardar")).description);
         return false;

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ftp/ArchivoBajada.h"
+
+namespace {
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
+}
+
+void escribir(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
+}
+
+mode_t modo(const QString& ruta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Only the files a person put there: the hidden partial file never stays behind.
+QStringList contenido(const QString& carpeta) {
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+}  // namespace
+
+TEST(ArchivoBajadaTest, ReemplazaSoloAlConfirmarYConservaLosPermisosDelAnterior) {
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("factura.pdf"));
+    escribir(destino, QByteArray(3000, 'v'));
+    ::chmod(QFile::encodeName(destino).constData(), 0640);
+    {
+        ArchivoBajada a(destino);
+        ASSERT_TRUE(a.abrir());
+        ASSERT_TRUE(a.escribir("nuevo", 5));
+        EXPECT_EQ(leer(destino), QByteArray(3000, 'v')) << "the old file stays until the new one is whole";
+        ASSERT_TRUE(a.confirmar()) << a.errorString().toStdString();
+    }
+    EXPECT_EQ(leer(destino), QByteArray("nuevo"));
+    EXPECT_EQ(modo(destino), 0640u);
+    EXPECT_EQ(contenido(dir.path()), QStringList{QStringLiteral("factura.pdf")});
+}
+
+TEST(ArchivoBajadaTest, UnaBajadaSinConfirmarDejaTodoComoEstaba) {
+    QTemporaryDir dir;
+    const QString existente = dir.filePath(QStringLiteral("a.txt"));
+    escribir(existente, "anterior");
+    for (const QString& destino : {existente, dir.filePath(QStringLiteral("nuevo.txt"))}) {
+        SCOPED_TRACE(destino.toStdString());
+        ArchivoBajada a(destino);
+        ASSERT_TRUE(a.abrir());
+        ASSERT_TRUE(a.escribir("a medias", 8));
+    }
+    EXPECT_EQ(leer(existente), QByteArray("anterior"));
+    EXPECT_EQ(contenido(dir.path()), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST(ArchivoBajadaTest, UnArchivoNuevoTomaLosPermisosDeLaMascaraYUnEnlaceSigueApuntandoASuDestino) {
+    QTemporaryDir dir;
+    const mode_t anterior = ::umask(027);
+    const QString nuevo = dir.filePath(QStringLiteral("nuevo.bin"));
+    {
+        ArchivoBajada a(nuevo);
+        ASSERT_TRUE(a.abrir());
+        ASSERT_TRUE(a.confirmar());
+    }
+    ::umask(anterior);
+    EXPECT_EQ(modo(nuevo), 0640u);
+
+    const QString real = dir.filePath(QStringLiteral("real.txt"));
+    const QString enlace = dir.filePath(QStringLiteral("enlace.txt"));
+    escribir(real, "viejo");
+    ASSERT_TRUE(QFile::link(real, enlace));
+    {
+        ArchivoBajada a(enlace);
+        ASSERT_TRUE(a.abrir());
+        ASSERT_TRUE(a.escribir("nuevo", 5));
+        ASSERT_TRUE(a.confirmar());
+    }
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+    EXPECT_EQ(leer(real), QByteArray("nuevo"));
+}
+
+TEST(ArchivoBajadaTest, UnaCarpetaInexistenteNoSeAbre) {
+    QTemporaryDir dir;
+    ArchivoBajada a(dir.filePath(QStringLiteral("no/existe/x.txt")));
+    EXPECT_FALSE(a.abrir());
+    EXPECT_FALSE(a.errorString().isEmpty());
+}
