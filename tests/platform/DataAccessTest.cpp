@@ -176,6 +176,14 @@ TEST_F(DataAccessTest, LasSentenciasRepetidasSePreparanUnaSolaVez) {
     ASSERT_TRUE(db.FindRecord("T_PRUEBA", "FC", "TC", dentro));
     EXPECT_TRUE(dentro.hasField("EXTRA"));
     EXPECT_TRUE(dentro.Fields("EXTRA").IsNull());
+
+    // A search remembers its statement; one closed with the connection is prepared anew.
+    dentro.Close();
+    db.Disconnect();
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(db.FindRecord("T_PRUEBA", "FC", "TC", dentro));
+    EXPECT_EQ(dentro.text("NOMBRE"), "Carla");
+    EXPECT_EQ(db.LookupValue("T_PRUEBA", 2, "NOMBRE", "NUMERO", 3).toString(), "Bruno");
 }
 
 TEST_F(DataAccessTest, LaTransaccionAbarcaCadaSentenciaDeLaConexion) {

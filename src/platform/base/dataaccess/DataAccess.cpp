@@ -314,10 +314,10 @@ QString DataAccess::ConnectFailure() {
     return errors.empty() ? QString() : errors.Item(errors.Count() - 1).Description;
 }
 
-QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values) {
+QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values, std::shared_ptr<SqliteStatement> kept) {
     if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
     if (connection_.sqliteStatements()) {
-        StatementLease lease(keptStatement(sql, true));
+        StatementLease lease(kept ? std::move(kept) : keptStatement(sql, true));
         DbError error;
         if (!lease->bind(values, error)) connection_.fail(std::move(error), kSource);
         sqlite3_stmt* st = lease->handle();
@@ -379,15 +379,16 @@ bool isEmptyKey(const QVariant& v) {
 // A lookup runs thousands of times with the same names and another key: the text built for
 // the last few shapes is reused as it is (it is also the kept statement's key), and their names
 // were checked when it was built.
-QString DataAccess::keyedSelect(const QString& what, const QString& table, const QString& keyField, const QVariant& keyValue,
-                                int keyType, const QString& condition, QVariantList& values) {
+DataAccess::KeyedSelect& DataAccess::keyedSelect(const QString& what, const QString& table, const QString& keyField,
+                                                 const QVariant& keyValue, int keyType, const QString& condition,
+                                                 QVariantList& values) {
     const bool keyGiven = !isEmptyKey(keyValue);
     auto bindKey = [&] { values << (keyType == 8 ? QVariant(keyValue.toString()) : keyValue); };
-    for (const KeyedSelect& k : keyedSelects_) {
+    for (KeyedSelect& k : keyedSelects_) {
         if (k.keyGiven == keyGiven && k.what == what && k.table == table && k.keyField == keyField && k.condition == condition &&
             !k.sql.isEmpty()) {
             if (k.keyBound) bindKey();
-            return k.sql;
+            return k;
         }
     }
     if (!isSafeSqlName(table) || (what != QLatin1String("*") && !isSafeSqlName(what)))
@@ -420,15 +421,26 @@ QString DataAccess::keyedSelect(const QString& what, const QString& table, const
             if (hasKey) sql += QLatin1Char(')');
         }
     }
-    keyedSelects_[nextKeyedSelect_++ % keyedSelects_.size()] = KeyedSelect{what, table, keyField, condition, keyGiven, hasKey, sql};
-    return sql;
+    KeyedSelect& k = keyedSelects_[nextKeyedSelect_++ % keyedSelects_.size()];
+    k = KeyedSelect{what, table, keyField, condition, keyGiven, hasKey, sql, {}};
+    return k;
+}
+
+std::shared_ptr<SqliteStatement> DataAccess::keptStatement(KeyedSelect& select) {
+    // A statement closed with the connection has no handle; one in use by an open recordset
+    // is busy: either way the kept statements are asked again, as for any other text.
+    if (auto kept = select.kept.lock(); kept && !kept->busy && kept->handle()) return kept;
+    auto kept = keptStatement(select.sql, true);
+    select.kept = kept;
+    return kept;
 }
 
 bool DataAccess::FindRecord(const QString& table, const QVariant& keyValue, const QString& keyField, Recordset& rs,
                             int keyType, const QString& condition, bool readOnly) {
     QVariantList values;
     static const QString all = QStringLiteral("*");
-    const QString sql = keyedSelect(all, table, keyField, keyValue, keyType, condition, values);
+    KeyedSelect& select = keyedSelect(all, table, keyField, keyValue, keyType, condition, values);
+    const QString sql = select.sql;
     if (!readOnly) {
         OpenRecordset(sql, rs, Ado::adOpenDynamic, Ado::adLockOptimistic, values);
         return !rs.Eof();
@@ -440,15 +452,16 @@ bool DataAccess::FindRecord(const QString& table, const QVariant& keyValue, cons
     rs.Close();
     if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
     // The same search runs again and again with another key: its statement is kept.
-    rs.open(&connection_, connection_.openRows(QString(), values, keptStatement(sql, true)), sql, true, false);
+    rs.open(&connection_, connection_.openRows(QString(), values, keptStatement(select)), sql, true, false);
     return !rs.Eof();
 }
 
 QVariant DataAccess::LookupValue(const QString& table, const QVariant& keyValue, const QString& resultField,
                                  const QString& keyField, int keyType, const QString& condition) {
     QVariantList values;
-    const QString sql = keyedSelect(resultField, table, keyField, keyValue, keyType, condition, values);
-    return firstValue(sql, values);
+    KeyedSelect& select = keyedSelect(resultField, table, keyField, keyValue, keyType, condition, values);
+    if (!Connected() || !connection_.sqliteStatements()) return firstValue(select.sql, values);
+    return firstValue(select.sql, values, keptStatement(select));
 }
 
 QVariant DataAccess::MaxValue(const QString& table, const QString& field, const QString& condition) {

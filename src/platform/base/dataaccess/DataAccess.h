@@ -114,17 +114,22 @@ private:
     // first time; a failure is raised, or (raise false) only added to the error list.
     std::shared_ptr<SqliteStatement> keptStatement(const QString& sql, bool raise);
     // The first column of the first row (null when there is none), through a kept statement.
-    QVariant firstValue(const QString& sql, const QVariantList& values);
-    // "SELECT what FROM table" with the key test (its value added to `values`) and the
-    // condition, as FindRecord and LookupValue describe them.
-    QString keyedSelect(const QString& what, const QString& table, const QString& keyField, const QVariant& keyValue,
-                        int keyType, const QString& condition, QVariantList& values);
+    QVariant firstValue(const QString& sql, const QVariantList& values,
+                        std::shared_ptr<SqliteStatement> kept = nullptr);
     struct KeyedSelect {
         QString what, table, keyField, condition;
         bool keyGiven = false;
         bool keyBound = false;
         QString sql;
+        // The statement last kept for sql (SQLite): found again without hashing its text.
+        std::weak_ptr<SqliteStatement> kept;
     };
+    // "SELECT what FROM table" with the key test (its value added to `values`) and the
+    // condition, as FindRecord and LookupValue describe them.
+    KeyedSelect& keyedSelect(const QString& what, const QString& table, const QString& keyField,
+                             const QVariant& keyValue, int keyType, const QString& condition, QVariantList& values);
+    // The kept statement of a keyed select, as keptStatement gives it.
+    std::shared_ptr<SqliteStatement> keptStatement(KeyedSelect& select);
     std::array<KeyedSelect, 4> keyedSelects_;
     unsigned nextKeyedSelect_ = 0;
     DbConnection connection_;
