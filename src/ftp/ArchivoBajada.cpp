@@ -45,7 +45,9 @@ bool ArchivoBajada::confirmar() {
     const QFileInfo info(destino_);
     const QString real = info.isSymLink() ? info.symLinkTarget() : destino_;
     const QFileInfo anterior(real);
-    if (!parcial_.setPermissions(anterior.exists() ? anterior.permissions() : permisosDeArchivoNuevo())) return false;
+    // Best effort: a memory stick or a network share may refuse permissions altogether, and the
+    // download is no less whole for it.
+    parcial_.setPermissions(anterior.exists() ? anterior.permissions() : permisosDeArchivoNuevo());
     if (!parcial_.flush()) return false;
     const QString nombre = parcial_.fileName();
     parcial_.close();
