@@ -2,8 +2,10 @@
 // is first drawn, against a trivial Qt window (one empty widget, Qt Widgets alone) started and
 // drawn the same way, rounds alternated. Both run on the offscreen platform with Qt's painting
 // log on: the first "Flushing top level" after the named window appears is its first frame.
-// Each process is ended once it has drawn. Prints min and median of each and their ratio
-// (goal: at most 2, and the program under 300 ms).
+// Each process is ended once it has drawn; the bench then closes the program's two databases as
+// its normal end would (a process that is killed leaves their write-ahead logs behind, and the
+// next start would spend its time reading them back, which no start after a normal end does).
+// Prints min and median of each and their ratio (goal: at most 2, and the program under 300 ms).
 // Run by hand: build/bench/arranque [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +23,17 @@
 namespace {
 
 const QString kClave = QStringLiteral("clave-bench");
+
+// Opens and closes `base` as the program's last connection does at its end: SQLite then folds
+// the write-ahead log into the file and removes it.
+bool cerrarComoAlSalir(const QString& base) {
+    DataAccess db;
+    db.Database = base;
+    db.CreateIfMissing = false;
+    if (!db.Connect()) return false;
+    db.Disconnect();
+    return true;
+}
 
 // Milliseconds from the start of `programa` to the first frame of the window named `ventana`;
 // -1 when it was never drawn.
@@ -105,6 +118,10 @@ int main(int argc, char** argv) {
         const double b = primerDibujo(programa, linea, QStringLiteral("FrmHistorico"), entorno);
         if (r < 0 || b < 0) {
             std::fprintf(stderr, "a window was never drawn (trivial %.0f, mailbox %.0f)\n", r, b);
+            return 1;
+        }
+        if (!cerrarComoAlSalir(QStringLiteral("demo")) || !cerrarComoAlSalir(QStringLiteral("ESTADISTICAS"))) {
+            std::fprintf(stderr, "the databases could not be closed after round %d\n", i + 1);
             return 1;
         }
         trivial.v.push_back(r);

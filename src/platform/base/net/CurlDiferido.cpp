@@ -1,40 +1,16 @@
-// libcurl loaded at its first use rather than at start-up. It brings some twenty libraries of
-// its own (TLS, Kerberos, LDAP, SSH, IDN...) that a session which sends, reads and transfers
-// nothing never touches, and loading and relocating them is a good part of what starting the
-// program costs. The program calls these functions by their usual names; each finds libcurl's
-// own on its first call. A libcurl that cannot be loaded is an installation fault, as a missing
-// library at start-up was: said on the standard error, and the program ends.
+// libcurl loaded at its first use rather than at start-up (workstation/DeferredLibrary.h): it
+// brings some twenty libraries of its own (TLS, Kerberos, LDAP, SSH, IDN...) that a session
+// which sends, reads and transfers nothing never touches.
 #define CURL_DISABLE_TYPECHECK  // the functions are defined here, not called through the macros
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
+
+#include "workstation/DeferredLibrary.h"
 
 namespace {
 
-void* libcurl() {
-    static void* const biblioteca = [] {
-        void* b = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!b) {
-            std::fprintf(stderr, "No se pudo cargar la biblioteca libcurl.so.4: %s\n", dlerror());
-            std::abort();
-        }
-        return b;
-    }();
-    return biblioteca;
-}
-
-template <typename F>
-F propia(const char* nombre) {
-    void* f = dlsym(libcurl(), nombre);
-    if (!f) {
-        std::fprintf(stderr, "La biblioteca libcurl.so.4 no tiene %s\n", nombre);
-        std::abort();
-    }
-    return reinterpret_cast<F>(f);
-}
+constexpr const char* kLibcurl = "libcurl.so.4";
 
 // The value after the option of curl_easy_setopt and curl_easy_getinfo is a long, a pointer, a
 // curl_off_t or a function pointer: on this platform each travels in one 64-bit slot, so it is
@@ -43,11 +19,8 @@ static_assert(sizeof(void*) == 8 && sizeof(long) == 8 && sizeof(curl_off_t) == 8
 
 }  // namespace
 
-#define BUZON_CURL(tipo, nombre, parametros, argumentos)                                  \
-    extern "C" tipo nombre parametros {                                                   \
-        static const auto real = propia<tipo(*) parametros>(#nombre);                     \
-        return real argumentos;                                                           \
-    }
+#define BUZON_CURL(tipo, nombre, parametros, argumentos) \
+    DEFERRED_FUNCTION(kLibcurl, tipo, nombre, parametros, argumentos)
 
 BUZON_CURL(CURLcode, curl_global_init, (long flags), (flags))
 BUZON_CURL(CURL*, curl_easy_init, (void), ())
@@ -70,14 +43,15 @@ BUZON_CURL(CURLMsg*, curl_multi_info_read, (CURLM * m, int* quedan), (m, quedan)
 #undef BUZON_CURL
 
 // The handle, what is set or asked, and one value (see the assertion above).
-#define BUZON_CURL_UN_VALOR(nombre, Clave)                                              \
-    extern "C" CURLcode nombre(CURL* c, Clave clave, ...) {                             \
-        static const auto real = propia<CURLcode (*)(CURL*, Clave, ...)>(#nombre);      \
-        va_list ap;                                                                     \
-        va_start(ap, clave);                                                            \
-        void* valor = va_arg(ap, void*);                                                \
-        va_end(ap);                                                                     \
-        return real(c, clave, valor);                                                   \
+#define BUZON_CURL_UN_VALOR(nombre, Clave)                                                                 \
+    extern "C" CURLcode nombre(CURL* c, Clave clave, ...) {                                                \
+        static const auto real =                                                                           \
+            reinterpret_cast<CURLcode (*)(CURL*, Clave, ...)>(DeferredLibrary::symbol(kLibcurl, #nombre)); \
+        va_list ap;                                                                                        \
+        va_start(ap, clave);                                                                               \
+        void* valor = va_arg(ap, void*);                                                                   \
+        va_end(ap);                                                                                        \
+        return real(c, clave, valor);                                                                      \
     }
 
 BUZON_CURL_UN_VALOR(curl_easy_setopt, CURLoption)
