@@ -142,6 +142,9 @@ bool cFTP::ejecutar(Pedido& p, int& codigo) {
     curl_easy_setopt(curl_, CURLOPT_USERNAME, usuario_.constData());
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, clave_.constData());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    // A larger receive buffer than libcurl's own (curl's command line uses the same): a download
+    // takes fewer turns of the loop below and of the write call for the same bytes.
+    curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, 100L * 1024L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     // Explicit TLS for the login and every data connection; only a server allowed to go
