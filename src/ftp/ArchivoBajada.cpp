@@ -30,8 +30,8 @@ QFileDevice::Permissions permisosDeArchivoNuevo() {
 ArchivoBajada::ArchivoBajada(QString destino) : destino_(std::move(destino)) {
     // A link chosen as the destination keeps pointing where it did: its target is replaced.
     const QFileInfo info(destino_);
-    const QString real = info.isSymLink() ? info.symLinkTarget() : destino_;
-    const QFileInfo objetivo(real);
+    reemplazado_ = info.isSymLink() ? info.symLinkTarget() : destino_;
+    const QFileInfo objetivo(reemplazado_);
     parcial_.setFileTemplate(
         QDir(objetivo.absolutePath()).filePath(QStringLiteral(".") + objetivo.fileName() + QStringLiteral(".XXXXXX")));
     parcial_.setAutoRemove(true);
@@ -42,16 +42,14 @@ bool ArchivoBajada::abrir() { return parcial_.open(); }
 bool ArchivoBajada::escribir(const char* datos, qint64 n) { return parcial_.write(datos, n) == n; }
 
 bool ArchivoBajada::confirmar() {
-    const QFileInfo info(destino_);
-    const QString real = info.isSymLink() ? info.symLinkTarget() : destino_;
-    const QFileInfo anterior(real);
+    const QFileInfo anterior(reemplazado_);
     // Best effort: a memory stick or a network share may refuse permissions altogether, and the
     // download is no less whole for it.
     parcial_.setPermissions(anterior.exists() ? anterior.permissions() : permisosDeArchivoNuevo());
     if (!parcial_.flush()) return false;
     const QString nombre = parcial_.fileName();
     parcial_.close();
-    if (std::rename(QFile::encodeName(nombre).constData(), QFile::encodeName(real).constData()) != 0) {
+    if (std::rename(QFile::encodeName(nombre).constData(), QFile::encodeName(reemplazado_).constData()) != 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }

@@ -25,6 +25,7 @@ public:
 
 private:
     QString destino_;
+    QString reemplazado_;  // the destination, or the file it links to
     QTemporaryFile parcial_;
     QString error_;
 };

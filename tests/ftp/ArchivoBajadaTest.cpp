@@ -6,20 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "fixtures/ArchivosDePrueba.h"
 #include "ftp/ArchivoBajada.h"
 
 namespace {
-
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
-}
-
-void escribir(const QString& ruta, const QByteArray& datos) {
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(datos);
-}
 
 mode_t modo(const QString& ruta) {
     struct stat st {};
@@ -36,16 +26,16 @@ QStringList contenido(const QString& carpeta) {
 TEST(ArchivoBajadaTest, ReemplazaSoloAlConfirmarYConservaLosPermisosDelAnterior) {
     QTemporaryDir dir;
     const QString destino = dir.filePath(QStringLiteral("factura.pdf"));
-    escribir(destino, QByteArray(3000, 'v'));
+    escribirArchivo(destino, QByteArray(3000, 'v'));
     ::chmod(QFile::encodeName(destino).constData(), 0640);
     {
         ArchivoBajada a(destino);
         ASSERT_TRUE(a.abrir());
         ASSERT_TRUE(a.escribir("nuevo", 5));
-        EXPECT_EQ(leer(destino), QByteArray(3000, 'v')) << "the old file stays until the new one is whole";
+        EXPECT_EQ(leerArchivo(destino), QByteArray(3000, 'v')) << "the old file stays until the new one is whole";
         ASSERT_TRUE(a.confirmar()) << a.errorString().toStdString();
     }
-    EXPECT_EQ(leer(destino), QByteArray("nuevo"));
+    EXPECT_EQ(leerArchivo(destino), QByteArray("nuevo"));
     EXPECT_EQ(modo(destino), 0640u);
     EXPECT_EQ(contenido(dir.path()), QStringList{QStringLiteral("factura.pdf")});
 }
@@ -53,14 +43,14 @@ TEST(ArchivoBajadaTest, ReemplazaSoloAlConfirmarYConservaLosPermisosDelAnterior)
 TEST(ArchivoBajadaTest, UnaBajadaSinConfirmarDejaTodoComoEstaba) {
     QTemporaryDir dir;
     const QString existente = dir.filePath(QStringLiteral("a.txt"));
-    escribir(existente, "anterior");
+    escribirArchivo(existente, "anterior");
     for (const QString& destino : {existente, dir.filePath(QStringLiteral("nuevo.txt"))}) {
         SCOPED_TRACE(destino.toStdString());
         ArchivoBajada a(destino);
         ASSERT_TRUE(a.abrir());
         ASSERT_TRUE(a.escribir("a medias", 8));
     }
-    EXPECT_EQ(leer(existente), QByteArray("anterior"));
+    EXPECT_EQ(leerArchivo(existente), QByteArray("anterior"));
     EXPECT_EQ(contenido(dir.path()), QStringList{QStringLiteral("a.txt")});
 }
 
@@ -78,7 +68,7 @@ TEST(ArchivoBajadaTest, UnArchivoNuevoTomaLosPermisosDeLaMascaraYUnEnlaceSigueAp
 
     const QString real = dir.filePath(QStringLiteral("real.txt"));
     const QString enlace = dir.filePath(QStringLiteral("enlace.txt"));
-    escribir(real, "viejo");
+    escribirArchivo(real, "viejo");
     ASSERT_TRUE(QFile::link(real, enlace));
     {
         ArchivoBajada a(enlace);
@@ -87,7 +77,7 @@ TEST(ArchivoBajadaTest, UnArchivoNuevoTomaLosPermisosDeLaMascaraYUnEnlaceSigueAp
         ASSERT_TRUE(a.confirmar());
     }
     EXPECT_TRUE(QFileInfo(enlace).isSymLink());
-    EXPECT_EQ(leer(real), QByteArray("nuevo"));
+    EXPECT_EQ(leerArchivo(real), QByteArray("nuevo"));
 }
 
 TEST(ArchivoBajadaTest, UnaCarpetaInexistenteNoSeAbre) {

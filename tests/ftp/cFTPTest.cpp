@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/FtpServer.h"
 #include "fixtures/ScriptedAnswerer.h"
@@ -18,17 +19,6 @@ namespace {
 
 const QString kUsuario = QStringLiteral("caja");
 const QString kClave = QStringLiteral("s3creta-Ñ");
-
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
-}
-
-void escribir(const QString& ruta, const QByteArray& datos) {
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(datos);
-}
 
 // Every byte value, line ends of both kinds and NULs: what a binary transfer must keep.
 QByteArray binario(int largo) {
@@ -91,22 +81,22 @@ TEST_F(FtpSesionTest, SubeYBajaArchivosIgualesByteAByteEnModoPasivoYActivo) {
         ASSERT_TRUE(conectar(pasivo)) << ftp_.GetLastErrorMessage().toStdString();
         ftp_.SetTransferBinary();
         const QByteArray datos = binario(1000);
-        escribir(local("origen.bin"), datos);
+        escribirArchivo(local("origen.bin"), datos);
         QString origen = QStringLiteral("  ") + local("origen.bin") + QStringLiteral(" ");
         QString remoto = QStringLiteral(" copia.bin ");
         ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto)) << ftp_.GetLastErrorMessage().toStdString();
         EXPECT_EQ(remoto, QStringLiteral("copia.bin"));  // the caller's texts come back trimmed
-        EXPECT_EQ(leer(enServidor("copia.bin")), datos);
+        EXPECT_EQ(leerArchivo(enServidor("copia.bin")), datos);
         EXPECT_EQ(ftp_.GetFTPFileSize(QStringLiteral("copia.bin")), 1000);
 
         QString destino = local("bajada.bin");
         ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto)) << ftp_.GetLastErrorMessage().toStdString();
-        EXPECT_EQ(leer(destino), datos);
+        EXPECT_EQ(leerArchivo(destino), datos);
 
         ASSERT_TRUE(ftp_.SimpleFTPGetFile(local("simple.bin"), QStringLiteral("/copia.bin")));
-        EXPECT_EQ(leer(local("simple.bin")), datos);
+        EXPECT_EQ(leerArchivo(local("simple.bin")), datos);
         ASSERT_TRUE(ftp_.SimpleFTPPutFile(local("simple.bin"), QStringLiteral("otra.bin")));
-        EXPECT_EQ(leer(enServidor("otra.bin")), datos);
+        EXPECT_EQ(leerArchivo(enServidor("otra.bin")), datos);
         ftp_.CloseConnection();
         EXPECT_FALSE(ftp_.conectado());
     }
@@ -122,13 +112,13 @@ TEST_F(FtpSesionTest, LasTransferenciasEmitenUnEventoPorBloqueDe255Bytes) {
     for (const int largo : {0, 100, 255, 510, 600}) {
         SCOPED_TRACE(largo);
         const QByteArray datos = binario(largo);
-        escribir(local("f.bin"), datos);
+        escribirArchivo(local("f.bin"), datos);
         QString origen = local("f.bin");
         QString remoto = QStringLiteral("f%1.bin").arg(largo);
         eventos_.clear();
         ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto)) << ftp_.GetLastErrorMessage().toStdString();
         EXPECT_EQ(eventos_, esperados(largo));
-        EXPECT_EQ(leer(enServidor(remoto)), datos);
+        EXPECT_EQ(leerArchivo(enServidor(remoto)), datos);
         EXPECT_EQ(mensajes.rango, std::make_pair(qint64(0), qint64(largo)));
         EXPECT_EQ(mensajes.valor, largo - largo % 255);
 
@@ -144,13 +134,13 @@ TEST_F(FtpSesionTest, LasTransferenciasEmitenUnEventoPorBloqueDe255Bytes) {
         }
         ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto)) << ftp_.GetLastErrorMessage().toStdString();
         EXPECT_EQ(eventos_, esperados(largo));
-        EXPECT_EQ(leer(destino), datos);
+        EXPECT_EQ(leerArchivo(destino), datos);
     }
     EXPECT_TRUE(recepcion.texto.isEmpty());
 
     // With messages hidden the reception window follows, with the megabytes as text.
     ftp_.setOcultarMsg(true);
-    escribir(local("f.bin"), binario(600));
+    escribirArchivo(local("f.bin"), binario(600));
     QString origen = local("f.bin");
     QString remoto = QStringLiteral("oculto.bin");
     ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto));
@@ -159,9 +149,9 @@ TEST_F(FtpSesionTest, LasTransferenciasEmitenUnEventoPorBloqueDe255Bytes) {
 }
 
 TEST_F(FtpSesionTest, ListaLaCarpetaActualConPatrones) {
-    escribir(enServidor("a.txt"), "hola");
-    escribir(enServidor("B.TXT"), "chau chau");
-    escribir(enServidor("c.dat"), "x");
+    escribirArchivo(enServidor("a.txt"), "hola");
+    escribirArchivo(enServidor("B.TXT"), "chau chau");
+    escribirArchivo(enServidor("c.dat"), "x");
     ASSERT_TRUE(QDir(server_.root()).mkpath("sub/vacia"));
     ASSERT_TRUE(conectar());
 
@@ -200,9 +190,9 @@ TEST_F(FtpSesionTest, RenombraBorraYRecorreCarpetas) {
     ASSERT_TRUE(ftp_.CreateFTPDirectory(QStringLiteral("d1")));
     ASSERT_TRUE(ftp_.SetFTPDirectory(QStringLiteral("d1")));
     EXPECT_EQ(ftp_.GetFTPDirectory(), QStringLiteral("/d1"));
-    escribir(local("x"), "contenido");
+    escribirArchivo(local("x"), "contenido");
     ASSERT_TRUE(ftp_.SimpleFTPPutFile(local("x"), QStringLiteral("x.bin")));
-    EXPECT_EQ(leer(enServidor("d1/x.bin")), QByteArray("contenido"));
+    EXPECT_EQ(leerArchivo(enServidor("d1/x.bin")), QByteArray("contenido"));
     ASSERT_TRUE(ftp_.RenameFTPFile(QStringLiteral("x.bin"), QStringLiteral("/d1/y.bin")));
     EXPECT_FALSE(QFile::exists(enServidor("d1/x.bin")));
     EXPECT_TRUE(QFile::exists(enServidor("d1/y.bin")));
@@ -230,7 +220,7 @@ TEST_F(FtpSesionTest, RenombraBorraYRecorreCarpetas) {
 }
 
 TEST_F(FtpSesionTest, NombresConSaltosDeLineaNuncaLleganAlServidor) {
-    escribir(enServidor("b"), "queda");
+    escribirArchivo(enServidor("b"), "queda");
     ASSERT_TRUE(conectar());
     EXPECT_FALSE(ftp_.DeleteFTPFile(QStringLiteral("a\r\nDELE /b")));
     EXPECT_FALSE(ftp_.RenameFTPFile(QStringLiteral("b"), QStringLiteral("c\nDELE /b")));
@@ -239,18 +229,18 @@ TEST_F(FtpSesionTest, NombresConSaltosDeLineaNuncaLleganAlServidor) {
 }
 
 TEST_F(FtpSesionTest, LaDescargaReemplazaEnteroUnArchivoLocalMasLargo) {
-    escribir(enServidor("corto.txt"), "0123456789");
-    escribir(local("largo.txt"), QByteArray(2000, 'z'));
+    escribirArchivo(enServidor("corto.txt"), "0123456789");
+    escribirArchivo(local("largo.txt"), QByteArray(2000, 'z'));
     ASSERT_TRUE(conectar());
     ftp_.SetTransferBinary();
     QString destino = local("largo.txt");
     QString remoto = QStringLiteral("corto.txt");
     ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto));
-    EXPECT_EQ(leer(destino), QByteArray("0123456789"));
+    EXPECT_EQ(leerArchivo(destino), QByteArray("0123456789"));
 }
 
 TEST_F(FtpSesionTest, UnArchivoLocalQueNoSePuedeEscribirVaAlOperador) {
-    escribir(enServidor("r.txt"), "datos");
+    escribirArchivo(enServidor("r.txt"), "datos");
     ASSERT_TRUE(conectar());
     answers.answer(Dialogs::Abort);
     QString destino = local("no/existe/r.txt");
@@ -293,7 +283,7 @@ TEST_F(FtpSesionTest, LasTransferenciasDejanCorrerLaVentanaPorTiempoYNoPorBloque
     ASSERT_TRUE(conectar());
     ftp_.SetTransferBinary();
     const QByteArray datos = binario(255 * 400);
-    escribir(local("lento.bin"), datos);
+    escribirArchivo(local("lento.bin"), datos);
     QObject::connect(&ftp_, &cFTP::FileTransferProgress, [] {
         QElapsedTimer t;
         t.start();
@@ -320,13 +310,13 @@ TEST_F(FtpSesionTest, LasTransferenciasDejanCorrerLaVentanaPorTiempoYNoPorBloque
         EXPECT_GE(turnos, 1);
         EXPECT_LE(turnos, ms / 20 + 2) << ms << " ms";
     }
-    EXPECT_EQ(leer(local("lento-bajado.bin")), datos);
+    EXPECT_EQ(leerArchivo(local("lento-bajado.bin")), datos);
 }
 
 TEST_F(FtpSesionTest, LosComandosDesdeUnManejadorDeProgresoEsperanLaTransferencia) {
     ASSERT_TRUE(conectar());
     ftp_.SetTransferBinary();
-    escribir(local("f.bin"), binario(600));
+    escribirArchivo(local("f.bin"), binario(600));
     bool probado = false;
     QObject::connect(&ftp_, &cFTP::FileTransferProgress, [this, &probado](qint64 hechos, qint64) {
         if (probado || hechos != 255) return;
@@ -339,7 +329,7 @@ TEST_F(FtpSesionTest, LosComandosDesdeUnManejadorDeProgresoEsperanLaTransferenci
     QString remoto = QStringLiteral("f.bin");
     EXPECT_TRUE(ftp_.FTPUploadFile(origen, remoto));
     EXPECT_TRUE(probado);
-    EXPECT_EQ(leer(enServidor("f.bin")), binario(600));
+    EXPECT_EQ(leerArchivo(enServidor("f.bin")), binario(600));
     EXPECT_FALSE(ftp_.conectado());
 }
 
@@ -359,24 +349,24 @@ TEST_F(FtpSesionTest, SubirUnArchivoLocalInexistenteNoDejaNadaEnElServidor) {
 
 // ASCII mode: lines travel as CRLF on the wire and come back in the local form, LF here.
 TEST_F(FtpSesionTest, ElModoAsciiDaFinesDeLineaLocalesAlDescargar) {
-    escribir(enServidor("t.txt"), "uno\r\ndos\r\n");
+    escribirArchivo(enServidor("t.txt"), "uno\r\ndos\r\n");
     ASSERT_TRUE(conectar());
     ftp_.SetTransferASCII();
     QString destino = local("u.txt");
     QString remoto = QStringLiteral("t.txt");
     ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto));
-    EXPECT_EQ(leer(destino), QByteArray("uno\ndos\n"));
+    EXPECT_EQ(leerArchivo(destino), QByteArray("uno\ndos\n"));
     // The count follows the server's size and still ends with it, though fewer bytes landed.
     ASSERT_FALSE(eventos_.empty());
     EXPECT_EQ(eventos_.back(), std::make_pair(qint64(10), qint64(10)));
 
-    escribir(local("v.txt"), "tres\ncuatro\n");
+    escribirArchivo(local("v.txt"), "tres\ncuatro\n");
     QString origen = local("v.txt");
     remoto = QStringLiteral("v.txt");
     ASSERT_TRUE(ftp_.FTPUploadFile(origen, remoto));
     destino = local("w.txt");
     ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto));
-    EXPECT_EQ(leer(destino), QByteArray("tres\ncuatro\n"));
+    EXPECT_EQ(leerArchivo(destino), QByteArray("tres\ncuatro\n"));
 }
 
 }  // namespace

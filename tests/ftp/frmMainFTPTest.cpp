@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/FtpServer.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
@@ -29,17 +30,6 @@ namespace {
 
 const QString kUsuario = QStringLiteral("caja");
 const QString kClave = QStringLiteral("s3creta-Ñ");
-
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
-}
-
-void escribir(const QString& ruta, const QByteArray& datos) {
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(datos);
-}
 
 QByteArray binario(int largo) {
     QByteArray b;
@@ -123,8 +113,8 @@ protected:
 TEST_F(FrmMainFtpTest, ConectaPorTlsListaLasFilasYRecorreCarpetas) {
     arrancar(true);
     ASSERT_TRUE(QDir(server_.root()).mkpath("sub/interna"));
-    escribir(enServidor("leeme.txt"), "hola");
-    escribir(enServidor("sub/dentro.bin"), binario(300));
+    escribirArchivo(enServidor("leeme.txt"), "hola");
+    escribirArchivo(enServidor("sub/dentro.bin"), binario(300));
     EXPECT_EQ(w_->windowTitle(), QStringLiteral("No Conectado."));
     EXPECT_TRUE(w_->optPassive->isChecked());  // what the session does
     EXPECT_TRUE(w_->optBin->isChecked());
@@ -174,7 +164,7 @@ TEST_F(FrmMainFtpTest, ConectaPorTlsListaLasFilasYRecorreCarpetas) {
     EXPECT_EQ(ajustes().read(seccion, "User"), kUsuario);
     const QString guardada = ajustes().read(seccion, "Password");
     EXPECT_TRUE(guardada.startsWith(QStringLiteral("enc1:"))) << guardada.toStdString();
-    EXPECT_FALSE(leer(DataFolder::file(QStringLiteral("QX000PR.INI"))).contains(kClave.toUtf8()));
+    EXPECT_FALSE(leerArchivo(DataFolder::file(QStringLiteral("QX000PR.INI"))).contains(kClave.toUtf8()));
 
     QTest::mouseClick(w_->cmdDisconnect, Qt::LeftButton);
     EXPECT_EQ(w_->windowTitle(), QStringLiteral("No Conectado"));
@@ -216,7 +206,7 @@ TEST_F(FrmMainFtpTest, UnServidorSinTlsSeRechazaHastaQueSeLoPermite) {
 
 TEST_F(FrmMainFtpTest, RenombraBorraConConfirmacionYCreaCarpetas) {
     arrancar(true);
-    escribir(enServidor("viejo.txt"), "x");
+    escribirArchivo(enServidor("viejo.txt"), "x");
     ASSERT_TRUE(QDir(server_.root()).mkdir("vacia"));
     escribirLogin();
     QTest::mouseClick(w_->cmdConnect, Qt::LeftButton);
@@ -284,7 +274,7 @@ TEST_F(FrmMainFtpTest, SubeYBajaArchivosIgualesMostrandoElProgreso) {
     QTest::mouseClick(w_->cmdConnect, Qt::LeftButton);
     ASSERT_TRUE(w_->sesion().conectado());
     const QByteArray datos = binario(300 * 1024 + 17);
-    escribir(local("origen.bin"), datos);
+    escribirArchivo(local("origen.bin"), datos);
 
     // During the transfer: the progress shows and every command waits.
     int eventos = 0;
@@ -301,7 +291,7 @@ TEST_F(FrmMainFtpTest, SubeYBajaArchivosIgualesMostrandoElProgreso) {
     answers.answerFile(local("origen.bin"));
     QTest::mouseClick(w_->cmdUpload, Qt::LeftButton);
     EXPECT_TRUE(aceptarAviso().startsWith(QStringLiteral("Subida de archivos completa en ")));
-    EXPECT_EQ(leer(enServidor("origen.bin")), datos);
+    EXPECT_EQ(leerArchivo(enServidor("origen.bin")), datos);
     EXPECT_EQ(eventos, datos.size() / 255 + 1);
     EXPECT_FALSE(comandosActivos);
     EXPECT_TRUE(msgVisible);
@@ -323,7 +313,7 @@ TEST_F(FrmMainFtpTest, SubeYBajaArchivosIgualesMostrandoElProgreso) {
     answers.answerFile(local("bajado.bin"));
     QTest::mouseClick(w_->cmdDownload, Qt::LeftButton);
     EXPECT_TRUE(aceptarAviso().startsWith(QStringLiteral("Bajada completada en ")));
-    EXPECT_EQ(leer(local("bajado.bin")), datos);
+    EXPECT_EQ(leerArchivo(local("bajado.bin")), datos);
     EXPECT_TRUE(recepcionVisible);
     EXPECT_FALSE(msgVisible);
     EXPECT_FALSE(comandosActivos);
@@ -338,18 +328,18 @@ TEST_F(FrmMainFtpTest, SubeYBajaArchivosIgualesMostrandoElProgreso) {
     answers.answerFile(local("doble.bin"));
     dobleClic("origen.bin");
     EXPECT_TRUE(aceptarAviso().startsWith(QStringLiteral("Bajada completada en ")));
-    EXPECT_EQ(leer(local("doble.bin")), datos);
+    EXPECT_EQ(leerArchivo(local("doble.bin")), datos);
 }
 
 TEST_F(FrmMainFtpTest, UnDialogoCanceladoNoTransfiereNadaYCadaFalloDiceElSuyo) {
     arrancar(true);
-    escribir(enServidor("a.bin"), binario(1000));
+    escribirArchivo(enServidor("a.bin"), binario(1000));
     escribirLogin();
     QTest::mouseClick(w_->cmdConnect, Qt::LeftButton);
     ASSERT_TRUE(w_->sesion().conectado());
 
     // A first upload chooses a file; the next dialogs are cancelled: nothing moves.
-    escribir(local("primero.bin"), binario(10));
+    escribirArchivo(local("primero.bin"), binario(10));
     answers.answerFile(local("primero.bin"));
     QTest::mouseClick(w_->cmdUpload, Qt::LeftButton);
     aceptarAviso();
