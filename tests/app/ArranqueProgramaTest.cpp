@@ -1,20 +1,28 @@
-// What the program loads to start: libcurl, with the libraries it brings (TLS, Kerberos, LDAP,
-// SSH...), waits for the first mail sent or read or file transferred, GMime (with GIO and GPGME)
-// for the first message read or written, and libxlsxwriter (with its zip writer and libcrypto)
-// for the first export, so a start that does none of them never loads them. The mail, FTP and
-// export tests use them through the same functions.
+// What the program needs to start: libcurl, GMime and libxlsxwriter are linked as its other
+// libraries are, so they stand among the binary's own dependencies (where packaging tools look)
+// and the loader brings them in before main(), not the first send, read or export.
 #include <QProcess>
 #include <gtest/gtest.h>
 
-TEST(ArranqueProgramaTest, ElProgramaArrancaSinCargarLibcurlGMimeNiLibxlsxwriter) {
+TEST(ArranqueProgramaTest, ElProgramaArrancaConLibcurlGMimeYLibxlsxwriterEntreSusDependencias) {
+    const QString programa = QStringLiteral(BUZON_BIN_DIR "/buzon");
     QProcess p;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));  // the loader names each library it loads
     p.setProcessEnvironment(entorno);
-    p.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {QStringLiteral("--version")});
+    p.start(programa, {QStringLiteral("--version")});
     ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
     const QByteArray cargadas = p.readAllStandardError();
     ASSERT_TRUE(cargadas.contains("libQt6Widgets")) << "el cargador no nombró las bibliotecas";
-    for (const char* diferida : {"libcurl", "libgmime", "libxlsxwriter"})
-        EXPECT_FALSE(cargadas.contains(diferida)) << diferida;
+    // The loader's line for a library the program itself declares:
+    // "file=libcurl.so.4 [0];  needed by /…/buzon [0]".
+    const QByteArray delPrograma = "needed by " + programa.toUtf8() + " [";
+    for (const char* biblioteca : {"libcurl", "libgmime", "libxlsxwriter"}) {
+        bool necesitada = false;
+        for (const QByteArray& linea : cargadas.split('\n'))
+            necesitada |= linea.contains(QByteArray("file=") + biblioteca) && linea.contains(delPrograma);
+        EXPECT_TRUE(necesitada) << biblioteca;
+    }
 }
