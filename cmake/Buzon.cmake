@@ -12,7 +12,9 @@
 # subsystem folder it may include, so an include against the direction (quoted or in angle
 # brackets) names a file the compiler cannot find. The layer check still runs before the folder
 # compiles, to name the file and the include in plain words, and refuses includes that climb out
-# of their folder with "..", which the compiler would resolve beside the including file.
+# of their folder with "..", which the compiler would resolve beside the including file. For the
+# same reason it judges a quoted include found beside the including file as that file: a
+# sub-folder library ("impresion/..." from receipts/) is no dependency because it is reachable.
 
 # Precompiled headers: Qt's headers are most of what a file of ours costs to compile. A target
 # of a few files gains nothing from them (the header's own compile costs as much).
@@ -104,7 +106,7 @@ function(buzon_library name dir)
   buzon_include_root(${name} "${_allowed}")
   set_property(GLOBAL PROPERTY BUZON_LAYERS_${name} ${_allowed})
   set_property(GLOBAL APPEND PROPERTY BUZON_SUBSYSTEMS ${dir})
-  buzon_check_layers(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${_allowed}" "${_l_EXCEPT}")
+  buzon_check_layers(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${_allowed}" "${_l_EXCEPT}" ${_l_NO_WIDGETS})
 endfunction()
 
 # Gives `target` an include folder of its own holding a link to each of the `allowed` subsystem
@@ -134,13 +136,19 @@ function(buzon_include_root target allowed)
 endfunction()
 
 # Fails the build of `target` when a file of `folder` (but its `except` sub-folders) includes a
-# subsystem outside `allowed` (or reaches into src/platform by path).
-function(buzon_check_layers target folder allowed except)
+# subsystem outside `allowed` (or reaches into src/platform by path); with `no_widgets` true, a
+# header of Qt Widgets or Qt Print Support too: the widget-free library links neither, but
+# Qt's include folder is on every library's path, so a header-only use would compile.
+function(buzon_check_layers target folder allowed except no_widgets)
   string(REPLACE ";" "," _allowed "${allowed}")
   string(REPLACE ";" "," _except "${except}")
+  set(_qt "")
+  if(no_widgets)
+    set(_qt -DQT_HEADERS=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
+  endif()
   add_custom_target(${target}_layers
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${_allowed} -DEXCEPT=${_except}
-            -DSUBSYSTEMS_FILE=${PROJECT_BINARY_DIR}/buzon_subsystems.txt
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src -DFOLDER=${folder} -DALLOWED=${_allowed} -DEXCEPT=${_except}
+            -DSUBSYSTEMS_FILE=${PROJECT_BINARY_DIR}/buzon_subsystems.txt ${_qt}
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
     COMMENT "Checking the includes of ${folder}"
     VERBATIM)

@@ -428,9 +428,7 @@ void FrmHistorico::Form_Load() {
     // is skipped when the stored value can never be a folder here.
     bool sinCarpeta = false;
     const StepsOutcome primeros = pasos.run({
-        [&] {
-            if (const auto& f = TableroTareas::instance().Cargar_Tecnicos_En_Menu) f(*this);
-        },
+        [&] { TableroTareas::Cargar_Tecnicos_En_Menu(*this); },
         [&] { InicializaCorreo(QString()); },
         [&] { e.CarpetaMails = carpetaDelPrograma() + QStringLiteral("Mails/"); },
         [&] { CargarSkin(this); },
@@ -480,12 +478,10 @@ void FrmHistorico::Form_Load() {
         [&] { CrearTempNew(); },
         [&] { QDir().mkpath(e.CarpetaMails); },
         [&] { estacion_.iniciar(); },
+        [&] { TableroTareas::CargarComboTecnicos(*this); },
         [&] {
-            if (const auto& f = TableroTareas::instance().CargarComboTecnicos) f(*this);
-        },
-        [&] {
-            if (const auto& f = TableroTareas::instance().CargaTareas)
-                f(*this, e.TecnicoActivo, FormatoFechaHora(ahora.addDays(-30)), FormatoFechaHora(ahora));
+            TableroTareas::CargaTareas(*this, e.TecnicoActivo, FormatoFechaHora(ahora.addDays(-30)),
+                                       FormatoFechaHora(ahora));
         },
     });
 }
@@ -582,7 +578,7 @@ void FrmHistorico::CmdCargar_Click() {
     CmdCargar->setEnabled(false);
     InicializaGridKvdb(true);
     progreso_.limpiarCancelacion();
-    if (const auto& cargar = TableroTareas::instance().CargarComboTecnicos) cargar(*this);
+    TableroTareas::CargarComboTecnicos(*this);
     Picture2->hide();
 
     const StepRunner pasos(QString(), reportador());

@@ -75,8 +75,7 @@ QTreeWidgetItem* filaSeleccionada(const FrmHistorico& w) {
 // A reload after an action: the caller's window for the active technician, as the actions give it.
 void recargar(FrmHistorico& w, int dias) {
     const QDateTime ahora = FechaServidor();
-    if (const auto& cargar = T::instance().CargaTareas)
-        cargar(w, w.estado().TecnicoActivo, FormatoFechaHora(ahora.addDays(-dias)), FormatoFechaHora(ahora));
+    T::CargaTareas(w, w.estado().TecnicoActivo, FormatoFechaHora(ahora.addDays(-dias)), FormatoFechaHora(ahora));
 }
 
 // The board's row of the task line the recordset stands on, coloured by its state.
@@ -113,7 +112,11 @@ QTreeWidgetItem* nuevaFila(Recordset& rs, const QHash<QString, DatosTablero::Est
     return fila;
 }
 
-void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const QString& FHH) {
+QMenu* menuTecnicos(FrmHistorico& w) { return w.findChild<QMenu*>(QStringLiteral("MnuAsgiTecnico")); }
+
+}  // namespace
+
+void TableroTareas::CargaTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const QString& FHH) {
     if (Tecnico.isEmpty()) Tecnico = QStringLiteral("1");
     QTreeWidget* lista = w.LstOT;
     lista->clear();
@@ -160,7 +163,7 @@ void cargarTareas(FrmHistorico& w, QString& Tecnico, const QString& fhd, const Q
     if (abierto == StepsOutcome::Completed) mostrarProceso(w, QStringLiteral("Proceso Finalizado!..."));
 }
 
-void cargarComboTecnicos(FrmHistorico& w) {
+void TableroTareas::CargarComboTecnicos(FrmHistorico& w) {
     w.CmbTecnicos->clear();
     const StepRunner pasos(QString(), reportador());
     Recordset rs;
@@ -182,9 +185,7 @@ void cargarComboTecnicos(FrmHistorico& w) {
     w.CmbTecnicos->setCurrentIndex(-1);
 }
 
-QMenu* menuTecnicos(FrmHistorico& w) { return w.findChild<QMenu*>(QStringLiteral("MnuAsgiTecnico")); }
-
-void cargarTecnicosEnMenu(FrmHistorico& w) {
+void TableroTareas::Cargar_Tecnicos_En_Menu(FrmHistorico& w) {
     QMenu* menu = menuTecnicos(w);
     if (!menu) return;
     const QList<QAction*> items = menu->actions();
@@ -208,11 +209,6 @@ void cargarTecnicosEnMenu(FrmHistorico& w) {
     }
     rs.Close();
 }
-
-}  // namespace
-
-TableroTareas::TableroTareas()
-    : Cargar_Tecnicos_En_Menu(cargarTecnicosEnMenu), CargarComboTecnicos(cargarComboTecnicos), CargaTareas(cargarTareas) {}
 
 TableroTareas& TableroTareas::instance() {
     static TableroTareas t;
@@ -280,8 +276,7 @@ void TableroTareas::CmbTecnicos_Click(FrmHistorico& w) {
     w.estado().TecnicoActivo = tecnico;
     // A copy: the variable keeps exactly the chosen value.
     QString copia = tecnico;
-    if (const auto& cargar = instance().CargaTareas)
-        cargar(w, copia, FormatoFechaHora(ahora.addDays(-dias)), FormatoFechaHora(ahora));
+    CargaTareas(w, copia, FormatoFechaHora(ahora.addDays(-dias)), FormatoFechaHora(ahora));
 }
 
 void TableroTareas::MNU_Emergente_Tecnicos_Click(int Index) {

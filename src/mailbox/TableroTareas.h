@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <qnamespace.h>
-#include <functional>
 
 class FrmHistorico;
 class QTreeWidgetItem;
@@ -32,13 +31,13 @@ struct TableroTareas {
     // Item data of column 0: true on a row dimmed by "Borrar".
     static constexpr int kRolAtenuada = Qt::UserRole + 1;
 
-    // The start-up's steps; they start as the board's own and a test may replace them.
-    std::function<void(FrmHistorico&)> Cargar_Tecnicos_En_Menu;
-    std::function<void(FrmHistorico&)> CargarComboTecnicos;
+    // The start-up's steps: the hidden menu's and the selector's technicians.
+    static void Cargar_Tecnicos_En_Menu(FrmHistorico& w);
+    static void CargarComboTecnicos(FrmHistorico& w);
     // Fills the board with the open tasks of `tecnico` ("Todos" or a technician code; empty
     // becomes "1", written back) whose work order is dated between the two date texts (the
     // lower one replaced by the configured window, see CargaTareas in the .cpp).
-    std::function<void(FrmHistorico&, QString& tecnico, const QString& desde, const QString& hasta)> CargaTareas;
+    static void CargaTareas(FrmHistorico& w, QString& tecnico, const QString& desde, const QString& hasta);
 
     // Ties the window's board controls to their handlers and builds the hidden menu; the
     // window's constructor calls it once.
@@ -56,5 +55,5 @@ struct TableroTareas {
     int indiceTecnicoElegido = 0;
 
 private:
-    TableroTareas();
+    TableroTareas() = default;
 };

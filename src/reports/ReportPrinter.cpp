@@ -29,6 +29,8 @@ ReportPrinter& ReportPrinter::instance() {
     return r;
 }
 
+VistaPreviaReporte* ReportPrinter::ultimaVista() const { return ultimaVista_; }
+
 void ReportPrinter::SetFormulas(const QStringList& lista, qint16) { formulas_ = lista; }
 
 void ReportPrinter::SetProperty(const QString& nombre, const QVariant& valor) {

@@ -5,7 +5,10 @@
 #include <QVariant>
 
 #include "reports/DocumentoReporte.h"
-#include "reports/VistaPreviaReporte.h"
+
+// The preview is a window: declared only, so that the logic that prints (and runs statements)
+// through this header includes no widget.
+class VistaPreviaReporte;
 
 // The program's report printer, in place of the suite's report component: one object per
 // process. A print request sets the formulas, the destination and the printer, prints one or
@@ -59,7 +62,7 @@ public:
     QString Ubicar(const QString& reportFile) const;
 
     // The last preview opened (tests).
-    VistaPreviaReporte* ultimaVista() const { return ultimaVista_; }
+    VistaPreviaReporte* ultimaVista() const;
 
     // Draws a laid-out report on a printer by queue name (empty: the default printer), or as a
     // PDF file.

@@ -1,4 +1,4 @@
-#include "Decimal.h"
+#include "util/Decimal.h"
 
 namespace {
 

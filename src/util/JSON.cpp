@@ -1,4 +1,4 @@
-#include "JSON.h"
+#include "util/JSON.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "JsonDictionary.h"
+#include "util/JsonDictionary.h"
 
 bool JsonDictionary::Add(const QString& key, const JsonValue& value) {
     if (index_.contains(key)) return false;

@@ -1,4 +1,4 @@
-#include "JsonValue.h"
+#include "util/JsonValue.h"
 
 QString JsonValue::text() const {
     const auto* p = std::get_if<QString>(&data_);

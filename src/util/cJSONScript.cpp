@@ -1,4 +1,4 @@
-#include "cJSONScript.h"
+#include "util/cJSONScript.h"
 
 #include <QStringList>
 

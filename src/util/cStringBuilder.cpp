@@ -1,4 +1,4 @@
-#include "cStringBuilder.h"
+#include "util/cStringBuilder.h"
 
 #include <cstring>
 #include <limits>

@@ -106,9 +106,8 @@ void AgregarOT(FrmHistorico& w) {
         },
         [&] {
             const QDateTime ahora = FechaServidor();
-            if (const auto& cargar = TableroTareas::instance().CargaTareas)
-                cargar(w, h.TecnicoActivo, ahora.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
-                       ahora.toString(QStringLiteral("dd/MM/yyyy")));
+            TableroTareas::CargaTareas(w, h.TecnicoActivo, ahora.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
+                                       ahora.toString(QStringLiteral("dd/MM/yyyy")));
         },
         [&] { w.CLIENTE->setFocus(); },
     });

@@ -217,9 +217,6 @@ TEST_F(EdicionTest, SeleccionarUnoTresOCancelarYLosTresRecibenSuMensaje) {
          "('C3', 'gama@example.com');");
     // The start-up gives the lookup window the main connection.
     LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
-    struct Suelta {
-        ~Suelta() { LookupWindow::instance().setConnection(nullptr); }
-    } suelta;
     FrmEnviarAlternativo* w = abrir(nuevo());
     ASSERT_NE(w, nullptr);
     auto* para = control<QLineEdit>(w, "TxtFields_1");

@@ -10,6 +10,7 @@
 #include "core/Configuracion.h"
 #include "core/Registro.h"
 #include "errors/ErrorInfo.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "lookup/DefinicionesConsulta.h"
 #include "lookup/LookupWindow.h"
@@ -47,6 +48,7 @@ INSERT INTO V_MV_TROPA (Dte, IdTropa, id) VALUES ('D-2', 2, 72);
 class ConsultasTest : public SesionDatabaseTest {
 protected:
     void SetUp() override {
+        ReiniciarProceso();
         SesionDatabaseTest::SetUp();
         seed(kTablas);
         ruta = DefinicionesConsulta::archivo();
@@ -55,14 +57,10 @@ protected:
         LookupWindow& w = LookupWindow::instance();
         w.setConnection(&sesion.ConexionPrincipal());
         w.DefinitionsFile = ruta;
-        w.ReturnFields.clear();
-        w.KeyField.clear();
     }
     void TearDown() override {
-        LookupWindow::instance().setConnection(nullptr);
-        LookupWindow::instance().DefinitionsFile.clear();
         QFile::remove(ruta);
-        Registro::registrar(Registro::BusquedaLike{});
+        ReiniciarProceso();
         SesionDatabaseTest::TearDown();
     }
     void definiciones(std::initializer_list<DefinicionConsulta> lista) {

@@ -44,10 +44,6 @@ protected:
              "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES ('P1', 'Proveedor Uno', 'PR');"
              "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES ('L1', 'Caja', 'LM');");
     }
-    void TearDown() override {
-        LookupWindow::instance().setConnection(nullptr);
-        MailWindowTest::TearDown();
-    }
 
     // Turns the copy to the company-group database on; false when no ODBC driver is present.
     bool conGrupo() {

@@ -29,7 +29,6 @@ protected:
         sondeo_.stop();
         if (servidor_) servidor_->releaseData();
         descargar();
-        LookupWindow::instance().setConnection(nullptr);
         ReiniciarProceso();
         SmtpSesionTest::TearDown();
     }

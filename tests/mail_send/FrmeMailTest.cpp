@@ -31,7 +31,6 @@ protected:
         LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
     }
     void TearDown() override {
-        LookupWindow::instance().setConnection(nullptr);
         Registro::registrar(Registro::ImpresorReportes{});
         MailWindowTest::TearDown();
     }

@@ -51,5 +51,40 @@ espera 1 "src/mailbox/Ventana.cpp incluye"
 archivo src/mailbox/Ventana.cpp '#include <QDialog>'
 espera 1 "src/mailbox/Ventana.cpp ya no llama a la capa de datos" src/mailbox/Ventana.cpp
 
+# The data layer's other ways to write, in a window.
+for llamada in 'RunAtomically(cn, QStringLiteral("DELETE FROM T"));' 'Savepoint punto(cn);' 'Savepoint{cn}.release();' \
+               'BatchInserter filas(cn, tabla, columnas, avisar);'; do
+  archivo src/mailbox/Ventana.cpp "#include <QDialog>
+void Ventana::guardar(DataAccess& cn) { $llamada }"
+  espera 1 "src/mailbox/Ventana.cpp incluye una cabecera de ventanas y llama a la capa de datos"
+done
+
+# A window through the project's headers: the .cpp includes only its window's header, which
+# includes another of ours that includes the widget header; quoted, beside the file or from src/.
+archivo src/mailbox/VentanaBase.h '#pragma once
+#include <QtWidgets/QDialog>'
+archivo src/mailbox/Ventana.h '#pragma once
+#include "VentanaBase.h"'
+archivo src/mailbox/Ventana.cpp '#include "mailbox/Ventana.h"
+void Ventana::guardar(DataAccess& cn) { Transaction t(cn); }'
+espera 1 "src/mailbox/Ventana.cpp incluye una cabecera de ventanas (a través de src/mailbox/Ventana.h) y llama a la capa de datos"
+# The other way it does not climb: a window may call logic whose header runs statements, and a
+# widget-free file that includes that logic is no window.
+archivo src/mailbox/Ventana.cpp '#include "mailbox/Ventana.h"
+#include "mailbox/Logica.h"
+void Ventana::guardar() { Logica::guardar(ConexionPrincipal()); }'
+archivo src/mailbox/Logica.h '#pragma once
+#include "dataaccess/DataAccess.h"
+inline void guardar(DataAccess& cn) { cn.Run("DELETE FROM T"); }'
+archivo src/mailbox/Otra.cpp '#include "mailbox/Logica.h"
+void otra(DataAccess& cn) { guardar(cn); cn.Run("DELETE FROM U"); }'
+espera 0 ""
+# A header of ours that names a platform UI header is a window's header too.
+archivo src/mailbox/Ventana.h '#pragma once
+#include "fields/TextBox.h"'
+archivo src/mailbox/Ventana.cpp '#include "mailbox/Ventana.h"
+void Ventana::leer(DataAccess& cn) { cn.LookupValue("T", "1", "A", "B"); }'
+espera 1 "src/mailbox/Ventana.cpp incluye una cabecera de ventanas (a través de src/mailbox/Ventana.h)"
+
 if [ "$fallos" -gt 0 ]; then exit 1; fi
 echo "CheckVentanasSinSql: todo bien"

@@ -67,8 +67,8 @@ TEST_F(TableroTest, LaCargaSegunTecnicoVentanaConfiguradaYEstado) {
         SCOPED_TRACE(c.titulo);
         GrabaDfg(QStringLiteral("OTULTIMOSDIAS_ana"), c.dias, QString(), false, kGrupoDatos, false, c.dias.isNull());
         QString tecnico = c.tecnico;
-        T::instance().CargaTareas(*w, tecnico, FormatoFechaHora(ahora.addDays(-c.diasLlamada)),
-                                  FormatoFechaHora(ahora.addDays(c.diasHasta)));
+        T::CargaTareas(*w, tecnico, FormatoFechaHora(ahora.addDays(-c.diasLlamada)),
+                       FormatoFechaHora(ahora.addDays(c.diasHasta)));
         EXPECT_EQ(ids(*w), c.esperadas);
         EXPECT_EQ(tecnico, c.tecnicoDespues);
         EXPECT_EQ(w->LblProceso->text(), QStringLiteral("Proceso Finalizado!..."));
@@ -77,7 +77,7 @@ TEST_F(TableroTest, LaCargaSegunTecnicoVentanaConfiguradaYEstado) {
     // Columns, colours and states, each state as the task rules read it.
     GrabaDfg(QStringLiteral("OTULTIMOSDIAS_ana"), QString(), QString(), false, kGrupoDatos, false, true);
     QString todos = QStringLiteral("Todos");
-    T::instance().CargaTareas(*w, todos, QString(), FormatoFechaHora(ahora.addDays(5)));
+    T::CargaTareas(*w, todos, QString(), FormatoFechaHora(ahora.addDays(5)));
     EXPECT_EQ(ids(*w), (QStringList{"1", "2", "4", "6", "8"}));
     for (int i = 0; i < w->LstOT->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* f = w->LstOT->topLevelItem(i);
@@ -113,7 +113,7 @@ TEST_F(TableroTest, LaCargaSegunTecnicoVentanaConfiguradaYEstado) {
     EXPECT_EQ(fila(*w, "8")->text(T::ColEstado), QString());
     GrabaDfg(QStringLiteral("OTULTIMOSDIAS_ana"), QStringLiteral("60"));
     QString siete = QStringLiteral("7");
-    T::instance().CargaTareas(*w, siete, QString(), FormatoFechaHora(ahora));
+    T::CargaTareas(*w, siete, QString(), FormatoFechaHora(ahora));
     EXPECT_EQ(fila(*w, "3")->text(T::ColEstado), QStringLiteral("   5"));  // no colour: bare code
     EXPECT_FALSE(fila(*w, "3")->font(T::ColTarea).bold());
 }
@@ -252,7 +252,7 @@ TEST_F(TableroTest, ElPanelMuestraLaTareaGuardaSusTextosYBorrarLaAtenua) {
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STATUS"), QStringLiteral("4"));
     EXPECT_TRUE(respuestas.empty());
     QString siete = QStringLiteral("7");
-    T::instance().CargaTareas(*w, siete, QString(), FormatoFechaHora(Clock::now()));
+    T::CargaTareas(*w, siete, QString(), FormatoFechaHora(Clock::now()));
     EXPECT_EQ(ids(*w), (QStringList{"2", "8"}));
     EXPECT_TRUE(answers.shown().empty());
 }

@@ -84,7 +84,6 @@ protected:
     }
     void TearDown() override {
         CerrarVentanasDelPrograma();
-        LookupWindow::instance().setConnection(nullptr);
         VentanaBuzonTest::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorInfo.h"
+#include "workstation/ProcessState.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ int columnOf(const QStringList& columns, const QString& name) {
 
 LookupWindow& LookupWindow::instance() {
     static LookupWindow window;
+    static const bool added = (ProcessState::onReset([] { window = LookupWindow(); }), true);
+    (void)added;
     return window;
 }
 
