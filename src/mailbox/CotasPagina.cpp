@@ -366,6 +366,7 @@ QString nombreImagen(const QString& alt, const QString& src) {
     QString nombre = alt.simplified();
     if (nombre.isEmpty() && !src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
         nombre = src.section(QLatin1Char('/'), -1).section(QLatin1Char('@'), 0, 0).simplified();
+    if (nombre.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive)) nombre.remove(0, 4);
     nombre.truncate(100);
     return nombre.isEmpty() ? QStringLiteral("[imagen]") : QStringLiteral("[imagen: %1]").arg(nombre);
 }

@@ -40,6 +40,7 @@
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
+#include "mailbox/SaneadorHtml.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BUZON_CON_SANITIZER 1
@@ -262,6 +263,68 @@ TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDic
     // An ordinary body goes through untouched by the bounds.
     d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::corriente(200 * 1024)));
     EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('[')));
+}
+
+TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSeNombra) {
+    const auto pagina = [](const QString& cuerpo) { return PaginaMensaje::html(PaginaMensaje::Formato::Html, cuerpo); };
+    QTextDocument d;
+    // Attributes: those past the bound of a tag go before the parse; of the rest only those the
+    // viewer reads stay.
+    QString atributos = QStringLiteral("<p align=\"center\" data-x=\"1\"");
+    for (int i = 0; i < 1000; ++i) atributos += QStringLiteral(" a%1=1").arg(i);
+    const QString conAtributos = pagina(atributos + QStringLiteral(" title=\"tarde\">x</p>"));
+    EXPECT_TRUE(conAtributos.contains(QStringLiteral("align=\"center\""))) << conAtributos.toStdString();
+    for (const char* fuera : {"data-x", "a0=", "a999", "tarde"})
+        EXPECT_FALSE(conAtributos.contains(QString::fromUtf8(fuera))) << fuera;
+    // Spans: clamped to what a real table uses, and a page's grid bounded.
+    const QString tramos = pagina(
+        QStringLiteral("<table><tr><td colspan=\"1000\" rowspan=\"65535x\">a</td><td colspan=2>b</td></tr></table>"));
+    EXPECT_TRUE(tramos.contains(
+        QStringLiteral("colspan=\"%1\" rowspan=\"%2\"").arg(CotasPagina::kColumnasCelda).arg(CotasPagina::kFilasCelda)))
+        << tramos.toStdString();
+    EXPECT_TRUE(tramos.contains(QStringLiteral("colspan=\"2\"")));
+    d.setHtml(pagina(QStringLiteral("<table><tr><td rowspan=65535 colspan=65535>x</td></tr></table>").repeated(100)));
+    EXPECT_TRUE(d.toPlainText().contains(CotasPagina::avisoTexto()));
+    // A long word gets invisible break opportunities, in a page and in a plain text; its text
+    // is the same without them.
+    const QString palabra = QStringLiteral("x").repeated(10 * CotasPagina::kPalabra);
+    for (const QString& html :
+         {pagina(QStringLiteral("<p>%1</p>").arg(palabra)), SaneadorHtml::textoComoHtml(palabra)}) {
+        d.setHtml(html);
+        const QString texto = d.toPlainText();
+        EXPECT_EQ(texto.count(QChar(0x200B)), 9) << html.left(300).toStdString();
+        EXPECT_EQ(QString(texto).remove(QChar(0x200B)).trimmed(), palabra);
+    }
+    EXPECT_EQ(CotasPagina::conCortes(QStringLiteral("palabra corta")), QStringLiteral("palabra corta"));
+    // Not inside a surrogate pair nor before an accent.
+    const QString pares = QString(QChar(0xD83D)) + QChar(0xDE00);
+    for (const QString& c : CotasPagina::conCortes(pares.repeated(CotasPagina::kPalabra)).split(QChar(0x200B)))
+        EXPECT_FALSE(c.front().isLowSurrogate());
+    // Pictures: the first ones shown, the rest named.
+    QString imagenes;
+    for (int i = 0; i < CotasPagina::kImagenes + 20; ++i)
+        imagenes += QStringLiteral("<img src=\"cid:foto%1.png@x\" alt=\"\">").arg(i);
+    const QString conImagenes = pagina(imagenes);
+    EXPECT_EQ(conImagenes.count(QStringLiteral("<img")), CotasPagina::kImagenes);
+    EXPECT_TRUE(conImagenes.contains(QStringLiteral("[imagen: foto%1.png]").arg(CotasPagina::kImagenes + 19)))
+        << conImagenes.right(300).toStdString();
+    EXPECT_EQ(CotasPagina::nombreImagen(QStringLiteral(" Logo "), QStringLiteral("x.png")),
+              QStringLiteral("[imagen: Logo]"));
+    EXPECT_EQ(CotasPagina::nombreImagen({}, QStringLiteral("data:image/png;base64,AAAA")), QStringLiteral("[imagen]"));
+    // Lines: of a plain text and of preformatted text, with the line that says so.
+    const QString lineas = QStringLiteral("linea\n").repeated(3 * CotasPagina::kLineas);
+    const QString textoCortado = CotasPagina::textoAcotado(lineas);
+    EXPECT_TRUE(textoCortado.endsWith(CotasPagina::avisoCorte()));
+    EXPECT_EQ(textoCortado.count(QLatin1Char('\n')), CotasPagina::kLineas + 2);
+    d.setHtml(pagina(QStringLiteral("<pre>%1</pre>").arg(lineas)));
+    EXPECT_TRUE(d.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
+    EXPECT_LT(d.blockCount(), CotasPagina::kLineas + 10);
+    QTextDocument rtf;
+    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") +
+                               QStringLiteral("x\\par ").repeated(3 * CotasPagina::kLineas) + QLatin1Char('}'),
+                           &rtf);
+    EXPECT_LT(rtf.blockCount(), CotasPagina::kLineas + 10);
+    EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
 }
 
 }  // namespace
