@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace CotasPagina {
@@ -83,11 +84,53 @@ xmlNode* parrafo(xmlDoc* doc, const QString& texto, bool aviso) {
     return p;
 }
 
+int numero(const xmlNode* n, const char* nombre, int maximo);
+
+// The grid the layout builds for the tables in `nodo` (each its rows by its columns, spans as
+// clamped), added up.
+qint64 rejillaDe(const xmlNode* nodo) {
+    qint64 total = 0;
+    qint64 filas = 0, columnas = 0, filasDeMas = 0;
+    const auto fila = [&](const xmlNode* tr) {
+        qint64 ancho = 0;
+        for (const xmlNode* c = tr->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || !esCelda(c)) continue;
+            ancho += numero(c, "colspan", kColumnasCelda);
+            filasDeMas = std::max<qint64>(filasDeMas, numero(c, "rowspan", kFilasCelda) - 1);
+        }
+        ++filas;
+        columnas = std::max(columnas, ancho);
+    };
+    for (const xmlNode* h = nodo->children; h; h = h->next) {
+        if (h->type != XML_ELEMENT_NODE) continue;
+        if (es(nodo, "table") && es(h, "tr")) fila(h);
+        if (es(nodo, "table") && esUno(h, {"tbody", "thead", "tfoot"})) {
+            for (const xmlNode* tr = h->children; tr; tr = tr->next)
+                if (tr->type == XML_ELEMENT_NODE && es(tr, "tr")) fila(tr);
+        }
+        total += rejillaDe(h);
+    }
+    return total + (filas + filasDeMas) * columnas;
+}
+
+// Where the line after `lineas` line breaks begins (the text's end when it has fewer).
+qsizetype posicionLinea(const QString& texto, qsizetype lineas) {
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < lineas; ++i) {
+        const qsizetype salto = texto.indexOf(QLatin1Char('\n'), desde);
+        if (salto < 0) return texto.size();
+        desde = salto + 1;
+    }
+    return desde;
+}
+
 class Acotador {
 public:
     explicit Acotador(xmlDoc* doc) : doc_(doc) {}
 
-    void recorrer(xmlNode* nodo, int tablas) {
+    // `pre`: inside preformatted text, whose line breaks are lines of the page; `codigo`:
+    // inside an element whose text is no text of the message (a style sheet), left whole.
+    void recorrer(xmlNode* nodo, int tablas, bool pre, bool codigo) {
         xmlNode* hijo = nodo->children;
         while (hijo) {
             xmlNode* siguiente = hijo->next;
@@ -96,7 +139,7 @@ public:
                 if (!cortado_) agregarAlResto(hijo);
                 quitar(hijo);
             } else if (hijo->type == XML_TEXT_NODE || hijo->type == XML_CDATA_SECTION_NODE) {
-                contarTexto(hijo);
+                contarTexto(hijo, pre, codigo);
             } else if (hijo->type == XML_ELEMENT_NODE) {
                 const bool tabla = es(hijo, "table");
                 if (++elementos_ > kElementos) {
@@ -104,10 +147,14 @@ public:
                 } else if (tabla && tablas >= kProfundidadTablas) {
                     // Only this table is too deep: its text takes its place.
                     aplanar(hijo);
-                } else if (tabla && tablas == 0 && (celdas_ += celdasDe(hijo)) > kCeldas) {
+                } else if (tabla && tablas == 0 &&
+                           ((celdas_ += celdasDe(hijo)) > kCeldas || (rejilla_ += rejillaDe(hijo)) > kRejilla)) {
                     empezarResto(hijo);
+                } else if (es(hijo, "img") && ++imagenes_ > kImagenes) {
+                    nombrarImagen(hijo);
                 } else {
-                    recorrer(hijo, tablas + (tabla ? 1 : 0));
+                    acotarAtributos(hijo);
+                    recorrer(hijo, tablas + (tabla ? 1 : 0), pre || preformateado(hijo), codigo || sinTexto(hijo));
                 }
             }
             hijo = siguiente;
@@ -116,7 +163,7 @@ public:
 
     void cerrar(xmlNode* cuerpo, bool fuenteCortada) {
         cortado_ = cortado_ || fuenteCortada;
-        if (resto_) xmlAddChild(resto_, xmlNewDocText(doc_, x(recortar(textoResto_).toUtf8().constData())));
+        if (resto_) xmlAddChild(resto_, xmlNewDocText(doc_, x(conCortes(recortar(textoResto_)).toUtf8().constData())));
         if (cortado_) xmlAddChild(cuerpo, parrafo(doc_, avisoCorte(), true));
     }
 
@@ -134,7 +181,7 @@ private:
 
     void aplanar(xmlNode* n) {
         avisar(n);
-        const QString texto = recortar(textoDe(n));
+        const QString texto = conCortes(recortar(textoDe(n)));
         if (!texto.isEmpty()) xmlAddPrevSibling(n, parrafo(doc_, texto, false));
         quitar(n);
     }
@@ -155,10 +202,60 @@ private:
         }
     }
 
-    void contarTexto(xmlNode* n) {
+    void contarTexto(xmlNode* n, bool pre, bool codigo) {
         const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(n->content));
-        const QString corto = recortar(texto);
+        QString corto = recortar(texto);
+        if (pre) {
+            // Each line of preformatted text is a block of the page.
+            const qsizetype lineas = corto.count(QLatin1Char('\n'));
+            if (lineas_ + lineas > kLineas) {
+                corto.truncate(posicionLinea(corto, kLineas - lineas_));
+                cortado_ = true;
+            }
+            lineas_ += lineas;
+        }
+        if (!codigo) corto = conCortes(corto);
         if (corto.size() != texto.size()) xmlNodeSetContent(n, x(corto.toUtf8().constData()));
+    }
+
+    // Pictures past the ones shown are named instead: "[imagen: name]".
+    void nombrarImagen(xmlNode* img) {
+        const auto valor = [img](const char* nombre) {
+            xmlChar* v = xmlGetProp(img, x(nombre));
+            const QString r = v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QString();
+            xmlFree(v);
+            return r;
+        };
+        const QString nombre = recortar(nombreImagen(valor("alt"), valor("src")));
+        xmlNode* texto = xmlNewDocText(doc_, x(nombre.toUtf8().constData()));
+        xmlAddPrevSibling(img, texto);
+        quitar(img);
+    }
+
+    // The spans a cell asks for, clamped; a background past the pictures shown is dropped.
+    void acotarAtributos(xmlNode* n) {
+        if (esCelda(n)) {
+            limitarNumero(n, "colspan", kColumnasCelda);
+            limitarNumero(n, "rowspan", kFilasCelda);
+        }
+        if (xmlAttr* fondo = xmlHasProp(n, x("background")); fondo && ++imagenes_ > kImagenes) xmlRemoveProp(fondo);
+    }
+
+    static void limitarNumero(xmlNode* n, const char* nombre, int maximo) {
+        xmlChar* v = xmlGetProp(n, x(nombre));
+        if (!v) return;
+        const QByteArray valor(reinterpret_cast<const char*>(v));
+        xmlFree(v);
+        const QByteArray acotado = QByteArray::number(numero(n, nombre, maximo));
+        if (acotado != valor) xmlSetProp(n, x(nombre), x(acotado.constData()));
+    }
+
+    static bool preformateado(const xmlNode* n) {
+        if (esUno(n, {"pre", "textarea", "xmp", "listing", "plaintext"})) return true;
+        xmlChar* estilo = xmlGetProp(n, x("style"));
+        const bool r = estilo && xmlStrcasestr(estilo, x("pre"));
+        xmlFree(estilo);
+        return r;
     }
 
     // The part of a text that fits in the characters left; after the first cut nothing more
@@ -179,10 +276,29 @@ private:
     QString textoResto_;
     int elementos_ = 0;
     int celdas_ = 0;
+    int imagenes_ = 0;
+    qint64 rejilla_ = 0;
     qsizetype caracteres_ = 0;
+    qsizetype lineas_ = 0;
     bool avisado_ = false;
     bool cortado_ = false;
 };
+
+// A span as a browser reads it: its leading digits, 1 when it has none, clamped to 1..maximo.
+int numero(const xmlNode* n, const char* nombre, int maximo) {
+    xmlChar* v = xmlGetProp(n, x(nombre));
+    if (!v) return 1;
+    const char* p = reinterpret_cast<const char*>(v);
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') ++p;
+    qint64 r = 0;
+    bool alguno = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        r = std::min<qint64>(r * 10 + (*p - '0'), maximo);
+        alguno = true;
+    }
+    xmlFree(v);
+    return alguno ? static_cast<int>(std::clamp<qint64>(r, 1, maximo)) : 1;
+}
 
 }  // namespace
 
@@ -191,14 +307,16 @@ QString avisoTexto() {
 }
 
 QString avisoCorte() {
-    return QStringLiteral("[El mensaje es demasiado largo para mostrarlo entero: se muestran sus primeros %1 caracteres.]")
-        .arg(QLocale().toString(kCaracteres));
+    return QStringLiteral(
+               "[El mensaje es demasiado largo para mostrarlo entero: se muestran sus primeros %1 caracteres o %2 "
+               "líneas.]")
+        .arg(QLocale().toString(kCaracteres), QLocale().toString(kLineas));
 }
 
 void acotar(xmlNode* raiz, bool fuenteCortada) {
     if (!raiz) return;
     Acotador a(raiz->doc);
-    a.recorrer(raiz, 0);
+    a.recorrer(raiz, 0, false, false);
     // The closing line goes into the body when there is one, else at the end of the page.
     xmlNode* cuerpo = raiz;
     for (xmlNode* n = raiz->children; n; n = n->next) {
@@ -213,8 +331,44 @@ void acotar(xmlNode* raiz, bool fuenteCortada) {
 }
 
 QString textoAcotado(const QString& texto) {
-    if (texto.size() <= kCaracteres) return texto;
-    return texto.left(kCaracteres) + QStringLiteral("\n\n") + avisoCorte();
+    const qsizetype fin = std::min(posicionLinea(texto, kLineas), kCaracteres);
+    if (fin >= texto.size()) return conCortes(texto);
+    return conCortes(texto.left(fin)) + QStringLiteral("\n\n") + avisoCorte();
+}
+
+QString conCortes(const QString& texto) {
+    constexpr char16_t kCorte = 0x200B;  // zero width space: a break opportunity, not shown
+    QString r;
+    qsizetype copiado = 0;  // texto[0, copiado) is in r
+    qsizetype palabra = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.isSpace() || c.unicode() == kCorte) {
+            palabra = 0;
+            continue;
+        }
+        // Never inside a surrogate pair, nor between a letter and its accent.
+        if (palabra >= kPalabra && !c.isLowSurrogate() && !c.isMark()) {
+            if (r.isEmpty()) r.reserve(texto.size() + texto.size() / kPalabra);
+            r += QStringView(texto).mid(copiado, i - copiado);
+            r += QChar(kCorte);
+            copiado = i;
+            palabra = 0;
+        }
+        ++palabra;
+    }
+    if (copiado == 0) return texto;
+    r += QStringView(texto).mid(copiado);
+    return r;
+}
+
+QString nombreImagen(const QString& alt, const QString& src) {
+    QString nombre = alt.simplified();
+    if (nombre.isEmpty() && !src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        nombre = src.section(QLatin1Char('/'), -1).section(QLatin1Char('@'), 0, 0).simplified();
+    if (nombre.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive)) nombre.remove(0, 4);
+    nombre.truncate(100);
+    return nombre.isEmpty() ? QStringLiteral("[imagen]") : QStringLiteral("[imagen: %1]").arg(nombre);
 }
 
 }  // namespace CotasPagina

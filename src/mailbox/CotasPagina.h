@@ -17,10 +17,27 @@ constexpr int kProfundidadTablas = 6;
 constexpr int kCeldas = 4000;
 // Elements in the whole page; the rest of the body is text.
 constexpr int kElementos = 30000;
-// Characters shown; the rest is left out, with a line that says so.
-constexpr qsizetype kCaracteres = 1000000;
+// Characters shown; the rest is left out, with a line that says so. The layout of text costs
+// tens of microseconds a line: this much lays out in a fraction of a second.
+constexpr qsizetype kCaracteres = 300000;
+// Lines shown of a plain text or of preformatted text (each is a block of its own, the
+// layout's costliest unit); past them the rest is left out, with the same line.
+constexpr qsizetype kLineas = 10000;
+// Characters of a word laid out without a break opportunity. The layout looks for the end of
+// a word on every line it breaks, so a longer word costs the square of its length; an
+// invisible break opportunity (U+200B) is put after every this many characters.
+constexpr qsizetype kPalabra = 200;
+// Pictures shown; each costs milliseconds to lay out. The rest are named in the text.
+constexpr int kImagenes = 100;
+// The columns and rows one table cell may span: more than any real table uses, and the
+// layout's time grows with the grid the spans ask for.
+constexpr int kColumnasCelda = 50;
+constexpr int kFilasCelda = 500;
+// The grid cells (rows by columns) of all the page's tables; from the table that would pass
+// it on, the rest of the body is text.
+constexpr qint64 kRejilla = 200000;
 // Characters of a body's source read at all (its markup included).
-constexpr qsizetype kFuente = 2 * kCaracteres;
+constexpr qsizetype kFuente = 2 * 1024 * 1024;
 
 // The lines that say what was done (shown in the page itself).
 QString avisoTexto();
@@ -30,7 +47,14 @@ QString avisoCorte();
 // `fuenteCortada` when its source was cut at kFuente, which the closing line then says.
 void acotar(_xmlNode* raiz, bool fuenteCortada);
 
-// A plain text cut to the characters shown, with the line that says so when it was cut.
+// A plain text cut to the characters and lines shown, with the line that says so when it was
+// cut, and its overlong words given break opportunities.
 QString textoAcotado(const QString& texto);
+
+// The text with a break opportunity after every kPalabra characters of a word.
+QString conCortes(const QString& texto);
+
+// What a picture past the ones shown becomes: its name (its alternative text, else its file).
+QString nombreImagen(const QString& alt, const QString& src);
 
 }  // namespace CotasPagina

@@ -1,11 +1,14 @@
 #include "mailbox/PaginaMensaje.h"
 
 #include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "commontools/TextTools.h"
 #include "mailbox/CotasPagina.h"
@@ -55,11 +58,18 @@ QString html(Formato formato, const QString& cuerpo) {
 }
 
 void leerRtf(const QString& cuerpo, QTextDocument* documento) {
-    const bool largo = cuerpo.size() > CotasPagina::kCaracteres;
-    RtfReader::read(largo ? cuerpo.left(CotasPagina::kCaracteres) : cuerpo, documento);
-    if (!largo) return;
+    const bool fuenteLarga = cuerpo.size() > CotasPagina::kFuente;
+    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento);
+    // The text read is bounded as a page's: its characters and its lines (blocks).
+    qsizetype fin = documento->characterCount() - 1;
+    if (documento->blockCount() > CotasPagina::kLineas)
+        fin = std::min<qsizetype>(fin, documento->findBlockByNumber(CotasPagina::kLineas).position());
+    fin = std::min(fin, CotasPagina::kCaracteres);
+    if (!fuenteLarga && fin >= documento->characterCount() - 1) return;
     QTextCursor final(documento);
-    final.movePosition(QTextCursor::End);
+    final.setPosition(static_cast<int>(fin));
+    final.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    final.removeSelectedText();
     final.insertBlock();
     final.insertText(CotasPagina::avisoCorte());
 }

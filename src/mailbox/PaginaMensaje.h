@@ -24,8 +24,8 @@ Formato formatoVentana(const QString& status, const QString& cuerpo);
 // by the rich-text reader. Never holds anything that runs or fetches.
 QString html(Formato formato, const QString& cuerpo);
 
-// An RTF body read into `documento`: its source cut at the characters shown (the reader's time
-// grows with it), with the line that says so.
+// An RTF body read into `documento`: its source cut at the source read of any body, the text
+// read cut at the characters and lines shown, with the line that says so.
 void leerRtf(const QString& cuerpo, QTextDocument* documento);
 
 // The attachment folder of a message: the root with a trailing "/", the UIDL and "/" (the root

@@ -1,6 +1,8 @@
 #include "mailbox/SaneadorHtml.h"
 
 #include "mailbox/CotasPagina.h"
+#include "mailbox/CssSeguro.h"
+#include "mailbox/FuenteHtml.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -57,6 +59,24 @@ const QSet<QString>& atributosProhibidos() {
     return s;
 }
 
+// Attributes kept: those the viewer reads (and the saved page's browser draws with); any other
+// is dropped, so a body cannot carry what no one shows.
+const QSet<QString>& atributosAdmitidos() {
+    static const QSet<QString> s = [] {
+        QSet<QString> r;
+        for (const char* n :
+             {"href",       "name",   "id",      "class",  "style",       "title",       "alt",         "src",
+              "background", "width",  "height",  "align",  "valign",      "dir",         "lang",        "bgcolor",
+              "color",      "face",   "size",    "border", "bordercolor", "cellpadding", "cellspacing", "colspan",
+              "rowspan",    "nowrap", "span",    "type",   "start",       "value",       "hspace",      "vspace",
+              "text",       "link",   "vlink",   "alink",  "clear",       "noshade",     "frame",       "rules",
+              "summary",    "scope",  "headers", "abbr",   "compact",     "reversed",    "media"})
+            r.insert(QString::fromLatin1(n));
+        return r;
+    }();
+    return s;
+}
+
 // The scheme of a URL as a browser would read it: control characters and blanks inside it
 // are ignored ("java\tscript:" is javascript:). Empty for a relative reference.
 QString esquema(const QString& valor) {
@@ -65,9 +85,17 @@ QString esquema(const QString& valor) {
         if (c.unicode() <= 0x20 || c.unicode() == 0x7f) continue;
         limpio += c;
     }
-    static const QRegularExpression forma(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const auto m = forma.match(limpio);
-    return m.hasMatch() ? m.captured(1).toLower() : QString();
+    // [A-Za-z][A-Za-z0-9+.-]* then ":"; read by hand, so no expression can give up on it.
+    const auto letra = [](QChar c) { return c.unicode() < 128 && std::isalpha(c.unicode()); };
+    if (limpio.isEmpty() || !letra(limpio.at(0))) return {};
+    for (qsizetype i = 1; i < limpio.size(); ++i) {
+        const QChar c = limpio.at(i);
+        if (c == QLatin1Char(':')) return limpio.left(i).toLower();
+        if (!letra(c) && !(c.unicode() < 128 && std::isdigit(c.unicode())) && c != QLatin1Char('+') &&
+            c != QLatin1Char('.') && c != QLatin1Char('-'))
+            return {};
+    }
+    return {};
 }
 
 // The value as the page will hold it: the writer and the browsers drop control characters
@@ -100,15 +128,25 @@ bool enlaceAdmitido(const QString& valor) {
 // escapes what is not ASCII, so a "%" must begin an escape already here.
 bool nombrePropio(const QString& v) {
     // A "%" that escapes nothing is read differently by each decoder: refused.
-    static const QRegularExpression escapeRoto(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
-    if (escapeRoto.match(v).hasMatch()) return false;
+    for (qsizetype i = v.indexOf(QLatin1Char('%')); i >= 0; i = v.indexOf(QLatin1Char('%'), i + 1)) {
+        const auto hex = [&](qsizetype k) {
+            return k < v.size() && v.at(k).unicode() < 128 && std::isxdigit(v.at(k).unicode());
+        };
+        if (!hex(i + 1) || !hex(i + 2)) return false;
+    }
     for (const QString& forma : {v, QUrl::fromPercentEncoding(v.toUtf8())}) {
         if (forma.startsWith(QLatin1Char('/')) || forma.startsWith(QLatin1Char('\\')) || forma.contains(QLatin1Char(':')) ||
             forma.contains(QChar(0)))
             return false;
-        static const QRegularExpression separador(QStringLiteral("[/\\\\]"));
-        for (const QString& parte : forma.split(separador))
+        QString parte;
+        for (qsizetype i = 0; i <= forma.size(); ++i) {
+            if (i < forma.size() && forma.at(i) != QLatin1Char('/') && forma.at(i) != QLatin1Char('\\')) {
+                parte += forma.at(i);
+                continue;
+            }
             if (parte.trimmed() == QLatin1String("..")) return false;
+            parte.clear();
+        }
     }
     return true;
 }
@@ -137,7 +175,8 @@ void limpiarAtributos(xmlNodePtr nodo) {
         xmlAttrPtr siguiente = a->next;
         QString n = nombre(a->name);
         if (a->ns && a->ns->prefix) n = nombre(a->ns->prefix) + QLatin1Char(':') + n;
-        bool quitar = n.startsWith(QLatin1String("on")) || atributosProhibidos().contains(n);
+        bool quitar =
+            n.startsWith(QLatin1String("on")) || atributosProhibidos().contains(n) || !atributosAdmitidos().contains(n);
         if (!quitar) {
             const QString valor = atributo(nodo, a);
             const bool esEnlace = n == QLatin1String("href");
@@ -218,7 +257,10 @@ void limpiar(xmlNodePtr nodo) {
 // Appends a character as the page's writer and readers will see it: a control character is
 // dropped (they drop it, so it must not split a word the check looks for: "u\x07rl(" is
 // written as url(), and a line break or tab becomes a blank.
+// A code a CSS parser would not take as a character (none, a surrogate, past Unicode) is read
+// as U+FFFD, as a parser reads it: never a lone surrogate, which no expression can search.
 void agregar(QString& r, char32_t c) {
+    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
     if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
         r += QLatin1Char(' ');
     } else if (c >= 0x20 && c != 0x7f) {
@@ -241,8 +283,12 @@ QString desescapar(const QString& css) {
             continue;
         }
         if (c != QLatin1Char('\\')) {
-            if (c.isSurrogate()) r += c;
-            else agregar(r, c.unicode());
+            if (c.isHighSurrogate() && i + 1 < css.size() && css.at(i + 1).isLowSurrogate()) {
+                r += c;
+                r += css.at(++i);
+            } else {
+                agregar(r, c.unicode());
+            }
             continue;
         }
         if (i + 1 >= css.size()) break;
@@ -254,16 +300,19 @@ QString desescapar(const QString& css) {
         }
         if (!hex.isEmpty()) {
             const char32_t codigo = hex.toUInt(nullptr, 16);
-            if (codigo > 0 && codigo <= 0x10FFFF) agregar(r, codigo);
+            agregar(r, codigo);
             if (j < css.size() && css.at(j).isSpace()) ++j;
             i = j - 1;
         } else {
             // A backslash before a line break continues the line; before anything else it is
             // that character.
             const QChar escapado = css.at(j);
-            if (escapado != QLatin1Char('\n') && escapado != QLatin1Char('\f') && escapado != QLatin1Char('\r')) {
-                if (escapado.isSurrogate()) r += escapado;
-                else agregar(r, escapado.unicode());
+            if (escapado.isHighSurrogate() && j + 1 < css.size() && css.at(j + 1).isLowSurrogate()) {
+                r += escapado;
+                r += css.at(++j);
+            } else if (escapado != QLatin1Char('\n') && escapado != QLatin1Char('\f') &&
+                       escapado != QLatin1Char('\r')) {
+                agregar(r, escapado.unicode());
             }
             i = j;
         }
@@ -276,24 +325,16 @@ QString desescapar(const QString& css) {
 namespace SaneadorHtml {
 
 QString sanearCss(const QString& css) {
-    QString r = desescapar(css);
-    static const QRegularExpression importar(QStringLiteral("@import[^;]*;?"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression funciones(
-        QStringLiteral("(url|image-set|image|cross-fade|element|src|expression)\\s*\\((\"[^\"]*\"|'[^']*'|[^)])*\\)?"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression ligaduras(QStringLiteral("(-moz-binding|behavior|javascript:|vbscript:)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    r.replace(importar, QString());
-    r.replace(funciones, QStringLiteral("none"));
-    r.replace(ligaduras, QStringLiteral("x"));
-    // A style element is written back as raw text: no "<" may end it early.
-    r.replace(QLatin1Char('<'), QLatin1Char(' '));
-    return r;
+    const QString r = CssSeguro::sinCargas(desescapar(css));
+    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
+    // text, never keeps it.
+    return CssSeguro::cargaAlgo(r) ? QString() : r;
 }
 
 QString sanear(const QString& html) {
     const bool cortada = html.size() > CotasPagina::kFuente;
-    const QByteArray entrada = cortada ? html.left(CotasPagina::kFuente).toUtf8() : html.toUtf8();
+    const QByteArray entrada =
+        FuenteHtml::sinAtributosDeMas(cortada ? html.left(CotasPagina::kFuente).toUtf8() : html.toUtf8());
     // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
     // change how it is read. Nothing is fetched while parsing (NONET).
     const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |

@@ -1,27 +1,31 @@
-// Hostile mail in the real preview and the real message window, offscreen: every body of the
-// shared table (CuerposHostiles) and hostile headers, each row clicked in a split layout and
-// double-clicked, must show within a time bound, in bounded memory, without reading anything
-// but the message's own parts; the headers stay plain text. The table runs in a child process
+// Hostile mail in the real preview and the real message window, offscreen. Each shape of body
+// of the shared table (CuerposHostiles::formas) is shown at two sizes, four times apart, and the
+// CPU time of the window's thread (not the wall clock, which a loaded machine stretches) may grow
+// at most about linearly: eight times at most. The fixed hostile bodies (CuerposHostiles::todos)
+// and hostile headers must show without reading anything but the message's own parts, their
+// refused pictures as small marks, the headers as plain text. The table runs in a child process
 // under an address-space limit, so a body that would read /dev/zero fails there instead of
-// taking the machine down. The bench vista_mensaje measures the same table's times.
+// taking the machine down. The bench vista_mensaje prints the same shapes' CPU beside "Hola".
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
 #include <cstdio>
-#include <gtest/gtest.h>
+#include <functional>
 
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
@@ -29,12 +33,14 @@
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TiempoCpu.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/CotasPagina.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
+#include "mailbox/SaneadorHtml.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BUZON_CON_SANITIZER 1
@@ -47,13 +53,16 @@
 namespace {
 
 #ifdef BUZON_CON_SANITIZER
-// The sanitizer reserves terabytes of address space: no limit there, and a slower clock.
+// The sanitizer reserves terabytes of address space: no limit there.
 constexpr bool kLimitarMemoria = false;
-constexpr qint64 kPlazoMs = 20000;
 #else
 constexpr bool kLimitarMemoria = true;
-constexpr qint64 kPlazoMs = 5000;
 #endif
+// The sizes of each shape: the larger four times the smaller, its CPU at most eight times (a
+// few milliseconds of the smaller's are noise, so it counts as at least kCpuMinimaMs).
+constexpr qsizetype kTamanoChico = 256 * 1024;
+constexpr double kCrecimientoMaximo = 8;
+constexpr double kCpuMinimaMs = 20;
 // What showing the whole table may add to the process, at its peak.
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 
@@ -85,31 +94,50 @@ protected:
         QString uidl;
         QString nombre;
         bool imagen;  // a picture that must come out as a small mark
+        int forma;    // the shape's index in formas(), -1 for a fixed body
+        bool grande;  // the larger of the shape's two sizes
     };
 
-    // One row per body of the table, and one whose pictures are a pipe in its own folder.
+    // One row per fixed body, two per shape, and one whose pictures are a pipe in its own
+    // folder. Every folder holds the message's own picture "foto.png".
     QList<Fila> sembrar() {
         QList<Fila> filas;
-        const auto insertar = [&](const QString& uidl, const QString& cuerpo) {
+        const auto insertar = [&](const QString& uidl, const QString& cuerpo, const char* status) {
+            QDir().mkpath(raiz + uidl);
+            NavegadorMensaje::marcaRechazo().save(raiz + uidl + QStringLiteral("/foto.png"));
             db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, CuentaEmail, Tipo, "
-                                  "FechaHora, Status, Leido) VALUES (?, ?, ?, ?, ?, ?, 'v@x', 'R', ?, 'HTML', 0)"),
+                                  "FechaHora, Status, Leido) VALUES (?, ?, ?, ?, ?, ?, 'v@x', 'R', ?, ?, 0)"),
                    {uidl, kDe, kAsunto, kAsunto, kAsunto, cuerpo,
-                    QDateTime(QDate(2024, 6, 9), QTime(12, 0)).addSecs(-60 * filas.size())});
+                    QDateTime(QDate(2024, 6, 9), QTime(12, 0)).addSecs(-60 * filas.size()), QString::fromUtf8(status)});
         };
         int i = 0;
         for (const CuerposHostiles::Cuerpo& c : CuerposHostiles::todos()) {
             const QString uidl = QStringLiteral("h-%1").arg(++i);
-            insertar(uidl, c.html);
-            filas.append({uidl, QString::fromUtf8(c.nombre), c.html.contains(QLatin1String("<img"))});
+            insertar(uidl, c.html, "HTML");
+            filas.append({uidl, QString::fromUtf8(c.nombre), c.html.contains(QLatin1String("<img")), -1, false});
         }
-        QDir().mkpath(raiz + QStringLiteral("h-tubo"));
+        const QList<CuerposHostiles::Forma> formas = CuerposHostiles::formas();
+        for (int f = 0; f < formas.size(); ++f) {
+            for (const bool grande : {false, true}) {
+                const QString uidl = QStringLiteral("f-%1-%2").arg(f).arg(grande);
+                insertar(uidl, formas[f].cuerpo(grande ? 4 * kTamanoChico : kTamanoChico), formas[f].status);
+                filas.append({uidl, QString::fromUtf8(formas[f].nombre), false, f, grande});
+            }
+        }
+        insertar(QStringLiteral("h-tubo"), QStringLiteral("<img src=\"tubo.png\"><img src=\"cid:tubo.png@x\">"),
+                 "HTML");
         EXPECT_EQ(mkfifo(QFile::encodeName(raiz + QStringLiteral("h-tubo/tubo.png")).constData(), 0600), 0);
-        insertar(QStringLiteral("h-tubo"), QStringLiteral("<img src=\"tubo.png\"><img src=\"cid:tubo.png@x\">"));
-        filas.append({QStringLiteral("h-tubo"), QStringLiteral("imagen que es una tubería"), true});
+        filas.append({QStringLiteral("h-tubo"), QStringLiteral("imagen que es una tubería"), true, -1, false});
         return filas;
     }
 
-    // Shows every row in the preview and in the message window, timed; the failures as text.
+    struct Cpu {
+        double previa = 0;
+        double ventana = 0;
+    };
+
+    // Shows every row in the preview and in the message window, each its first screen painted
+    // and its whole page laid out; the failures as text.
     QStringList mostrarTodo() {
         QStringList fallos;
         const QList<Fila> filas = sembrar();
@@ -127,10 +155,20 @@ protected:
         w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
         if (w->modelo().filas() != filas.size()) return {QStringLiteral("filas: %1").arg(w->modelo().filas())};
 
-        const auto pintar = [](QWidget* n) {
+        // The body's box shown (the browser, or the text box of a text or RTF body): its first
+        // screen painted, then its whole page laid out.
+        const auto pintar = [](QTextEdit* navegador, QTextEdit* texto) {
+            QTextEdit* n = navegador->isVisible() ? navegador : texto;
             QImage imagen(n->size(), QImage::Format_ARGB32);
             n->render(&imagen);
+            return n->document()->size().height();
         };
+        const auto cpuMs = [](const std::function<void()>& trabajo) {
+            const qint64 antes = tiempoCpuHiloNs();
+            trabajo();
+            return (tiempoCpuHiloNs() - antes) / 1e6;
+        };
+        QMap<int, Cpu> chica;
         for (const Fila& f : filas) {
             int fila = -1;
             for (int i = 0; i < w->modelo().filas(); ++i)
@@ -138,28 +176,43 @@ protected:
             const QModelIndex indice = w->modelo().index(fila, ModeloMensajes::ColAsunto);
             w->LstTareas->scrollTo(indice);
             const QPoint p = w->LstTareas->visualRect(indice).center();
-            QElapsedTimer reloj;
-            reloj.start();
-            QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
-            pintar(w->Wb1);
-            const qint64 previa = reloj.restart();
-            QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
-            FrmWbCorreo* v = FrmWbCorreo::instance();
-            pintar(v->wbExplorer);
-            const qint64 ventana = reloj.elapsed();
-            std::fprintf(stderr, "%-32s vista previa %6lld ms, ventana %6lld ms\n", f.nombre.toUtf8().constData(),
-                         static_cast<long long>(previa), static_cast<long long>(ventana));
-            if (previa > kPlazoMs || ventana > kPlazoMs)
-                fallos << QStringLiteral("%1: %2 ms / %3 ms").arg(f.nombre).arg(previa).arg(ventana);
+            Cpu cpu;
+            qreal alto = 0, altoVentana = 0;
+            cpu.previa = cpuMs([&] {
+                QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+                alto = pintar(w->Wb1, w->RTxtMsj);
+            });
+            FrmWbCorreo* v = nullptr;
+            cpu.ventana = cpuMs([&] {
+                QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
+                v = FrmWbCorreo::instance();
+                altoVentana = pintar(v->wbExplorer, v->RTxtMsj);
+            });
+            std::fprintf(stderr, "%-30s %-6s vista previa %8.1f ms, ventana %8.1f ms de CPU\n",
+                         f.nombre.toUtf8().constData(), f.forma < 0 ? "" : (f.grande ? "grande" : "chica"), cpu.previa,
+                         cpu.ventana);
+            if (f.forma >= 0 && !f.grande) chica.insert(f.forma, cpu);
+            if (f.forma >= 0 && f.grande) {
+                const Cpu c = chica.value(f.forma);
+                const auto crecio = [](double chico, double grande) {
+                    return grande > kCrecimientoMaximo * std::max(chico, kCpuMinimaMs);
+                };
+                if (crecio(c.previa, cpu.previa) || crecio(c.ventana, cpu.ventana))
+                    fallos << QStringLiteral("%1: CPU %2 / %3 ms al cuádruple de tamaño, %4 / %5 ms al tamaño menor")
+                                  .arg(f.nombre)
+                                  .arg(cpu.previa, 0, 'f', 1)
+                                  .arg(cpu.ventana, 0, 'f', 1)
+                                  .arg(c.previa, 0, 'f', 1)
+                                  .arg(c.ventana, 0, 'f', 1);
+            }
             // The headers as plain text, exactly as stored.
             for (QLabel* l : {w->LblAsunto, w->LblDe, w->LblPara, w->LblCC, v->LblAsunto, v->LblDe, v->LblPara, v->LblCC}) {
                 if (l->textFormat() != Qt::PlainText || !l->text().contains(QLatin1String("<")))
                     fallos << QStringLiteral("%1: %2 muestra \"%3\" como texto con formato").arg(f.nombre, l->objectName(), l->text());
             }
             // A refused picture is a small mark, never a large frame.
-            for (NavegadorMensaje* n : {w->Wb1, v->wbExplorer}) {
-                if (f.imagen && n->document()->size().height() > 120)
-                    fallos << QStringLiteral("%1: la página mide %2 de alto").arg(f.nombre).arg(n->document()->size().height());
+            for (const qreal a : {alto, altoVentana}) {
+                if (f.imagen && a > 120) fallos << QStringLiteral("%1: la página mide %2 de alto").arg(f.nombre).arg(a);
             }
         }
         const qint64 crecio = picoResidente() - residenteAntes;
@@ -171,7 +224,7 @@ protected:
     QString raiz;
 };
 
-TEST_F(VistaHostilTest, CadaCuerpoYCabeceraHostilSeMuestraEnLaVistaPreviaYLaVentanaEnPocoTiempoYMemoriaAcotada) {
+TEST_F(VistaHostilTest, CadaFormaHostilCuestaCpuLinealEnLaVistaPreviaYLaVentanaYNingunCuerpoLeeLoAjeno) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -210,6 +263,68 @@ TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDic
     // An ordinary body goes through untouched by the bounds.
     d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::corriente(200 * 1024)));
     EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('[')));
+}
+
+TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSeNombra) {
+    const auto pagina = [](const QString& cuerpo) { return PaginaMensaje::html(PaginaMensaje::Formato::Html, cuerpo); };
+    QTextDocument d;
+    // Attributes: those past the bound of a tag go before the parse; of the rest only those the
+    // viewer reads stay.
+    QString atributos = QStringLiteral("<p align=\"center\" data-x=\"1\"");
+    for (int i = 0; i < 1000; ++i) atributos += QStringLiteral(" a%1=1").arg(i);
+    const QString conAtributos = pagina(atributos + QStringLiteral(" title=\"tarde\">x</p>"));
+    EXPECT_TRUE(conAtributos.contains(QStringLiteral("align=\"center\""))) << conAtributos.toStdString();
+    for (const char* fuera : {"data-x", "a0=", "a999", "tarde"})
+        EXPECT_FALSE(conAtributos.contains(QString::fromUtf8(fuera))) << fuera;
+    // Spans: clamped to what a real table uses, and a page's grid bounded.
+    const QString tramos = pagina(
+        QStringLiteral("<table><tr><td colspan=\"1000\" rowspan=\"65535x\">a</td><td colspan=2>b</td></tr></table>"));
+    EXPECT_TRUE(tramos.contains(
+        QStringLiteral("colspan=\"%1\" rowspan=\"%2\"").arg(CotasPagina::kColumnasCelda).arg(CotasPagina::kFilasCelda)))
+        << tramos.toStdString();
+    EXPECT_TRUE(tramos.contains(QStringLiteral("colspan=\"2\"")));
+    d.setHtml(pagina(QStringLiteral("<table><tr><td rowspan=65535 colspan=65535>x</td></tr></table>").repeated(100)));
+    EXPECT_TRUE(d.toPlainText().contains(CotasPagina::avisoTexto()));
+    // A long word gets invisible break opportunities, in a page and in a plain text; its text
+    // is the same without them.
+    const QString palabra = QStringLiteral("x").repeated(10 * CotasPagina::kPalabra);
+    for (const QString& html :
+         {pagina(QStringLiteral("<p>%1</p>").arg(palabra)), SaneadorHtml::textoComoHtml(palabra)}) {
+        d.setHtml(html);
+        const QString texto = d.toPlainText();
+        EXPECT_EQ(texto.count(QChar(0x200B)), 9) << html.left(300).toStdString();
+        EXPECT_EQ(QString(texto).remove(QChar(0x200B)).trimmed(), palabra);
+    }
+    EXPECT_EQ(CotasPagina::conCortes(QStringLiteral("palabra corta")), QStringLiteral("palabra corta"));
+    // Not inside a surrogate pair nor before an accent.
+    const QString pares = QString(QChar(0xD83D)) + QChar(0xDE00);
+    for (const QString& c : CotasPagina::conCortes(pares.repeated(CotasPagina::kPalabra)).split(QChar(0x200B)))
+        EXPECT_FALSE(c.front().isLowSurrogate());
+    // Pictures: the first ones shown, the rest named.
+    QString imagenes;
+    for (int i = 0; i < CotasPagina::kImagenes + 20; ++i)
+        imagenes += QStringLiteral("<img src=\"cid:foto%1.png@x\" alt=\"\">").arg(i);
+    const QString conImagenes = pagina(imagenes);
+    EXPECT_EQ(conImagenes.count(QStringLiteral("<img")), CotasPagina::kImagenes);
+    EXPECT_TRUE(conImagenes.contains(QStringLiteral("[imagen: foto%1.png]").arg(CotasPagina::kImagenes + 19)))
+        << conImagenes.right(300).toStdString();
+    EXPECT_EQ(CotasPagina::nombreImagen(QStringLiteral(" Logo "), QStringLiteral("x.png")),
+              QStringLiteral("[imagen: Logo]"));
+    EXPECT_EQ(CotasPagina::nombreImagen({}, QStringLiteral("data:image/png;base64,AAAA")), QStringLiteral("[imagen]"));
+    // Lines: of a plain text and of preformatted text, with the line that says so.
+    const QString lineas = QStringLiteral("linea\n").repeated(3 * CotasPagina::kLineas);
+    const QString textoCortado = CotasPagina::textoAcotado(lineas);
+    EXPECT_TRUE(textoCortado.endsWith(CotasPagina::avisoCorte()));
+    EXPECT_EQ(textoCortado.count(QLatin1Char('\n')), CotasPagina::kLineas + 2);
+    d.setHtml(pagina(QStringLiteral("<pre>%1</pre>").arg(lineas)));
+    EXPECT_TRUE(d.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
+    EXPECT_LT(d.blockCount(), CotasPagina::kLineas + 10);
+    QTextDocument rtf;
+    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") +
+                               QStringLiteral("x\\par ").repeated(3 * CotasPagina::kLineas) + QLatin1Char('}'),
+                           &rtf);
+    EXPECT_LT(rtf.blockCount(), CotasPagina::kLineas + 10);
+    EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "mailbox/CssSeguro.h"
+
+#include <QLatin1StringView>
+
+#include <cstring>
+
+namespace CssSeguro {
+
+namespace {
+
+const QLatin1StringView kFunciones[] = {QLatin1StringView("url"),       QLatin1StringView("image-set"),
+                                        QLatin1StringView("image"),     QLatin1StringView("cross-fade"),
+                                        QLatin1StringView("element"),   QLatin1StringView("src"),
+                                        QLatin1StringView("expression")};
+const QLatin1StringView kLigaduras[] = {QLatin1StringView("-moz-binding"), QLatin1StringView("behavior"),
+                                        QLatin1StringView("javascript:"), QLatin1StringView("vbscript:")};
+const QLatin1StringView kImportar("@import");
+
+bool en(const QString& s, qsizetype i, QLatin1StringView palabra) {
+    return QStringView(s).mid(i, palabra.size()).compare(palabra, Qt::CaseInsensitive) == 0;
+}
+
+bool blanco(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\f');
+}
+
+// The length of a function's name and its "(" at i (blanks between them allowed), else 0.
+qsizetype funcion(const QString& s, qsizetype i) {
+    for (const QLatin1StringView f : kFunciones) {
+        if (!en(s, i, f)) continue;
+        qsizetype j = i + f.size();
+        while (j < s.size() && blanco(s.at(j))) ++j;
+        if (j < s.size() && s.at(j) == QLatin1Char('(')) return j + 1 - i;
+    }
+    return 0;
+}
+
+qsizetype ligadura(const QString& s, qsizetype i) {
+    for (const QLatin1StringView l : kLigaduras)
+        if (en(s, i, l)) return l.size();
+    return 0;
+}
+
+// Only the characters a searched word begins with need a look (a cheap pass over long text);
+// letters past ASCII too, which a case-insensitive comparison may fold to ASCII ones.
+bool puedeEmpezar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 128) return true;
+    const char l = static_cast<char>(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+    return l != 0 && std::strchr("uicesbjv-@", l) != nullptr;
+}
+
+}  // namespace
+
+QString sinCargas(const QString& css) {
+    QString r;
+    r.reserve(css.size());
+    qsizetype i = 0;
+    while (i < css.size()) {
+        const QChar c = css.at(i);
+        if (c == QLatin1Char('<')) {
+            r += QLatin1Char(' ');
+            ++i;
+            continue;
+        }
+        if (!puedeEmpezar(c)) {
+            r += c;
+            ++i;
+            continue;
+        }
+        if (en(css, i, kImportar)) {
+            const qsizetype fin = css.indexOf(QLatin1Char(';'), i);
+            r += QLatin1Char(' ');  // a blank, so what was around it does not join into a word
+            i = fin < 0 ? css.size() : fin + 1;
+        } else if (const qsizetype f = funcion(css, i)) {
+            // To its ")", past quoted text; a quote without its pair is a character.
+            qsizetype j = i + f;
+            while (j < css.size() && css.at(j) != QLatin1Char(')')) {
+                const QChar q = css.at(j);
+                const qsizetype cierre = (q == QLatin1Char('"') || q == QLatin1Char('\'')) ? css.indexOf(q, j + 1) : -1;
+                j = cierre < 0 ? j + 1 : cierre + 1;
+            }
+            r += QLatin1String("none");
+            i = j < css.size() ? j + 1 : j;
+        } else if (const qsizetype l = ligadura(css, i)) {
+            r += QLatin1Char('x');
+            i += l;
+        } else {
+            r += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+bool cargaAlgo(const QString& css) {
+    for (qsizetype i = 0; i < css.size(); ++i) {
+        const QChar c = css.at(i);
+        if (c == QLatin1Char('<')) return true;
+        if (puedeEmpezar(c) && (en(css, i, kImportar) || funcion(css, i) || ligadura(css, i))) return true;
+    }
+    return false;
+}
+
+}  // namespace CssSeguro
