@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "fixtures/ArchivosDePrueba.h"
 #include "ftp/ArchivoBajada.h"
+#include "ftp/ModoArchivoNuevo.h"
 
 namespace {
 
@@ -85,4 +87,32 @@ TEST(ArchivoBajadaTest, UnaCarpetaInexistenteNoSeAbre) {
     ArchivoBajada a(dir.filePath(QStringLiteral("no/existe/x.txt")));
     EXPECT_FALSE(a.abrir());
     EXPECT_FALSE(a.errorString().isEmpty());
+}
+
+TEST(ArchivoBajadaTest, LaMascaraSeLeeDelEstadoDelProcesoYSinEllaElArchivoNuevoEsDelDueno) {
+    const struct {
+        const char* estado;
+        std::optional<mode_t> mascara;
+        mode_t modo;
+    } casos[] = {
+        {"Name:\tbuzon\nUmask:\t0022\nState:\tR (running)\n", 022, 0644},
+        {"Name:\tbuzon\nUmask:\t0077", 077, 0600},
+        {"Umask:   0002\n", 02, 0664},
+        // Kernels before 4.7 have no such line; a value that is no mask is no better.
+        {"Name:\tbuzon\nState:\tR (running)\n", std::nullopt, 0600},
+        {"Umask:\t0xyz\n", std::nullopt, 0600},
+        {"Umask:\t01777\n", std::nullopt, 0600},
+        {"NoUmask:\t0022\n", std::nullopt, 0600},
+        {"", std::nullopt, 0600},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.estado);
+        const std::optional<mode_t> mascara = ModoArchivoNuevo::mascaraDelEstado(c.estado);
+        EXPECT_EQ(mascara, c.mascara);
+        EXPECT_EQ(ModoArchivoNuevo::segunMascara(mascara), c.modo);
+    }
+    // The process's own mask, read without changing it.
+    const mode_t anterior = ::umask(027);
+    EXPECT_EQ(ModoArchivoNuevo::actual(), 0640u);
+    EXPECT_EQ(::umask(anterior), 027u);
 }

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -239,16 +241,92 @@ TEST_F(FtpSesionTest, LaDescargaReemplazaEnteroUnArchivoLocalMasLargo) {
     EXPECT_EQ(leerArchivo(destino), QByteArray("0123456789"));
 }
 
-TEST_F(FtpSesionTest, UnArchivoLocalQueNoSePuedeEscribirVaAlOperador) {
+namespace {
+
+// Where each link of a test's folder points, to show that a download moved none of them.
+std::map<QString, QString> enlaces(const QString& carpeta) {
+    std::map<QString, QString> destinos;
+    for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (f.isSymLink()) destinos[f.fileName()] = f.symLinkTarget();
+    return destinos;
+}
+
+}  // namespace
+
+TEST_F(FtpSesionTest, UnDestinoQueNoSePuedeEscribirVaAlOperadorEnCastellanoSinTocarNada) {
     escribirArchivo(enServidor("r.txt"), "datos");
+    QDir(tmp_.path()).mkdir(QStringLiteral("carpeta"));
+    escribirArchivo(local("carpeta/dentro.txt"), "queda");
+    ASSERT_TRUE(QFile::link(QStringLiteral("ciclo-b"), local("ciclo-a")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("ciclo-a"), local("ciclo-b")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("carpeta"), local("enlace-a-carpeta")));
+    const std::map<QString, QString> antes = enlaces(tmp_.path());
     ASSERT_TRUE(conectar());
-    answers.answer(Dialogs::Abort);
-    QString destino = local("no/existe/r.txt");
-    QString remoto = QStringLiteral("r.txt");
-    EXPECT_FALSE(ftp_.FTPDownloadFile(destino, remoto));
-    ASSERT_EQ(answers.shown().size(), 1u);
-    EXPECT_TRUE(answers.shown()[0].title.contains(QStringLiteral("ftpdownloadfile"))) << answers.shown()[0].title.toStdString();
-    EXPECT_FALSE(QFile::exists(destino));
+    const struct {
+        const char* destino;
+        const char* motivo;
+    } casos[] = {
+        {"no/existe/r.txt", "la carpeta no existe"},
+        {"carpeta", "es una carpeta, no un archivo"},
+        {"enlace-a-carpeta", "es una carpeta, no un archivo"},
+        {"ciclo-a", "los enlaces simbólicos de la ruta forman un ciclo"},
+    };
+    std::size_t cajas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.destino);
+        answers.answer(Dialogs::Abort);
+        QString destino = local(QString::fromUtf8(c.destino));
+        QString remoto = QStringLiteral("r.txt");
+        EXPECT_FALSE(ftp_.FTPDownloadFile(destino, remoto));
+        ASSERT_EQ(answers.shown().size(), ++cajas);
+        const ScriptedAnswerer::Shown& caja = answers.shown().back();
+        EXPECT_TRUE(caja.title.contains(QStringLiteral("ftpdownloadfile"))) << caja.title.toStdString();
+        const QString texto =
+            QStringLiteral("No se pudo crear el archivo %1: %2").arg(destino, QString::fromUtf8(c.motivo));
+        EXPECT_TRUE(caja.text.contains(texto)) << caja.text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(local("no")));
+    EXPECT_EQ(QDir(local("carpeta")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dentro.txt")});
+    EXPECT_EQ(leerArchivo(local("carpeta/dentro.txt")), QByteArray("queda"));
+    EXPECT_EQ(enlaces(tmp_.path()), antes);
+    EXPECT_EQ(QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+              4);
+}
+
+// A download onto a link writes the file at the end of its chain; every link stays as it was.
+TEST_F(FtpSesionTest, UnaBajadaSobreUnaCadenaDeEnlacesEscribeSuFinal) {
+    escribirArchivo(enServidor("r.txt"), "nuevo");
+    QDir(tmp_.path()).mkdir(QStringLiteral("sub"));
+    escribirArchivo(local("sub/real.txt"), "viejo");
+    // Relative targets are read from their own link's folder, absolute ones as they stand.
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.txt"), local("sub/medio")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub/medio"), local("cadena")));
+    ASSERT_TRUE(QFile::link(local("cadena"), local("absoluto")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub/falta.txt"), local("colgado")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("colgado"), local("a-colgado")));
+    ASSERT_TRUE(conectar());
+    const struct {
+        const char* destino;
+        const char* escrito;
+    } casos[] = {
+        {"cadena", "sub/real.txt"},
+        {"absoluto", "sub/real.txt"},
+        {"a-colgado", "sub/falta.txt"},  // a chain that ends on nothing creates its end
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.destino);
+        escribirArchivo(local("sub/real.txt"), "viejo");
+        QFile::remove(local("sub/falta.txt"));
+        const std::map<QString, QString> antes = enlaces(tmp_.path());
+        const std::map<QString, QString> antesSub = enlaces(local("sub"));
+        QString destino = local(QString::fromUtf8(c.destino));
+        QString remoto = QStringLiteral("r.txt");
+        ASSERT_TRUE(ftp_.FTPDownloadFile(destino, remoto)) << ftp_.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(leerArchivo(local(QString::fromUtf8(c.escrito))), QByteArray("nuevo"));
+        EXPECT_EQ(enlaces(tmp_.path()), antes);
+        EXPECT_EQ(enlaces(local("sub")), antesSub);
+        EXPECT_EQ(leerArchivo(destino), QByteArray("nuevo"));
+    }
 }
 
 TEST_F(FtpSesionTest, UnaClaveErroneaDaLaRespuestaDelServidorYNingunaConexion) {

@@ -18,15 +18,21 @@ void expectRewrites(const std::vector<Rewrite>& cases) {
 
 TEST(SqlServerDialectReescritura, QuitaLasIndicacionesDeBloqueoYElPropietario) {
     expectRewrites({
-        {"Select * from ta_usuarios  with(nolock)  where Nombre = 'x'", "Select * from ta_usuarios  where Nombre = 'x'"},
+        {"Select * from ta_usuarios  with(nolock)  where Nombre = 'x'",
+         "Select * from ta_usuarios  where Nombre = 'x'"},
         {"SELECT * FROM t WITH (NOLOCK) WHERE a = 1", "SELECT * FROM t WHERE a = 1"},
-        {"select idestado from v_mv_status (nolock) where tc = 'OT'", "select idestado from v_mv_status where tc = 'OT'"},
+        {"select idestado from v_mv_status (nolock) where tc = 'OT'",
+         "select idestado from v_mv_status where tc = 'OT'"},
         {"SELECT * FROM MA_CUENTAS A With ( NoLock ) WHERE A.x = 1", "SELECT * FROM MA_CUENTAS A WHERE A.x = 1"},
         {"SELECT * FROM a WITH (NOLOCK, ROWLOCK) JOIN b(nolock) ON a.x = b.x", "SELECT * FROM a JOIN b ON a.x = b.x"},
         {"SELECT * FROM t WHERE a IN (nolock)", "SELECT * FROM t WHERE a IN (nolock)"},
         {"SELECT dbo.FN_SOLO_FECHA(f) FROM DBO.tabla, [dbo].[otra]", "SELECT FN_SOLO_FECHA(f) FROM tabla, [otra]"},
         {"SELECT A, B FROM [EMPRESA 1].DBO.MA_CONTACTOS WHERE x = 1", "SELECT A, B FROM MA_CONTACTOS WHERE x = 1"},
         {"SELECT * FROM base..t JOIN otra.[dbo].u ON t.a = u.a", "SELECT * FROM t JOIN u ON t.a = u.a"},
+        // The line break that ends a comment stays when the hint after it goes: the WHERE must
+        // not become part of the comment.
+        {"SELECT a FROM t -- c\n(nolock) WHERE b = 'x'", "SELECT a FROM t -- c\n WHERE b = 'x'"},
+        {"UPDATE t--c\n(nolock) SET a = 1 WHERE b = 'x'", "UPDATE t--c\n SET a = 1 WHERE b = 'x'"},
     });
 }
 
@@ -54,6 +60,10 @@ TEST(SqlServerDialectReescritura, ConvierteTopEnLimitDeSuPropioSelect) {
         {"SELECT TOP 1 CASE WHEN a = 1 THEN 'x' END AS c FROM t", "SELECT CASE WHEN a = 1 THEN 'x' END AS c FROM t LIMIT 1"},
         {"SELECT TOP 10 PERCENT a FROM t", "SELECT TOP 10 PERCENT a FROM t"},
     });
+    // What fuzzing found: a NUL for a select list, and a hint inside the count between two
+    // bracketed names, the literal after them lost inside one name.
+    const QString hallado = QString::fromUtf8("SELECT TOP([](XLOCK)]'')\0", 25);
+    EXPECT_EQ(SqlServerDialect::prepareForSqlite(hallado), QString::fromUtf8("SELECT \0 LIMIT ([] ]'')", 23));
 }
 
 TEST(SqlServerDialectReescritura, CompletaSentenciasYNombresAbreviados) {
@@ -96,6 +106,9 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         // TOP's count goes to the LIMIT as rewritten, and leaves nothing behind.
         {"SELECT TOP (LEN(N'ab')) x FROM t", "SELECT x FROM t LIMIT (LEN('ab'))"},
         {"SELECT TOP (CONVERT(INT, '2')) x FROM t", "SELECT x FROM t LIMIT (CONVERT('INT', '2'))"},
+        // A hint dropped inside the count leaves the name before it and the one after it apart,
+        // as in the rest of the text: [a]]'b' would be one name holding the literal.
+        {"SELECT TOP ([a](nolock)]'b') x FROM t", "SELECT x FROM t LIMIT ([a] ]'b')"},
         {"select  getDate() as fecha", "select  getDate() as fecha"},
         // T-SQL's "name = expression" names a column of the select list.
         {"Select fecha, importe = CASE TC when  'NC' THEN importe * -1 ELSE IMPORTE END , USUARIO from t",

@@ -69,27 +69,28 @@ public:
         for (const SqlStatementSpan& span : SqlStatementSplitter::split(sql_, tokens_)) rewriteStatement(span);
         QString out;
         out.reserve(sql_.size() + 32);
-        // Two literals or quoted names the rewrite brings together (what stood between them
-        // dropped) must not read as one with a quote inside: 'a' 'b', never 'a''b'; [a] ]...
-        const auto poner = [&out](const QString& pieza) {
-            if (!pieza.isEmpty() && !out.isEmpty() && pieza.front() == out.back() &&
-                (pieza.front() == QLatin1Char('\'') || pieza.front() == QLatin1Char('"') ||
-                 pieza.front() == QLatin1Char(']')))
-                out += QLatin1Char(' ');
-            out += pieza;
-        };
         for (std::size_t i = 0; i < tokens_.size(); ++i) {
             const Edit& e = edits_[i];
-            poner(e.before);
+            put(out, e.before);
             // A dropped token stays dropped even when an earlier pass rewrote it (TOP's count
             // is moved whole, rewritten, to its LIMIT).
-            if (!e.dropped) poner(e.replaced ? e.replacement : tokens_[i].text(sql_).toString());
-            poner(e.after);
+            if (!e.dropped) put(out, e.replaced ? e.replacement : tokens_[i].text(sql_).toString());
+            put(out, e.after);
         }
         return out;
     }
 
 private:
+    // Two literals or quoted names the rewrite brings together (what stood between them
+    // dropped) must not read as one with a quote inside: 'a' 'b', never 'a''b'; [a] ]...
+    static void put(QString& out, const QString& piece) {
+        if (!piece.isEmpty() && !out.isEmpty() && piece.front() == out.back() &&
+            (piece.front() == QLatin1Char('\'') || piece.front() == QLatin1Char('"') ||
+             piece.front() == QLatin1Char(']')))
+            out += QLatin1Char(' ');
+        out += piece;
+    }
+
     struct Edit {
         QString before;
         QString replacement;
@@ -317,10 +318,19 @@ private:
             const bool hint = (q - open) % 2 == 1 ? tableHints().contains(word(q)) : punct(q, ',');
             if (!hint) return;
         }
-        // The blanks before the hint go with it; those after it separate what follows.
+        // The blanks before the hint go with it; those after it separate what follows. A line
+        // break that ends a "--" comment stays, or the comment would take in what follows.
         std::size_t first = sig_[from];
-        while (from > 0 && first - 1 > sig_[from - 1] && tokens_[first - 1].kind == SqlToken::Kind::Space) --first;
+        while (from > 0 && first - 1 > sig_[from - 1] && tokens_[first - 1].kind == SqlToken::Kind::Space &&
+               !endsLineComment(first - 1))
+            --first;
         for (std::size_t i = first; i <= sig_[close]; ++i) edits_[i].dropped = true;
+    }
+
+    // The blank at token i ends the "--" comment before it.
+    bool endsLineComment(std::size_t i) const {
+        return i > 0 && tokens_[i - 1].kind == SqlToken::Kind::Comment &&
+               tokens_[i - 1].text(sql_).startsWith(QLatin1String("--"));
     }
 
     bool atStatementStart(std::size_t k) const {
@@ -388,10 +398,14 @@ private:
             const bool plain = word(after) != QLatin1String("PERCENT") &&
                                !(word(after) == QLatin1String("WITH") && word(after + 1) == QLatin1String("TIES"));
             if (after > 0 && plain) {
+                // Joined as the whole text is: a hint dropped inside the count must not leave
+                // two literals or names reading as one ([a](nolock)]'b' is [a] ]'b', not [a]]'b').
                 for (std::size_t q = p + 1; q < after; ++q) {
                     if (q > p + 1 && tok(q).start > tok(q - 1).start + tok(q - 1).length) limit += QLatin1Char(' ');
                     const Edit& e = edits_[sig_[q]];
-                    limit += e.before + (e.dropped ? QString() : e.replaced ? e.replacement : text(q).toString()) + e.after;
+                    put(limit, e.before);
+                    if (!e.dropped) put(limit, e.replaced ? e.replacement : text(q).toString());
+                    put(limit, e.after);
                 }
                 listStart = after;
             }

@@ -6,11 +6,12 @@
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+
+#include "errors/SystemErrorText.h"
 
 namespace {
 
@@ -88,22 +89,6 @@ bool networkFileSystem(decltype(statfs::f_type) type) {
         return true;
     default:
         return false;
-    }
-}
-
-// Why a write failed, in the words the log and the status line give a user.
-QString writeProblem(int number) {
-    switch (number) {
-    case ENOSPC: return QStringLiteral("no queda espacio en el disco");
-    case EDQUOT: return QStringLiteral("se agotó la cuota de disco del usuario");
-    case EACCES:
-    case EPERM: return QStringLiteral("no hay permiso para escribir allí");
-    case EROFS: return QStringLiteral("el disco es de solo lectura");
-    case EIO: return QStringLiteral("falló la escritura en el disco");
-    case EFBIG: return QStringLiteral("el archivo es más grande de lo que el disco admite");
-    case ENOTDIR:
-    case EEXIST: return QStringLiteral("hay un archivo con ese nombre en lugar de una carpeta");
-    default: return QString::fromLocal8Bit(std::strerror(number));
     }
 }
 
@@ -195,7 +180,7 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
     if (folder.trimmed().isEmpty()) return fail(QStringLiteral("No se indicó la carpeta donde guardar el adjunto."));
     const bool existed = QFileInfo(folder).isDir();
     if (const int problem = makeFolder(folder, access))
-        return fail(QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(folder, writeProblem(problem)));
+        return fail(QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(folder, systemErrorText(problem)));
     // A program that died while writing here left its part-written file behind; the message is
     // being saved again now.
     if (existed && sync == Sync::Later) {
@@ -212,12 +197,14 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
     const QString partial = QDir(folder).absoluteFilePath(kPartial + QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (const int problem = writeFile(partial, data_, sync == Sync::Now, access)) {
         QFile::remove(partial);
-        return fail(QStringLiteral("No se pudo guardar el adjunto \"%1\" en la carpeta %2: %3.").arg(plain, folder, writeProblem(problem)));
+        return fail(QStringLiteral("No se pudo guardar el adjunto \"%1\" en la carpeta %2: %3.")
+                        .arg(plain, folder, systemErrorText(problem)));
     }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         const int problem = errno;
         QFile::remove(partial);
-        return fail(QStringLiteral("No se pudo guardar el adjunto \"%1\" en la carpeta %2: %3.").arg(plain, folder, writeProblem(problem)));
+        return fail(QStringLiteral("No se pudo guardar el adjunto \"%1\" en la carpeta %2: %3.")
+                        .arg(plain, folder, systemErrorText(problem)));
     }
     if (error) *error = ErrorInfo{};
     return path;

@@ -1,0 +1,2 @@
+SELECT a FROM t--c
+ (nolock) WHERE b='x'
