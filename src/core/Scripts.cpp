@@ -84,7 +84,6 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, int& 
             leerErrores();
         },
         [&] {
-            // Written after the rollback, so the error row itself is kept.
             if (!huboError) return;
             QString proceso = NombreEjecutable();
             GrabarErrorAux(lote, proceso, numero, texto);
@@ -98,16 +97,27 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, int& 
 void GrabarErrorAux(const QString& sql, QString& proceso, int numeroError, const QString& descripcion) {
     if (proceso.isEmpty()) proceso = NombreEjecutable();
     DataAccess& db = ConexionPrincipal();
-    // The error row is the last resort of error reporting: a row that cannot be written is
-    // lost silently and leaves no trace in the connection's error list either.
-    const DbErrors antes = db.Connection().Errors();
-    try {
-        db.Run(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {proceso, FechaAlMinuto(Clock::now()), numeroError, CommonTools::Truncate(descripcion, 250), sql, Workstation::MachineName(),
-                Sesion::instance().UsuarioLogeado});
-    } catch (...) {
-        db.Connection().Errors() = antes;
-    }
+    const QVariantList valores = {proceso,
+                                  FechaAlMinuto(Clock::now()),
+                                  numeroError,
+                                  CommonTools::Truncate(descripcion, 250),
+                                  sql,
+                                  Workstation::MachineName(),
+                                  Sesion::instance().UsuarioLogeado};
+    // Written once no transaction is open: inside one the row would go with a rollback, and a
+    // failure has often ended the transaction already.
+    db.Connection().afterTransaction([&db, valores] {
+        // The error row is the last resort of error reporting: a row that cannot be written is
+        // lost silently and leaves no trace in the connection's error list either.
+        const DbErrors antes = db.Connection().Errors();
+        try {
+            db.Run(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?)"),
+                   valores);
+        } catch (...) {
+            db.Connection().Errors() = antes;
+        }
+    });
 }
 
 void RegistrarAccionCpte(const QString& tc, const QString& idComprobante, QString& idComplemento, bool esAlta,

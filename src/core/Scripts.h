@@ -25,7 +25,8 @@ QString ComponerMensajeErrores(const DbErrors& errores);
 
 // Appends one AUX_ERR row (process, workstation clock to the minute, number, description cut to
 // 250 characters, the failed text, computer, user). An empty `proceso` becomes the executable
-// name, also in the caller's variable. Never fails to its caller.
+// name, also in the caller's variable. Inside a transaction the row is written when its
+// outermost guard ends, committed or not, so a rollback never takes it. Never fails to its caller.
 void GrabarErrorAux(const QString& sql, QString& proceso, int numeroError, const QString& descripcion);
 
 // Appends one row to the voucher audit V_MV_CPTEACCIONES: action "ER" with `esError`, else "A"

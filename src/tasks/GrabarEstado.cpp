@@ -58,8 +58,8 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
     cuando = FechaAlMinuto(cuando.isValid() ? cuando : FechaServidor());
     fechahora = FormatoFechaHora(cuando);
 
-    // Inside a caller's transaction a failure has undone the caller's writes as well: it is
-    // the caller's to report.
+    // Inside a caller's transaction a failure has undone the caller's writes as well (the
+    // transaction has ended under the caller's guard): it is the caller's to report.
     const bool transaccionPropia = !cn.Connection().inTransaction();
     bool tomarNumero = nromov == 0;
     for (int intento = 1; intento <= kIntentos; ++intento) {
@@ -97,7 +97,8 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
                 falla = f;
             }
         }
-        // Rolled back by now, so the error row is kept.
+        // Rolled back by now; inside a caller's transaction the error row waits for the caller's
+        // guard to end, since nothing runs in a transaction that has ended.
         const QString texto = TextoFalla(FormaFalla::Numerada, falla->error());
         QString proceso;
         GrabarErrorAux(sentencia, proceso, falla->nativeError(), texto + QStringLiteral("\r\n"));

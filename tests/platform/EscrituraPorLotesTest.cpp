@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <optional>
@@ -8,16 +10,21 @@
 #include "dataaccess/BatchInserter.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Savepoint.h"
+#include "errors/ErrorLog.h"
 #include "fixtures/OdbcSqlite.h"
 #include "fixtures/ServerProcess.h"
 #include "fixtures/TestDatabase.h"
 
 namespace {
 
-// A table that refuses the number 13 by a trigger and the text "mala" by a CHECK.
+// A table that refuses the number 13 by a trigger and the text "mala" by a CHECK; the number
+// 99 is refused by a trigger that ends the whole transaction, as the engine may do by itself.
 const char* kTablas =
     "CREATE TABLE T_LOTE (N INTEGER NOT NULL, TXT NVARCHAR(20) CHECK (TXT <> 'mala'));\n"
-    "CREATE TRIGGER TR_LOTE BEFORE INSERT ON T_LOTE WHEN NEW.N = 13 BEGIN SELECT RAISE(ABORT, 'trece no'); END;\n";
+    "CREATE TRIGGER TR_LOTE BEFORE INSERT ON T_LOTE WHEN NEW.N = 13 BEGIN SELECT RAISE(ABORT, 'trece no'); END;\n"
+    "CREATE TRIGGER TR_LOTE_DESHACE BEFORE INSERT ON T_LOTE WHEN NEW.N = 99 "
+    "BEGIN SELECT RAISE(ROLLBACK, 'noventa y nueve deshace todo'); END;\n";
+const QString kInsertar = QStringLiteral("INSERT INTO T_LOTE (N, TXT) VALUES (?, 'x')");
 
 enum class Via { SQLite, Odbc };
 
@@ -48,7 +55,7 @@ protected:
     }
     sqlite3* handle() { return db.Connection().sqliteStatements()->db(); }
     DataAccess& base() { return GetParam() == Via::SQLite ? db : remota; }
-    void insertar(int n) { base().Run(QStringLiteral("INSERT INTO T_LOTE (N, TXT) VALUES (?, 'x')"), {n}); }
+    void insertar(int n) { base().Run(kInsertar, {n}); }
     std::vector<int> numeros() {
         Recordset rs;
         base().OpenRecordset(QStringLiteral("SELECT N FROM T_LOTE ORDER BY rowid"), rs);
@@ -113,6 +120,36 @@ TEST_P(EscrituraPorLotes, ElLoteEscribeCadaFilaAceptadaYSoloPierdeLaRechazada) {
             EXPECT_EQ(base().Connection().Errors().Count(), 0);
         }
     }
+    // A failure that is no row's fault (here the table is missing; a locked or full database
+    // alike) fails every row the same way: it comes once, and no row is tried on its own.
+    for (const std::vector<int>& filas : {std::vector<int>{1, 2, 3}, std::vector<int>{1}}) {
+        int rechazos = 0;
+        BatchInserter falta(base(), QStringLiteral("T_FALTA"), {QStringLiteral("N"), QStringLiteral("TXT")},
+                            [&](const QVariantList&, const BuzonError&) { ++rechazos; });
+        for (int n : filas) falta.add({n, QStringLiteral("x")});
+        try {
+            falta.flush();
+            ADD_FAILURE() << "wrote into a missing table";
+        } catch (const DbFailure& f) {
+            EXPECT_EQ(f.nativeError(), SqlServerNumbers::InvalidObject) << f.what();
+        }
+        EXPECT_EQ(rechazos, 0);
+    }
+    // Rows left waiting when the inserter goes are not written, and the error log says so.
+    const QString log = ErrorLogFolder() + QStringLiteral("DUZUD.LOG");
+    const qint64 antes = QFileInfo(log).size();
+    {
+        BatchInserter olvidado(base(), QStringLiteral("T_LOTE"), {QStringLiteral("N"), QStringLiteral("TXT")},
+                               [](const QVariantList&, const BuzonError&) {});
+        olvidado.add({7, QStringLiteral("x")});
+        olvidado.add({8, QStringLiteral("x")});
+    }
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(antes);
+    EXPECT_TRUE(QString::fromLocal8Bit(f.readAll())
+                    .contains(QStringLiteral("Se descartaron 2 filas sin grabar: INSERT INTO T_LOTE")));
+    EXPECT_EQ(numeros(), std::vector<int>{1});
     // A row of another width is refused before anything is written.
     BatchInserter lote(base(), QStringLiteral("T_LOTE"), {QStringLiteral("N"), QStringLiteral("TXT")},
                        [](const QVariantList&, const BuzonError&) {});
@@ -197,6 +234,82 @@ TEST_P(EscrituraPorLotes, ElPuntoDeGuardadoDeshaceSoloLoSuyo) {
         caso.obra();
         EXPECT_FALSE(base().Connection().inTransaction());
         EXPECT_EQ(numeros(), caso.filas);
+    }
+}
+
+// Once the transaction has ended underneath its guards (an inner guard rolled back, or the
+// engine ended it itself), nothing more runs on the connection until the outermost guard ends,
+// and that guard says nothing was saved: no row written after the end is kept on its own.
+TEST_P(EscrituraPorLotes, UnaTransaccionTerminadaDebajoDeSusGuardasNoGrabaNadaMas) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> falla;  // runs inside the outer transaction and raises
+    };
+    const Caso casos[] = {
+        {"una transacción interior deshecha",
+         [&] {
+             Transaction interior(base());
+             insertar(13);
+             interior.commit();
+         }},
+        {"el motor deshace todo en un punto de guardado",
+         [&] {
+             Savepoint s(base());
+             insertar(99);
+             s.release();
+         }},
+        {"el motor deshace todo en una sentencia atómica", [&] { RunAtomically(base(), kInsertar, {99}); }},
+        {"el motor deshace todo en un lote",
+         [&] {
+             BatchInserter lote(base(), QStringLiteral("T_LOTE"), {QStringLiteral("N"), QStringLiteral("TXT")},
+                                [](const QVariantList& fila, const BuzonError& e) {
+                                    ADD_FAILURE() << "row " << fila[0].toInt() << " refused on its own: " << e.what();
+                                });
+             for (int n : {1, 2, 99, 4, 5}) lote.add({n, QStringLiteral("x")});
+             lote.flush();
+         }},
+        {"el motor deshace todo en una fila sola de un lote",
+         [&] {
+             BatchInserter lote(base(), QStringLiteral("T_LOTE"), {QStringLiteral("N"), QStringLiteral("TXT")},
+                                [](const QVariantList&, const BuzonError& e) { ADD_FAILURE() << e.what(); });
+             lote.add({99, QStringLiteral("x")});
+             lote.flush();
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        base().Run(QStringLiteral("DELETE FROM T_LOTE"));
+        {
+            Transaction t(base());
+            insertar(1);
+            EXPECT_THROW(caso.falla(), DbFailure);
+            for (const std::function<void()>& despues : std::initializer_list<std::function<void()>>{
+                     [&] { insertar(2); },
+                     [&] { RunAtomically(base(), kInsertar, {2}); },
+                     [&] { Savepoint s(base()); },
+                     [&] { Transaction otra(base()); },
+                     [&] { numeros(); },
+                 }) {
+                try {
+                    despues();
+                    ADD_FAILURE() << "ran on a transaction that had ended";
+                } catch (const DbFailure& f) {
+                    EXPECT_EQ(f.nativeError(), SqlServerNumbers::TransactionEnded) << f.what();
+                }
+            }
+            EXPECT_TRUE(base().Connection().inTransaction());
+            try {
+                t.commit();
+                ADD_FAILURE() << "committed a transaction that had ended";
+            } catch (const DbFailure& f) {
+                EXPECT_EQ(f.error().Description, QStringLiteral("La transacción fue deshecha; no se grabó nada."));
+            }
+        }
+        EXPECT_FALSE(base().Connection().inTransaction());
+        EXPECT_EQ(numeros(), std::vector<int>{});
+        // The guard gone, the connection runs statements of their own again.
+        insertar(3);
+        EXPECT_EQ(numeros(), std::vector<int>{3});
     }
 }
 

@@ -153,6 +153,27 @@ TEST_F(TransactionTest, RunDevuelveLasFilasOLevantaLaFallaDelMotor) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_MOV").toInt(), 2);
 }
 
+// A connection lives for days (the mail station) and not every caller clears the failures it
+// absorbs: the list keeps the latest ones only, and the latest is what a caller reads.
+TEST_F(TransactionTest, LaListaDeErroresGuardaSoloLasUltimasFallas) {
+    DbErrors& errores = db.Connection().Errors();
+    errores.Clear();
+    for (int i = 0; i < DbErrors::kMost + 50; ++i) {
+        EXPECT_FALSE(db.Execute(QStringLiteral("UPDATE NO_EXISTE_%1 SET N = 1").arg(i)));
+    }
+    ASSERT_EQ(errores.Count(), DbErrors::kMost);
+    EXPECT_EQ(errores.Item(0).Statement, QStringLiteral("UPDATE NO_EXISTE_50 SET N = 1"));
+    EXPECT_EQ(errores.Item(DbErrors::kMost - 1).Statement,
+              QStringLiteral("UPDATE NO_EXISTE_%1 SET N = 1").arg(DbErrors::kMost + 49));
+    try {
+        db.Run(QStringLiteral("UPDATE OTRA_QUE_NO_EXISTE SET N = 1"));
+        ADD_FAILURE() << "ran on a missing table";
+    } catch (const DbFailure& f) {
+        EXPECT_EQ(f.error().Statement, QStringLiteral("UPDATE OTRA_QUE_NO_EXISTE SET N = 1"));
+    }
+    EXPECT_EQ(errores.Count(), DbErrors::kMost);
+}
+
 TEST_F(TransactionTest, NextIdTomaElSiguienteYLoReservaHastaConfirmar) {
     struct Caso {
         const char* nombre;

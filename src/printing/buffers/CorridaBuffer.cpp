@@ -30,8 +30,15 @@ void Corrida::paso(const std::function<void()>& f) {
     try {
         f();
     } catch (const BuzonError& e) {
-        registrar(e);
+        absorber(e);
     }
+}
+
+void Corrida::absorber(const BuzonError& e) {
+    // Once the run's transaction has ended nothing more can be written: every later step would
+    // fail alike, so the run ends here with this one failure.
+    if (db.Connection().transactionEnded()) throw;
+    registrar(e);
 }
 
 void SinNulos(QVariantList& valores) {
@@ -53,6 +60,7 @@ bool Corrida::intentar(const QString& sql, QVariantList valores) {
         escribirEntero(db, sql, std::move(valores));
         return true;
     } catch (const BuzonError&) {
+        if (db.Connection().transactionEnded()) throw;
         return false;
     }
 }
@@ -62,7 +70,7 @@ bool Corrida::escribir(const QString& sql, QVariantList valores, QString* falla)
         escribirEntero(db, sql, std::move(valores));
         return true;
     } catch (const BuzonError& e) {
-        registrar(e);
+        absorber(e);
         if (falla) *falla = e.info().description;
         return false;
     }

@@ -97,8 +97,12 @@ struct Corrida {
     // Logs an absorbed failure (DUZUD.LOG, no box) and counts it.
     void registrar(const BuzonError& e);
 
-    // One step: a failure anywhere in it ends the step alone.
+    // One step: a failure anywhere in it ends the step alone, unless it ended the run's
+    // transaction (the engine undid it all): that failure ends the run.
     void paso(const std::function<void()>& f);
+    // Logs and counts a step's failure, or raises it again when the transaction has ended.
+    // Called inside a catch block.
+    void absorber(const BuzonError& e);
 
     // One statement under its own savepoint: when it fails it leaves nothing behind, is logged,
     // and the run goes on. True when it was written; `falla` receives the engine's text.

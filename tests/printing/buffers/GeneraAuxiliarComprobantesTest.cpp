@@ -526,6 +526,23 @@ TEST_F(GeneraAuxiliarComprobantesTest, UnPasoQueFallaPierdeSuFilaYLosSiguientesS
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM AUX_MV_CPTEQR").toInt(), 1);
 }
 
+// A row whose refusal ends the whole transaction (the engine's RAISE(ROLLBACK)) ends the run:
+// nothing of it is kept, no later step writes on its own, and the failure counts once.
+TEST_F(GeneraAuxiliarComprobantesTest, UnaFallaQueDeshaceLaTransaccionTerminaLaCorridaSinGrabarNada) {
+    const Cpte c{"FC", "000100000001A"};
+    comprobante(c, 100);
+    nota(c, "OC", "Flete", 100, 100);
+    nota(c, "PP", "Pie");
+    seed(
+        QStringLiteral("CREATE TRIGGER DESHACE BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = 'M' "
+                       "BEGIN SELECT RAISE(ROLLBACK, 'titulo deshace todo'); END;"));
+    const ResultadoGeneracion r = generar(uno(c.id));
+    EXPECT_EQ(r.comprobantes, 0);
+    EXPECT_EQ(r.fallas, 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AUX_MV_CPTE").toInt(), 0);
+    EXPECT_FALSE(sesion.ConexionPrincipal().Connection().inTransaction());
+}
+
 // The words, header text and payment terms go in one statement; a refused column is lost
 // alone, the other two still reach every row.
 TEST_F(GeneraAuxiliarComprobantesTest, UnaColumnaRechazadaNoSeLlevaLasOtras) {

@@ -2,6 +2,7 @@
 
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Savepoint.h"
+#include "errors/ErrorLog.h"
 
 #include <sqlite3.h>
 
@@ -62,16 +63,35 @@ void BatchInserter::flush() {
         try {
             RunAtomically(db_, sql, values);
             return;
-        } catch (const BuzonError&) {
-            // Some row refused: each goes on its own below, so only that one is lost.
+        } catch (const DbFailure& e) {
+            // Some row refused: each goes on its own below, so only that one is lost. What
+            // fails every row alike fails once.
+            if (!rowRefused(e)) throw;
         }
     }
     const QString one = head_ + tuple_;
     for (const QVariantList& row : rows) {
         try {
             RunAtomically(db_, one, row);
-        } catch (const BuzonError& e) {
+        } catch (const DbFailure& e) {
+            if (!rowRefused(e)) throw;
             refused_(row, e);
         }
     }
+}
+
+bool BatchInserter::rowRefused(const DbFailure& failure) {
+    // A row that ended the transaction took every row with it, those written before included.
+    return isRowRefusal(failure.nativeError()) && !db_.Connection().transactionEnded();
+}
+
+BatchInserter::~BatchInserter() {
+    if (rows_.empty()) return;
+    // Not written here: a destructor cannot report a failure, and while an exception unwinds
+    // the rows belong to work that failed. Rows left waiting are the caller's mistake (a
+    // flush forgotten), logged where every absorbed failure goes.
+    LogErrorOnly(ErrorInfo{ErrorNumbers::Generic,
+                           QStringLiteral("Se descartaron %1 filas sin grabar: %2").arg(rows_.size()).arg(head_),
+                           QStringLiteral("BatchInserter")},
+                 QStringLiteral("BatchInserter"));
 }

@@ -10,29 +10,37 @@
 #include "errors/ErrorInfo.h"
 
 class DataAccess;
+class DbFailure;
 
 // Rows of one table written together: the table and its columns are named once, each row is
 // its values in that order. Waiting rows go in as one INSERT of many rows, as many as the
 // engine's limit of bound values allows, and at most kMostValues values (a statement a row
 // costs about as much as the row);
-// should that statement be refused, which leaves nothing behind (RunAtomically), each row is
-// written on its own, so a refused row loses only itself. Both statements are made here from
-// the same column list and values. The rows go in the order they were added.
+// should the engine refuse a row of that statement (a key, a constraint, a null, a conversion),
+// which leaves nothing behind (RunAtomically), each row is written on its own, so a refused row
+// loses only itself. A failure that is no row's fault (a locked or full database, a missing
+// table, a transaction that ended) is raised once, as it comes. Both statements are made here
+// from the same column list and values. The rows go in the order they were added.
 class BatchInserter {
 public:
-    // What becomes of a row the database refused: its values and the failure. It may raise;
-    // the rows still waiting behind it are then dropped.
+    // What becomes of a row the database refused for its values: its values and the failure.
+    // It may raise; the rows still waiting behind it are then dropped.
     using Refused = std::function<void(const QVariantList& row, const BuzonError& error)>;
 
     static constexpr int kMostValues = 999;
 
     // `table` and `columns` come from code (checked with isSafeSqlName).
     BatchInserter(DataAccess& db, const QString& table, const QStringList& columns, Refused refused);
+    // Rows still waiting are not written (a destructor cannot report a failure): they are
+    // logged to DUZUD.LOG as lost. Flush before it goes.
+    ~BatchInserter();
+    BatchInserter(const BatchInserter&) = delete;
+    BatchInserter& operator=(const BatchInserter&) = delete;
 
     // Adds a row, one value per column; the rows waiting are written first when the statement
     // could take no more.
     void add(QVariantList row);
-    // Writes the rows waiting. Rows still waiting when the inserter goes away are not written.
+    // Writes the rows waiting.
     void flush();
 
     std::size_t waiting() const { return rows_.size(); }
@@ -41,6 +49,7 @@ public:
     std::size_t rowsPerStatement() const { return rowsPerStatement_; }
 
 private:
+    bool rowRefused(const DbFailure& failure);
     DataAccess& db_;
     Refused refused_;
     int columns_ = 0;

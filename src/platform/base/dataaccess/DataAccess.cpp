@@ -316,6 +316,7 @@ QString DataAccess::ConnectFailure() {
 
 QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values, std::shared_ptr<SqliteStatement> kept) {
     if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
+    if (connection_.transactionEnded()) connection_.fail(DbConnection::refusal(sql), kSource);
     if (connection_.sqliteStatements()) {
         StatementLease lease(kept ? std::move(kept) : keptStatement(sql, true));
         DbError error;

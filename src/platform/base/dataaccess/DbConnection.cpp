@@ -27,6 +27,8 @@ void DbConnection::Close() {
     QSqlDatabase::removeDatabase(connectionName_);
     connectionName_.clear();
     transactionDepth_ = 0;
+    ended_ = false;
+    afterTransaction_.clear();
 }
 
 void DbConnection::useQtSqlOnly(bool on) {
@@ -36,6 +38,7 @@ void DbConnection::useQtSqlOnly(bool on) {
 }
 
 bool DbConnection::BeginTrans() {
+    if (refused(QStringLiteral("BEGIN TRANSACTION"))) return false;
     if (transactionDepth_ == 0 && !db_.transaction()) {
         errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("BEGIN TRANSACTION")});
         return false;
@@ -73,19 +76,105 @@ bool DbConnection::BeginWriteTrans(const std::function<bool()>& meanwhile) {
 
 bool DbConnection::CommitTrans() {
     if (transactionDepth_ == 0) return false;
-    if (--transactionDepth_ > 0) return true;
-    if (!db_.commit()) {
-        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("COMMIT")});
-        db_.rollback();
+    --transactionDepth_;
+    if (ended_) {
+        errors_.add({SqlServerNumbers::TransactionEnded,
+                     QStringLiteral("La transacción fue deshecha; no se grabó nada."), kSource,
+                     QStringLiteral("COMMIT")});
+        if (transactionDepth_ == 0) {
+            // What the driver still holds of it (ODBC keeps its own transaction mode) goes too.
+            db_.rollback();
+            transactionOver();
+        }
         return false;
     }
-    return true;
+    if (transactionDepth_ > 0) return true;
+    const bool ok = db_.commit();
+    if (!ok) {
+        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("COMMIT")});
+        db_.rollback();
+    }
+    transactionOver();
+    return ok;
 }
 
 bool DbConnection::RollbackTrans() {
     if (transactionDepth_ == 0) return false;
-    transactionDepth_ = 0;
-    return db_.rollback();
+    // The engine has one transaction whatever the guards: an inner guard's rollback ends it
+    // for the guards around it too.
+    if (--transactionDepth_ > 0) {
+        endUnderneath();
+        return true;
+    }
+    const bool ended = ended_;
+    const bool ok = db_.rollback();
+    transactionOver();
+    return ended || ok;
+}
+
+void DbConnection::afterTransaction(std::function<void()> work) {
+    if (transactionDepth_ > 0) {
+        afterTransaction_.push_back(std::move(work));
+        return;
+    }
+    try {
+        work();
+    } catch (...) {}
+}
+
+void DbConnection::transactionOver() {
+    ended_ = false;
+    // Taken out first: the work may write, and open transactions of its own.
+    const std::vector<std::function<void()>> work = std::move(afterTransaction_);
+    afterTransaction_.clear();
+    for (const auto& w : work) {
+        try {
+            w();
+        } catch (...) {}
+    }
+}
+
+void DbConnection::endUnderneath() {
+    if (ended_) return;
+    ended_ = true;
+    db_.rollback();
+    // A driver that did not believe itself in a transaction left the engine's open.
+    if (!sqlite_ && dialect_ == SqlDialect::SQLite) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+}
+
+DbError DbConnection::refusal(const QString& sql) {
+    return {
+        SqlServerNumbers::TransactionEnded,
+        QStringLiteral("La transacción fue deshecha por una falla anterior: no se ejecuta nada más hasta que termine."),
+        kSource, sql};
+}
+
+bool DbConnection::refused(const QString& sql) {
+    if (!ended_) return false;
+    errors_.add(refusal(sql));
+    return true;
+}
+
+bool DbConnection::engineEndedTransaction() {
+    if (sqlite_) return sqlite3_get_autocommit(sqlite_->db()) != 0;
+    QSqlQuery q(db_);
+    switch (dialect_) {
+        case SqlDialect::SqlServer:
+            return q.exec(QStringLiteral("SELECT @@TRANCOUNT")) && q.next() && q.value(0).toInt() == 0;
+        case SqlDialect::SQLite:
+            // Through ODBC the engine's handle is out of reach and SQL cannot ask, but BEGIN is
+            // refused inside a transaction. The one it opens otherwise is left for the rollback
+            // that follows: the driver still believes its own transaction open, and only a
+            // rollback that succeeds makes it forget it (it would run the next ones unguarded).
+            return q.exec(QStringLiteral("BEGIN"));
+        case SqlDialect::Oracle: break;  // undoes the failed statement alone
+    }
+    return false;
+}
+
+void DbConnection::failed(DbError error) {
+    errors_.add(std::move(error));
+    if (transactionDepth_ > 0 && !ended_ && engineEndedTransaction()) endUnderneath();
 }
 
 std::shared_ptr<SqliteStatement> DbConnection::keptStatement(const QString& key, const QString& sql) {
@@ -104,6 +193,7 @@ std::shared_ptr<SqliteStatement> DbConnection::keptStatement(const QString& key,
 
 bool DbConnection::execute(SqliteStatement& statement, const QVariantList& values, long* changes, qint64* lastInsertId) {
     DbError error;
+    if (refused(statement.text())) return false;
     if (!statement.bind(values, error)) {
         statement.reset();
         errors_.add(std::move(error));
@@ -114,7 +204,7 @@ bool DbConnection::execute(SqliteStatement& statement, const QVariantList& value
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        errors_.add(sqlite_->lastError(statement.text()));
+        failed(sqlite_->lastError(statement.text()));
         statement.reset();
         return false;
     }
@@ -127,6 +217,7 @@ bool DbConnection::execute(SqliteStatement& statement, const QVariantList& value
 
 bool DbConnection::execute(const QString& sql, const QVariantList& values, long* changes, qint64* lastInsertId) {
     if (changes) *changes = 0;
+    if (refused(sql)) return false;
     if (SqliteStatements* s = sqliteStatements()) {
         DbError error;
         const auto statement = s->prepare(sql, error);
@@ -145,6 +236,7 @@ bool DbConnection::execute(const QString& sql, const QVariantList& values, long*
 
 std::unique_ptr<RowSource> DbConnection::openRows(const QString& sql, const QVariantList& values,
                                                   std::shared_ptr<SqliteStatement> kept) {
+    if (ended_) fail(refusal(kept ? kept->text() : sql), kSource);
     if (SqliteStatements* s = sqliteStatements()) {
         DbError error;
         if (!kept) kept = s->prepare(sql, error);
@@ -189,6 +281,7 @@ QVariant DbConnection::toDatabase(const QVariant& value) const {
 }
 
 bool DbConnection::run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool forwardOnly) {
+    if (refused(sql)) return false;
     query.setForwardOnly(forwardOnly);
     bool ok = query.prepare(sql);
     if (ok) {
@@ -198,7 +291,7 @@ bool DbConnection::run(QSqlQuery& query, const QString& sql, const QVariantList&
     if (!ok) {
         const QSqlError e = query.lastError();
         QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        errors_.add({nativeNumberFor(e, isSqlite()), text, kSource, sql});
+        failed({nativeNumberFor(e, isSqlite()), text, kSource, sql});
     }
     return ok;
 }
@@ -211,7 +304,7 @@ void DbConnection::raiseLast(const QString& source) const {
 }
 
 void DbConnection::fail(DbError error, const QString& source) {
-    errors_.add(error);
+    failed(error);
     error.Source = source;
     throw DbFailure(std::move(error));
 }

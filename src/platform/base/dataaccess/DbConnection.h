@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/SqliteStatements.h"
@@ -50,6 +51,16 @@ public:
     bool RollbackTrans();
     bool inTransaction() const { return transactionDepth_ > 0; }
     int transactionDepth() const { return transactionDepth_; }
+    // The transaction ended underneath guards still open: an inner guard rolled it back, or the
+    // engine ended it itself (SQLite on RAISE(ROLLBACK), OR ROLLBACK, a full disk, an I/O error,
+    // no memory; SQL Server on an error inside a trigger). Until the outermost guard ends every
+    // statement is refused (TransactionEnded), as is every commit: a write made now would be
+    // kept on its own while the guards around it report their work as undone.
+    bool transactionEnded() const { return ended_; }
+    // Runs `work` once no transaction is open: at once, or when the outermost guard ends,
+    // committed or not. For what must be kept whatever becomes of the transaction (an error
+    // row). It runs where a guard ends, often in its destructor: work that raises is dropped.
+    void afterTransaction(std::function<void()> work);
 
     // The statements of the SQLite handle, null when this connection reads through Qt SQL.
     SqliteStatements* sqliteStatements() const { return qtSqlOnly_ ? nullptr : sqlite_.get(); }
@@ -90,11 +101,25 @@ public:
 private:
     friend class DataAccess;
     friend class Savepoint;  // shares the transaction depth
+    // A failed statement: added to Errors, then the engine asked whether it ended the transaction.
+    void failed(DbError error);
+    // Whether the engine ended the transaction itself (asked only after a failure).
+    bool engineEndedTransaction();
+    // The transaction is over under open guards: rolled back now, refused until they end.
+    void endUnderneath();
+    // The refusal of a statement while the transaction has ended: true (and the failure in
+    // Errors) when `sql` must not run.
+    bool refused(const QString& sql);
+    static DbError refusal(const QString& sql);
+    // The outermost guard has ended: the after-work runs.
+    void transactionOver();
     QSqlDatabase db_;
     QString connectionName_;
     SqlDialect dialect_ = SqlDialect::SQLite;
     DbErrors errors_;
     int transactionDepth_ = 0;
+    bool ended_ = false;
+    std::vector<std::function<void()>> afterTransaction_;
     int sqliteBusyMs_ = 0;  // the wait for a lock each statement allows, as set at the open
     bool qtSqlOnly_ = false;
     std::unique_ptr<SqliteStatements> sqlite_;

@@ -7,6 +7,25 @@ int nativeNumberFor(const QSqlError& error, bool sqlite) {
     return sqliteNativeNumber(code, error.databaseText());
 }
 
+bool isRowRefusal(int nativeNumber) {
+    switch (nativeNumber) {
+        case SqlServerNumbers::DuplicateKey:
+        case 2601:  // a duplicate in a unique index
+        case SqlServerNumbers::Constraint:
+        case SqlServerNumbers::NullNotAllowed:
+        case SqlServerNumbers::Conversion:
+        case 245:
+        case 8114:  // a value that does not convert to the column's type
+        case 241:
+        case 242:   // a text that is no date, a date out of range
+        case 8115:  // a number too large for the column
+        case 2628:
+        case 8152:  // a text longer than the column
+            return true;
+        default: return false;
+    }
+}
+
 int sqliteNativeNumber(int code, const QString& text) {
     // SQLite's extended result codes (enabled on every connection we open).
     switch (code) {
@@ -27,6 +46,9 @@ int sqliteNativeNumber(int code, const QString& text) {
     if (text.contains(QLatin1String("datatype mismatch"))) return SqlServerNumbers::Conversion;
     if (text.contains(QLatin1String("syntax error")) || text.contains(QLatin1String("incomplete input")))
         return SqlServerNumbers::Syntax;
+    // A constraint of any other kind (a trigger's own words), as a driver that gives only the
+    // primary code reports it.
+    if ((code & 0xff) == 19) return SqlServerNumbers::Constraint;
     return SqlServerNumbers::Other;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <QSqlError>
 
-#include "errors/ErrorInfo.h"
 #include <QString>
-#include <vector>
+#include <deque>
+#include "errors/ErrorInfo.h"
 
 // One failure of a statement, numbered as SQL Server numbers it whatever the engine, since the
 // suite's code acts on those numbers (2627 duplicate key, 547 constraint, 515 null not allowed,
@@ -24,20 +24,35 @@ constexpr int InvalidObject = 208;
 constexpr int Conversion = 1010;
 constexpr int Syntax = 102;
 constexpr int LockTimeout = 1222;  // another connection held the lock longer than the time-out
+constexpr int TransactionEnded = 3930;  // the transaction ended underneath its open guards
 constexpr int Other = 50000;
 }  // namespace SqlServerNumbers
 
-// The connection's error list: failures pile up until the caller clears them.
+// Whether the engine refused a row for its own values (a duplicate key, a constraint or a
+// trigger, a null, a conversion): another row may still go in. Anything else (a locked or full
+// database, a missing table, a transaction that ended) fails every row alike.
+bool isRowRefusal(int nativeNumber);
+
+// The connection's error list: failures pile up until the caller clears them, the oldest going
+// once kMost are kept. A connection lives as long as the program (the mail station runs for
+// days) and not every caller clears after a failure it absorbs; what is read is the failures of
+// the last batch (each of its statements fails once, plus SQL Server's closing notice), and a
+// box of more lines than this is not read.
 class DbErrors {
 public:
+    static constexpr int kMost = 200;
+
     int Count() const { return static_cast<int>(errors_.size()); }
     const DbError& Item(int index) const { return errors_.at(static_cast<size_t>(index)); }
     void Clear() { errors_.clear(); }
-    void add(DbError e) { errors_.push_back(std::move(e)); }
+    void add(DbError e) {
+        if (errors_.size() >= static_cast<size_t>(kMost)) errors_.pop_front();
+        errors_.push_back(std::move(e));
+    }
     bool empty() const { return errors_.empty(); }
 
 private:
-    std::vector<DbError> errors_;
+    std::deque<DbError> errors_;
 };
 
 // A failed statement raised to the caller: a BuzonError whose text holds the engine's number

@@ -23,13 +23,12 @@ Savepoint::Savepoint(DataAccess& db) : db_(db) {
     if (!c.inTransaction()) {
         ownTransaction_ = true;
         if (!c.BeginTrans()) c.raiseLast(kSource);
-        depth_ = c.transactionDepth();
         return;
     }
     // Named after its level: a nested savepoint rolls back only its own part.
     name_ = QStringLiteral("sp_buzon_%1").arg(c.transactionDepth());
     if (!c.execute(savepointSql(c.dialect(), name_))) c.raiseLast(kSource);
-    depth_ = ++c.transactionDepth_;
+    ++c.transactionDepth_;
 }
 
 Savepoint::~Savepoint() {
@@ -39,35 +38,39 @@ Savepoint::~Savepoint() {
 void Savepoint::rollback() {
     open_ = false;
     DbConnection& c = db_.Connection();
-    // Rolled back underneath (an inner Transaction failed): nothing is left to undo.
-    if (c.transactionDepth() != depth_) return;
+    if (!c.inTransaction()) return;  // the connection was closed
     if (ownTransaction_) {
         c.RollbackTrans();
         return;
     }
     --c.transactionDepth_;
+    // Ended underneath (an inner Transaction rolled back, the engine ended it): nothing is
+    // left to undo.
+    if (c.transactionEnded()) return;
     const bool undone = c.execute(rollbackSql(c.dialect(), name_)) &&
                         (!releases(c.dialect()) || c.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_));
-    // The engine ended the transaction itself: the connection's transaction is over too, and the
-    // failure stays in the error list for the outer commit to report.
-    if (!undone) c.RollbackTrans();
+    // Not undone to its start, the part would stay in the transaction: the whole goes, and the
+    // failure stays in the error list.
+    if (!undone) c.endUnderneath();
 }
 
 void Savepoint::release() {
     if (!open_) return;
     open_ = false;
     DbConnection& c = db_.Connection();
-    if (c.transactionDepth() != depth_) {
-        throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La transacción fue deshecha; no se grabó nada."), kSource,
-                                QStringLiteral("RELEASE SAVEPOINT")});
-    }
     if (ownTransaction_) {
         if (!c.CommitTrans()) c.raiseLast(kSource);
         return;
     }
     --c.transactionDepth_;
+    if (c.transactionEnded()) {
+        c.fail(DbError{SqlServerNumbers::TransactionEnded,
+                       QStringLiteral("La transacción fue deshecha; no se grabó nada."), kSource,
+                       QStringLiteral("RELEASE SAVEPOINT")},
+               kSource);
+    }
     if (releases(c.dialect()) && !c.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_)) {
-        c.RollbackTrans();
+        c.endUnderneath();
         c.raiseLast(kSource);
     }
 }

@@ -9,8 +9,8 @@ class DataAccess;
 // transaction depth with Transaction, so savepoints and transactions nest in any order: each
 // level has its own name, an inner Transaction rolled back undoes the whole transaction (the
 // savepoint then raises on release), and a savepoint the engine could not roll back to (it had
-// already ended the transaction) ends the connection's transaction, so the outer commit raises
-// instead of reporting half a write as saved.
+// already ended the transaction) ends the connection's transaction: until the outermost guard
+// ends nothing more runs and every commit raises, so half a write is never reported as saved.
 // Without a transaction open it is a transaction of its own: release() commits it.
 // Rolls back to its start when it goes out of scope unreleased (an exception, an early return).
 // Construction and release() raise a DbFailure when the database refuses.
@@ -30,7 +30,6 @@ private:
     QString name_;
     bool open_ = true;
     bool ownTransaction_ = false;
-    int depth_ = 0;  // the connection's depth inside this savepoint
 };
 
 // Runs one statement so that, should it fail, nothing of it stays: bare where the engine undoes

@@ -6,7 +6,8 @@ class DataAccess;
 // The one way to make several writes atomic: BEGIN on construction, ROLLBACK when it goes out
 // of scope uncommitted (an exception, an early return), COMMIT only by commit(). Guards nest:
 // an inner guard joins the outer transaction, and an inner rollback rolls the whole of it
-// back, so the outer commit then raises instead of reporting half a write as saved.
+// back: from then on the connection refuses every statement until the outermost guard ends,
+// and each commit raises, so nothing is reported as saved and nothing is written on its own.
 // Both construction and commit() raise a DbFailure when the database refuses.
 class Transaction {
 public:
@@ -24,5 +25,4 @@ public:
 private:
     DataAccess& db_;
     bool open_ = true;
-    int depth_ = 0;  // the connection's depth this guard made, to notice an inner rollback
 };
