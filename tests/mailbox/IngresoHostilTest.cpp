@@ -15,6 +15,7 @@
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
 #include "fixtures/ProcesoNuevo.h"
+#include "fixtures/TiempoCpu.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/FrmHistorico.h"
@@ -128,6 +129,56 @@ TEST(ReferenciasCidTest, CadaIdentificadorEnteroSeVuelveElNombreDeSuParteYLosDem
               QStringLiteral("<img src=\"uno.png\"><img src='doce%20con%20blanco.png'><img src=logo.png>"
                              "<p style=\"background:url(uno.png)\"><img src=\"cid:a123\"><img src=\"cid:otro\">"
                              "<p>cid:a1 en el texto.</p>"));
+}
+
+TEST(ReferenciasCidTest, UnValorQueEmpiezaPorCidSeNombraEnteroOQuedaComoEsta) {
+    const QList<QPair<QString, QString>> partes = {
+        {QStringLiteral(" Logo@Y "), QStringLiteral("logo.png")},
+        {QStringLiteral("logo@y"), QStringLiteral("otro.png")},       // the same identifier: the first is named
+        {QStringLiteral("con blanco"), QStringLiteral("nunca.png")},  // never a whole value
+        {QStringLiteral("b"), QStringLiteral("b.png")},
+    };
+    EXPECT_EQ(ReferenciasCid::nombrarPartes(QStringLiteral("<img src=\"cid:LOGO@y\"><img src=\"cid:con blanco\">"
+                                                           "<a href=x=cid:logo@y=cid:b>cid:b</a><img src=(cid:b"),
+                                            partes),
+              QStringLiteral("<img src=\"logo.png\"><img src=\"cid:con blanco\"><a href=x=cid:logo@y=b.png>cid:b</a>"
+                             "<img src=(b.png"));
+}
+
+// Naming the parts is one pass over the body, whatever the number of parts: four times the parts
+// and the body cost at most about eight times the CPU, not sixteen.
+TEST(ReferenciasCidTest, NombrarLasPartesCuestaTiempoLinealEnPartesYCuerpo) {
+    struct Forma {
+        const char* nombre;
+        QString referencia;  // %1: the part's number
+    };
+    const std::vector<Forma> formas = {
+        {"una referencia por parte", QStringLiteral("<p>Texto de relleno <img src=\"cid:parte%1@ejemplo.com\"></p>\n")},
+        {"referencias sin cierre", QStringLiteral("=cid:parte%1@ejemplo.com=cid:x")},
+        {"valores que no son partes", QStringLiteral("<img src=\"cid:otra%1\"> cid:parte%1@ejemplo.com ")},
+    };
+    const auto medir = [](const Forma& forma, int partes) {
+        QList<QPair<QString, QString>> lista;
+        QString cuerpo;
+        for (int i = 0; i < partes; ++i) {
+            lista.append({QStringLiteral("parte%1@ejemplo.com").arg(i), QStringLiteral("parte %1.png").arg(i)});
+            for (int k = 0; k < 10; ++k) cuerpo += forma.referencia.arg((i * 7 + k) % partes);
+        }
+        qint64 mejor = std::numeric_limits<qint64>::max();
+        for (int vez = 0; vez < 3; ++vez) {
+            const qint64 inicio = tiempoCpuHiloNs();
+            const QString nombrado = ReferenciasCid::nombrarPartes(cuerpo, lista);
+            mejor = std::min(mejor, tiempoCpuHiloNs() - inicio);
+            EXPECT_FALSE(nombrado.isEmpty());
+        }
+        return mejor;
+    };
+    for (const Forma& forma : formas) {
+        const qint64 chico = medir(forma, 500);
+        const qint64 grande = medir(forma, 2000);
+        EXPECT_LE(grande, 8 * chico) << forma.nombre << ": " << chico / 1000000.0 << " ms, " << grande / 1000000.0
+                                     << " ms";
+    }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(SqlServerDialectReescritura, QuitaLasIndicacionesDeBloqueoYElPropietario) {
         // not become part of the comment.
         {"SELECT a FROM t -- c\n(nolock) WHERE b = 'x'", "SELECT a FROM t -- c\n WHERE b = 'x'"},
         {"UPDATE t--c\n(nolock) SET a = 1 WHERE b = 'x'", "UPDATE t--c\n SET a = 1 WHERE b = 'x'"},
+        {"SELECT * FROM T WITH(NOLOCK)WHERE a = 1", "SELECT * FROM T WHERE a = 1"},
     });
 }
 
@@ -103,6 +104,8 @@ TEST(SqlServerDialectReescritura, AdaptaFuncionesYNoTocaLosLiterales) {
         {"SELECT ''N'b'", "SELECT '' 'b'"},
         {"SELECT ''o.dbo.'x'", "SELECT '' 'x'"},
         {"SELECT [a]b..]c", "SELECT [a] ]c"},
+        // Nor a comment's opening, which would take in the literals after it.
+        {"SELECT 1-dbo.-'b', 2/dbo.*'c', 'd'", "SELECT 1- -'b', 2/ *'c', 'd'"},
         // TOP's count goes to the LIMIT as rewritten, and leaves nothing behind.
         {"SELECT TOP (LEN(N'ab')) x FROM t", "SELECT x FROM t LIMIT (LEN('ab'))"},
         {"SELECT TOP (CONVERT(INT, '2')) x FROM t", "SELECT x FROM t LIMIT (CONVERT('INT', '2'))"},

@@ -81,14 +81,20 @@ public:
     }
 
 private:
-    // Two literals or quoted names the rewrite brings together (what stood between them
-    // dropped) must not read as one with a quote inside: 'a' 'b', never 'a''b'; [a] ]...
+    // Two pieces the rewrite brings together (what stood between them dropped) must not read
+    // as one token: 'a' 'b', never 'a''b' (one literal with a quote inside); [a] ]; - - and
+    // / *, never a comment that takes in the rest of the text; t WHERE, never tWHERE.
     static void put(QString& out, const QString& piece) {
-        if (!piece.isEmpty() && !out.isEmpty() && piece.front() == out.back() &&
-            (piece.front() == QLatin1Char('\'') || piece.front() == QLatin1Char('"') ||
-             piece.front() == QLatin1Char(']')))
-            out += QLatin1Char(' ');
+        if (!piece.isEmpty() && !out.isEmpty() && readAsOne(out.back(), piece.front())) out += QLatin1Char(' ');
         out += piece;
+    }
+    static bool readAsOne(QChar last, QChar first) {
+        const auto wordChar = [](QChar c) {
+            return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+                   c == QLatin1Char('$');
+        };
+        if (last == first && QStringLiteral("'\"]-").contains(last)) return true;
+        return (last == QLatin1Char('/') && first == QLatin1Char('*')) || (wordChar(last) && wordChar(first));
     }
 
     struct Edit {

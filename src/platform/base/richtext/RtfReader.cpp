@@ -33,6 +33,7 @@ struct ParaState {
     int firstTwips = 0;
     int beforeTwips = 0;
     int afterTwips = 0;
+    bool operator==(const ParaState&) const = default;
 };
 
 enum class Destination { Text, Skip, FontTable, ColorTable };
@@ -42,7 +43,44 @@ struct Group {
     ParaState para;
     Destination dest = Destination::Text;
     int unicodeSkip = 1;  // \ucN: fallback characters after each \uN
+    bool operator==(const Group&) const = default;
 };
+
+// Groups that open with the state of the group around them are counted, not copied: a body of
+// nothing but braces costs a counter, not a copy of the state per brace.
+struct SavedGroup {
+    Group group;
+    qsizetype repeat = 1;
+};
+
+// The fonts Qt has to find and measure for a document: each distinct one costs a lookup in
+// the system's fonts and a font engine at layout, far more than any character.
+struct FontKey {
+    QString family;
+    int halfPoints = 0;
+    bool bold = false;
+    bool italic = false;
+    int vertical = 0;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.family, k.halfPoints, k.bold, k.italic, k.vertical);
+}
+
+// More distinct fonts than any real document uses (a few families in a few sizes and styles).
+// Text that asks for yet another one is shown in the default family and size, keeping its style.
+constexpr int kMostFonts = 100;
+// Word's largest font (1638 points) and widest page (22 inches); larger values only make Qt
+// build giant glyphs and lines.
+constexpr int kLargestHalfPoints = 3276;
+constexpr int kLargestTwips = 31680;
+// A word longer than this gets a break opportunity (a zero-width space) every so many
+// characters: Qt lays out an unbroken word in time that grows with the square of its length.
+constexpr int kLongestWord = 200;
+constexpr QChar kZeroWidthSpace(0x200B);
+
+int twips(int param) { return std::clamp(param, -kLargestTwips, kLargestTwips); }
 
 // Twips to the document's pixel-like units (96 per inch; a twip is 1/1440 inch).
 double fromTwips(int twips) { return twips / 15.0; }
@@ -83,11 +121,25 @@ const QHash<QString, QChar>& symbolWords() {
 
 class Parser {
 public:
-    Parser(const QString& source, QTextDocument* document) : s_(source), doc_(document), cursor_(document) {}
+    Parser(const QString& source, QTextDocument* document, bool breakLongWords)
+        : s_(source), doc_(document), cursor_(document), breakLongWords_(breakLongWords) {}
 
     void run() {
+        // One edit block without undo, as QTextDocument::setPlainText does: each insertion
+        // outside a block would lay out its paragraph again and keep an undo step, which makes
+        // a body of many small runs cost the square of its size.
+        const bool undo = doc_->isUndoRedoEnabled();
+        doc_->setUndoRedoEnabled(false);
         doc_->clear();
         cursor_ = QTextCursor(doc_);
+        cursor_.beginEditBlock();
+        parse();
+        cursor_.endEditBlock();
+        doc_->setUndoRedoEnabled(undo);
+    }
+
+private:
+    void parse() {
         while (pos_ < s_.size()) {
             const QChar c = s_.at(pos_++);
             if (c == u'{') {
@@ -113,10 +165,12 @@ public:
         }
     }
 
-private:
     void openGroup() {
         flush();
-        stack_.push_back(st_);
+        if (!stack_.empty() && stack_.back().group == st_)
+            ++stack_.back().repeat;
+        else
+            stack_.push_back({st_, 1});
         ignorableNext_ = false;
         pendingSkip_ = 0;
     }
@@ -125,8 +179,8 @@ private:
         flush();
         if (st_.dest == Destination::FontTable) commitFont();
         if (!stack_.empty()) {
-            st_ = stack_.back();
-            stack_.pop_back();
+            st_ = stack_.back().group;
+            if (--stack_.back().repeat == 0) stack_.pop_back();
         }
         pendingSkip_ = 0;
     }
@@ -213,7 +267,8 @@ private:
         CharState& ch = st_.chars;
         ParaState& pa = st_.para;
         if (w == QLatin1String("par") || w == QLatin1String("row")) paragraph();
-        else if (symbolWords().contains(w)) text(symbolWords().value(w));
+        else if (const auto symbol = symbolWords().constFind(w); symbol != symbolWords().cend())
+            text(*symbol);
         else if (w == QLatin1String("u")) {
             character(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
             pendingSkip_ = st_.unicodeSkip;
@@ -231,7 +286,8 @@ private:
         else if (w == QLatin1String("sub")) ch.vertical = 2;
         else if (w == QLatin1String("nosupersub")) ch.vertical = 0;
         else if (w == QLatin1String("f")) ch.font = param;
-        else if (w == QLatin1String("fs")) ch.halfPoints = hasParam && param > 0 ? param : 24;
+        else if (w == QLatin1String("fs"))
+            ch.halfPoints = hasParam && param > 0 ? std::min(param, kLargestHalfPoints) : 24;
         else if (w == QLatin1String("cf")) ch.color = param;
         else if (w == QLatin1String("cb") || w == QLatin1String("highlight") || w == QLatin1String("chcbpat")) ch.background = param;
         else if (w == QLatin1String("pard")) pa = ParaState{};
@@ -239,11 +295,16 @@ private:
         else if (w == QLatin1String("qc")) pa.align = Qt::AlignHCenter;
         else if (w == QLatin1String("qr")) pa.align = Qt::AlignRight;
         else if (w == QLatin1String("qj")) pa.align = Qt::AlignJustify;
-        else if (w == QLatin1String("li")) pa.leftTwips = param;
-        else if (w == QLatin1String("ri")) pa.rightTwips = param;
-        else if (w == QLatin1String("fi")) pa.firstTwips = param;
-        else if (w == QLatin1String("sb")) pa.beforeTwips = param;
-        else if (w == QLatin1String("sa")) pa.afterTwips = param;
+        else if (w == QLatin1String("li"))
+            pa.leftTwips = twips(param);
+        else if (w == QLatin1String("ri"))
+            pa.rightTwips = twips(param);
+        else if (w == QLatin1String("fi"))
+            pa.firstTwips = twips(param);
+        else if (w == QLatin1String("sb"))
+            pa.beforeTwips = twips(param);
+        else if (w == QLatin1String("sa"))
+            pa.afterTwips = twips(param);
         // Any other word changes nothing we show.
     }
 
@@ -268,14 +329,23 @@ private:
             --pendingSkip_;
             return;
         }
-        text(QString(c));
+        text(c);
     }
 
-    void text(const QString& t) {
+    void text(QChar c) {
         if (st_.dest != Destination::Text) return;
         if (!pending_.isEmpty() && !(pendingChars_ == st_.chars)) flush();
         if (pending_.isEmpty()) pendingChars_ = st_.chars;
-        pending_ += t;
+        if (c.isSpace() || c == kZeroWidthSpace) {
+            wordLength_ = 0;
+        } else if (++wordLength_ > kLongestWord && breakLongWords_ && !c.isLowSurrogate() && !c.isMark()) {
+            // Never inside a surrogate pair nor before a combining mark: both belong to the
+            // character before them. A word read back after a round trip has its breaks
+            // already, so it gets no more.
+            pending_ += kZeroWidthSpace;
+            wordLength_ = 1;
+        }
+        pending_ += c;
         endsWithParagraph_ = false;
     }
 
@@ -285,6 +355,7 @@ private:
         cursor_.setBlockFormat(blockFormat(st_.para));
         cursor_.insertBlock(blockFormat(st_.para), charFormat(st_.chars));
         endsWithParagraph_ = true;
+        wordLength_ = 0;
     }
 
     void flush() {
@@ -303,7 +374,7 @@ private:
         return index > 0 && index < static_cast<int>(colors_.size()) ? colors_.at(index) : QColor();
     }
 
-    QTextCharFormat charFormat(const CharState& ch) const {
+    QTextCharFormat charFormat(const CharState& ch) {
         QTextCharFormat f;
         if (ch.bold) f.setFontWeight(QFont::Bold);
         if (ch.italic) f.setFontItalic(true);
@@ -311,9 +382,18 @@ private:
         if (ch.strike) f.setFontStrikeOut(true);
         if (ch.vertical == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         if (ch.vertical == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        const QString family = fonts_.value(ch.font >= 0 ? ch.font : defaultFont_);
-        if (!family.isEmpty()) f.setFontFamilies(QStringList{family});
-        f.setFontPointSize(ch.halfPoints / 2.0);
+        FontKey font{fonts_.value(ch.font >= 0 ? ch.font : defaultFont_), ch.halfPoints, ch.bold, ch.italic,
+                     ch.vertical};
+        if (!fontsUsed_.contains(font)) {
+            if (fontsUsed_.size() < kMostFonts) {
+                fontsUsed_.insert(font);
+            } else {
+                font.family = fonts_.value(defaultFont_);
+                font.halfPoints = CharState{}.halfPoints;
+            }
+        }
+        if (!font.family.isEmpty()) f.setFontFamilies(QStringList{font.family});
+        f.setFontPointSize(font.halfPoints / 2.0);
         if (const QColor c = color(ch.color); c.isValid()) f.setForeground(c);
         if (const QColor c = color(ch.background); c.isValid()) f.setBackground(c);
         return f;
@@ -335,12 +415,13 @@ private:
     QTextDocument* doc_;
     QTextCursor cursor_;
 
-    std::vector<Group> stack_;
+    std::vector<SavedGroup> stack_;
     Group st_;
     bool ignorableNext_ = false;
     int pendingSkip_ = 0;
 
     QHash<int, QString> fonts_;
+    QSet<FontKey> fontsUsed_;
     int defaultFont_ = 0;
     int fontId_ = -1;
     QString fontName_;
@@ -350,6 +431,8 @@ private:
     QString pending_;
     CharState pendingChars_;
     bool endsWithParagraph_ = false;
+    const bool breakLongWords_;
+    int wordLength_ = 0;  // characters since the last break opportunity
 };
 
 }  // namespace
@@ -366,14 +449,15 @@ bool read(const QString& text, QTextDocument* document) {
         document->setPlainText(text);
         return false;
     }
-    Parser(text.trimmed(), document).run();
+    Parser(text.trimmed(), document, true).run();
     return true;
 }
 
 QString plainText(const QString& text) {
     if (!isRtf(text)) return text;
+    // Nothing is laid out here, so long words keep their text as it is.
     QTextDocument doc;
-    read(text, &doc);
+    Parser(text.trimmed(), &doc, false).run();
     return doc.toPlainText();
 }
 
