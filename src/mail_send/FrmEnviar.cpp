@@ -339,7 +339,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const Q
     datos.tc = st.TC;
     datos.idComprobante = st.IdComprobante;
     datos.cuenta = st.Cuenta;
-    datos.cuentaEmail = st.CuentaEnvio.cuentaDelRegistro();
+    datos.cuentaEmail = st.CuentaEnvio.usuario;
     MovimientoEnvio::Grabar(datos, HayError, TextoError, CodigoActivador);
 }
 

@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "mailbox/CuentasGuardadas.h"
 #include "mailbox/DatosHistorico.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/FiltroMensajes.h"
@@ -259,7 +258,6 @@ private:
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
     EstacionCorreo estacion_{ingreso_, progreso_};
-    CuentasGuardadas cuentas_;  // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;
     bool cargando_ = false;
