@@ -3,6 +3,7 @@
 // the wall clock, not that). Shapes that Qt itself lays out in more than linear time (a long
 // unbroken word, many distinct fonts, giant margins) are changed by the reader first.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -93,7 +94,9 @@ TEST(RtfReaderGrowthTest, CadaFormaCuestaTiempoLinealEnSuTamano) {
         const QString large = shape.make(4 * kSmall);
         const qint64 smallCpu = cpuToShow(small);
         const qint64 largeCpu = cpuToShow(large);
-        EXPECT_LE(largeCpu, 8 * smallCpu)
+        // Below some milliseconds the fixed costs and the scheduler's grain weigh as much as the
+        // work: the smaller size counts as at least 20 ms, as the viewer's table of shapes does.
+        EXPECT_LE(largeCpu, 8 * std::max<qint64>(smallCpu, 20000000))
             << shape.name << ": " << small.size() << " characters " << smallCpu / 1000000.0 << " ms, " << large.size()
             << " characters " << largeCpu / 1000000.0 << " ms";
     }
