@@ -415,6 +415,8 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
     const qint64 logAntes = log.exists() ? log.size() : 0;
     QProcess estacion;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    // The start-up takes the password out of its own environment: the station is given it.
+    entorno.insert(QStringLiteral("BUZON_CLAVE"), kClaveDemo);
     entorno.insert(QStringLiteral("BUZON_ESTACION_INTERVALO_MS"), QStringLiteral("200"));
     estacion.setProcessEnvironment(entorno);
     estacion.setProcessChannelMode(QProcess::MergedChannels);
@@ -430,7 +432,7 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
     EXPECT_EQ(estacion.state(), QProcess::Running) << estacion.readAll().constData();
     estacion.kill();
     estacion.waitForFinished(5000);
-    EXPECT_EQ(valor(recibidos), "1");
+    EXPECT_EQ(valor(recibidos), "1") << imap.log().toStdString();
     EXPECT_EQ(imap.maildirFlags(kLogin).size(), 1) << "the mail stays on the server";
     QByteArray escrito;
     if (log.open(QIODevice::ReadOnly)) escrito = log.readAll().mid(logAntes);
