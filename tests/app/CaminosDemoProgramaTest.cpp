@@ -403,7 +403,10 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
     EXPECT_EQ(m.subject, QStringLiteral("Presupuesto pedido"));
     EXPECT_TRUE(m.htmlBody.contains(QLatin1String("Le enviamos el presupuesto."))) << m.htmlBody.toStdString();
     EXPECT_EQ(valor("SELECT CuentaEmail FROM V_MA_EMAILMOV WHERE Asunto = 'Presupuesto pedido'"), kDe);
+    // Closed, so that its own station timer has no part in what follows; closing the mailbox
+    // must still not end the program.
     CerrarVentanasDelPrograma();
+    Costuras::instance().alDescargarBuzon = [] {};
 
     // The customer's answer reaches the company's inbox; the real program, on this workstation
     // (the mail station), collects it.
