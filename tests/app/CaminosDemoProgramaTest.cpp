@@ -403,7 +403,10 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
     EXPECT_EQ(m.subject, QStringLiteral("Presupuesto pedido"));
     EXPECT_TRUE(m.htmlBody.contains(QLatin1String("Le enviamos el presupuesto."))) << m.htmlBody.toStdString();
     EXPECT_EQ(valor("SELECT CuentaEmail FROM V_MA_EMAILMOV WHERE Asunto = 'Presupuesto pedido'"), kDe);
+    // Closed, so that its own station timer has no part in what follows; closing the mailbox
+    // must still not end the program.
     CerrarVentanasDelPrograma();
+    Costuras::instance().alDescargarBuzon = [] {};
 
     // The customer's answer reaches the company's inbox; the real program, on this workstation
     // (the mail station), collects it.
@@ -415,6 +418,8 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
     const qint64 logAntes = log.exists() ? log.size() : 0;
     QProcess estacion;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    // The start-up takes the password out of its own environment: the station is given it.
+    entorno.insert(QStringLiteral("BUZON_CLAVE"), kClaveDemo);
     entorno.insert(QStringLiteral("BUZON_ESTACION_INTERVALO_MS"), QStringLiteral("200"));
     estacion.setProcessEnvironment(entorno);
     estacion.setProcessChannelMode(QProcess::MergedChannels);
@@ -430,7 +435,7 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
     EXPECT_EQ(estacion.state(), QProcess::Running) << estacion.readAll().constData();
     estacion.kill();
     estacion.waitForFinished(5000);
-    EXPECT_EQ(valor(recibidos), "1");
+    EXPECT_EQ(valor(recibidos), "1") << imap.log().toStdString();
     EXPECT_EQ(imap.maildirFlags(kLogin).size(), 1) << "the mail stays on the server";
     QByteArray escrito;
     if (log.open(QIODevice::ReadOnly)) escrito = log.readAll().mid(logAntes);
