@@ -369,7 +369,7 @@ std::function<void(const QString&)> FrmEnviarAlternativo::registroDeRespuesta(co
     registro.usuario = ConexionPrincipal().User;
     registro.uidl = st.UIDLContestado;
     registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
-                               ? st.CuentaEnvio.usuario
+                               ? st.CuentaEnvio.cuentaDelRegistro()
                                : st.CmbCuenta.trimmed();
     registro.de = m.de;
     registro.para = m.para;

@@ -5,6 +5,7 @@
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
+#include "mailin/ImapAccountSettings.h"
 #include "mailout/MailAddress.h"
 
 namespace {
@@ -15,6 +16,20 @@ void completar(QString& valor, const QString& clave, bool esClave = false) {
     if (!enBlanco(valor)) return;
     valor = Cfg(clave);
     if (esClave) valor = CommonTools::DecodeText(valor);
+}
+
+bool esDireccion(const QString& texto) {
+    MailAddress direccion;
+    QString problema;
+    return MailAddress::parse(texto, &direccion, &problema);
+}
+
+// Whether `login` is the SMTP login of an account this company sends with.
+bool esLoginDeEnvio(const QString& login) {
+    for (const QString& clave : {QStringLiteral("email_usuario"), CuentaEnvio::kClaveUsuarioAutomatico})
+        if (Cfg(clave).trimmed() == login) return true;
+    Recordset rs;
+    return ConexionPrincipal().FindRecord(QStringLiteral("ta_usuarios"), login, QStringLiteral("email_usuario"), rs);
 }
 
 bool esSi(const QString& valor) { return valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
@@ -73,8 +88,17 @@ SmtpAccount CuentaEnvio::smtp() const {
 
 QString CuentaEnvio::remitente() const {
     const QString login = usuario.trimmed();
-    MailAddress direccion;
-    QString problema;
-    if (MailAddress::parse(login, &direccion, &problema) || de.trimmed().isEmpty()) return login;
+    if (esDireccion(login) || de.trimmed().isEmpty()) return login;
     return de.trimmed();
+}
+
+QString CuentaEnvio::CuentaDeLaFila(const QString& guardada) {
+    const QString cuenta = guardada.trimmed();
+    if (cuenta.isEmpty() || esDireccion(cuenta) || ImapAccountSettings::load(cuenta).isConfigured() ||
+        !esLoginDeEnvio(cuenta))
+        return cuenta;
+    CuentaEnvio c;
+    c.usuario = cuenta;
+    c.de = Cfg(QStringLiteral("eMail_De"));
+    return c.cuentaDelRegistro();
 }

@@ -37,6 +37,20 @@ struct CuentaEnvio {
     // The address messages of this account come from: the login when it is an address, else
     // the settings' "De" (a login such as "ventas" is no sender); the login when there is no "De".
     QString remitente() const;
+    // The account a send of this account is recorded under (CuentaEmail of the message table):
+    // the name the mailbox, its "Cuenta" filter and the incoming-mail settings know the
+    // company's mailbox by, which is the address its messages come from. A login that is no
+    // address names no mailbox: a send recorded under it is found under no account, and the
+    // mail station, which reads the accounts the table knows, would look for its inbox in vain.
+    QString cuentaDelRegistro() const { return remitente(); }
+
+    // The account the rows stored under `guardada` belong to. Earlier versions recorded sends
+    // under the SMTP login: a stored name that is the login of a sending account (the company's
+    // keys, a user's row, the automatic account), is no address and has no incoming-mail
+    // settings of its own stands for the account its sends are recorded under now; any other
+    // name stands for itself, trimmed. Only read: the rows keep what they stored, since the
+    // database is shared with the suite's other programs and other workstations' settings.
+    static QString CuentaDeLaFila(const QString& guardada);
 
     // The SMTP account: host, port and security from the preset (see SmtpAccount), the login,
     // and whether the password may go over a plain connection (kClaveSinCifrar, read now).

@@ -24,18 +24,29 @@
 #include <memory>
 
 #include "commontools/Interaction.h"
-#include "core_ui/IniciarFormulario.h"
 #include "core/Sesion.h"
+#include "core_ui/IniciarFormulario.h"
 #include "fields/FieldHelper.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
-#include "mailin/ImapConnection.h"
+#include "mail_send/CuentaEnvio.h"
 #include "mail_send/MailSettings.h"
+#include "mailin/ImapConnection.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "windows/SetupForm.h"
 
 namespace {
+
+// The incoming mail is kept under the account the sends are recorded under, so that the mail
+// station reads the inbox of each account the message table knows: the sender's address (the
+// login when it is one, else "De:", else the login).
+QString cuentaDelCorreoEntrante(const QString& login, const QString& de) {
+    CuentaEnvio c;
+    c.usuario = login;
+    c.de = de;
+    return c.cuentaDelRegistro();
+}
 
 QLabel* nota(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
@@ -314,8 +325,7 @@ void FrmConfig::Inicializa() {
     TxtDias->setText(v.days);
     ChkSSL->setChecked(v.ssl);
     outlook_ = v.outlook;
-    // The incoming-mail account is the sender's address (the user name when there is none).
-    const QString cuenta = v.account.value(2).trimmed().isEmpty() ? v.account.value(0).trimmed() : v.account.value(2).trimmed();
+    const QString cuenta = cuentaDelCorreoEntrante(v.account.value(0), v.account.value(2));
     if (!cuenta.isEmpty()) {
         const ImapAccountSettings imap = ImapAccountSettings::load(cuenta);
         if (imap.isConfigured()) {
@@ -403,7 +413,7 @@ std::optional<ImapAccountSettings> FrmConfig::cuentaEntrante(bool paraGuardar) {
         return std::nullopt;
     };
     ImapAccountSettings s;
-    s.account = TxtFields->text(2).trimmed().isEmpty() ? TxtFields->text(0).trimmed() : TxtFields->text(2).trimmed();
+    s.account = cuentaDelCorreoEntrante(TxtFields->text(0), TxtFields->text(2));
     s.server = TxtImapServidor->text().trimmed();
     s.security = static_cast<ImapAccountSettings::Security>(std::max(0, CboImapSeguridad->currentIndex()));
     s.user = TxtImapUsuario->text().trimmed();

@@ -339,7 +339,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const Q
     datos.tc = st.TC;
     datos.idComprobante = st.IdComprobante;
     datos.cuenta = st.Cuenta;
-    datos.cuentaEmail = st.CuentaEnvio.usuario;
+    datos.cuentaEmail = st.CuentaEnvio.cuentaDelRegistro();
     MovimientoEnvio::Grabar(datos, HayError, TextoError, CodigoActivador);
 }
 

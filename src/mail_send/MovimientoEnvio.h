@@ -11,7 +11,7 @@ struct DatosEnvio {
     QString tc;             // the mailed document, when a document is mailed
     QString idComprobante;
     QString cuenta;
-    QString cuentaEmail;    // the user of the sending account
+    QString cuentaEmail;  // the account the send is recorded under (CuentaEnvio::cuentaDelRegistro)
 };
 
 // The record of sent mail in the message table V_MA_EMAILMOV.

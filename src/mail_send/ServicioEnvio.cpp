@@ -132,7 +132,7 @@ void ServicioEnvio::pasosDeLaVentana() {
         e.mensaje = OutgoingMessage();
         e.mensaje.to = e.para;
         if (!e.st->CuentaEnvio.usuario.trimmed().isEmpty()) {
-            e.mensaje.fromAddress = e.st->CuentaEnvio.usuario.trimmed();
+            e.mensaje.fromAddress = e.st->CuentaEnvio.remitente();
             e.mensaje.fromName = e.st->CuentaEnvio.nombre;
         } else {
             e.mensaje.fromAddress = e.entrada.de;
@@ -223,7 +223,7 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
     datos.tc = st.TC;
     datos.idComprobante = st.IdComprobante;
     datos.cuenta = st.Cuenta;
-    datos.cuentaEmail = st.CuentaEnvio.usuario;
+    datos.cuentaEmail = st.CuentaEnvio.cuentaDelRegistro();
     // A send given up is recorded as it stood: sent or not, with the failure it was left at.
     if (abandonado) {
         st.seEnvio = e.r.enviado;

@@ -55,18 +55,6 @@ QString DatosHistorico::tecnicoDelUsuario(const QString& usuario) {
         QStringLiteral("v_ta_tecnicos"), usuario, QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado")));
 }
 
-QStringList DatosHistorico::cuentasConMensajes() {
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(
-        QStringLiteral("select CUENTAEMAIL AS EMAIL from V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
-    QStringList cuentas;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString cuenta = rs.text(QStringLiteral("eMail"));
-        if (!cuenta.trimmed().isEmpty()) cuentas << cuenta;
-    }
-    return cuentas;
-}
-
 QStringList DatosHistorico::avisosSinLeer() {
     Recordset rs;
     ConexionPrincipal().OpenRecordset(

@@ -27,8 +27,6 @@ public:
     static std::optional<QString> correoDelUsuario();
     // The technician associated with the user (v_ta_tecnicos), "" for none.
     static QString tecnicoDelUsuario(const QString& usuario);
-    // The accounts the messages carry, as stored, without blank ones.
-    static QStringList cuentasConMensajes();
     // The unread notice: a line per account with unread mail, three at most and then "...".
     static QStringList avisosSinLeer();
 

@@ -5,10 +5,12 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/ErrorReporter.h"
-#include "errors/ErrorLog.h"
 #include "dialogs/StepRunner.h"
+#include "errors/ErrorLog.h"
+#include "mailbox/CuentasGuardadas.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
+#include "mailin/ImapAccountSettings.h"
 #include "workstation/Workstation.h"
 
 EstacionCorreo::EstacionCorreo(IngresoCorreo& ingreso, ProgresoCorreo& progreso, QObject* parent)
@@ -23,13 +25,7 @@ bool EstacionCorreo::EsEstacionCorreo() {
 
 QStringList EstacionCorreo::CuentasConocidas() {
     QStringList cuentas;
-    Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT CUENTAEMAIL FROM V_MA_EMAILMOV GROUP BY CUENTAEMAIL"), rs);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString cuenta = rs.text(QStringLiteral("CUENTAEMAIL")).trimmed();
-        if (!cuenta.isEmpty()) cuentas << cuenta;
-    }
-    rs.Close();
+    for (const QString& cuenta : CuentasGuardadas::Leer().nombres()) cuentas << cuenta.trimmed();
     return cuentas;
 }
 
@@ -47,6 +43,13 @@ QString EstacionCorreo::AvisoIncompleto(const QString& cuenta, const QString& mo
     if (!porQue.isEmpty() && !porQue.endsWith(QLatin1Char('.'))) porQue += QLatin1Char('.');
     return QStringLiteral("No se pudo leer todo el correo de %1: %2 El detalle está en %3")
         .arg(cuenta, porQue, ErrorLogFolder() + QStringLiteral("DUZUD.LOG"));
+}
+
+QString EstacionCorreo::AvisoSinCorreoEntrante(const QString& cuenta) {
+    return QStringLiteral(
+               "No se lee el correo de %1: no tiene configurado su servidor de correo entrante. Se configura en "
+               "la configuración del correo, \"Correo entrante (IMAP) de la cuenta del remitente\".")
+        .arg(cuenta);
 }
 
 bool EstacionCorreo::Timer2_Timer() {
@@ -68,12 +71,23 @@ bool EstacionCorreo::Timer2_Timer() {
     // Nobody answers a box here: what went wrong with an account is told on the status line,
     // and the detail is in the log it was written to. The intake's own result says so, never
     // the log's growth: every program of this user on this machine appends to the same log.
+    // The accounts read after a failing one show their own progress: what failed is told
+    // once all are done, so that it stays on the status line.
+    QStringList avisos;
     for (const QString& cuenta : cuentas) {
         progreso_.mostrarCuenta(cuenta);
+        if (!ImapAccountSettings::load(cuenta).isConfigured()) {
+            if (!sinCorreoEntrante_.contains(cuenta)) LogErrorOnly(IngresoCorreo::SinCorreoEntrante(cuenta));
+            sinCorreoEntrante_.insert(cuenta);
+            avisos << AvisoSinCorreoEntrante(cuenta);
+            continue;
+        }
+        sinCorreoEntrante_.remove(cuenta);
         QString desde, hasta;
         ingreso_.LeerOutlook(cuenta, desde, hasta);
         if (const IngresoCorreo::Resultado& r = ingreso_.resultado(); !r.completo)
-            progreso_.mostrarEstado(AvisoIncompleto(cuenta, r.motivo));
+            avisos << AvisoIncompleto(cuenta, r.motivo);
     }
+    if (!avisos.isEmpty()) progreso_.mostrarEstado(avisos.join(QLatin1Char(' ')));
     return true;
 }

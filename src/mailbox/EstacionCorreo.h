@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -27,6 +28,9 @@ public:
     // The status line after an account whose intake did not store all that was new: the
     // account, why, and where the log with the detail is.
     static QString AvisoIncompleto(const QString& cuenta, const QString& motivo);
+    // The status line for an account the station does not read: it has no incoming-mail
+    // settings here.
+    static QString AvisoSinCorreoEntrante(const QString& cuenta);
 
     // Starts the timer when this workstation is the mail station; true when it started.
     // Nothing stops it again while the mailbox lives. The interval is Intervalo; the tests of
@@ -40,8 +44,11 @@ public:
 
 public Q_SLOTS:
     // One tick: the intake of every known account, each shown in the account box as it is
-    // read. The intake lets the event loop run, so a tick can come due inside a tick that is
-    // still reading; that one is skipped (false) and the next regular tick reads what is left.
+    // read. An account without incoming-mail settings is not read (it is logged the first time
+    // only, not every minute) until its settings are written. Once every account is done, the
+    // status line tells each account that was not read whole, and why. The intake lets the
+    // event loop run, so a tick can come due inside a tick that is still reading; that one is
+    // skipped (false) and the next regular tick reads what is left.
     bool Timer2_Timer();
 
 private:
@@ -49,5 +56,6 @@ private:
     ProgresoCorreo& progreso_;
     QTimer timer2_;
     bool enCurso_ = false;
+    QSet<QString> sinCorreoEntrante_;  // accounts without settings already logged
     std::function<bool()> ocupado_;
 };

@@ -18,8 +18,13 @@ FiltroMensajes::Consulta FiltroMensajes::condiciones() const {
     Consulta c;
     QStringList partes;
     if (!todasLasCuentas()) {
-        partes << QStringLiteral("CUENTAEMAIL = ?");
-        c.valores << cuentaElegida();
+        QStringList cuentas = {cuentaElegida()};
+        for (const QString& guardada : guardadaComo)
+            if (!cuentas.contains(guardada)) cuentas << guardada;
+        QStringList marcas(cuentas.size(), QStringLiteral("?"));
+        partes << (cuentas.size() == 1 ? QStringLiteral("CUENTAEMAIL = ?")
+                                       : QStringLiteral("CUENTAEMAIL IN (%1)").arg(marcas.join(QLatin1Char(','))));
+        for (const QString& cuenta : std::as_const(cuentas)) c.valores << cuenta;
     }
     partes << QStringLiteral("(ELIMINADO = 0 OR ELIMINADO IS NULL)");
     partes << (finalizados ? QStringLiteral("(ESTADO = 'FINALIZADO')")

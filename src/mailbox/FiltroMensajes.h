@@ -11,6 +11,9 @@ struct FiltroMensajes {
     enum class Tipo { Recibidos, Enviados, Todos };
 
     QString cuenta = QStringLiteral("Todas");  // "Todas" in any case: every account
+    // The stored names whose rows are the account's (CuentasGuardadas), when they are others
+    // than the account itself; empty: the rows stored under the account's name.
+    QStringList guardadaComo;
     QString desde;                             // day/month/year, blank for no lower bound
     QString hasta;                             // day/month/year, blank for no upper bound
     bool soloMarcados = false;

@@ -470,7 +470,8 @@ void FrmHistorico::Form_Load() {
         },
         [&] {
             CmbCuentas->clear();
-            const QStringList cuentas = DatosHistorico::cuentasConMensajes();
+            cuentas_ = CuentasGuardadas::Leer();
+            const QStringList cuentas = cuentas_.nombres();
             if (!cuentas.isEmpty()) CmbCuentas->addItem(QStringLiteral("Todas"));
             CmbCuentas->addItems(cuentas);
             CmbCuentas->setEditText(QStringLiteral("Todas"));
@@ -547,6 +548,7 @@ void FrmHistorico::PintarFilaKv(const QString& color, int fila) {
 FiltroMensajes FrmHistorico::filtro() const {
     FiltroMensajes f;
     f.cuenta = CmbCuentas->currentText();
+    f.guardadaComo = cuentas_.guardadasComo(f.cuenta);
     f.desde = TxtFD->text();
     f.hasta = TxtFH->text();
     f.soloMarcados = ChkSoloMarcados->isChecked();

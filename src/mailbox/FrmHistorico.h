@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "mailbox/CuentasGuardadas.h"
 #include "mailbox/DatosHistorico.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/FiltroMensajes.h"
@@ -258,6 +259,7 @@ private:
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
     EstacionCorreo estacion_{ingreso_, progreso_};
+    CuentasGuardadas cuentas_;  // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;
     bool cargando_ = false;

@@ -111,6 +111,13 @@ QStringList IngresoCorreo::nombresAdjuntos(const QList<MailAttachment>& adjuntos
     return nombres;
 }
 
+ErrorInfo IngresoCorreo::SinCorreoEntrante(const QString& cuenta) {
+    return ErrorInfo{
+        ImapConnection::ErrorNumber,
+        QStringLiteral("La cuenta %1 no tiene configurado su servidor de correo entrante.").arg(cuenta.trimmed()),
+        kFuente};
+}
+
 void IngresoCorreo::LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta) {
     resultado_ = Resultado{};
     // Called from a timer: nothing may escape into the event loop.
@@ -161,10 +168,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
     const StepsOutcome abierta = pasos.run({
         [&] {
             const ImapAccountSettings datos = ImapAccountSettings::load(cuenta);
-            if (!datos.isConfigured())
-                throw BuzonError(ImapConnection::ErrorNumber,
-                                 QStringLiteral("La cuenta %1 no tiene configurado su servidor de correo entrante.").arg(cuenta),
-                                 kFuente);
+            if (!datos.isConfigured()) throw BuzonError(SinCorreoEntrante(cuenta));
             lector = std::make_unique<ImapInboxReader>(datos);
         },
         [&] {

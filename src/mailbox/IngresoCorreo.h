@@ -56,6 +56,8 @@ public:
     // when those are no dates either. The account written with each row is `cuentaCorreo`,
     // trimmed. Never throws.
     void LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta);
+    // The failure of an account whose incoming-mail settings are missing (number 440).
+    static ErrorInfo SinCorreoEntrante(const QString& cuenta);
 
     // How the last LeerOutlook went. A cancel is no failure: what was not read waits on the
     // server for the next intake, as the operator asked.

@@ -1,12 +1,16 @@
-// The two jobs of the program walked whole as a new user meets them, on a database made exactly
-// as scripts/run makes it (buzon-admin crear-base, usuario, ejemplos), started through the real
+// The program's jobs walked whole as a new user meets them, on a database made exactly as
+// scripts/run makes it (buzon-admin crear-base, usuario, ejemplos), started through the real
 // start-up and registrations, against the SMTP test server: the first start's settings window
 // (a company whose SMTP login is no address), then answering a message of each stored format,
-// and turning a message into a work order through to the ticket-finished reply.
+// turning a message into a work order through to the ticket-finished reply, and mail in and out
+// of the company's account with the real program as the mail station on the IMAP test server.
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -33,7 +37,9 @@
 #include "core_ui/IniciarAplicacion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
+#include "errors/ErrorLog.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/DovecotServer.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedAnswerer.h"
@@ -58,6 +64,7 @@ const QString kLogin = QStringLiteral("ventas");  // the company's SMTP login: n
 const QString kClaveSmtp = QStringLiteral("Clave-SMTP-3");
 const QString kDe = QStringLiteral("ventas@taller.com.ar");
 const QString kFirma = QStringLiteral("Saludos, Taller Demo.");
+const QString kClaveImap = QStringLiteral("Clave-IMAP-5");
 
 class CaminosDemoProgramaTest : public AnsweredTest {
 protected:
@@ -120,8 +127,10 @@ protected:
                   QStringLiteral("Juan Pérez"), kDe, asunto, cuerpo});
     }
 
-    // The first start: the settings window, filled as the company's administrator fills it.
-    void configurarCorreo() {
+    // The first start: the settings window, filled as the company's administrator fills it;
+    // with `entrante`, also the company's inbox on that server and this workstation as the
+    // mail station.
+    void configurarCorreo(const DovecotServer* entrante = nullptr) {
         ASSERT_EQ(Registro::primeraVentana().elegir(), QStringLiteral("FrmConfig"));
         auto* w = qobject_cast<FrmConfig*>(Registro::abrirVentana(QStringLiteral("FrmConfig")));
         ASSERT_NE(w, nullptr);
@@ -146,17 +155,29 @@ protected:
         ASSERT_NE(firma, nullptr);
         firma->setFocus();
         QTest::keyClicks(firma, kFirma);
+        if (entrante) {
+            w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+            escribir(QStringLiteral("TxtImapServidor"), QStringLiteral("127.0.0.1"));
+            w->findChild<QComboBox*>(QStringLiteral("CboImapSeguridad"))
+                ->setCurrentIndex(2);  // the fixture's plain port
+            escribir(QStringLiteral("TxtImapPuerto"), QString::number(entrante->port()));
+            escribir(QStringLiteral("TxtImapUsuario"), kLogin);
+            escribir(QStringLiteral("TxtImapClave"), kClaveImap);
+            w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+            QTest::mouseClick(w->findChild<QCheckBox*>(QStringLiteral("ChkServerMail")), Qt::LeftButton);
+        }
         w->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The mailbox, as the next start opens it, with today's messages listed.
-    FrmHistorico* buzon() {
+    // The mailbox, as the next start opens it, with the messages of those days listed.
+    FrmHistorico* buzon(const QString& desde = QStringLiteral("01/12/2026"),
+                        const QString& hasta = QStringLiteral("31/12/2026")) {
         const QString primera = Registro::primeraVentana().elegir();
         EXPECT_EQ(primera, QStringLiteral("FrmHistorico"));
         auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(primera));
         if (!w) return nullptr;
-        w->TxtFD->setText(QStringLiteral("01/12/2026"));
-        w->TxtFH->setText(QStringLiteral("31/12/2026"));
+        w->TxtFD->setText(desde);
+        w->TxtFH->setText(hasta);
         w->OptTodos->setChecked(true);
         w->CmdCargar->click();
         return w;
@@ -335,6 +356,107 @@ TEST_F(CaminosDemoProgramaTest, UnMensajeSeVuelveOrdenYSuTareaTerminadaRespondeA
                               "Mensaje original: No tenemos internet en la caja 2"})
         EXPECT_TRUE(m.htmlBody.contains(QString::fromUtf8(texto))) << texto << "\n" << m.htmlBody.toStdString();
     EXPECT_EQ(valor("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = 'OT-1'"), "demo");
+}
+
+// A company whose SMTP login is no address ("ventas"), with its inbox set up for its address:
+// a message sent from the composer and one the customer sent, collected by the real program as
+// the mail station, are both listed under the company's account; the rows an earlier version
+// recorded under the login are too, and the station does not look for an inbox of the login.
+TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpresa) {
+    DovecotServer imap(dir.filePath(QStringLiteral("imap")));
+    imap.addUser(kLogin, kClaveImap);
+    BUZON_REQUIRE_SERVER(imap.start(), imap);
+    const QDate hoy = QDate::currentDate();
+    // A send an earlier version recorded under the login.
+    otra.Run(QStringLiteral(
+                 "INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, De, Para, Asunto, FechaHora, Leido, "
+                 "Eliminado) VALUES ('E-viejo', 'E', 'OK', ?, ?, 'otro@cliente.com.ar', 'Enviado antes', ?, 1, 0)"),
+             {kLogin, kDe, QDateTime(hoy, QTime(8, 0))});
+    configurarCorreo(&imap);
+
+    // A new message from the mailbox's "Manual".
+    FrmHistorico* w = buzon();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CmbCuentas->findText(kLogin), -1) << "the login is no account of its own";
+    w->findChild<QPushButton*>(QStringLiteral("CmdMenu_5"))->click();
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    for (const auto& [nombre, texto] :
+         {std::pair{"TxtFields_1", "juan@cliente.com.ar"}, std::pair{"TxtFields_2", "Presupuesto pedido"}}) {
+        auto* box = r->findChild<QLineEdit*>(QLatin1String(nombre));
+        ASSERT_NE(box, nullptr) << nombre;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(texto));
+    }
+    auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Le enviamos el presupuesto."));
+    enviar(editor);
+    const QList<ReceivedMail> mails = servidor_->takeReceived();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].login, kLogin);
+    EXPECT_EQ(mails[0].mailFrom, kDe);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"juan@cliente.com.ar"});
+    const ParsedMessage m = MimeParser::parse(mails[0].content);
+    EXPECT_EQ(m.senderAddress, kDe);
+    EXPECT_EQ(m.subject, QStringLiteral("Presupuesto pedido"));
+    EXPECT_TRUE(m.htmlBody.contains(QLatin1String("Le enviamos el presupuesto."))) << m.htmlBody.toStdString();
+    EXPECT_EQ(valor("SELECT CuentaEmail FROM V_MA_EMAILMOV WHERE Asunto = 'Presupuesto pedido'"), kDe);
+    // Closed, so that its own station timer has no part in what follows; closing the mailbox
+    // must still not end the program.
+    CerrarVentanasDelPrograma();
+    Costuras::instance().alDescargarBuzon = [] {};
+
+    // The customer's answer reaches the company's inbox; the real program, on this workstation
+    // (the mail station), collects it.
+    imap.deliver(kLogin,
+                 QByteArrayLiteral("From: Juan <juan@cliente.com.ar>\r\nTo: ventas@taller.com.ar\r\nSubject: Acepto el "
+                                   "presupuesto\r\nMessage-ID: <acepto@cliente.com.ar>\r\n\r\nAdelante.\r\n"),
+                 QDateTime::currentDateTime());
+    QFile log(ErrorLogFolder() + QStringLiteral("DUZUD.LOG"));
+    const qint64 logAntes = log.exists() ? log.size() : 0;
+    QProcess estacion;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    // The start-up takes the password out of its own environment: the station is given it.
+    entorno.insert(QStringLiteral("BUZON_CLAVE"), kClaveDemo);
+    entorno.insert(QStringLiteral("BUZON_ESTACION_INTERVALO_MS"), QStringLiteral("200"));
+    estacion.setProcessEnvironment(entorno);
+    estacion.setProcessChannelMode(QProcess::MergedChannels);
+    estacion.start(QStringLiteral(BUZON_BIN_DIR "/buzon"), {QStringLiteral("@Server=;@DbName=demo;@Usuario=demo;")});
+    ASSERT_TRUE(estacion.waitForStarted());
+    const QString recibidos =
+        QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'R' AND CuentaEmail = '%1'").arg(kDe);
+    QDeadlineTimer plazo(60000);
+    while (valor(recibidos) != QLatin1String("1") && !plazo.hasExpired() && estacion.state() == QProcess::Running)
+        QTest::qWait(100);
+    // A few more ticks: nothing twice, and nothing looked for under the login.
+    QTest::qWait(1000);
+    EXPECT_EQ(estacion.state(), QProcess::Running) << estacion.readAll().constData();
+    estacion.kill();
+    estacion.waitForFinished(5000);
+    EXPECT_EQ(valor(recibidos), "1") << imap.log().toStdString();
+    EXPECT_EQ(imap.maildirFlags(kLogin).size(), 1) << "the mail stays on the server";
+    QByteArray escrito;
+    if (log.open(QIODevice::ReadOnly)) escrito = log.readAll().mid(logAntes);
+    EXPECT_FALSE(escrito.contains("(440)")) << escrito.constData();
+
+    // The company's account in "Cuenta" lists what went out, what came in and what an earlier
+    // version recorded under the login.
+    const QString dia = hoy.toString(QStringLiteral("dd/MM/yyyy"));
+    w = buzon(dia, dia);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CmbCuentas->findText(kLogin), -1);
+    const int cuenta = w->CmbCuentas->findText(kDe);
+    ASSERT_GE(cuenta, 0);
+    w->CmbCuentas->setCurrentIndex(cuenta);
+    w->OptTodos->setChecked(true);
+    w->CmdCargar->click();
+    QStringList asuntos;
+    for (int i = 0; i < w->modelo().filas(); ++i) asuntos << QString::fromUtf8(w->modelo().fila(i).asunto()).trimmed();
+    for (const char* esperado : {"Presupuesto pedido", "Acepto el presupuesto", "Enviado antes"})
+        EXPECT_TRUE(asuntos.contains(QString::fromUtf8(esperado))) << esperado << "\n"
+                                                                   << asuntos.join(u'\n').toStdString();
 }
 
 }  // namespace

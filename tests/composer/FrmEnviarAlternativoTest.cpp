@@ -317,8 +317,8 @@ TEST_F(FrmEnviarAlternativoTest, UnMensajeNuevoNoMarcaElUltimoMensajeListadoNiHe
     EXPECT_EQ(ultima("CuentaEmail").toString(), kUsuarioSmtp) << "\"Todas\": the sending account";
 }
 
-// A company whose SMTP login is no address ("ventas") sends from the settings' "De"; without one
-// the box says which address was refused.
+// A company whose SMTP login is no address ("ventas") sends from the settings' "De" and records
+// the message under it; without one the box says which address was refused.
 TEST_F(FrmEnviarAlternativoTest, UnUsuarioQueNoEsDireccionEnviaDesdeElDeYElRechazoDiceLaRazon) {
     SmtpServer ventas;
     BUZON_REQUIRE_SERVER(ventas.start(QStringLiteral("ventas"), kClaveSmtp), ventas);
@@ -338,6 +338,8 @@ TEST_F(FrmEnviarAlternativoTest, UnUsuarioQueNoEsDireccionEnviaDesdeElDeYElRecha
     const ParsedMessage m = leer(mails[0]);
     EXPECT_EQ(m.senderName, "Taller Pérez");
     EXPECT_EQ(m.senderAddress, "ventas@taller.com.ar");
+    EXPECT_EQ(ultima("CuentaEmail").toString(), "ventas@taller.com.ar")
+        << "the account the mailbox knows, not the login";
     descargar();
 
     guardar(QStringLiteral("eMail_De"), QString());

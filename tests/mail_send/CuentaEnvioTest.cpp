@@ -2,16 +2,19 @@
 // company's keys, then the automatic account of the settings; and what each gives the SMTP
 // connection.
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <map>
 
 #include "commontools/Credentials.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "fixtures/ProcesoNuevo.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
+#include "mailin/ImapAccountSettings.h"
 
 namespace {
 
@@ -128,6 +131,56 @@ TEST_F(CuentaEnvioTest, CadaCargaDeLaVentanaResuelveLaCuentaDeNuevo) {
     EXPECT_EQ(FrmEnviarEstado::instance().CuentaEnvio.usuario, "nueva@taller.com.ar");
     EXPECT_EQ(EstadoCorreo::instance().ListaDestinatarios, QStringList{QString()});
     FrmEnviar::descargar();
+}
+
+// Where a send is recorded, and what the rows an earlier version recorded under an SMTP login
+// that is no address belong to: the account the mailbox and the incoming mail know.
+TEST_F(CuentaEnvioTest, UnLoginQueNoEsDireccionSeRegistraYSeLeeComoLaDireccionDelRemitente) {
+    QTemporaryDir carpeta;
+    ScopedEnvironment env;
+    env.set("BUZON_DATOS", carpeta.path().toUtf8());  // the incoming-mail settings of this test alone
+    const auto registro = [](const char* login, const char* de) {
+        CuentaEnvio c;
+        c.usuario = QString::fromUtf8(login);
+        c.de = QString::fromUtf8(de);
+        return c.cuentaDelRegistro();
+    };
+    EXPECT_EQ(registro("ventas", "ventas@empresa.test"), "ventas@empresa.test");
+    EXPECT_EQ(registro(" ana@empresa.test ", "ventas@empresa.test"), "ana@empresa.test")
+        << "a login that is an address";
+    EXPECT_EQ(registro("ventas", " "), "ventas") << "no \"De\": nothing else to go by";
+
+    GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("ventas"));
+    GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@empresa.test"));
+    GrabaDfg(CuentaEnvio::kClaveUsuarioAutomatico, QStringLiteral("avisos"));
+    db.Run(QStringLiteral(
+        "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, email_usuario) VALUES ('ana', 'qx000pr', 'soporte')"));
+    // A login whose inbox is set up under its own name is an account of its own.
+    ImapAccountSettings propia;
+    propia.account = QStringLiteral("avisos");
+    propia.server = QStringLiteral("imap.empresa.test");
+    propia.user = QStringLiteral("avisos");
+    ASSERT_EQ(propia.save().number, 0);
+    struct Caso {
+        const char* guardada;
+        const char* cuenta;
+    };
+    const Caso casos[] = {
+        {"ventas", "ventas@empresa.test"},     // the company's login
+        {" ventas  ", "ventas@empresa.test"},  // as a fixed-width column keeps it
+        {"soporte", "ventas@empresa.test"},    // a user's login
+        {"avisos", "avisos"},                  // the automatic login, with incoming mail of its own
+        {"Ventas", "Ventas"},                  // no login of ours: the row keeps its account
+        {"desconocida", "desconocida"},
+        {"ventas@empresa.test ", "ventas@empresa.test"},
+        {"otra@empresa.test", "otra@empresa.test"},
+        {"", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(CuentaEnvio::CuentaDeLaFila(QString::fromUtf8(c.guardada)), QString::fromUtf8(c.cuenta))
+            << c.guardada;
+    GrabaDfg(QStringLiteral("eMail_De"), QString());
+    EXPECT_EQ(CuentaEnvio::CuentaDeLaFila(QStringLiteral("ventas")), "ventas") << "no \"De\" to stand for";
 }
 
 }  // namespace

@@ -137,6 +137,32 @@ TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
     EXPECT_TRUE(fila("UIDL").isNull());
 }
 
+// A company whose SMTP login is no address ("ventas") sends from the settings' "De", and the
+// send is recorded under that address: the account the mailbox and the incoming mail know.
+TEST_F(FrmEnviarTest, UnLoginQueNoEsDireccionEnviaDesdeElDeYSeRegistraBajoEsaDireccion) {
+    SmtpServer ventas;
+    BUZON_REQUIRE_SERVER(ventas.start(QStringLiteral("ventas"), kClaveSmtp), ventas);
+    entorno.set("BUZON_CA_FILE", ventas.caFile().toUtf8());
+    configurarCuenta(ventas.starttlsPort());
+    GrabaDfg(QStringLiteral("eMail_Usuario"), QStringLiteral("ventas"));
+    GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@taller.com.ar"));
+    FrmEnviarEstado::instance().MostrarAntes = true;
+    FrmEnviar* w = abrir();
+    escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    escribir(w, "TxtFields_2", QStringLiteral("Pedido"));
+    answers.answer(Dialogs::OK);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
+    ASSERT_TRUE(esperarEnvio(w));
+    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente") << answers.last().text.toStdString();
+    const QList<ReceivedMail> mails = ventas.takeReceived();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].login, "ventas");
+    EXPECT_EQ(mails[0].mailFrom, "ventas@taller.com.ar");
+    EXPECT_EQ(leer(mails[0]).senderAddress, "ventas@taller.com.ar");
+    EXPECT_EQ(fila("CuentaEmail").toString(), "ventas@taller.com.ar");
+    EXPECT_EQ(fila("Status").toString(), "OK");
+}
+
 TEST_F(FrmEnviarTest, UnEnvioRechazadoMuestraSusCuadrosYSeRegistraComoFallido) {
     enum Puerto { StartTls, Plano, Cerrado, NoConfigurado };
     struct Caso {

@@ -4,6 +4,7 @@
 
 #include "commontools/Credentials.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "mailbox/CuentasGuardadas.h"
 #include "mailbox/DatosHistorico.h"
 #include "mailbox/HistorialEnvios.h"
 
@@ -103,7 +104,7 @@ TEST_F(DatosHistoricoTest, LoQueLaCargaDeLaVentanaLee) {
     EXPECT_EQ(Datos::tecnicoDelUsuario(QStringLiteral("ana")), QStringLiteral("   7"));
     EXPECT_EQ(Datos::tecnicoDelUsuario(QStringLiteral("nadie")), QString());
     // The accounts as stored, blank ones left out.
-    EXPECT_EQ(Datos::cuentasConMensajes(), QStringList({"a@x", "b@x ", "c@x", "d@x", "e@x"}));
+    EXPECT_EQ(CuentasGuardadas::Leer().nombres(), QStringList({"a@x", "b@x ", "c@x", "d@x", "e@x"}));
     EXPECT_EQ(Datos::avisosSinLeer(), QStringList({"Tiene 2 Mails sin leer de a@x", "Tiene 1 Mails sin leer de b@x ",
                                                    "Tiene 1 Mails sin leer de d@x", "..."}));
 

@@ -115,6 +115,49 @@ TEST_F(EstacionCorreoTest, CadaTickLeeTodasLasCuentasConocidasYSoloRegistraLaDel
     EXPECT_EQ(QString::fromUtf8(logBytes()).count(QStringLiteral("\r\n")), 2);
 }
 
+// An earlier version recorded sends under the company's SMTP login ("ventas", no address): those
+// rows are the company address's, whose inbox is read once. An account without incoming-mail
+// settings is not polled: logged once, not every tick, and the status line says which and why
+// until its settings are written.
+TEST_F(EstacionCorreoTest, UnLoginGuardadoSeLeeComoSuDireccionYUnaCuentaSinConfigurarNoSeSondea) {
+    soloVentas();
+    const QString login = QStringLiteral("ventas_") + name;
+    const QString nueva = QStringLiteral("nueva-") + name + QStringLiteral("@empresa.com.ar");
+    ASSERT_TRUE(GrabaDfg(QStringLiteral("email_usuario"), login));
+    ASSERT_TRUE(GrabaDfg(QStringLiteral("eMail_De"), kVentas));
+    seed(QStringLiteral(
+             "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e6', '%1', 'E'), ('e7', '%2', 'E')")
+             .arg(login, nueva));
+    server.deliver(QStringLiteral("ventas"), QByteArrayLiteral("From: a@cliente.com.ar\r\nSubject: uno\r\n\r\nx\r\n"),
+                   QDateTime(hoy, QTime(9, 0)));
+    QStringList cuentas = EstacionCorreo::CuentasConocidas();
+    cuentas.sort();
+    EXPECT_EQ(cuentas, QStringList({nueva, kVentas}));
+
+    const QString aviso = EstacionCorreo::AvisoSinCorreoEntrante(nueva);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QStringList estados = tick();
+        EXPECT_EQ(filas(QStringLiteral("Tipo = 'R' AND CuentaEmail = 'ventas@empresa.com.ar'")), 1);
+        EXPECT_EQ(recibidos(), 1);
+        EXPECT_EQ(progreso.estado(), aviso) << estados.join(u'\n').toStdString();
+        const QString log = QString::fromUtf8(logBytes());
+        EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("(440) La cuenta %1 no tiene configurado su servidor de correo entrante.").arg(nueva)))
+            << log.toStdString();
+    }
+    EXPECT_TRUE(
+        aviso.startsWith(QStringLiteral("No se lee el correo de ") + nueva + QStringLiteral(": no tiene configurado")));
+
+    // Set up now: read from the next tick on, and nothing more to tell.
+    ASSERT_EQ(server.account(nueva, QStringLiteral("soporte")).save().number, 0);
+    entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(9, 0)), QStringLiteral("soporte"));
+    const QStringList estados = tick();
+    EXPECT_EQ(filas(QStringLiteral("Tipo = 'R' AND CuentaEmail = '%1'").arg(nueva)), 1);
+    EXPECT_TRUE(estados.filter(QStringLiteral("No se")).isEmpty()) << estados.join(u'\n').toStdString();
+}
+
 TEST_F(EstacionCorreoTest, UnTickQueTocaMientrasOtroLeeSeSalta) {
     for (int i = 1; i <= 3; ++i)
         server.deliver(QStringLiteral("ventas"),

@@ -92,7 +92,8 @@ TEST_F(ListaMensajesTest, LaMatrizDeFiltrosYLasFilasQueDa) {
         " ('e2', 'soporte@x', NULL, '2024-06-03 10:00:00', 0, NULL, 0),"
         " ('d1', 'ventas@x', 'R', '2024-06-04 10:00:00', 1, NULL, 0),"
         " ('f1', 'ventas@x', 'E', '2024-06-06 10:00:00', 0, 'FINALIZADO', 0),"
-        " ('q1', 'o''brien@x', 'R', '2024-06-02 10:00:00', 0, NULL, 0)"));
+        " ('q1', 'o''brien@x', 'R', '2024-06-02 10:00:00', 0, NULL, 0),"
+        " ('l1', 'ventas', 'E', '2024-06-07 10:00:00', 0, NULL, 0)"));
     struct Caso {
         const char* titulo;
         FiltroMensajes filtro;
@@ -108,8 +109,15 @@ TEST_F(ListaMensajesTest, LaMatrizDeFiltrosYLasFilasQueDa) {
          {"r2", "q1", "r1"}},
         {"enviados: también los de tipo nulo; ni finalizados ni borrados",
          filtro("TODAS", Tipo::Enviados),
-         {"e1", "e2"}},
-        {"todos", filtro("todas", Tipo::Todos), {"r2", "e1", "e2", "q1", "r1"}},
+         {"l1", "e1", "e2"}},
+        {"todos", filtro("todas", Tipo::Todos), {"r2", "l1", "e1", "e2", "q1", "r1"}},
+        {"una cuenta con las filas que guardó bajo su usuario SMTP",
+         con(filtro("ventas@x", Tipo::Enviados),
+             [](auto& f) {
+                 f.guardadaComo = {"ventas@x", "ventas"};
+             }),
+         {"l1", "e1"}},
+        {"la misma cuenta sin ellas", filtro("ventas@x", Tipo::Enviados), {"e1"}},
         {"una cuenta, en otras mayúsculas", filtro(" VENTAS@X ", Tipo::Recibidos), {"r2", "r1"}},
         {"una cuenta con apóstrofo", filtro("o'brien@x", Tipo::Recibidos), {"q1"}},
         {"un texto que no es cuenta", filtro("nadie", Tipo::Todos), {}},
