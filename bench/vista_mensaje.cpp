@@ -2,7 +2,9 @@
 // screen painted, then the whole page laid out) and as the preview shows a plain-text or RTF
 // body, for each hostile shape of the tests' table at one size, beside a page that says "Hola"
 // shown the same way in the same run. Prints the CPU time of each (the thread's, which a busy
-// machine does not stretch), its ratio to "Hola" and the peak memory. Each shape runs in a
+// machine does not stretch), that of "Hola" shown first in the process (fonts and caches
+// loaded, as a user's first message is shown) and shown again, the shape's ratio to each, and
+// the peak memory. Each shape runs in a
 // process of its own, so one shape's memory is not another's, and one that runs away is
 // stopped after a minute.
 // Run by hand: build-rel/bench/vista_mensaje [megabytes, default 2] [part of a shape's name]
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
     const double megas = argc > 1 ? std::atof(argv[1]) : 2.0;
     const QString filtro = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
     const qsizetype bytes = static_cast<qsizetype>(megas * 1024 * 1024);
-    std::printf("%-28s %6s %10s %10s %8s %8s\n", "forma", "status", "ventana ms", "previa ms", "/Hola", "pico MB");
+    std::printf("%-28s %6s %10s %10s %10s %8s %8s %8s\n", "forma", "status", "ventana ms", "previa ms", "Hola ms",
+                "/Hola", "/Hola 2", "pico MB");
     for (const CuerposHostiles::Forma& forma : CuerposHostiles::formas()) {
         if (!filtro.isEmpty() && !QString::fromUtf8(forma.nombre).contains(filtro)) continue;
         const long pico = enHijo([&] {
@@ -111,14 +114,15 @@ int main(int argc, char** argv) {
             NavegadorMensaje::marcaRechazo().save(dir + QStringLiteral("foto.png"));
             const QString cuerpo = forma.cuerpo(bytes);
             const QString status = QString::fromUtf8(forma.status);
-            mostrar(QStringLiteral("HTML"), QStringLiteral("Hola"), dir);  // warms fonts and caches
+            const double primera = mostrar(QStringLiteral("HTML"), QStringLiteral("Hola"), dir).ventana;
             std::vector<double> hola, ventana, previa;
             for (int r = 0; r < 3; ++r)
                 hola.push_back(mostrar(QStringLiteral("HTML"), QStringLiteral("Hola"), dir).ventana);
             const Cpu c = mostrar(status, cuerpo, dir);
             const double h = median(hola);
-            std::printf("%-28s %6s %10.1f %10.1f %8.1f", forma.nombre, forma.status, c.ventana, c.previa,
-                        std::max(c.ventana, c.previa) / h);
+            const double peor = std::max(c.ventana, c.previa);
+            std::printf("%-28s %6s %10.1f %10.1f %10.1f %8.1f %8.1f", forma.nombre, forma.status, c.ventana, c.previa,
+                        primera, peor / primera, peor / h);
         });
         std::printf(" %8ld\n", pico);
     }

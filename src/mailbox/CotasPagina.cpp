@@ -152,6 +152,11 @@ public:
                     empezarResto(hijo);
                 } else if (es(hijo, "img") && ++imagenes_ > kImagenes) {
                     nombrarImagen(hijo);
+                } else if (cortaLinea(hijo) && ++lineas_ > kLineas) {
+                    // Each line, paragraph or row is a block of the page; past the lines shown
+                    // nothing more is.
+                    cortado_ = true;
+                    quitar(hijo);
                 } else {
                     acotarAtributos(hijo);
                     recorrer(hijo, tablas + (tabla ? 1 : 0), pre || preformateado(hijo), codigo || sinTexto(hijo));
@@ -163,9 +168,19 @@ public:
 
     void cerrar(xmlNode* cuerpo, bool fuenteCortada) {
         cortado_ = cortado_ || fuenteCortada;
-        if (resto_) xmlAddChild(resto_, xmlNewDocText(doc_, x(conCortes(recortar(textoResto_)).toUtf8().constData())));
+        if (resto_) {
+            QString texto = recortar(textoResto_);
+            const qsizetype quedan = std::max<qsizetype>(0, kLineas - lineas_);
+            if (texto.count(QLatin1Char('\n')) > quedan) {
+                texto.truncate(posicionLinea(texto, quedan));
+                cortado_ = true;
+            }
+            xmlAddChild(resto_, xmlNewDocText(doc_, x(conCortes(texto).toUtf8().constData())));
+        }
         if (cortado_) xmlAddChild(cuerpo, parrafo(doc_, avisoCorte(), true));
     }
+
+    int elementos() const { return std::min(elementos_, kElementos); }
 
 private:
     void quitar(xmlNode* n) {
@@ -313,8 +328,8 @@ QString avisoCorte() {
         .arg(QLocale().toString(kCaracteres), QLocale().toString(kLineas));
 }
 
-void acotar(xmlNode* raiz, bool fuenteCortada) {
-    if (!raiz) return;
+int acotar(xmlNode* raiz, bool fuenteCortada) {
+    if (!raiz) return 0;
     Acotador a(raiz->doc);
     a.recorrer(raiz, 0, false, false);
     // The closing line goes into the body when there is one, else at the end of the page.
@@ -328,6 +343,34 @@ void acotar(xmlNode* raiz, bool fuenteCortada) {
         }
     }
     a.cerrar(cuerpo, fuenteCortada);
+    return a.elementos();
+}
+
+void acotarReglas(xmlNode* raiz, int elementos) {
+    if (!raiz) return;
+    qint64 quedan = kReglasPorElementos / std::max(1, elementos);
+    // Iterative, as every walk of a received tree.
+    xmlNode* n = raiz->children;
+    while (n && n != raiz) {
+        if (n->type == XML_ELEMENT_NODE && es(n, "style")) {
+            xmlChar* contenido = xmlNodeGetContent(n);
+            const QString hoja = QString::fromUtf8(reinterpret_cast<const char*>(contenido));
+            xmlFree(contenido);
+            // Each rule ends at a "}" (a block such as @media ends at one more: counted too).
+            qsizetype fin = 0;
+            while (quedan > 0 && fin < hoja.size()) {
+                const qsizetype cierre = hoja.indexOf(QLatin1Char('}'), fin);
+                fin = cierre < 0 ? hoja.size() : cierre + 1;
+                if (cierre >= 0) --quedan;
+            }
+            if (quedan <= 0 && fin < hoja.size()) xmlNodeSetContent(n, x(hoja.left(fin).toUtf8().constData()));
+        } else if (n->type == XML_ELEMENT_NODE && n->children) {
+            n = n->children;
+            continue;
+        }
+        while (n && n != raiz && !n->next) n = n->parent;
+        if (n && n != raiz) n = n->next;
+    }
 }
 
 QString textoAcotado(const QString& texto) {

@@ -20,13 +20,18 @@ constexpr int kElementos = 30000;
 // Characters shown; the rest is left out, with a line that says so. The layout of text costs
 // tens of microseconds a line: this much lays out in a fraction of a second.
 constexpr qsizetype kCaracteres = 300000;
-// Lines shown of a plain text or of preformatted text (each is a block of its own, the
-// layout's costliest unit); past them the rest is left out, with the same line.
+// Lines shown: of a plain text, of preformatted text, and the paragraphs, line breaks, rows
+// and other blocks of a page (each is a block or a line of its own, the layout's costliest
+// unit); past them the rest is left out, with the same line.
 constexpr qsizetype kLineas = 10000;
 // Characters of a word laid out without a break opportunity. The layout looks for the end of
 // a word on every line it breaks, so a longer word costs the square of its length; an
 // invisible break opportunity (U+200B) is put after every this many characters.
 constexpr qsizetype kPalabra = 200;
+// Format runs of a rich text read into a page (its text goes on in the format its last run
+// began with), and the largest font, in points, it is shown in.
+constexpr qsizetype kTramos = 10000;
+constexpr int kPuntosLetra = 72;
 // Pictures shown; each costs milliseconds to lay out. The rest are named in the text.
 constexpr int kImagenes = 100;
 // The columns and rows one table cell may span: more than any real table uses, and the
@@ -36,6 +41,10 @@ constexpr int kFilasCelda = 500;
 // The grid cells (rows by columns) of all the page's tables; from the table that would pass
 // it on, the rest of the body is text.
 constexpr qint64 kRejilla = 200000;
+// Style rules by elements: the viewer tries most rules of a style sheet on every element, so
+// a page of many elements and a sheet of many rules cost their product. A real message's
+// sheet fits whole (a few hundred rules on a few thousand elements).
+constexpr qint64 kReglasPorElementos = 3000000;
 // Characters of a body's source read at all (its markup included).
 constexpr qsizetype kFuente = 2 * 1024 * 1024;
 
@@ -45,7 +54,12 @@ QString avisoCorte();
 
 // Applies the bounds to the content of `raiz` (an HTML document parsed by libxml2);
 // `fuenteCortada` when its source was cut at kFuente, which the closing line then says.
-void acotar(_xmlNode* raiz, bool fuenteCortada);
+// Returns the elements left.
+int acotar(_xmlNode* raiz, bool fuenteCortada);
+
+// Cuts the style sheets of `raiz` after the rules that fit kReglasPorElementos with the page's
+// `elementos`; the page is then shown with less of its styling.
+void acotarReglas(_xmlNode* raiz, int elementos);
 
 // A plain text cut to the characters and lines shown, with the line that says so when it was
 // cut, and its overlong words given break opportunities.

@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <algorithm>
 
 #include "commontools/TextTools.h"
 #include "mailbox/CotasPagina.h"
@@ -59,17 +57,15 @@ QString html(Formato formato, const QString& cuerpo) {
 
 void leerRtf(const QString& cuerpo, QTextDocument* documento) {
     const bool fuenteLarga = cuerpo.size() > CotasPagina::kFuente;
-    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento);
-    // The text read is bounded as a page's: its characters and its lines (blocks).
-    qsizetype fin = documento->characterCount() - 1;
-    if (documento->blockCount() > CotasPagina::kLineas)
-        fin = std::min<qsizetype>(fin, documento->findBlockByNumber(CotasPagina::kLineas).position());
-    fin = std::min(fin, CotasPagina::kCaracteres);
-    if (!fuenteLarga && fin >= documento->characterCount() - 1) return;
+    // Read no further than a page shows: the reading itself costs time with every paragraph
+    // and every run.
+    const RtfReader::Bounds cotas{CotasPagina::kCaracteres, CotasPagina::kLineas, CotasPagina::kTramos,
+                                  CotasPagina::kPuntosLetra};
+    bool cortado = false;
+    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento, cotas, &cortado);
+    if (!cortado && !fuenteLarga) return;
     QTextCursor final(documento);
-    final.setPosition(static_cast<int>(fin));
-    final.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    final.removeSelectedText();
+    final.movePosition(QTextCursor::End);
     final.insertBlock();
     final.insertText(CotasPagina::avisoCorte());
 }

@@ -3,6 +3,7 @@
 #include "mailbox/CotasPagina.h"
 #include "mailbox/CssSeguro.h"
 #include "mailbox/FuenteHtml.h"
+#include "mailbox/MedidasCss.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -325,7 +326,7 @@ QString desescapar(const QString& css) {
 namespace SaneadorHtml {
 
 QString sanearCss(const QString& css) {
-    const QString r = CssSeguro::sinCargas(desescapar(css));
+    const QString r = MedidasCss::acotadas(CssSeguro::sinCargas(desescapar(css)));
     // Read by hand and checked again: whatever the pass above missed or formed drops the whole
     // text, never keeps it.
     return CssSeguro::cargaAlgo(r) ? QString() : r;
@@ -343,8 +344,9 @@ QString sanear(const QString& html) {
         htmlReadMemory(entrada.constData(), static_cast<int>(entrada.size()), nullptr, "UTF-8", opciones), xmlFreeDoc);
     if (!doc) return textoComoHtml(html);
     // Bounded first: the cleaning then walks only what will be shown.
-    CotasPagina::acotar(reinterpret_cast<xmlNodePtr>(doc.get()), cortada);
+    const int elementos = CotasPagina::acotar(reinterpret_cast<xmlNodePtr>(doc.get()), cortada);
     limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
+    CotasPagina::acotarReglas(reinterpret_cast<xmlNodePtr>(doc.get()), elementos);
     xmlChar* salida = nullptr;
     int largo = 0;
     htmlDocDumpMemoryFormat(doc.get(), &salida, &largo, 0);

@@ -260,6 +260,28 @@ TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDic
         QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
     EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
     EXPECT_LT(rtf.characterCount(), CotasPagina::kCaracteres + 1000);
+    // Paragraphs, line breaks and rows are lines of the page too.
+    for (const char* linea : {"<p>linea</p>", "linea<br>", "<tr><td>linea</td></tr>"}) {
+        d.setHtml(PaginaMensaje::html(
+            PaginaMensaje::Formato::Html,
+            QStringLiteral("<table>") + QString::fromUtf8(linea).repeated(CotasPagina::kLineas + 500)));
+        EXPECT_LE(d.toPlainText().count(QStringLiteral("linea")), CotasPagina::kLineas) << linea;
+        EXPECT_GE(d.toPlainText().count(QStringLiteral("linea")), CotasPagina::kLineas - 10) << linea;
+        EXPECT_TRUE(d.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte())) << linea;
+    }
+    // A style sheet of many rules over many elements keeps the rules that fit, from its first;
+    // a message's own sheet stays whole.
+    const auto hoja = [](int reglas, int parrafos) {
+        QString r = QStringLiteral("<style>");
+        for (int i = 0; i < reglas; ++i) r += QStringLiteral(".c%1{color:red}").arg(i);
+        return r + QStringLiteral("</style>") + QStringLiteral("<p class=c1>x</p>").repeated(parrafos);
+    };
+    const QString muchas = PaginaMensaje::html(PaginaMensaje::Formato::Html, hoja(4000, 5000));
+    EXPECT_TRUE(muchas.contains(QStringLiteral(".c0{color:red}")));
+    EXPECT_LE(muchas.count(QStringLiteral("{color:red}")), CotasPagina::kReglasPorElementos / 5000);
+    EXPECT_GE(muchas.count(QStringLiteral("{color:red}")), CotasPagina::kReglasPorElementos / 5010);
+    EXPECT_EQ(PaginaMensaje::html(PaginaMensaje::Formato::Html, hoja(300, 3000)).count(QStringLiteral("{color:red}")),
+              300);
     // An ordinary body goes through untouched by the bounds.
     d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::corriente(200 * 1024)));
     EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('[')));

@@ -159,3 +159,50 @@ TEST(RtfReaderGrowthTest, LasFormasQueQtMaquetaMalSeAcotanYLoDemasQuedaIgual) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RtfReaderGrowthTest, UnVisorLeeHastaSusCotasYSabeQueDejoTextoFuera) {
+    struct Caso {
+        const char* name;
+        QString text;
+        RtfReader::Bounds bounds;
+        bool cut;
+        QString plain;  // what was read
+    };
+    const QString paragraphs = rtf({}, 5, [](int i) { return QStringLiteral("p%1\\par ").arg(i); });
+    const std::vector<Caso> casos = {
+        {"within its bounds", paragraphs, {100, 100, 100, 72}, false, QStringLiteral("p0\np1\np2\np3\np4")},
+        {"characters", paragraphs, {5, -1, -1, -1}, true, QStringLiteral("p0\np1\np")},
+        {"paragraphs", paragraphs, {-1, 3, -1, -1}, true, QStringLiteral("p0\np1\np2")},
+        // Past the format changes allowed, the text goes on in the last run's format.
+        {"format changes",
+         rtf({}, 4, [](int i) { return QString::fromLatin1(i % 2 ? "\\b0 y" : "\\b x"); }),
+         {-1, -1, 2, -1},
+         false,
+         QStringLiteral("xyxy")},
+    };
+    for (const Caso& c : casos) {
+        QTextDocument doc;
+        bool cut = !c.cut;
+        EXPECT_TRUE(RtfReader::read(c.text, &doc, c.bounds, &cut)) << c.name;
+        EXPECT_EQ(cut, c.cut) << c.name;
+        EXPECT_EQ(doc.toPlainText(), c.plain) << c.name;
+    }
+
+    QTextDocument runs;
+    bool cut = false;
+    RtfReader::read(rtf({}, 6, [](int i) { return QString::fromLatin1(i % 2 ? "\\b0 y" : "\\b x"); }), &runs,
+                    {-1, -1, 2, -1}, &cut);
+    int fragments = 0;
+    for (auto it = runs.begin().begin(); !it.atEnd(); ++it) ++fragments;
+    EXPECT_EQ(fragments, 3) << "two changes of format, then the third run to the end";
+
+    // No font is larger than the bound; the document's own smaller sizes stay.
+    QTextDocument sizes;
+    RtfReader::read(QStringLiteral("{\\rtf1\\fs3276 grande\\par\\fs20 chica}"), &sizes, {-1, -1, -1, 72}, &cut);
+    EXPECT_DOUBLE_EQ(sizes.begin().begin().fragment().charFormat().fontPointSize(), 72.0);
+    EXPECT_DOUBLE_EQ(sizes.lastBlock().begin().fragment().charFormat().fontPointSize(), 10.0);
+}
+
+}  // namespace

@@ -121,8 +121,17 @@ const QHash<QString, QChar>& symbolWords() {
 
 class Parser {
 public:
-    Parser(const QString& source, QTextDocument* document, bool breakLongWords)
-        : s_(source), doc_(document), cursor_(document), breakLongWords_(breakLongWords) {}
+    Parser(const QString& source, QTextDocument* document, bool breakLongWords, const RtfReader::Bounds& bounds = {})
+        : s_(source),
+          doc_(document),
+          cursor_(document),
+          breakLongWords_(breakLongWords),
+          bounds_(bounds),
+          largestHalfPoints_(bounds.largestPoints > 0 ? std::min(2 * bounds.largestPoints, kLargestHalfPoints)
+                                                      : kLargestHalfPoints) {}
+
+    // Whether the bounds left text out.
+    bool cut() const { return cut_; }
 
     void run() {
         // One edit block without undo, as QTextDocument::setPlainText does: each insertion
@@ -140,7 +149,7 @@ public:
 
 private:
     void parse() {
-        while (pos_ < s_.size()) {
+        while (pos_ < s_.size() && !cut_) {
             const QChar c = s_.at(pos_++);
             if (c == u'{') {
                 openGroup();
@@ -166,7 +175,7 @@ private:
     }
 
     void openGroup() {
-        flush();
+        flushRun();
         if (!stack_.empty() && stack_.back().group == st_)
             ++stack_.back().repeat;
         else
@@ -176,7 +185,7 @@ private:
     }
 
     void closeGroup() {
-        flush();
+        flushRun();
         if (st_.dest == Destination::FontTable) commitFont();
         if (!stack_.empty()) {
             st_ = stack_.back().group;
@@ -287,7 +296,7 @@ private:
         else if (w == QLatin1String("nosupersub")) ch.vertical = 0;
         else if (w == QLatin1String("f")) ch.font = param;
         else if (w == QLatin1String("fs"))
-            ch.halfPoints = hasParam && param > 0 ? std::min(param, kLargestHalfPoints) : 24;
+            ch.halfPoints = hasParam && param > 0 ? std::min(param, largestHalfPoints_) : 24;
         else if (w == QLatin1String("cf")) ch.color = param;
         else if (w == QLatin1String("cb") || w == QLatin1String("highlight") || w == QLatin1String("chcbpat")) ch.background = param;
         else if (w == QLatin1String("pard")) pa = ParaState{};
@@ -334,7 +343,8 @@ private:
 
     void text(QChar c) {
         if (st_.dest != Destination::Text) return;
-        if (!pending_.isEmpty() && !(pendingChars_ == st_.chars)) flush();
+        if (reached(bounds_.characters, characters_++)) return;
+        if (!pending_.isEmpty() && !(pendingChars_ == st_.chars)) flushRun();
         if (pending_.isEmpty()) pendingChars_ = st_.chars;
         if (c.isSpace() || c == kZeroWidthSpace) {
             wordLength_ = 0;
@@ -351,6 +361,7 @@ private:
 
     void paragraph() {
         if (st_.dest != Destination::Text) return;
+        if (reached(bounds_.paragraphs, ++paragraphs_)) return;
         flush();
         cursor_.setBlockFormat(blockFormat(st_.para));
         cursor_.insertBlock(blockFormat(st_.para), charFormat(st_.chars));
@@ -362,6 +373,21 @@ private:
         if (pending_.isEmpty()) return;
         cursor_.insertText(pending_, charFormat(pendingChars_));
         pending_.clear();
+    }
+
+    // Ends the run before a change of format; past the format changes allowed the text goes on
+    // in the format its run began with.
+    void flushRun() {
+        if (pending_.isEmpty() || (bounds_.formatChanges >= 0 && runs_ >= bounds_.formatChanges)) return;
+        ++runs_;
+        flush();
+    }
+
+    // Whether `count` has passed `bound`, which ends the reading.
+    bool reached(qsizetype bound, qsizetype count) {
+        if (bound < 0 || count < bound) return false;
+        cut_ = true;
+        return true;
     }
 
     void commitFont() {
@@ -433,6 +459,13 @@ private:
     bool endsWithParagraph_ = false;
     const bool breakLongWords_;
     int wordLength_ = 0;  // characters since the last break opportunity
+
+    const RtfReader::Bounds bounds_;
+    const int largestHalfPoints_;
+    qsizetype characters_ = 0;
+    qsizetype paragraphs_ = 0;
+    qsizetype runs_ = 0;
+    bool cut_ = false;
 };
 
 }  // namespace
@@ -444,12 +477,20 @@ bool isRtf(const QString& text) {
 }
 
 bool read(const QString& text, QTextDocument* document) {
+    bool cut = false;
+    return read(text, document, Bounds{}, &cut);
+}
+
+bool read(const QString& text, QTextDocument* document, const Bounds& bounds, bool* cut) {
+    if (cut) *cut = false;
     if (!document) return false;
     if (!isRtf(text)) {
         document->setPlainText(text);
         return false;
     }
-    Parser(text.trimmed(), document, true).run();
+    Parser parser(text.trimmed(), document, true, bounds);
+    parser.run();
+    if (cut) *cut = parser.cut();
     return true;
 }
 

@@ -13,9 +13,23 @@ namespace RtfReader {
 // True when the text is RTF (it starts with "{\rtf", leading blanks allowed).
 bool isRtf(const QString& text);
 
+// How much of an RTF text is read into a document, for a viewer that must lay out whatever it
+// is sent in a bounded time: reading stops at the characters or paragraphs given, runs past
+// the format changes given keep the format they began in, and no font is larger than given.
+// A negative bound is no bound.
+struct Bounds {
+    qsizetype characters = -1;
+    qsizetype paragraphs = -1;
+    qsizetype formatChanges = -1;
+    int largestPoints = -1;
+};
+
 // Replaces the document's content with `text`. RTF is read with its formatting; any other
 // text is taken as plain text. Returns true when the text was RTF.
 bool read(const QString& text, QTextDocument* document);
+
+// The same within `bounds` (applied to RTF only); `cut` is set when they left text out.
+bool read(const QString& text, QTextDocument* document, const Bounds& bounds, bool* cut);
 
 // The plain text of `text` (RTF or not), paragraphs separated by "\n".
 QString plainText(const QString& text);
