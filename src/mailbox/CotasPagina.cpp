@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 
 namespace CotasPagina {
@@ -247,12 +248,17 @@ private:
         quitar(img);
     }
 
-    // The spans a cell asks for, clamped; a background past the pictures shown is dropped.
+    // The spans a cell asks for and the lengths an element asks for, clamped; a background
+    // past the pictures shown is dropped.
     void acotarAtributos(xmlNode* n) {
         if (esCelda(n)) {
             limitarNumero(n, "colspan", kColumnasCelda);
             limitarNumero(n, "rowspan", kFilasCelda);
         }
+        for (const char* medida : {"width", "height"}) limitarMedida(n, medida, kMedida);
+        for (const char* medida : {"cellpadding", "cellspacing", "border", "hspace", "vspace"})
+            limitarMedida(n, medida, kMargen);
+        if (es(n, "hr")) limitarMedida(n, "size", kMargen);
         if (xmlAttr* fondo = xmlHasProp(n, x("background")); fondo && ++imagenes_ > kImagenes) xmlRemoveProp(fondo);
     }
 
@@ -263,6 +269,30 @@ private:
         xmlFree(v);
         const QByteArray acotado = QByteArray::number(numero(n, nombre, maximo));
         if (acotado != valor) xmlSetProp(n, x(nombre), x(acotado.constData()));
+    }
+
+    // A length in pixels or a percentage, as an attribute writes it ("600", "600px", "50%"),
+    // clamped to `maximo` pixels or to the whole width; any other value is dropped, as the
+    // viewer would not read it as a length either.
+    static void limitarMedida(xmlNode* n, const char* nombre, int maximo) {
+        xmlAttr* atributo = xmlHasProp(n, x(nombre));
+        if (!atributo) return;
+        xmlChar* v = xmlGetProp(n, x(nombre));
+        const QByteArray valor = QByteArray(reinterpret_cast<const char*>(v)).trimmed();
+        xmlFree(v);
+        qsizetype fin = 0;
+        while (fin < valor.size() && (std::isdigit(static_cast<unsigned char>(valor.at(fin))) || valor.at(fin) == '.'))
+            ++fin;
+        const QByteArray unidad = valor.mid(fin).trimmed().toLower();
+        bool ok = fin > 0;
+        const double numero = valor.left(fin).toDouble(&ok);
+        if (!ok || !(unidad.isEmpty() || unidad == "px" || unidad == "%")) {
+            xmlRemoveProp(atributo);
+            return;
+        }
+        const double tope = unidad == "%" ? 100 : maximo;
+        if (numero > tope)
+            xmlSetProp(n, x(nombre), x(QByteArray::number(tope).append(unidad == "%" ? "%" : "").constData()));
     }
 
     static bool preformateado(const xmlNode* n) {

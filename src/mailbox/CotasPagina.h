@@ -38,6 +38,11 @@ constexpr int kImagenes = 100;
 // layout's time grows with the grid the spans ask for.
 constexpr int kColumnasCelda = 50;
 constexpr int kFilasCelda = 500;
+// The largest width or height, in pixels, an element may ask for in its attributes, and the
+// largest padding, spacing, border or margin: more than a message uses, and a page or a cell
+// larger than that costs the layout and the painting in proportion.
+constexpr int kMedida = 2000;
+constexpr int kMargen = 100;
 // The grid cells (rows by columns) of all the page's tables; from the table that would pass
 // it on, the rest of the body is text.
 constexpr qint64 kRejilla = 200000;

@@ -307,6 +307,19 @@ TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSe
     EXPECT_TRUE(tramos.contains(QStringLiteral("colspan=\"2\"")));
     d.setHtml(pagina(QStringLiteral("<table><tr><td rowspan=65535 colspan=65535>x</td></tr></table>").repeated(100)));
     EXPECT_TRUE(d.toPlainText().contains(CotasPagina::avisoTexto()));
+    // Lengths in attributes: clamped in their unit; a value that is no length goes; what a
+    // message uses stays.
+    const QString medidas = pagina(QStringLiteral(
+        "<table width=\"30000\" cellpadding=\"30000\" border=\"2\"><tr><td width=\"900%\" height=\"40000px\">a</td>"
+        "<td width=\"50%\" height=\"x\">b</td></tr></table><hr size=\"30000\"><img src=\"cid:a@b\" hspace=\"1e9\">"));
+    for (const QString& queda :
+         {QStringLiteral("width=\"%1\"").arg(CotasPagina::kMedida),
+          QStringLiteral("cellpadding=\"%1\"").arg(CotasPagina::kMargen), QStringLiteral("border=\"2\""),
+          QStringLiteral("width=\"100%\""), QStringLiteral("height=\"%1\"").arg(CotasPagina::kMedida),
+          QStringLiteral("width=\"50%\""), QStringLiteral("size=\"%1\"").arg(CotasPagina::kMargen)})
+        EXPECT_TRUE(medidas.contains(queda)) << queda.toStdString() << "\n" << medidas.toStdString();
+    EXPECT_FALSE(medidas.contains(QStringLiteral("height=\"x\""))) << medidas.toStdString();
+    EXPECT_FALSE(medidas.contains(QStringLiteral("hspace"))) << medidas.toStdString();
     // A long word gets invisible break opportunities, in a page and in a plain text; its text
     // is the same without them.
     const QString palabra = QStringLiteral("x").repeated(10 * CotasPagina::kPalabra);
