@@ -412,25 +412,39 @@ QString textoAcotado(const QString& texto) {
 QString conCortes(const QString& texto) {
     constexpr char16_t kCorte = 0x200B;  // zero width space: a break opportunity, not shown
     QString r;
-    qsizetype copiado = 0;  // texto[0, copiado) is in r
+    qsizetype copiado = 0;  // texto[0, copiado) is in r (or left out)
+    bool cambiado = false;
     qsizetype palabra = 0;
+    int marcas = 0;
+    const auto copiar = [&](qsizetype hasta) {
+        if (!cambiado) r.reserve(texto.size() + texto.size() / kPalabra);
+        cambiado = true;
+        r += QStringView(texto).mid(copiado, hasta - copiado);
+    };
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
+        if (c.isMark()) {
+            if (++marcas > kMarcas) {
+                copiar(i);
+                copiado = i + 1;
+            }
+            continue;
+        }
+        marcas = 0;
         if (c.isSpace() || c.unicode() == kCorte) {
             palabra = 0;
             continue;
         }
-        // Never inside a surrogate pair, nor between a letter and its accent.
-        if (palabra >= kPalabra && !c.isLowSurrogate() && !c.isMark()) {
-            if (r.isEmpty()) r.reserve(texto.size() + texto.size() / kPalabra);
-            r += QStringView(texto).mid(copiado, i - copiado);
+        // Never inside a surrogate pair (a mark never gets one before it either).
+        if (palabra >= kPalabra && !c.isLowSurrogate()) {
+            copiar(i);
             r += QChar(kCorte);
             copiado = i;
             palabra = 0;
         }
         ++palabra;
     }
-    if (copiado == 0) return texto;
+    if (!cambiado) return texto;
     r += QStringView(texto).mid(copiado);
     return r;
 }

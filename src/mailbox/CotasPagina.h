@@ -32,6 +32,10 @@ constexpr qsizetype kPalabra = 200;
 // began with), and the largest font, in points, it is shown in.
 constexpr qsizetype kTramos = 10000;
 constexpr int kPuntosLetra = 72;
+// Combining marks shown on one character (accents, vowel signs: a real script puts a few on
+// a letter). The layout shapes a letter and all its marks as one piece, in time that grows
+// faster than their number; the marks past these are left out of the page.
+constexpr int kMarcas = 16;
 // Pictures shown; each costs milliseconds to lay out. The rest are named in the text.
 constexpr int kImagenes = 100;
 // The columns and rows one table cell may span: more than any real table uses, and the
@@ -70,7 +74,8 @@ void acotarReglas(_xmlNode* raiz, int elementos);
 // cut, and its overlong words given break opportunities.
 QString textoAcotado(const QString& texto);
 
-// The text with a break opportunity after every kPalabra characters of a word.
+// The text with a break opportunity after every kPalabra characters of a word, and no more
+// than kMarcas combining marks on one character.
 QString conCortes(const QString& texto);
 
 // What a picture past the ones shown becomes: its name (its alternative text, else its file).

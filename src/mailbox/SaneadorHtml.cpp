@@ -1,9 +1,9 @@
 #include "mailbox/SaneadorHtml.h"
 
+#include "mailbox/CotasEstilo.h"
 #include "mailbox/CotasPagina.h"
 #include "mailbox/CssSeguro.h"
 #include "mailbox/FuenteHtml.h"
-#include "mailbox/MedidasCss.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -170,7 +170,9 @@ QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
     return r;
 }
 
-void limpiarAtributos(xmlNodePtr nodo) {
+QString sanearCss(const QString& css, CotasEstilo& cotas);
+
+void limpiarAtributos(xmlNodePtr nodo, CotasEstilo& cotas) {
     xmlAttrPtr a = nodo->properties;
     while (a) {
         xmlAttrPtr siguiente = a->next;
@@ -186,8 +188,10 @@ void limpiarAtributos(xmlNodePtr nodo) {
                 quitar = esEnlace ? !enlaceAdmitido(escrito) : !recursoAdmitido(escrito);
                 if (!quitar && escrito != valor)
                     xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(escrito.toUtf8().constData()));
+            } else if (n == QLatin1String("face")) {
+                quitar = !cotas.familia(valor);
             } else if (n == QLatin1String("style")) {
-                const QString limpio = SaneadorHtml::sanearCss(valor);
+                const QString limpio = sanearCss(valor, cotas);
                 if (limpio.trimmed().isEmpty()) {
                     quitar = true;
                 } else if (limpio != valor) {
@@ -206,7 +210,7 @@ void limpiarAtributos(xmlNodePtr nodo) {
     }
 }
 
-void limpiar(xmlNodePtr nodo) {
+void limpiar(xmlNodePtr nodo, CotasEstilo& cotas) {
     xmlNodePtr hijo = nodo->children;
     while (hijo) {
         xmlNodePtr siguiente = hijo->next;
@@ -217,7 +221,7 @@ void limpiar(xmlNodePtr nodo) {
                 if (conContenido().contains(n) || n.contains(QLatin1Char(':'))) {
                     quitar = true;
                 } else if (prohibidos().contains(n)) {
-                    limpiar(hijo);
+                    limpiar(hijo, cotas);
                     while (xmlNodePtr c = hijo->children) {
                         xmlUnlinkNode(c);
                         xmlAddPrevSibling(hijo, c);
@@ -225,8 +229,7 @@ void limpiar(xmlNodePtr nodo) {
                     quitar = true;
                 } else if (n == QLatin1String("style")) {
                     xmlChar* contenido = xmlNodeGetContent(hijo);
-                    const QString css =
-                        SaneadorHtml::sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)));
+                    const QString css = sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)), cotas);
                     xmlFree(contenido);
                     while (hijo->children) {
                         xmlNodePtr c = hijo->children;
@@ -235,10 +238,10 @@ void limpiar(xmlNodePtr nodo) {
                     }
                     // A text node, so nothing in it is read as markup or entities.
                     xmlAddChild(hijo, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
-                    limpiarAtributos(hijo);
+                    limpiarAtributos(hijo, cotas);
                 } else {
-                    limpiarAtributos(hijo);
-                    limpiar(hijo);
+                    limpiarAtributos(hijo, cotas);
+                    limpiar(hijo, cotas);
                 }
                 break;
             }
@@ -321,15 +324,21 @@ QString desescapar(const QString& css) {
     return r;
 }
 
+// The style cleaned, its lengths and fonts within the page's bounds.
+QString sanearCss(const QString& css, CotasEstilo& cotas) {
+    const QString r = cotas.acotar(CssSeguro::sinCargas(desescapar(css)));
+    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
+    // text, never keeps it.
+    return CssSeguro::cargaAlgo(r) ? QString() : r;
+}
+
 }  // namespace
 
 namespace SaneadorHtml {
 
 QString sanearCss(const QString& css) {
-    const QString r = MedidasCss::acotadas(CssSeguro::sinCargas(desescapar(css)));
-    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
-    // text, never keeps it.
-    return CssSeguro::cargaAlgo(r) ? QString() : r;
+    CotasEstilo cotas;
+    return ::sanearCss(css, cotas);
 }
 
 QString sanear(const QString& html) {
@@ -345,7 +354,8 @@ QString sanear(const QString& html) {
     if (!doc) return textoComoHtml(html);
     // Bounded first: the cleaning then walks only what will be shown.
     const int elementos = CotasPagina::acotar(reinterpret_cast<xmlNodePtr>(doc.get()), cortada);
-    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
+    CotasEstilo cotas;
+    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()), cotas);
     CotasPagina::acotarReglas(reinterpret_cast<xmlNodePtr>(doc.get()), elementos);
     xmlChar* salida = nullptr;
     int largo = 0;

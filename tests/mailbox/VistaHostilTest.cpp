@@ -331,6 +331,15 @@ TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSe
         EXPECT_EQ(QString(texto).remove(QChar(0x200B)).trimmed(), palabra);
     }
     EXPECT_EQ(CotasPagina::conCortes(QStringLiteral("palabra corta")), QStringLiteral("palabra corta"));
+    // Combining marks: those a script puts on a letter stay, a pile of them is cut, in a page
+    // and in rich text.
+    const QString acentuada = QStringLiteral("a\u0301\u0323 b") + QString(40, QChar(0x0301));
+    EXPECT_EQ(CotasPagina::conCortes(acentuada),
+              QStringLiteral("a\u0301\u0323 b") + QString(CotasPagina::kMarcas, QChar(0x0301)));
+    QTextDocument marcas;
+    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1 a") + QStringLiteral("\\u769?").repeated(40) + QLatin1Char('}'),
+                           &marcas);
+    EXPECT_EQ(marcas.toPlainText(), QStringLiteral("a") + QString(CotasPagina::kMarcas, QChar(0x0301)));
     // Not inside a surrogate pair nor before an accent.
     const QString pares = QString(QChar(0xD83D)) + QChar(0xDE00);
     for (const QString& c : CotasPagina::conCortes(pares.repeated(CotasPagina::kPalabra)).split(QChar(0x200B)))

@@ -78,6 +78,10 @@ constexpr int kLargestTwips = 31680;
 // A word longer than this gets a break opportunity (a zero-width space) every so many
 // characters: Qt lays out an unbroken word in time that grows with the square of its length.
 constexpr int kLongestWord = 200;
+// Combining marks laid out on one character: Qt shapes a character and its marks as one piece,
+// in time that grows faster than their number. A real script puts a few on a letter; a viewer
+// leaves out the marks past these.
+constexpr int kMostMarks = 16;
 constexpr QChar kZeroWidthSpace(0x200B);
 
 int twips(int param) { return std::clamp(param, -kLargestTwips, kLargestTwips); }
@@ -346,6 +350,11 @@ private:
         if (reached(bounds_.characters, characters_++)) return;
         if (!pending_.isEmpty() && !(pendingChars_ == st_.chars)) flushRun();
         if (pending_.isEmpty()) pendingChars_ = st_.chars;
+        if (c.isMark()) {
+            if (breakLongWords_ && ++marks_ > kMostMarks) return;
+        } else {
+            marks_ = 0;
+        }
         if (c.isSpace() || c == kZeroWidthSpace) {
             wordLength_ = 0;
         } else if (++wordLength_ > kLongestWord && breakLongWords_ && !c.isLowSurrogate() && !c.isMark()) {
@@ -459,6 +468,7 @@ private:
     bool endsWithParagraph_ = false;
     const bool breakLongWords_;
     int wordLength_ = 0;  // characters since the last break opportunity
+    int marks_ = 0;       // combining marks since the last other character
 
     const RtfReader::Bounds bounds_;
     const int largestHalfPoints_;

@@ -1,8 +1,6 @@
-#include "mailbox/MedidasCss.h"
+#include "mailbox/CotasEstilo.h"
 
 #include <cmath>
-
-namespace MedidasCss {
 
 namespace {
 
@@ -41,11 +39,41 @@ QString escrito(double v) {
     return r;
 }
 
+// Where the declaration's value that begins at `i` ends: at its ";", "}" or the text's end,
+// past quoted text.
+qsizetype finValor(const QString& css, qsizetype i) {
+    QChar comilla;
+    for (; i < css.size(); ++i) {
+        const QChar c = css.at(i);
+        if (!comilla.isNull()) {
+            if (c == comilla) comilla = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            comilla = c;
+        } else if (c == u';' || c == u'}') {
+            break;
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
-QString acotadas(const QString& css) {
+bool CotasEstilo::familia(const QString& valor) {
+    const QString clave = valor.simplified().toLower();
+    if (clave.isEmpty() || familias_.contains(clave)) return true;
+    if (familias_.size() >= kFamilias) return false;
+    familias_.insert(clave);
+    return true;
+}
+
+QString CotasEstilo::acotar(const QString& css) {
     QString r;
-    qsizetype copiado = 0;  // css[0, copiado) is in r (only once something was changed)
+    bool cambiado = false;
+    qsizetype copiado = 0;  // css[0, copiado) is in r (or left out)
+    const auto copiar = [&](qsizetype hasta) {
+        cambiado = true;
+        r += QStringView(css).mid(copiado, hasta - copiado);
+    };
     QString propiedad;      // the declaration's property, lowercased
     qsizetype nombre = -1;  // where the name a ":" may end began
     QChar comilla;
@@ -73,6 +101,15 @@ QString acotadas(const QString& css) {
             propiedad = css.mid(nombre, i - nombre).trimmed().toLower();
             nombre = -1;
             ++i;
+            // A font past the page's fonts: its value is left out, and the text keeps the font
+            // around it.
+            if (propiedad == u"font-family" || propiedad == u"font") {
+                const qsizetype fin = finValor(css, i);
+                if (!familia(css.mid(i, fin - i))) {
+                    copiar(i);
+                    copiado = i = fin;
+                }
+            }
             continue;
         }
         const bool previoDeNombre = i > 0 && deNombre(css.at(i - 1));
@@ -106,13 +143,11 @@ QString acotadas(const QString& css) {
         const double valor = QStringView(css).mid(inicio, finNumero - inicio).toDouble(&ok);
         // A number too large to read (1e999) is past any bound.
         if (ok && std::fabs(valor) <= maximo) continue;
-        r += QStringView(css).mid(copiado, inicio - copiado);
+        copiar(inicio);
         r += escrito(ok && valor < 0 ? -maximo : maximo);
         copiado = finNumero;
     }
-    if (copiado == 0) return css;
+    if (!cambiado) return css;
     r += QStringView(css).mid(copiado);
     return r;
 }
-
-}  // namespace MedidasCss

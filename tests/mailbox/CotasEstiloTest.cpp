@@ -2,11 +2,11 @@
 // everything else is left as written.
 #include <gtest/gtest.h>
 
-#include "mailbox/MedidasCss.h"
+#include "mailbox/CotasEstilo.h"
 
 namespace {
 
-TEST(MedidasCssTest, LasMedidasGigantesSeAcotanEnSuUnidadYLoDemasQuedaComoEstaba) {
+TEST(CotasEstiloTest, LasMedidasGigantesSeAcotanEnSuUnidadYLoDemasQuedaComoEstaba) {
     struct Caso {
         const char* css;
         const char* esperado;
@@ -36,7 +36,22 @@ TEST(MedidasCssTest, LasMedidasGigantesSeAcotanEnSuUnidadYLoDemasQuedaComoEstaba
          "font-family:'90000px';z-index:90000;transition:90000s"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(MedidasCss::acotadas(QString::fromUtf8(c.css)), QString::fromUtf8(c.esperado)) << c.css;
+        EXPECT_EQ(CotasEstilo().acotar(QString::fromUtf8(c.css)), QString::fromUtf8(c.esperado)) << c.css;
+}
+
+TEST(CotasEstiloTest, UnaPaginaNombraHastaCienFuentesYLasDemasSeDejanFuera) {
+    CotasEstilo cotas;
+    for (int i = 0; i < CotasEstilo::kFamilias; ++i)
+        EXPECT_TRUE(cotas.familia(QStringLiteral("Fuente %1, sans-serif").arg(i))) << i;
+    // The ones named before stay, whatever the case and blanks; a new one is left out, with its
+    // size, and the rest of the style stays.
+    EXPECT_TRUE(cotas.familia(QStringLiteral(" fuente 7,  SANS-SERIF")));
+    EXPECT_FALSE(cotas.familia(QStringLiteral("Otra")));
+    EXPECT_EQ(cotas.acotar(QStringLiteral("p{font-family:'Fuente 3, x;y'; color:red}")),
+              QStringLiteral("p{font-family:; color:red}"));
+    EXPECT_EQ(cotas.acotar(QStringLiteral("font:12px Otra;color:red")), QStringLiteral("font:;color:red"));
+    EXPECT_EQ(cotas.acotar(QStringLiteral("font-family:Fuente 3, sans-serif")),
+              QStringLiteral("font-family:Fuente 3, sans-serif"));
 }
 
 }  // namespace
