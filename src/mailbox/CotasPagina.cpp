@@ -114,6 +114,31 @@ qint64 rejillaDe(const xmlNode* nodo) {
     return total + (filas + filasDeMas) * columnas;
 }
 
+// Where the text shown must end for its layout to cost at most `disponible` (see kCaracteres
+// and kCambioEscritura): the text's end when it all fits. `gastado` gets what it costs.
+qsizetype hastaCosto(const QString& texto, qsizetype disponible, qsizetype* gastado) {
+    qsizetype costo = 0;
+    QChar::Script anterior = QChar::Script_Common;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        qsizetype paso = 1;
+        // Common and inherited characters (blanks, digits, punctuation, marks) take the
+        // writing system around them; a surrogate half has none of its own here.
+        const QChar::Script escritura = c.isSurrogate() ? QChar::Script_Common : c.script();
+        if (escritura > QChar::Script_Common) {
+            if (anterior > QChar::Script_Common && escritura != anterior) paso += kCambioEscritura;
+            anterior = escritura;
+        }
+        if (costo + paso > disponible) {
+            *gastado = costo;
+            return i;
+        }
+        costo += paso;
+    }
+    *gastado = costo;
+    return texto.size();
+}
+
 // Where the line after `lineas` line breaks begins (the text's end when it has fewer).
 qsizetype posicionLinea(const QString& texto, qsizetype lineas) {
     qsizetype desde = 0;
@@ -306,11 +331,10 @@ private:
     // The part of a text that fits in the characters left; after the first cut nothing more
     // is shown, and the line that says so goes at the end of the body.
     QString recortar(const QString& texto) {
-        if (caracteres_ + texto.size() <= kCaracteres) {
-            caracteres_ += texto.size();
-            return texto;
-        }
-        const qsizetype cabe = kCaracteres - caracteres_;
+        qsizetype gastado = 0;
+        const qsizetype cabe = hastaCosto(texto, kCaracteres - caracteres_, &gastado);
+        caracteres_ += gastado;
+        if (cabe >= texto.size()) return texto;
         caracteres_ = kCaracteres;
         cortado_ = true;
         return texto.left(cabe);
@@ -353,8 +377,8 @@ QString avisoTexto() {
 
 QString avisoCorte() {
     return QStringLiteral(
-               "[El mensaje es demasiado largo para mostrarlo entero: se muestran sus primeros %1 caracteres o %2 "
-               "líneas.]")
+               "[El mensaje es demasiado largo para mostrarlo entero: se muestra su comienzo, hasta %1 caracteres o "
+               "%2 líneas.]")
         .arg(QLocale().toString(kCaracteres), QLocale().toString(kLineas));
 }
 
@@ -404,7 +428,8 @@ void acotarReglas(xmlNode* raiz, int elementos) {
 }
 
 QString textoAcotado(const QString& texto) {
-    const qsizetype fin = std::min(posicionLinea(texto, kLineas), kCaracteres);
+    qsizetype gastado = 0;
+    const qsizetype fin = std::min(posicionLinea(texto, kLineas), hastaCosto(texto, kCaracteres, &gastado));
     if (fin >= texto.size()) return conCortes(texto);
     return conCortes(texto.left(fin)) + QStringLiteral("\n\n") + avisoCorte();
 }

@@ -20,6 +20,11 @@ constexpr int kElementos = 30000;
 // Characters shown; the rest is left out, with a line that says so. The layout of text costs
 // tens of microseconds a line: this much lays out in a fraction of a second.
 constexpr qsizetype kCaracteres = 300000;
+// What a change of writing system (Latin to Cyrillic, Hebrew or Japanese kana...) costs,
+// counted as characters against kCaracteres: the layout shapes each run of one writing system
+// apart, and a run costs about what this many characters do. Text that mixes them at every
+// character is shown shorter.
+constexpr qsizetype kCambioEscritura = 16;
 // Lines shown: of a plain text, of preformatted text, and the paragraphs, line breaks, rows
 // and other blocks of a page (each is a block or a line of its own, the layout's costliest
 // unit); past them the rest is left out, with the same line.

@@ -260,6 +260,15 @@ TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDic
         QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
     EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
     EXPECT_LT(rtf.characterCount(), CotasPagina::kCaracteres + 1000);
+    // A change of writing system costs the layout what many characters do: text that changes
+    // at every character is cut sooner; text in one writing system, whichever, is not.
+    const QString alternas = CotasPagina::textoAcotado(QStringLiteral("\u043ea").repeated(100000));
+    EXPECT_TRUE(alternas.endsWith(CotasPagina::avisoCorte()));
+    EXPECT_LT(alternas.size(), 2 * CotasPagina::kCaracteres / CotasPagina::kCambioEscritura);
+    for (const char* palabra : {"palabra ", "\u043f\u0440\u0438\u0432\u0435\u0442 ", "\u65e5\u672c\u8a9e "}) {
+        const QString una = QString::fromUtf8(palabra).repeated(CotasPagina::kCaracteres / 10);
+        EXPECT_EQ(CotasPagina::textoAcotado(una), una) << palabra;
+    }
     // Paragraphs, line breaks and rows are lines of the page too.
     for (const char* linea : {"<p>linea</p>", "linea<br>", "<tr><td>linea</td></tr>"}) {
         d.setHtml(PaginaMensaje::html(
