@@ -167,6 +167,12 @@ endfunction()
 # One test binary per folder of tests: every .cpp of tests/<dir>, with the shared test main
 # (a QApplication; `NO_WIDGETS` gives a QGuiApplication, for tests of the base library alone)
 # and fixtures.
+# A test file costs about twice a file of the program to compile (gtest's and Qt's templates,
+# instantiated and instrumented again in every file); compiled several to one unit, a build
+# from nothing takes about half the time for the tests. A developer's build keeps one unit per
+# file (a change recompiles one file); CI, which builds from nothing, joins them. Names local
+# to a test file must then differ from those of the other files of its folder.
+option(BUZON_UNITY_TESTS "Compile the test files of a folder a few to one unit" OFF)
 function(buzon_test name dir)
   cmake_parse_arguments(_t "NO_WIDGETS" "" "" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -174,6 +180,9 @@ function(buzon_test name dir)
     return()
   endif()
   add_executable(${name} ${_src})
+  if(BUZON_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   list(LENGTH _src _count)
   if(_t_NO_WIDGETS)
     target_link_libraries(${name} PRIVATE buzon_testmain_base buzon_testsupport ${_t_UNPARSED_ARGUMENTS})

@@ -13,7 +13,9 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "dataaccess/DataAccess.h"
 
+// A namespace of its own: the folder's other files name the template of ProgramaTest.h.
 namespace {
+namespace arranque {
 
 class ProgramaTest : public ProgramaRealTest {
 protected:
@@ -122,4 +124,5 @@ TEST_F(ProgramaTest, AyudaYVersionSalenPorLaSalidaEstandarSinPantalla) {
     }
 }
 
+}  // namespace arranque
 }  // namespace

@@ -4,10 +4,7 @@
 
 #include "contacts/CamposContacto.h"
 #include "fixtures/SesionDatabaseTest.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "fixtures/TextoLegible.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "DatosFtp.h"
 #include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/FtpServer.h"
@@ -18,16 +19,6 @@
 #include "ftp/cFTP.h"
 
 namespace {
-
-const QString kUsuario = QStringLiteral("caja");
-const QString kClave = QStringLiteral("s3creta-Ñ");
-
-// Every byte value, line ends of both kinds and NULs: what a binary transfer must keep.
-QByteArray binario(int largo) {
-    QByteArray b;
-    for (int i = 0; i < largo; ++i) b.append(static_cast<char>((i * 7 + 13) % 256));
-    return b;
-}
 
 using Eventos = std::vector<std::pair<qint64, qint64>>;
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "DatosFtp.h"
 #include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/FtpServer.h"
 #include "fixtures/ProcesoNuevo.h"
@@ -27,15 +28,6 @@
 #include "workstation/IniFile.h"
 
 namespace {
-
-const QString kUsuario = QStringLiteral("caja");
-const QString kClave = QStringLiteral("s3creta-Ñ");
-
-QByteArray binario(int largo) {
-    QByteArray b;
-    for (int i = 0; i < largo; ++i) b.append(static_cast<char>((i * 31 + 7) % 256));
-    return b;
-}
 
 class FrmMainFtpTest : public AnsweredTest {
 protected:

@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 
+#include "fixtures/TextoLegible.h"
 #include "grid/ConsultaGrid.h"
-
-// Readable failures.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

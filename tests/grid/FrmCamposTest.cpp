@@ -13,14 +13,11 @@
 
 #include "datasheet/DataSheetWindow.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TextoLegible.h"
 #include "grid/EleccionColumnas.h"
 #include "grid/FrmCampos.h"
 #include "grid/KvDbGrid.h"
 #include "grid/frmPlanillaDatos.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

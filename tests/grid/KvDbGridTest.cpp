@@ -20,14 +20,11 @@
 #include "core_ui/Skins.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TextoLegible.h"
 #include "grid/ColumnasGuardadas.h"
 #include "grid/KvDbGrid.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

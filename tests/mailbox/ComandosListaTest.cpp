@@ -26,15 +26,12 @@
 #include "core/Registro.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/ComandosLista.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "spreadsheet/ExportarLista.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/EtiquetaEnlace.h"
@@ -36,10 +37,6 @@
 #include "mailbox/RegistrarMailbox.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "workstation/Workstation.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -21,15 +21,12 @@
 #include "core/EstadoCorreo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/CargaMensajes.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/MailContestado.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -16,15 +16,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "fixtures/TextoLegible.h"
 #include "mailbox/AdjuntosMensaje.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/SaneadorHtml.h"
 #include "workstation/Clock.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

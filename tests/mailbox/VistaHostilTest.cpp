@@ -66,7 +66,7 @@ constexpr double kCpuMinimaMs = 20;
 // What showing the whole table may add to the process, at its peak.
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 
-const QString kAsunto = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
+const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
 
 qint64 memoriaVirtual() {
@@ -107,7 +107,7 @@ protected:
             NavegadorMensaje::marcaRechazo().save(raiz + uidl + QStringLiteral("/foto.png"));
             db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, CuentaEmail, Tipo, "
                                   "FechaHora, Status, Leido) VALUES (?, ?, ?, ?, ?, ?, 'v@x', 'R', ?, ?, 0)"),
-                   {uidl, kDe, kAsunto, kAsunto, kAsunto, cuerpo,
+                   {uidl, kDe, kAsuntoHostil, kAsuntoHostil, kAsuntoHostil, cuerpo,
                     QDateTime(QDate(2024, 6, 9), QTime(12, 0)).addSecs(-60 * filas.size()), QString::fromUtf8(status)});
         };
         int i = 0;

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kFactura = QStringLiteral("000100000001A");
+const QString kFacturaPdf = QStringLiteral("000100000001A");
 
 QString pdfATexto(const QString& pdf) {
     QProcess p;
@@ -89,11 +89,11 @@ TEST_F(ImprimirComprobantePdfTest, FacturaDeEjemploEnPdfConSuQr) {
             GTEST_SKIP() << p << " is missing";
         }
     }
-    buffer(QStringLiteral("FC"), kFactura);
+    buffer(QStringLiteral("FC"), kFacturaPdf);
     const QString pdf = salida.path() + QStringLiteral("/factura.pdf");
     ReportPrinter::instance().SetProperty(QStringLiteral("PrintFileName"), pdf);
     ReportPrinter::instance().SetProperty(QStringLiteral("PrintFileType"), 31);
-    imprimir(QStringLiteral("FC"), kFactura, ReportPrinter::FileDestination);
+    imprimir(QStringLiteral("FC"), kFacturaPdf, ReportPrinter::FileDestination);
     ASSERT_TRUE(QFile::exists(pdf)) << "no PDF";
     const QString texto = pdfATexto(pdf);
     for (const char* esperado : {"Empresa de demostración S.A.", "FACTURA", "ORIGINAL", "Cable UTP categoría 6 (metro)", "Conector RJ45",
@@ -108,7 +108,9 @@ TEST_F(ImprimirComprobantePdfTest, FacturaDeEjemploEnPdfConSuQr) {
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), salida.path() + QStringLiteral("/pagina.png")});
     ASSERT_TRUE(zbar.waitForFinished(60000));
     const QByteArray leido = zbar.readAllStandardOutput().trimmed();
-    const QByteArray guardado = scalar(QStringLiteral("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IdComprobante = '%1'").arg(kFactura)).toByteArray();
+    const QByteArray guardado =
+        scalar(QStringLiteral("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IdComprobante = '%1'").arg(kFacturaPdf))
+            .toByteArray();
     ASSERT_FALSE(guardado.isEmpty());
     ASSERT_TRUE(leido.startsWith("https://www.afip.gob.ar/fe/qr/?p=")) << leido.toStdString();
     const QByteArray json = QByteArray::fromBase64(leido.mid(leido.indexOf("?p=") + 3));
@@ -135,11 +137,11 @@ TEST_F(ImprimirComprobantePdfTest, ElLogoDeLaAgenciaSeImprimeSoloSiEstaEnLaCarpe
         ASSERT_TRUE(logo.save(ruta));
     }
     auto pagina = [&](const QString& nombre) {
-        buffer(QStringLiteral("FC"), kFactura);
+        buffer(QStringLiteral("FC"), kFacturaPdf);
         const QString pdf = salida.filePath(nombre + QStringLiteral(".pdf"));
         ReportPrinter::instance().SetProperty(QStringLiteral("PrintFileName"), pdf);
         ReportPrinter::instance().SetProperty(QStringLiteral("PrintFileType"), 31);
-        imprimir(QStringLiteral("FC"), kFactura, ReportPrinter::FileDestination);
+        imprimir(QStringLiteral("FC"), kFacturaPdf, ReportPrinter::FileDestination);
         QProcess ppm;
         ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
                                                salida.filePath(nombre)});

@@ -66,8 +66,6 @@ protected:
     ScopedEnvironment entorno;
 };
 
-}  // namespace
-
 TEST_F(ImprimeEnComanderaTest, LosTicketsDeCocinaYCompletosLleganALaImpresoraPorLaLineaSerie) {
     SerialPair par;
     BUZON_REQUIRE_SERVER(par.start(), par);
@@ -131,3 +129,5 @@ TEST_F(ImprimeEnComanderaTest, LasFallasDetienenElTicketYAvisanAlOperador) {
         }
     }
 }
+
+}  // namespace

@@ -5,7 +5,6 @@
 
 namespace {
 
-const QString kOT = QStringLiteral("000100000012X");
 
 class ActualizaTareaTest : public TareasTest {
 protected:

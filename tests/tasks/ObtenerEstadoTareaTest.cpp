@@ -4,7 +4,6 @@
 
 namespace {
 
-const QString kOT = QStringLiteral("000100000012X");
 
 class ObtenerEstadoTareaTest : public TareasTest {
 protected:

@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString kOT = QStringLiteral("000100000012X");
 
 class OtFinalizaTareasTest : public TareasTest {
 protected:

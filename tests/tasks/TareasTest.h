@@ -3,6 +3,10 @@
 #include <ostream>
 
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TextoLegible.h"
+
+// The work order the tests of tasks use.
+inline const QString kOT = QStringLiteral("000100000012X");
 
 // The session fixture as a logged-in technician's workstation: business unit "
 // 1", user PEDRO tied to technician "  12", and the states of a work order's
@@ -33,8 +37,3 @@ protected:
                  .arg(secuencia));
     }
 };
-
-// Readable failures for texts.
-inline void PrintTo(const QString& texto, std::ostream* os) {
-    *os << '"' << texto.toStdString() << '"';
-}

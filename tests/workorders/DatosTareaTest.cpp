@@ -6,11 +6,8 @@
 
 #include "core/Configuracion.h"
 #include "fixtures/SesionDatabaseTest.h"
+#include "fixtures/TextoLegible.h"
 #include "workorders/DatosTarea.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "core/Registro.h"
 #include "dataaccess/Recordset.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "fixtures/VentanasDelPrograma.h"
 #include "lookup/LookupWindow.h"
@@ -25,10 +26,6 @@
 #include "mailbox/TableroTareas.h"
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/RegistrarWorkorders.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 class TableroTest : public VentanaBuzonTest {
 protected:

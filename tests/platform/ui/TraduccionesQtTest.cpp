@@ -8,10 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <memory>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "fixtures/TextoLegible.h"
 
 namespace {
 
