@@ -60,7 +60,7 @@ void leerRtf(const QString& cuerpo, QTextDocument* documento) {
     // Read no further than a page shows: the reading itself costs time with every paragraph
     // and every run.
     const RtfReader::Bounds cotas{CotasPagina::kCaracteres, CotasPagina::kLineas, CotasPagina::kTramos,
-                                  CotasPagina::kPuntosLetra};
+                                  CotasPagina::kPuntosLetra, CotasPagina::kCambioEscritura};
     bool cortado = false;
     RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento, cotas, &cortado);
     if (!cortado && !fuenteLarga) return;

@@ -173,8 +173,19 @@ TEST(RtfReaderGrowthTest, UnVisorLeeHastaSusCotasYSabeQueDejoTextoFuera) {
     const QString paragraphs = rtf({}, 5, [](int i) { return QStringLiteral("p%1\\par ").arg(i); });
     const std::vector<Caso> casos = {
         {"within its bounds", paragraphs, {100, 100, 100, 72}, false, QStringLiteral("p0\np1\np2\np3\np4")},
-        {"characters", paragraphs, {5, -1, -1, -1}, true, QStringLiteral("p0\np1\np")},
+        {"characters", paragraphs, {5, -1, -1, -1, 0}, true, QStringLiteral("p0\np1\np")},
         {"paragraphs", paragraphs, {-1, 3, -1, -1}, true, QStringLiteral("p0\np1\np2")},
+        // A change of writing system counts as more characters; one writing system does not.
+        {"writing systems",
+         rtf({}, 1, [](int) { return QStringLiteral("\\u1086?a\\u1086?a"); }),
+         {15, -1, -1, -1, 8},
+         true,
+         QStringLiteral("\u043ea\u043e")},
+        {"one writing system",
+         rtf({}, 1, [](int) { return QStringLiteral("\\u1086?\\u1087? \\u1086?\\u1087?"); }),
+         {5, -1, -1, -1, 8},
+         false,
+         QStringLiteral("\u043e\u043f \u043e\u043f")},
         // Past the format changes allowed, the text goes on in the last run's format.
         {"format changes",
          rtf({}, 4, [](int i) { return QString::fromLatin1(i % 2 ? "\\b0 y" : "\\b x"); }),

@@ -347,7 +347,8 @@ private:
 
     void text(QChar c) {
         if (st_.dest != Destination::Text) return;
-        if (reached(bounds_.characters, characters_++)) return;
+        if (reached(bounds_.characters, characters_)) return;
+        characters_ += 1 + scriptChange(c);
         if (!pending_.isEmpty() && !(pendingChars_ == st_.chars)) flushRun();
         if (pending_.isEmpty()) pendingChars_ = st_.chars;
         if (c.isMark()) {
@@ -390,6 +391,17 @@ private:
         if (pending_.isEmpty() || (bounds_.formatChanges >= 0 && runs_ >= bounds_.formatChanges)) return;
         ++runs_;
         flush();
+    }
+
+    // What the character costs beyond itself when it changes the writing system. Common and
+    // inherited characters (blanks, digits, punctuation, marks) take the one around them.
+    qsizetype scriptChange(QChar c) {
+        if (bounds_.scriptChange <= 0 || c.isSurrogate()) return 0;
+        const QChar::Script script = c.script();
+        if (script <= QChar::Script_Common) return 0;
+        const bool change = lastScript_ > QChar::Script_Common && script != lastScript_;
+        lastScript_ = script;
+        return change ? bounds_.scriptChange : 0;
     }
 
     // Whether `count` has passed `bound`, which ends the reading.
@@ -473,6 +485,7 @@ private:
     const RtfReader::Bounds bounds_;
     const int largestHalfPoints_;
     qsizetype characters_ = 0;
+    QChar::Script lastScript_ = QChar::Script_Common;
     qsizetype paragraphs_ = 0;
     qsizetype runs_ = 0;
     bool cut_ = false;

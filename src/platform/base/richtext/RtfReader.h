@@ -22,6 +22,9 @@ struct Bounds {
     qsizetype paragraphs = -1;
     qsizetype formatChanges = -1;
     int largestPoints = -1;
+    // What a change of writing system (Latin to Cyrillic...) counts against `characters`,
+    // beyond its character: Qt shapes each run of one writing system apart.
+    qsizetype scriptChange = 0;
 };
 
 // Replaces the document's content with `text`. RTF is read with its formatting; any other
