@@ -511,7 +511,9 @@ bool read(const QString& text, QTextDocument* document, const Bounds& bounds, bo
         document->setPlainText(text);
         return false;
     }
-    Parser parser(text.trimmed(), document, true, bounds);
+    // The parser keeps a reference to its source: a named text, not a temporary.
+    const QString source = text.trimmed();
+    Parser parser(source, document, true, bounds);
     parser.run();
     if (cut) *cut = parser.cut();
     return true;
