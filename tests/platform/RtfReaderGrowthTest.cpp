@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <functional>
+#include <utility>
 
 #include "fixtures/TiempoCpu.h"
 #include "richtext/RtfReader.h"
@@ -23,18 +24,25 @@ QString rtf(const QString& head, int count, const std::function<QString(int)>& p
     return s + tail + QLatin1Char('}');
 }
 
-// The least CPU of three readings and layouts: the least is the one the machine disturbed least.
+// The CPU of one reading and layout.
 qint64 cpuToShow(const QString& text) {
-    qint64 best = std::numeric_limits<qint64>::max();
+    QTextDocument doc;
+    doc.setTextWidth(700);
+    const qint64 start = tiempoCpuHiloNs();
+    RtfReader::read(text, &doc);
+    doc.size();  // lays the whole document out
+    return tiempoCpuHiloNs() - start;
+}
+
+// The least CPU of three readings of each text, taken in turns: the least is the one the
+// machine disturbed least, and a busy spell then weighs on both texts alike.
+std::pair<qint64, qint64> cpuToShowEach(const QString& small, const QString& large) {
+    qint64 bestSmall = std::numeric_limits<qint64>::max(), bestLarge = bestSmall;
     for (int i = 0; i < 3; ++i) {
-        QTextDocument doc;
-        doc.setTextWidth(700);
-        const qint64 start = tiempoCpuHiloNs();
-        RtfReader::read(text, &doc);
-        doc.size();  // lays the whole document out
-        best = std::min(best, tiempoCpuHiloNs() - start);
+        bestSmall = std::min(bestSmall, cpuToShow(small));
+        bestLarge = std::min(bestLarge, cpuToShow(large));
     }
-    return best;
+    return {bestSmall, bestLarge};
 }
 
 TEST(RtfReaderGrowthTest, CadaFormaCuestaTiempoLinealEnSuTamano) {
@@ -92,8 +100,7 @@ TEST(RtfReaderGrowthTest, CadaFormaCuestaTiempoLinealEnSuTamano) {
     for (const Shape& shape : shapes) {
         const QString small = shape.make(kSmall);
         const QString large = shape.make(4 * kSmall);
-        const qint64 smallCpu = cpuToShow(small);
-        const qint64 largeCpu = cpuToShow(large);
+        const auto [smallCpu, largeCpu] = cpuToShowEach(small, large);
         // Below some milliseconds the fixed costs and the scheduler's grain weigh as much as the
         // work: the smaller size counts as at least 20 ms, as the viewer's table of shapes does.
         EXPECT_LE(largeCpu, 8 * std::max<qint64>(smallCpu, 20000000))
