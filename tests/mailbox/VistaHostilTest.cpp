@@ -63,6 +63,8 @@ constexpr bool kLimitarMemoria = true;
 constexpr qsizetype kTamanoChico = 256 * 1024;
 constexpr double kCrecimientoMaximo = 8;
 constexpr double kCpuMinimaMs = 20;
+// How many more times a pair that seems to grow too much is shown before it counts as growing.
+constexpr int kRepeticiones = 2;
 // What showing the whole table may add to the process, at its peak.
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 
@@ -168,8 +170,8 @@ protected:
             trabajo();
             return (tiempoCpuHiloNs() - antes) / 1e6;
         };
-        QMap<int, Cpu> chica;
-        for (const Fila& f : filas) {
+        // Shows one row in the preview, then in the message window, and checks what both show.
+        const auto mostrar = [&](const Fila& f) {
             int fila = -1;
             for (int i = 0; i < w->modelo().filas(); ++i)
                 if (w->modelo().fila(i).uidl() == f.uidl.toUtf8()) fila = i;
@@ -191,20 +193,6 @@ protected:
             std::fprintf(stderr, "%-30s %-6s vista previa %8.1f ms, ventana %8.1f ms de CPU\n",
                          f.nombre.toUtf8().constData(), f.forma < 0 ? "" : (f.grande ? "grande" : "chica"), cpu.previa,
                          cpu.ventana);
-            if (f.forma >= 0 && !f.grande) chica.insert(f.forma, cpu);
-            if (f.forma >= 0 && f.grande) {
-                const Cpu c = chica.value(f.forma);
-                const auto crecio = [](double chico, double grande) {
-                    return grande > kCrecimientoMaximo * std::max(chico, kCpuMinimaMs);
-                };
-                if (crecio(c.previa, cpu.previa) || crecio(c.ventana, cpu.ventana))
-                    fallos << QStringLiteral("%1: CPU %2 / %3 ms al cuádruple de tamaño, %4 / %5 ms al tamaño menor")
-                                  .arg(f.nombre)
-                                  .arg(cpu.previa, 0, 'f', 1)
-                                  .arg(cpu.ventana, 0, 'f', 1)
-                                  .arg(c.previa, 0, 'f', 1)
-                                  .arg(c.ventana, 0, 'f', 1);
-            }
             // The headers as plain text, exactly as stored.
             for (QLabel* l : {w->LblAsunto, w->LblDe, w->LblPara, w->LblCC, v->LblAsunto, v->LblDe, v->LblPara, v->LblCC}) {
                 if (l->textFormat() != Qt::PlainText || !l->text().contains(QLatin1String("<")))
@@ -214,6 +202,35 @@ protected:
             for (const qreal a : {alto, altoVentana}) {
                 if (f.imagen && a > 120) fallos << QStringLiteral("%1: la página mide %2 de alto").arg(f.nombre).arg(a);
             }
+            return cpu;
+        };
+        const auto creceDeMas = [](const Cpu& chico, const Cpu& grande) {
+            const auto excede = [](double c, double g) { return g > kCrecimientoMaximo * std::max(c, kCpuMinimaMs); };
+            return excede(chico.previa, grande.previa) || excede(chico.ventana, grande.ventana);
+        };
+        const auto menor = [](const Cpu& a, const Cpu& b) {
+            return Cpu{std::min(a.previa, b.previa), std::min(a.ventana, b.ventana)};
+        };
+        QMap<int, std::pair<Fila, Cpu>> chica;
+        for (const Fila& f : filas) {
+            Cpu cpu = mostrar(f);
+            if (f.forma >= 0 && !f.grande) chica.insert(f.forma, {f, cpu});
+            if (f.forma < 0 || !f.grande) continue;
+            // A busy spell of the machine (another process, the kernel reclaiming memory) only
+            // adds CPU: a pair that seems to grow too much is shown again, both sizes in turns,
+            // and each keeps its least.
+            auto& [filaChica, cpuChica] = chica[f.forma];
+            for (int vez = 0; vez < kRepeticiones && creceDeMas(cpuChica, cpu); ++vez) {
+                cpuChica = menor(cpuChica, mostrar(filaChica));
+                cpu = menor(cpu, mostrar(f));
+            }
+            if (creceDeMas(cpuChica, cpu))
+                fallos << QStringLiteral("%1: CPU %2 / %3 ms al cuádruple de tamaño, %4 / %5 ms al tamaño menor")
+                              .arg(f.nombre)
+                              .arg(cpu.previa, 0, 'f', 1)
+                              .arg(cpu.ventana, 0, 'f', 1)
+                              .arg(cpuChica.previa, 0, 'f', 1)
+                              .arg(cpuChica.ventana, 0, 'f', 1);
         }
         const qint64 crecio = picoResidente() - residenteAntes;
         std::fprintf(stderr, "memoria: %lld MB más en el pico\n", static_cast<long long>(crecio / (1024 * 1024)));
