@@ -1,13 +1,16 @@
+#include <curl/curl.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <cerrno>
 #include <cmath>
-#include <curl/curl.h>
 
 #include "core/MostrarError.h"
 #include "dialogs/StepRunner.h"
 #include "errors/ErrorInfo.h"
+#include "errors/SystemErrorText.h"
 #include "ftp/ArchivoBajada.h"
 #include "ftp/IndicadorTransferencia.h"
 #include "ftp/PedidoFtp.h"
@@ -55,6 +58,16 @@ ErrorInfo errorArchivoLocal(const ArchivoBajada& archivo, const QString& accion)
     return errorArchivoLocal(archivo.destino(), archivo.errorString(), accion);
 }
 
+// Why a file to send could not be opened, in the operator's words; Qt's own text is English.
+ErrorInfo errorAbrirParaSubir(const QFile& archivo) {
+    const QFileInfo info(archivo.fileName());
+    const QString motivo = info.isDir()         ? systemErrorText(EISDIR)
+                           : !info.exists()     ? QStringLiteral("el archivo no existe")
+                           : !info.isReadable() ? QStringLiteral("no hay permiso para leerlo")
+                                                : archivo.errorString();
+    return errorArchivoLocal(archivo.fileName(), motivo, QStringLiteral("leer"));
+}
+
 }  // namespace
 
 QString cFTP::MuestraMB(qint64 hechos, qint64 size) {
@@ -92,7 +105,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool conProgreso
     QFile local(sLocal);
     if (!local.open(QIODevice::ReadOnly)) {
         anotarError(etiqueta("FtpOpenFile:PutFile") + QStringLiteral(" error code: 0 Message: ") +
-                     errorArchivoLocal(local, QStringLiteral("leer")).description);
+                    errorAbrirParaSubir(local).description);
         return false;
     }
     const qint64 total = local.size();

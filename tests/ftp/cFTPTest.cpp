@@ -406,13 +406,26 @@ TEST_F(FtpSesionTest, LosComandosDesdeUnManejadorDeProgresoEsperanLaTransferenci
 
 namespace {
 
-TEST_F(FtpSesionTest, SubirUnArchivoLocalInexistenteNoDejaNadaEnElServidor) {
+TEST_F(FtpSesionTest, SubirUnArchivoLocalQueNoSePuedeLeerNoDejaNadaEnElServidorYDiceElMotivoEnCastellano) {
+    QDir(tmp_.path()).mkdir(QStringLiteral("carpeta"));
     ASSERT_TRUE(conectar());
-    QString origen = local("no-existe.bin");
-    QString remoto = QStringLiteral("nuevo.bin");
-    EXPECT_FALSE(ftp_.FTPUploadFile(origen, remoto));
-    EXPECT_FALSE(QFile::exists(enServidor("nuevo.bin")));
-    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("FtpOpenFile:PutFile error code: ")));
+    const struct {
+        const char* origen;
+        const char* motivo;
+    } casos[] = {
+        {"no-existe.bin", "el archivo no existe"},
+        {"carpeta", "es una carpeta, no un archivo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.origen);
+        QString origen = local(QString::fromUtf8(c.origen));
+        QString remoto = QStringLiteral("nuevo.bin");
+        EXPECT_FALSE(ftp_.FTPUploadFile(origen, remoto));
+        EXPECT_FALSE(QFile::exists(enServidor("nuevo.bin")));
+        EXPECT_EQ(ftp_.GetLastErrorMessage(),
+                  QStringLiteral("FtpOpenFile:PutFile error code: 0 Message: No se pudo leer el archivo %1: %2")
+                      .arg(origen, QString::fromUtf8(c.motivo)));
+    }
     EXPECT_TRUE(eventos_.empty());
 }
 
