@@ -185,7 +185,11 @@ public:
                     quitar(hijo);
                 } else {
                     acotarAtributos(hijo);
+                    // A block begins and ends a line, and with it any word.
+                    const bool bloque = cortaLinea(hijo) || esCelda(hijo);
+                    if (bloque) palabra_ = {};
                     recorrer(hijo, tablas + (tabla ? 1 : 0), pre || preformateado(hijo), codigo || sinTexto(hijo));
+                    if (bloque) palabra_ = {};
                 }
             }
             hijo = siguiente;
@@ -255,7 +259,7 @@ private:
             }
             lineas_ += lineas;
         }
-        if (!codigo) corto = conCortes(corto);
+        if (!codigo) corto = conCortes(corto, palabra_);
         if (corto.size() != texto.size()) xmlNodeSetContent(n, x(corto.toUtf8().constData()));
     }
 
@@ -267,7 +271,7 @@ private:
             xmlFree(v);
             return r;
         };
-        const QString nombre = recortar(nombreImagen(valor("alt"), valor("src")));
+        const QString nombre = conCortes(recortar(nombreImagen(valor("alt"), valor("src"))), palabra_);
         xmlNode* texto = xmlNewDocText(doc_, x(nombre.toUtf8().constData()));
         xmlAddPrevSibling(img, texto);
         quitar(img);
@@ -349,6 +353,7 @@ private:
     qint64 rejilla_ = 0;
     qsizetype caracteres_ = 0;
     qsizetype lineas_ = 0;
+    Palabra palabra_;  // the word the text walked so far ends in
     bool avisado_ = false;
     bool cortado_ = false;
 };
@@ -434,44 +439,47 @@ QString textoAcotado(const QString& texto) {
     return conCortes(texto.left(fin)) + QStringLiteral("\n\n") + avisoCorte();
 }
 
-QString conCortes(const QString& texto) {
+QString conCortes(const QString& texto, Palabra& palabra) {
     constexpr char16_t kCorte = 0x200B;  // zero width space: a break opportunity, not shown
     QString r;
     qsizetype copiado = 0;  // texto[0, copiado) is in r (or left out)
     bool cambiado = false;
-    qsizetype palabra = 0;
-    int marcas = 0;
     const auto copiar = [&](qsizetype hasta) {
-        if (!cambiado) r.reserve(texto.size() + texto.size() / kPalabra);
+        if (!cambiado) r.reserve(texto.size() + texto.size() / kPalabra + 1);
         cambiado = true;
         r += QStringView(texto).mid(copiado, hasta - copiado);
     };
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
         if (c.isMark()) {
-            if (++marcas > kMarcas) {
+            if (++palabra.marcas > kMarcas) {
                 copiar(i);
                 copiado = i + 1;
             }
             continue;
         }
-        marcas = 0;
+        palabra.marcas = 0;
         if (c.isSpace() || c.unicode() == kCorte) {
-            palabra = 0;
+            palabra.largo = 0;
             continue;
         }
         // Never inside a surrogate pair (a mark never gets one before it either).
-        if (palabra >= kPalabra && !c.isLowSurrogate()) {
+        if (palabra.largo >= kPalabra && !c.isLowSurrogate()) {
             copiar(i);
             r += QChar(kCorte);
             copiado = i;
-            palabra = 0;
+            palabra.largo = 0;
         }
-        ++palabra;
+        ++palabra.largo;
     }
     if (!cambiado) return texto;
     r += QStringView(texto).mid(copiado);
     return r;
+}
+
+QString conCortes(const QString& texto) {
+    Palabra palabra;
+    return conCortes(texto, palabra);
 }
 
 QString nombreImagen(const QString& alt, const QString& src) {

@@ -79,8 +79,18 @@ void acotarReglas(_xmlNode* raiz, int elementos);
 // cut, and its overlong words given break opportunities.
 QString textoAcotado(const QString& texto);
 
+// Where the word a text ends in stands: its characters and the marks on its last one. A word
+// can run on through many texts (one per inline element, "<b>x</b><i>y</i>…"), and the layout
+// sees it whole, so the next text of the same line goes on counting from here.
+struct Palabra {
+    qsizetype largo = 0;
+    int marcas = 0;
+};
+
 // The text with a break opportunity after every kPalabra characters of a word, and no more
-// than kMarcas combining marks on one character.
+// than kMarcas combining marks on one character; the first form goes on from `palabra` and
+// leaves it where the text ends.
+QString conCortes(const QString& texto, Palabra& palabra);
 QString conCortes(const QString& texto);
 
 // What a picture past the ones shown becomes: its name (its alternative text, else its file).

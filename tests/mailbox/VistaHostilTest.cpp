@@ -1,7 +1,7 @@
 // Hostile mail in the real preview and the real message window, offscreen. Each shape of body
-// of the shared table (CuerposHostiles::formas) is shown at two sizes, four times apart, and the
+// of the shared table (CuerposHostiles::formas) is shown at two sizes, eight times apart, and the
 // CPU time of the window's thread (not the wall clock, which a loaded machine stretches) may grow
-// at most about linearly: eight times at most. The fixed hostile bodies (CuerposHostiles::todos)
+// at most about linearly: twenty times at most. The fixed hostile bodies (CuerposHostiles::todos)
 // and hostile headers must show without reading anything but the message's own parts, their
 // refused pictures as small marks, the headers as plain text. The table runs in a child process
 // under an address-space limit, so a body that would read /dev/zero fails there instead of
@@ -58,10 +58,14 @@ constexpr bool kLimitarMemoria = false;
 #else
 constexpr bool kLimitarMemoria = true;
 #endif
-// The sizes of each shape: the larger four times the smaller, its CPU at most eight times (a
-// few milliseconds of the smaller's are noise, so it counts as at least kCpuMinimaMs).
-constexpr qsizetype kTamanoChico = 256 * 1024;
-constexpr double kCrecimientoMaximo = 8;
+// The sizes of each shape: the larger eight times the smaller, its CPU at most twenty times,
+// where a square would cost 64 times (a few milliseconds of the smaller's are noise, so it
+// counts as at least kCpuMinimaMs). A loaded machine makes a large body's memory slower to
+// reach than a small one's and pushes a linear shape well past its size's ratio: the sizes
+// lie far apart so that this stays clear of what a square costs.
+constexpr qsizetype kTamanoChico = 128 * 1024;
+constexpr qsizetype kVecesTamano = 8;
+constexpr double kCrecimientoMaximo = 20;
 constexpr double kCpuMinimaMs = 20;
 // How many more times a pair that seems to grow too much is shown before it counts as growing.
 constexpr int kRepeticiones = 2;
@@ -122,7 +126,7 @@ protected:
         for (int f = 0; f < formas.size(); ++f) {
             for (const bool grande : {false, true}) {
                 const QString uidl = QStringLiteral("f-%1-%2").arg(f).arg(grande);
-                insertar(uidl, formas[f].cuerpo(grande ? 4 * kTamanoChico : kTamanoChico), formas[f].status);
+                insertar(uidl, formas[f].cuerpo(grande ? kVecesTamano * kTamanoChico : kTamanoChico), formas[f].status);
                 filas.append({uidl, QString::fromUtf8(formas[f].nombre), false, f, grande});
             }
         }
@@ -225,7 +229,7 @@ protected:
                 cpu = menor(cpu, mostrar(f));
             }
             if (creceDeMas(cpuChica, cpu))
-                fallos << QStringLiteral("%1: CPU %2 / %3 ms al cuádruple de tamaño, %4 / %5 ms al tamaño menor")
+                fallos << QStringLiteral("%1: CPU %2 / %3 ms al tamaño mayor, %4 / %5 ms al menor")
                               .arg(f.nombre)
                               .arg(cpu.previa, 0, 'f', 1)
                               .arg(cpu.ventana, 0, 'f', 1)
@@ -357,6 +361,25 @@ TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSe
         EXPECT_EQ(QString(texto).remove(QChar(0x200B)).trimmed(), palabra);
     }
     EXPECT_EQ(CotasPagina::conCortes(QStringLiteral("palabra corta")), QStringLiteral("palabra corta"));
+    // A word runs on through the elements that split it, and through the names of the pictures
+    // past those shown; a block or a blank ends it.
+    const QString repartida = QStringLiteral("<b>x</b><i>y</i>").repeated(5 * CotasPagina::kPalabra);
+    // 100 letters after the pictures shown, then 100 times "[imagen]x": 1,000 characters.
+    const QString nombradas =
+        QStringLiteral("<img src=\"%1\">x").arg(CuerposHostiles::pngEnLinea()).repeated(CotasPagina::kImagenes + 100);
+    const struct {
+        QString cuerpo;
+        qsizetype cortes;
+    } palabras[] = {
+        {QStringLiteral("<p>%1</p>").arg(repartida), 9},
+        {QStringLiteral("<p>%1</p>").arg(nombradas), 4},
+        {QStringLiteral("<p>%1</p>").arg(QStringLiteral("<b>x</b><i>y</i> ").repeated(5 * CotasPagina::kPalabra)), 0},
+        {QStringLiteral("<div>%1</div>").arg(QStringLiteral("<p>x</p>").repeated(2 * CotasPagina::kPalabra)), 0},
+    };
+    for (const auto& c : palabras) {
+        d.setHtml(pagina(c.cuerpo));
+        EXPECT_EQ(d.toPlainText().count(QChar(0x200B)), c.cortes) << c.cuerpo.left(80).toStdString();
+    }
     // Combining marks: those a script puts on a letter stay, a pile of them is cut, in a page
     // and in rich text.
     const QString acentuada = QStringLiteral("a\u0301\u0323 b") + QString(40, QChar(0x0301));
