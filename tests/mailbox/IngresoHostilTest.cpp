@@ -145,8 +145,9 @@ TEST(ReferenciasCidTest, UnValorQueEmpiezaPorCidSeNombraEnteroOQuedaComoEsta) {
                              "<img src=(b.png"));
 }
 
-// Naming the parts is one pass over the body, whatever the number of parts: four times the parts
-// and the body cost at most about eight times the CPU, not sixteen.
+// Naming the parts is one pass over the body, whatever the number of parts: eight times the
+// parts and the body cost at most twenty times the CPU, not 64 (the sizes lie far apart, as a
+// loaded machine pushes even a linear pass past its sizes' ratio).
 TEST(ReferenciasCidTest, NombrarLasPartesCuestaTiempoLinealEnPartesYCuerpo) {
     struct Forma {
         const char* nombre;
@@ -175,9 +176,9 @@ TEST(ReferenciasCidTest, NombrarLasPartesCuestaTiempoLinealEnPartesYCuerpo) {
     };
     for (const Forma& forma : formas) {
         const qint64 chico = medir(forma, 500);
-        const qint64 grande = medir(forma, 2000);
-        EXPECT_LE(grande, 8 * chico) << forma.nombre << ": " << chico / 1000000.0 << " ms, " << grande / 1000000.0
-                                     << " ms";
+        const qint64 grande = medir(forma, 4000);
+        EXPECT_LE(grande, 20 * chico) << forma.nombre << ": " << chico / 1000000.0 << " ms, " << grande / 1000000.0
+                                      << " ms";
     }
 }
 
