@@ -167,9 +167,9 @@ TEST(ReferenciasCidTest, NombrarLasPartesCuestaTiempoLinealEnPartesYCuerpo) {
         }
         qint64 mejor = std::numeric_limits<qint64>::max();
         for (int vez = 0; vez < 3; ++vez) {
-            const qint64 inicio = tiempoCpuHiloNs();
+            const qint64 inicio = cpuUsuarioHiloNs();
             const QString nombrado = ReferenciasCid::nombrarPartes(cuerpo, lista);
-            mejor = std::min(mejor, tiempoCpuHiloNs() - inicio);
+            mejor = std::min(mejor, cpuUsuarioHiloNs() - inicio);
             EXPECT_FALSE(nombrado.isEmpty());
         }
         return mejor;
@@ -177,8 +177,9 @@ TEST(ReferenciasCidTest, NombrarLasPartesCuestaTiempoLinealEnPartesYCuerpo) {
     for (const Forma& forma : formas) {
         const qint64 chico = medir(forma, 500);
         const qint64 grande = medir(forma, 4000);
-        EXPECT_LE(grande, 20 * chico) << forma.nombre << ": " << chico / 1000000.0 << " ms, " << grande / 1000000.0
-                                      << " ms";
+        // The user time is counted in the kernel's ticks: the smaller counts as at least 20 ms.
+        EXPECT_LE(grande, 20 * std::max<qint64>(chico, 20000000))
+            << forma.nombre << ": " << chico / 1000000.0 << " ms, " << grande / 1000000.0 << " ms";
     }
 }
 

@@ -1,6 +1,6 @@
 // Hostile mail in the real preview and the real message window, offscreen. Each shape of body
 // of the shared table (CuerposHostiles::formas) is shown at two sizes, eight times apart, and the
-// CPU time of the window's thread (not the wall clock, which a loaded machine stretches) may grow
+// user CPU time of the window's thread (not the wall clock, which a loaded machine stretches) may grow
 // at most about linearly: twenty times at most. The fixed hostile bodies (CuerposHostiles::todos)
 // and hostile headers must show without reading anything but the message's own parts, their
 // refused pictures as small marks, the headers as plain text. The table runs in a child process
@@ -170,9 +170,9 @@ protected:
             return n->document()->size().height();
         };
         const auto cpuMs = [](const std::function<void()>& trabajo) {
-            const qint64 antes = tiempoCpuHiloNs();
+            const qint64 antes = cpuUsuarioHiloNs();
             trabajo();
-            return (tiempoCpuHiloNs() - antes) / 1e6;
+            return (cpuUsuarioHiloNs() - antes) / 1e6;
         };
         // Shows one row in the preview, then in the message window, and checks what both show.
         const auto mostrar = [&](const Fila& f) {

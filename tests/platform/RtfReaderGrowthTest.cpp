@@ -1,6 +1,6 @@
 // Received rich text of any shape is read and laid out in time linear in its size: eight times
-// the text costs at most twenty times the CPU of the thread, where a square would cost 64
-// times. The CPU of the thread, not the wall clock, which a loaded machine stretches; but a
+// the text costs at most twenty times the user CPU of the thread, where a square would cost 64
+// times. The thread's CPU, not the wall clock, which a loaded machine stretches; but a
 // loaded machine still makes a large text's memory slower to reach than a small one's, and
 // pushes a linear shape from eight times towards twelve, so the sizes lie far apart. Shapes
 // that Qt itself lays out in more than linear time (a long unbroken word, many distinct fonts,
@@ -31,10 +31,10 @@ QString rtf(const QString& head, int count, const std::function<QString(int)>& p
 qint64 cpuToShow(const QString& text) {
     QTextDocument doc;
     doc.setTextWidth(700);
-    const qint64 start = tiempoCpuHiloNs();
+    const qint64 start = cpuUsuarioHiloNs();
     RtfReader::read(text, &doc);
     doc.size();  // lays the whole document out
-    return tiempoCpuHiloNs() - start;
+    return cpuUsuarioHiloNs() - start;
 }
 
 // The least CPU of three readings of each text, taken in turns: the least is the one the
