@@ -21,10 +21,15 @@ namespace {
 class FrmSuperMenuTest : public AnsweredTest {
 public:
     void SetUp() override {
+        // What an earlier test's windows left queued (an activation, a window going away) comes
+        // now, not while the picker is open, where a change of active window closes it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         dueno.resize(400, 300);
         campo = new QLineEdit(&dueno);
         dueno.show();
         QApplication::setActiveWindow(&dueno);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dueno));
         campo->setFocus();
     }
     void TearDown() override {
