@@ -145,9 +145,8 @@ TEST(ReferenciasCidTest, UnValorQueEmpiezaPorCidSeNombraEnteroOQuedaComoEsta) {
                              "<img src=(b.png"));
 }
 
-// Naming the parts is one pass over the body, whatever the number of parts: eight times the
-// parts and the body cost at most twenty times the CPU, not 64 (the sizes lie far apart, as a
-// loaded machine pushes even a linear pass past its sizes' ratio).
+// Naming the parts is one pass over the body, whatever the number of parts: its CPU grows by
+// the growth tests' rule (creceDeMas), not as a square.
 TEST(ReferenciasCidTest, NombrarLasPartesCuestaTiempoLinealEnPartesYCuerpo) {
     struct Forma {
         const char* nombre;
@@ -176,9 +175,8 @@ TEST(ReferenciasCidTest, NombrarLasPartesCuestaTiempoLinealEnPartesYCuerpo) {
     };
     for (const Forma& forma : formas) {
         const qint64 chico = medir(forma, 500);
-        const qint64 grande = medir(forma, 4000);
-        // The user time is counted in the kernel's ticks: the smaller counts as at least 20 ms.
-        EXPECT_LE(grande, 20 * std::max<qint64>(chico, 20000000))
+        const qint64 grande = medir(forma, 500 * kVecesTamano);
+        EXPECT_FALSE(creceDeMas(chico, grande))
             << forma.nombre << ": " << chico / 1000000.0 << " ms, " << grande / 1000000.0 << " ms";
     }
 }

@@ -58,15 +58,8 @@ constexpr bool kLimitarMemoria = false;
 #else
 constexpr bool kLimitarMemoria = true;
 #endif
-// The sizes of each shape: the larger eight times the smaller, its CPU at most twenty times,
-// where a square would cost 64 times (a few milliseconds of the smaller's are noise, so it
-// counts as at least kCpuMinimaMs). A loaded machine makes a large body's memory slower to
-// reach than a small one's and pushes a linear shape well past its size's ratio: the sizes
-// lie far apart so that this stays clear of what a square costs.
+// The smaller size of each shape; the larger and the CPU it may cost follow creceDeMas.
 constexpr qsizetype kTamanoChico = 128 * 1024;
-constexpr qsizetype kVecesTamano = 8;
-constexpr double kCrecimientoMaximo = 20;
-constexpr double kCpuMinimaMs = 20;
 // How many more times a pair that seems to grow too much is shown before it counts as growing.
 constexpr int kRepeticiones = 2;
 // What showing the whole table may add to the process, at its peak.
@@ -208,8 +201,8 @@ protected:
             }
             return cpu;
         };
-        const auto creceDeMas = [](const Cpu& chico, const Cpu& grande) {
-            const auto excede = [](double c, double g) { return g > kCrecimientoMaximo * std::max(c, kCpuMinimaMs); };
+        const auto algunaCreceDeMas = [](const Cpu& chico, const Cpu& grande) {
+            const auto excede = [](double c, double g) { return creceDeMas(qint64(c * 1e6), qint64(g * 1e6)); };
             return excede(chico.previa, grande.previa) || excede(chico.ventana, grande.ventana);
         };
         const auto menor = [](const Cpu& a, const Cpu& b) {
@@ -224,11 +217,11 @@ protected:
             // adds CPU: a pair that seems to grow too much is shown again, both sizes in turns,
             // and each keeps its least.
             auto& [filaChica, cpuChica] = chica[f.forma];
-            for (int vez = 0; vez < kRepeticiones && creceDeMas(cpuChica, cpu); ++vez) {
+            for (int vez = 0; vez < kRepeticiones && algunaCreceDeMas(cpuChica, cpu); ++vez) {
                 cpuChica = menor(cpuChica, mostrar(filaChica));
                 cpu = menor(cpu, mostrar(f));
             }
-            if (creceDeMas(cpuChica, cpu))
+            if (algunaCreceDeMas(cpuChica, cpu))
                 fallos << QStringLiteral("%1: CPU %2 / %3 ms al tamaño mayor, %4 / %5 ms al menor")
                               .arg(f.nombre)
                               .arg(cpu.previa, 0, 'f', 1)

@@ -1,8 +1,6 @@
-// Received rich text of any shape is read and laid out in time linear in its size: eight times
-// the text costs at most twenty times the user CPU of the thread, where a square would cost 64
-// times. The thread's CPU, not the wall clock, which a loaded machine stretches; but a
-// loaded machine still makes a large text's memory slower to reach than a small one's, and
-// pushes a linear shape from eight times towards twelve, so the sizes lie far apart. Shapes
+// Received rich text of any shape is read and laid out in time linear in its size, by the
+// growth tests' rule (creceDeMas): the user CPU of the thread, not the wall clock, which a
+// loaded machine stretches. Shapes
 // that Qt itself lays out in more than linear time (a long unbroken word, many distinct fonts,
 // giant margins) are changed by the reader first.
 #include <gtest/gtest.h>
@@ -102,11 +100,9 @@ TEST(RtfReaderGrowthTest, CadaFormaCuestaTiempoLinealEnSuTamano) {
     constexpr int kSmall = 5000;
     for (const Shape& shape : shapes) {
         const QString small = shape.make(kSmall);
-        const QString large = shape.make(8 * kSmall);
+        const QString large = shape.make(kVecesTamano * kSmall);
         const auto [smallCpu, largeCpu] = cpuToShowEach(small, large);
-        // Below some milliseconds the fixed costs and the scheduler's grain weigh as much as the
-        // work: the smaller size counts as at least 20 ms, as the viewer's table of shapes does.
-        EXPECT_LE(largeCpu, 20 * std::max<qint64>(smallCpu, 20000000))
+        EXPECT_FALSE(creceDeMas(smallCpu, largeCpu))
             << shape.name << ": " << small.size() << " characters " << smallCpu / 1000000.0 << " ms, " << large.size()
             << " characters " << largeCpu / 1000000.0 << " ms";
     }
