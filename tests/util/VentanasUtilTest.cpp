@@ -40,7 +40,9 @@ TEST_F(FrmMsgBoxTest, SeOcultaSolaTrasLaEsperaYSeQuedaConCero) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->esperando());
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 5000));
-    EXPECT_GE(reloj.elapsed(), 950);
+    // Qt's default timers may fire up to 5% early and the clock counts whole milliseconds: "about a
+    // second", not a sharp edge at 950.
+    EXPECT_GE(reloj.elapsed(), 900);
     EXPECT_TRUE(FrmMsgBox::cargada());  // hidden, still loaded
 
     // 0 (and below): it stays until accepted, and Enter accepts it.
