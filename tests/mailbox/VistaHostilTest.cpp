@@ -1,11 +1,12 @@
 // Hostile mail in the real preview and the real message window, offscreen. Each shape of body
-// of the shared table (CuerposHostiles::formas) is shown at two sizes, eight times apart, and the
-// user CPU time of the window's thread (not the wall clock, which a loaded machine stretches) may grow
-// at most about linearly: twenty times at most. The fixed hostile bodies (CuerposHostiles::todos)
-// and hostile headers must show without reading anything but the message's own parts, their
-// refused pictures as small marks, the headers as plain text. The table runs in a child process
-// under an address-space limit, so a body that would read /dev/zero fails there instead of
-// taking the machine down. The bench vista_mensaje prints the same shapes' CPU beside "Hola".
+// of the shared table (CuerposHostiles::formas) is shown at two sizes, and the user CPU time of
+// the window's thread (not the wall clock, which a loaded machine stretches) may grow at most
+// about linearly, by the growth tests' rule (creceDeMas). The fixed hostile bodies
+// (CuerposHostiles::todos) and hostile headers must show without reading anything but the
+// message's own parts, their refused pictures as small marks, the headers as plain text. The
+// table runs in a child process under an address-space limit, so a body that would read
+// /dev/zero fails there instead of taking the machine down. The bench vista_mensaje prints the
+// same shapes' CPU beside "Hola".
 #include <sys/resource.h>
 #include <sys/stat.h>
 

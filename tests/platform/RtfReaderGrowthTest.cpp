@@ -1,8 +1,7 @@
 // Received rich text of any shape is read and laid out in time linear in its size, by the
 // growth tests' rule (creceDeMas): the user CPU of the thread, not the wall clock, which a
-// loaded machine stretches. Shapes
-// that Qt itself lays out in more than linear time (a long unbroken word, many distinct fonts,
-// giant margins) are changed by the reader first.
+// loaded machine stretches. Shapes that Qt itself lays out in more than linear time (a long
+// unbroken word, many distinct fonts, giant margins) are changed by the reader first.
 #include <gtest/gtest.h>
 #include <algorithm>
 
