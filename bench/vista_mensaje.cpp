@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fixtures/CuerposHostiles.h"
+#include "fixtures/EsperaVista.h"
 #include "fixtures/TiempoCpu.h"
 #include "mailbox/CotasPagina.h"
 #include "mailbox/NavegadorMensaje.h"
@@ -54,9 +55,9 @@ Cpu mostrar(const QString& status, const QString& cuerpo, const QString& carpeta
         NavegadorMensaje n;
         n.setCarpeta(carpeta);
         n.resize(900, 600);
-        n.setHtml(PaginaMensaje::html(PaginaMensaje::formatoVentana(status, cuerpo), cuerpo));
-        pintar(&n);
-        (void)n.document()->size();  // the whole page laid out
+        n.show();
+        n.mostrarHtml(PaginaMensaje::html(PaginaMensaje::formatoVentana(status, cuerpo), cuerpo));
+        esperarPagina(&n);
     });
     const PaginaMensaje::Formato f = PaginaMensaje::formatoPrevia(status, cuerpo);
     if (f == PaginaMensaje::Formato::Html) {
@@ -111,7 +112,9 @@ int main(int argc, char** argv) {
             ProgramLocale::apply();
             QTemporaryDir carpeta;
             const QString dir = carpeta.path() + QLatin1Char('/');
-            NavegadorMensaje::marcaRechazo().save(dir + QStringLiteral("foto.png"));
+            QImage foto(12, 12, QImage::Format_RGB32);
+            foto.fill(Qt::gray);
+            foto.save(dir + QStringLiteral("foto.png"));
             const QString cuerpo = forma.cuerpo(bytes);
             const QString status = QString::fromUtf8(forma.status);
             const double primera = mostrar(QStringLiteral("HTML"), QStringLiteral("Hola"), dir).ventana;

@@ -9,6 +9,9 @@
 
 int main(int argc, char** argv) {
     if (const auto estado = OpcionesInformativas(argc, argv, PROJECT_VERSION_TEXT)) return *estado;
+    // The browser engine that shows received mail is loaded later, as a plugin: it asks for
+    // this before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("buzon"));
     QApplication::setApplicationDisplayName(QStringLiteral("Buzón"));

@@ -43,7 +43,6 @@
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/CargaMensajes.h"
 #include "mailbox/CarpetaAdjuntos.h"
-#include "mailbox/CotasPagina.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
@@ -888,32 +887,24 @@ void FrmHistorico::LstTareas_Click() {
     ignorandoErrores([&] {
         const QString& cuerpo = m->cuerpo;
         const PaginaMensaje::Formato formato = PaginaMensaje::formatoPrevia(m->status, cuerpo);
-        switch (formato) {
-            case PaginaMensaje::Formato::Html: {
-                const QString html = PaginaMensaje::html(formato, cuerpo);
-                QString carpeta = PaginaMensaje::carpetaMensaje(e.DirAdjuntos, uidl);
-                if (!carpeta.isEmpty()) {
-                    CrearTemp(carpeta, 1);
-                    PaginaMensaje::escribirPagina(e.ArchTemp, html);
-                }
-                Wb1->setCarpeta(carpeta);
-                Wb1->setHtml(html);
-                Wb1->show();
-                RTxtMsj->hide();
-                break;
-            }
-            case PaginaMensaje::Formato::Texto:
-                Wb1->hide();
-                RTxtMsj->show();
-                RTxtMsj->setPlainText(CotasPagina::textoAcotado(cuerpo));
-                break;
-            case PaginaMensaje::Formato::Rtf:
-                Wb1->hide();
-                RTxtMsj->show();
-                PaginaMensaje::leerRtf(cuerpo, RTxtMsj->document());
-                break;
-            case PaginaMensaje::Formato::SinCambio: break;
+        // Text and rich text are shown as pages too: the engine lays out any text off this
+        // thread, where a rich-text box would spend seconds on a hostile one.
+        if (formato == PaginaMensaje::Formato::SinCambio) return;
+        const QString html = PaginaMensaje::html(formato, cuerpo);
+        QString carpeta = PaginaMensaje::carpetaMensaje(e.DirAdjuntos, uidl);
+        bool escrita = false;
+        if (!carpeta.isEmpty()) {
+            CrearTemp(carpeta, 1);
+            escrita = PaginaMensaje::escribirPagina(e.ArchTemp, html);
         }
+        Wb1->setCarpeta(carpeta);
+        if (escrita) {
+            Wb1->mostrarPagina(e.ArchTemp);
+        } else {
+            Wb1->mostrarHtml(html);
+        }
+        Wb1->show();
+        RTxtMsj->hide();
     });
     ignorandoErrores([&] {
         LblAsunto->setText(m->asunto.trimmed());
@@ -999,12 +990,17 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
             const QString& cuerpo = m->cuerpo;
             const QString html = PaginaMensaje::html(PaginaMensaje::formatoVentana(m->status, cuerpo), cuerpo);
             QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, uidl);
+            bool escrita = false;
             if (!carpeta.isEmpty()) {
                 CrearTemp(carpeta, 2);
-                PaginaMensaje::escribirPagina(ev.ArchTmp2, html);
+                escrita = PaginaMensaje::escribirPagina(ev.ArchTmp2, html);
             }
             v->wbExplorer->setCarpeta(carpeta);
-            v->wbExplorer->setHtml(html);
+            if (escrita) {
+                v->wbExplorer->mostrarPagina(ev.ArchTmp2);
+            } else {
+                v->wbExplorer->mostrarHtml(html);
+            }
             v->wbExplorer->show();
             v->RTxtMsj->hide();
             v->CargaAdjuntos(uidl);

@@ -93,7 +93,7 @@ FrmWbCorreo::FrmWbCorreo() {
 
     connect(lblAbrirCarpeta, &EtiquetaEnlace::clicked, this, &FrmWbCorreo::lblAbrirCarpeta_Click);
     connect(Adjuntos, &TiraAdjuntos::adjuntoPulsado, this, &FrmWbCorreo::LblAdjuntos_Click);
-    connect(wbExplorer, &QTextBrowser::anchorClicked, this, &FrmWbCorreo::wbExplorer_LinkClick);
+    connect(wbExplorer, &NavegadorMensaje::enlaceActivado, this, &FrmWbCorreo::wbExplorer_LinkClick);
     construirTiraOT();
 }
 

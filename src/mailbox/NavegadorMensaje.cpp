@@ -1,80 +1,116 @@
 #include "mailbox/NavegadorMensaje.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <QTextDocument>
-#include <QUrl>
+#include <QLabel>
+#include <QVBoxLayout>
 
-#include "mailbox/AperturaArchivos.h"
+#include "mailbox/PaginaMensaje.h"
+#include "motorweb/CargaMotorWeb.h"
+#include "motorweb/MotorWeb.h"
+#include "workstation/Workstation.h"
 
-NavegadorMensaje::NavegadorMensaje(QWidget* parent) : QTextBrowser(parent) {
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setReadOnly(true);
+NavegadorMensaje::NavegadorMensaje(QWidget* parent) : QWidget(parent) {
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    plazo_.setSingleShot(true);
+    plazo_.setInterval(kPlazoMs);
+    connect(&plazo_, &QTimer::timeout, this, &NavegadorMensaje::vencido);
 }
 
-QImage NavegadorMensaje::marcaRechazo() {
-    static const QImage marca = [] {
-        QImage m(12, 12, QImage::Format_ARGB32_Premultiplied);
-        m.fill(QColor(0xE6, 0xE6, 0xE6));
-        QPainter p(&m);
-        p.setPen(QColor(0xB4, 0xB4, 0xB4));
-        p.drawRect(0, 0, 11, 11);
-        return m;
-    }();
-    return marca;
+NavegadorMensaje::~NavegadorMensaje() {
+    vista_.reset();
+    if (!paginaPropia_.isEmpty()) QFile::remove(paginaPropia_);
 }
 
-QByteArray NavegadorMensaje::leerPropio(const QUrl& name) const {
-    if (carpeta_.isEmpty()) return {};
-    const QString scheme = name.scheme().toLower();
-    QStringList candidatos;
-    if (scheme == QLatin1String("cid")) {
-        // A part saved before its references were written as names: the mail client's form
-        // names the file before the "@"; failing that, the whole identifier.
-        const QString id = name.path();
-        candidatos << id.section(QLatin1Char('@'), 0, 0) << id;
-    } else if (scheme.isEmpty() && name.host().isEmpty()) {
-        candidatos << name.path();
+void NavegadorMensaje::mostrarPagina(const QString& archivo) { pedir(QUrl::fromLocalFile(archivo)); }
+
+void NavegadorMensaje::mostrarHtml(const QString& html) {
+    if (paginaPropia_.isEmpty()) {
+        paginaPropia_ = Workstation::TempFolder() +
+                        QStringLiteral("vista_%1.html").arg(reinterpret_cast<quintptr>(this), 0, 16);
     }
-    for (const QString& archivo : std::as_const(candidatos)) {
-        if (archivo.isEmpty() || archivo.startsWith(QLatin1Char('/')) || archivo.startsWith(QLatin1Char('\\'))) continue;
-        const QString ruta = carpeta_ + archivo;
-        const QFileInfo info(ruta);
-        // Only a plain file of the folder: a device, a pipe or a link out would never end, or
-        // read what is not the message's.
-        if (!info.isFile() || info.size() > kMaximoImagen || !AperturaArchivos::dentroDe(ruta, {carpeta_})) continue;
-        QFile f(ruta);
-        if (f.open(QIODevice::ReadOnly)) return f.read(kMaximoImagen);
-    }
-    return {};
+    PaginaMensaje::escribirPagina(paginaPropia_, html);
+    pedir(QUrl::fromLocalFile(paginaPropia_));
 }
 
-namespace {
-// An inline data picture, decoded here: nothing is fetched, and nothing is left for the
-// document to try on its own.
-QByteArray datosEnLinea(const QUrl& name) {
-    const QByteArray url = name.toEncoded();
-    const qsizetype coma = url.indexOf(',');
-    if (coma < 0) return {};
-    const QByteArray cabecera = url.left(coma).toLower();
-    const QByteArray datos = QByteArray::fromPercentEncoding(url.mid(coma + 1));
-    return cabecera.endsWith(";base64") ? QByteArray::fromBase64(datos) : datos;
-}
-}  // namespace
-
-QVariant NavegadorMensaje::loadResource(int type, const QUrl& name) {
-    if (name.isEmpty()) return type == QTextDocument::ImageResource ? QVariant(marcaRechazo()) : QVariant(QString());
-    if (type == QTextDocument::ImageResource) {
-        const bool enLinea = name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
-        const QByteArray bytes = enLinea ? datosEnLinea(name) : leerPropio(name);
-        if (!bytes.isEmpty() && bytes.size() <= kMaximoImagen) {
-            const QImage imagen = QImage::fromData(bytes);
-            if (!imagen.isNull()) return imagen;
-        }
+void NavegadorMensaje::pedir(const QUrl& pagina) {
+    pendiente_ = pagina;
+    carpetaPendiente_ = carpeta_;
+    mostrada_ = false;
+    plazo_.start();
+    if (vista_) {
+        mostrarPendiente();
+    } else if (!programada_ && isVisible()) {
+        programada_ = true;
+        // After the window's own events: what is on screen is drawn before the engine loads.
+        QTimer::singleShot(0, this, &NavegadorMensaje::crearVista);
     }
-    rechazados_ << name.toString();
-    return type == QTextDocument::ImageResource ? QVariant(marcaRechazo()) : QVariant(QString());
 }
+
+void NavegadorMensaje::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!vista_ && !programada_ && !pendiente_.isEmpty()) {
+        programada_ = true;
+        QTimer::singleShot(0, this, &NavegadorMensaje::crearVista);
+    }
+}
+
+void NavegadorMensaje::crearVista() {
+    programada_ = false;
+    if (vista_ || falla_) return;
+    MotorWeb* motor = CargaMotorWeb::motor();
+    if (!motor) {
+        falla_ = new QLabel(CargaMotorWeb::error(), this);
+        falla_->setObjectName(QStringLiteral("fallaMotorWeb"));
+        falla_->setTextFormat(Qt::PlainText);
+        falla_->setWordWrap(true);
+        layout()->addWidget(falla_);
+        plazo_.stop();
+        Q_EMIT paginaMostrada(false);
+        return;
+    }
+    vista_.reset(motor->crearVista(this));
+    layout()->addWidget(vista_->widget());
+    vista_->alCargar = [this](bool ok) { alCargar(ok); };
+    vista_->alEnlace = [this](const QUrl& url) {
+        const QString esquema = url.scheme().toLower();
+        if (esquema == QLatin1String("http") || esquema == QLatin1String("https") || esquema == QLatin1String("mailto"))
+            Workstation::ShellOpen(url.toString());
+        Q_EMIT enlaceActivado(url);
+    };
+    mostrarPendiente();
+}
+
+void NavegadorMensaje::mostrarPendiente() {
+    if (pendiente_.isEmpty()) return;
+    vista_->mostrar(pendiente_, carpetaPendiente_);
+}
+
+void NavegadorMensaje::alCargar(bool ok) {
+    // A notice's own load, or a page dropped before it finished, says nothing more.
+    if (mostrada_) return;
+    plazo_.stop();
+    mostrada_ = true;
+    Q_EMIT paginaMostrada(ok);
+}
+
+void NavegadorMensaje::vencido() {
+    if (mostrada_) return;
+    mostrada_ = true;
+    if (vista_) {
+        vista_->mostrarAviso(QStringLiteral("Este mensaje tardó más de %1 segundos en mostrarse y no se muestra. "
+                                            "El mensaje guardado no cambió: sus adjuntos siguen en su carpeta.")
+                                 .arg(kPlazoMs / 1000));
+    }
+    Q_EMIT paginaMostrada(false);
+}
+
+void NavegadorMensaje::leerTexto(std::function<void(const QString&)> alTerminar) const {
+    if (!vista_) {
+        alTerminar(QString());
+        return;
+    }
+    vista_->leerTexto(std::move(alTerminar));
+}
+
+QStringList NavegadorMensaje::rechazados() const { return vista_ ? vista_->rechazados() : QStringList(); }

@@ -1,35 +1,74 @@
 #pragma once
+#include <QString>
 #include <QStringList>
-#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
 
-// The browser a message's page is shown in. It never navigates on its own (no setSource, no
-// links followed: a click only reports the link), and the only resources it answers are the
-// message's own saved parts (pictures of its folder, by relative name or by cid:) and inline
-// data images. Anything else, remote or elsewhere on disk, is refused with a small neutral
-// picture (or an empty text): never with nothing, on which the document would read the
-// resource itself.
-class NavegadorMensaje : public QTextBrowser {
+#include <functional>
+#include <memory>
+
+class QLabel;
+class VistaWeb;
+
+// The pane a received message's page is shown in: the browser engine, which lays the page out
+// in processes of its own, so no body can hold the window. The page may read only its own
+// message's folder and inline data pictures; its scripts never run; it never navigates: an
+// http, https or mailto link clicked goes to the desktop, and every link is reported.
+//
+// The engine is loaded when the pane first has a page to show and its window is on screen, so
+// the first window of the program is not delayed by it. A page not shown within `kPlazoMs` is
+// replaced by a notice that says so; choosing another page drops one still being laid out.
+class NavegadorMensaje : public QWidget {
     Q_OBJECT
 public:
     explicit NavegadorMensaje(QWidget* parent = nullptr);
+    ~NavegadorMensaje() override;
 
-    // A picture of the folder larger than this is not read.
-    static constexpr qint64 kMaximoImagen = 16 * 1024 * 1024;
+    static constexpr int kPlazoMs = 10000;
 
     // The message's folder, where its pictures are ("" for none).
     void setCarpeta(const QString& carpeta) { carpeta_ = carpeta; }
     const QString& carpeta() const { return carpeta_; }
 
-    // The resources the page asked for and did not get, as asked (for the record of a test).
-    const QStringList& rechazados() const { return rechazados_; }
+    // Shows the page file `archivo`, already written.
+    void mostrarPagina(const QString& archivo);
+    // Writes `html` to a private page of its own and shows it (for a message without folder).
+    void mostrarHtml(const QString& html);
 
-    // What a refused picture shows: a small grey square.
-    static QImage marcaRechazo();
+    // Whether the last page asked for has been shown (loaded, or replaced by a notice).
+    bool mostrada() const { return mostrada_; }
+    // The page's text as it stands (asynchronous; "" when nothing is shown).
+    void leerTexto(std::function<void(const QString&)> alTerminar) const;
+    // The requests the pages shown here made and were refused (for the record of a test).
+    QStringList rechazados() const;
+    // The engine's view, once loaded (nullptr before).
+    VistaWeb* vista() const { return vista_.get(); }
 
-    QVariant loadResource(int type, const QUrl& name) override;
+Q_SIGNALS:
+    // A link of the page was clicked, as the engine resolved it against the page.
+    void enlaceActivado(const QUrl& url);
+    // The page asked for was shown (true), could not be loaded or was replaced by a notice
+    // (false).
+    void paginaMostrada(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    QByteArray leerPropio(const QUrl& name) const;
+    void pedir(const QUrl& pagina);
+    void crearVista();
+    void mostrarPendiente();
+    void alCargar(bool ok);
+    void vencido();
+
     QString carpeta_;
-    QStringList rechazados_;
+    QString paginaPropia_;
+    QUrl pendiente_;
+    QString carpetaPendiente_;
+    std::unique_ptr<VistaWeb> vista_;
+    QLabel* falla_ = nullptr;
+    QTimer plazo_;
+    bool programada_ = false;
+    bool mostrada_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,9 +42,21 @@ Formato formatoVentana(const QString& status, const QString& cuerpo) {
     return f == Formato::SinCambio ? porCuerpo(cuerpo) : f;
 }
 
+namespace {
+// A picture by the mail client's "cid:" form names its part, saved in the message's folder by
+// the name before the "@" (parts saved before the intake wrote such references as names). The
+// engine reads only files, so the page shown names the file; the stored body keeps its form.
+QString cidComoArchivo(QString html) {
+    static const QRegularExpression cid(QStringLiteral("(\\ssrc=\")cid:([^\"@/\\\\]+)(@[^\"]*)?\""),
+                                        QRegularExpression::CaseInsensitiveOption);
+    html.replace(cid, QStringLiteral("\\1\\2\""));
+    return html;
+}
+}  // namespace
+
 QString html(Formato formato, const QString& cuerpo) {
     switch (formato) {
-        case Formato::Html: return SaneadorHtml::sanear(cuerpo);
+        case Formato::Html: return cidComoArchivo(SaneadorHtml::sanear(cuerpo));
         case Formato::Rtf: {
             QTextDocument documento;
             leerRtf(cuerpo, &documento);

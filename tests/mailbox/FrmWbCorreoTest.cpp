@@ -24,6 +24,7 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
+#include "fixtures/EsperaVista.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
@@ -93,15 +94,6 @@ protected:
         QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
     }
-    // A click on the link whose text is `texto` in a page, where the user sees it.
-    static void clicEnEnlace(QTextBrowser* b, const QString& texto) {
-        const QTextCursor c = b->document()->find(texto);
-        ASSERT_FALSE(c.isNull()) << texto.toStdString();
-        QTextCursor medio(b->document());
-        medio.setPosition(c.selectionStart() + 1);
-        const QPoint p = b->cursorRect(medio).center();
-        QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, p);
-    }
     // "Leido/LeidoPor" of each row with the key, by ID.
     QString leidoPor(const char* uidl) {
         return scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(IFNULL(Leido, 0), '/', IFNULL(LeidoPor, '')), '|') FROM "
@@ -150,7 +142,8 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     EXPECT_TRUE(v->wbExplorer->isVisible());
     EXPECT_TRUE(v->RTxtMsj->isHidden());
     // No Status: shown by its body, as HTML.
-    EXPECT_TRUE(v->wbExplorer->toPlainText().contains(QStringLiteral("Hola Ana")));
+    ASSERT_TRUE(esperarPagina(v->wbExplorer));
+    EXPECT_TRUE(textoDe(v->wbExplorer).contains(QStringLiteral("Hola Ana")));
     // The page and the style sheet in the message's folder; the page holds the cleaned body.
     const QString pagina = raiz + QStringLiteral("u-1/CRM_1500.html");
     EXPECT_EQ(FrmWbCorreoEstado::instance().ArchTmp2, pagina);
@@ -201,17 +194,17 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
 
     // The page's links, clicked: ý is a blank; a script and a ".." path are refused.
     abiertos.clear();
-    clicEnEnlace(v->wbExplorer, QStringLiteral("ver"));
+    ASSERT_TRUE(clicEnEnlace(v->wbExplorer, QStringLiteral("ver")));
     EXPECT_EQ(abiertos, QStringList({QFileInfo(raiz + QStringLiteral("u-1/adjunto final.pdf")).canonicalFilePath()}));
     answers.answer(Dialogs::OK);
-    clicEnEnlace(v->wbExplorer, QStringLiteral("correr"));
+    ASSERT_TRUE(clicEnEnlace(v->wbExplorer, QStringLiteral("correr")));
     EXPECT_TRUE(answers.last().text.contains(QStringLiteral("es un programa")));
     answers.answer(Dialogs::OK);
-    clicEnEnlace(v->wbExplorer, QStringLiteral("salir"));
+    ASSERT_TRUE(clicEnEnlace(v->wbExplorer, QStringLiteral("salir")));
     EXPECT_TRUE(answers.last().text.contains(QStringLiteral("fuera de la carpeta")));
     EXPECT_EQ(abiertos.size(), 1);
     // The page stays where it was.
-    EXPECT_TRUE(v->wbExplorer->toPlainText().contains(QStringLiteral("Hola Ana")));
+    EXPECT_TRUE(textoDe(v->wbExplorer).contains(QStringLiteral("Hola Ana")));
 
     // "Ver Mensaje" on the other row replaces the message shown; the old page goes.
     clic(w, "u-2");
@@ -295,7 +288,8 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
     EXPECT_EQ(w->LblUID->text(), QStringLiteral("u-html"));
     EXPECT_TRUE(w->Wb1->isVisible());
     EXPECT_TRUE(w->RTxtMsj->isHidden());
-    EXPECT_TRUE(w->Wb1->toPlainText().contains(QStringLiteral("pagina")));
+    ASSERT_TRUE(esperarPagina(w->Wb1));
+    EXPECT_TRUE(textoDe(w->Wb1).contains(QStringLiteral("pagina")));
     // The message's own picture is answered; nothing else is ever asked for.
     EXPECT_TRUE(w->Wb1->rechazados().isEmpty()) << w->Wb1->rechazados().join(' ').toStdString();
     const QString pagina = raiz + QStringLiteral("u-html/CRM_1500.html");
@@ -308,27 +302,30 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
     QTest::mouseClick(w->Adjuntos->LblAdjuntos(0), Qt::LeftButton);
     EXPECT_EQ(abiertos, QStringList({QFileInfo(raiz + QStringLiteral("u-html/foto.png")).canonicalFilePath()}));
 
-    // TXT after HTML: the box shows the text, the previous page goes.
+    // TXT after HTML: the text shown as a page too, the previous page goes.
     clic(w, "u-txt");
-    EXPECT_TRUE(w->Wb1->isHidden());
-    EXPECT_TRUE(w->RTxtMsj->isVisible());
-    EXPECT_EQ(w->RTxtMsj->toPlainText(), QStringLiteral("linea 1\nlinea <2>"));
+    EXPECT_TRUE(w->Wb1->isVisible());
+    EXPECT_TRUE(w->RTxtMsj->isHidden());
+    ASSERT_TRUE(esperarPagina(w->Wb1));
+    EXPECT_EQ(textoDe(w->Wb1).trimmed(), QStringLiteral("linea 1\nlinea <2>"));
     EXPECT_FALSE(QFileInfo::exists(pagina));
     EXPECT_TRUE(w->Adjuntos->LblAdjuntos(0)->isHidden());
     // "OK": the header changes, the body stays.
     clic(w, "u-ok");
     EXPECT_EQ(w->LblAsunto->text(), QStringLiteral("ok"));
-    EXPECT_EQ(w->RTxtMsj->toPlainText(), QStringLiteral("linea 1\nlinea <2>"));
+    EXPECT_EQ(textoDe(w->Wb1).trimmed(), QStringLiteral("linea 1\nlinea <2>"));
     // RTF through the rich-text reader.
     clic(w, "u-rtf");
-    EXPECT_EQ(w->RTxtMsj->toPlainText().trimmed(), QStringLiteral("Hola negrita"));
+    ASSERT_TRUE(esperarPagina(w->Wb1));
+    EXPECT_EQ(textoDe(w->Wb1).trimmed(), QStringLiteral("Hola negrita"));
     // No Status: by the body.
     clic(w, "u-nulo");
     EXPECT_TRUE(w->Wb1->isVisible());
-    EXPECT_TRUE(w->Wb1->toPlainText().contains(QStringLiteral("desde html")));
+    ASSERT_TRUE(esperarPagina(w->Wb1));
+    EXPECT_TRUE(textoDe(w->Wb1).contains(QStringLiteral("desde html")));
     clic(w, "u-texto");
-    EXPECT_TRUE(w->RTxtMsj->isVisible());
-    EXPECT_EQ(w->RTxtMsj->toPlainText(), QStringLiteral("a < b y c > d"));
+    ASSERT_TRUE(esperarPagina(w->Wb1));
+    EXPECT_EQ(textoDe(w->Wb1).trimmed(), QStringLiteral("a < b y c > d"));
     EXPECT_EQ(leidoPor("u-texto"), QStringLiteral("1/ana"));
     EXPECT_TRUE(w->ExisteEnList(QStringLiteral("4")));
     EXPECT_FALSE(w->ExisteEnList(QStringLiteral("99")));

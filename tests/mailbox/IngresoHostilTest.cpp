@@ -14,6 +14,7 @@
 
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
+#include "fixtures/EsperaVista.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/TiempoCpu.h"
 #include "mailbox/CorreoEntranteTest.h"
@@ -104,13 +105,11 @@ TEST_F(IngresoHostilTest, LasImagenesEnLineaSeVenEnLaVentanaDelMensajeDesdeSusPa
     QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
     ASSERT_TRUE(FrmWbCorreo::cargada());
     NavegadorMensaje* n = FrmWbCorreo::instance()->wbExplorer;
-    QImage pantalla(n->size(), QImage::Format_ARGB32);
-    n->render(&pantalla);
+    ASSERT_TRUE(esperarPagina(n));
     // The picture came from the message's folder: nothing was refused, and the page holds the
-    // 1x1 image of the part, not the refusal's mark.
+    // 1x1 image of the part (a refused picture has no width).
     EXPECT_TRUE(n->rechazados().isEmpty()) << n->rechazados().join(QLatin1Char(' ')).toStdString();
-    const QImage logo = n->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png"))).value<QImage>();
-    EXPECT_EQ(logo.size(), QSize(1, 1));
+    EXPECT_EQ(ejecutarEn(n, QStringLiteral("document.images[0].naturalWidth")).toInt(), 1);
     // It is listed among the attachments too, as every saved part is.
     EXPECT_EQ(FrmWbCorreo::instance()->Adjuntos->cantidad(), 2);
 }

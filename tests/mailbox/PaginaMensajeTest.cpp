@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "fixtures/EsperaVista.h"
 #include "fixtures/TextoLegible.h"
 #include "mailbox/AdjuntosMensaje.h"
 #include "mailbox/NavegadorMensaje.h"
@@ -272,41 +273,6 @@ TEST(SaneadorHtmlTest, CadaEnlaceYCadaRecursoSeJuzganComoSeEscribenYSoloQuedanLo
     EXPECT_TRUE(sinFuente.contains(QLatin1String("<img alt=\"logo\">"))) << sinFuente.toStdString();
 }
 
-TEST(SaneadorHtmlTest, ElNavegadorSoloLeeLasPartesPropiasYRechazaConUnaMarcaNuncaConNada) {
-    QTemporaryDir dir;
-    const QString carpeta = dir.path() + QStringLiteral("/m/");
-    QDir().mkpath(carpeta);
-    QFile png(carpeta + QStringLiteral("foto.png"));
-    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
-    png.write(QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
-    png.close();
-    ASSERT_EQ(mkfifo(QFile::encodeName(carpeta + QStringLiteral("tubo.png")).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), carpeta + QStringLiteral("enlace.png")));
-    NavegadorMensaje n;
-    n.setCarpeta(carpeta);
-    const QImage marca = NavegadorMensaje::marcaRechazo();
-    ASSERT_FALSE(marca.isNull());
-    EXPECT_LE(marca.width(), 16);
-    // The message's own picture, by name and by the mail client's cid: form.
-    for (const char* propio : {"foto.png", "cid:foto.png@01D"}) {
-        const QVariant v = n.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(propio)));
-        EXPECT_EQ(v.value<QImage>().size(), QSize(1, 1)) << propio;
-    }
-    // Whatever is refused comes back as the mark (an image) or an empty text, never as
-    // nothing: on nothing the document would read the name itself. A pipe does not hang.
-    for (const char* ajeno : {"/dev/zero", "file:///dev/zero", "../../etc/hostname", "tubo.png", "cid:tubo.png@x",
-                              "enlace.png", "http://127.0.0.1:9/x.png", "noexiste.png"}) {
-        const QVariant v = n.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(ajeno)));
-        EXPECT_FALSE(v.isNull()) << ajeno;
-        EXPECT_EQ(v.value<QImage>(), marca) << ajeno;
-        const QVariant hoja = n.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromLatin1(ajeno)));
-        EXPECT_FALSE(hoja.isNull()) << ajeno;
-        EXPECT_TRUE(hoja.toString().isEmpty()) << ajeno;
-    }
-    EXPECT_EQ(n.rechazados().size(), 16);
-}
-
 TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServidorDePrueba) {
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
@@ -325,20 +291,17 @@ TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServi
         NavegadorMensaje n;
         n.setCarpeta(carpeta.path() + QLatin1Char('/'));
         n.resize(800, 600);
-        n.setHtml(limpio ? PaginaMensaje::html(Formato::Html, hostil) : hostil);
         n.show();
-        // Laid out and painted: every resource the page names has been asked for by now.
-        QImage imagen(n.size(), QImage::Format_ARGB32);
-        n.render(&imagen);
+        n.mostrarHtml(limpio ? PaginaMensaje::html(Formato::Html, hostil) : hostil);
+        // Loaded: every resource the page names has been asked for by now.
+        ASSERT_TRUE(esperarPagina(&n));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(n.toPlainText().contains(QString::fromUtf8("Hola Ana, ¿cómo está?")));
+        EXPECT_TRUE(textoDe(&n).contains(QString::fromUtf8("Hola Ana, ¿cómo está?")));
         EXPECT_FALSE(servidor.hasPendingConnections());
         EXPECT_FALSE(servidor.waitForNewConnection(0));
-        if (limpio) {
-            EXPECT_TRUE(n.rechazados().isEmpty()) << n.rechazados().join(QLatin1Char(' ')).toStdString();
-        } else {
-            EXPECT_FALSE(n.rechazados().isEmpty());
-        }
+        // The cleaned page names nothing that would be refused; the raw one is refused by the
+        // engine (remote addresses from a local page) or by the pane's filter.
+        if (limpio) EXPECT_TRUE(n.rechazados().isEmpty()) << n.rechazados().join(QLatin1Char(' ')).toStdString();
     }
 }
 

@@ -32,6 +32,7 @@
 #include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "fixtures/CuerposHostiles.h"
+#include "fixtures/EsperaVista.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TiempoCpu.h"
@@ -104,7 +105,9 @@ protected:
         QList<Fila> filas;
         const auto insertar = [&](const QString& uidl, const QString& cuerpo, const char* status) {
             QDir().mkpath(raiz + uidl);
-            NavegadorMensaje::marcaRechazo().save(raiz + uidl + QStringLiteral("/foto.png"));
+            QImage foto(12, 12, QImage::Format_RGB32);
+            foto.fill(Qt::gray);
+            foto.save(raiz + uidl + QStringLiteral("/foto.png"));
             db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, CuentaEmail, Tipo, "
                                   "FechaHora, Status, Leido) VALUES (?, ?, ?, ?, ?, ?, 'v@x', 'R', ?, ?, 0)"),
                    {uidl, kDe, kAsuntoHostil, kAsuntoHostil, kAsuntoHostil, cuerpo,
@@ -155,13 +158,10 @@ protected:
         w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
         if (w->modelo().filas() != filas.size()) return {QStringLiteral("filas: %1").arg(w->modelo().filas())};
 
-        // The body's box shown (the browser, or the text box of a text or RTF body): its first
-        // screen painted, then its whole page laid out.
-        const auto pintar = [](QTextEdit* navegador, QTextEdit* texto) {
-            QTextEdit* n = navegador->isVisible() ? navegador : texto;
-            QImage imagen(n->size(), QImage::Format_ARGB32);
-            n->render(&imagen);
-            return n->document()->size().height();
+        // The body's page shown by the engine, and its height as laid out there.
+        const auto pintar = [](NavegadorMensaje* navegador) {
+            esperarPagina(navegador);
+            return ejecutarEn(navegador, QStringLiteral("document.documentElement.scrollHeight")).toReal();
         };
         const auto cpuMs = [](const std::function<void()>& trabajo) {
             const qint64 antes = cpuUsuarioHiloNs();
@@ -180,13 +180,13 @@ protected:
             qreal alto = 0, altoVentana = 0;
             cpu.previa = cpuMs([&] {
                 QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
-                alto = pintar(w->Wb1, w->RTxtMsj);
+                alto = pintar(w->Wb1);
             });
             FrmWbCorreo* v = nullptr;
             cpu.ventana = cpuMs([&] {
                 QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
                 v = FrmWbCorreo::instance();
-                altoVentana = pintar(v->wbExplorer, v->RTxtMsj);
+                altoVentana = pintar(v->wbExplorer);
             });
             std::fprintf(stderr, "%-30s %-6s vista previa %8.1f ms, ventana %8.1f ms de CPU\n",
                          f.nombre.toUtf8().constData(), f.forma < 0 ? "" : (f.grande ? "grande" : "chica"), cpu.previa,

@@ -1,0 +1,87 @@
+#include "PaginaFiltrada.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QWebEngineUrlRequestInfo>
+
+namespace {
+QString canonica(const QString& ruta) { return QFileInfo(ruta).canonicalFilePath(); }
+}  // namespace
+
+void FiltroPeticiones::permitir(const QUrl& pagina, const QString& carpeta) {
+    pagina_ = pagina.adjusted(QUrl::RemoveFragment);
+    const QString c = carpeta.isEmpty() ? QString() : canonica(carpeta);
+    carpeta_ = c.isEmpty() ? QString() : c + QLatin1Char('/');
+}
+
+bool FiltroPeticiones::permitido(const QUrl& url) const {
+    const QString esquema = url.scheme().toLower();
+    if (esquema == QLatin1String("data")) return true;
+    if (esquema != QLatin1String("file")) return false;
+    if (url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == pagina_) return true;
+    if (carpeta_.isEmpty()) return false;
+    // By the file it names, links resolved: a link inside the folder must not lead out of it.
+    const QString archivo = canonica(url.toLocalFile());
+    return !archivo.isEmpty() && archivo.startsWith(carpeta_) && QFileInfo(archivo).isFile();
+}
+
+void FiltroPeticiones::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    if (permitido(info.requestUrl())) return;
+    info.block(true);
+    rechazados << info.requestUrl().toString();
+}
+
+PaginaFiltrada::PaginaFiltrada(QWebEngineProfile* perfil, QObject* padre) : QWebEnginePage(perfil, padre) {
+    setUrlRequestInterceptor(&filtro_);
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { cargando_ = false; });
+}
+
+void PaginaFiltrada::cargar(const QUrl& pagina, const QString& carpeta) {
+    filtro_.permitir(pagina, carpeta);
+    esperada_ = pagina;
+    propia_ = false;
+    cargando_ = true;
+    load(pagina);
+}
+
+void PaginaFiltrada::cargarPropia(const QString& html) {
+    filtro_.permitir(QUrl(), QString());
+    esperada_ = QUrl();
+    propia_ = true;
+    cargando_ = true;
+    setHtml(html);
+}
+
+bool PaginaFiltrada::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (type == NavigationTypeLinkClicked) {
+        // Reported after the engine's call returns: the owner may open a program or a window.
+        if (alEnlace) QTimer::singleShot(0, this, [this, url] { if (alEnlace) alEnlace(url); });
+        return false;
+    }
+    if (!isMainFrame) return false;
+    if (propia_) return url.scheme() == QLatin1String("data");
+    return url == esperada_;
+}
+
+namespace {
+// The page a link that asks for a new window gets: it reports where the link goes and ends.
+class AtrapaVentana : public QWebEnginePage {
+public:
+    AtrapaVentana(QWebEngineProfile* perfil, PaginaFiltrada* origen) : QWebEnginePage(perfil, origen), origen_(origen) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        PaginaFiltrada* origen = origen_;
+        QTimer::singleShot(0, origen, [origen, url] {
+            if (origen->alEnlace) origen->alEnlace(url);
+        });
+        deleteLater();
+        return false;
+    }
+
+private:
+    PaginaFiltrada* origen_;
+};
+}  // namespace
+
+QWebEnginePage* PaginaFiltrada::createWindow(WebWindowType) { return new AtrapaVentana(profile(), this); }

@@ -1,0 +1,49 @@
+#pragma once
+#include <QStringList>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include <functional>
+
+// What one page may read: itself, the files of its message's folder and inline data pictures.
+// Everything else is refused and recorded.
+class FiltroPeticiones : public QWebEngineUrlRequestInterceptor {
+public:
+    void permitir(const QUrl& pagina, const QString& carpeta);
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+    QStringList rechazados;
+
+private:
+    bool permitido(const QUrl& url) const;
+    QUrl pagina_;
+    QString carpeta_;  // canonical, with a trailing "/"; "" for none
+};
+
+// A page that never navigates by itself: it loads only what the program asks for, and a link
+// the user clicks is only reported.
+class PaginaFiltrada : public QWebEnginePage {
+    Q_OBJECT
+public:
+    PaginaFiltrada(QWebEngineProfile* perfil, QObject* padre);
+
+    // Loads the page file, allowing it to read its folder.
+    void cargar(const QUrl& pagina, const QString& carpeta);
+    // Shows a page of the program's own markup (a notice).
+    void cargarPropia(const QString& html);
+
+    FiltroPeticiones& filtro() { return filtro_; }
+    bool cargando() const { return cargando_; }
+
+    std::function<void(const QUrl&)> alEnlace;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    FiltroPeticiones filtro_;
+    QUrl esperada_;
+    bool propia_ = false;
+    bool cargando_ = false;
+};

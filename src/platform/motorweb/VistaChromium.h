@@ -1,0 +1,38 @@
+#pragma once
+#include <QPointer>
+#include <QWebEngineView>
+
+#include <memory>
+
+#include "motorweb/MotorWeb.h"
+
+class PaginaFiltrada;
+class QWebEngineProfile;
+
+// A view of the engine: one page at a time, replaced by a fresh one whenever the one shown is
+// still being laid out, so that a hostile page is dropped (its renderer ends with it) instead
+// of being waited for.
+class VistaChromium : public VistaWeb {
+public:
+    VistaChromium(QWebEngineProfile* perfil, QWidget* padre);
+    ~VistaChromium() override;
+
+    QWidget* widget() override;
+    void mostrar(const QUrl& pagina, const QString& carpeta) override;
+    void mostrarAviso(const QString& texto) override;
+    void setEdicion(bool activo) override;
+    void ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) override;
+    void leerHtml(std::function<void(const QString&)> alTerminar) override;
+    void leerTexto(std::function<void(const QString&)> alTerminar) override;
+    QStringList rechazados() const override;
+
+private:
+    PaginaFiltrada* paginaLibre();
+    void aplicarEdicion();
+
+    QWebEngineProfile* perfil_;
+    QPointer<QWebEngineView> vista_;
+    std::unique_ptr<PaginaFiltrada> pagina_;
+    QStringList rechazadosAntes_;
+    bool edicion_ = false;
+};

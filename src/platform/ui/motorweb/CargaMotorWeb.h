@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class MotorWeb;
+
+// Loads the browser engine's plugin once for the process. The plugin is looked for in
+// $BUZON_MOTOR_WEB (a file), then in ../lib/buzon beside the program's folder (the build tree
+// and an installed program alike).
+namespace CargaMotorWeb {
+
+// The engine, or nullptr when it cannot be loaded (`error()` says why, in Spanish).
+MotorWeb* motor();
+// Whether the plugin is already loaded (nothing is loaded to answer).
+bool cargado();
+QString error();
+
+}  // namespace CargaMotorWeb

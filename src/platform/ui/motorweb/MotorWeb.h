@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QtPlugin>
+
+#include <functional>
+
+class QWidget;
+
+// A page shown by the browser engine. The engine lays pages out in processes of its own, so no
+// page, however it is made, can hold the window's thread. The engine lives in a plugin loaded
+// on first use (linking it would slow every start of the program), so this interface is plain
+// C++: no signals, only the callbacks below, called on the window's thread.
+class VistaWeb {
+public:
+    virtual ~VistaWeb() = default;
+
+    // The widget to place in a window (owned by this view).
+    virtual QWidget* widget() = 0;
+
+    // Shows the page file. The page may read only itself, files inside `carpeta` (a folder
+    // with a trailing "/", or "" for none) and inline data pictures; nothing else is fetched,
+    // no script of the page runs and the page never navigates. A page still being laid out
+    // is dropped, not waited for.
+    virtual void mostrar(const QUrl& pagina, const QString& carpeta) = 0;
+    // Drops the page and shows `texto` alone, as plain text.
+    virtual void mostrarAviso(const QString& texto) = 0;
+
+    // Editing ("design mode") on or off for the page shown.
+    virtual void setEdicion(bool activo) = 0;
+    // Runs a script of the program's own on the page (never the page's own scripts, which
+    // stay off); `alTerminar` gets its result.
+    virtual void ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) = 0;
+    // The page's markup as it stands now (edits included).
+    virtual void leerHtml(std::function<void(const QString&)> alTerminar) = 0;
+    // The page's text as it stands now.
+    virtual void leerTexto(std::function<void(const QString&)> alTerminar) = 0;
+
+    // Every request the page made and was refused, as the page asked for it.
+    virtual QStringList rechazados() const = 0;
+
+    // A page finished loading (true) or could not be loaded (false).
+    std::function<void(bool)> alCargar;
+    // The user clicked a link of the page (the page itself stays).
+    std::function<void(const QUrl&)> alEnlace;
+};
+
+// The engine: makes views. One per process, loaded by `CargaMotorWeb`.
+class MotorWeb {
+public:
+    virtual ~MotorWeb() = default;
+    virtual VistaWeb* crearVista(QWidget* padre) = 0;
+};
+
+#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/1"
+Q_DECLARE_INTERFACE(MotorWeb, BUZON_MOTOR_WEB_IID)

@@ -1,0 +1,133 @@
+// The pane that shows a received message's page, with the real browser engine offscreen: a
+// page may read only its own folder, runs no script, never navigates, and a clicked link goes
+// to the desktop. A real HTTP server on 127.0.0.1 counts what the page asked it for.
+#include <gtest/gtest.h>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "fixtures/EsperaVista.h"
+#include "fixtures/ServidorHttp.h"
+#include "mailbox/NavegadorMensaje.h"
+#include "motorweb/MotorWeb.h"
+
+namespace {
+
+// Records the addresses handed to the desktop instead of opening a browser.
+class Escritorio : public QObject {
+    Q_OBJECT
+public:
+    Escritorio() {
+        for (const char* e : {"http", "https", "mailto"}) QDesktopServices::setUrlHandler(QString::fromLatin1(e), this, "abrir");
+    }
+    ~Escritorio() override {
+        for (const char* e : {"http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(e));
+    }
+    QList<QUrl> abiertas;
+public Q_SLOTS:
+    void abrir(const QUrl& url) { abiertas << url; }
+};
+
+void escribir(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+class NavegadorMensajeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(servidor.isListening());
+        carpeta = dir.path() + QStringLiteral("/mensaje/");
+        QDir().mkpath(carpeta);
+        QImage propia(8, 8, QImage::Format_RGB32);
+        propia.fill(Qt::red);
+        propia.save(carpeta + QStringLiteral("propia.png"));
+        QImage ajena(8, 8, QImage::Format_RGB32);
+        ajena.fill(Qt::blue);
+        ajena.save(dir.path() + QStringLiteral("/ajena.png"));
+        ventana.resize(600, 400);
+        navegador = new NavegadorMensaje(&ventana);
+        navegador->resize(600, 400);
+        ventana.show();
+    }
+
+    // Shows `html` as the message's page and waits until it is shown.
+    void mostrar(const QString& html) {
+        const QString pagina = carpeta + QStringLiteral("CRM_1.html");
+        escribir(pagina, html.toUtf8());
+        navegador->setCarpeta(carpeta);
+        navegador->mostrarPagina(pagina);
+        ASSERT_TRUE(esperarPagina(navegador));
+    }
+
+    QTemporaryDir dir;
+    ServidorHttp servidor;
+    QString carpeta;
+    QWidget ventana;
+    NavegadorMensaje* navegador = nullptr;
+};
+
+TEST_F(NavegadorMensajeTest, UnaPaginaHostilNoPideNadaAfueraNiCorreSusScripts) {
+    const QString s = servidor.base();
+    mostrar(QStringLiteral(
+                "<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
+                "body{background:url(%1/fondo.png)}</style><link rel=prefetch href='%1/pre'>"
+                "<meta http-equiv=refresh content='0;url=%1/refresco'></head>"
+                "<body onload=\"document.body.innerHTML='CORRIO'\">"
+                "<script src='%1/script.js'></script><script>document.body.innerHTML='CORRIO'</script>"
+                "<p>Texto del mensaje</p><img src='%1/remota.png'><img srcset='%1/srcset.png 2x'>"
+                "<img src='propia.png' id=propia><img src='../ajena.png'><img src='file:///etc/hostname'>"
+                "<iframe src='%1/marco'></iframe><object data='%1/objeto'></object><embed src='%1/embed'>"
+                "<video poster='%1/poster.png'></video><audio src='%1/audio.mp3' autoplay></audio>"
+                "<svg><image href='%1/svg.png'/></svg><form action='%1/form'><input autofocus></form>"
+                "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
+                .arg(s));
+    const QString texto = textoDe(navegador);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Texto del mensaje"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("CORRIO")));
+    EXPECT_EQ(servidor.conexiones, 0) << servidor.pedidos.join(QLatin1Char('\n')).toStdString();
+    const QString rechazados = navegador->rechazados().join(QLatin1Char('\n'));
+    EXPECT_TRUE(rechazados.contains(QStringLiteral("ajena.png"))) << rechazados.toStdString();
+    EXPECT_TRUE(rechazados.contains(QStringLiteral("/etc/hostname"))) << rechazados.toStdString();
+    EXPECT_FALSE(rechazados.contains(QStringLiteral("propia.png"))) << rechazados.toStdString();
+    // The page's own picture is shown: its natural width is known to the document.
+    QVariant ancho;
+    QEventLoop bucle;
+    navegador->vista()->ejecutar(QStringLiteral("document.getElementById('propia').naturalWidth"), [&](const QVariant& v) {
+        ancho = v;
+        bucle.quit();
+    });
+    bucle.exec();
+    EXPECT_EQ(ancho.toInt(), 8);
+}
+
+TEST_F(NavegadorMensajeTest, UnEnlacePulsadoVaAlEscritorioYLaPaginaQueda) {
+    Escritorio escritorio;
+    const QString destino = servidor.base() + QStringLiteral("/oferta?x=1");
+    mostrar(QStringLiteral("<html><body style='margin:0'><a href='%1' style='display:block;height:200px'>ver</a>"
+                           "<a href='mailto:ana@ejemplo.com' target=_blank style='display:block;height:150px'>correo</a>"
+                           "</body></html>")
+                .arg(destino));
+    QSignalSpy enlaces(navegador, &NavegadorMensaje::enlaceActivado);
+    QWidget* destinoClic = navegador->vista()->widget()->focusProxy();
+    ASSERT_NE(destinoClic, nullptr);
+    QTest::mouseClick(destinoClic, Qt::LeftButton, {}, QPoint(50, 100));
+    ASSERT_TRUE(enlaces.wait(kEsperaVistaMs));
+    QTest::mouseClick(destinoClic, Qt::LeftButton, {}, QPoint(50, 280));
+    ASSERT_TRUE(enlaces.count() > 1 || enlaces.wait(kEsperaVistaMs));
+    EXPECT_EQ(enlaces.at(0).at(0).toUrl(), QUrl(destino));
+    EXPECT_EQ(enlaces.at(1).at(0).toUrl(), QUrl(QStringLiteral("mailto:ana@ejemplo.com")));
+    EXPECT_EQ(escritorio.abiertas, (QList<QUrl>{QUrl(destino), QUrl(QStringLiteral("mailto:ana@ejemplo.com"))}));
+    EXPECT_EQ(servidor.conexiones, 0);
+    EXPECT_TRUE(textoDe(navegador).contains(QStringLiteral("ver")));
+}
+
+}  // namespace
+
+#include "NavegadorMensajeTest.moc"
