@@ -91,6 +91,9 @@ void NavegadorMensaje::alCargar(bool ok) {
     if (mostrada_) return;
     plazo_.stop();
     mostrada_ = true;
+    // A page the engine could not load (its process ended, the file went) says so instead of
+    // leaving the pane blank.
+    if (!ok) vista_->mostrarAviso(QStringLiteral("Este mensaje no se pudo mostrar. El mensaje guardado no cambió."));
     Q_EMIT paginaMostrada(ok);
 }
 
