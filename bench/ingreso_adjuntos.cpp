@@ -6,21 +6,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
-#include "fixtures/DovecotServer.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/NombresAdjuntos.h"
 #include "mailbox/ProgresoCorreo.h"
-#include "workstation/Clock.h"
 #include "workstation/Locale.h"
 
+#include "BenchIngreso.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -53,32 +49,14 @@ int main(int argc, char** argv) {
         naming.push_back(elapsedMs([&] { NombresAdjuntos::nombrar(nombres); }));
     std::printf("naming %d names: median %.1f ms\n", count, median(naming));
 
-    QTemporaryDir dir;
-    qputenv("BUZON_DATOS", (dir.path() + QStringLiteral("/datos")).toUtf8());
-    QDir().mkpath(dir.path() + QStringLiteral("/datos"));
-    DovecotServer server(dir.path() + QStringLiteral("/imap"));
-    server.addUser(QStringLiteral("ventas"), QStringLiteral("clave-bench"));
-    if (!server.start()) {
-        std::fprintf(stderr, "dovecot did not start: %s\n", qPrintable(server.failure()));
-        return 1;
-    }
-    const QDate today(2026, 3, 2);
-    Clock::setFixed(QDateTime(today, QTime(23, 30)));
-    server.deliver(QStringLiteral("ventas"), mensaje(count), QDateTime(today, QTime(9, 0)));
-
-    const QString cuenta = QStringLiteral("ventas@empresa.com.ar");
-    DataAccess& db = Sesion::instance().ConexionPrincipal();
-    db.Database = QStringLiteral("bench");
-    if (!db.Connect() || server.account(cuenta, QStringLiteral("ventas")).save().number != 0) {
-        std::fprintf(stderr, "no se pudo preparar la base o la cuenta\n");
-        return 1;
-    }
-    Sesion::instance().UsuarioLogeado = QStringLiteral("BENCH");
+    BancoIngreso banco;
+    if (!banco.listo) return 1;
+    banco.server.deliver(QStringLiteral("ventas"), mensaje(count), QDateTime(banco.hoy, QTime(9, 0)));
 
     std::vector<double> intake, waits;
     for (int round = 0; round < rounds; ++round) {
-        (void)db.Execute(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
-        const QString adjuntos = dir.path() + QStringLiteral("/adjuntos");
+        (void)banco.db.Execute(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+        const QString adjuntos = banco.dir.path() + QStringLiteral("/adjuntos");
         QDir(adjuntos).removeRecursively();
         ProgresoCorreo progreso;
         IngresoCorreo ingreso(progreso);
@@ -94,7 +72,7 @@ int main(int argc, char** argv) {
         tick.start();
         turn.start();
         QString desde, hasta;
-        intake.push_back(elapsedMs([&] { ingreso.LeerOutlook(cuenta, desde, hasta); }));
+        intake.push_back(elapsedMs([&] { ingreso.LeerOutlook(banco.cuenta, desde, hasta); }));
         longest = std::max(longest, turn.elapsed());
         waits.push_back(double(longest));
         const int files = QDir(adjuntos).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()
