@@ -12,13 +12,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchIngreso.h"
 #include "BenchMessages.h"
-#include "core/Sesion.h"
-#include "dataaccess/DataAccess.h"
-#include "fixtures/DovecotServer.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
-#include "workstation/Clock.h"
 #include "workstation/Locale.h"
 
 #include "BenchSupport.h"
@@ -38,34 +35,20 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
-    QTemporaryDir dir;
-    qputenv("BUZON_DATOS", (dir.path() + QStringLiteral("/datos")).toUtf8());
-    QDir().mkpath(dir.path() + QStringLiteral("/datos"));
-    DovecotServer server(dir.path() + QStringLiteral("/imap"));
-    server.addUser(QStringLiteral("ventas"), QStringLiteral("clave-bench"));
-    if (!server.start()) {
-        std::fprintf(stderr, "dovecot did not start: %s\n", qPrintable(server.failure()));
-        return 1;
-    }
+    BancoIngreso banco;
+    if (!banco.listo) return 1;
+    QTemporaryDir& dir = banco.dir;
+    DovecotServer& server = banco.server;
+    DataAccess& db = banco.db;
+    const QString& cuenta = banco.cuenta;
     // Every message received today, as the intake reads today's mail unless told otherwise.
-    const QDate today(2026, 3, 2);
-    Clock::setFixed(QDateTime(today, QTime(23, 30)));
     qint64 bytes = 0;
     for (int n = 0; n < count; ++n) {
         const QByteArray m = benchMessage(n);
         bytes += m.size();
-        server.deliver(QStringLiteral("ventas"), m, QDateTime(today, QTime(0, 0)).addSecs(n * 80000LL / count));
+        server.deliver(QStringLiteral("ventas"), m, QDateTime(banco.hoy, QTime(0, 0)).addSecs(n * 80000LL / count));
     }
     std::printf("%d messages, %.1f MB delivered\n", count, bytes / 1048576.0);
-
-    const QString cuenta = QStringLiteral("ventas@empresa.com.ar");
-    DataAccess& db = Sesion::instance().ConexionPrincipal();
-    db.Database = QStringLiteral("bench");
-    if (!db.Connect() || server.account(cuenta, QStringLiteral("ventas")).save().number != 0) {
-        std::fprintf(stderr, "no se pudo preparar la base o la cuenta\n");
-        return 1;
-    }
-    Sesion::instance().UsuarioLogeado = QStringLiteral("BENCH");
 
     const QString target = dir.path() + QStringLiteral("/copia");
     const QString config = dir.path() + QStringLiteral("/mbsyncrc");

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/ErrorReporter.h"
+#include "mailbox/NombresAdjuntos.h"
 #include "mailbox/PeriodoIngreso.h"
 #include "mailbox/ProgresoCorreo.h"
 #include "mailbox/ReferenciasCid.h"
@@ -31,15 +34,16 @@ namespace {
 const QString kFuente = QStringLiteral("Correo entrante");
 const QString kFormatoDia = QStringLiteral("dd/MM/yyyy");
 constexpr int kLargoTexto = 250;
-constexpr int kLargoNombreAdjunto = 50;
 
 const QString kInsertar = QStringLiteral(
     " INSERT INTO V_MA_EMAILMOV (DE,PARA,ASUNTO,MENSAJE,FECHAHORA,USUARIO,"
     " NombreDe,CC,UIDL,IdConversacion,CuentaEmail,Status,Eliminado,Leido,Tipo)"
     " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,'R')");
 
-// The window's other handlers, its timers and the "Cancelar" button run at these points.
+// The window's other handlers, its timers and the "Cancelar" button run at these points, and
+// at least this often while one message's attachments are written.
 void dejarCorrerEventos() { QCoreApplication::processEvents(); }
+constexpr qint64 kPausaEventosMs = 50;
 
 // Text columns keep at most 250 characters, as wide as the narrowest of them.
 QString texto250(const QString& texto) { return CommonTools::Truncate(texto, kLargoTexto).trimmed(); }
@@ -87,29 +91,6 @@ qsizetype finDeTanda(const QList<MailItem>& items, qsizetype inicio) {
 }
 
 }  // namespace
-
-QString IngresoCorreo::nombreAdjunto(const QString& nombre, QStringList& usados) {
-    QString base = nombre;
-    QString extension;
-    const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
-    if (punto > 0) {
-        base = nombre.left(punto);
-        extension = nombre.mid(punto);  // with its dot
-    }
-    if (nombre.size() > kLargoNombreAdjunto) base = nombre.left(kLargoNombreAdjunto);
-    // Cutting can make two names of one message equal; the second must not replace the first.
-    QString elegido = base + extension;
-    for (int n = 2; usados.contains(elegido.toLower()); ++n)
-        elegido = base + QStringLiteral(" (%1)").arg(n) + extension;
-    usados << elegido.toLower();
-    return elegido;
-}
-
-QStringList IngresoCorreo::nombresAdjuntos(const QList<MailAttachment>& adjuntos) {
-    QStringList usados, nombres;
-    for (const MailAttachment& adjunto : adjuntos) nombres << nombreAdjunto(adjunto.fileName(), usados);
-    return nombres;
-}
 
 ErrorInfo IngresoCorreo::SinCorreoEntrante(const QString& cuenta) {
     return ErrorInfo{
@@ -258,7 +239,8 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
             }
             if (!item.contentFetched()) continue;
             QString falla;
-            if (const QString carpeta = guardarAdjuntos(item, acceso, falla); !carpeta.isEmpty()) {
+            QStringList guardados;
+            if (const QString carpeta = guardarAdjuntos(item, acceso, guardados, falla); !carpeta.isEmpty()) {
                 carpetaAdjuntos = carpeta;
                 conAdjuntos.insert(item.entryId());
             }
@@ -274,7 +256,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
             }
             // A message that cannot be read is not stored, and so is tried again on every run.
             if (item.isUnusable()) continue;
-            filas << fila(item, cuenta);
+            filas << fila(item, cuenta, guardados);
         }
 
         // The batch's attachments reach the disk before its rows are committed: a row never
@@ -308,18 +290,34 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
     progreso_.fijarValor(progreso_.maximo());
 }
 
-QString IngresoCorreo::guardarAdjuntos(const MailItem& item, MailAttachment::Access acceso, QString& falla) const {
+QString IngresoCorreo::guardarAdjuntos(const MailItem& item, MailAttachment::Access acceso, QStringList& guardados,
+                                       QString& falla) const {
+    guardados.clear();
     const QList<MailAttachment> adjuntos = item.attachments();
     if (adjuntos.isEmpty()) return QString();
     const QString carpeta = CommonTools::WithBackslash(dirAdjuntos_) + item.entryId();
-    const QStringList nombres = nombresAdjuntos(adjuntos);
+    QStringList nombres;
+    nombres.reserve(adjuntos.size());
+    for (const MailAttachment& adjunto : adjuntos) nombres << adjunto.fileName();
+    nombres = NombresAdjuntos::nombrar(nombres);
+    // A program that died while writing here left its part-written file behind; the message is
+    // being saved again now.
+    MailAttachment::removePartials(carpeta);
     QStringList escritos;
+    // A message of thousands of files: the window keeps answering while they are written.
+    QElapsedTimer reloj;
+    reloj.start();
     for (qsizetype i = 0; i < adjuntos.size(); ++i) {
+        if (reloj.elapsed() >= kPausaEventosMs) {
+            dejarCorrerEventos();
+            reloj.restart();
+        }
         const MailAttachment& adjunto = adjuntos.at(i);
         ErrorInfo error;
         const QString ruta = adjunto.saveTo(carpeta, nombres.at(i), &error, MailAttachment::Sync::Later, acceso);
         if (!ruta.isEmpty()) {
             escritos << ruta;
+            guardados << QFileInfo(ruta).fileName();
             continue;
         }
         falla = error.description.isEmpty() ? QStringLiteral("No se pudo guardar el adjunto \"%1\".").arg(adjunto.fileName())
@@ -327,17 +325,19 @@ QString IngresoCorreo::guardarAdjuntos(const MailItem& item, MailAttachment::Acc
         // The message is read again next time: what it left here would only take the room.
         for (const QString& escrito : std::as_const(escritos)) QFile::remove(escrito);
         QDir().rmdir(carpeta);
+        guardados.clear();
         return QString();
     }
     return carpeta;
 }
 
-IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cuenta) const {
-    // The inline pictures are named by the files they are saved as (ReferenciasCid).
+IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cuenta,
+                                        const QStringList& guardados) const {
+    // The inline pictures are named by the files they were saved as (ReferenciasCid).
     QList<QPair<QString, QString>> partes;
     const QList<MailAttachment> adjuntos = item.attachments();
-    const QStringList nombres = nombresAdjuntos(adjuntos);
-    for (qsizetype i = 0; i < adjuntos.size(); ++i) partes.append({adjuntos.at(i).contentId(), nombres.at(i)});
+    for (qsizetype i = 0; i < adjuntos.size() && i < guardados.size(); ++i)
+        partes.append({adjuntos.at(i).contentId(), guardados.at(i)});
     const QString html = ReferenciasCid::nombrarPartes(item.htmlBody(), partes);
     // The mailbox previews a body by its Status: a page for "HTML", the text box for "TXT".
     const QString status = html.isEmpty() ? QStringLiteral("TXT") : QStringLiteral("HTML");

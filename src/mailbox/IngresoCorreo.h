@@ -71,14 +71,6 @@ public:
     // they are safe whatever happens to the program.
     void setAlGuardar(std::function<void(const QStringList& uidls)> aviso) { alGuardar_ = std::move(aviso); }
 
-    // The name an attachment is saved under: a name longer than 50 characters is cut to its
-    // first 50 and keeps its extension (what follows the last dot); a name already used by
-    // another attachment of the same message gets " (2)", " (3)"... before the extension.
-    // `usados` holds the names used so far, in lower case, and receives the new one.
-    static QString nombreAdjunto(const QString& nombre, QStringList& usados);
-    // The names a message's attachments are saved under, in their order.
-    static QStringList nombresAdjuntos(const QList<MailAttachment>& adjuntos);
-
     // At most this many messages, and about this many bytes, are fetched and stored together.
     static constexpr int MensajesPorTanda = 100;
     static constexpr qint64 BytesPorTanda = 8 * 1024 * 1024;
@@ -96,11 +88,14 @@ private:
     void cancelado();
     // Keeps the first failure of this intake for resultado().
     void anotarFalla(const QString& motivo);
-    // Saves the message's attachments (forced to the disk with its batch); the folder they went
-    // to, "" when it had none. When one could not be written, `falla` says why and what was
-    // written of the message is removed again.
-    QString guardarAdjuntos(const MailItem& item, MailAttachment::Access acceso, QString& falla) const;
-    Fila fila(const MailItem& item, const QString& cuenta) const;
+    // Saves the message's attachments (forced to the disk with its batch) under the names
+    // NombresAdjuntos gives them; the folder they went to, "" when it had none, and in
+    // `guardados` the names of the files written, in the attachments' order. When one could not
+    // be written, `falla` says why and what was written of the message is removed again.
+    QString guardarAdjuntos(const MailItem& item, MailAttachment::Access acceso, QStringList& guardados,
+                            QString& falla) const;
+    // The message's row; its HTML names each inline picture by the file `guardados` says it is.
+    Fila fila(const MailItem& item, const QString& cuenta, const QStringList& guardados) const;
     // Stores a batch in one transaction; the rows the database refused come back with its text.
     // False when the operator cancelled while it waited for another workstation's write.
     bool grabar(const QList<Fila>& filas, Rechazos& rechazadas);

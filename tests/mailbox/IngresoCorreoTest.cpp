@@ -7,6 +7,7 @@
 
 #include "core/Configuracion.h"
 #include "mailbox/CorreoEntranteTest.h"
+#include "mailbox/NombresAdjuntos.h"
 #include "mailbox/PeriodoIngreso.h"
 #include "mailin/ImapInboxReader.h"
 #include "mailin/MailItem.h"
@@ -182,9 +183,10 @@ TEST_F(IngresoCorreoTest, GuardaLosAdjuntosEnLaCarpetaDelIdentificadorDelMensaje
 
     const QString largos = raiz() + QLatin1Char('/') + campo(QStringLiteral("Informes"), QStringLiteral("UIDL")).toString();
     const QString corto = QStringLiteral("Informe de mantenimiento preventivo de la sucursal");
-    EXPECT_EQ(contenido(largos), QStringList({corto + " (2).pdf", corto + ".pdf"}));
+    // The second gives way to its number within the 50 characters.
+    EXPECT_EQ(contenido(largos), QStringList({corto.left(46) + " (2).pdf", corto + ".pdf"}));
     EXPECT_EQ(leerArchivo(largos + QLatin1Char('/') + corto + ".pdf").trimmed(), QByteArray("uno"));
-    EXPECT_EQ(leerArchivo(largos + QLatin1Char('/') + corto + " (2).pdf").trimmed(), QByteArray("dos"));
+    EXPECT_EQ(leerArchivo(largos + QLatin1Char('/') + corto.left(46) + " (2).pdf").trimmed(), QByteArray("dos"));
 
     // A message without attachments gets no folder.
     EXPECT_EQ(contenido(raiz()).size(), 2);
@@ -429,6 +431,93 @@ TEST_F(IngresoCorreoTest, UnProgramaMuertoAMitadDelIngresoNoPierdeLoGuardadoNiGu
     }
 }
 
+// What the intake makes of what the sender wrote, each case a message of its own read from the
+// IMAP server: subjects read whole whatever the padding of their encoded words (as Python's
+// email package reads them), names kept with their characters beyond U+FFFF, cut once to the
+// 50 characters and numbered within them however many share one name, and the inline pictures
+// named by the files that were saved.
+TEST_F(IngresoCorreoTest, ElIngresoLeeAsuntosYNombresComoLosEscribioElRemitente) {
+    struct Adjunto {
+        QByteArray nombre;  // the Content-Disposition's name parameter as it stands
+        int veces = 1;
+        QByteArray contentId = {};
+    };
+    struct Caso {
+        QByteArray asunto;  // the Subject header as it stands
+        QString leido;
+        std::vector<Adjunto> adjuntos = {};
+        int archivos = 0;         // how many files its folder holds
+        QStringList entre = {};   // files among them
+        QString enElCuerpo = {};  // in the stored body
+    };
+    const QString largo = QStringLiteral("Informe de mantenimiento preventivo de la sucursal");  // 50
+    const QString emoji = QStringLiteral("😀");
+    const QString emojis60 = emoji.repeated(60);
+    const QString plano = QStringLiteral("plano.") + QString(44, u'x');  // the first 50 of a name
+    const std::vector<Caso> casos = {
+        {"=?UTF-8?B?w7E=?= =?UTF-8?B?w7E=?=", QStringLiteral("ññ")},
+        {"=?UTF-8?B?SG9sYQ==?= =?UTF-8?B?IG11bmRv?=", QStringLiteral("Hola mundo")},
+        // A character split between two words, which mix both encodings.
+        {"=?UTF-8?B?8J+Y?= =?UTF-8?B?gA==?= =?UTF-8?Q?_listo?=", emoji + QStringLiteral(" listo")},
+        {"Re: =?ISO-8859-1?Q?a=F1o?=\r\n =?UTF-8?Q?_pr=C3=B3ximo?= sin codificar",
+         QStringLiteral("Re: año próximo sin codificar")},
+        {"=?UTF-8?B?w7E=?= y =?UTF-8?B?w7E=?=", QStringLiteral("ñ y ñ")},
+        {"muchos de un nombre largo",
+         QStringLiteral("muchos de un nombre largo"),
+         {{"=\"" + (largo + QStringLiteral(" centro.pdf")).toUtf8() + "\"", 1005}},
+         1005,
+         {largo + ".pdf", largo.left(46) + " (2).pdf", largo.left(46) + " (9).pdf", largo.left(45) + " (10).pdf",
+          largo.left(44) + " (100).pdf", largo.left(43) + " (1005).pdf"}},
+        {"caracteres fuera del plano basico",
+         QStringLiteral("caracteres fuera del plano basico"),
+         {{"*=UTF-8''%F0%9F%98%80.txt"}, {"*=UTF-8''" + emojis60.toUtf8().toPercentEncoding() + ".txt", 2}},
+         3,
+         {emoji + ".txt", emoji.repeated(50) + ".txt", emoji.repeated(46) + " (2).txt"}},
+        // An "extension" that cannot stay beside the first 50 characters is no extension.
+        {"una imagen en linea de nombre largo",
+         QStringLiteral("una imagen en linea de nombre largo"),
+         {{"=\"plano." + QByteArray(250, 'x') + "\"", 1, "plano@cliente.com.ar"}},
+         1,
+         {plano},
+         QStringLiteral("<img src=\"%1\">").arg(plano)},
+    };
+    for (size_t n = 0; n < casos.size(); ++n) {
+        const Caso& c = casos[n];
+        QByteArray m = "From: cliente@cliente.com.ar\r\nTo: ventas@empresa.com.ar\r\nSubject: " + c.asunto +
+                       "\r\nMessage-ID: <caso" + QByteArray::number(qulonglong(n)) +
+                       "@cliente.com.ar>\r\nMIME-Version: 1.0\r\n";
+        if (c.adjuntos.empty()) {
+            m += "\r\nTexto.\r\n";
+        } else {
+            m += "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/html\r\n\r\n"
+                 "<p>Adjunto.</p><img src=\"cid:plano@cliente.com.ar\">\r\n";
+            for (const Adjunto& a : c.adjuntos)
+                for (int vez = 0; vez < a.veces; ++vez)
+                    m += "--b\r\nContent-Type: image/png\r\n" +
+                         (a.contentId.isEmpty() ? QByteArray() : "Content-ID: <" + a.contentId + ">\r\n") +
+                         "Content-Disposition: attachment; filename" + a.nombre + "\r\n\r\nx\r\n";
+            m += "--b--\r\n";
+        }
+        server.deliver(QStringLiteral("ventas"), m, QDateTime(hoy, QTime(9, 0)).addSecs(static_cast<int>(n)));
+    }
+    leer(kVentas);
+    EXPECT_TRUE(ingreso.resultado().completo) << ingreso.resultado().motivo.toStdString();
+    EXPECT_EQ(filas(), static_cast<int>(casos.size()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leido.toStdString());
+        const QString uidl = campo(c.leido, QStringLiteral("UIDL")).toString();
+        EXPECT_NE(uidl, QStringLiteral("<sin fila>"));
+        const QString carpeta = raiz() + QLatin1Char('/') + uidl;
+        const QStringList archivos = contenido(carpeta);
+        EXPECT_EQ(archivos.size(), c.archivos);
+        for (const QString& nombre : c.entre) EXPECT_TRUE(archivos.contains(nombre)) << nombre.toStdString();
+        if (!c.enElCuerpo.isEmpty()) {
+            const QString cuerpo = campo(c.leido, QStringLiteral("Mensaje")).toString();
+            EXPECT_TRUE(cuerpo.contains(c.enElCuerpo)) << cuerpo.toStdString();
+        }
+    }
+}
+
 TEST(NombreAdjuntoTest, LosNombresLargosDeAdjuntosSeCortanConservandoSuTipoYNuncaChocan) {
     const QString largo = QStringLiteral("Informe de mantenimiento preventivo de la sucursal");  // 50
     ASSERT_EQ(largo.size(), 50);
@@ -439,13 +528,19 @@ TEST(NombreAdjuntoTest, LosNombresLargosDeAdjuntosSeCortanConservandoSuTipoYNunc
     const std::vector<Case> cases = {
         {QStringLiteral("presupuesto.pdf"), QStringLiteral("presupuesto.pdf")},
         {largo + QStringLiteral(".pdf"), largo + QStringLiteral(".pdf")},  // 54: cut, same result
-        {largo + QStringLiteral(" centro.final.rev.pdf"), largo + QStringLiteral(" (2).pdf")},
+        {largo + QStringLiteral(" centro.final.rev.pdf"), largo.left(46) + QStringLiteral(" (2).pdf")},
         {largo + QStringLiteral(" norte.xlsx"), largo + QStringLiteral(".xlsx")},
         {largo + QStringLiteral("_sin_punto_alguno"), largo},
         {QStringLiteral("PRESUPUESTO.pdf"), QStringLiteral("PRESUPUESTO (2).pdf")},
+        // The cut leaves no blank at the end of what it keeps.
+        {largo.left(49) + QStringLiteral(" y algo más.doc"), largo.left(49) + QStringLiteral(".doc")},
     };
-    QStringList usados;
-    for (const Case& c : cases) EXPECT_EQ(IngresoCorreo::nombreAdjunto(c.nombre, usados), c.guardado) << c.nombre.toStdString();
+    QStringList nombres, guardados;
+    for (const Case& c : cases) {
+        nombres << c.nombre;
+        guardados << c.guardado;
+    }
+    EXPECT_EQ(NombresAdjuntos::nombrar(nombres), guardados);
 }
 
 }  // namespace

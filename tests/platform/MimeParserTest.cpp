@@ -89,6 +89,9 @@ TEST(MailAttachment, LosNombresSeReducenAUnNombreSimple) {
         {QStringLiteral("..."), QStringLiteral("adjunto")},
         {QString(), QStringLiteral("adjunto")},
         {QString(300, u'a') + QStringLiteral(".pdf"), QString(251, u'a') + QStringLiteral(".pdf")},
+        {QStringLiteral("😀.txt"), QStringLiteral("😀.txt")},  // a pair of halves stays
+        {QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") + QChar(0xDE00) + QStringLiteral(".txt"),
+         QStringLiteral("ab.txt")},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(MailAttachment::plainFileName(name), expected) << name.toStdString();
 }

@@ -22,16 +22,15 @@ constexpr int PathFileAccessError = 75;
 // plain name has no leading dot).
 const QString kPartial = QStringLiteral(".parcial-");
 
-bool droppedCharacter(QChar c) {
-    switch (c.category()) {
-    case QChar::Other_Control:       // line breaks, tabs, NUL...
-    case QChar::Other_Format:        // right-to-left overrides that disguise an extension
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Surrogate:     // a lone half of a pair
-        return true;
-    default:
-        return false;
+bool droppedCharacter(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Other_Control:  // line breaks, tabs, NUL...
+        case QChar::Other_Format:   // right-to-left overrides that disguise an extension
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Surrogate:  // a lone half of a pair
+            return true;
+        default: return false;
     }
 }
 
@@ -146,8 +145,15 @@ MailAttachment::MailAttachment(Kind kind, const QString& fileName, QString conte
 QString MailAttachment::plainFileName(const QString& name) {
     QString cleaned;
     cleaned.reserve(name.size());
-    for (const QChar c : name) {
-        if (droppedCharacter(c)) continue;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        // A character beyond U+FFFF (an emoji) is a pair of halves, kept or dropped together.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            if (!droppedCharacter(QChar::surrogateToUcs4(c, name.at(i + 1)))) cleaned += QStringView(name).sliced(i, 2);
+            ++i;
+            continue;
+        }
+        if (droppedCharacter(c.unicode())) continue;
         cleaned += refusedOnWindows(c) ? QChar(u'_') : c;
     }
     // The last real part of a path, whichever separator the sender's system used.
@@ -178,15 +184,8 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
         return QString();
     };
     if (folder.trimmed().isEmpty()) return fail(QStringLiteral("No se indicó la carpeta donde guardar el adjunto."));
-    const bool existed = QFileInfo(folder).isDir();
     if (const int problem = makeFolder(folder, access))
         return fail(QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(folder, systemErrorText(problem)));
-    // A program that died while writing here left its part-written file behind; the message is
-    // being saved again now.
-    if (existed && sync == Sync::Later) {
-        for (const QString& left : QDir(folder).entryList({kPartial + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
-            QFile::remove(QDir(folder).absoluteFilePath(left));
-    }
 
     // A plain name has no separator, so the path is always directly inside the folder.
     const QString plain = name.isEmpty() ? fileName_ : plainFileName(name);
@@ -208,6 +207,12 @@ QString MailAttachment::saveTo(const QString& folder, const QString& name, Error
     }
     if (error) *error = ErrorInfo{};
     return path;
+}
+
+void MailAttachment::removePartials(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& left : dir.entryList({kPartial + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.absoluteFilePath(left));
 }
 
 MailAttachment::Access MailAttachment::accessFor(const QString& root) {

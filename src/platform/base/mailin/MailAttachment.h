@@ -43,15 +43,21 @@ public:
     // else or lives on a network file system, whose own rules decide who reads it.
     static Access accessFor(const QString& root);
 
+    // Removes what a program that died while saving into `folder` left there half written:
+    // called once before the files of a folder are saved again (not by saveTo, which would
+    // read the whole folder for every file).
+    static void removePartials(const QString& folder);
+
     // Forces everything written on the file system of `folder` to the disk: after saving many
     // attachments with Sync::Later, one call instead of one per file. False when it failed.
     static bool syncFolder(const QString& folder);
 
     void setFileName(const QString& name) { fileName_ = plainFileName(name); }
 
-    // The last part of a path-like name, without control characters, characters Windows refuses
-    // in names, surrounding blanks, leading dots or trailing dots; at most 255 bytes in UTF-8.
-    // "adjunto" when nothing is left.
+    // The last part of a path-like name, without control or format characters (nor a lone half
+    // of a surrogate pair: a character beyond U+FFFF, an emoji, stays), characters Windows
+    // refuses in names, surrounding blanks, leading dots or trailing dots; at most 255 bytes in
+    // UTF-8. "adjunto" when nothing is left.
     static QString plainFileName(const QString& name);
     // `plainName` numbered for a second, third... file of the same name: "foto (2).jpg". The
     // stem is cut so that the number and a short extension always survive the 255-byte limit;

@@ -1,13 +1,12 @@
 #include "mailin/MimeParser.h"
 
 #include <QMimeDatabase>
-#include <QHash>
-#include <QSet>
 #include <cstring>
 #include <gmime/gmime.h>
 
+#include "mailin/MailText.h"
+#include "mailin/UniqueNames.h"
 #include "mime/GMimeInit.h"
-#include "workstation/Windows1252.h"
 
 namespace {
 
@@ -41,30 +40,6 @@ QString unixLineEnds(QString s) {
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(u'\r', u'\n');
     return s;
-}
-
-bool validUtf8(const QByteArray& bytes) { return g_utf8_validate(bytes.constData(), bytes.size(), nullptr); }
-
-// Text in a declared charset; text whose charset is missing, wrong or unknown is read as UTF-8
-// when it is valid UTF-8 and as Windows-1252 otherwise, so it is never lost.
-QString decodeText(const QByteArray& bytes, const char* charset) {
-    if (charset && *charset) {
-        const char* name = g_mime_charset_iconv_name(charset);
-        if (g_ascii_strcasecmp(name, "UTF-8") == 0 || g_ascii_strcasecmp(name, "UTF8") == 0) {
-            if (validUtf8(bytes)) return QString::fromUtf8(bytes);
-        } else {
-            gsize written = 0;
-            GError* err = nullptr;
-            char* out = g_convert(bytes.constData(), bytes.size(), "UTF-8", name, nullptr, &written, &err);
-            if (out) {
-                QString text = QString::fromUtf8(out, static_cast<qsizetype>(written));
-                g_free(out);
-                return text;
-            }
-            if (err) g_error_free(err);
-        }
-    }
-    return validUtf8(bytes) ? QString::fromUtf8(bytes) : Windows1252::decode(bytes);
 }
 
 QByteArray streamBytes(GMimeStream* stream) {
@@ -146,9 +121,18 @@ QStringList messageIds(GMimeObject* object, const char* header) {
     return ids;
 }
 
+// The subject read from the header as it stands: GMime joins the base64 of adjacent encoded
+// words before decoding, so the padding of the first would end the text there.
+QString subjectOf(GMimeMessage* message) {
+    GMimeHeader* header =
+        g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), "Subject");
+    const char* raw = header ? g_mime_header_get_raw_value(header) : nullptr;
+    return raw ? MailText::decodeHeader(raw).trimmed() : QString();
+}
+
 void readHeaders(GMimeMessage* message, ParsedMessage& out) {
     GMimeObject* object = GMIME_OBJECT(message);
-    out.subject = fromC(g_mime_message_get_subject(message));
+    out.subject = subjectOf(message);
     if (InternetAddressMailbox* from = firstMailbox(g_mime_message_get_from(message))) {
         out.senderAddress = fromC(internet_address_mailbox_get_addr(from)).trimmed();
         out.senderName = fromC(internet_address_get_name(INTERNET_ADDRESS(from))).trimmed();
@@ -211,7 +195,7 @@ private:
         GMimeObject* object = GMIME_OBJECT(part);
         if (isBodyCandidate(object)) {
             const QString text = unixLineEnds(
-                decodeText(decodedContent(part), g_mime_object_get_content_type_parameter(object, "charset")));
+                MailText::decode(decodedContent(part), g_mime_object_get_content_type_parameter(object, "charset")));
             if (isType(object, "text", "plain")) {
                 // Further plain parts (a list's footer, a second note) belong to the same text.
                 out_.textBody = out_.textBody.isEmpty() ? text : out_.textBody + QLatin1Char('\n') + text;
@@ -239,7 +223,7 @@ private:
         QString name = fromC(g_mime_object_get_content_disposition_parameter(object, "filename"));
         if (name.isEmpty()) name = fromC(g_mime_object_get_content_type_parameter(object, "name"));
         if (name.isEmpty() && inner) {
-            const QString subject = fromC(g_mime_message_get_subject(inner)).trimmed();
+            const QString subject = subjectOf(inner);
             if (!subject.isEmpty()) name = subject + QStringLiteral(".eml");
         }
         if (name.isEmpty()) name = QStringLiteral("mensaje.eml");
@@ -281,32 +265,15 @@ ParsedMessage parse(const QByteArray& message) {
     return out;
 }
 
-// Two attachments called alike would overwrite each other in the message's folder. Names are
-// compared ignoring case (the folder may be on a Windows share). Each name keeps the next
-// number to try, so a message of many files of one name costs one try per file, not one per
-// earlier file; a literal "foto (3).jpg" the sender used only costs that name one more try.
+// Two attachments called alike would overwrite each other in the message's folder.
 int makeNamesUnique(QList<MailAttachment>& attachments) {
+    QStringList names;
+    names.reserve(attachments.size());
+    for (const MailAttachment& a : std::as_const(attachments)) names << a.fileName();
     int tries = 0;
-    QSet<QString> taken;
-    QHash<QString, int> nextNumber;
-    taken.reserve(attachments.size());
-    for (MailAttachment& a : attachments) {
-        const QString name = a.fileName();
-        const QString key = name.toLower();
-        if (!taken.contains(key)) {
-            taken.insert(key);
-            continue;
-        }
-        int& n = nextNumber[key];
-        if (n == 0) n = 2;
-        QString candidate;
-        do {
-            candidate = MailAttachment::numberedName(name, n++);
-            ++tries;
-        } while (taken.contains(candidate.toLower()));
-        taken.insert(candidate.toLower());
-        a.setFileName(candidate);
-    }
+    const QStringList unique = uniqueNames(names, MailAttachment::numberedName, &tries);
+    for (qsizetype i = 0; i < attachments.size(); ++i)
+        if (unique.at(i) != names.at(i)) attachments[i].setFileName(unique.at(i));
     return tries;
 }
 

@@ -1,0 +1,129 @@
+#include "mailin/MailText.h"
+
+#include <gmime/gmime.h>
+
+#include "mime/GMimeInit.h"
+#include "workstation/Windows1252.h"
+
+namespace {
+
+bool validUtf8(QByteArrayView bytes) { return g_utf8_validate(bytes.data(), bytes.size(), nullptr); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The "Q" encoding: "_" is a blank, "=XX" a byte, anything else itself.
+QByteArray decodeQ(QByteArrayView text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '_') {
+            out += ' ';
+        } else if (c == '=' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One piece of a header value: an encoded word's bytes and charset, or text as it stands.
+struct Piece {
+    bool encoded = false;
+    QByteArray bytes;
+    QByteArray charset;  // lower case, without an RFC 2231 language ("utf-8*es")
+};
+
+// The encoded word starting at `at` ("=?" there), or nothing; `end` receives where it ends.
+// The charset runs to the next "?", the text to the next "?=" (`lastClose` is the last of
+// them: a word that would start after it is no word, and nothing is searched for it).
+bool encodedWordAt(QByteArrayView s, qsizetype at, qsizetype lastClose, Piece& word, qsizetype& end) {
+    const qsizetype charsetEnd = s.indexOf('?', at + 2);
+    if (charsetEnd < 0 || charsetEnd + 2 >= s.size() || s[charsetEnd + 2] != '?') return false;
+    const char encoding = s[charsetEnd + 1];
+    if (encoding != 'B' && encoding != 'b' && encoding != 'Q' && encoding != 'q') return false;
+    const qsizetype textStart = charsetEnd + 3;
+    if (lastClose < textStart) return false;
+    const qsizetype textEnd = s.indexOf("?=", textStart);
+    const QByteArrayView text = s.sliced(textStart, textEnd - textStart);
+    word.encoded = true;
+    word.charset = s.sliced(at + 2, charsetEnd - at - 2).toByteArray().toLower();
+    if (const qsizetype language = word.charset.indexOf('*'); language >= 0) word.charset.truncate(language);
+    word.bytes = (encoding == 'B' || encoding == 'b') ? QByteArray::fromBase64(text.toByteArray()) : decodeQ(text);
+    end = textEnd + 2;
+    return true;
+}
+
+}  // namespace
+
+namespace MailText {
+
+QString decode(QByteArrayView bytes, const char* charset) {
+    if (charset && *charset) {
+        ensureGMimeInitialised();
+        const char* name = g_mime_charset_iconv_name(charset);
+        if (g_ascii_strcasecmp(name, "UTF-8") == 0 || g_ascii_strcasecmp(name, "UTF8") == 0) {
+            if (validUtf8(bytes)) return QString::fromUtf8(bytes);
+        } else {
+            gsize written = 0;
+            GError* err = nullptr;
+            char* out = g_convert(bytes.data(), bytes.size(), "UTF-8", name, nullptr, &written, &err);
+            if (out) {
+                QString text = QString::fromUtf8(out, static_cast<qsizetype>(written));
+                g_free(out);
+                return text;
+            }
+            if (err) g_error_free(err);
+        }
+    }
+    return validUtf8(bytes) ? QString::fromUtf8(bytes) : Windows1252::decode(bytes.toByteArray());
+}
+
+QString decodeHeader(QByteArrayView raw) {
+    // Unfolded: a line break and the blank after it are one blank.
+    QByteArray s;
+    s.reserve(raw.size());
+    for (const char c : raw)
+        if (c != '\r' && c != '\n') s += c;
+
+    // Each search below starts where the last one ended or failed, and "?=" is only searched
+    // for when one follows: the value is read in one pass.
+    const qsizetype lastClose = s.lastIndexOf("?=");
+    QList<Piece> pieces;
+    qsizetype plainStart = 0;
+    for (qsizetype at = s.indexOf("=?"); at >= 0;) {
+        Piece word;
+        qsizetype end = 0;
+        if (!encodedWordAt(s, at, lastClose, word, end)) {
+            at = s.indexOf("=?", at + 1);
+            continue;
+        }
+        const QByteArrayView between = QByteArrayView(s).sliced(plainStart, at - plainStart);
+        const bool onlyBlanks = std::all_of(between.begin(), between.end(), isBlank);
+        // Blanks between two encoded words only separate them.
+        if (!between.isEmpty() && !(onlyBlanks && !pieces.isEmpty() && pieces.back().encoded))
+            pieces.append(Piece{false, between.toByteArray(), {}});
+        if (!pieces.isEmpty() && pieces.back().encoded && pieces.back().charset == word.charset)
+            pieces.back().bytes += word.bytes;
+        else
+            pieces.append(std::move(word));
+        plainStart = end;
+        at = s.indexOf("=?", end);
+    }
+    if (plainStart < s.size()) pieces.append(Piece{false, s.mid(plainStart), {}});
+
+    QString text;
+    for (const Piece& p : std::as_const(pieces)) text += decode(p.bytes, p.encoded ? p.charset.constData() : nullptr);
+    return text;
+}
+
+}  // namespace MailText

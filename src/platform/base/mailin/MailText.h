@@ -1,0 +1,22 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Received text turned into Unicode, whatever the sender declared.
+namespace MailText {
+
+// Bytes in `charset` (a MIME name; null or "" when none was declared). Text whose charset is
+// missing, wrong or unknown is read as UTF-8 when it is valid UTF-8 and as Windows-1252
+// otherwise, so it is never lost.
+QString decode(QByteArrayView bytes, const char* charset);
+
+// An unstructured header field's value as it stands in the message (a subject), folded or not:
+// its encoded words (RFC 2047, "=?charset?B?...?=" or "?Q?") decoded, the rest read as
+// decode() reads undeclared text. Each word is decoded on its own, so the padding of one never
+// ends the next; the blanks between two encoded words are dropped; the bytes of adjacent words
+// of one charset are read together, so a character split across two words is whole. A word
+// that is not valid base64 reads as nothing, as mail readers read it.
+QString decodeHeader(QByteArrayView raw);
+
+}  // namespace MailText
