@@ -1,11 +1,14 @@
 // Linked into the programs that load the browser engine, and only those. Under
 // AddressSanitizer the engine's own library (libQt6WebEngineCore, not ours) frees at shutdown
 // with a size other than the one it allocated, and keeps some allocations until the process
-// ends: that one check, and leaks inside that library, are silenced here. Every other check,
+// ends: that one check, and leaks inside that library, are silenced here. The engine also asks
+// fontconfig for fonts in ways that leave fontconfig's allocations to the process's end (their
+// stacks end inside fontconfig, which has no frame pointers to reach the engine): those too.
+// Every other check,
 // and every leak of our own code, is still reported. Without the sanitizers these functions
 // are never called.
 extern "C" const char* __asan_default_options();
 extern "C" const char* __lsan_default_suppressions();
 
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6WebEngineCore.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n"; }
