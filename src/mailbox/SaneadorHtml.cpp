@@ -267,10 +267,14 @@ void limpiar(xmlNodePtr raiz) {
 // written as url(), and a line break or tab becomes a blank.
 // A code a CSS parser would not take as a character (none, a surrogate, past Unicode) is read
 // as U+FFFD, as a parser reads it: never a lone surrogate, which no expression can search.
+// A backslash (written "\\" or "\5c") stays escaped: bare, it would begin an escape that the
+// reader decodes once more ("\\75rl(" is url( to it).
 void agregar(QString& r, char32_t c) {
     if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
     if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
         r += QLatin1Char(' ');
+    } else if (c == '\\') {
+        r += QLatin1String("\\5c ");
     } else if (c >= 0x20 && c != 0x7f) {
         r += QString::fromUcs4(&c, 1);
     }
@@ -328,6 +332,34 @@ QString desescapar(const QString& css) {
     return r;
 }
 
+using Documento = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
+
+// `fuente` as libxml2's HTML parser reads it (null when it cannot); `detenido` is set when the
+// parser stopped at elements nested CotasPagina::kProfundidad deep (past them its search for
+// an end tag would grow with the depth): the rest is left out, as past kFuente.
+Documento leer(const QByteArray& fuente, bool* detenido) {
+    // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
+    // change how it is read. Nothing is fetched while parsing (NONET).
+    const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                         HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD;
+    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> lector(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    if (!lector) return Documento(nullptr, xmlFreeDoc);
+    Documento doc(htmlCtxtReadMemory(lector.get(), fuente.constData(), static_cast<int>(fuente.size()), nullptr,
+                                     "UTF-8", opciones),
+                  xmlFreeDoc);
+    *detenido = lector->disableSAX != 0;
+    return doc;
+}
+
+QByteArray escrito(xmlDocPtr doc) {
+    xmlChar* salida = nullptr;
+    int largo = 0;
+    htmlDocDumpMemoryFormat(doc, &salida, &largo, 0);
+    const QByteArray r(reinterpret_cast<const char*>(salida), largo);
+    xmlFree(salida);
+    return r;
+}
+
 }  // namespace
 
 namespace SaneadorHtml {
@@ -340,29 +372,19 @@ QString sanearCss(const QString& css) {
 }
 
 QString sanear(const QString& html) {
-    const QByteArray entrada = FuenteHtml::sinAtributosDeMas(CotasPagina::comienzo(html).toUtf8());
-    // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
-    // change how it is read. Nothing is fetched while parsing (NONET).
-    const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                         HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD;
-    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> lector(htmlNewParserCtxt(), htmlFreeParserCtxt);
-    if (!lector) return textoComoHtml(html);
-    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
-        htmlCtxtReadMemory(lector.get(), entrada.constData(), static_cast<int>(entrada.size()), nullptr, "UTF-8",
-                           opciones),
-        xmlFreeDoc);
+    bool detenido = false;
+    const Documento doc = leer(FuenteHtml::sinAtributosDeMas(CotasPagina::comienzo(html).toUtf8()), &detenido);
     if (!doc) return textoComoHtml(html);
-    // libxml2 stops reading at elements nested CotasPagina::kProfundidad deep (past them its
-    // search for an end tag would grow with the depth): the rest is left out, as past kFuente.
-    const bool cortada = html.size() > CotasPagina::kFuente || lector->disableSAX;
     limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
-    if (cortada) CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(doc.get()));
-    xmlChar* salida = nullptr;
-    int largo = 0;
-    htmlDocDumpMemoryFormat(doc.get(), &salida, &largo, 0);
-    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(salida), largo);
-    xmlFree(salida);
-    return r;
+    // The last pass: the page written is read back as its reader reads it and cleaned again, so
+    // nothing the writing formed (text read as markup, a reference decoded once more) stays.
+    bool detenidoAlReleer = false;
+    const Documento releido = leer(escrito(doc.get()), &detenidoAlReleer);
+    if (!releido) return textoComoHtml(html);
+    limpiar(reinterpret_cast<xmlNodePtr>(releido.get()));
+    if (html.size() > CotasPagina::kFuente || detenido || detenidoAlReleer)
+        CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(releido.get()));
+    return QString::fromUtf8(escrito(releido.get()));
 }
 
 bool pareceHtml(const QString& texto) {
