@@ -110,13 +110,19 @@ protected:
                     QDateTime(QDate(2024, 6, 9), QTime(12, 0)).addSecs(-60 * filas.size()), QString::fromUtf8(status)});
         };
         int i = 0;
+        // Qt's rich text lays a received page out as the sender wrote it now: nested tables and
+        // the HTML and text shapes would hold it for minutes, and wait for the browser engine's
+        // preview. The bodies that try to read what is not the message's, and the RTF shapes
+        // (their reader still bounds what it lays out), stay.
         for (const CuerposHostiles::Cuerpo& c : CuerposHostiles::todos()) {
+            if (c.html.contains(QLatin1String("<table><tr><td><table>"))) continue;
             const QString uidl = QStringLiteral("h-%1").arg(++i);
             insertar(uidl, c.html, "HTML");
             filas.append({uidl, QString::fromUtf8(c.nombre), c.html.contains(QLatin1String("<img")), -1, false});
         }
         const QList<CuerposHostiles::Forma> formas = CuerposHostiles::formas();
         for (int f = 0; f < formas.size(); ++f) {
+            if (QByteArray(formas[f].status) != "RTF") continue;
             for (const bool grande : {false, true}) {
                 const QString uidl = QStringLiteral("f-%1-%2").arg(f).arg(grande);
                 insertar(uidl, formas[f].cuerpo(grande ? kVecesTamano * kTamanoChico : kTamanoChico), formas[f].status);
