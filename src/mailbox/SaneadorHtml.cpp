@@ -1,6 +1,5 @@
 #include "mailbox/SaneadorHtml.h"
 
-#include "mailbox/CotasEstilo.h"
 #include "mailbox/CotasPagina.h"
 #include "mailbox/CssSeguro.h"
 #include "mailbox/FuenteHtml.h"
@@ -170,9 +169,7 @@ QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
     return r;
 }
 
-QString sanearCss(const QString& css, CotasEstilo& cotas);
-
-void limpiarAtributos(xmlNodePtr nodo, CotasEstilo& cotas) {
+void limpiarAtributos(xmlNodePtr nodo) {
     xmlAttrPtr a = nodo->properties;
     while (a) {
         xmlAttrPtr siguiente = a->next;
@@ -188,10 +185,8 @@ void limpiarAtributos(xmlNodePtr nodo, CotasEstilo& cotas) {
                 quitar = esEnlace ? !enlaceAdmitido(escrito) : !recursoAdmitido(escrito);
                 if (!quitar && escrito != valor)
                     xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(escrito.toUtf8().constData()));
-            } else if (n == QLatin1String("face")) {
-                quitar = !cotas.familia(valor);
             } else if (n == QLatin1String("style")) {
-                const QString limpio = sanearCss(valor, cotas);
+                const QString limpio = SaneadorHtml::sanearCss(valor);
                 if (limpio.trimmed().isEmpty()) {
                     quitar = true;
                 } else if (limpio != valor) {
@@ -210,38 +205,47 @@ void limpiarAtributos(xmlNodePtr nodo, CotasEstilo& cotas) {
     }
 }
 
-void limpiar(xmlNodePtr nodo, CotasEstilo& cotas) {
-    xmlNodePtr hijo = nodo->children;
-    while (hijo) {
-        xmlNodePtr siguiente = hijo->next;
+// The node after `n` in document order once `n`'s own children are passed over, within `raiz`.
+xmlNodePtr despues(xmlNodePtr n, xmlNodePtr raiz) {
+    while (n && n != raiz && !n->next) n = n->parent;
+    return n && n != raiz ? n->next : nullptr;
+}
+
+// Iterative: the depth of a hostile body must not become the depth of this program's stack.
+void limpiar(xmlNodePtr raiz) {
+    xmlNodePtr n = raiz->children;
+    while (n) {
+        xmlNodePtr siguiente = despues(n, raiz);
         bool quitar = false;
-        switch (hijo->type) {
+        switch (n->type) {
             case XML_ELEMENT_NODE: {
-                const QString n = nombre(hijo->name);
-                if (conContenido().contains(n) || n.contains(QLatin1Char(':'))) {
+                const QString nombreElemento = nombre(n->name);
+                if (conContenido().contains(nombreElemento) || nombreElemento.contains(QLatin1Char(':'))) {
                     quitar = true;
-                } else if (prohibidos().contains(n)) {
-                    limpiar(hijo, cotas);
-                    while (xmlNodePtr c = hijo->children) {
+                } else if (prohibidos().contains(nombreElemento)) {
+                    // What the parser put inside takes its place and is cleaned in turn.
+                    xmlNodePtr primero = n->children;
+                    while (xmlNodePtr c = n->children) {
                         xmlUnlinkNode(c);
-                        xmlAddPrevSibling(hijo, c);
+                        xmlAddPrevSibling(n, c);
                     }
+                    if (primero) siguiente = primero;
                     quitar = true;
-                } else if (n == QLatin1String("style")) {
-                    xmlChar* contenido = xmlNodeGetContent(hijo);
-                    const QString css = sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)), cotas);
+                } else if (nombreElemento == QLatin1String("style")) {
+                    xmlChar* contenido = xmlNodeGetContent(n);
+                    const QString css =
+                        SaneadorHtml::sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)));
                     xmlFree(contenido);
-                    while (hijo->children) {
-                        xmlNodePtr c = hijo->children;
+                    while (xmlNodePtr c = n->children) {
                         xmlUnlinkNode(c);
                         xmlFreeNode(c);
                     }
                     // A text node, so nothing in it is read as markup or entities.
-                    xmlAddChild(hijo, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
-                    limpiarAtributos(hijo, cotas);
+                    xmlAddChild(n, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
+                    limpiarAtributos(n);
                 } else {
-                    limpiarAtributos(hijo, cotas);
-                    limpiar(hijo, cotas);
+                    limpiarAtributos(n);
+                    if (n->children) siguiente = n->children;
                 }
                 break;
             }
@@ -251,10 +255,10 @@ void limpiar(xmlNodePtr nodo, CotasEstilo& cotas) {
             default: quitar = true;  // comments (conditional ones too), processing instructions
         }
         if (quitar) {
-            xmlUnlinkNode(hijo);
-            xmlFreeNode(hijo);
+            xmlUnlinkNode(n);
+            xmlFreeNode(n);
         }
-        hijo = siguiente;
+        n = siguiente;
     }
 }
 
@@ -263,10 +267,14 @@ void limpiar(xmlNodePtr nodo, CotasEstilo& cotas) {
 // written as url(), and a line break or tab becomes a blank.
 // A code a CSS parser would not take as a character (none, a surrogate, past Unicode) is read
 // as U+FFFD, as a parser reads it: never a lone surrogate, which no expression can search.
+// A backslash (written "\\" or "\5c") stays escaped: bare, it would begin an escape that the
+// reader decodes once more ("\\75rl(" is url( to it).
 void agregar(QString& r, char32_t c) {
     if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
     if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
         r += QLatin1Char(' ');
+    } else if (c == '\\') {
+        r += QLatin1String("\\5c ");
     } else if (c >= 0x20 && c != 0x7f) {
         r += QString::fromUcs4(&c, 1);
     }
@@ -324,12 +332,32 @@ QString desescapar(const QString& css) {
     return r;
 }
 
-// The style cleaned, its lengths and fonts within the page's bounds.
-QString sanearCss(const QString& css, CotasEstilo& cotas) {
-    const QString r = cotas.acotar(CssSeguro::sinCargas(desescapar(css)));
-    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
-    // text, never keeps it.
-    return CssSeguro::cargaAlgo(r) ? QString() : r;
+using Documento = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
+
+// `fuente` as libxml2's HTML parser reads it (null when it cannot); `detenido` is set when the
+// parser stopped at elements nested CotasPagina::kProfundidad deep (past them its search for
+// an end tag would grow with the depth): the rest is left out, as past kFuente.
+Documento leer(const QByteArray& fuente, bool* detenido) {
+    // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
+    // change how it is read. Nothing is fetched while parsing (NONET).
+    const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                         HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD;
+    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> lector(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    if (!lector) return Documento(nullptr, xmlFreeDoc);
+    Documento doc(htmlCtxtReadMemory(lector.get(), fuente.constData(), static_cast<int>(fuente.size()), nullptr,
+                                     "UTF-8", opciones),
+                  xmlFreeDoc);
+    *detenido = lector->disableSAX != 0;
+    return doc;
+}
+
+QByteArray escrito(xmlDocPtr doc) {
+    xmlChar* salida = nullptr;
+    int largo = 0;
+    htmlDocDumpMemoryFormat(doc, &salida, &largo, 0);
+    const QByteArray r(reinterpret_cast<const char*>(salida), largo);
+    xmlFree(salida);
+    return r;
 }
 
 }  // namespace
@@ -337,32 +365,26 @@ QString sanearCss(const QString& css, CotasEstilo& cotas) {
 namespace SaneadorHtml {
 
 QString sanearCss(const QString& css) {
-    CotasEstilo cotas;
-    return ::sanearCss(css, cotas);
+    const QString r = CssSeguro::sinCargas(desescapar(css));
+    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
+    // text, never keeps it.
+    return CssSeguro::cargaAlgo(r) ? QString() : r;
 }
 
 QString sanear(const QString& html) {
-    const bool cortada = html.size() > CotasPagina::kFuente;
-    const QByteArray entrada =
-        FuenteHtml::sinAtributosDeMas(cortada ? html.left(CotasPagina::kFuente).toUtf8() : html.toUtf8());
-    // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
-    // change how it is read. Nothing is fetched while parsing (NONET).
-    const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                         HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD;
-    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
-        htmlReadMemory(entrada.constData(), static_cast<int>(entrada.size()), nullptr, "UTF-8", opciones), xmlFreeDoc);
+    bool detenido = false;
+    const Documento doc = leer(FuenteHtml::sinAtributosDeMas(CotasPagina::comienzo(html).toUtf8()), &detenido);
     if (!doc) return textoComoHtml(html);
-    // Bounded first: the cleaning then walks only what will be shown.
-    const int elementos = CotasPagina::acotar(reinterpret_cast<xmlNodePtr>(doc.get()), cortada);
-    CotasEstilo cotas;
-    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()), cotas);
-    CotasPagina::acotarReglas(reinterpret_cast<xmlNodePtr>(doc.get()), elementos);
-    xmlChar* salida = nullptr;
-    int largo = 0;
-    htmlDocDumpMemoryFormat(doc.get(), &salida, &largo, 0);
-    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(salida), largo);
-    xmlFree(salida);
-    return r;
+    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
+    // The last pass: the page written is read back as its reader reads it and cleaned again, so
+    // nothing the writing formed (text read as markup, a reference decoded once more) stays.
+    bool detenidoAlReleer = false;
+    const Documento releido = leer(escrito(doc.get()), &detenidoAlReleer);
+    if (!releido) return textoComoHtml(html);
+    limpiar(reinterpret_cast<xmlNodePtr>(releido.get()));
+    if (html.size() > CotasPagina::kFuente || detenido || detenidoAlReleer)
+        CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(releido.get()));
+    return QString::fromUtf8(escrito(releido.get()));
 }
 
 bool pareceHtml(const QString& texto) {

@@ -16,9 +16,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "SalidaLimpia.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/TextoLegible.h"
 #include "mailbox/AdjuntosMensaje.h"
+#include "mailbox/CotasPagina.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/SaneadorHtml.h"
@@ -173,6 +175,7 @@ QString cuerpoHostil(quint16 puerto) {
 
 TEST(SaneadorHtmlTest, UnCuerpoHostilQuedaSinNadaQueCorraNiTraigaYConservaElTexto) {
     const QString limpio = SaneadorHtml::sanear(cuerpoHostil(1));
+    EXPECT_EQ(SalidaLimpia::faltas(limpio), QStringList());
     const QString bajo = limpio.toLower();
     for (const char* prohibido : {"<script", "<iframe", "<object", "<embed", "<svg", "<meta http-equiv=\"refresh",
                                   "refresh", "<link", "<base", "onload", "onerror", "javascript", "127.0.0.1",
@@ -271,6 +274,135 @@ TEST(SaneadorHtmlTest, CadaEnlaceYCadaRecursoSeJuzganComoSeEscribenYSoloQuedanLo
     const QString sinFuente = SaneadorHtml::sanear(
         QStringLiteral("<img src=\"http://x/a.png\" width=300 height=300 style=\"width:300px\" alt=\"logo\">"));
     EXPECT_TRUE(sinFuente.contains(QLatin1String("<img alt=\"logo\">"))) << sinFuente.toStdString();
+}
+
+TEST(SaneadorHtmlTest, LaPaginaLimpiaGuardaTodoLoQueElRemitenteEscribioYSoloSeCortaLaFuenteDeMas) {
+    // Shapes that once were changed to spare a layout engine: the cleaned page keeps them as
+    // written, with no character the sender did not write.
+    const auto repetido = [](const char* trozo, int veces) { return QString::fromUtf8(trozo).repeated(veces); };
+    QString reglas = QStringLiteral("<style>");
+    for (int i = 0; i < 4000; ++i) reglas += QStringLiteral(".c%1{color:red}").arg(i);
+    reglas += QStringLiteral("</style>") + repetido("<p class=c1>x</p>", 5000);
+    QString fuentes;
+    for (int i = 0; i < 200; ++i) fuentes += QStringLiteral("<font face=\"F%1\">x</font>").arg(i);
+    const struct {
+        QString cuerpo;
+        QString queda;
+        int veces;
+    } casos[] = {
+        {repetido("x", 5000), repetido("x", 5000), 1},
+        // The writer gives letters past ASCII as character references.
+        {QStringLiteral("a") + QString(40, QChar(0x0301)), QStringLiteral("a") + repetido("&#769;", 40), 1},
+        {repetido("\u043ea", 50000), repetido("&#1086;a", 50000), 1},
+        {repetido("<table><tr><td>", 40), QStringLiteral("<table>"), 40},
+        {repetido("<div>", 200) + QStringLiteral("fin"), QStringLiteral("<div>"), 200},
+        {QStringLiteral("<table width=\"30000\" cellpadding=\"30000\"><tr><td colspan=\"1000\" rowspan=\"65535\">a"),
+         QStringLiteral("<table width=\"30000\" cellpadding=\"30000\"><tr><td colspan=\"1000\" rowspan=\"65535\">"), 1},
+        {QStringLiteral("<p style=\"font-size:30000px;margin-left:-90000px\">x</p>"),
+         QStringLiteral("style=\"font-size:30000px;margin-left:-90000px\""), 1},
+        {fuentes, QStringLiteral("<font face="), 200},
+        {repetido("<img src=\"cid:a@b\" alt=\"\">", 300), QStringLiteral("<img src=\"cid:a@b\""), 300},
+        {repetido("linea<br>", 20000), QStringLiteral("linea<br>"), 20000},
+        {reglas, QStringLiteral("{color:red}"), 4000},
+    };
+    for (const auto& c : casos) {
+        const QString limpio = SaneadorHtml::sanear(c.cuerpo);
+        EXPECT_EQ(limpio.count(c.queda), c.veces) << c.cuerpo.left(80).toStdString();
+        EXPECT_FALSE(limpio.contains(QChar(0x200B)) || limpio.contains(QLatin1Char('[')))
+            << c.cuerpo.left(80).toStdString();
+    }
+    // A source past the cap is read to there, as a page and as a text, and says so at its end;
+    // one within it is read whole.
+    const QString largo = repetido("<p>palabra</p>", CotasPagina::kFuente / 14 + 10);
+    const QString cortado = SaneadorHtml::sanear(largo);
+    const QString aviso = QStringLiteral("<p style=\"color: #555555; font-style: italic\">") +
+                          CotasPagina::avisoCorte() + QStringLiteral("</p></body></html>");
+    EXPECT_TRUE(cortado.trimmed().endsWith(aviso)) << cortado.right(300).toStdString();
+    EXPECT_EQ(cortado.count(QStringLiteral("<p>palabra</p>")), CotasPagina::kFuente / 14);
+    const QString texto = SaneadorHtml::textoComoHtml(repetido("palabra\n", CotasPagina::kFuente / 8 + 10));
+    EXPECT_TRUE(texto.contains(CotasPagina::avisoCorte()));
+    EXPECT_EQ(texto.count(QStringLiteral("palabra")), CotasPagina::kFuente / 8);
+    const QString entero = SaneadorHtml::sanear(largo.left(CotasPagina::kFuente));
+    EXPECT_FALSE(entero.contains(CotasPagina::avisoCorte()));
+    // A page nested past the parser's depth is shown to there, and says so.
+    const QString hondo = SaneadorHtml::sanear(repetido("<div>x", CotasPagina::kProfundidad + 10) +
+                                               QStringLiteral("<p>despu&eacute;s</p>"));
+    EXPECT_TRUE(hondo.contains(CotasPagina::avisoCorte())) << hondo.right(300).toStdString();
+    EXPECT_LT(hondo.count(QStringLiteral("<div>")), CotasPagina::kProfundidad);
+    // Never half a surrogate pair at the cut.
+    EXPECT_EQ(CotasPagina::comienzo(QString(CotasPagina::kFuente - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600"))
+                  .size(),
+              CotasPagina::kFuente - 1);
+}
+
+TEST(SaneadorHtmlTest, LaComprobacionDeLaSalidaVeLoQueCargaOCorreYDejaLoPropio) {
+    // The check the fuzz harnesses put every output to: it must see each way to load or run.
+    for (const char* mala : {"<script>alert(1)</script>",
+                             "<iframe></iframe>",
+                             "<frameset><frame></frameset>",
+                             "<object></object>",
+                             "<embed>",
+                             "<meta http-equiv=refresh content=\"0;url=http://x/\">",
+                             "<link rel=stylesheet href=x.css>",
+                             "<base href=http://x/>",
+                             "<p onclick=\"x()\">x</p>",
+                             "<img src=\"http://127.0.0.1:9/x.png\">",
+                             "<img src=\"//127.0.0.1/x.png\">",
+                             "<img src=\"../x.png\">",
+                             "<img srcset=\"a.png 1x\">",
+                             "<table background=\"file:///etc/x\"><tr><td>x</td></tr></table>",
+                             "<a href=\" java&#9;script:x()\">x</a>",
+                             "<a href=\"data:text/html,x\">x</a>",
+                             "<a href=\"vbscript:x\">x</a>",
+                             "<p style=\"background:u\\72l(x)\">x</p>",
+                             "<style>p{background:ur/**/l(x)}</style>",
+                             "<style>@import 'x.css';</style>",
+                             "<form action=\"http://x/\"></form>"}) {
+        EXPECT_FALSE(SalidaLimpia::faltas(QString::fromUtf8(mala)).isEmpty()) << mala;
+    }
+    for (const char* buena :
+         {"<img src=\"cid:foto.png@01D\"><img src=\"sub/foto.png\"><img src=\"data:image/png;base64,AAAA\">",
+          "<a href=\"https://x/\">x</a><a href=\"mailto:a@b\">m</a><a href=\"#arriba\">a</a>",
+          "<p style=\"color: red; font-size: 30000px\">x</p><style>p.c{color:red}</style>",
+          "<p title=\"<script>\">x</p>"}) {
+        EXPECT_EQ(SalidaLimpia::faltas(QString::fromUtf8(buena)), QStringList()) << buena;
+    }
+}
+
+TEST(SaneadorHtmlTest, NadaDeLoQueElLimpiadorEscribeSeLeeOtraVezComoMarcado) {
+    QString reglas;
+    for (int i = 0; i < 4000; ++i) reglas += QStringLiteral(".c%1{color:red}").arg(i);
+    // Text that reads as markup once its references are decoded again, in every place the
+    // cleaner writes: a style sheet (once cut and written back with its references decoded),
+    // text, attributes, styles, links, CSS escapes written bare, raw-text elements, CDATA.
+    const QString casos[] = {
+        QStringLiteral("<style>") + reglas +
+            QStringLiteral(
+                "&lt;/style&gt;&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=\"http://127.0.0.1:9/x.png\"&gt;"
+                "</style>") +
+            QStringLiteral("<p class=c1>x</p>").repeated(5000),
+        QStringLiteral("<p>&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=http://127.0.0.1:9/x.png&gt;</p>"),
+        QStringLiteral("<p title=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">x</p>"),
+        QStringLiteral("<p style=\"background:u&#114;l(http://127.0.0.1:9/x)\">x</p>"),
+        QStringLiteral("<p style=\"background:\\\\75rl(http://127.0.0.1:9/x)\">x</p>"),
+        QStringLiteral("<style>p{background:\\\\75rl(http://127.0.0.1:9/x)}</style><p>x</p>"),
+        QStringLiteral("<style>p{background:\\5c 75rl(http://127.0.0.1:9/x)}</style><p>x</p>"),
+        QStringLiteral("<a href=\"&#106;avascript&#58;alert(1)\">x</a><a href=\"java&Tab;script:alert(1)\">y</a>"),
+        QStringLiteral("<p><![CDATA[x><script>alert(1)</script>]]></p>"),
+        QStringLiteral("<title>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;</title>"),
+        QStringLiteral("<textarea>&lt;/textarea&gt;&lt;img src=x onerror=alert(1)&gt;</textarea>"),
+        QStringLiteral("<noscript>&lt;/noscript&gt;&lt;img src=http://127.0.0.1:9/x&gt;</noscript>"),
+        QStringLiteral("<xmp>&lt;/xmp&gt;&lt;script&gt;alert(1)&lt;/script&gt;</xmp>"),
+        QStringLiteral("<!--><script>alert(1)</script>--><p>x</p>"),
+        QStringLiteral("<object><style>&lt;/style&gt;&lt;script&gt;alert(1)&lt;/script&gt;</style></object>"),
+    };
+    for (const QString& c : casos) {
+        const QString limpio = SaneadorHtml::sanear(c);
+        EXPECT_EQ(SalidaLimpia::faltas(limpio), QStringList())
+            << c.right(120).toStdString() << "\n-> " << limpio.right(300).toStdString();
+        // The cleaner's output is a fixed point: cleaned again, it stays as it is.
+        EXPECT_EQ(SaneadorHtml::sanear(limpio), limpio) << c.right(120).toStdString();
+    }
 }
 
 TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServidorDePrueba) {
