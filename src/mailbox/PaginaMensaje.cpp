@@ -57,13 +57,8 @@ QString html(Formato formato, const QString& cuerpo) {
 
 void leerRtf(const QString& cuerpo, QTextDocument* documento) {
     const bool fuenteLarga = cuerpo.size() > CotasPagina::kFuente;
-    // Read no further than a page shows: the reading itself costs time with every paragraph
-    // and every run.
-    const RtfReader::Bounds cotas{CotasPagina::kCaracteres, CotasPagina::kLineas, CotasPagina::kTramos,
-                                  CotasPagina::kPuntosLetra, CotasPagina::kCambioEscritura};
-    bool cortado = false;
-    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento, cotas, &cortado);
-    if (!cortado && !fuenteLarga) return;
+    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento);
+    if (!fuenteLarga) return;
     QTextCursor final(documento);
     final.movePosition(QTextCursor::End);
     final.insertBlock();

@@ -270,11 +270,6 @@ TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDic
     EXPECT_LT(d.characterCount(), CotasPagina::kCaracteres + 1000);
     const QString texto = CotasPagina::textoAcotado(QStringLiteral("x").repeated(CotasPagina::kCaracteres + 5));
     EXPECT_TRUE(texto.endsWith(CotasPagina::avisoCorte()));
-    QTextDocument rtf;
-    PaginaMensaje::leerRtf(
-        QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
-    EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
-    EXPECT_LT(rtf.characterCount(), CotasPagina::kCaracteres + 1000);
     // A change of writing system costs the layout what many characters do: text that changes
     // at every character is cut sooner; text in one writing system, whichever, is not.
     const QString alternas = CotasPagina::textoAcotado(QStringLiteral("\u043ea").repeated(100000));
@@ -374,15 +369,10 @@ TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSe
         d.setHtml(pagina(c.cuerpo));
         EXPECT_EQ(d.toPlainText().count(QChar(0x200B)), c.cortes) << c.cuerpo.left(80).toStdString();
     }
-    // Combining marks: those a script puts on a letter stay, a pile of them is cut, in a page
-    // and in rich text.
+    // Combining marks: those a script puts on a letter stay, a pile of them is cut.
     const QString acentuada = QStringLiteral("a\u0301\u0323 b") + QString(40, QChar(0x0301));
     EXPECT_EQ(CotasPagina::conCortes(acentuada),
               QStringLiteral("a\u0301\u0323 b") + QString(CotasPagina::kMarcas, QChar(0x0301)));
-    QTextDocument marcas;
-    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1 a") + QStringLiteral("\\u769?").repeated(40) + QLatin1Char('}'),
-                           &marcas);
-    EXPECT_EQ(marcas.toPlainText(), QStringLiteral("a") + QString(CotasPagina::kMarcas, QChar(0x0301)));
     // Not inside a surrogate pair nor before an accent.
     const QString pares = QString(QChar(0xD83D)) + QChar(0xDE00);
     for (const QString& c : CotasPagina::conCortes(pares.repeated(CotasPagina::kPalabra)).split(QChar(0x200B)))
@@ -406,12 +396,6 @@ TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSe
     d.setHtml(pagina(QStringLiteral("<pre>%1</pre>").arg(lineas)));
     EXPECT_TRUE(d.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
     EXPECT_LT(d.blockCount(), CotasPagina::kLineas + 10);
-    QTextDocument rtf;
-    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") +
-                               QStringLiteral("x\\par ").repeated(3 * CotasPagina::kLineas) + QLatin1Char('}'),
-                           &rtf);
-    EXPECT_LT(rtf.blockCount(), CotasPagina::kLineas + 10);
-    EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
 }
 
 }  // namespace
