@@ -9,6 +9,7 @@
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
+#include "core/MostrarError.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
@@ -68,7 +69,10 @@ void ponerCuerpo(FrmEnviarAlternativo* w, const PedidoRedaccion& pedido) {
         if (pedido.cuerpo == PedidoRedaccion::Texto) {
             w->TxtMensaje->setText(pedido.texto);
         } else {
-            w->TxtMensaje->setTextRTF(pedido.texto);
+            // A body the memory cannot hold leaves the box empty, and the operator is told.
+            StepRunner(QString(), mostrarErrorReporter(), Dialogs::OKOnly | Dialogs::Critical).step([&] {
+                w->TxtMensaje->setTextRTF(pedido.texto);
+            });
         }
         break;
     default: break;

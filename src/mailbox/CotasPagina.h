@@ -15,15 +15,6 @@ constexpr qsizetype kFuente = 2 * 1024 * 1024;
 // follows a deeper one is left out, with the same line.
 constexpr int kProfundidad = 256;
 
-// The bounds of the RTF reader's document, which the message's text box lays out with Qt's
-// rich text: characters (a change of writing system counted as kCambioEscritura more), lines,
-// format runs and the largest font, in points.
-constexpr qsizetype kCaracteres = 300000;
-constexpr qsizetype kCambioEscritura = 16;
-constexpr qsizetype kLineas = 10000;
-constexpr qsizetype kTramos = 10000;
-constexpr int kPuntosLetra = 72;
-
 // The line that says a body is shown cut (shown in the page itself).
 QString avisoCorte();
 

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "commontools/TextTools.h"
+#include "errors/ErrorInfo.h"
 #include "mailbox/CotasPagina.h"
 #include "mailbox/SaneadorHtml.h"
 #include "richtext/RtfReader.h"
@@ -59,7 +60,13 @@ QString html(Formato formato, const QString& cuerpo) {
         case Formato::Html: return cidComoArchivo(SaneadorHtml::sanear(cuerpo));
         case Formato::Rtf: {
             QTextDocument documento;
-            leerRtf(cuerpo, &documento);
+            try {
+                leerRtf(cuerpo, &documento);
+            } catch (const BuzonError& e) {
+                // A body the reader could not hold (no memory left) is named, never the end of
+                // the program.
+                return SaneadorHtml::textoComoHtml(e.info().description);
+            }
             return SaneadorHtml::sanear(documento.toHtml());
         }
         case Formato::Texto:
@@ -70,13 +77,8 @@ QString html(Formato formato, const QString& cuerpo) {
 
 void leerRtf(const QString& cuerpo, QTextDocument* documento) {
     const bool fuenteLarga = cuerpo.size() > CotasPagina::kFuente;
-    // Read no further than a page shows: the reading itself costs time with every paragraph
-    // and every run.
-    const RtfReader::Bounds cotas{CotasPagina::kCaracteres, CotasPagina::kLineas, CotasPagina::kTramos,
-                                  CotasPagina::kPuntosLetra, CotasPagina::kCambioEscritura};
-    bool cortado = false;
-    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento, cotas, &cortado);
-    if (!cortado && !fuenteLarga) return;
+    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento);
+    if (!fuenteLarga) return;
     QTextCursor final(documento);
     final.movePosition(QTextCursor::End);
     final.insertBlock();

@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 #include "commontools/NumberText.h"
 #include "core/Fechas.h"
+#include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/Recordset.h"
 #include "fields/TextBoxArray.h"
@@ -42,7 +43,10 @@ void AbrirTareaDelTablero(const QString& id) {
         w->setTexto(F::IdTarea, texto(rs, "IDTAREA"));
         w->TxtDescTarea->setText(texto(rs, "Descripcion"));
         w->setTexto(F::TiempoEstimado, MinutosAHoras(CommonTools::ToCurrency(texto(rs, "Horas"))));
-        w->setTextoRtf(texto(rs, "DescripcionAdicional"));
+        // A description the memory cannot hold leaves the box empty, and the operator is told.
+        StepRunner(QString(), mostrarErrorReporter(), Dialogs::OKOnly | Dialogs::Critical).step([&] {
+            w->setTextoRtf(texto(rs, "DescripcionAdicional"));
+        });
         w->setTexto(F::CodigoEstado,
                     ObtenerEstadoTarea(texto(rs, "TC"), ot, texto(rs, "IDTAREA"),
                                        static_cast<float>(CommonTools::ToCurrency(texto(rs, "Secuencia")))));

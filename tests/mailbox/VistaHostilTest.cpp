@@ -257,23 +257,6 @@ TEST_F(VistaHostilTest, CadaFormaHostilCuestaCpuLinealEnLaVistaPreviaYLaVentanaY
 }
 
 TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDice) {
-    // An RTF body is read only as far as its text box lays out quickly, with the line at the end.
-    QTextDocument rtf;
-    PaginaMensaje::leerRtf(
-        QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
-    EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
-    EXPECT_LT(rtf.characterCount(), CotasPagina::kCaracteres + 1000);
-    QTextDocument lineas;
-    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") +
-                               QStringLiteral("x\\par ").repeated(3 * CotasPagina::kLineas) + QLatin1Char('}'),
-                           &lineas);
-    EXPECT_LT(lineas.blockCount(), CotasPagina::kLineas + 10);
-    EXPECT_TRUE(lineas.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
-    // The RTF reader shows at most 16 combining marks on one character.
-    QTextDocument marcas;
-    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1 a") + QStringLiteral("\\u769?").repeated(40) + QLatin1Char('}'),
-                           &marcas);
-    EXPECT_EQ(marcas.toPlainText(), QStringLiteral("a") + QString(16, QChar(0x0301)));
     // An ordinary body goes through untouched.
     QTextDocument d;
     d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::corriente(200 * 1024)));

@@ -1,7 +1,6 @@
-// Received rich text of any shape is read and laid out in time linear in its size, by the
-// growth tests' rule (creceDeMas): the user CPU of the thread, not the wall clock, which a
-// loaded machine stretches. Shapes that Qt itself lays out in more than linear time (a long
-// unbroken word, many distinct fonts, giant margins) are changed by the reader first.
+// Received rich text of any shape is read, and written out as a page, in time linear in its
+// size, by the growth tests' rule (creceDeMas): the user CPU of the thread, not the wall clock,
+// which a loaded machine stretches. The text is read as written, whatever its shape.
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -11,6 +10,11 @@
 #include <functional>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "errors/ErrorInfo.h"
 #include "fixtures/TiempoCpu.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -24,13 +28,12 @@ QString rtf(const QString& head, int count, const std::function<QString(int)>& p
     return s + tail + QLatin1Char('}');
 }
 
-// The CPU of one reading and layout.
+// The CPU of one reading and of the page made of it (each run writes its font's name).
 qint64 cpuToShow(const QString& text) {
     QTextDocument doc;
-    doc.setTextWidth(700);
     const qint64 start = cpuUsuarioHiloNs();
     RtfReader::read(text, &doc);
-    doc.size();  // lays the whole document out
+    doc.toHtml();
     return cpuUsuarioHiloNs() - start;
 }
 
@@ -85,6 +88,10 @@ TEST(RtfReaderGrowthTest, CadaFormaCuestaTiempoLinealEnSuTamano) {
          [&](int n) {
              return rtf(colorTable(1000), n, [](int i) { return QStringLiteral("{\\cf%1 x}").arg(i % 1000 + 1); });
          }},
+        {"a new colour each run",
+         [&](int n) {
+             return rtf(colorTable(n), n, [](int i) { return QStringLiteral("{\\cf%1\\cb%1 x}").arg(i + 1); });
+         }},
         {"a size each run",
          [](int n) { return rtf({}, n, [](int i) { return QStringLiteral("{\\fs%1 x}").arg(i % 3000 + 1); }); }},
         {"giant margins",
@@ -95,6 +102,12 @@ TEST(RtfReaderGrowthTest, CadaFormaCuestaTiempoLinealEnSuTamano) {
         {"unicode with fallbacks",
          [](int n) { return rtf(QStringLiteral("\\uc3 "), n, [](int) { return QStringLiteral("\\u8364abc"); }); }},
         {"words", [](int n) { return rtf({}, n, [](int) { return QStringLiteral("hola "); }); }},
+        // A font whose name is as long as the rest, used by every run.
+        {"a long font name used by every run",
+         [](int n) {
+             return rtf(QStringLiteral("{\\fonttbl{\\f1 %1;}}").arg(QString(6 * n, u'F')), n,
+                        [](int i) { return QString::fromLatin1(i % 2 ? "{\\f1 x}" : "{\\f1\\b x}"); });
+         }},
     };
     constexpr int kSmall = 5000;
     for (const Shape& shape : shapes) {
@@ -107,27 +120,26 @@ TEST(RtfReaderGrowthTest, CadaFormaCuestaTiempoLinealEnSuTamano) {
     }
 }
 
-// The changes that keep the layout linear, and what they leave alone.
-TEST(RtfReaderGrowthTest, LasFormasQueQtMaquetaMalSeAcotanYLoDemasQuedaIgual) {
-    // A long word gets an invisible break every 200 characters; its plain text stays whole,
-    // and a round trip through the writer adds no more breaks.
-    const QString word(1000, u'a');
-    QTextDocument doc;
-    RtfReader::read(rtf({}, 1, [&](int) { return word; }), &doc);
-    const QString shown = doc.toPlainText();
-    EXPECT_EQ(shown.count(QChar(0x200B)), 4);
-    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), word);
-    EXPECT_EQ(RtfReader::plainText(rtf({}, 1, [&](int) { return word; })), word);
-    QTextDocument back;
-    RtfReader::read(RtfWriter::write(&doc), &back);
-    EXPECT_EQ(back.toPlainText(), shown);
-    // Words of ordinary length, a surrogate pair and a combining mark at the break stay as they are.
+// Every caller gets the text as written: no break nor mark added or left out.
+TEST(RtfReaderGrowthTest, ElTextoQuedaComoSeEscribio) {
+    const QString enlace = QStringLiteral("https://ejemplo.com/") + QString(280, u'a');
+    const QString acentuada = QStringLiteral("a") + QString(40, QChar(0x0301));
+    for (const QString& texto :
+         {enlace, QString(1000, QChar(0x00A0)), acentuada, QStringLiteral("a\U0001F600\u0301z \u043e\u05d0a\u30a2")}) {
+        QString cuerpo;
+        for (const QChar c : texto)
+            cuerpo += c.unicode() < 128 ? QString(c) : QStringLiteral("\\u%1?").arg(c.unicode());
+        const QString escrito = rtf({}, 1, [&](int) { return cuerpo; });
+        QTextDocument doc;
+        RtfReader::read(escrito, &doc);
+        // The raw text: the plain text gives a no-break space as a blank.
+        EXPECT_EQ(doc.toRawText(), texto);
+        QTextDocument back;
+        RtfReader::read(RtfWriter::write(&doc), &back);
+        EXPECT_EQ(back.toRawText(), texto);
+    }
     const QString ordinary = QStringLiteral("Una línea con palabras normales y un enlace http://ejemplo.com/a/b?c=d");
     EXPECT_EQ(RtfReader::plainText(ordinary), ordinary);
-    QTextDocument pair;
-    RtfReader::read(rtf({}, 1, [](int) { return QString(199, u'a') + QStringLiteral("\\u-10179?\\u-8704?\\u769?z"); }),
-                    &pair);
-    EXPECT_TRUE(pair.toPlainText().contains(QStringLiteral("a\U0001F600\u0301")));
 
     // Groups that change nothing, however deep, give back the look of the group around them.
     QTextDocument nested;
@@ -161,64 +173,50 @@ TEST(RtfReaderGrowthTest, LasFormasQueQtMaquetaMalSeAcotanYLoDemasQuedaIgual) {
     EXPECT_DOUBLE_EQ(beyond.fontPointSize(), 12.0);
     EXPECT_EQ(beyond.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
     EXPECT_GE(beyond.fontWeight(), QFont::Bold);
+
+    // A font's name longer than any real one is kept cut, once, for all its runs.
+    QTextDocument named;
+    RtfReader::read(rtf(QStringLiteral("{\\fonttbl{\\f1 %1;}}").arg(QString(100000, u'F')), 3,
+                        [](int) { return QStringLiteral("{\\f1 x}"); }),
+                    &named);
+    EXPECT_EQ(named.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
+              QStringList{QString(256, u'F')});
 }
 
-}  // namespace
-
-namespace {
-
-TEST(RtfReaderGrowthTest, UnVisorLeeHastaSusCotasYSabeQueDejoTextoFuera) {
-    struct Caso {
-        const char* name;
-        QString text;
-        RtfReader::Bounds bounds;
-        bool cut;
-        QString plain;  // what was read
-    };
-    const QString paragraphs = rtf({}, 5, [](int i) { return QStringLiteral("p%1\\par ").arg(i); });
-    const std::vector<Caso> casos = {
-        {"within its bounds", paragraphs, {100, 100, 100, 72}, false, QStringLiteral("p0\np1\np2\np3\np4")},
-        {"characters", paragraphs, {5, -1, -1, -1, 0}, true, QStringLiteral("p0\np1\np")},
-        {"paragraphs", paragraphs, {-1, 3, -1, -1}, true, QStringLiteral("p0\np1\np2")},
-        // A change of writing system counts as more characters; one writing system does not.
-        {"writing systems",
-         rtf({}, 1, [](int) { return QStringLiteral("\\u1086?a\\u1086?a"); }),
-         {15, -1, -1, -1, 8},
-         true,
-         QStringLiteral("\u043ea\u043e")},
-        {"one writing system",
-         rtf({}, 1, [](int) { return QStringLiteral("\\u1086?\\u1087? \\u1086?\\u1087?"); }),
-         {5, -1, -1, -1, 8},
-         false,
-         QStringLiteral("\u043e\u043f \u043e\u043f")},
-        // Past the format changes allowed, the text goes on in the last run's format.
-        {"format changes",
-         rtf({}, 4, [](int i) { return QString::fromLatin1(i % 2 ? "\\b0 y" : "\\b x"); }),
-         {-1, -1, 2, -1},
-         false,
-         QStringLiteral("xyxy")},
-    };
-    for (const Caso& c : casos) {
+// A text that needs more memory than the program has leaves the document empty and says so,
+// and the program goes on: read in a child process held to little memory, a text whose
+// groups, each changing the look, the reader keeps apart.
+TEST(RtfReaderGrowthTest, SinMemoriaAvisaYElProgramaSigue) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit lets it";
+#endif
+    const QString body =
+        rtf(QStringLiteral("x"), 4000000, [](int i) { return QString::fromLatin1(i % 2 ? "{\\b " : "{\\b0 "); });
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* f = fopen("/proc/self/statm", "r")) {
+            if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+            fclose(f);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 256 * 1024 * 1024;
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_AS, &r);
         QTextDocument doc;
-        bool cut = !c.cut;
-        EXPECT_TRUE(RtfReader::read(c.text, &doc, c.bounds, &cut)) << c.name;
-        EXPECT_EQ(cut, c.cut) << c.name;
-        EXPECT_EQ(doc.toPlainText(), c.plain) << c.name;
+        try {
+            RtfReader::read(body, &doc);
+            _exit(1);
+        } catch (const BuzonError& e) {
+            const bool said = e.info().number == RtfReader::kOutOfMemory &&
+                              e.info().description == QStringLiteral("No se pudo leer el texto: falta memoria.");
+            _exit(said && doc.isEmpty() ? 0 : 2);
+        }
     }
-
-    QTextDocument runs;
-    bool cut = false;
-    RtfReader::read(rtf({}, 6, [](int i) { return QString::fromLatin1(i % 2 ? "\\b0 y" : "\\b x"); }), &runs,
-                    {-1, -1, 2, -1}, &cut);
-    int fragments = 0;
-    for (auto it = runs.begin().begin(); !it.atEnd(); ++it) ++fragments;
-    EXPECT_EQ(fragments, 3) << "two changes of format, then the third run to the end";
-
-    // No font is larger than the bound; the document's own smaller sizes stay.
-    QTextDocument sizes;
-    RtfReader::read(QStringLiteral("{\\rtf1\\fs3276 grande\\par\\fs20 chica}"), &sizes, {-1, -1, -1, 72}, &cut);
-    EXPECT_DOUBLE_EQ(sizes.begin().begin().fragment().charFormat().fontPointSize(), 72.0);
-    EXPECT_DOUBLE_EQ(sizes.lastBlock().begin().fragment().charFormat().fontPointSize(), 10.0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: it read the whole text in that memory; 2: no message or text left";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace {
 const QString kVml = QStringLiteral("v\\:* {behavior:url(#default#VML);}o\\:* {behavior:url(#default#VML);}"
                                     "w\\:* {behavior:url(#default#VML);}.shape {behavior:url(#default#VML);}");
 
+const QString kEnlace = QStringLiteral("https://soporte.example.com/casos?id=") + QString(264, u'7');
+
 class GenerarOTTest : public OrdenTrabajoTest {
 protected:
     void SetUp() override {
@@ -57,17 +59,21 @@ TEST_F(GenerarOTTest, CadaFormatoDeCuerpoLlegaALaTareaYElMensajeQuedaVinculado) 
         QString esperado;  // in the task's long description; empty: no body at all
     };
     const std::vector<Caso> casos = {
-        {"html", QStringLiteral("<html><head><style>") + kVml.toUpper() + QStringLiteral("</style></head><body><b>Papel "
-                                                                                          "atascado</b></body></html>"),
+        {"html",
+         QStringLiteral("<html><head><style>") + kVml.toUpper() +
+             QStringLiteral("</style></head><body><b>Papel "
+                            "atascado</b></body></html>"),
          QStringLiteral("Papel atascado")},
         {"RTF", QStringLiteral("{\\rtf1\\ansi Bandeja {\\b dos}}"), QStringLiteral("Bandeja")},
+        // A long link is stored as the sender wrote it, with nothing inserted.
+        {"RTF", QStringLiteral("{\\rtf1\\ansi Ver %1\\par}").arg(kEnlace), kEnlace},
         {"TXT", QStringLiteral("linea uno\nlinea dos"), QStringLiteral("linea dos")},
         {"NO_CONOCIDO", QStringLiteral("<b>no se muestra</b>"), QString()},
     };
     int n = 124;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.status);
-        const QString uidl = QStringLiteral("u-") + c.status;
+        const QString uidl = QStringLiteral("u-%1").arg(n);
         mensaje(uidl, c.status, c.cuerpo);
         FrmHistorico* w = conMensaje(uidl);
         tickets.clear();

@@ -6,8 +6,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <new>
 #include <vector>
 
+#include "errors/ErrorInfo.h"
 #include "workstation/Windows1252.h"
 
 namespace {
@@ -54,7 +56,8 @@ struct SavedGroup {
 };
 
 // The fonts Qt has to find and measure for a document: each distinct one costs a lookup in
-// the system's fonts and a font engine at layout, far more than any character.
+// the system's fonts and a font engine, far more than any character, and Qt keeps and compares
+// them in ways that grow faster than their number.
 struct FontKey {
     QString family;
     int halfPoints = 0;
@@ -71,18 +74,13 @@ size_t qHash(const FontKey& k, size_t seed = 0) {
 // More distinct fonts than any real document uses (a few families in a few sizes and styles).
 // Text that asks for yet another one is shown in the default family and size, keeping its style.
 constexpr int kMostFonts = 100;
-// Word's largest font (1638 points) and widest page (22 inches); larger values only make Qt
-// build giant glyphs and lines.
+// Word's largest font (1638 points) and widest page (22 inches): values past them are none
+// that Word writes.
 constexpr int kLargestHalfPoints = 3276;
 constexpr int kLargestTwips = 31680;
-// A word longer than this gets a break opportunity (a zero-width space) every so many
-// characters: Qt lays out an unbroken word in time that grows with the square of its length.
-constexpr int kLongestWord = 200;
-// Combining marks laid out on one character: Qt shapes a character and its marks as one piece,
-// in time that grows faster than their number. A real script puts a few on a letter; a viewer
-// leaves out the marks past these.
-constexpr int kMostMarks = 16;
-constexpr QChar kZeroWidthSpace(0x200B);
+// Longer than any font's name. A table's name past this is kept cut: every run in the font
+// refers to it, and a writer repeats it for each of them.
+constexpr int kLongestFontName = 256;
 
 int twips(int param) { return std::clamp(param, -kLargestTwips, kLargestTwips); }
 
@@ -125,17 +123,7 @@ const QHash<QString, QChar>& symbolWords() {
 
 class Parser {
 public:
-    Parser(const QString& source, QTextDocument* document, bool breakLongWords, const RtfReader::Bounds& bounds = {})
-        : s_(source),
-          doc_(document),
-          cursor_(document),
-          breakLongWords_(breakLongWords),
-          bounds_(bounds),
-          largestHalfPoints_(bounds.largestPoints > 0 ? std::min(2 * bounds.largestPoints, kLargestHalfPoints)
-                                                      : kLargestHalfPoints) {}
-
-    // Whether the bounds left text out.
-    bool cut() const { return cut_; }
+    Parser(const QString& source, QTextDocument* document) : s_(source), doc_(document), cursor_(document) {}
 
     void run() {
         // One edit block without undo, as QTextDocument::setPlainText does: each insertion
@@ -146,14 +134,25 @@ public:
         doc_->clear();
         cursor_ = QTextCursor(doc_);
         cursor_.beginEditBlock();
-        parse();
+        try {
+            parse();
+        } catch (const std::bad_alloc&) {
+            // Nothing of a text read in part stays, and the block ends on an empty document:
+            // laying out what was read would ask for more memory still.
+            QTextCursor all(doc_);
+            all.select(QTextCursor::Document);
+            all.removeSelectedText();
+            cursor_.endEditBlock();
+            doc_->setUndoRedoEnabled(undo);
+            throw;
+        }
         cursor_.endEditBlock();
         doc_->setUndoRedoEnabled(undo);
     }
 
 private:
     void parse() {
-        while (pos_ < s_.size() && !cut_) {
+        while (pos_ < s_.size()) {
             const QChar c = s_.at(pos_++);
             if (c == u'{') {
                 openGroup();
@@ -179,7 +178,7 @@ private:
     }
 
     void openGroup() {
-        flushRun();
+        flush();
         if (!stack_.empty() && stack_.back().group == st_)
             ++stack_.back().repeat;
         else
@@ -189,7 +188,7 @@ private:
     }
 
     void closeGroup() {
-        flushRun();
+        flush();
         if (st_.dest == Destination::FontTable) commitFont();
         if (!stack_.empty()) {
             st_ = stack_.back().group;
@@ -300,7 +299,7 @@ private:
         else if (w == QLatin1String("nosupersub")) ch.vertical = 0;
         else if (w == QLatin1String("f")) ch.font = param;
         else if (w == QLatin1String("fs"))
-            ch.halfPoints = hasParam && param > 0 ? std::min(param, largestHalfPoints_) : 24;
+            ch.halfPoints = hasParam && param > 0 ? std::min(param, kLargestHalfPoints) : 24;
         else if (w == QLatin1String("cf")) ch.color = param;
         else if (w == QLatin1String("cb") || w == QLatin1String("highlight") || w == QLatin1String("chcbpat")) ch.background = param;
         else if (w == QLatin1String("pard")) pa = ParaState{};
@@ -326,7 +325,8 @@ private:
         case Destination::Skip: return;
         case Destination::FontTable:
             if (c == u';') commitFont();
-            else fontName_ += c;
+            else if (fontName_.size() < kLongestFontName)
+                fontName_ += c;
             return;
         case Destination::ColorTable:
             if (c == u';') {
@@ -347,68 +347,24 @@ private:
 
     void text(QChar c) {
         if (st_.dest != Destination::Text) return;
-        if (reached(bounds_.characters, characters_)) return;
-        characters_ += 1 + scriptChange(c);
-        if (!pending_.isEmpty() && !(pendingChars_ == st_.chars)) flushRun();
+        if (!pending_.isEmpty() && !(pendingChars_ == st_.chars)) flush();
         if (pending_.isEmpty()) pendingChars_ = st_.chars;
-        if (c.isMark()) {
-            if (breakLongWords_ && ++marks_ > kMostMarks) return;
-        } else {
-            marks_ = 0;
-        }
-        if (c.isSpace() || c == kZeroWidthSpace) {
-            wordLength_ = 0;
-        } else if (++wordLength_ > kLongestWord && breakLongWords_ && !c.isLowSurrogate() && !c.isMark()) {
-            // Never inside a surrogate pair nor before a combining mark: both belong to the
-            // character before them. A word read back after a round trip has its breaks
-            // already, so it gets no more.
-            pending_ += kZeroWidthSpace;
-            wordLength_ = 1;
-        }
         pending_ += c;
         endsWithParagraph_ = false;
     }
 
     void paragraph() {
         if (st_.dest != Destination::Text) return;
-        if (reached(bounds_.paragraphs, ++paragraphs_)) return;
         flush();
         cursor_.setBlockFormat(blockFormat(st_.para));
         cursor_.insertBlock(blockFormat(st_.para), charFormat(st_.chars));
         endsWithParagraph_ = true;
-        wordLength_ = 0;
     }
 
     void flush() {
         if (pending_.isEmpty()) return;
         cursor_.insertText(pending_, charFormat(pendingChars_));
         pending_.clear();
-    }
-
-    // Ends the run before a change of format; past the format changes allowed the text goes on
-    // in the format its run began with.
-    void flushRun() {
-        if (pending_.isEmpty() || (bounds_.formatChanges >= 0 && runs_ >= bounds_.formatChanges)) return;
-        ++runs_;
-        flush();
-    }
-
-    // What the character costs beyond itself when it changes the writing system. Common and
-    // inherited characters (blanks, digits, punctuation, marks) take the one around them.
-    qsizetype scriptChange(QChar c) {
-        if (bounds_.scriptChange <= 0 || c.isSurrogate()) return 0;
-        const QChar::Script script = c.script();
-        if (script <= QChar::Script_Common) return 0;
-        const bool change = lastScript_ > QChar::Script_Common && script != lastScript_;
-        lastScript_ = script;
-        return change ? bounds_.scriptChange : 0;
-    }
-
-    // Whether `count` has passed `bound`, which ends the reading.
-    bool reached(qsizetype bound, qsizetype count) {
-        if (bound < 0 || count < bound) return false;
-        cut_ = true;
-        return true;
     }
 
     void commitFont() {
@@ -478,17 +434,6 @@ private:
     QString pending_;
     CharState pendingChars_;
     bool endsWithParagraph_ = false;
-    const bool breakLongWords_;
-    int wordLength_ = 0;  // characters since the last break opportunity
-    int marks_ = 0;       // combining marks since the last other character
-
-    const RtfReader::Bounds bounds_;
-    const int largestHalfPoints_;
-    qsizetype characters_ = 0;
-    QChar::Script lastScript_ = QChar::Script_Common;
-    qsizetype paragraphs_ = 0;
-    qsizetype runs_ = 0;
-    bool cut_ = false;
 };
 
 }  // namespace
@@ -500,30 +445,25 @@ bool isRtf(const QString& text) {
 }
 
 bool read(const QString& text, QTextDocument* document) {
-    bool cut = false;
-    return read(text, document, Bounds{}, &cut);
-}
-
-bool read(const QString& text, QTextDocument* document, const Bounds& bounds, bool* cut) {
-    if (cut) *cut = false;
     if (!document) return false;
     if (!isRtf(text)) {
         document->setPlainText(text);
         return false;
     }
-    // The parser keeps a reference to its source: a named text, not a temporary.
-    const QString source = text.trimmed();
-    Parser parser(source, document, true, bounds);
-    parser.run();
-    if (cut) *cut = parser.cut();
+    try {
+        // The parser keeps a reference to its source: a named text, not a temporary.
+        const QString source = text.trimmed();
+        Parser(source, document).run();
+    } catch (const std::bad_alloc&) {
+        throw BuzonError(kOutOfMemory, QStringLiteral("No se pudo leer el texto: falta memoria."));
+    }
     return true;
 }
 
 QString plainText(const QString& text) {
     if (!isRtf(text)) return text;
-    // Nothing is laid out here, so long words keep their text as it is.
     QTextDocument doc;
-    Parser(text.trimmed(), &doc, false).run();
+    read(text, &doc);
     return doc.toPlainText();
 }
 

@@ -13,26 +13,14 @@ namespace RtfReader {
 // True when the text is RTF (it starts with "{\rtf", leading blanks allowed).
 bool isRtf(const QString& text);
 
-// How much of an RTF text is read into a document, for a viewer that must lay out whatever it
-// is sent in a bounded time: reading stops at the characters or paragraphs given, runs past
-// the format changes given keep the format they began in, and no font is larger than given.
-// A negative bound is no bound.
-struct Bounds {
-    qsizetype characters = -1;
-    qsizetype paragraphs = -1;
-    qsizetype formatChanges = -1;
-    int largestPoints = -1;
-    // What a change of writing system (Latin to Cyrillic...) counts against `characters`,
-    // beyond its character: Qt shapes each run of one writing system apart.
-    qsizetype scriptChange = 0;
-};
-
-// Replaces the document's content with `text`. RTF is read with its formatting; any other
-// text is taken as plain text. Returns true when the text was RTF.
+// Replaces the document's content with `text`, as written. RTF is read with its formatting;
+// any other text is taken as plain text. Returns true when the text was RTF. A text that needs
+// more memory than there is leaves the document empty and throws a BuzonError that says so,
+// numbered kOutOfMemory.
 bool read(const QString& text, QTextDocument* document);
 
-// The same within `bounds` (applied to RTF only); `cut` is set when they left text out.
-bool read(const QString& text, QTextDocument* document, const Bounds& bounds, bool* cut);
+// The suite's number for "out of memory".
+constexpr int kOutOfMemory = 7;
 
 // The plain text of `text` (RTF or not), paragraphs separated by "\n".
 QString plainText(const QString& text);

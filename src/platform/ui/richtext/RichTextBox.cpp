@@ -13,6 +13,11 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     // A text box, not a page: links and remote resources mean nothing here.
     setAcceptRichText(true);
     setTabChangesFocus(true);
+    // Lines break between words only; a word wider than the box runs past its edge. Breaking
+    // anywhere when a word does not fit makes Qt look for the word's end again on every line
+    // it breaks, which costs the square of the word's length: a long link, a run of no-break
+    // spaces or text without blanks held the window for seconds.
+    setWordWrapMode(QTextOption::WordWrap);
 }
 
 QString RichTextBox::TextRTF() const { return RtfWriter::write(document()); }

@@ -4,7 +4,8 @@
 // The rich-text box of the suite's windows: a text box whose content is read and written as
 // RTF (through the one RTF reader and writer) or as plain text. Pictures and objects of an RTF
 // text are skipped, as the reader does; pasted rich text keeps its formatting, pasted pictures
-// are kept as they come.
+// are kept as they come. Any text, of any shape, is laid out in time linear in its size, as
+// it is written.
 class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:

@@ -1,0 +1,88 @@
+// The rich-text box holds text from outside (a message answered, an order made from a message)
+// for editing: any shape of text is laid out and painted in time linear in its size, by the
+// growth tests' rule (creceDeMas), and the box keeps the text as it came.
+#include <gtest/gtest.h>
+
+#include <QTextDocument>
+#include <functional>
+#include <limits>
+
+#include "fixtures/TiempoCpu.h"
+#include "richtext/RichTextBox.h"
+
+namespace {
+
+struct Forma {
+    const char* nombre;
+    int chico;                          // the smaller size, in characters
+    std::function<QString(int)> hacer;  // a text of about n characters
+    bool rtf = false;
+};
+
+// The CPU the window's thread spends to show the text in a box: read, laid out, painted.
+qint64 cpuParaMostrar(const Forma& forma, const QString& texto) {
+    RichTextBox caja;
+    caja.resize(800, 600);
+    caja.show();
+    const qint64 inicio = cpuUsuarioHiloNs();
+    if (forma.rtf)
+        caja.setTextRTF(texto);
+    else
+        caja.setText(texto);
+    caja.document()->size();  // the whole document laid out
+    caja.viewport()->grab();
+    return cpuUsuarioHiloNs() - inicio;
+}
+
+QString rtf(int n, const std::function<QString(int)>& pieza, const QString& cabeza = QString()) {
+    QString s = QStringLiteral("{\\rtf1 ") + cabeza;
+    for (int i = 0; i < n; ++i) s += pieza(i);
+    return s + QLatin1Char('}');
+}
+
+TEST(RichTextBoxGrowthTest, CadaFormaDeTextoSeMuestraEnTiempoLinealYQuedaComoVino) {
+    const std::vector<Forma> formas = {
+        {"no-break spaces", 32000, [](int n) { return QString(n, QChar(0x00A0)); }},
+        {"one long word", 32000, [](int n) { return QString(n, u'a'); }},
+        {"a link every line", 32000,
+         [](int n) {
+             return (QStringLiteral("https://ejemplo.com/") + QString(980, u'x') + u'\n').repeated(n / 1000);
+         }},
+        {"a writing system each character", 16000, [](int n) { return QStringLiteral("\u043ea").repeated(n / 2); }},
+        {"marks on one letter", 2000, [](int n) { return u'a' + QString(n, QChar(0x0301)); }},
+        {"many lines", 16000, [](int n) { return QStringLiteral("x\n").repeated(n / 2); }},
+        {"words", 32000, [](int n) { return QStringLiteral("hola ").repeated(n / 5); }},
+        {"runs in one word", 8000,
+         [](int n) { return rtf(n / 8, [](int i) { return QString::fromLatin1(i % 2 ? "{\\b x}" : "{\\i y}"); }); },
+         true},
+        {"a font each run", 8000,
+         [](int n) {
+             QString tabla = QStringLiteral("{\\fonttbl");
+             for (int i = 0; i < n / 16; ++i) tabla += QStringLiteral("{\\f%1 F%1;}").arg(i);
+             return rtf(
+                 n / 16, [](int i) { return QStringLiteral("{\\f%1\\fs%2 x}").arg(i).arg(i % 3000 + 1); },
+                 tabla + QLatin1Char('}'));
+         },
+         true},
+    };
+    for (const Forma& forma : formas) {
+        const QString chico = forma.hacer(forma.chico);
+        const QString grande = forma.hacer(kVecesTamano * forma.chico);
+        qint64 cpuChico = std::numeric_limits<qint64>::max(), cpuGrande = cpuChico;
+        for (int i = 0; i < 2; ++i) {
+            cpuChico = std::min(cpuChico, cpuParaMostrar(forma, chico));
+            cpuGrande = std::min(cpuGrande, cpuParaMostrar(forma, grande));
+        }
+        EXPECT_FALSE(creceDeMas(cpuChico, cpuGrande))
+            << forma.nombre << ": " << chico.size() << " characters " << cpuChico / 1000000.0 << " ms, "
+            << grande.size() << " characters " << cpuGrande / 1000000.0 << " ms";
+        if (!forma.rtf) {
+            RichTextBox caja;
+            caja.setText(grande);
+            // The raw text: the plain text gives a no-break space as a blank.
+            EXPECT_EQ(caja.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), grande) << forma.nombre;
+        }
+    }
+}
+
+}  // namespace
