@@ -1,21 +1,25 @@
-// A received body shown as the message window shows it (cleaned, bounded, laid out, first
-// screen painted, then the whole page laid out) and as the preview shows a plain-text or RTF
-// body, for each hostile shape of the tests' table at one size, beside a page that says "Hola"
-// shown the same way in the same run. Prints the CPU time of each (the thread's, which a busy
-// machine does not stretch), that of "Hola" shown first in the process (fonts and caches
-// loaded, as a user's first message is shown) and shown again, the shape's ratio to each, and
-// the peak memory. Each shape runs in a
-// process of its own, so one shape's memory is not another's, and one that runs away is
-// stopped after a minute.
-// Run by hand: build-rel/bench/vista_mensaje [megabytes, default 2] [part of a shape's name]
-#include <sys/resource.h>
+// A received body shown as the mailbox shows it (cleaned, written as the page file in the
+// message's folder, shown by the browser engine's pane) for each hostile shape of the tests'
+// table at one size and each of their fixed bodies, beside a page that says "Hola" shown the
+// same way in the same process. Per body: the CPU time of the window's thread until the page
+// is shown (which a busy machine does not stretch), the wall time until it is shown ("aviso":
+// the notice replaced it), the wall time until "Hola" shows when chosen right after the body
+// (the body's page still being laid out), each beside "Hola"'s own figure as a ratio; then the
+// peak memory of the program (its VmHWM) and of the engine's processes (the sum of the VmHWM of
+// the program's descendants, the QtWebEngineProcess children). Each body runs in a process of
+// its own, so one body's memory is not another's, and one that runs away is stopped after two
+// minutes.
+// Run by hand, on a release build: build-rel/bench/vista_mensaje [megabytes, default 2]
+// [part of a shape's name]
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -23,7 +27,6 @@
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/TiempoCpu.h"
-#include "mailbox/CotasPagina.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
 #include "workstation/Locale.h"
@@ -33,101 +36,148 @@
 
 namespace {
 
-struct Cpu {
-    double ventana = 0;  // message window: first screen and whole page
-    double previa = 0;   // preview (the same page for HTML; the text box for text and RTF)
+// Writes the body's page into `carpeta` as the mailbox does, under a name of its own, and asks
+// `n` to show it.
+void pedir(NavegadorMensaje& n, const QString& carpeta, const QString& status, const QString& cuerpo) {
+    static int paginas = 0;
+    const QString pagina = carpeta + QStringLiteral("CRM_%1.html").arg(++paginas);
+    PaginaMensaje::escribirPagina(pagina, PaginaMensaje::html(PaginaMensaje::formatoVentana(status, cuerpo), cuerpo));
+    n.setCarpeta(carpeta);
+    n.mostrarPagina(pagina);
+}
+
+struct Medida {
+    double cpuMs = 0;      // the window's thread, until shown
+    double muestraMs = 0;  // wall clock, until shown
+    bool aviso = false;    // the notice was shown instead
 };
 
-double cpuMs(const std::function<void()>& trabajo) {
+// Shows the body in `n` and waits until it is shown.
+Medida mostrar(NavegadorMensaje& n, const QString& carpeta, const QString& status, const QString& cuerpo) {
+    Medida m;
+    QElapsedTimer reloj;
+    reloj.start();
     const qint64 antes = tiempoCpuHiloNs();
-    trabajo();
-    return (tiempoCpuHiloNs() - antes) / 1e6;
+    pedir(n, carpeta, status, cuerpo);
+    m.aviso = !esperarPagina(&n);
+    m.cpuMs = (tiempoCpuHiloNs() - antes) / 1e6;
+    m.muestraMs = reloj.nsecsElapsed() / 1e6;
+    return m;
 }
 
-void pintar(QWidget* w) {
-    QImage imagen(w->size(), QImage::Format_ARGB32);
-    w->render(&imagen);
+// The wall time until "Hola" shows when chosen right after `cuerpo`.
+double otroTrasCuerpo(NavegadorMensaje& n, const QString& carpeta, const QString& status, const QString& cuerpo) {
+    pedir(n, carpeta, status, cuerpo);
+    const Medida hola = mostrar(n, carpeta, QStringLiteral("HTML"), QStringLiteral("Hola"));
+    return hola.aviso ? -1 : hola.muestraMs;
 }
 
-Cpu mostrar(const QString& status, const QString& cuerpo, const QString& carpeta) {
-    Cpu r;
-    r.ventana = cpuMs([&] {
-        NavegadorMensaje n;
-        n.setCarpeta(carpeta);
-        n.resize(900, 600);
-        n.show();
-        n.mostrarHtml(PaginaMensaje::html(PaginaMensaje::formatoVentana(status, cuerpo), cuerpo));
-        esperarPagina(&n);
-    });
-    const PaginaMensaje::Formato f = PaginaMensaje::formatoPrevia(status, cuerpo);
-    if (f == PaginaMensaje::Formato::Html) {
-        r.previa = r.ventana;
-        return r;
+// A line of /proc/<pid>/status as a number ("VmHWM", "PPid"); -1 when missing.
+long campoEstado(const QString& pid, const char* campo) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray prefijo = QByteArray(campo) + ':';
+    for (const QByteArray& linea : f.readAll().split('\n')) {
+        if (linea.startsWith(prefijo)) return linea.mid(prefijo.size()).trimmed().split(' ').value(0).toLong();
     }
-    r.previa = cpuMs([&] {
-        QTextEdit t;
-        t.setReadOnly(true);
-        t.resize(900, 600);
-        if (f == PaginaMensaje::Formato::Rtf)
-            PaginaMensaje::leerRtf(cuerpo, t.document());
-        else
-            t.setPlainText(CotasPagina::textoAcotado(cuerpo));
-        pintar(&t);
-        (void)t.document()->size();
-    });
-    return r;
+    return -1;
 }
 
-// Runs `trabajo` in a child process; its output goes to stdout, the peak memory (MB) is given.
-long enHijo(const std::function<void()>& trabajo) {
-    std::fflush(stdout);
-    const pid_t hijo = fork();
-    if (hijo == 0) {
-        alarm(60);
-        trabajo();
-        std::fflush(stdout);
-        std::_Exit(0);
+// The peak memory, in MB, of this process's descendants (the engine's processes), summed.
+long picoMotorMb() {
+    std::vector<std::pair<QString, QString>> padres;  // pid, parent
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.toLong() > 0) padres.emplace_back(pid, QString::number(campoEstado(pid, "PPid")));
     }
-    int estado = 0;
-    rusage uso{};
-    wait4(hijo, &estado, 0, &uso);
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) std::printf("  (detenido: más de 60 s o falló)\n");
-    return uso.ru_maxrss / 1024;
+    QStringList linaje{QString::number(getpid())};
+    long kb = 0;
+    for (qsizetype i = 0; i < linaje.size(); ++i) {
+        for (const auto& [pid, padre] : padres) {
+            if (padre != linaje[i]) continue;
+            linaje << pid;
+            kb += std::max(0L, campoEstado(pid, "VmHWM"));
+        }
+    }
+    return kb / 1024;
 }
+
+struct Caso {
+    QString nombre;
+    QString status;
+    std::function<QString()> cuerpo;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     EntornoBench entorno;
+    // The engine offscreen, as the tests run it: no GPU, and as root (CI) without its sandbox.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const double megas = argc > 1 ? std::atof(argv[1]) : 2.0;
     const QString filtro = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
     const qsizetype bytes = static_cast<qsizetype>(megas * 1024 * 1024);
-    std::printf("%-28s %6s %10s %10s %10s %8s %8s %8s\n", "forma", "status", "ventana ms", "previa ms", "Hola ms",
-                "/Hola", "/Hola 2", "pico MB");
-    for (const CuerposHostiles::Forma& forma : CuerposHostiles::formas()) {
-        if (!filtro.isEmpty() && !QString::fromUtf8(forma.nombre).contains(filtro)) continue;
-        const long pico = enHijo([&] {
+    std::vector<Caso> casos;
+    for (const CuerposHostiles::Forma& f : CuerposHostiles::formas())
+        casos.push_back(
+            {QString::fromUtf8(f.nombre), QString::fromUtf8(f.status), [f, bytes] { return f.cuerpo(bytes); }});
+    for (const CuerposHostiles::Cuerpo& c : CuerposHostiles::todos())
+        casos.push_back({QString::fromUtf8(c.nombre), QStringLiteral("HTML"), [c] { return c.html; }});
+
+    std::printf("%-36s %6s %8s %8s %6s %9s %9s %6s %8s %6s %8s %8s\n", "cuerpo", "status", "CPU ms", "Hola", "/Hola",
+                "muestra", "Hola", "/Hola", "otro ms", "/Hola", "prog MB", "motor MB");
+    for (const Caso& caso : casos) {
+        if (!filtro.isEmpty() && !caso.nombre.contains(filtro)) continue;
+        std::fflush(stdout);
+        const pid_t hijo = fork();
+        if (hijo == 0) {
+            alarm(120);
             int argcHijo = 1;
             QApplication app(argcHijo, argv);
             ProgramLocale::apply();
-            QTemporaryDir carpeta;
-            const QString dir = carpeta.path() + QLatin1Char('/');
+            QTemporaryDir temporal;
+            const QString carpeta = temporal.path() + QLatin1Char('/');
             QImage foto(12, 12, QImage::Format_RGB32);
             foto.fill(Qt::gray);
-            foto.save(dir + QStringLiteral("foto.png"));
-            const QString cuerpo = forma.cuerpo(bytes);
-            const QString status = QString::fromUtf8(forma.status);
-            const double primera = mostrar(QStringLiteral("HTML"), QStringLiteral("Hola"), dir).ventana;
-            std::vector<double> hola, ventana, previa;
-            for (int r = 0; r < 3; ++r)
-                hola.push_back(mostrar(QStringLiteral("HTML"), QStringLiteral("Hola"), dir).ventana);
-            const Cpu c = mostrar(status, cuerpo, dir);
-            const double h = median(hola);
-            const double peor = std::max(c.ventana, c.previa);
-            std::printf("%-28s %6s %10.1f %10.1f %10.1f %8.1f %8.1f", forma.nombre, forma.status, c.ventana, c.previa,
-                        primera, peor / primera, peor / h);
-        });
-        std::printf(" %8ld\n", pico);
+            foto.save(carpeta + QStringLiteral("foto.png"));
+            QFile enorme(carpeta + QStringLiteral("enorme.png"));
+            if (enorme.open(QIODevice::WriteOnly)) enorme.write(CuerposHostiles::pngEnorme());
+            enorme.close();
+            const QString cuerpo = caso.cuerpo();
+            NavegadorMensaje n;
+            n.resize(900, 600);
+            n.show();
+            const QString hola = QStringLiteral("Hola");
+            const QString html = QStringLiteral("HTML");
+            // The engine loaded and its processes started, as for the user's first message.
+            mostrar(n, carpeta, html, hola);
+            std::vector<double> cpuHola, muestraHola, otroHola;
+            for (int r = 0; r < 3; ++r) {
+                const Medida m = mostrar(n, carpeta, html, hola);
+                cpuHola.push_back(m.cpuMs);
+                muestraHola.push_back(m.muestraMs);
+                otroHola.push_back(otroTrasCuerpo(n, carpeta, html, hola));
+            }
+            const Medida m = mostrar(n, carpeta, caso.status, cuerpo);
+            const long motor = picoMotorMb();
+            const long programa = campoEstado(QStringLiteral("self"), "VmHWM") / 1024;
+            const double otro = otroTrasCuerpo(n, carpeta, caso.status, cuerpo);
+            const double hCpu = median(cpuHola), hMuestra = median(muestraHola), hOtro = median(otroHola);
+            std::printf("%-36s %6s %8.1f %8.1f %6.1f %9.1f%s %8.1f %6.1f %8.1f %6.1f %8ld %8ld\n",
+                        caso.nombre.toUtf8().constData(), caso.status.toUtf8().constData(), m.cpuMs, hCpu,
+                        m.cpuMs / hCpu, m.muestraMs, m.aviso ? "!" : " ", hMuestra, m.muestraMs / hMuestra, otro,
+                        otro / hOtro, programa, motor);
+            std::fflush(stdout);
+            temporal.remove();
+            std::_Exit(0);
+        }
+        int estado = 0;
+        waitpid(hijo, &estado, 0);
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+            std::printf("%-36s (detenido: más de 2 minutos o falló)\n", caso.nombre.toUtf8().constData());
     }
+    std::printf("!: el aviso se mostró en lugar de la página (más de %d s)\n", NavegadorMensaje::kPlazoMs / 1000);
     return 0;
 }

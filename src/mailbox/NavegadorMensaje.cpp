@@ -26,8 +26,8 @@ void NavegadorMensaje::mostrarPagina(const QString& archivo) { pedir(QUrl::fromL
 
 void NavegadorMensaje::mostrarHtml(const QString& html) {
     if (paginaPropia_.isEmpty()) {
-        paginaPropia_ = Workstation::TempFolder() +
-                        QStringLiteral("vista_%1.html").arg(reinterpret_cast<quintptr>(this), 0, 16);
+        paginaPropia_ =
+            Workstation::TempFolder() + QStringLiteral("vista_%1.html").arg(reinterpret_cast<quintptr>(this), 0, 16);
     }
     PaginaMensaje::escribirPagina(paginaPropia_, html);
     pedir(QUrl::fromLocalFile(paginaPropia_));
@@ -37,7 +37,7 @@ void NavegadorMensaje::pedir(const QUrl& pagina) {
     pendiente_ = pagina;
     carpetaPendiente_ = carpeta_;
     mostrada_ = false;
-    plazo_.start();
+    plazo_.stop();
     if (vista_) {
         mostrarPendiente();
     } else if (!programada_ && isVisible()) {
@@ -57,15 +57,18 @@ void NavegadorMensaje::showEvent(QShowEvent* event) {
 
 void NavegadorMensaje::crearVista() {
     programada_ = false;
-    if (vista_ || falla_) return;
-    MotorWeb* motor = CargaMotorWeb::motor();
+    if (vista_) return;
+    MotorWeb* motor = falla_ ? nullptr : CargaMotorWeb::motor();
     if (!motor) {
-        falla_ = new QLabel(CargaMotorWeb::error(), this);
-        falla_->setObjectName(QStringLiteral("fallaMotorWeb"));
-        falla_->setTextFormat(Qt::PlainText);
-        falla_->setWordWrap(true);
-        layout()->addWidget(falla_);
-        plazo_.stop();
+        // Every page asked for is answered, the first and those after it alike.
+        if (!falla_) {
+            falla_ = new QLabel(CargaMotorWeb::error(), this);
+            falla_->setObjectName(QStringLiteral("fallaMotorWeb"));
+            falla_->setTextFormat(Qt::PlainText);
+            falla_->setWordWrap(true);
+            layout()->addWidget(falla_);
+        }
+        mostrada_ = true;
         Q_EMIT paginaMostrada(false);
         return;
     }
@@ -83,6 +86,8 @@ void NavegadorMensaje::crearVista() {
 
 void NavegadorMensaje::mostrarPendiente() {
     if (pendiente_.isEmpty()) return;
+    // The wait counts from here: loading the engine itself is no fault of the page.
+    plazo_.start();
     vista_->mostrar(pendiente_, carpetaPendiente_);
 }
 
@@ -103,7 +108,7 @@ void NavegadorMensaje::vencido() {
     if (vista_) {
         vista_->mostrarAviso(QStringLiteral("Este mensaje tardó más de %1 segundos en mostrarse y no se muestra. "
                                             "El mensaje guardado no cambió: sus adjuntos siguen en su carpeta.")
-                                 .arg(kPlazoMs / 1000));
+                                 .arg(plazo_.interval() / 1000));
     }
     Q_EMIT paginaMostrada(false);
 }

@@ -22,7 +22,8 @@ class Escritorio : public QObject {
     Q_OBJECT
 public:
     Escritorio() {
-        for (const char* e : {"http", "https", "mailto"}) QDesktopServices::setUrlHandler(QString::fromLatin1(e), this, "abrir");
+        for (const char* e : {"http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(e), this, "abrir");
     }
     ~Escritorio() override {
         for (const char* e : {"http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(e));
@@ -75,18 +76,17 @@ protected:
 
 TEST_F(NavegadorMensajeTest, UnaPaginaHostilNoPideNadaAfueraNiCorreSusScripts) {
     const QString s = servidor.base();
-    mostrar(QStringLiteral(
-                "<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
-                "body{background:url(%1/fondo.png)}</style><link rel=prefetch href='%1/pre'>"
-                "<meta http-equiv=refresh content='0;url=%1/refresco'></head>"
-                "<body onload=\"document.body.innerHTML='CORRIO'\">"
-                "<script src='%1/script.js'></script><script>document.body.innerHTML='CORRIO'</script>"
-                "<p>Texto del mensaje</p><img src='%1/remota.png'><img srcset='%1/srcset.png 2x'>"
-                "<img src='propia.png' id=propia><img src='../ajena.png'><img src='file:///etc/hostname'>"
-                "<iframe src='%1/marco'></iframe><object data='%1/objeto'></object><embed src='%1/embed'>"
-                "<video poster='%1/poster.png'></video><audio src='%1/audio.mp3' autoplay></audio>"
-                "<svg><image href='%1/svg.png'/></svg><form action='%1/form'><input autofocus></form>"
-                "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
+    mostrar(QStringLiteral("<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
+                           "body{background:url(%1/fondo.png)}</style><link rel=prefetch href='%1/pre'>"
+                           "<meta http-equiv=refresh content='0;url=%1/refresco'></head>"
+                           "<body onload=\"document.body.innerHTML='CORRIO'\">"
+                           "<script src='%1/script.js'></script><script>document.body.innerHTML='CORRIO'</script>"
+                           "<p>Texto del mensaje</p><img src='%1/remota.png'><img srcset='%1/srcset.png 2x'>"
+                           "<img src='propia.png' id=propia><img src='../ajena.png'><img src='file:///etc/hostname'>"
+                           "<iframe src='%1/marco'></iframe><object data='%1/objeto'></object><embed src='%1/embed'>"
+                           "<video poster='%1/poster.png'></video><audio src='%1/audio.mp3' autoplay></audio>"
+                           "<svg><image href='%1/svg.png'/></svg><form action='%1/form'><input autofocus></form>"
+                           "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
                 .arg(s));
     const QString texto = textoDe(navegador);
     EXPECT_TRUE(texto.contains(QStringLiteral("Texto del mensaje"))) << texto.toStdString();
@@ -99,10 +99,11 @@ TEST_F(NavegadorMensajeTest, UnaPaginaHostilNoPideNadaAfueraNiCorreSusScripts) {
     // The page's own picture is shown: its natural width is known to the document.
     QVariant ancho;
     QEventLoop bucle;
-    navegador->vista()->ejecutar(QStringLiteral("document.getElementById('propia').naturalWidth"), [&](const QVariant& v) {
-        ancho = v;
-        bucle.quit();
-    });
+    navegador->vista()->ejecutar(QStringLiteral("document.getElementById('propia').naturalWidth"),
+                                 [&](const QVariant& v) {
+                                     ancho = v;
+                                     bucle.quit();
+                                 });
     bucle.exec();
     EXPECT_EQ(ancho.toInt(), 8);
 }
@@ -110,10 +111,11 @@ TEST_F(NavegadorMensajeTest, UnaPaginaHostilNoPideNadaAfueraNiCorreSusScripts) {
 TEST_F(NavegadorMensajeTest, UnEnlacePulsadoVaAlEscritorioYLaPaginaQueda) {
     Escritorio escritorio;
     const QString destino = servidor.base() + QStringLiteral("/oferta?x=1");
-    mostrar(QStringLiteral("<html><body style='margin:0'><a href='%1' style='display:block;height:200px'>ver</a>"
-                           "<a href='mailto:ana@ejemplo.com' target=_blank style='display:block;height:150px'>correo</a>"
-                           "</body></html>")
-                .arg(destino));
+    mostrar(
+        QStringLiteral("<html><body style='margin:0'><a href='%1' style='display:block;height:200px'>ver</a>"
+                       "<a href='mailto:ana@ejemplo.com' target=_blank style='display:block;height:150px'>correo</a>"
+                       "</body></html>")
+            .arg(destino));
     QSignalSpy enlaces(navegador, &NavegadorMensaje::enlaceActivado);
     QWidget* destinoClic = navegador->vista()->widget()->focusProxy();
     ASSERT_NE(destinoClic, nullptr);
@@ -126,6 +128,31 @@ TEST_F(NavegadorMensajeTest, UnEnlacePulsadoVaAlEscritorioYLaPaginaQueda) {
     EXPECT_EQ(escritorio.abiertas, (QList<QUrl>{QUrl(destino), QUrl(QStringLiteral("mailto:ana@ejemplo.com"))}));
     EXPECT_EQ(servidor.conexiones, 0);
     EXPECT_TRUE(textoDe(navegador).contains(QStringLiteral("ver")));
+}
+
+// A page not shown in time (the wait cut to nothing: no page loads within it) is replaced by
+// the notice, and the next page shows as usual.
+TEST_F(NavegadorMensajeTest, UnaPaginaQueNoSeMuestraATiempoDejaElAvisoYLaSiguienteSeMuestra) {
+    mostrar(QStringLiteral("<p>Primera</p>"));
+    const QString lenta = carpeta + QStringLiteral("CRM_2.html");
+    escribir(lenta, "<p>Lenta</p>");
+    navegador->setPlazo(0);
+    navegador->mostrarPagina(lenta);
+    EXPECT_FALSE(esperarPagina(navegador));
+    EXPECT_TRUE(navegador->mostrada());
+    QString texto;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            texto = textoDe(navegador);
+            return texto.contains(QStringLiteral("tardó más de"));
+        },
+        kEsperaVistaMs))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("El mensaje guardado no cambió"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Lenta")));
+    navegador->setPlazo(NavegadorMensaje::kPlazoMs);
+    mostrar(QStringLiteral("<p>Siguiente</p>"));
+    EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Siguiente"));
 }
 
 }  // namespace

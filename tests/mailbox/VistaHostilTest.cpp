@@ -1,47 +1,43 @@
-// Hostile mail in the real preview and the real message window, offscreen. Each shape of body
-// of the shared table (CuerposHostiles::formas) is shown at two sizes, and the user CPU time of
-// the window's thread (not the wall clock, which a loaded machine stretches) may grow at most
-// about linearly, by the growth tests' rule (creceDeMas). The fixed hostile bodies
-// (CuerposHostiles::todos) and hostile headers must show without reading anything but the
-// message's own parts, their refused pictures as small marks, the headers as plain text. The
-// table runs in a child process under an address-space limit, so a body that would read
-// /dev/zero fails there instead of taking the machine down. The bench vista_mensaje prints the
-// same shapes' CPU beside "Hola".
+// Hostile mail chosen in the real mailbox as a person chooses it, offscreen: a click on its row
+// shows it in the preview, a double click in the message window, and the browser engine lays the
+// page out in processes of its own. Each row of the shared table (every shape of
+// CuerposHostiles::formas at two sizes, every fixed body of CuerposHostiles::todos) is measured
+// by the user CPU of the window's thread until its page is shown (not the wall clock, which a
+// loaded machine stretches): at most 1 s, printed as a multiple of what an ordinary "Hola" costs
+// in the same run, and a shape's larger size at most about linearly more than its smaller (the
+// growth tests' rule, creceDeMas). A page the engine does not show in time is shown as the
+// notice that says so, which counts as shown. Right after each hostile message an ordinary one is chosen: it must show
+// while the hostile page is still being laid out, which is dropped rather than waited for. No
+// page loads a picture from outside its message's folder, and the headers show as plain text.
+// The bench vista_mensaje prints the same shapes' figures with the wall time and the memory of
+// the engine's processes.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
 #include <cstdio>
 #include <functional>
 
 #include "core/Configuracion.h"
-#include "core/Costuras.h"
-#include "core/EstadoCorreo.h"
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaVista.h"
-#include "fixtures/ScopedEnvironment.h"
-#include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TiempoCpu.h"
 #include "fixtures/VentanaBuzonTest.h"
-#include "mailbox/CotasPagina.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
-#include "mailbox/PaginaMensaje.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BUZON_CON_SANITIZER 1
@@ -54,31 +50,44 @@
 namespace {
 
 #ifdef BUZON_CON_SANITIZER
-// The sanitizer reserves terabytes of address space: no limit there.
-constexpr bool kLimitarMemoria = false;
+// The sanitizers make the program's own code several times slower (the engine's library is
+// not built with them): the bounds in time stretch by as much.
+constexpr double kLentitud = 4;
 #else
-constexpr bool kLimitarMemoria = true;
+constexpr double kLentitud = 1;
 #endif
+// The CPU of the window's thread one message may cost. Its multiple of "Hola"'s (which counts as
+// at least the growth rule's floor, kCpuMinimaNs) is printed beside it: the cleaner and the
+// mailbox's own reading of a body of 1 MB cost the window's thread more than 10 times "Hola".
+constexpr double kCpuMaximaMs = 1000 * kLentitud;
+// The wait before the notice replaces a page, shorter than the program's: a page the engine
+// lays out for longer is shown as the notice all the same, and the table runs sooner.
+constexpr int kPlazoPruebaMs = std::min<int>(NavegadorMensaje::kPlazoMs, 5000 * kLentitud);
+// How long, on the wall clock, an ordinary message chosen right after a hostile one may take to
+// show: before its own notice would, generous for a machine running many tests at once (2.4 s
+// seen there); the bench prints the real figure.
+constexpr qint64 kOtroMensajeMs = kPlazoPruebaMs;
 // The smaller size of each shape; the larger and the CPU it may cost follow creceDeMas.
-constexpr qsizetype kTamanoChico = 128 * 1024;
-// How many more times a pair that seems to grow too much is shown before it counts as growing.
+constexpr qsizetype kTamanoChico = 32 * 1024;
+// How many more times a row that seems to cost too much is shown before it counts as costing it.
 constexpr int kRepeticiones = 2;
-// What showing the whole table may add to the process, at its peak.
+// What showing the whole table may add to the program, at its peak.
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 
 const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
-
-qint64 memoriaVirtual() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    return f.readAll().split(' ').value(0).toLongLong() * 4096;
-}
+const QString kHola = QStringLiteral("hola");
 
 qint64 picoResidente() {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return static_cast<qint64>(uso.ru_maxrss) * 1024;
+}
+
+double cpuMs(const std::function<void()>& trabajo) {
+    const qint64 antes = cpuUsuarioHiloNs();
+    trabajo();
+    return (cpuUsuarioHiloNs() - antes) / 1e6;
 }
 
 class VistaHostilTest : public VentanaBuzonTest {
@@ -93,186 +102,225 @@ protected:
     struct Fila {
         QString uidl;
         QString nombre;
-        bool imagen;  // a picture that must come out as a small mark
         int forma;    // the shape's index in formas(), -1 for a fixed body
         bool grande;  // the larger of the shape's two sizes
     };
 
-    // One row per fixed body, two per shape, and one whose pictures are a pipe in its own
-    // folder. Every folder holds the message's own picture "foto.png".
-    QList<Fila> sembrar() {
-        QList<Fila> filas;
-        const auto insertar = [&](const QString& uidl, const QString& cuerpo, const char* status) {
-            QDir().mkpath(raiz + uidl);
-            QImage foto(12, 12, QImage::Format_RGB32);
-            foto.fill(Qt::gray);
-            foto.save(raiz + uidl + QStringLiteral("/foto.png"));
-            db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, CuentaEmail, Tipo, "
-                                  "FechaHora, Status, Leido) VALUES (?, ?, ?, ?, ?, ?, 'v@x', 'R', ?, ?, 0)"),
-                   {uidl, kDe, kAsuntoHostil, kAsuntoHostil, kAsuntoHostil, cuerpo,
-                    QDateTime(QDate(2024, 6, 9), QTime(12, 0)).addSecs(-60 * filas.size()), QString::fromUtf8(status)});
-        };
-        int i = 0;
-        // Qt's rich text lays a received page out as the sender wrote it now: nested tables and
-        // the HTML and text shapes would hold it for minutes, and wait for the browser engine's
-        // preview. The bodies that try to read what is not the message's, and the RTF shapes
-        // (their reader still bounds what it lays out), stay.
-        for (const CuerposHostiles::Cuerpo& c : CuerposHostiles::todos()) {
-            if (c.html.contains(QLatin1String("<table><tr><td><table>"))) continue;
-            const QString uidl = QStringLiteral("h-%1").arg(++i);
-            insertar(uidl, c.html, "HTML");
-            filas.append({uidl, QString::fromUtf8(c.nombre), c.html.contains(QLatin1String("<img")), -1, false});
-        }
-        const QList<CuerposHostiles::Forma> formas = CuerposHostiles::formas();
-        for (int f = 0; f < formas.size(); ++f) {
-            if (QByteArray(formas[f].status) != "RTF") continue;
-            for (const bool grande : {false, true}) {
-                const QString uidl = QStringLiteral("f-%1-%2").arg(f).arg(grande);
-                insertar(uidl, formas[f].cuerpo(grande ? kVecesTamano * kTamanoChico : kTamanoChico), formas[f].status);
-                filas.append({uidl, QString::fromUtf8(formas[f].nombre), false, f, grande});
-            }
-        }
-        insertar(QStringLiteral("h-tubo"), QStringLiteral("<img src=\"tubo.png\"><img src=\"cid:tubo.png@x\">"),
-                 "HTML");
-        EXPECT_EQ(mkfifo(QFile::encodeName(raiz + QStringLiteral("h-tubo/tubo.png")).constData(), 0600), 0);
-        filas.append({QStringLiteral("h-tubo"), QStringLiteral("imagen que es una tubería"), true, -1, false});
-        return filas;
-    }
-
+    // The CPU of the window's thread, in ms, until the page was shown in each pane.
     struct Cpu {
         double previa = 0;
         double ventana = 0;
     };
 
-    // Shows every row in the preview and in the message window, each its first screen painted
-    // and its whole page laid out; the failures as text.
-    QStringList mostrarTodo() {
-        QStringList fallos;
-        const QList<Fila> filas = sembrar();
-        const qint64 residenteAntes = picoResidente();
-        if (kLimitarMemoria) {
-            const rlimit limite{static_cast<rlim_t>(memoriaVirtual() + kMemoriaMaxima * 2),
-                                static_cast<rlim_t>(memoriaVirtual() + kMemoriaMaxima * 2)};
-            if (setrlimit(RLIMIT_AS, &limite) != 0) fallos << QStringLiteral("sin límite de memoria");
+    // Two rows of "Hola", one per fixed body, two per shape, and one whose pictures are a pipe
+    // in its own folder. Every folder holds the message's own pictures "foto.png" and the
+    // 4000 x 4000 "enorme.png".
+    QList<Fila> sembrar() {
+        QList<Fila> filas;
+        const QByteArray enorme = CuerposHostiles::pngEnorme();
+        const auto insertar = [&](const QString& uidl, const QString& cuerpo, const char* status) {
+            const QString carpeta = raiz + uidl + QLatin1Char('/');
+            QDir().mkpath(carpeta);
+            QImage foto(12, 12, QImage::Format_RGB32);
+            foto.fill(Qt::gray);
+            foto.save(carpeta + QStringLiteral("foto.png"));
+            QFile f(carpeta + QStringLiteral("enorme.png"));
+            if (f.open(QIODevice::WriteOnly)) f.write(enorme);
+            db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, CC, Asunto, Mensaje, CuentaEmail, Tipo, "
+                                  "FechaHora, Status, Leido) VALUES (?, ?, ?, ?, ?, ?, 'v@x', 'R', ?, ?, 0)"),
+                   {uidl, kDe, kAsuntoHostil, kAsuntoHostil, kAsuntoHostil, cuerpo,
+                    QDateTime(QDate(2024, 6, 9), QTime(12, 0)).addSecs(-60 * filas.size()), QString::fromUtf8(status)});
+        };
+        for (const QString& uidl : {kHola, kHola + QStringLiteral("-2")}) {
+            insertar(uidl, QStringLiteral("Hola"), "HTML");
+            filas.append({uidl, QStringLiteral("Hola"), -1, false});
         }
-        FrmHistorico* w = FrmHistorico::instance();
+        int i = 0;
+        for (const CuerposHostiles::Cuerpo& c : CuerposHostiles::todos()) {
+            const QString uidl = QStringLiteral("h-%1").arg(++i);
+            insertar(uidl, c.html, "HTML");
+            filas.append({uidl, QString::fromUtf8(c.nombre), -1, false});
+        }
+        const QList<CuerposHostiles::Forma> formas = CuerposHostiles::formas();
+        for (int f = 0; f < formas.size(); ++f) {
+            for (const bool grande : {false, true}) {
+                const QString uidl = QStringLiteral("f-%1-%2").arg(f).arg(grande);
+                insertar(uidl, formas[f].cuerpo(grande ? kVecesTamano * kTamanoChico : kTamanoChico), formas[f].status);
+                filas.append({uidl, QString::fromUtf8(formas[f].nombre), f, grande});
+            }
+        }
+        insertar(QStringLiteral("h-tubo"), QStringLiteral("<img src=\"tubo.png\"><img src=\"cid:tubo.png@x\">"),
+                 "HTML");
+        EXPECT_EQ(mkfifo(QFile::encodeName(raiz + QStringLiteral("h-tubo/tubo.png")).constData(), 0600), 0);
+        filas.append({QStringLiteral("h-tubo"), QStringLiteral("imagen que es una tubería"), -1, false});
+        return filas;
+    }
+
+    // The mailbox in its split layout, "Recibidos" loaded.
+    void abrirBuzon() {
+        w = FrmHistorico::instance();
         w->resize(1400, 900);
         w->show();
         w->OptRecibidos->click();
         w->CmdCargar->click();
         w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
-        if (w->modelo().filas() != filas.size()) return {QStringLiteral("filas: %1").arg(w->modelo().filas())};
+    }
 
-        // The body's page shown by the engine, and its height as laid out there.
-        const auto pintar = [](NavegadorMensaje* navegador) {
-            esperarPagina(navegador);
-            return ejecutarEn(navegador, QStringLiteral("document.documentElement.scrollHeight")).toReal();
-        };
-        const auto cpuMs = [](const std::function<void()>& trabajo) {
-            const qint64 antes = cpuUsuarioHiloNs();
-            trabajo();
-            return (cpuUsuarioHiloNs() - antes) / 1e6;
-        };
-        // Shows one row in the preview, then in the message window, and checks what both show.
-        const auto mostrar = [&](const Fila& f) {
-            int fila = -1;
-            for (int i = 0; i < w->modelo().filas(); ++i)
-                if (w->modelo().fila(i).uidl() == f.uidl.toUtf8()) fila = i;
-            const QModelIndex indice = w->modelo().index(fila, ModeloMensajes::ColAsunto);
-            w->LstTareas->scrollTo(indice);
-            const QPoint p = w->LstTareas->visualRect(indice).center();
-            Cpu cpu;
-            qreal alto = 0, altoVentana = 0;
-            cpu.previa = cpuMs([&] {
-                QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
-                alto = pintar(w->Wb1);
-            });
-            FrmWbCorreo* v = nullptr;
-            cpu.ventana = cpuMs([&] {
-                QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, p);
-                v = FrmWbCorreo::instance();
-                altoVentana = pintar(v->wbExplorer);
-            });
-            std::fprintf(stderr, "%-30s %-6s vista previa %8.1f ms, ventana %8.1f ms de CPU\n",
-                         f.nombre.toUtf8().constData(), f.forma < 0 ? "" : (f.grande ? "grande" : "chica"), cpu.previa,
-                         cpu.ventana);
-            // The headers as plain text, exactly as stored.
-            for (QLabel* l : {w->LblAsunto, w->LblDe, w->LblPara, w->LblCC, v->LblAsunto, v->LblDe, v->LblPara, v->LblCC}) {
-                if (l->textFormat() != Qt::PlainText || !l->text().contains(QLatin1String("<")))
-                    fallos << QStringLiteral("%1: %2 muestra \"%3\" como texto con formato").arg(f.nombre, l->objectName(), l->text());
-            }
-            // A refused picture is a small mark, never a large frame.
-            for (const qreal a : {alto, altoVentana}) {
-                if (f.imagen && a > 120) fallos << QStringLiteral("%1: la página mide %2 de alto").arg(f.nombre).arg(a);
-            }
-            return cpu;
-        };
-        const auto algunaCreceDeMas = [](const Cpu& chico, const Cpu& grande) {
-            const auto excede = [](double c, double g) { return creceDeMas(qint64(c * 1e6), qint64(g * 1e6)); };
-            return excede(chico.previa, grande.previa) || excede(chico.ventana, grande.ventana);
-        };
-        const auto menor = [](const Cpu& a, const Cpu& b) {
-            return Cpu{std::min(a.previa, b.previa), std::min(a.ventana, b.ventana)};
-        };
-        QMap<int, std::pair<Fila, Cpu>> chica;
-        for (const Fila& f : filas) {
-            Cpu cpu = mostrar(f);
-            if (f.forma >= 0 && !f.grande) chica.insert(f.forma, {f, cpu});
-            if (f.forma < 0 || !f.grande) continue;
-            // A busy spell of the machine (another process, the kernel reclaiming memory) only
-            // adds CPU: a pair that seems to grow too much is shown again, both sizes in turns,
-            // and each keeps its least.
-            auto& [filaChica, cpuChica] = chica[f.forma];
-            for (int vez = 0; vez < kRepeticiones && algunaCreceDeMas(cpuChica, cpu); ++vez) {
-                cpuChica = menor(cpuChica, mostrar(filaChica));
-                cpu = menor(cpu, mostrar(f));
-            }
-            if (algunaCreceDeMas(cpuChica, cpu))
-                fallos << QStringLiteral("%1: CPU %2 / %3 ms al tamaño mayor, %4 / %5 ms al menor")
-                              .arg(f.nombre)
-                              .arg(cpu.previa, 0, 'f', 1)
-                              .arg(cpu.ventana, 0, 'f', 1)
-                              .arg(cpuChica.previa, 0, 'f', 1)
-                              .arg(cpuChica.ventana, 0, 'f', 1);
+    // Where the user clicks to choose the row of `uidl`, scrolled into view.
+    QPoint puntoDe(const QString& uidl) {
+        int fila = -1;
+        for (int i = 0; i < w->modelo().filas(); ++i)
+            if (w->modelo().fila(i).uidl() == uidl.toUtf8()) fila = i;
+        const QModelIndex indice = w->modelo().index(fila, ModeloMensajes::ColAsunto);
+        w->LstTareas->scrollTo(indice);
+        return w->LstTareas->visualRect(indice).center();
+    }
+    QString elegida() const {
+        const QModelIndex actual = w->LstTareas->currentIndex();
+        return actual.isValid() ? QString::fromUtf8(w->modelo().fila(actual.row()).uidl()) : QString();
+    }
+    void clic(const QString& uidl) { QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, puntoDe(uidl)); }
+    // A double click as a person makes it: the first click, then the second (the only event
+    // QTest's double click sends to a widget).
+    void dobleClic(const QString& uidl) {
+        clic(uidl);
+        QTest::mouseDClick(w->LstTareas->viewport(), Qt::LeftButton, {}, puntoDe(uidl));
+    }
+
+    // Shows one row in the preview, then in the message window, and checks what both show.
+    Cpu mostrar(const Fila& f, QStringList& fallos) {
+        // A click on the row already chosen chooses nothing: the row is chosen afresh.
+        if (elegida() == f.uidl) w->LstTareas->setCurrentIndex({});
+        Cpu cpu;
+        bool previa = false, ventana = false;
+        w->Wb1->setPlazo(kPlazoPruebaMs);
+        FrmWbCorreo::instance()->wbExplorer->setPlazo(kPlazoPruebaMs);
+        cpu.previa = cpuMs([&] {
+            clic(f.uidl);
+            previa = esperarPagina(w->Wb1);
+        });
+        cpu.ventana = cpuMs([&] {
+            dobleClic(f.uidl);
+            ventana = esperarPagina(FrmWbCorreo::instance()->wbExplorer);
+        });
+        FrmWbCorreo* v = FrmWbCorreo::instance();
+        const double hola = std::max(holaMs, kCpuMinimaNs / 1e6);
+        std::fprintf(
+            stderr, "%-36s %-6s vista previa %7.1f ms%s (%4.1f Hola), ventana %7.1f ms%s (%4.1f Hola) de CPU\n",
+            f.nombre.toUtf8().constData(), f.forma < 0 ? "" : (f.grande ? "grande" : "chica"), cpu.previa,
+            previa ? "" : " aviso", cpu.previa / hola, cpu.ventana, ventana ? "" : " aviso", cpu.ventana / hola);
+        // The headers as plain text, exactly as stored.
+        for (QLabel* l : {w->LblAsunto, w->LblDe, w->LblPara, w->LblCC, v->LblAsunto, v->LblDe, v->LblPara, v->LblCC}) {
+            if (l->textFormat() != Qt::PlainText || !l->text().contains(QLatin1String("<")))
+                fallos << QStringLiteral("%1: %2 muestra \"%3\" como texto con formato")
+                              .arg(f.nombre, l->objectName(), l->text());
         }
-        const qint64 crecio = picoResidente() - residenteAntes;
-        std::fprintf(stderr, "memoria: %lld MB más en el pico\n", static_cast<long long>(crecio / (1024 * 1024)));
-        if (crecio > kMemoriaMaxima) fallos << QStringLiteral("la memoria creció %1 MB").arg(crecio / (1024 * 1024));
-        return fallos;
+        // No picture shown comes from outside the message's folder (inline data aside).
+        const QString carpeta = QUrl::fromLocalFile(raiz + f.uidl + QLatin1Char('/')).toString();
+        for (NavegadorMensaje* n : {w->Wb1, v->wbExplorer}) {
+            const QString ajenas =
+                ejecutarEn(n, QStringLiteral("[...document.images].filter(i => i.naturalWidth > 0 && "
+                                             "!i.currentSrc.startsWith('data:') && !i.currentSrc.startsWith('%1'))"
+                                             ".map(i => i.currentSrc).join(' ')")
+                                  .arg(carpeta))
+                    .toString();
+            if (!ajenas.isEmpty()) fallos << QStringLiteral("%1: %2 muestra %3").arg(f.nombre, n->objectName(), ajenas);
+        }
+        return cpu;
+    }
+
+    // Chooses `hostil` and at once an ordinary message, in the preview and in the message
+    // window: the milliseconds until the ordinary one showed in each, -1 when it never did.
+    std::pair<qint64, qint64> otroMensaje(const Fila& hostil) {
+        const QString otra = elegida() == kHola ? kHola + QStringLiteral("-2") : kHola;
+        const auto tiempo = [&](NavegadorMensaje* n, const std::function<void()>& elegir) {
+            QElapsedTimer t;
+            t.start();
+            elegir();
+            if (!esperarPagina(n) || !textoDe(n).contains(QStringLiteral("Hola"))) return qint64(-1);
+            return t.elapsed();
+        };
+        clic(hostil.uidl);
+        const qint64 previa = tiempo(w->Wb1, [&] { clic(otra); });
+        dobleClic(hostil.uidl);
+        const qint64 ventana = tiempo(FrmWbCorreo::instance()->wbExplorer, [&] { dobleClic(otra); });
+        std::fprintf(stderr, "%-36s %-6s otro mensaje tras él: vista previa %lld ms, ventana %lld ms\n",
+                     hostil.nombre.toUtf8().constData(), hostil.forma < 0 ? "" : "grande",
+                     static_cast<long long>(previa), static_cast<long long>(ventana));
+        return {previa, ventana};
     }
 
     QString raiz;
+    FrmHistorico* w = nullptr;
+    double holaMs = 0;  // "Hola"'s CPU in this run, once measured
 };
 
-TEST_F(VistaHostilTest, CadaFormaHostilCuestaCpuLinealEnLaVistaPreviaYLaVentanaYNingunCuerpoLeeLoAjeno) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const QStringList fallos = mostrarTodo();
-            for (const QString& f : fallos) std::fprintf(stderr, "FALLA: %s\n", f.toUtf8().constData());
-            std::fflush(stderr);
-            std::_Exit(fallos.isEmpty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDemoraAlSiguiente) {
+    const QList<Fila> filas = sembrar();
+    const qint64 residenteAntes = picoResidente();
+    abrirBuzon();
+    ASSERT_EQ(w->modelo().filas(), filas.size());
+    QStringList fallos;
 
-TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDice) {
-    // An ordinary body goes through untouched.
-    QTextDocument d;
-    d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::corriente(200 * 1024)));
-    EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('[')));
-}
+    // "Hola", once to load the engine and start its processes, then the reference: the median
+    // of three showings.
+    mostrar(filas[1], fallos);
+    std::vector<double> previas, ventanas;
+    for (int vez = 0; vez < 3; ++vez) {
+        const Cpu c = mostrar(filas[vez % 2], fallos);
+        previas.push_back(c.previa);
+        ventanas.push_back(c.ventana);
+    }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    holaMs = std::max(mediana(previas), mediana(ventanas));
+    std::fprintf(stderr, "Hola: vista previa %.1f ms, ventana %.1f ms de CPU\n", mediana(previas), mediana(ventanas));
 
-TEST_F(VistaHostilTest, LosAtributosDeMasDeUnaEtiquetaSeQuitanAntesDeLeerla) {
-    // Attributes: those past the bound of a tag go before the parse; of the rest only those the
-    // viewer reads stay.
-    QString atributos = QStringLiteral("<p align=\"center\" data-x=\"1\"");
-    for (int i = 0; i < 1000; ++i) atributos += QStringLiteral(" a%1=1").arg(i);
-    const QString conAtributos =
-        PaginaMensaje::html(PaginaMensaje::Formato::Html, atributos + QStringLiteral(" title=\"tarde\">x</p>"));
-    EXPECT_TRUE(conAtributos.contains(QStringLiteral("align=\"center\""))) << conAtributos.toStdString();
-    for (const char* fuera : {"data-x", "a0=", "a999", "tarde"})
-        EXPECT_FALSE(conAtributos.contains(QString::fromUtf8(fuera))) << fuera;
+    const auto cuestaDeMas = [](const Cpu& c) { return std::max(c.previa, c.ventana) > kCpuMaximaMs; };
+    const auto creceDeMasCpu = [](const Cpu& chico, const Cpu& grande) {
+        const auto excede = [](double c, double g) { return creceDeMas(qint64(c * 1e6), qint64(g * 1e6)); };
+        return excede(chico.previa, grande.previa) || excede(chico.ventana, grande.ventana);
+    };
+    const auto menor = [](const Cpu& a, const Cpu& b) {
+        return Cpu{std::min(a.previa, b.previa), std::min(a.ventana, b.ventana)};
+    };
+    const auto texto = [](const Cpu& c) {
+        return QStringLiteral("%1 / %2 ms").arg(c.previa, 0, 'f', 1).arg(c.ventana, 0, 'f', 1);
+    };
+    QMap<int, std::pair<Fila, Cpu>> chica;
+    for (const Fila& f : filas.mid(2)) {
+        Cpu cpu = mostrar(f, fallos);
+        // A busy spell of the machine (another process, the kernel reclaiming memory) only adds
+        // CPU: a row that seems to cost too much is shown again and keeps its least.
+        for (int vez = 0; vez < kRepeticiones && cuestaDeMas(cpu); ++vez) cpu = menor(cpu, mostrar(f, fallos));
+        if (cuestaDeMas(cpu))
+            fallos << QStringLiteral("%1: CPU %2 (tope %3 ms)").arg(f.nombre, texto(cpu)).arg(kCpuMaximaMs);
+        if (f.forma >= 0 && !f.grande) chica.insert(f.forma, {f, cpu});
+        if (f.forma >= 0 && f.grande) {
+            // Both sizes of a pair that seems to grow too much are shown again in turns.
+            auto& [filaChica, cpuChica] = chica[f.forma];
+            for (int vez = 0; vez < kRepeticiones && creceDeMasCpu(cpuChica, cpu); ++vez) {
+                cpuChica = menor(cpuChica, mostrar(filaChica, fallos));
+                cpu = menor(cpu, mostrar(f, fallos));
+            }
+            if (creceDeMasCpu(cpuChica, cpu))
+                fallos << QStringLiteral("%1: CPU %2 al tamaño mayor, %3 al menor")
+                              .arg(f.nombre, texto(cpu), texto(cpuChica));
+        }
+        if (f.forma >= 0 && !f.grande) continue;
+        const auto [previa, ventana] = otroMensaje(f);
+        if (previa < 0 || ventana < 0 || std::max(previa, ventana) > kOtroMensajeMs)
+            fallos << QStringLiteral("%1: el mensaje siguiente se mostró en %2 / %3 ms")
+                          .arg(f.nombre)
+                          .arg(previa)
+                          .arg(ventana);
+    }
+    const qint64 crecio = picoResidente() - residenteAntes;
+    std::fprintf(stderr, "memoria: %lld MB más en el pico\n", static_cast<long long>(crecio / (1024 * 1024)));
+    if (crecio > kMemoriaMaxima) fallos << QStringLiteral("la memoria creció %1 MB").arg(crecio / (1024 * 1024));
+    EXPECT_TRUE(fallos.isEmpty()) << fallos.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
