@@ -1,11 +1,11 @@
 #pragma once
-#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "composer/ContactosConCorreo.h"
 #include "windows/VentanaUnica.h"

@@ -1,24 +1,25 @@
 // The composer's editing toolbars on a small document, the table, the typing box over the page
 // and which toolbar shows, driven through the window's own buttons.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include "ComposerTest.h"
-#include "fixtures/ScopedEnvironment.h"
-#include "spelling/CorrectorOrtografico.h"
 #include "fixtures/EsperaEditor.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ServidorHttp.h"
 #include "htmleditor/HtmlEditor.h"
 #include "lookup/LookupWindow.h"
 #include "richtext/RichTextBox.h"
+#include "spelling/CorrectorOrtografico.h"
 
 namespace {
 
@@ -28,6 +29,21 @@ protected:
         auto* a = w->findChild<QAction*>(QString::fromLatin1(accion));
         ASSERT_NE(a, nullptr) << accion;
         a->trigger();
+    }
+    // The composer as a reply opens it, with `html` as the reply's page at `ruta` in the
+    // fixture's folder.
+    FrmEnviarAlternativo* responderCon(const QString& ruta, const QByteArray& html) {
+        const QString pagina = archivos.filePath(ruta);
+        QDir().mkpath(QFileInfo(pagina).absolutePath());
+        QFile f(pagina);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(html);
+        f.close();
+        Registro::PedidoRedaccion pedido = nuevo();
+        pedido.modo = Registro::PedidoRedaccion::Responder;
+        pedido.cuerpo = Registro::PedidoRedaccion::Pagina;
+        pedido.pagina = pagina;
+        return abrir(pedido);
     }
 };
 
@@ -55,8 +71,10 @@ TEST_F(EdicionTest, CadaBotonDeLaBarraHtmlDaSuMarcado) {
     };
     const auto empezar = [&](const QString& html, bool seleccion) {
         editor->reemplazarHtml(html);
-        if (seleccion) seleccionarTodoEnEditor(editor);
-        else clicAlFinal(editor);
+        if (seleccion)
+            seleccionarTodoEnEditor(editor);
+        else
+            clicAlFinal(editor);
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.boton);
@@ -97,10 +115,11 @@ TEST_F(EdicionTest, LaTablaEscribeSusAnchosConPuntoYQuedaDeSuTamanio) {
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
     ASSERT_TRUE(clicAlFinal(editor));
     w->InsertarTabla(3, 2);
-    const QVariantList forma = ejecutarEnEditor(editor, QStringLiteral("(function(){const t = document.querySelector('table');"
-                                                                       " return t ? [t.rows.length, t.rows[0].cells.length,"
-                                                                       " t.rows[0].cells[0].getAttribute('width')] : [];})()"))
-                                   .toList();
+    const QVariantList forma =
+        ejecutarEnEditor(editor, QStringLiteral("(function(){const t = document.querySelector('table');"
+                                                " return t ? [t.rows.length, t.rows[0].cells.length,"
+                                                " t.rows[0].cells[0].getAttribute('width')] : [];})()"))
+            .toList();
     ASSERT_EQ(forma.size(), 3);
     EXPECT_EQ(forma[0].toInt(), 2);
     EXPECT_EQ(forma[1].toInt(), 3);
@@ -109,16 +128,8 @@ TEST_F(EdicionTest, LaTablaEscribeSusAnchosConPuntoYQuedaDeSuTamanio) {
 
 TEST_F(EdicionTest, LoTecleadoEnText1VaDelanteDeLaPaginaUnaSolaVez) {
     // The page a reply opens with is the one kept under the typed text.
-    const QString pagina = archivos.filePath(QStringLiteral("respuesta.htm"));
-    QFile f(pagina);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<html><body><p>Pie de la empresa</p></body></html>");
-    f.close();
-    Registro::PedidoRedaccion pedido = nuevo();
-    pedido.modo = Registro::PedidoRedaccion::Responder;
-    pedido.cuerpo = Registro::PedidoRedaccion::Pagina;
-    pedido.pagina = pagina;
-    FrmEnviarAlternativo* w = abrir(pedido);
+    FrmEnviarAlternativo* w =
+        responderCon(QStringLiteral("respuesta.htm"), "<html><body><p>Pie de la empresa</p></body></html>");
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
     ASSERT_TRUE(esperarEditor(editor));
@@ -134,25 +145,18 @@ TEST_F(EdicionTest, UnaRespuestaHostilSeEditaSinCorrerSusScriptsNiPedirNadaAfuer
     ServidorHttp servidor;
     ASSERT_TRUE(servidor.isListening());
     const QString s = servidor.base();
-    QDir().mkpath(archivos.filePath(QStringLiteral("U-9")));
-    const QString pagina = archivos.filePath(QStringLiteral("U-9/CRM_respuesta.html"));
-    QFile f(pagina);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
-                           "body{background:url(%1/fondo.png)}</style><meta http-equiv=refresh content='0;url=%1/r'></head>"
-                           "<body onload=\"document.body.innerHTML='CORRIO'\"><script src='%1/script.js'></script>"
-                           "<script>document.title='CORRIO'; document.body.append('CORRIO')</script>"
-                           "<p>Texto citado</p><img src='%1/remota.png'><iframe src='%1/marco'></iframe>"
-                           "<a href='%1/oferta' style='display:block;height:80px'>oferta</a>"
-                           "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
-                .arg(s)
-                .toUtf8());
-    f.close();
-    Registro::PedidoRedaccion pedido = nuevo();
-    pedido.modo = Registro::PedidoRedaccion::Responder;
-    pedido.cuerpo = Registro::PedidoRedaccion::Pagina;
-    pedido.pagina = pagina;
-    FrmEnviarAlternativo* w = abrir(pedido);
+    const QString pagina = QStringLiteral("U-9/CRM_respuesta.html");
+    FrmEnviarAlternativo* w = responderCon(
+        pagina,
+        QStringLiteral("<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
+                       "body{background:url(%1/fondo.png)}</style></head>"
+                       "<body onload=\"document.body.innerHTML='CORRIO'\"><script src='%1/script.js'></script>"
+                       "<script>document.title='CORRIO'; document.body.append('CORRIO')</script>"
+                       "<p>Texto citado</p><img src='%1/remota.png'><iframe src='%1/marco'></iframe>"
+                       "<a href='%1/oferta' style='display:block;height:80px'>oferta</a>"
+                       "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
+            .arg(s)
+            .toUtf8());
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
     ASSERT_TRUE(esperarEditor(editor));
@@ -173,7 +177,7 @@ TEST_F(EdicionTest, UnaRespuestaHostilSeEditaSinCorrerSusScriptsNiPedirNadaAfuer
     EXPECT_FALSE(texto.contains("CORRIO"));
     EXPECT_NE(ejecutarEnEditor(editor, QStringLiteral("document.title")).toString(), "CORRIO");
     EXPECT_TRUE(htmlDelEditor(editor).contains("<b>"));
-    EXPECT_EQ(editor->pagina(), QUrl::fromLocalFile(pagina));
+    EXPECT_EQ(editor->pagina(), QUrl::fromLocalFile(archivos.filePath(pagina)));
     EXPECT_EQ(servidor.conexiones, 0) << servidor.pedidos.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The HTML composer opened as its callers open it, driven as a person drives it, against a
 // real SMTP server: the account and its security, the boxes of each failure, the reply with
 // its pictures and its record, the multiple send and the ticket notice.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include "ComposerTest.h"
 #include "composer/EnvioAlternativo.h"

@@ -2,12 +2,12 @@
 // suite's charset, pictures read only from the page's folder and from the files the user
 // inserts, nothing fetched from the network or from a device, and the start page of the
 // program's resources.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "fixtures/EsperaEditor.h"
 #include "fixtures/ServidorHttp.h"
@@ -34,9 +34,10 @@ TEST(HtmlEditorTest, UnaPaginaLocalSeLeeEnSuJuegoDeCaracteresYSoloLeeSuCarpetaYL
     ASSERT_TRUE(logo.scaled(7, 4).save(dir.filePath("elegida.png")));
     ServidorHttp afuera;
     ASSERT_TRUE(afuera.isListening());
-    const QByteArray pagina = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-                              "</head><body><p>A\xf1o nuevo</p><img src=\"logo.png\"><img src=\"" +
-                              afuera.base().toUtf8() + "/p.gif\"><img src=\"file:///dev/zero\"></body></html>";
+    const QByteArray pagina =
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+        "</head><body><p>A\xf1o nuevo</p><img src=\"logo.png\"><img src=\"" +
+        afuera.base().toUtf8() + "/p.gif\"><img src=\"file:///dev/zero\"></body></html>";
     escribirArchivoDelEditor(dir.filePath("mensaje/pagina.htm"), pagina);
 
     HtmlEditor editor;

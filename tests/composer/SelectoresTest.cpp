@@ -95,8 +95,10 @@ TEST_F(SelectoresTest, ColorYTablaAbrenBajoSuBotonPulsadoYSoloUnaEleccionCambiaA
         QTest::mouseClick(boton, Qt::LeftButton);
         EXPECT_TRUE(abierto);
         EXPECT_FALSE(boton->isDown());
-        if (c.color) EXPECT_EQ(colorDelTexto(c), c.color) << htmlDelEditor(editor).toStdString();
-        else EXPECT_EQ(htmlDelEditor(editor), antes);
+        if (c.color)
+            EXPECT_EQ(colorDelTexto(c), c.color) << htmlDelEditor(editor).toStdString();
+        else
+            EXPECT_EQ(htmlDelEditor(editor), antes);
         EXPECT_EQ(textoDelEditor(editor), "hola mundo");
         EXPECT_TRUE(FrmEnviarAlternativo::cargada()) << "Escape went to the picker, not to the window";
     }

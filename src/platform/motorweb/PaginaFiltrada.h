@@ -20,7 +20,7 @@ public:
 private:
     bool permitido(const QUrl& url) const;
     QUrl pagina_;
-    QString carpeta_;  // canonical, with a trailing "/"; "" for none
+    QString carpeta_;         // canonical, with a trailing "/"; "" for none
     QSet<QString> archivos_;  // canonical
 };
 

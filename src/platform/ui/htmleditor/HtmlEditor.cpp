@@ -29,8 +29,9 @@ bool escribir(const QString& ruta, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-const QString kNoRespondio = QStringLiteral("El editor del mensaje no respondió en %1 segundos: el mensaje no se envió. "
-                                            "Intente enviarlo de nuevo.");
+const QString kNoRespondio = QStringLiteral(
+    "El editor del mensaje no respondió en %1 segundos: el mensaje no se envió. "
+    "Intente enviarlo de nuevo.");
 
 }  // namespace
 
@@ -47,7 +48,8 @@ HtmlEditor::~HtmlEditor() {
 
 QString HtmlEditor::archivoPropio() {
     if (propio_.isEmpty())
-        propio_ = Workstation::TempFolder() + QStringLiteral("editor_%1.htm").arg(reinterpret_cast<quintptr>(this), 0, 16);
+        propio_ =
+            Workstation::TempFolder() + QStringLiteral("editor_%1.htm").arg(reinterpret_cast<quintptr>(this), 0, 16);
     return propio_;
 }
 
@@ -238,10 +240,9 @@ void HtmlEditor::insertarImagen(const QString& archivo) {
 }
 
 bool HtmlEditor::execCommand(const QString& comando, const QVariant& valor) {
-    static const char* const kSinValor[] = {"Bold",        "Italic",        "Underline",         "JustifyLeft",
-                                            "JustifyCenter", "JustifyRight", "JustifyFull",       "Indent",
-                                            "Outdent",     "InsertOrderedList", "InsertUnorderedList",
-                                            "InsertHorizontalRule"};
+    static const char* const kSinValor[] = {
+        "Bold",        "Italic", "Underline", "JustifyLeft",       "JustifyCenter",       "JustifyRight",
+        "JustifyFull", "Indent", "Outdent",   "InsertOrderedList", "InsertUnorderedList", "InsertHorizontalRule"};
     const auto es = [&](const char* nombre) { return comando.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
     QString nombre;
     QString argumento;
