@@ -54,7 +54,7 @@ TEST_F(EdicionTest, CadaBotonDeLaBarraHtmlDaSuMarcado) {
     ASSERT_TRUE(esperarEditor(editor));
     struct Caso {
         const char* boton;
-        const char* marcado;  // in the document's HTML after the click
+        const char* marcado;    // in the document's HTML after the click
         bool seleccion = true;  // on "hola mundo" selected, else with the caret after it
     };
     const Caso casos[] = {
@@ -147,16 +147,15 @@ TEST_F(EdicionTest, UnaRespuestaHostilSeEditaSinCorrerSusScriptsNiPedirNadaAfuer
     const QString s = servidor.base();
     const QString pagina = QStringLiteral("U-9/CRM_respuesta.html");
     FrmEnviarAlternativo* w = responderCon(
-        pagina,
-        QStringLiteral("<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
-                       "body{background:url(%1/fondo.png)}</style></head>"
-                       "<body onload=\"document.body.innerHTML='CORRIO'\"><script src='%1/script.js'></script>"
-                       "<script>document.title='CORRIO'; document.body.append('CORRIO')</script>"
-                       "<p>Texto citado</p><img src='%1/remota.png'><iframe src='%1/marco'></iframe>"
-                       "<a href='%1/oferta' style='display:block;height:80px'>oferta</a>"
-                       "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
-            .arg(s)
-            .toUtf8());
+        pagina, QStringLiteral("<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
+                               "body{background:url(%1/fondo.png)}</style></head>"
+                               "<body onload=\"document.body.innerHTML='CORRIO'\"><script src='%1/script.js'></script>"
+                               "<script>document.title='CORRIO'; document.body.append('CORRIO')</script>"
+                               "<p>Texto citado</p><img src='%1/remota.png'><iframe src='%1/marco'></iframe>"
+                               "<a href='%1/oferta' style='display:block;height:80px'>oferta</a>"
+                               "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
+                    .arg(s)
+                    .toUtf8());
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
     ASSERT_TRUE(esperarEditor(editor));
@@ -283,9 +282,10 @@ TEST_F(EdicionTest, LaOrtografiaCorrigeCadaPalabraEnSuLugarConSuFormato) {
 
 TEST_F(EdicionTest, SeleccionarUnoTresOCancelarYLosTresRecibenSuMensaje) {
     configurarCuenta(servidor_->starttlsPort());
-    seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
-         "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), ('C2', 'beta@example.com'), "
-         "('C3', 'gama@example.com');");
+    seed(
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
+        "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), ('C2', 'beta@example.com'), "
+        "('C3', 'gama@example.com');");
     // The start-up gives the lookup window the main connection.
     LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
     FrmEnviarAlternativo* w = abrir(nuevo());
