@@ -328,13 +328,20 @@ void FrmEnviarAlternativo::enviarUno() {
         para.chop(1);
         setCampo(QStringLiteral("Para"), para);
     }
-    const MensajeAlternativo m = mensajeEnPantalla();
+    const std::optional<MensajeAlternativo> m = mensajeEnPantalla();
+    if (!m) {
+        // Never a body the editor did not hand over whole: nothing goes out, the window stays.
+        Dialogs::MsgBox(WebBrowser1->error(), Dialogs::Critical, QStringLiteral(" Error al enviar el mail "));
+        pendientes_.clear();
+        terminarEnvios(false);
+        return;
+    }
     terminadoMensaje_ = std::make_shared<bool>(false);
-    if (!servicio_->iniciar(EnvioAlternativo(estado().CuentaEnvio, m, terminadoMensaje_, registroDeRespuesta(m))))
+    if (!servicio_->iniciar(EnvioAlternativo(estado().CuentaEnvio, *m, terminadoMensaje_, registroDeRespuesta(*m))))
         terminarEnvios(false);
 }
 
-MensajeAlternativo FrmEnviarAlternativo::mensajeEnPantalla() const {
+std::optional<MensajeAlternativo> FrmEnviarAlternativo::mensajeEnPantalla() const {
     const FrmEnviarAlternativoEstado& st = estado();
     MensajeAlternativo m;
     m.de = campo(QStringLiteral("De"));
@@ -350,8 +357,11 @@ MensajeAlternativo FrmEnviarAlternativo::mensajeEnPantalla() const {
         // and untouched: what goes out (and is recorded) is what the user sees and typed.
         m.html = HtmlEditor::htmlDe(*TxtMensaje->document());
     } else {
-        m.html = WebBrowser1->html();
-        m.imagenes = WebBrowser1->imagenes();
+        const std::optional<QString> html = WebBrowser1->html();
+        const std::optional<QStringList> imagenes = html ? WebBrowser1->imagenes() : std::nullopt;
+        if (!imagenes) return std::nullopt;
+        m.html = *html;
+        m.imagenes = *imagenes;
         for (const QString& imagen : std::as_const(m.imagenes)) m.direcciones << WebBrowser1->direccion(imagen);
         m.insertadas = WebBrowser1->imagenesInsertadas();
         m.carpetaContestado = st.CarpetaContestado;

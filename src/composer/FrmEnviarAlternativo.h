@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "composer/ContactosConCorreo.h"
 #include "windows/VentanaUnica.h"
@@ -143,7 +144,8 @@ private:
     void siguienteDestinatario();
     // Starts one message, as the window holds it, through the send service.
     void enviarUno();
-    MensajeAlternativo mensajeEnPantalla() const;
+    // Nothing when the editor could not hand its document over (`WebBrowser1->error()` says why).
+    std::optional<MensajeAlternativo> mensajeEnPantalla() const;
     // The reply record, a step of the send once the server took the message; none for a
     // ticket or a resend.
     std::function<void(const QString& htmlEnviado)> registroDeRespuesta(const MensajeAlternativo& m) const;

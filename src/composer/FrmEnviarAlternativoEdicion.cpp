@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -218,11 +219,18 @@ void FrmEnviarAlternativo::tbToolBar_ButtonClick(const QString& Key) {
 void FrmEnviarAlternativo::WebBrowser1_Finalizado() {
     // The page a person sees when the window comes up is the one kept; a page loaded before
     // that (the blank start page under a reply) is not, or typing would drop the reply.
-    if (PaginaGuardada.isEmpty() && isVisible()) PaginaGuardada = WebBrowser1->html();
+    if (!PaginaGuardada.isEmpty() || !isVisible()) return;
+    QPointer<FrmEnviarAlternativo> yo(this);
+    WebBrowser1->leerHtml([yo](const QString& html) {
+        if (yo && yo->PaginaGuardada.isEmpty()) yo->PaginaGuardada = html;
+    });
 }
 
 void FrmEnviarAlternativo::Text1_Change() {
-    if (PaginaGuardada.isEmpty()) PaginaGuardada = WebBrowser1->html();
+    // When the engine cannot hand the page over, the typed text stays in its box and the next
+    // change tries again.
+    if (PaginaGuardada.isEmpty()) PaginaGuardada = WebBrowser1->html().value_or(QString());
+    if (PaginaGuardada.isEmpty()) return;
     QString tecleado = Text1->toPlainText();
     TextoAHtml(tecleado);
     static const QRegularExpression cuerpo(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
@@ -230,7 +238,7 @@ void FrmEnviarAlternativo::Text1_Change() {
     QString pagina = PaginaGuardada;
     if (m.hasMatch()) pagina.insert(m.capturedEnd(), tecleado);
     else pagina.prepend(tecleado);
-    WebBrowser1->setHtml(pagina);
+    WebBrowser1->reemplazarHtml(pagina);
 }
 
 void FrmEnviarAlternativo::Form_Resize() {

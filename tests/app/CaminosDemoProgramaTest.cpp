@@ -40,6 +40,7 @@
 #include "errors/ErrorLog.h"
 #include "fields/TextBoxArray.h"
 #include "fixtures/DovecotServer.h"
+#include "fixtures/EsperaEditor.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedAnswerer.h"
@@ -244,18 +245,20 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
             if (QLatin1String(c.status) == QLatin1String("HTML")) {
                 auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
                 EXPECT_TRUE(editor->isVisible());
-                EXPECT_TRUE(editor->toPlainText().startsWith(kFirma)) << "the signature heads the page";
-                EXPECT_TRUE(editor->toPlainText().contains(QLatin1String(c.original)));
-                donde = editor;
+                const QString texto = textoDelEditor(editor);
+                EXPECT_TRUE(texto.startsWith(kFirma)) << "the signature heads the page";
+                EXPECT_TRUE(texto.contains(QLatin1String(c.original)));
+                EXPECT_TRUE(teclearEnEditor(editor, QStringLiteral("Ya lo revisamos. ")));
+                donde = superficieDelEditor(editor);
             } else {
                 auto* texto = r->findChild<RichTextBox*>(QStringLiteral("TxtMensaje"));
                 EXPECT_TRUE(texto->isVisible());
                 EXPECT_TRUE(texto->Text().contains(QLatin1String(c.original)));
                 donde = texto;
+                donde->setFocus();
+                QTest::keyClick(donde, Qt::Key_Home, Qt::ControlModifier);
+                QTest::keyClicks(donde, QStringLiteral("Ya lo revisamos. "));
             }
-            donde->setFocus();
-            QTest::keyClick(donde, Qt::Key_Home, Qt::ControlModifier);
-            QTest::keyClicks(donde, QStringLiteral("Ya lo revisamos. "));
             enviar(donde);
         });
         FrmWbCorreo::instance()->CmdResponder->click();
@@ -338,7 +341,7 @@ TEST_F(CaminosDemoProgramaTest, UnMensajeSeVuelveOrdenYSuTareaTerminadaRespondeA
     alMostrarseModal<FrmEnviarAlternativo>([&](FrmEnviarAlternativo* r) {
         respondida = true;
         auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
-        EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("Su Ticket de Consulta a sido Finalizado.")));
+        EXPECT_TRUE(textoDelEditor(editor).contains(QStringLiteral("Su Ticket de Consulta a sido Finalizado.")));
         enviar(editor);
     });
     tarea->setCheckState(TableroTareas::ColMarca, Qt::Checked);
@@ -390,9 +393,8 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
         QTest::keyClicks(box, QString::fromUtf8(texto));
     }
     auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
-    editor->setFocus();
-    QTest::keyClicks(editor, QStringLiteral("Le enviamos el presupuesto."));
-    enviar(editor);
+    ASSERT_TRUE(teclearEnEditor(editor, QStringLiteral("Le enviamos el presupuesto.")));
+    enviar(superficieDelEditor(editor));
     const QList<ReceivedMail> mails = servidor_->takeReceived();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].login, kLogin);

@@ -1,21 +1,25 @@
 // The composer's editing toolbars on a small document, the table, the typing box over the page
 // and which toolbar shows, driven through the window's own buttons.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTextTable>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include "ComposerTest.h"
+#include "fixtures/EsperaEditor.h"
 #include "fixtures/ScopedEnvironment.h"
-#include "spelling/CorrectorOrtografico.h"
+#include "fixtures/ServidorHttp.h"
 #include "htmleditor/HtmlEditor.h"
 #include "lookup/LookupWindow.h"
 #include "richtext/RichTextBox.h"
+#include "spelling/CorrectorOrtografico.h"
 
 namespace {
 
@@ -26,57 +30,78 @@ protected:
         ASSERT_NE(a, nullptr) << accion;
         a->trigger();
     }
+    // The composer as a reply opens it, with `html` as the reply's page at `ruta` in the
+    // fixture's folder.
+    FrmEnviarAlternativo* responderCon(const QString& ruta, const QByteArray& html) {
+        const QString pagina = archivos.filePath(ruta);
+        QDir().mkpath(QFileInfo(pagina).absolutePath());
+        QFile f(pagina);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(html);
+        f.close();
+        Registro::PedidoRedaccion pedido = nuevo();
+        pedido.modo = Registro::PedidoRedaccion::Responder;
+        pedido.cuerpo = Registro::PedidoRedaccion::Pagina;
+        pedido.pagina = pagina;
+        return abrir(pedido);
+    }
 };
 
 TEST_F(EdicionTest, CadaBotonDeLaBarraHtmlDaSuMarcado) {
     FrmEnviarAlternativo* w = abrir(nuevo());
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
+    ASSERT_TRUE(esperarEditor(editor));
     struct Caso {
         const char* boton;
-        const char* marcado;  // in the document's HTML after the click
-        bool seleccion = true;  // on "hola mundo" selected, else with the cursor after it
+        const char* marcado;    // in the document's HTML after the click
+        bool seleccion = true;  // on "hola mundo" selected, else with the caret after it
     };
     const Caso casos[] = {
-        {"Toolbar1_k1", "font-weight:700"},
-        {"Toolbar1_k2", "font-style:italic"},
-        {"Toolbar1_k3", "text-decoration: underline"},
+        {"Toolbar1_k1", "<b>"},
+        {"Toolbar1_k2", "<i>"},
+        {"Toolbar1_k3", "<u>"},
         {"Toolbar1_k8", "<hr", false},
-        {"Toolbar1_k11", "align=\"center\""},
-        {"Toolbar1_k12", "align=\"right\""},
-        {"Toolbar1_k13", "align=\"justify\""},
-        {"Toolbar1_k14", "margin-left:40px"},
+        {"Toolbar1_k11", "text-align: center"},
+        {"Toolbar1_k12", "text-align: right"},
+        {"Toolbar1_k13", "text-align: justify"},
+        {"Toolbar1_k14", "<blockquote"},
         {"Toolbar1_k16", "<ol"},
         {"Toolbar1_k17", "<ul"},
     };
+    const auto empezar = [&](const QString& html, bool seleccion) {
+        editor->reemplazarHtml(html);
+        if (seleccion)
+            seleccionarTodoEnEditor(editor);
+        else
+            clicAlFinal(editor);
+    };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.boton);
-        editor->cargarHtml(QStringLiteral("<p>hola mundo</p>"));
-        if (c.seleccion) editor->selectAll();
-        else editor->moveCursor(QTextCursor::End);
+        empezar(QStringLiteral("<p>hola mundo</p>"), c.seleccion);
         pulsar(w, c.boton);
-        EXPECT_TRUE(editor->html().contains(QLatin1String(c.marcado))) << editor->html().toStdString();
-        EXPECT_TRUE(editor->toPlainText().contains("hola mundo"));
+        const QString html = htmlDelEditor(editor);
+        EXPECT_TRUE(html.contains(QLatin1String(c.marcado))) << html.toStdString();
+        EXPECT_TRUE(textoDelEditor(editor).contains("hola mundo"));
     }
     // Pressed again, a format goes; Outdent takes back Indent; Left undoes Center.
-    editor->cargarHtml(QStringLiteral("<p>hola mundo</p>"));
-    editor->selectAll();
+    empezar(QStringLiteral("<p>hola mundo</p>"), true);
     for (const char* b : {"Toolbar1_k1", "Toolbar1_k1", "Toolbar1_k14", "Toolbar1_k15", "Toolbar1_k11", "Toolbar1_k10"})
         pulsar(w, b);
-    EXPECT_FALSE(editor->html().contains("font-weight:700"));
-    EXPECT_FALSE(editor->html().contains("margin-left:40px"));
-    EXPECT_FALSE(editor->html().contains("align=\"center\""));
+    const QString html = htmlDelEditor(editor);
+    EXPECT_FALSE(html.contains("<b>")) << html.toStdString();
+    EXPECT_FALSE(html.contains("<blockquote"));
+    EXPECT_FALSE(html.contains("center"));
 
     // The link asks its address; a cancel changes nothing.
-    editor->cargarHtml(QStringLiteral("<p>sitio</p>"));
-    editor->selectAll();
+    empezar(QStringLiteral("<p>sitio</p>"), true);
     answers.answerInput(std::nullopt);
     pulsar(w, "Toolbar1_k7");
-    EXPECT_FALSE(editor->html().contains("href"));
+    EXPECT_FALSE(htmlDelEditor(editor).contains("href"));
     answers.answerInput(QStringLiteral("https://taller.example.com/"));
     pulsar(w, "Toolbar1_k7");
-    EXPECT_TRUE(editor->html().contains("href=\"https://taller.example.com/\"")) << editor->html().toStdString();
-    EXPECT_TRUE(editor->toPlainText().contains("sitio"));
+    EXPECT_TRUE(htmlDelEditor(editor).contains("<a href=\"https://taller.example.com/\">sitio</a>"))
+        << htmlDelEditor(editor).toStdString();
 }
 
 TEST_F(EdicionTest, LaTablaEscribeSusAnchosConPuntoYQuedaDeSuTamanio) {
@@ -88,26 +113,71 @@ TEST_F(EdicionTest, LaTablaEscribeSusAnchosConPuntoYQuedaDeSuTamanio) {
     FrmEnviarAlternativo* w = abrir(nuevo());
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
+    ASSERT_TRUE(clicAlFinal(editor));
     w->InsertarTabla(3, 2);
-    QTextTable* tabla = nullptr;
-    for (QTextFrame* f : editor->document()->rootFrame()->childFrames())
-        if ((tabla = qobject_cast<QTextTable*>(f))) break;
-    ASSERT_NE(tabla, nullptr);
-    EXPECT_EQ(tabla->rows(), 2);
-    EXPECT_EQ(tabla->columns(), 3);
+    const QVariantList forma =
+        ejecutarEnEditor(editor, QStringLiteral("(function(){const t = document.querySelector('table');"
+                                                " return t ? [t.rows.length, t.rows[0].cells.length,"
+                                                " t.rows[0].cells[0].getAttribute('width')] : [];})()"))
+            .toList();
+    ASSERT_EQ(forma.size(), 3);
+    EXPECT_EQ(forma[0].toInt(), 2);
+    EXPECT_EQ(forma[1].toInt(), 3);
+    EXPECT_EQ(forma[2].toString(), "33.3333333333333%");
 }
 
 TEST_F(EdicionTest, LoTecleadoEnText1VaDelanteDeLaPaginaUnaSolaVez) {
-    FrmEnviarAlternativo* w = abrir(nuevo());
+    // The page a reply opens with is the one kept under the typed text.
+    FrmEnviarAlternativo* w =
+        responderCon(QStringLiteral("respuesta.htm"), "<html><body><p>Pie de la empresa</p></body></html>");
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
-    editor->cargarHtml(QStringLiteral("<html><body><p>Pie de la empresa</p></body></html>"));
+    ASSERT_TRUE(esperarEditor(editor));
     auto* text1 = control<QPlainTextEdit>(w, "Text1");
     text1->setFocus();
     QTest::keyClicks(text1, QStringLiteral("a<"));
-    const QString plano = editor->toPlainText();
+    const QString plano = textoDelEditor(editor);
     EXPECT_TRUE(plano.startsWith("a<")) << plano.toStdString();
     EXPECT_EQ(plano.count("Pie de la empresa"), 1);
+}
+
+TEST_F(EdicionTest, UnaRespuestaHostilSeEditaSinCorrerSusScriptsNiPedirNadaAfuera) {
+    ServidorHttp servidor;
+    ASSERT_TRUE(servidor.isListening());
+    const QString s = servidor.base();
+    const QString pagina = QStringLiteral("U-9/CRM_respuesta.html");
+    FrmEnviarAlternativo* w = responderCon(
+        pagina, QStringLiteral("<html><head><link rel=stylesheet href='%1/hoja.css'><style>@import '%1/importada.css';"
+                               "body{background:url(%1/fondo.png)}</style></head>"
+                               "<body onload=\"document.body.innerHTML='CORRIO'\"><script src='%1/script.js'></script>"
+                               "<script>document.title='CORRIO'; document.body.append('CORRIO')</script>"
+                               "<p>Texto citado</p><img src='%1/remota.png'><iframe src='%1/marco'></iframe>"
+                               "<a href='%1/oferta' style='display:block;height:80px'>oferta</a>"
+                               "<div style=\"background-image:url('%1/estilo.png')\">x</div></body></html>")
+                    .arg(s)
+                    .toUtf8());
+    ASSERT_NE(w, nullptr);
+    auto* editor = control<HtmlEditor>(w, "WebBrowser1");
+    ASSERT_TRUE(esperarEditor(editor));
+    ASSERT_TRUE(teclearEnEditor(editor, QStringLiteral("Respuesta")));
+    seleccionarTodoEnEditor(editor);
+    pulsar(w, "Toolbar1_k1");
+    // A click on the link places the caret: the page stays, nothing is fetched.
+    QWidget* superficie = superficieDelEditor(editor);
+    const QVariantList punto = ejecutarEnEditor(editor, QStringLiteral("(function(){const r = document.links[0]"
+                                                                       ".getBoundingClientRect(); return [r.left + 5,"
+                                                                       " r.top + r.height / 2];})()"))
+                                   .toList();
+    ASSERT_EQ(punto.size(), 2);
+    QTest::mouseClick(superficie, Qt::LeftButton, {}, QPoint(punto[0].toInt(), punto[1].toInt()));
+    const QString texto = textoDelEditor(editor);
+    EXPECT_TRUE(texto.contains("Texto citado")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Respuesta"));
+    EXPECT_FALSE(texto.contains("CORRIO"));
+    EXPECT_NE(ejecutarEnEditor(editor, QStringLiteral("document.title")).toString(), "CORRIO");
+    EXPECT_TRUE(htmlDelEditor(editor).contains("<b>"));
+    EXPECT_EQ(editor->pagina(), QUrl::fromLocalFile(archivos.filePath(pagina)));
+    EXPECT_EQ(servidor.conexiones, 0) << servidor.pedidos.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EdicionTest, LaBarraVisibleEsLaDeLaSuperficieVisibleYElPortapapelesLlevaRtf) {
@@ -212,9 +282,10 @@ TEST_F(EdicionTest, LaOrtografiaCorrigeCadaPalabraEnSuLugarConSuFormato) {
 
 TEST_F(EdicionTest, SeleccionarUnoTresOCancelarYLosTresRecibenSuMensaje) {
     configurarCuenta(servidor_->starttlsPort());
-    seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
-         "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), ('C2', 'beta@example.com'), "
-         "('C3', 'gama@example.com');");
+    seed(
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
+        "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), ('C2', 'beta@example.com'), "
+        "('C3', 'gama@example.com');");
     // The start-up gives the lookup window the main connection.
     LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
     FrmEnviarAlternativo* w = abrir(nuevo());

@@ -1,18 +1,21 @@
 // The HTML composer opened as its callers open it, driven as a person drives it, against a
 // real SMTP server: the account and its security, the boxes of each failure, the reply with
 // its pictures and its record, the multiple send and the ticket notice.
+#include <gtest/gtest.h>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
+#include <QToolBar>
 
 #include "ComposerTest.h"
 #include "composer/EnvioAlternativo.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
+#include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mailout/SmtpErrors.h"
 
@@ -212,16 +215,26 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(control(w, "TxtMensaje")->isVisible());
-    EXPECT_TRUE(editor->toPlainText().contains("Ana <Soporte>")) << "the signature above the quote";
-    EXPECT_TRUE(editor->toPlainText().contains("Hola, adjunto fotos"));
-    editor->setFocus();
-    editor->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(editor, QStringLiteral("Le respondo. "));
-    editor->insertarImagen(insertada);
+    ASSERT_TRUE(esperarEditor(editor));
+    EXPECT_TRUE(editor->designMode());
+    EXPECT_TRUE(textoDelEditor(editor).contains("Ana <Soporte>")) << "the signature above the quote";
+    EXPECT_TRUE(textoDelEditor(editor).contains("Hola, adjunto fotos"));
+    // Typed after the quote, a word made bold, and a picture of the user's own.
+    ASSERT_TRUE(teclearEnEditor(editor, QStringLiteral("Le respondo. Urgente")));
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(ejecutarEnEditor(editor, QStringLiteral("getSelection().toString()")).toString(),
+                              QStringLiteral("Urgente"), kEsperaEditorMs);
+    QTest::mouseClick(control<QToolBar>(w, "Toolbar1")->widgetForAction(w->findChild<QAction*>("Toolbar1_k1")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(clicAlFinal(editor));
+    answers.answerFile(insertada);
+    w->findChild<QAction*>("Toolbar1_k6")->trigger();
     answers.answer(Dialogs::OK);
-    enviarConF2(w, "WebBrowser1");
+    // F2 where the person is typing: in the page.
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_F2);
+    esperarEnvioDeLaVentana();
 
-    ASSERT_EQ(answers.shown().size(), 1u);
+    ASSERT_EQ(answers.shown().size(), 2u) << "the picture's file, then the send's box";
     EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
     EXPECT_EQ(answers.last().title, "Estado de envío");
     EXPECT_FALSE(FrmEnviarAlternativo::cargada()) << "a reply unloads the window once sent";
@@ -231,16 +244,17 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     ASSERT_TRUE(m.usable);
     EXPECT_EQ(m.senderName, "Taller Pérez");
     EXPECT_EQ(m.subject, "RE:Fotos de l'equipo");
-    EXPECT_TRUE(m.htmlBody.contains("Le respondo.")) << m.htmlBody.toStdString();
-    // The inserted picture is the first of the document, the answered message's own the second.
+    EXPECT_TRUE(m.htmlBody.contains("Le respondo. <b>Urgente</b>")) << m.htmlBody.toStdString();
+    // The answered message's own picture is the first of the document; the inserted one, typed
+    // after the quote's four, the fifth: each a related part that the body names by its cid.
     ASSERT_EQ(m.attachments.size(), 2);
-    EXPECT_EQ(m.attachments[0].contentId(), "firma.png0");
-    EXPECT_EQ(m.attachments[0].data(), bytes(insertada));
-    EXPECT_EQ(m.attachments[1].contentId(), "foto.png1");
-    EXPECT_EQ(m.attachments[1].data(), bytes(propia));
+    EXPECT_EQ(m.attachments[0].contentId(), "foto.png0");
+    EXPECT_EQ(m.attachments[0].data(), bytes(propia));
+    EXPECT_EQ(m.attachments[1].contentId(), "firma.png4");
+    EXPECT_EQ(m.attachments[1].data(), bytes(insertada));
     for (const MailAttachment& a : m.attachments) EXPECT_NE(a.data(), bytes(secreta));
-    EXPECT_TRUE(m.htmlBody.contains("src=\"cid:firma.png0\""));
-    EXPECT_TRUE(m.htmlBody.contains("src=\"cid:foto.png1\""));
+    EXPECT_TRUE(m.htmlBody.contains("src=\"cid:foto.png0\""));
+    EXPECT_TRUE(m.htmlBody.contains("src=\"cid:firma.png4\""));
     EXPECT_TRUE(m.htmlBody.contains(QUrl::fromLocalFile(secreta).toString())) << "left an address, never sent";
 
     // The answered message is marked by the database login; the reply joins its conversation.
@@ -255,7 +269,7 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     EXPECT_EQ(ultima("CuentaEmail").toString(), kUsuarioSmtp);
     EXPECT_EQ(ultima("Asunto").toString(), "RE:Fotos de l'equipo");
     EXPECT_EQ(ultima("FechaHora").toDateTime(), kAhora);
-    EXPECT_TRUE(ultima("Mensaje").toString().contains("cid:firma.png0"));
+    EXPECT_TRUE(ultima("Mensaje").toString().contains("cid:firma.png4"));
 
     // A second reply in the same second keeps the stem and gets a key of its own.
     answers.reset();
@@ -383,7 +397,7 @@ TEST_F(FrmEnviarAlternativoTest, LasTeclasActuanDesdeCualquierCampoYLaCargaLeeCo
     EXPECT_EQ(w->contactos()[0].nombre, "Ana");
     EXPECT_EQ(w->contactos()[1].cuentaRel, "C2");
     EXPECT_EQ(w->windowTitle(), "Formulario Envio de Mail");
-    EXPECT_FALSE(control<HtmlEditor>(w, "WebBrowser1")->isReadOnly()) << "the start page is editable";
+    EXPECT_TRUE(control<HtmlEditor>(w, "WebBrowser1")->designMode()) << "the start page is editable";
     // ESC from the subject field leaves.
     QPointer<QWidget> ventana(w);
     QTest::keyClick(control(w, "TxtFields_2"), Qt::Key_Escape);

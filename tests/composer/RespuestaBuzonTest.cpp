@@ -18,6 +18,7 @@
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
@@ -117,8 +118,8 @@ TEST_F(RespuestaBuzonTest, ResponderDesdeElBuzonLlenaLaRedaccionYLaRespuestaQued
     auto* editor = control<HtmlEditor>(r, "WebBrowser1");
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(control(r, "TxtMensaje")->isVisible());
-    EXPECT_TRUE(editor->toPlainText().startsWith("Saludos de Ana")) << editor->toPlainText().toStdString();
-    EXPECT_TRUE(editor->toPlainText().contains("Consulta de precios"));
+    EXPECT_TRUE(textoDelEditor(editor).startsWith("Saludos de Ana")) << textoDelEditor(editor).toStdString();
+    EXPECT_TRUE(textoDelEditor(editor).contains("Consulta de precios"));
     // The page lies in the message's folder, made safe.
     const QString pagina = FrmHistoricoEstado::instance().ArchTemp;
     EXPECT_TRUE(pagina.startsWith(adjuntos + "/U-1/CRM_")) << pagina.toStdString();
@@ -165,7 +166,7 @@ TEST_F(RespuestaBuzonTest, ElCuerpoSigueAlStatusYLaCuentaElegidaEsElRemitente) {
         EXPECT_EQ(FrmEnviarAlternativoEstado::instance().CmbCuenta, "otra@taller.com.ar  ");
         auto* editor = control<HtmlEditor>(r, "WebBrowser1");
         auto* texto = control<RichTextBox>(r, "TxtMensaje");
-        EXPECT_EQ(editor->toPlainText().contains("Cuerpo citado"), c.editor);
+        EXPECT_EQ(textoDelEditor(editor).contains("Cuerpo citado"), c.editor);
         EXPECT_EQ(texto->isVisible(), c.texto);
         EXPECT_EQ(editor->isVisible(), !c.texto);
         if (c.texto) {
@@ -231,7 +232,7 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
     enElModal([&](FrmEnviarAlternativo* r) {
         visto = true;
         EXPECT_TRUE(r->isModal());
-        EXPECT_TRUE(control<HtmlEditor>(r, "WebBrowser1")->toPlainText().contains("Desde la ventana"));
+        EXPECT_TRUE(textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains("Desde la ventana"));
         EXPECT_FALSE(control(r, "TxtMensaje")->isVisible());
         enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
     });
@@ -245,7 +246,7 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
     visto = false;
     enElModal([&](FrmEnviarAlternativo* r) {
         visto = true;
-        const QString cuerpo = control<HtmlEditor>(r, "WebBrowser1")->toPlainText();
+        const QString cuerpo = textoDelEditor(control<HtmlEditor>(r, "WebBrowser1"));
         EXPECT_TRUE(cuerpo.contains("Su Ticket de Consulta a sido Finalizado.")) << cuerpo.toStdString();
         EXPECT_TRUE(cuerpo.contains("Mensaje original: Equipo listo?")) << "the message by its text";
         enviarYComprobar(r, QStringLiteral("otro@example.com"), QStringLiteral("RE:Reparación"));
@@ -309,7 +310,7 @@ TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
         visto = true;
         EXPECT_TRUE(FrmEnviarAlternativoEstado::instance().Reenviar);
         EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp);
-        const QString cuerpo = control<HtmlEditor>(r, "WebBrowser1")->toPlainText();
+        const QString cuerpo = textoDelEditor(control<HtmlEditor>(r, "WebBrowser1"));
         EXPECT_TRUE(cuerpo.startsWith("Ana") && cuerpo.contains("Pedido 44")) << cuerpo.toStdString();
         enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
     });
@@ -387,9 +388,8 @@ TEST_F(RespuestaBuzonTest, ManualDaLaBarraHtmlConSusSelectoresYUnaRespuestaDeTex
     EXPECT_FALSE(r->tbToolBar->isVisible());
     EXPECT_FALSE(r->tbToolBar2->isVisible());
     auto* editor = control<HtmlEditor>(r, "WebBrowser1");
-    editor->setFocus();
-    QTest::keyClicks(editor, QStringLiteral("Precios nuevos"));
-    editor->selectAll();
+    ASSERT_TRUE(teclearEnEditor(editor, QStringLiteral("Precios nuevos")));
+    seleccionarTodoEnEditor(editor);
     auto* color = qobject_cast<QToolButton*>(
         r->Toolbar1->widgetForAction(r->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_k4"))));
     ASSERT_NE(color, nullptr);

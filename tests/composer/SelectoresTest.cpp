@@ -3,7 +3,6 @@
 // dialogs, and the toolbar's icons.
 #include <QAction>
 #include <QComboBox>
-#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposerTest.h"
+#include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
 #include "picker/FrmSuperMenu.h"
 #include "picker/MdlSuperMenu.h"
@@ -40,10 +40,11 @@ protected:
         auto* a = w->Toolbar1->findChild<QAction*>(QString::fromLatin1(accion));
         return a ? qobject_cast<QToolButton*>(w->Toolbar1->widgetForAction(a)) : nullptr;
     }
-    static QTextTable* tabla(HtmlEditor* editor) {
-        for (QTextFrame* f : editor->document()->rootFrame()->childFrames())
-            if (auto* t = qobject_cast<QTextTable*>(f)) return t;
-        return nullptr;
+    // The rows and columns of the document's first table; nothing when it has none.
+    static QVariantList tabla(HtmlEditor* editor) {
+        return ejecutarEnEditor(editor, QStringLiteral("(function(){const t = document.querySelector('table');"
+                                                       " return t ? [t.rows.length, t.rows[0].cells.length] : [];})()"))
+            .toList();
     }
 };
 
@@ -51,25 +52,35 @@ TEST_F(SelectoresTest, ColorYTablaAbrenBajoSuBotonPulsadoYSoloUnaEleccionCambiaA
     FrmEnviarAlternativo* w = abrir(nuevo());
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
+    ASSERT_TRUE(esperarEditor(editor));
     enum { Nada = -1, Automatico = 40 };
     struct Caso {
         const char* boton;
         int item;            // the palette item chosen; Nada: Escape
-        const char* marcado; // in the document afterwards; nullptr: the document as it was
+        const char* color;   // the text's colour or background afterwards; nullptr: the document as it was
     };
     const Caso casos[] = {
-        {"Toolbar1_k4", 16, "color:#ff0000"},         // the palette's red
-        {"Toolbar1_k4", Automatico, "color:#000000"},  // 0 is black
-        {"Toolbar1_k4", Nada, nullptr},                // -1 changes nothing
-        {"Toolbar1_k5", 9, "background-color:#ff6600"},
+        {"Toolbar1_k4", 16, "rgb(255, 0, 0)"},        // the palette's red
+        {"Toolbar1_k4", Automatico, "rgb(0, 0, 0)"},  // 0 is black
+        {"Toolbar1_k4", Nada, nullptr},               // -1 changes nothing
+        {"Toolbar1_k5", 9, "rgb(255, 102, 0)"},
         {"Toolbar1_k5", Nada, nullptr},
+    };
+    // What the text shows: its colour, or its background for the background button.
+    const auto colorDelTexto = [&](const Caso& c) {
+        return ejecutarEnEditor(editor, QStringLiteral("(function(){const w = document.createTreeWalker(document.body,"
+                                                       " NodeFilter.SHOW_TEXT); w.nextNode();"
+                                                       " const e = getComputedStyle(w.currentNode.parentElement);"
+                                                       " return %1 ? e.backgroundColor : e.color;})()")
+                                            .arg(QLatin1String(c.boton) == QLatin1String("Toolbar1_k5")))
+            .toString();
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.boton) + " " + std::to_string(c.item));
-        editor->cargarHtml(QStringLiteral("<p>hola mundo</p>"));
-        editor->selectAll();
-        editor->setFocus();
-        const QString antes = editor->html();
+        // Blue text: black is a change too.
+        editor->reemplazarHtml(QStringLiteral("<p style='color:blue'>hola mundo</p>"));
+        seleccionarTodoEnEditor(editor);
+        const QString antes = htmlDelEditor(editor);
         QToolButton* boton = botonDe(w, c.boton);
         ASSERT_NE(boton, nullptr);
         bool abierto = false;
@@ -84,19 +95,22 @@ TEST_F(SelectoresTest, ColorYTablaAbrenBajoSuBotonPulsadoYSoloUnaEleccionCambiaA
         QTest::mouseClick(boton, Qt::LeftButton);
         EXPECT_TRUE(abierto);
         EXPECT_FALSE(boton->isDown());
-        if (c.marcado) EXPECT_TRUE(editor->html().contains(QLatin1String(c.marcado))) << editor->html().toStdString();
-        else EXPECT_EQ(editor->html(), antes);
-        EXPECT_EQ(editor->toPlainText(), "hola mundo");
+        if (c.color)
+            EXPECT_EQ(colorDelTexto(c), c.color) << htmlDelEditor(editor).toStdString();
+        else
+            EXPECT_EQ(htmlDelEditor(editor), antes);
+        EXPECT_EQ(textoDelEditor(editor), "hola mundo");
         EXPECT_TRUE(FrmEnviarAlternativo::cargada()) << "Escape went to the picker, not to the window";
     }
 
     // The table: 3 by 2 chosen with the pointer; Escape inserts nothing.
-    editor->cargarHtml(QStringLiteral("<p>hola</p>"));
+    editor->reemplazarHtml(QStringLiteral("<p>hola</p>"));
+    clicAlFinal(editor);
     QToolButton* boton = botonDe(w, "Toolbar1_k9");
     ASSERT_NE(boton, nullptr);
     conElMenu([&](FrmSuperMenu*) { QTest::keyClick(editor, Qt::Key_Escape); });
     QTest::mouseClick(boton, Qt::LeftButton);
-    EXPECT_EQ(tabla(editor), nullptr);
+    EXPECT_TRUE(tabla(editor).isEmpty());
     conElMenu([&](FrmSuperMenu* m) {
         EXPECT_EQ(m->tipo(), FrmSuperMenu::Tabla);
         EXPECT_TRUE(boton->isDown());
@@ -107,11 +121,8 @@ TEST_F(SelectoresTest, ColorYTablaAbrenBajoSuBotonPulsadoYSoloUnaEleccionCambiaA
         }
     });
     QTest::mouseClick(boton, Qt::LeftButton);
-    QTextTable* t = tabla(editor);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->columns(), 3);
-    EXPECT_EQ(t->rows(), 2);
-    EXPECT_TRUE(editor->toPlainText().contains("hola"));
+    EXPECT_EQ(tabla(editor), (QVariantList{2, 3}));
+    EXPECT_TRUE(textoDelEditor(editor).contains("hola"));
 
     // Every button keyed "k1" to "k17" shows its own icon; "k18" exists and has no button.
     int conIcono = 0;
@@ -133,8 +144,9 @@ TEST_F(SelectoresTest, LasListasDeFuenteYTamanioLlevanLaEleccionAlEditor) {
     FrmEnviarAlternativo* w = abrir(nuevo());
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
-    editor->cargarHtml(QStringLiteral("<p>hola mundo</p>"));
-    editor->selectAll();
+    ASSERT_TRUE(esperarEditor(editor));
+    editor->reemplazarHtml(QStringLiteral("<p>hola mundo</p>"));
+    seleccionarTodoEnEditor(editor);
     // The window is resized first: the picker opens where the list is now.
     w->resize(900, 700);
     QApplication::processEvents();
@@ -146,8 +158,8 @@ TEST_F(SelectoresTest, LasListasDeFuenteYTamanioLlevanLaEleccionAlEditor) {
     });
     QTest::mouseClick(w->CmbFuente, Qt::LeftButton);
     EXPECT_EQ(w->CmbFuente->currentText(), "Verdana");
-    EXPECT_TRUE(editor->html().contains("Verdana")) << editor->html().toStdString();
-    EXPECT_EQ(w->focusWidget(), editor) << "the focus goes back to the editor";
+    EXPECT_TRUE(htmlDelEditor(editor).contains("Verdana")) << htmlDelEditor(editor).toStdString();
+    EXPECT_EQ(w->focusWidget(), superficieDelEditor(editor)) << "the focus goes back to the editor";
 
     // From the keyboard: the list has the focus, its keys steer the picker.
     w->CmbTamanio->setFocus();
@@ -157,10 +169,10 @@ TEST_F(SelectoresTest, LasListasDeFuenteYTamanioLlevanLaEleccionAlEditor) {
     });
     QTest::keyClick(w->CmbTamanio, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(w->CmbTamanio->currentText(), "7");
-    EXPECT_TRUE(editor->html().contains("font-size:36pt")) << editor->html().toStdString();
+    EXPECT_TRUE(htmlDelEditor(editor).contains("size=\"7\"")) << htmlDelEditor(editor).toStdString();
 
     // Dismissed: the lists and the document stay as they were, and the window stays open.
-    const QString antes = editor->html();
+    const QString antes = htmlDelEditor(editor);
     w->CmbFuente->setFocus();
     conElMenu([&](FrmSuperMenu*) { QTest::keyClick(w->CmbFuente, Qt::Key_Escape); });
     QTest::keyClick(w->CmbFuente, Qt::Key_F4);
@@ -168,7 +180,7 @@ TEST_F(SelectoresTest, LasListasDeFuenteYTamanioLlevanLaEleccionAlEditor) {
     QTest::mouseClick(w->CmbTamanio, Qt::LeftButton);
     EXPECT_EQ(w->CmbFuente->currentText(), "Verdana");
     EXPECT_EQ(w->CmbTamanio->currentText(), "7");
-    EXPECT_EQ(editor->html(), antes);
+    EXPECT_EQ(htmlDelEditor(editor), antes);
     EXPECT_TRUE(FrmEnviarAlternativo::cargada());
     EXPECT_EQ(MdlSuperMenu::abierto(), nullptr);
 }

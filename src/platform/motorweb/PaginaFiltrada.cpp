@@ -12,6 +12,12 @@ void FiltroPeticiones::permitir(const QUrl& pagina, const QString& carpeta) {
     pagina_ = pagina.adjusted(QUrl::RemoveFragment);
     const QString c = carpeta.isEmpty() ? QString() : canonica(carpeta);
     carpeta_ = c.isEmpty() ? QString() : c + QLatin1Char('/');
+    archivos_.clear();
+}
+
+void FiltroPeticiones::permitirArchivo(const QString& archivo) {
+    const QString c = canonica(archivo);
+    if (!c.isEmpty()) archivos_.insert(c);
 }
 
 bool FiltroPeticiones::permitido(const QUrl& url) const {
@@ -19,10 +25,11 @@ bool FiltroPeticiones::permitido(const QUrl& url) const {
     if (esquema == QLatin1String("data")) return true;
     if (esquema != QLatin1String("file")) return false;
     if (url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == pagina_) return true;
-    if (carpeta_.isEmpty()) return false;
+    if (carpeta_.isEmpty() && archivos_.isEmpty()) return false;
     // By the file it names, links resolved: a link inside the folder must not lead out of it.
     const QString archivo = canonica(url.toLocalFile());
-    return !archivo.isEmpty() && archivo.startsWith(carpeta_) && QFileInfo(archivo).isFile();
+    if (archivo.isEmpty() || !QFileInfo(archivo).isFile()) return false;
+    return archivos_.contains(archivo) || (!carpeta_.isEmpty() && archivo.startsWith(carpeta_));
 }
 
 void FiltroPeticiones::interceptRequest(QWebEngineUrlRequestInfo& info) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -11,13 +12,16 @@
 class FiltroPeticiones : public QWebEngineUrlRequestInterceptor {
 public:
     void permitir(const QUrl& pagina, const QString& carpeta);
+    // One file more, by its canonical path, until the next `permitir`.
+    void permitirArchivo(const QString& archivo);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
     QStringList rechazados;
 
 private:
     bool permitido(const QUrl& url) const;
     QUrl pagina_;
-    QString carpeta_;  // canonical, with a trailing "/"; "" for none
+    QString carpeta_;         // canonical, with a trailing "/"; "" for none
+    QSet<QString> archivos_;  // canonical
 };
 
 // A page that never navigates by itself: it loads only what the program asks for, and a link

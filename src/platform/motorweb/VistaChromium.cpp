@@ -40,6 +40,10 @@ PaginaFiltrada* VistaChromium::paginaLibre() {
 
 void VistaChromium::mostrar(const QUrl& pagina, const QString& carpeta) { paginaLibre()->cargar(pagina, carpeta); }
 
+void VistaChromium::permitirArchivo(const QString& archivo) {
+    if (pagina_) pagina_->filtro().permitirArchivo(archivo);
+}
+
 void VistaChromium::mostrarAviso(const QString& texto) {
     if (pagina_ && pagina_->cargando()) {
         rechazadosAntes_ << pagina_->filtro().rechazados;

@@ -19,6 +19,7 @@ public:
 
     QWidget* widget() override;
     void mostrar(const QUrl& pagina, const QString& carpeta) override;
+    void permitirArchivo(const QString& archivo) override;
     void mostrarAviso(const QString& texto) override;
     void setEdicion(bool activo) override;
     void ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) override;

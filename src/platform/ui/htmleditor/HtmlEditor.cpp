@@ -1,71 +1,198 @@
 #include "htmleditor/HtmlEditor.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QRegularExpression>
-#include <QStringDecoder>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextList>
 #include <QTextDocument>
-#include <QTextFragment>
-#include <QTextImageFormat>
+#include <QTimer>
+#include <QVBoxLayout>
 
-#include <algorithm>
-
-#include "workstation/Windows1252.h"
+#include "motorweb/CargaMotorWeb.h"
+#include "motorweb/MotorWeb.h"
+#include "workstation/Workstation.h"
 
 namespace {
 
-// A picture larger than this is not a picture of a mail; reading it would stall the window.
-constexpr qint64 kMaximoImagen = 16 * 1024 * 1024;
-
-QString ruta(const QUrl& url) {
-    if (url.scheme().compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0) return QLatin1Char(':') + url.path();
-    if (url.isLocalFile()) return url.toLocalFile();
-    return QString();
+// A string as a script literal: whatever it holds stays a string.
+QString literal(const QString& texto) {
+    const QString arreglo = QString::fromUtf8(QJsonDocument(QJsonArray{texto}).toJson(QJsonDocument::Compact));
+    return arreglo.mid(1, arreglo.size() - 2);
 }
 
-QString decodificar(const QByteArray& bytes) {
-    // Qt's core knows no Windows code pages: the suite's pages declare windows-1252.
-    static const QRegularExpression cp1252(QStringLiteral("charset\\s*=\\s*[\"']?(windows-1252|iso-8859-1|latin1)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QString cabeza = QString::fromLatin1(bytes.left(2048));
-    if (cp1252.match(cabeza).hasMatch()) return Windows1252::decode(bytes);
-    QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
-    return decoder.decode(bytes);
+bool escribir(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
+
+const QString kNoRespondio = QStringLiteral(
+    "El editor del mensaje no respondió en %1 segundos: el mensaje no se envió. "
+    "Intente enviarlo de nuevo.");
 
 }  // namespace
 
-HtmlEditor::HtmlEditor(QWidget* parent) : QTextEdit(parent) {
-    setAcceptRichText(true);
+HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent) {
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+HtmlEditor::~HtmlEditor() {
+    vista_.reset();
+    if (!propio_.isEmpty()) QFile::remove(propio_);
+}
+
+QString HtmlEditor::archivoPropio() {
+    if (propio_.isEmpty())
+        propio_ =
+            Workstation::TempFolder() + QStringLiteral("editor_%1.htm").arg(reinterpret_cast<quintptr>(this), 0, 16);
+    return propio_;
 }
 
 bool HtmlEditor::cargarPagina(const QUrl& pagina) {
-    const QString archivo = ruta(pagina);
-    QFile f(archivo);
-    bool ok = !archivo.isEmpty() && f.open(QIODevice::ReadOnly);
-    pagina_ = pagina;
-    document()->setBaseUrl(pagina);
-    if (ok) {
-        setHtml(decodificar(f.readAll()));
+    bool ok = true;
+    QString archivo;
+    if (pagina.scheme().compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0) {
+        // The engine reads no resources of the program: the page is copied to a file of its own.
+        QFile recurso(QLatin1Char(':') + pagina.path());
+        archivo = archivoPropio();
+        ok = recurso.open(QIODevice::ReadOnly) && escribir(archivo, recurso.readAll());
+    } else if (pagina.isLocalFile() && QFileInfo(pagina.toLocalFile()).isFile()) {
+        archivo = pagina.toLocalFile();
     } else {
-        clear();
+        ok = false;
     }
-    Q_EMIT Finalizado(pagina);
+    if (!ok) {
+        archivo = archivoPropio();
+        escribir(archivo, QByteArrayLiteral("<html><head></head><body></body></html>"));
+    }
+    const QFileInfo info(archivo);
+    pagina_ = QUrl::fromLocalFile(info.absoluteFilePath());
+    // The editor's own copy reads nothing beside it; a message's page reads its folder.
+    carpeta_ = archivo == propio_ ? QString() : info.absolutePath() + QLatin1Char('/');
+    cargada_ = false;
+    if (vista_) {
+        vista_->mostrar(pagina_, carpeta_);
+        for (const QString& imagen : std::as_const(insertadas_)) vista_->permitirArchivo(imagen);
+    } else if (isVisible() && !programada_) {
+        programada_ = true;
+        QTimer::singleShot(0, this, &HtmlEditor::crearVista);
+    }
     return ok;
 }
 
-void HtmlEditor::cargarHtml(const QString& html, const QUrl& base) {
-    pagina_ = QUrl();
-    document()->setBaseUrl(base);
-    setHtml(html);
+void HtmlEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!vista_ && !falla_ && !programada_) {
+        programada_ = true;
+        // After the window's own events: what is on screen is drawn before the engine loads.
+        QTimer::singleShot(0, this, &HtmlEditor::crearVista);
+    }
 }
 
-QString HtmlEditor::html() const { return htmlDe(*document()); }
+bool HtmlEditor::crearVista() {
+    programada_ = false;
+    if (vista_) return true;
+    MotorWeb* motor = falla_ ? nullptr : CargaMotorWeb::motor();
+    if (!motor) {
+        error_ = CargaMotorWeb::error();
+        if (!falla_) {
+            falla_ = new QLabel(error_, this);
+            falla_->setObjectName(QStringLiteral("fallaMotorWeb"));
+            falla_->setTextFormat(Qt::PlainText);
+            falla_->setWordWrap(true);
+            layout()->addWidget(falla_);
+        }
+        return false;
+    }
+    vista_.reset(motor->crearVista(this));
+    layout()->addWidget(vista_->widget());
+    setFocusProxy(vista_->widget());
+    vista_->alCargar = [this](bool) {
+        cargada_ = true;
+        Q_EMIT Finalizado(pagina_);
+    };
+    // A link in the page being written is text to edit, never a place to go.
+    vista_->alEnlace = [](const QUrl&) {};
+    vista_->setEdicion(edicion_);
+    if (!pagina_.isEmpty()) {
+        vista_->mostrar(pagina_, carpeta_);
+        for (const QString& imagen : std::as_const(insertadas_)) vista_->permitirArchivo(imagen);
+    }
+    return true;
+}
+
+void HtmlEditor::setDesignMode(bool activo) {
+    edicion_ = activo;
+    if (vista_) vista_->setEdicion(activo);
+}
+
+void HtmlEditor::ejecutar(const QString& script) {
+    if (vista_) vista_->ejecutar(script, {});
+}
+
+std::optional<QVariant> HtmlEditor::esperar(const QString& script) {
+    error_.clear();
+    if (!vista_ && !crearVista()) return std::nullopt;
+    QEventLoop bucle;
+    QTimer plazo;
+    plazo.setSingleShot(true);
+    connect(&plazo, &QTimer::timeout, &bucle, &QEventLoop::quit);
+    plazo.start(kPlazoMs);
+    // Only the engine's answers are taken meanwhile: a click must not change the window under
+    // the read.
+    if (!cargada_) {
+        const QMetaObject::Connection c = connect(this, &HtmlEditor::Finalizado, &bucle, &QEventLoop::quit);
+        bucle.exec(QEventLoop::ExcludeUserInputEvents);
+        disconnect(c);
+    }
+    struct Respuesta {
+        bool lista = false;
+        QVariant valor;
+        QEventLoop* bucle = nullptr;
+    };
+    // Shared with the engine's callback, which may come after the wait is over.
+    auto respuesta = std::make_shared<Respuesta>();
+    if (cargada_ && plazo.isActive()) {
+        vista_->ejecutar(script, [respuesta](const QVariant& v) {
+            respuesta->valor = v;
+            respuesta->lista = true;
+            if (respuesta->bucle) respuesta->bucle->quit();
+        });
+        if (!respuesta->lista) {
+            respuesta->bucle = &bucle;
+            bucle.exec(QEventLoop::ExcludeUserInputEvents);
+            respuesta->bucle = nullptr;
+        }
+    }
+    if (!respuesta->lista || !respuesta->valor.isValid()) {
+        error_ = kNoRespondio.arg(kPlazoMs / 1000);
+        return std::nullopt;
+    }
+    return respuesta->valor;
+}
+
+namespace {
+const QString kLeerHtml = QStringLiteral("document.documentElement.outerHTML");
+}  // namespace
+
+std::optional<QString> HtmlEditor::html() {
+    const std::optional<QVariant> v = esperar(kLeerHtml);
+    if (!v) return std::nullopt;
+    return v->toString();
+}
+
+void HtmlEditor::leerHtml(std::function<void(const QString&)> alTerminar) {
+    if (!vista_) {
+        alTerminar(QString());
+        return;
+    }
+    vista_->ejecutar(kLeerHtml, [alTerminar = std::move(alTerminar)](const QVariant& v) { alTerminar(v.toString()); });
+}
 
 QString HtmlEditor::htmlDe(const QTextDocument& documento) {
     // Qt's own properties mean nothing to a mail reader and some clients show them.
@@ -76,128 +203,76 @@ QString HtmlEditor::htmlDe(const QTextDocument& documento) {
     return texto;
 }
 
-QStringList HtmlEditor::imagenes() const {
+std::optional<QStringList> HtmlEditor::imagenes() {
+    const std::optional<QVariant> v =
+        esperar(QStringLiteral("Array.from(document.images, i => i.getAttribute('src') || '')"));
+    if (!v) return std::nullopt;
     QStringList fuentes;
-    for (QTextBlock bloque = document()->begin(); bloque.isValid(); bloque = bloque.next()) {
-        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragmento = it.fragment();
-            if (!fragmento.charFormat().isImageFormat()) continue;
-            // Adjacent pictures of the same format share one fragment, one character each.
-            for (int k = 0; k < fragmento.length(); ++k) fuentes << fragmento.charFormat().toImageFormat().name();
-        }
+    for (const QVariant& fuente : v->toList()) {
+        if (!fuente.toString().isEmpty()) fuentes << fuente.toString();
     }
     return fuentes;
 }
 
 QUrl HtmlEditor::direccion(const QString& imagen) const {
     const QUrl url(imagen);
-    return url.isRelative() ? document()->baseUrl().resolved(url) : url;
+    return url.isRelative() ? pagina_.resolved(url) : url;
 }
 
-void HtmlEditor::pegarHtml(const QString& html) { textCursor().insertHtml(html); }
+void HtmlEditor::reemplazarHtml(const QString& html) {
+    // The markup is parsed into the document as data: its scripts stay off like the page's.
+    ejecutar(QStringLiteral("document.documentElement.innerHTML = %1;").arg(literal(html)));
+}
+
+void HtmlEditor::pegarHtml(const QString& html) {
+    ejecutar(QStringLiteral("document.execCommand('insertHTML', false, %1);").arg(literal(html)));
+}
 
 void HtmlEditor::insertarImagen(const QString& archivo) {
     const QFileInfo info(archivo);
     const QString canonica = info.canonicalFilePath();
-    if (canonica.isEmpty()) return;
+    if (canonica.isEmpty() || !info.isFile()) return;
     insertadas_.insert(canonica);
-    QTextImageFormat formato;
-    formato.setName(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
-    textCursor().insertImage(formato);
+    if (!vista_) return;
+    vista_->permitirArchivo(canonica);
+    const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    ejecutar(QStringLiteral("document.execCommand('insertImage', false, %1);").arg(literal(url)));
 }
 
 bool HtmlEditor::execCommand(const QString& comando, const QVariant& valor) {
+    static const char* const kSinValor[] = {
+        "Bold",        "Italic", "Underline", "JustifyLeft",       "JustifyCenter",       "JustifyRight",
+        "JustifyFull", "Indent", "Outdent",   "InsertOrderedList", "InsertUnorderedList", "InsertHorizontalRule"};
     const auto es = [&](const char* nombre) { return comando.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
-    QTextCursor cursor = textCursor();
-    const QTextCharFormat actual = cursor.charFormat();
-    QTextCharFormat f;
-    if (es("Bold")) {
-        f.setFontWeight(actual.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
-    } else if (es("Italic")) {
-        f.setFontItalic(!actual.fontItalic());
-    } else if (es("Underline")) {
-        f.setFontUnderline(!actual.fontUnderline());
-    } else if (es("ForeColor") || es("BackColor")) {
-        bool ok = false;
-        const qlonglong numero = valor.toLongLong(&ok);
-        if (!ok || numero < 0) return false;
-        const QColor color(int(numero & 0xFF), int((numero >> 8) & 0xFF), int((numero >> 16) & 0xFF));
-        if (es("ForeColor")) f.setForeground(color);
-        else f.setBackground(color);
-    } else if (es("FontName")) {
-        if (valor.toString().trimmed().isEmpty()) return false;
-        f.setFontFamilies(QStringList{valor.toString().trimmed()});
-    } else if (es("FontSize")) {
-        // The HTML sizes 1 to 7 in points, as browsers draw them.
-        static const int puntos[] = {8, 10, 12, 14, 18, 24, 36};
-        const int tam = valor.toInt();
-        if (tam < 1 || tam > 7) return false;
-        f.setFontPointSize(puntos[tam - 1]);
-    } else if (es("CreateLink")) {
-        const QString direccion = valor.toString().trimmed();
-        if (direccion.isEmpty()) return false;
-        f.setAnchor(true);
-        f.setAnchorHref(direccion);
-        f.setForeground(QColor(Qt::blue));
-        f.setFontUnderline(true);
-        if (!cursor.hasSelection()) {
-            cursor.insertText(direccion, f);
-            setTextCursor(cursor);
-            return true;
-        }
-    } else if (es("JustifyLeft") || es("JustifyCenter") || es("JustifyRight") || es("JustifyFull")) {
-        setAlignment(es("JustifyLeft") ? Qt::AlignLeft : es("JustifyCenter") ? Qt::AlignHCenter
-                     : es("JustifyRight") ? Qt::AlignRight : Qt::AlignJustify);
-        return true;
-    } else if (es("Indent") || es("Outdent")) {
-        // A margin, not Qt's own indent property: mail readers know only the margin.
-        QTextBlockFormat b = cursor.blockFormat();
-        b.setLeftMargin(std::max(0.0, b.leftMargin() + (es("Indent") ? 40.0 : -40.0)));
-        cursor.mergeBlockFormat(b);
-        return true;
-    } else if (es("InsertOrderedList") || es("InsertUnorderedList")) {
-        const QTextListFormat::Style estilo = es("InsertOrderedList") ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc;
-        // The same list again takes the paragraphs out of it, as the command toggles.
-        if (QTextList* lista = cursor.currentList(); lista && lista->format().style() == estilo) {
-            for (QTextBlock b = document()->findBlock(cursor.selectionStart());
-                 b.isValid() && b.position() <= cursor.selectionEnd(); b = b.next()) {
-                lista->remove(b);
-                QTextCursor c(b);
-                QTextBlockFormat bf = b.blockFormat();
-                bf.setIndent(0);
-                c.setBlockFormat(bf);
-            }
-        } else {
-            cursor.createList(estilo);
-        }
-        return true;
-    } else if (es("InsertHorizontalRule")) {
-        cursor.insertHtml(QStringLiteral("<hr />"));
-        setTextCursor(cursor);
-        return true;
-    } else {
-        return false;
+    QString nombre;
+    QString argumento;
+    for (const char* c : kSinValor) {
+        if (es(c)) nombre = QLatin1String(c);
     }
-    // Character formats act on the selection, or on what is typed next.
-    mergeCurrentCharFormat(f);
+    if (nombre.isEmpty()) {
+        if (es("ForeColor") || es("BackColor")) {
+            bool ok = false;
+            const qlonglong numero = valor.toLongLong(&ok);
+            if (!ok || numero < 0) return false;
+            argumento = QColor(int(numero & 0xFF), int((numero >> 8) & 0xFF), int((numero >> 16) & 0xFF)).name();
+            nombre = es("ForeColor") ? QStringLiteral("ForeColor") : QStringLiteral("BackColor");
+        } else if (es("FontName")) {
+            argumento = valor.toString().trimmed();
+            nombre = QStringLiteral("FontName");
+        } else if (es("FontSize")) {
+            const int tam = valor.toInt();
+            if (tam < 1 || tam > 7) return false;
+            argumento = QString::number(tam);
+            nombre = QStringLiteral("FontSize");
+        } else if (es("CreateLink")) {
+            argumento = valor.toString().trimmed();
+            nombre = QStringLiteral("CreateLink");
+        } else {
+            return false;
+        }
+        if (argumento.isEmpty()) return false;
+    }
+    if (!vista_) return false;
+    ejecutar(QStringLiteral("document.execCommand(%1, false, %2);").arg(literal(nombre), literal(argumento)));
     return true;
-}
-
-QVariant HtmlEditor::loadResource(int type, const QUrl& name) {
-    const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
-    if (url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) return QTextEdit::loadResource(type, name);
-    // Anything not read here must still come back non-null: the document would fetch it itself.
-    QImage blanco(1, 1, QImage::Format_ARGB32_Premultiplied);
-    blanco.fill(Qt::transparent);
-    const QVariant nada = type == QTextDocument::ImageResource ? QVariant(blanco) : QVariant(QString());
-    const QString archivo = ruta(url);
-    if (archivo.isEmpty()) return nada;
-    const QFileInfo info(archivo);
-    // Only plain files: a device or a pipe named by a page would never end.
-    if (!archivo.startsWith(QLatin1Char(':')) && (!info.isFile() || info.size() > kMaximoImagen)) return nada;
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) return nada;
-    const QByteArray bytes = f.read(kMaximoImagen);
-    if (type == QTextDocument::ImageResource) return bytes;
-    return decodificar(bytes);
 }

@@ -2,47 +2,69 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTextEdit>
 #include <QUrl>
+#include <QVariant>
+#include <QWidget>
 
-// The HTML editor of the composer windows, over QTextEdit: a page is loaded from a local file
-// or a resource of the program, edited in place and read back as markup.
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QTextDocument;
+class VistaWeb;
+
+// The HTML editor of the composer windows: the browser engine with the page in design mode. A
+// page is loaded from a local file or a resource of the program, edited in place and read back
+// as markup.
 //
-// Nothing is ever fetched: the page's pictures are read only from local files and the
-// program's resources (a picture elsewhere shows as a blank), no script runs, and a link is
-// only text. Pictures that the user inserts in this session are remembered, so that a sender
-// can tell them from pictures a loaded page merely points at.
-class HtmlEditor : public QTextEdit {
+// The page reads only itself, the files of its own folder and the pictures the user inserts
+// here; no script of the page runs, nothing remote is fetched, and a clicked link does nothing.
+// The engine is made when the editor is first shown (or first read), so a window that never
+// shows its editor never loads it. Pictures that the user inserts in this session are
+// remembered, so that a sender can tell them from pictures a loaded page merely points at.
+class HtmlEditor : public QWidget {
     Q_OBJECT
 public:
     explicit HtmlEditor(QWidget* parent = nullptr);
+    ~HtmlEditor() override;
 
-    // Loads the page at `pagina` ("file:" or "qrc:"), read in the charset it declares
-    // (Windows-1252 included), and emits Finalizado. A page that cannot be read leaves the
-    // editor empty and returns false (Finalizado is emitted all the same).
+    // How long a read of the document waits for the engine.
+    static constexpr int kPlazoMs = 10000;
+
+    // Loads the page at `pagina` ("file:" or "qrc:"); the page may read the files of its own
+    // folder. Finalizado is emitted once the engine has it. A page that cannot be read leaves
+    // the editor empty and returns false (Finalizado is emitted all the same).
     bool cargarPagina(const QUrl& pagina);
-    // Replaces the page by `html`; relative addresses are read against `base`.
-    void cargarHtml(const QString& html, const QUrl& base = QUrl());
-    // The address of the page loaded (empty for markup set directly).
+    // Replaces the document's markup in place: the page's address, and so its folder, stay.
+    void reemplazarHtml(const QString& html);
+    // The address of the page loaded.
     QUrl pagina() const { return pagina_; }
 
-    // The whole document as HTML, without the editor's own style properties.
-    QString html() const;
-    // Any text document as that HTML: the markup a mail carries of what a box shows.
+    // The whole document as HTML, edits included, once the page is loaded; nothing when the
+    // engine cannot answer within `kPlazoMs` (the caller must not take it for an empty body).
+    std::optional<QString> html();
+    // The same, handed over when the engine answers (nothing is waited for).
+    void leerHtml(std::function<void(const QString&)> alTerminar);
+    // Any text document as HTML without Qt's own style properties: the markup a mail carries
+    // of what a rich-text box shows.
     static QString htmlDe(const QTextDocument& documento);
-    // The address of every picture of the document, as the markup writes it, in document order.
-    QStringList imagenes() const;
+    // The address of every picture of the document, as the markup writes it, in document
+    // order; nothing when the engine cannot answer in time.
+    std::optional<QStringList> imagenes();
     // A picture's address resolved against the page.
     QUrl direccion(const QString& imagen) const;
+    // Why the last read gave nothing (Spanish).
+    const QString& error() const { return error_; }
 
-    // Pastes markup at the cursor.
+    // Pastes markup at the caret.
     void pegarHtml(const QString& html);
-    // Inserts the picture of a local file at the cursor and remembers it as inserted here.
+    // Inserts the picture of a local file at the caret and remembers it as inserted here.
     void insertarImagen(const QString& archivo);
     // The canonical paths of the pictures inserted since the editor was made.
     const QSet<QString>& imagenesInsertadas() const { return insertadas_; }
 
-    // The document commands of the editing toolbar, by the names pages know them: "Bold",
+    // The document commands of the editing toolbar, as the engine knows them: "Bold",
     // "Italic", "Underline", "JustifyLeft", "JustifyCenter", "JustifyRight", "JustifyFull",
     // "Indent", "Outdent", "InsertOrderedList", "InsertUnorderedList", "InsertHorizontalRule";
     // "ForeColor" and "BackColor" with a Windows colour number (red in the lowest byte),
@@ -51,16 +73,35 @@ public:
     bool execCommand(const QString& comando, const QVariant& valor = QVariant());
 
     // Editable ("design mode" on) or read-only.
-    void setDesignMode(bool activo) { setReadOnly(!activo); }
+    void setDesignMode(bool activo);
+    bool designMode() const { return edicion_; }
+
+    // The engine's view, once made (nullptr before).
+    VistaWeb* vista() const { return vista_.get(); }
+    // Whether the page asked for has finished loading.
+    bool cargada() const { return cargada_; }
 
 Q_SIGNALS:
     // A page finished loading.
     void Finalizado(const QUrl& pagina);
 
 protected:
-    QVariant loadResource(int type, const QUrl& name) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool crearVista();
+    void ejecutar(const QString& script);
+    std::optional<QVariant> esperar(const QString& script);
+    QString archivoPropio();
+
+    std::unique_ptr<VistaWeb> vista_;
+    QLabel* falla_ = nullptr;
     QUrl pagina_;
+    QString carpeta_;
+    QString propio_;
+    QString error_;
     QSet<QString> insertadas_;
+    bool edicion_ = false;
+    bool cargada_ = false;
+    bool programada_ = false;
 };

@@ -25,6 +25,9 @@ public:
     // no script of the page runs and the page never navigates. A page still being laid out
     // is dropped, not waited for.
     virtual void mostrar(const QUrl& pagina, const QString& carpeta) = 0;
+    // Lets the page shown read one more file, outside its folder (a picture the user chose to
+    // insert while editing). Holds until another page is shown.
+    virtual void permitirArchivo(const QString& archivo) = 0;
     // Drops the page and shows `texto` alone, as plain text.
     virtual void mostrarAviso(const QString& texto) = 0;
 
@@ -54,5 +57,5 @@ public:
     virtual VistaWeb* crearVista(QWidget* padre) = 0;
 };
 
-#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/1"
+#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/2"
 Q_DECLARE_INTERFACE(MotorWeb, BUZON_MOTOR_WEB_IID)

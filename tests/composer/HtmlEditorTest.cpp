@@ -1,0 +1,95 @@
+// The composer's HTML editor, the browser engine in design mode, on its own: pages in the
+// suite's charset, pictures read only from the page's folder and from the files the user
+// inserts, nothing fetched from the network or from a device, and the start page of the
+// program's resources.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "fixtures/EsperaEditor.h"
+#include "fixtures/ServidorHttp.h"
+#include "htmleditor/HtmlEditor.h"
+
+namespace {
+
+void escribirArchivoDelEditor(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+int anchoDeImagen(HtmlEditor* e, int i) {
+    return ejecutarEnEditor(e, QStringLiteral("document.images[%1].naturalWidth").arg(i)).toInt();
+}
+
+TEST(HtmlEditorTest, UnaPaginaLocalSeLeeEnSuJuegoDeCaracteresYSoloLeeSuCarpetaYLoInsertado) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("mensaje"));
+    QImage logo(5, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(dir.filePath("mensaje/logo.png")));
+    ASSERT_TRUE(logo.scaled(7, 4).save(dir.filePath("elegida.png")));
+    ServidorHttp afuera;
+    ASSERT_TRUE(afuera.isListening());
+    const QByteArray pagina =
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+        "</head><body><p>A\xf1o nuevo</p><img src=\"logo.png\"><img src=\"" +
+        afuera.base().toUtf8() + "/p.gif\"><img src=\"file:///dev/zero\"></body></html>";
+    escribirArchivoDelEditor(dir.filePath("mensaje/pagina.htm"), pagina);
+
+    HtmlEditor editor;
+    editor.setDesignMode(true);
+    QSignalSpy finalizado(&editor, &HtmlEditor::Finalizado);
+    ASSERT_TRUE(editor.cargarPagina(QUrl::fromLocalFile(dir.filePath("mensaje/pagina.htm"))));
+    EXPECT_EQ(editor.vista(), nullptr) << "no engine before the editor shows";
+    editor.resize(400, 300);
+    editor.show();
+    ASSERT_TRUE(esperarEditor(&editor));
+    EXPECT_EQ(finalizado.count(), 1);
+    EXPECT_TRUE(textoDelEditor(&editor).startsWith(QStringLiteral("Año nuevo")));
+    EXPECT_EQ(ejecutarEnEditor(&editor, "document.designMode").toString(), "on");
+    const std::optional<QStringList> imagenes = editor.imagenes();
+    ASSERT_TRUE(imagenes);
+    ASSERT_EQ(imagenes->size(), 3);
+    EXPECT_EQ(imagenes->at(0), "logo.png");
+    EXPECT_EQ(editor.direccion(imagenes->at(0)), QUrl::fromLocalFile(dir.filePath("mensaje/logo.png")));
+    // The folder's picture is shown; the others are not, and nobody was asked for anything.
+    EXPECT_EQ(anchoDeImagen(&editor, 0), 5);
+    EXPECT_EQ(anchoDeImagen(&editor, 2), 0);
+    EXPECT_EQ(afuera.conexiones, 0);
+    EXPECT_TRUE(editor.imagenesInsertadas().isEmpty());
+    const std::optional<QString> html = editor.html();
+    ASSERT_TRUE(html);
+    EXPECT_TRUE(html->contains("Año nuevo"));
+
+    // A picture the user inserts from elsewhere is remembered by its real path, and shown.
+    ASSERT_TRUE(clicAlFinal(&editor));
+    editor.insertarImagen(dir.filePath("./elegida.png"));
+    EXPECT_TRUE(editor.imagenesInsertadas().contains(QFileInfo(dir.filePath("elegida.png")).canonicalFilePath()));
+    ASSERT_EQ(editor.imagenes().value_or(QStringList()).size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(anchoDeImagen(&editor, 3), 7, kEsperaEditorMs);
+    EXPECT_EQ(editor.direccion(editor.imagenes()->at(3)), QUrl::fromLocalFile(dir.filePath("elegida.png")));
+    EXPECT_EQ(afuera.conexiones, 0);
+}
+
+TEST(HtmlEditorTest, LaPaginaInicialDelProgramaYUnaQueNoSePuedeLeer) {
+    HtmlEditor editor;
+    editor.setDesignMode(true);
+    editor.resize(400, 300);
+    editor.show();
+    ASSERT_TRUE(editor.cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))));
+    ASSERT_TRUE(esperarEditor(&editor));
+    EXPECT_TRUE(editor.html().value_or(QString()).contains("margin:0px")) << "the start page's own style";
+    ASSERT_TRUE(teclearEnEditor(&editor, QStringLiteral("viejo")));
+
+    QSignalSpy finalizado(&editor, &HtmlEditor::Finalizado);
+    EXPECT_FALSE(editor.cargarPagina(QUrl("http://127.0.0.1:9/pagina.htm")));
+    EXPECT_FALSE(editor.cargarPagina(QUrl::fromLocalFile("/no/existe.htm")));
+    ASSERT_TRUE(finalizado.wait(kEsperaEditorMs));
+    EXPECT_TRUE(textoDelEditor(&editor).trimmed().isEmpty());
+}
+
+}  // namespace
