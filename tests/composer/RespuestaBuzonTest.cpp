@@ -160,7 +160,8 @@ TEST_F(RespuestaBuzonTest, ElCuerpoSigueAlStatusYLaCuentaElegidaEsElRemitente) {
         w->LblUID->setText(uidl);
         w->CmdResponder->click();
         FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
-        EXPECT_EQ(r->campo(QStringLiteral("De")), "otra@taller.com.ar") << "the account chosen in the list";
+        EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp)
+            << "the address the mail goes from, whatever account the list names";
         EXPECT_EQ(FrmHistoricoEstado::instance().CfgUsuario, "otra@taller.com.ar  ") << "kept untrimmed";
         EXPECT_EQ(FrmEnviarAlternativoEstado::instance().CmbCuenta, "otra@taller.com.ar  ");
         auto* editor = control<HtmlEditor>(r, "WebBrowser1");
