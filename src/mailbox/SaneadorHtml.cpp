@@ -1,6 +1,5 @@
 #include "mailbox/SaneadorHtml.h"
 
-#include "mailbox/CotasEstilo.h"
 #include "mailbox/CotasPagina.h"
 #include "mailbox/CssSeguro.h"
 #include "mailbox/FuenteHtml.h"
@@ -170,9 +169,7 @@ QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
     return r;
 }
 
-QString sanearCss(const QString& css, CotasEstilo& cotas);
-
-void limpiarAtributos(xmlNodePtr nodo, CotasEstilo& cotas) {
+void limpiarAtributos(xmlNodePtr nodo) {
     xmlAttrPtr a = nodo->properties;
     while (a) {
         xmlAttrPtr siguiente = a->next;
@@ -188,10 +185,8 @@ void limpiarAtributos(xmlNodePtr nodo, CotasEstilo& cotas) {
                 quitar = esEnlace ? !enlaceAdmitido(escrito) : !recursoAdmitido(escrito);
                 if (!quitar && escrito != valor)
                     xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(escrito.toUtf8().constData()));
-            } else if (n == QLatin1String("face")) {
-                quitar = !cotas.familia(valor);
             } else if (n == QLatin1String("style")) {
-                const QString limpio = sanearCss(valor, cotas);
+                const QString limpio = SaneadorHtml::sanearCss(valor);
                 if (limpio.trimmed().isEmpty()) {
                     quitar = true;
                 } else if (limpio != valor) {
@@ -210,38 +205,47 @@ void limpiarAtributos(xmlNodePtr nodo, CotasEstilo& cotas) {
     }
 }
 
-void limpiar(xmlNodePtr nodo, CotasEstilo& cotas) {
-    xmlNodePtr hijo = nodo->children;
-    while (hijo) {
-        xmlNodePtr siguiente = hijo->next;
+// The node after `n` in document order once `n`'s own children are passed over, within `raiz`.
+xmlNodePtr despues(xmlNodePtr n, xmlNodePtr raiz) {
+    while (n && n != raiz && !n->next) n = n->parent;
+    return n && n != raiz ? n->next : nullptr;
+}
+
+// Iterative: the depth of a hostile body must not become the depth of this program's stack.
+void limpiar(xmlNodePtr raiz) {
+    xmlNodePtr n = raiz->children;
+    while (n) {
+        xmlNodePtr siguiente = despues(n, raiz);
         bool quitar = false;
-        switch (hijo->type) {
+        switch (n->type) {
             case XML_ELEMENT_NODE: {
-                const QString n = nombre(hijo->name);
-                if (conContenido().contains(n) || n.contains(QLatin1Char(':'))) {
+                const QString nombreElemento = nombre(n->name);
+                if (conContenido().contains(nombreElemento) || nombreElemento.contains(QLatin1Char(':'))) {
                     quitar = true;
-                } else if (prohibidos().contains(n)) {
-                    limpiar(hijo, cotas);
-                    while (xmlNodePtr c = hijo->children) {
+                } else if (prohibidos().contains(nombreElemento)) {
+                    // What the parser put inside takes its place and is cleaned in turn.
+                    xmlNodePtr primero = n->children;
+                    while (xmlNodePtr c = n->children) {
                         xmlUnlinkNode(c);
-                        xmlAddPrevSibling(hijo, c);
+                        xmlAddPrevSibling(n, c);
                     }
+                    if (primero) siguiente = primero;
                     quitar = true;
-                } else if (n == QLatin1String("style")) {
-                    xmlChar* contenido = xmlNodeGetContent(hijo);
-                    const QString css = sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)), cotas);
+                } else if (nombreElemento == QLatin1String("style")) {
+                    xmlChar* contenido = xmlNodeGetContent(n);
+                    const QString css =
+                        SaneadorHtml::sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)));
                     xmlFree(contenido);
-                    while (hijo->children) {
-                        xmlNodePtr c = hijo->children;
+                    while (xmlNodePtr c = n->children) {
                         xmlUnlinkNode(c);
                         xmlFreeNode(c);
                     }
                     // A text node, so nothing in it is read as markup or entities.
-                    xmlAddChild(hijo, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
-                    limpiarAtributos(hijo, cotas);
+                    xmlAddChild(n, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
+                    limpiarAtributos(n);
                 } else {
-                    limpiarAtributos(hijo, cotas);
-                    limpiar(hijo, cotas);
+                    limpiarAtributos(n);
+                    if (n->children) siguiente = n->children;
                 }
                 break;
             }
@@ -251,10 +255,10 @@ void limpiar(xmlNodePtr nodo, CotasEstilo& cotas) {
             default: quitar = true;  // comments (conditional ones too), processing instructions
         }
         if (quitar) {
-            xmlUnlinkNode(hijo);
-            xmlFreeNode(hijo);
+            xmlUnlinkNode(n);
+            xmlFreeNode(n);
         }
-        hijo = siguiente;
+        n = siguiente;
     }
 }
 
@@ -324,39 +328,35 @@ QString desescapar(const QString& css) {
     return r;
 }
 
-// The style cleaned, its lengths and fonts within the page's bounds.
-QString sanearCss(const QString& css, CotasEstilo& cotas) {
-    const QString r = cotas.acotar(CssSeguro::sinCargas(desescapar(css)));
-    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
-    // text, never keeps it.
-    return CssSeguro::cargaAlgo(r) ? QString() : r;
-}
-
 }  // namespace
 
 namespace SaneadorHtml {
 
 QString sanearCss(const QString& css) {
-    CotasEstilo cotas;
-    return ::sanearCss(css, cotas);
+    const QString r = CssSeguro::sinCargas(desescapar(css));
+    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
+    // text, never keeps it.
+    return CssSeguro::cargaAlgo(r) ? QString() : r;
 }
 
 QString sanear(const QString& html) {
-    const bool cortada = html.size() > CotasPagina::kFuente;
-    const QByteArray entrada =
-        FuenteHtml::sinAtributosDeMas(cortada ? html.left(CotasPagina::kFuente).toUtf8() : html.toUtf8());
+    const QByteArray entrada = FuenteHtml::sinAtributosDeMas(CotasPagina::comienzo(html).toUtf8());
     // The encoding is ours (the text is already Unicode): a <meta charset> in the body must not
     // change how it is read. Nothing is fetched while parsing (NONET).
     const int opciones = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
                          HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD;
+    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> lector(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    if (!lector) return textoComoHtml(html);
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
-        htmlReadMemory(entrada.constData(), static_cast<int>(entrada.size()), nullptr, "UTF-8", opciones), xmlFreeDoc);
+        htmlCtxtReadMemory(lector.get(), entrada.constData(), static_cast<int>(entrada.size()), nullptr, "UTF-8",
+                           opciones),
+        xmlFreeDoc);
     if (!doc) return textoComoHtml(html);
-    // Bounded first: the cleaning then walks only what will be shown.
-    const int elementos = CotasPagina::acotar(reinterpret_cast<xmlNodePtr>(doc.get()), cortada);
-    CotasEstilo cotas;
-    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()), cotas);
-    CotasPagina::acotarReglas(reinterpret_cast<xmlNodePtr>(doc.get()), elementos);
+    // libxml2 stops reading at elements nested CotasPagina::kProfundidad deep (past them its
+    // search for an end tag would grow with the depth): the rest is left out, as past kFuente.
+    const bool cortada = html.size() > CotasPagina::kFuente || lector->disableSAX;
+    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
+    if (cortada) CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(doc.get()));
     xmlChar* salida = nullptr;
     int largo = 0;
     htmlDocDumpMemoryFormat(doc.get(), &salida, &largo, 0);

@@ -15,7 +15,9 @@
 // - every link and source is checked, and written, as the viewer will read it: without the
 //   control characters and blanks a browser ignores;
 // - style sheets and style attributes lose url(), @import, expression() and bindings;
-// - what reaches the viewer is bounded (CotasPagina): past the bounds the rest is text.
+// - nothing is changed for the display: the page keeps the sender's text, layout and styling
+//   and gains no character of its own; only a source past CotasPagina's bounds is read to
+//   there, behind a line that says so.
 namespace SaneadorHtml {
 
 // The body cleaned as above, as HTML (UTF-8 text).
@@ -24,7 +26,7 @@ QString sanear(const QString& html);
 QString sanearCss(const QString& css);
 // Whether a body without a declared format reads as HTML (it carries HTML tags).
 bool pareceHtml(const QString& texto);
-// Plain text as a page: escaped, its line breaks and blanks kept, cut at the characters shown.
+// Plain text as a page: escaped, its line breaks and blanks kept (read to CotasPagina::kFuente).
 QString textoComoHtml(const QString& texto);
 
 }  // namespace SaneadorHtml

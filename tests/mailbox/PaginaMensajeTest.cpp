@@ -18,6 +18,7 @@
 
 #include "fixtures/TextoLegible.h"
 #include "mailbox/AdjuntosMensaje.h"
+#include "mailbox/CotasPagina.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/SaneadorHtml.h"
@@ -270,6 +271,65 @@ TEST(SaneadorHtmlTest, CadaEnlaceYCadaRecursoSeJuzganComoSeEscribenYSoloQuedanLo
     const QString sinFuente = SaneadorHtml::sanear(
         QStringLiteral("<img src=\"http://x/a.png\" width=300 height=300 style=\"width:300px\" alt=\"logo\">"));
     EXPECT_TRUE(sinFuente.contains(QLatin1String("<img alt=\"logo\">"))) << sinFuente.toStdString();
+}
+
+TEST(SaneadorHtmlTest, LaPaginaLimpiaGuardaTodoLoQueElRemitenteEscribioYSoloSeCortaLaFuenteDeMas) {
+    // Shapes that once were changed to spare a layout engine: the cleaned page keeps them as
+    // written, with no character the sender did not write.
+    const auto repetido = [](const char* trozo, int veces) { return QString::fromUtf8(trozo).repeated(veces); };
+    QString reglas = QStringLiteral("<style>");
+    for (int i = 0; i < 4000; ++i) reglas += QStringLiteral(".c%1{color:red}").arg(i);
+    reglas += QStringLiteral("</style>") + repetido("<p class=c1>x</p>", 5000);
+    QString fuentes;
+    for (int i = 0; i < 200; ++i) fuentes += QStringLiteral("<font face=\"F%1\">x</font>").arg(i);
+    const struct {
+        QString cuerpo;
+        QString queda;
+        int veces;
+    } casos[] = {
+        {repetido("x", 5000), repetido("x", 5000), 1},
+        // The writer gives letters past ASCII as character references.
+        {QStringLiteral("a") + QString(40, QChar(0x0301)), QStringLiteral("a") + repetido("&#769;", 40), 1},
+        {repetido("\u043ea", 50000), repetido("&#1086;a", 50000), 1},
+        {repetido("<table><tr><td>", 40), QStringLiteral("<table>"), 40},
+        {repetido("<div>", 200) + QStringLiteral("fin"), QStringLiteral("<div>"), 200},
+        {QStringLiteral("<table width=\"30000\" cellpadding=\"30000\"><tr><td colspan=\"1000\" rowspan=\"65535\">a"),
+         QStringLiteral("<table width=\"30000\" cellpadding=\"30000\"><tr><td colspan=\"1000\" rowspan=\"65535\">"), 1},
+        {QStringLiteral("<p style=\"font-size:30000px;margin-left:-90000px\">x</p>"),
+         QStringLiteral("style=\"font-size:30000px;margin-left:-90000px\""), 1},
+        {fuentes, QStringLiteral("<font face="), 200},
+        {repetido("<img src=\"cid:a@b\" alt=\"\">", 300), QStringLiteral("<img src=\"cid:a@b\""), 300},
+        {repetido("linea<br>", 20000), QStringLiteral("linea<br>"), 20000},
+        {reglas, QStringLiteral("{color:red}"), 4000},
+    };
+    for (const auto& c : casos) {
+        const QString limpio = SaneadorHtml::sanear(c.cuerpo);
+        EXPECT_EQ(limpio.count(c.queda), c.veces) << c.cuerpo.left(80).toStdString();
+        EXPECT_FALSE(limpio.contains(QChar(0x200B)) || limpio.contains(QLatin1Char('[')))
+            << c.cuerpo.left(80).toStdString();
+    }
+    // A source past the cap is read to there, as a page and as a text, and says so at its end;
+    // one within it is read whole.
+    const QString largo = repetido("<p>palabra</p>", CotasPagina::kFuente / 14 + 10);
+    const QString cortado = SaneadorHtml::sanear(largo);
+    const QString aviso = QStringLiteral("<p style=\"color: #555555; font-style: italic\">") +
+                          CotasPagina::avisoCorte() + QStringLiteral("</p></body></html>");
+    EXPECT_TRUE(cortado.trimmed().endsWith(aviso)) << cortado.right(300).toStdString();
+    EXPECT_EQ(cortado.count(QStringLiteral("<p>palabra</p>")), CotasPagina::kFuente / 14);
+    const QString texto = SaneadorHtml::textoComoHtml(repetido("palabra\n", CotasPagina::kFuente / 8 + 10));
+    EXPECT_TRUE(texto.contains(CotasPagina::avisoCorte()));
+    EXPECT_EQ(texto.count(QStringLiteral("palabra")), CotasPagina::kFuente / 8);
+    const QString entero = SaneadorHtml::sanear(largo.left(CotasPagina::kFuente));
+    EXPECT_FALSE(entero.contains(CotasPagina::avisoCorte()));
+    // A page nested past the parser's depth is shown to there, and says so.
+    const QString hondo = SaneadorHtml::sanear(repetido("<div>x", CotasPagina::kProfundidad + 10) +
+                                               QStringLiteral("<p>despu&eacute;s</p>"));
+    EXPECT_TRUE(hondo.contains(CotasPagina::avisoCorte())) << hondo.right(300).toStdString();
+    EXPECT_LT(hondo.count(QStringLiteral("<div>")), CotasPagina::kProfundidad);
+    // Never half a surrogate pair at the cut.
+    EXPECT_EQ(CotasPagina::comienzo(QString(CotasPagina::kFuente - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600"))
+                  .size(),
+              CotasPagina::kFuente - 1);
 }
 
 TEST(SaneadorHtmlTest, ElNavegadorSoloLeeLasPartesPropiasYRechazaConUnaMarcaNuncaConNada) {

@@ -41,7 +41,6 @@
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
-#include "mailbox/SaneadorHtml.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BUZON_CON_SANITIZER 1
@@ -252,166 +251,39 @@ TEST_F(VistaHostilTest, CadaFormaHostilCuestaCpuLinealEnLaVistaPreviaYLaVentanaY
 }
 
 TEST_F(VistaHostilTest, LoQuePasaDeLasCotasSeMuestraComoTextoConUnaLineaQueLoDice) {
-    // Deep tables: the levels past the bound are the text of their cells.
-    const QString anidadas = PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::tablasAnidadas(20));
-    EXPECT_EQ(anidadas.count(QStringLiteral("<table")), CotasPagina::kProfundidadTablas) << anidadas.toStdString();
-    QTextDocument d;
-    d.setHtml(anidadas);
-    EXPECT_TRUE(d.toPlainText().contains(CotasPagina::avisoTexto()));
-    EXPECT_TRUE(d.toPlainText().contains(QStringLiteral("fondo")));
-    // Too many cells: the table that passes the count and all after it are text, the rows
-    // on lines of their own.
-    d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::tablaGrande(512 * 1024)));
-    EXPECT_TRUE(d.toPlainText().contains(CotasPagina::avisoTexto()));
-    EXPECT_TRUE(d.toPlainText().contains(QStringLiteral("fila 9 dato dato dato\nfila 10 dato"))) << d.toPlainText().left(300).toStdString();
-    // Too long: cut, with the line at the end; a plain text alike.
-    d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::textoLargo(3 * CotasPagina::kCaracteres)));
-    EXPECT_TRUE(d.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte())) << d.toPlainText().right(200).toStdString();
-    EXPECT_LT(d.characterCount(), CotasPagina::kCaracteres + 1000);
-    const QString texto = CotasPagina::textoAcotado(QStringLiteral("x").repeated(CotasPagina::kCaracteres + 5));
-    EXPECT_TRUE(texto.endsWith(CotasPagina::avisoCorte()));
+    // An RTF body is read only as far as its text box lays out quickly, with the line at the end.
     QTextDocument rtf;
     PaginaMensaje::leerRtf(
         QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("palabra ").repeated(CotasPagina::kCaracteres / 4), &rtf);
     EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
     EXPECT_LT(rtf.characterCount(), CotasPagina::kCaracteres + 1000);
-    // A change of writing system costs the layout what many characters do: text that changes
-    // at every character is cut sooner; text in one writing system, whichever, is not.
-    const QString alternas = CotasPagina::textoAcotado(QStringLiteral("\u043ea").repeated(100000));
-    EXPECT_TRUE(alternas.endsWith(CotasPagina::avisoCorte()));
-    EXPECT_LT(alternas.size(), 2 * CotasPagina::kCaracteres / CotasPagina::kCambioEscritura);
-    for (const char* palabra : {"palabra ", "\u043f\u0440\u0438\u0432\u0435\u0442 ", "\u65e5\u672c\u8a9e "}) {
-        const QString una = QString::fromUtf8(palabra).repeated(CotasPagina::kCaracteres / 10);
-        EXPECT_EQ(CotasPagina::textoAcotado(una), una) << palabra;
-    }
-    // Paragraphs, line breaks and rows are lines of the page too.
-    for (const char* linea : {"<p>linea</p>", "linea<br>", "<tr><td>linea</td></tr>"}) {
-        d.setHtml(PaginaMensaje::html(
-            PaginaMensaje::Formato::Html,
-            QStringLiteral("<table>") + QString::fromUtf8(linea).repeated(CotasPagina::kLineas + 500)));
-        EXPECT_LE(d.toPlainText().count(QStringLiteral("linea")), CotasPagina::kLineas) << linea;
-        EXPECT_GE(d.toPlainText().count(QStringLiteral("linea")), CotasPagina::kLineas - 10) << linea;
-        EXPECT_TRUE(d.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte())) << linea;
-    }
-    // A style sheet of many rules over many elements keeps the rules that fit, from its first;
-    // a message's own sheet stays whole.
-    const auto hoja = [](int reglas, int parrafos) {
-        QString r = QStringLiteral("<style>");
-        for (int i = 0; i < reglas; ++i) r += QStringLiteral(".c%1{color:red}").arg(i);
-        return r + QStringLiteral("</style>") + QStringLiteral("<p class=c1>x</p>").repeated(parrafos);
-    };
-    const QString muchas = PaginaMensaje::html(PaginaMensaje::Formato::Html, hoja(4000, 5000));
-    EXPECT_TRUE(muchas.contains(QStringLiteral(".c0{color:red}")));
-    EXPECT_LE(muchas.count(QStringLiteral("{color:red}")), CotasPagina::kReglasPorElementos / 5000);
-    EXPECT_GE(muchas.count(QStringLiteral("{color:red}")), CotasPagina::kReglasPorElementos / 5010);
-    EXPECT_EQ(PaginaMensaje::html(PaginaMensaje::Formato::Html, hoja(300, 3000)).count(QStringLiteral("{color:red}")),
-              300);
-    // An ordinary body goes through untouched by the bounds.
+    QTextDocument lineas;
+    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") +
+                               QStringLiteral("x\\par ").repeated(3 * CotasPagina::kLineas) + QLatin1Char('}'),
+                           &lineas);
+    EXPECT_LT(lineas.blockCount(), CotasPagina::kLineas + 10);
+    EXPECT_TRUE(lineas.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
+    // The RTF reader shows at most 16 combining marks on one character.
+    QTextDocument marcas;
+    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1 a") + QStringLiteral("\\u769?").repeated(40) + QLatin1Char('}'),
+                           &marcas);
+    EXPECT_EQ(marcas.toPlainText(), QStringLiteral("a") + QString(16, QChar(0x0301)));
+    // An ordinary body goes through untouched.
+    QTextDocument d;
     d.setHtml(PaginaMensaje::html(PaginaMensaje::Formato::Html, CuerposHostiles::corriente(200 * 1024)));
     EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('[')));
 }
 
-TEST_F(VistaHostilTest, LasFormasCostosasSeCambianAntesDeQueQtLasVeaYLoOmitidoSeNombra) {
-    const auto pagina = [](const QString& cuerpo) { return PaginaMensaje::html(PaginaMensaje::Formato::Html, cuerpo); };
-    QTextDocument d;
+TEST_F(VistaHostilTest, LosAtributosDeMasDeUnaEtiquetaSeQuitanAntesDeLeerla) {
     // Attributes: those past the bound of a tag go before the parse; of the rest only those the
     // viewer reads stay.
     QString atributos = QStringLiteral("<p align=\"center\" data-x=\"1\"");
     for (int i = 0; i < 1000; ++i) atributos += QStringLiteral(" a%1=1").arg(i);
-    const QString conAtributos = pagina(atributos + QStringLiteral(" title=\"tarde\">x</p>"));
+    const QString conAtributos =
+        PaginaMensaje::html(PaginaMensaje::Formato::Html, atributos + QStringLiteral(" title=\"tarde\">x</p>"));
     EXPECT_TRUE(conAtributos.contains(QStringLiteral("align=\"center\""))) << conAtributos.toStdString();
     for (const char* fuera : {"data-x", "a0=", "a999", "tarde"})
         EXPECT_FALSE(conAtributos.contains(QString::fromUtf8(fuera))) << fuera;
-    // Spans: clamped to what a real table uses, and a page's grid bounded.
-    const QString tramos = pagina(
-        QStringLiteral("<table><tr><td colspan=\"1000\" rowspan=\"65535x\">a</td><td colspan=2>b</td></tr></table>"));
-    EXPECT_TRUE(tramos.contains(
-        QStringLiteral("colspan=\"%1\" rowspan=\"%2\"").arg(CotasPagina::kColumnasCelda).arg(CotasPagina::kFilasCelda)))
-        << tramos.toStdString();
-    EXPECT_TRUE(tramos.contains(QStringLiteral("colspan=\"2\"")));
-    d.setHtml(pagina(QStringLiteral("<table><tr><td rowspan=65535 colspan=65535>x</td></tr></table>").repeated(100)));
-    EXPECT_TRUE(d.toPlainText().contains(CotasPagina::avisoTexto()));
-    // Lengths in attributes: clamped in their unit; a value that is no length goes; what a
-    // message uses stays.
-    const QString medidas = pagina(QStringLiteral(
-        "<table width=\"30000\" cellpadding=\"30000\" border=\"2\"><tr><td width=\"900%\" height=\"40000px\">a</td>"
-        "<td width=\"50%\" height=\"x\">b</td></tr></table><hr size=\"30000\"><img src=\"cid:a@b\" hspace=\"1e9\">"));
-    for (const QString& queda :
-         {QStringLiteral("width=\"%1\"").arg(CotasPagina::kMedida),
-          QStringLiteral("cellpadding=\"%1\"").arg(CotasPagina::kMargen), QStringLiteral("border=\"2\""),
-          QStringLiteral("width=\"100%\""), QStringLiteral("height=\"%1\"").arg(CotasPagina::kMedida),
-          QStringLiteral("width=\"50%\""), QStringLiteral("size=\"%1\"").arg(CotasPagina::kMargen)})
-        EXPECT_TRUE(medidas.contains(queda)) << queda.toStdString() << "\n" << medidas.toStdString();
-    EXPECT_FALSE(medidas.contains(QStringLiteral("height=\"x\""))) << medidas.toStdString();
-    EXPECT_FALSE(medidas.contains(QStringLiteral("hspace"))) << medidas.toStdString();
-    // A long word gets invisible break opportunities, in a page and in a plain text; its text
-    // is the same without them.
-    const QString palabra = QStringLiteral("x").repeated(10 * CotasPagina::kPalabra);
-    for (const QString& html :
-         {pagina(QStringLiteral("<p>%1</p>").arg(palabra)), SaneadorHtml::textoComoHtml(palabra)}) {
-        d.setHtml(html);
-        const QString texto = d.toPlainText();
-        EXPECT_EQ(texto.count(QChar(0x200B)), 9) << html.left(300).toStdString();
-        EXPECT_EQ(QString(texto).remove(QChar(0x200B)).trimmed(), palabra);
-    }
-    EXPECT_EQ(CotasPagina::conCortes(QStringLiteral("palabra corta")), QStringLiteral("palabra corta"));
-    // A word runs on through the elements that split it, and through the names of the pictures
-    // past those shown; a block or a blank ends it.
-    const QString repartida = QStringLiteral("<b>x</b><i>y</i>").repeated(5 * CotasPagina::kPalabra);
-    // 100 letters after the pictures shown, then 100 times "[imagen]x": 1,000 characters.
-    const QString nombradas =
-        QStringLiteral("<img src=\"%1\">x").arg(CuerposHostiles::pngEnLinea()).repeated(CotasPagina::kImagenes + 100);
-    const struct {
-        QString cuerpo;
-        qsizetype cortes;
-    } palabras[] = {
-        {QStringLiteral("<p>%1</p>").arg(repartida), 9},
-        {QStringLiteral("<p>%1</p>").arg(nombradas), 4},
-        {QStringLiteral("<p>%1</p>").arg(QStringLiteral("<b>x</b><i>y</i> ").repeated(5 * CotasPagina::kPalabra)), 0},
-        {QStringLiteral("<div>%1</div>").arg(QStringLiteral("<p>x</p>").repeated(2 * CotasPagina::kPalabra)), 0},
-    };
-    for (const auto& c : palabras) {
-        d.setHtml(pagina(c.cuerpo));
-        EXPECT_EQ(d.toPlainText().count(QChar(0x200B)), c.cortes) << c.cuerpo.left(80).toStdString();
-    }
-    // Combining marks: those a script puts on a letter stay, a pile of them is cut, in a page
-    // and in rich text.
-    const QString acentuada = QStringLiteral("a\u0301\u0323 b") + QString(40, QChar(0x0301));
-    EXPECT_EQ(CotasPagina::conCortes(acentuada),
-              QStringLiteral("a\u0301\u0323 b") + QString(CotasPagina::kMarcas, QChar(0x0301)));
-    QTextDocument marcas;
-    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1 a") + QStringLiteral("\\u769?").repeated(40) + QLatin1Char('}'),
-                           &marcas);
-    EXPECT_EQ(marcas.toPlainText(), QStringLiteral("a") + QString(CotasPagina::kMarcas, QChar(0x0301)));
-    // Not inside a surrogate pair nor before an accent.
-    const QString pares = QString(QChar(0xD83D)) + QChar(0xDE00);
-    for (const QString& c : CotasPagina::conCortes(pares.repeated(CotasPagina::kPalabra)).split(QChar(0x200B)))
-        EXPECT_FALSE(c.front().isLowSurrogate());
-    // Pictures: the first ones shown, the rest named.
-    QString imagenes;
-    for (int i = 0; i < CotasPagina::kImagenes + 20; ++i)
-        imagenes += QStringLiteral("<img src=\"cid:foto%1.png@x\" alt=\"\">").arg(i);
-    const QString conImagenes = pagina(imagenes);
-    EXPECT_EQ(conImagenes.count(QStringLiteral("<img")), CotasPagina::kImagenes);
-    EXPECT_TRUE(conImagenes.contains(QStringLiteral("[imagen: foto%1.png]").arg(CotasPagina::kImagenes + 19)))
-        << conImagenes.right(300).toStdString();
-    EXPECT_EQ(CotasPagina::nombreImagen(QStringLiteral(" Logo "), QStringLiteral("x.png")),
-              QStringLiteral("[imagen: Logo]"));
-    EXPECT_EQ(CotasPagina::nombreImagen({}, QStringLiteral("data:image/png;base64,AAAA")), QStringLiteral("[imagen]"));
-    // Lines: of a plain text and of preformatted text, with the line that says so.
-    const QString lineas = QStringLiteral("linea\n").repeated(3 * CotasPagina::kLineas);
-    const QString textoCortado = CotasPagina::textoAcotado(lineas);
-    EXPECT_TRUE(textoCortado.endsWith(CotasPagina::avisoCorte()));
-    EXPECT_EQ(textoCortado.count(QLatin1Char('\n')), CotasPagina::kLineas + 2);
-    d.setHtml(pagina(QStringLiteral("<pre>%1</pre>").arg(lineas)));
-    EXPECT_TRUE(d.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
-    EXPECT_LT(d.blockCount(), CotasPagina::kLineas + 10);
-    QTextDocument rtf;
-    PaginaMensaje::leerRtf(QStringLiteral("{\\rtf1\\ansi ") +
-                               QStringLiteral("x\\par ").repeated(3 * CotasPagina::kLineas) + QLatin1Char('}'),
-                           &rtf);
-    EXPECT_LT(rtf.blockCount(), CotasPagina::kLineas + 10);
-    EXPECT_TRUE(rtf.toPlainText().trimmed().endsWith(CotasPagina::avisoCorte()));
 }
 
 }  // namespace
