@@ -54,7 +54,7 @@ QString escribir(const QString& uidl, const QString& html, bool ventana) {
     const QString pagina = PaginaMensaje::CrearTemp(carpeta);
     // The message window names its reply page among its own; the mailbox's is its preview's.
     (ventana ? FrmWbCorreoEstado::instance().ArchTmp2 : FrmHistoricoEstado::instance().ArchTemp) = pagina;
-    if (!PaginaMensaje::escribirPagina(pagina, html)) return {};
+    if (!PaginaMensaje::escribirPaginaUtf8(pagina, html)) return {};
     return pagina;
 }
 
