@@ -1,8 +1,8 @@
 // What leaves through the mailbox is what was written: "Re-Enviar" sends the stored message
 // whole, however long, never the preview's shortened copy; a reply quotes the original with its
 // links, and carries the signature, character for character; and the row of a sent message,
-// and the preview of it, name the address the mail went from. Walked as a person walks them, from the mailbox opened as
-// the program opens it, against the SMTP test server.
+// and the preview of it, name the address the mail went from. Walked as a person walks them,
+// from the mailbox opened as the program opens it, against the SMTP test server.
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
