@@ -60,6 +60,10 @@ SmtpAccount CuentaSmtpAlternativo(const ::CuentaEnvio& cuenta) {
     return a;
 }
 
+QString RemitenteAlternativo(const ::CuentaEnvio& cuenta, const QString& nombre, const QString& caja) {
+    return nombre.isEmpty() ? caja.trimmed() : cuenta.remitente();
+}
+
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado) {
     const QString canonica = QFileInfo(archivo).canonicalFilePath();
     if (canonica.isEmpty() || !QFileInfo(canonica).isFile()) return false;
@@ -79,13 +83,12 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeA
     envio.encabezar = [datosCuenta, entrada](SmtpAccount& cuenta, OutgoingMessage& mensaje) {
         cuenta = CuentaSmtpAlternativo(datosCuenta);
         mensaje.to = entrada.para;
+        mensaje.fromAddress = RemitenteAlternativo(datosCuenta, entrada.nombre, entrada.de);
         if (!entrada.nombre.isEmpty()) {
             mensaje.fromName = entrada.nombre;
-            mensaje.fromAddress = datosCuenta.remitente();
         } else {
             // No display name: the sender box alone, without the account's name either.
             cuenta.displayName.clear();
-            mensaje.fromAddress = entrada.de.trimmed();
         }
         mensaje.subject = entrada.asunto;
         // Normal priority and importance, as every message of the composer.

@@ -37,6 +37,11 @@ struct MensajeAlternativo {
     QString adjuntos;  // the attachment box: paths separated by ";", empty pieces skipped
 };
 
+// The address a message of the composer goes from: the account's (CuentaEnvio::remitente)
+// when the message carries a display name `nombre`, else the sender box `caja`, trimmed. The
+// window's "De" box shows it and the sent row records it.
+QString RemitenteAlternativo(const ::CuentaEnvio& cuenta, const QString& nombre, const QString& caja);
+
 // How one message ended.
 enum class FinMensaje {
     Enviado,     // the server took it

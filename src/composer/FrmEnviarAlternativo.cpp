@@ -122,6 +122,9 @@ void FrmEnviarAlternativo::construir() {
         return box;
     };
     QLineEdit* de = linea(Frame5, QStringLiteral("De"), 150);
+    // The sender is the account's, as the mail settings give it: a box that could be edited
+    // would say one address while the mail goes from another.
+    de->setReadOnly(true);
     // A recipient list filled by a caller may be longer than a person types.
     QLineEdit* para = linea(Frame5, QStringLiteral("Para"), 32767);
     cmdSend = boton("cmdSend", QStringLiteral("[F2] Enviar Email"), Frame5, true);
@@ -284,7 +287,18 @@ int FrmEnviarAlternativo::indice(const QString& dataField) const { return FieldH
 
 QString FrmEnviarAlternativo::campo(const QString& dataField) const { return TxtFields->text(indice(dataField)); }
 
-void FrmEnviarAlternativo::setCampo(const QString& dataField, const QString& texto) { TxtFields->setText(indice(dataField), texto); }
+void FrmEnviarAlternativo::setCampo(const QString& dataField, const QString& texto) {
+    const int i = indice(dataField);
+    TxtFields->setText(i, texto);
+    if (i == indice(QStringLiteral("De"))) mostrarRemitente();
+}
+
+void FrmEnviarAlternativo::mostrarRemitente() {
+    const FrmEnviarAlternativoEstado& st = estado();
+    const int i = indice(QStringLiteral("De"));
+    const QString remitente = RemitenteAlternativo(st.CuentaEnvio, st.Cfg_email_Nombre, TxtFields->text(i));
+    if (TxtFields->text(i) != remitente) TxtFields->setText(i, remitente);
+}
 
 void FrmEnviarAlternativo::mostrarModal() {
     setWindowModality(Qt::ApplicationModal);
@@ -328,6 +342,8 @@ void FrmEnviarAlternativo::enviarUno() {
         para.chop(1);
         setCampo(QStringLiteral("Para"), para);
     }
+    // A caller may have named a sender since the window showed: the box says whom it goes from.
+    mostrarRemitente();
     const std::optional<MensajeAlternativo> m = mensajeEnPantalla();
     if (!m) {
         // Never a body the editor did not hand over whole: nothing goes out, the window stays.
@@ -344,7 +360,7 @@ void FrmEnviarAlternativo::enviarUno() {
 std::optional<MensajeAlternativo> FrmEnviarAlternativo::mensajeEnPantalla() const {
     const FrmEnviarAlternativoEstado& st = estado();
     MensajeAlternativo m;
-    m.de = campo(QStringLiteral("De"));
+    m.de = RemitenteAlternativo(st.CuentaEnvio, st.Cfg_email_Nombre, campo(QStringLiteral("De")));
     m.nombre = st.Cfg_email_Nombre;
     m.para = campo(QStringLiteral("Para"));
     m.asunto = campo(QStringLiteral("Asunto"));

@@ -64,7 +64,9 @@ public:
     // Records nothing (the send's endings call it).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
 
-    // The texts of the address block by field name ("De", "Para", "Asunto").
+    // The texts of the address block by field name ("De", "Para", "Asunto"). The "De" box is
+    // read-only and shows the address the mail goes from (RemitenteAlternativo): what a caller
+    // puts there counts only when the account has no display name.
     QString campo(const QString& dataField) const;
     void setCampo(const QString& dataField, const QString& texto);
     // Shown modal: returns when the window is closed or unloaded.
@@ -146,6 +148,8 @@ private:
     void enviarUno();
     // Nothing when the editor could not hand its document over (`WebBrowser1->error()` says why).
     std::optional<MensajeAlternativo> mensajeEnPantalla() const;
+    // The "De" box made to show the address the message goes from.
+    void mostrarRemitente();
     // The reply record, a step of the send once the server took the message; none for a
     // ticket or a resend.
     std::function<void(const QString& htmlEnviado)> registroDeRespuesta(const MensajeAlternativo& m) const;

@@ -256,4 +256,5 @@ void FrmEnviarAlternativo::resizeEvent(QResizeEvent* event) {
 void FrmEnviarAlternativo::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     Form_Resize();
+    mostrarRemitente();
 }

@@ -157,17 +157,23 @@ QString CrearTemp(QString& carpeta) {
     return nombre;
 }
 
-bool escribirPagina(const QString& ruta, const QString& html) {
-    const QString texto = html + QStringLiteral("\r\n");
-    QByteArray bytes;
-    if (Windows1252::canEncode(texto)) {
-        bytes = Windows1252::encode(texto);
-    } else {
-        bytes = QByteArrayLiteral("\xEF\xBB\xBF") + texto.toUtf8();
-    }
+namespace {
+bool escribirBytes(const QString& ruta, const QByteArray& bytes) {
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes) == bytes.size();
+}
+
+QByteArray utf8ConMarca(const QString& texto) { return QByteArrayLiteral("\xEF\xBB\xBF") + texto.toUtf8(); }
+}  // namespace
+
+bool escribirPagina(const QString& ruta, const QString& html) {
+    const QString texto = html + QStringLiteral("\r\n");
+    return escribirBytes(ruta, Windows1252::canEncode(texto) ? Windows1252::encode(texto) : utf8ConMarca(texto));
+}
+
+bool escribirPaginaUtf8(const QString& ruta, const QString& html) {
+    return escribirBytes(ruta, utf8ConMarca(html + QStringLiteral("\r\n")));
 }
 
 }  // namespace PaginaMensaje

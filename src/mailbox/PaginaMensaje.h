@@ -48,5 +48,9 @@ QString CrearTemp(QString& carpeta);
 // a byte there, else in UTF-8 behind its byte-order mark, so a browser reads it right either
 // way. False when it cannot be written.
 bool escribirPagina(const QString& ruta, const QString& html);
+// The same page always in UTF-8 behind its mark: the page the composer's editor opens. The
+// editor reads a page that names no encoding as UTF-8, so a page in Windows-1252 would reach it,
+// and go out, with every accent of the signature, the template and the quote broken.
+bool escribirPaginaUtf8(const QString& ruta, const QString& html);
 
 }  // namespace PaginaMensaje

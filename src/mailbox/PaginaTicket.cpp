@@ -34,6 +34,10 @@ AjustesPaginaTicket AjustesPaginaTicket::Cargar() {
 }
 
 QString PaginaTicket(AvisoTicket aviso, const QString& OT, const QString& Mensaje, const AjustesPaginaTicket& a) {
+    return PaginaTicketHtml(aviso, OT, textoComoHtml(Mensaje), a);
+}
+
+QString PaginaTicketHtml(AvisoTicket aviso, const QString& OT, const QString& citaHtml, const AjustesPaginaTicket& a) {
     QString base = a.imagenes;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
     // A picture of the template, or nothing when the page has no picture address.
@@ -89,7 +93,7 @@ QString PaginaTicket(AvisoTicket aviso, const QString& OT, const QString& Mensaj
           << QStringLiteral(" su consulta a sido finalizada.<br />") << QStringLiteral(" . <BR><BR>Atte.<br />")
           << QStringLiteral(" El Equipo de Zedanor Plus<br />");
     }
-    l << QStringLiteral(" <br />") << QStringLiteral(" Mensaje original: ") + textoComoHtml(Mensaje) << QStringLiteral(" <br />")
+    l << QStringLiteral(" <br />") << QStringLiteral(" Mensaje original: ") + citaHtml << QStringLiteral(" <br />")
       << QStringLiteral(" <br />") << QStringLiteral(" <BR><STRONG>¿Necesita más información?</STRONG> Ingrese a")
       << QStringLiteral(" %1</TD>").arg(enlace(a.sitio, esc(a.sitio)));
     l << QStringLiteral(" <TD width=20>%1</TD>").arg(img("spacer.gif", 20, 32))
@@ -131,4 +135,3 @@ QString PaginaTicket(AvisoTicket aviso, const QString& OT, const QString& Mensaj
     l << QStringLiteral(" </BODY></HTML>");
     return l.join(QStringLiteral("\r\n"));
 }
-

@@ -29,3 +29,7 @@ enum class AvisoTicket {
 // shown as text: its markup is escaped and its line breaks become "<br>"; the settings' texts
 // are escaped too. Lines are joined by CR LF.
 QString PaginaTicket(AvisoTicket aviso, const QString& OT, const QString& Mensaje, const AjustesPaginaTicket& ajustes);
+// The same page quoting a page: `citaHtml` goes in as it stands, so it must be safe already
+// (SaneadorHtml::sanear); its pictures and links stay the sender's.
+QString PaginaTicketHtml(AvisoTicket aviso, const QString& OT, const QString& citaHtml,
+                         const AjustesPaginaTicket& ajustes);

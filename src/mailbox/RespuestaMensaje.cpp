@@ -1,7 +1,6 @@
 #include "mailbox/RespuestaMensaje.h"
 
 #include <QRegularExpression>
-#include <QTextDocumentFragment>
 
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
@@ -55,7 +54,7 @@ QString escribir(const QString& uidl, const QString& html, bool ventana) {
     const QString pagina = PaginaMensaje::CrearTemp(carpeta);
     // The message window names its reply page among its own; the mailbox's is its preview's.
     (ventana ? FrmWbCorreoEstado::instance().ArchTmp2 : FrmHistoricoEstado::instance().ArchTemp) = pagina;
-    if (!PaginaMensaje::escribirPagina(pagina, html)) return {};
+    if (!PaginaMensaje::escribirPaginaUtf8(pagina, html)) return {};
     return pagina;
 }
 
@@ -85,6 +84,24 @@ QString remitente(const QString& cuentaElegida, const Mensaje& m) {
     return propia.isEmpty() ? m.nombreDe.trimmed() : propia;
 }
 
+// A cleaned page as a part of another page: the style sheets of its head and what its body
+// holds, pictures and links included, as they stand.
+QString cita(const QString& pagina) {
+    static const QRegularExpression cuerpo(QStringLiteral("<body(\\s[^>]*)?>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression estilo(
+        QStringLiteral("<style[^>]*>.*?</style>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch inicio = cuerpo.match(pagina);
+    if (!inicio.hasMatch()) return pagina;
+    QString r;
+    for (auto it = estilo.globalMatch(QStringView(pagina).left(inicio.capturedStart())); it.hasNext();)
+        r += it.next().captured();
+    qsizetype fin = pagina.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
+    if (fin < inicio.capturedEnd()) fin = pagina.size();
+    return r + pagina.mid(inicio.capturedEnd(), fin - inicio.capturedEnd());
+}
+
 QWidget* abrir(const PedidoRedaccion& p) {
     const auto& redactor = Registro::redactor().abrir;
     if (!redactor) return nullptr;
@@ -94,9 +111,8 @@ QWidget* abrir(const PedidoRedaccion& p) {
 }  // namespace
 
 QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje) {
-    // The page quotes the message as text: a stored page quoted by its words, not its markup.
-    const QString texto = QTextDocumentFragment::fromHtml(SaneadorHtml::sanear(Mensaje)).toPlainText();
-    return PaginaTicket(AvisoTicket::Finalizado, OT, texto, AjustesPaginaTicket::Cargar());
+    return PaginaTicketHtml(AvisoTicket::Finalizado, OT, cita(SaneadorHtml::sanear(Mensaje)),
+                            AjustesPaginaTicket::Cargar());
 }
 
 QString destinatario(const QString& de) {

@@ -23,8 +23,8 @@ inline const QString kFaltaUID = QStringLiteral("Falta informar UID");
 // A key whose row is gone (deleted since it was listed): nothing of an earlier message is used.
 inline const QString kSinMensaje = QStringLiteral("El mensaje seleccionado ya no está en la base de datos");
 
-// The ticket-finished page for work order `ot` quoting the answered message's body (an HTML
-// body by its text).
+// The ticket-finished page for work order `ot` quoting the answered message's HTML body whole,
+// made safe, its pictures and links kept.
 QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje);
 
 // Answers the message `clave` (the key: trimmed by the buttons, as given by Responde) for the

@@ -355,8 +355,8 @@ TEST_F(CaminosDemoProgramaTest, UnMensajeSeVuelveOrdenYSuTareaTerminadaRespondeA
     const ParsedMessage m = MimeParser::parse(mails[0].content);
     EXPECT_EQ(m.senderAddress, kDe);
     EXPECT_EQ(m.subject, QStringLiteral("RE:Sin conexión"));
-    for (const char* texto : {"Su Ticket de Consulta a sido Finalizado.", "su consulta a sido finalizada.",
-                              "Mensaje original: No tenemos internet en la caja 2"})
+    for (const char* texto : {"Su Ticket de Consulta a sido Finalizado.", "Soluciones Informáticas",
+                              "su consulta a sido finalizada.", "Mensaje original:", "No tenemos "})
         EXPECT_TRUE(m.htmlBody.contains(QString::fromUtf8(texto))) << texto << "\n" << m.htmlBody.toStdString();
     EXPECT_EQ(valor("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = 'OT-1'"), "demo");
 }

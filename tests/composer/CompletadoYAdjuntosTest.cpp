@@ -69,7 +69,6 @@ TEST_F(CompletadoYAdjuntosTest, LaListaMuestraLosContactosCuyoNombreEmpiezaComoE
         {"TxtFields_1", u"MA", ma},
         {"TxtFields_2", u"Hola", {}},
         {"TxtFields_1", u"*ez", {"Fez Díaz"}},
-        {"TxtFields_0", u"yo@taller.com.ar", {}},
         {"TxtFields_1", u"?", {"Ana Martínez", "Fez Díaz", "mariana López", "Mario Gómez", "MAXI Pérez"}},
         {"TxtFields_1", u"mario@example.com;", {}},
         {"TxtFields_1", u"[", {}},

@@ -14,6 +14,7 @@
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
+#include "dialogs/Dialogs.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SmtpSesionTest.h"
 #include "mail_send/EsperaEnvio.h"
@@ -46,6 +47,16 @@ protected:
         guardar(QStringLiteral("eMail_Usuario"), kUsuarioSmtp);
         guardar(QStringLiteral("eMail_Password"), CommonTools::EncodeText(clave));
         guardar(QStringLiteral("eMail_Nombre"), QStringLiteral("Taller Pérez"));
+    }
+    // An office whose SMTP login is no address: `ventas` takes the login "ventas", and the
+    // settings' "De" names the address its mail comes from. Skips the test (fails it under CI)
+    // when the server cannot start: the caller checks IsSkipped() and HasFatalFailure().
+    void oficinaVentas(SmtpServer& ventas) {
+        BUZON_REQUIRE_SERVER(ventas.start(QStringLiteral("ventas"), kClaveSmtp), ventas);
+        entorno.set("BUZON_CA_FILE", ventas.caFile().toUtf8());
+        configurarCuenta(ventas.starttlsPort());
+        guardar(QStringLiteral("eMail_Usuario"), QStringLiteral("ventas"));
+        guardar(QStringLiteral("eMail_De"), QStringLiteral("ventas@taller.com.ar"));
     }
     void guardar(const QString& clave, const QString& valor, const QString& aux = QString()) {
         db.Run(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = ?"), {clave.toUpper()});
@@ -89,6 +100,15 @@ protected:
     static void enviarConF2(QWidget* w, const char* campo = "TxtFields_2") {
         QTest::keyClick(control(w, campo), Qt::Key_F2);
         esperarEnvioDeLaVentana();
+    }
+    // The one mail the server received from the window's send by F2, the confirmation taken.
+    ParsedMessage enviarYLeer(QWidget* w) {
+        answers.answer(Dialogs::OK);
+        enviarConF2(w);
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        const QList<ReceivedMail> mails = recibidos();
+        EXPECT_EQ(mails.size(), 1);
+        return mails.isEmpty() ? ParsedMessage{} : leer(mails[0]);
     }
     static void esperarEnvioDeLaVentana() {
         EXPECT_TRUE(esperarEnvio(FrmEnviarAlternativo::cargada() ? FrmEnviarAlternativo::instance() : nullptr));

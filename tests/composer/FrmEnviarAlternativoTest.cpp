@@ -313,7 +313,7 @@ TEST_F(FrmEnviarAlternativoTest, UnMensajeNuevoNoMarcaElUltimoMensajeListadoNiHe
     EstadoCorreo::instance().UIDLActual = QStringLiteral("U-9");
     answers.reset();
     FrmEnviarAlternativo* w = abrir(nuevo());
-    EXPECT_EQ(w->campo(QStringLiteral("De")), "info@taller.com.ar");
+    EXPECT_EQ(w->campo(QStringLiteral("De")), kUsuarioSmtp) << "the account's address, which the mail goes from";
     EXPECT_EQ(w->campo(QStringLiteral("Para")), "cliente@example.com");
     EXPECT_EQ(w->campo(QStringLiteral("Asunto")), "Novedades");
     answers.answer(Dialogs::OK);
@@ -335,11 +335,8 @@ TEST_F(FrmEnviarAlternativoTest, UnMensajeNuevoNoMarcaElUltimoMensajeListadoNiHe
 // the message under it; without one the box says which address was refused.
 TEST_F(FrmEnviarAlternativoTest, UnUsuarioQueNoEsDireccionEnviaDesdeElDeYElRechazoDiceLaRazon) {
     SmtpServer ventas;
-    BUZON_REQUIRE_SERVER(ventas.start(QStringLiteral("ventas"), kClaveSmtp), ventas);
-    entorno.set("BUZON_CA_FILE", ventas.caFile().toUtf8());
-    configurarCuenta(ventas.starttlsPort());
-    guardar(QStringLiteral("eMail_Usuario"), QStringLiteral("ventas"));
-    guardar(QStringLiteral("eMail_De"), QStringLiteral("ventas@taller.com.ar"));
+    oficinaVentas(ventas);
+    if (IsSkipped() || HasFatalFailure()) return;
     FrmEnviarAlternativo* w = abrir(nuevo());
     escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
     answers.answer(Dialogs::OK);

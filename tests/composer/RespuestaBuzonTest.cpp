@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -82,14 +84,18 @@ protected:
     QVariant contestadoPor(const char* uidl) {
         return scalar(QStringLiteral("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = '%1'").arg(QLatin1String(uidl)));
     }
-    void enviarYComprobar(FrmEnviarAlternativo* w, const QString& para, const QString& asunto) {
+    // Sends by F2 and checks the one mail the server received; gives it, read.
+    ParsedMessage enviarYComprobar(FrmEnviarAlternativo* w, const QString& para, const QString& asunto) {
         answers.answer(Dialogs::OK);
         enviarConF2(w);
         EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
         const QList<ReceivedMail> mails = recibidos();
-        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(mails.size(), 1);
+        if (mails.isEmpty()) return {};
         EXPECT_EQ(mails[0].rcptTos, QStringList{para});
-        EXPECT_EQ(leer(mails[0]).subject, asunto);
+        const ParsedMessage m = leer(mails[0]);
+        EXPECT_EQ(m.subject, asunto);
+        return m;
     }
 
     QString adjuntos;
@@ -161,7 +167,8 @@ TEST_F(RespuestaBuzonTest, ElCuerpoSigueAlStatusYLaCuentaElegidaEsElRemitente) {
         w->LblUID->setText(uidl);
         w->CmdResponder->click();
         FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
-        EXPECT_EQ(r->campo(QStringLiteral("De")), "otra@taller.com.ar") << "the account chosen in the list";
+        EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp)
+            << "the address the mail goes from, whatever account the list names";
         EXPECT_EQ(FrmHistoricoEstado::instance().CfgUsuario, "otra@taller.com.ar  ") << "kept untrimmed";
         EXPECT_EQ(FrmEnviarAlternativoEstado::instance().CmbCuenta, "otra@taller.com.ar  ");
         auto* editor = control<HtmlEditor>(r, "WebBrowser1");
@@ -220,8 +227,13 @@ TEST_F(RespuestaBuzonTest, LoEscritoEnElCuadroDeTextoEsLoQueSeEnviaYSeRegistra) 
 
 TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModales) {
     mensaje(QStringLiteral("V-1"), QStringLiteral("HTML"), QStringLiteral("<p>Desde la ventana</p>"));
-    mensaje(QStringLiteral("T-1"), QStringLiteral("HTML"), QStringLiteral("<p>Equipo listo?</p>"),
+    mensaje(QStringLiteral("T-1"), QStringLiteral("HTML"), QStringLiteral("<p>Equipo listo?</p><img src=\"foto.png\">"),
             QStringLiteral("otro@example.com"), QStringLiteral("Reparación"));
+    // The message's own picture, in its attachments folder as the intake leaves it.
+    QImage foto(4, 4, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    ASSERT_TRUE(QDir().mkpath(adjuntos + "/T-1"));
+    ASSERT_TRUE(foto.save(adjuntos + "/T-1/foto.png", "PNG"));
     mensaje(QStringLiteral("T-2"), QStringLiteral("TXT"), QStringLiteral("Texto del ticket"),
             QStringLiteral("otro@example.com"), QStringLiteral("Texto"));
     buzon()->CmbCuentas->setEditText(QStringLiteral("Todas"));
@@ -241,15 +253,21 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
     EXPECT_EQ(contestadoPor("V-1").toString(), name);
     EXPECT_FALSE(FrmWbCorreoEstado::instance().ArchTmp2.isEmpty()) << "the window names its own reply page";
 
-    // Finishing a ticket: the registered reply, with the ticket-finished page for HTML only.
+    // Finishing a ticket: the registered reply, with the ticket-finished page for HTML only,
+    // quoting the message with its picture.
     ASSERT_TRUE(Registro::responde().responder);
     visto = false;
     enElModal([&](FrmEnviarAlternativo* r) {
         visto = true;
         const QString cuerpo = textoDelEditor(control<HtmlEditor>(r, "WebBrowser1"));
         EXPECT_TRUE(cuerpo.contains("Su Ticket de Consulta a sido Finalizado.")) << cuerpo.toStdString();
-        EXPECT_TRUE(cuerpo.contains("Mensaje original: Equipo listo?")) << "the message by its text";
-        enviarYComprobar(r, QStringLiteral("otro@example.com"), QStringLiteral("RE:Reparación"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Mensaje original:\\s*Equipo listo\\?")).match(cuerpo).hasMatch())
+            << cuerpo.toStdString();
+        const ParsedMessage m =
+            enviarYComprobar(r, QStringLiteral("otro@example.com"), QStringLiteral("RE:Reparación"));
+        ASSERT_EQ(m.attachments.size(), 1) << "the quoted message's picture goes with it";
+        EXPECT_EQ(QImage::fromData(m.attachments[0].data()).pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_TRUE(m.htmlBody.contains("src=\"cid:foto.png0\"")) << m.htmlBody.toStdString();
     });
     Registro::responde().responder(QStringLiteral("T-1"), true, QStringLiteral("0001000000010"));
     EXPECT_TRUE(visto);

@@ -1,0 +1,201 @@
+// What leaves through the mailbox is what was written: "Re-Enviar" sends the stored message
+// whole, however long, never the preview's shortened copy; a reply quotes the original with its
+// links, and carries the signature, character for character; and the row of a sent message,
+// and the preview of it, name the address the mail went from. Walked as a person walks them,
+// from the mailbox opened as the program opens it, against the SMTP test server.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <functional>
+
+#include "composer/ComposerTest.h"
+#include "core/Costuras.h"
+#include "core_ui/AbrirVentana.h"
+#include "htmleditor/HtmlEditor.h"
+#include "mailbox/FrmHistorico.h"
+#include "mailbox/RegistrarMailbox.h"
+
+namespace {
+
+constexpr char16_t kCorteInvisible = 0x200B;
+
+class EnvioFielTest : public ComposerTest {
+protected:
+    void SetUp() override {
+        ComposerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const QString adjuntos = archivos.filePath(QStringLiteral("adjuntos"));
+        QDir().mkpath(adjuntos);
+        GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), adjuntos);
+        RegistrarMailbox();
+        Costuras::instance().alDescargarBuzon = [] {};
+    }
+    void TearDown() override {
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
+        ComposerTest::TearDown();
+    }
+
+    // A message received the day before, from a customer.
+    void recibido(const QString& uidl, const QString& cuerpo) {
+        db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, De, NombreDe, Asunto, "
+                              "Mensaje, FechaHora, Leido) VALUES (?, 'R', 'HTML', ?, 'cliente@example.com', "
+                              "'Cliente Uno', 'Pedido', ?, ?, 1)"),
+               {uidl, kUsuarioSmtp, cuerpo, kAhora.addDays(-1)});
+    }
+    // The mailbox as the program opens it, in the layout with the preview under the list, with
+    // the messages of `opcion` of every account listed.
+    static FrmHistorico* buzon(QRadioButton* FrmHistorico::*opcion) {
+        auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(QStringLiteral("FrmHistorico")));
+        EXPECT_NE(w, nullptr);
+        if (!w) return nullptr;
+        w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+        (w->*opcion)->click();
+        w->CmdCargar->click();
+        return w;
+    }
+    // Chooses the message `uidl` in the list with the mouse, which shows it in the preview.
+    static void elegir(FrmHistorico* w, const QString& uidl) {
+        for (int i = 0; i < w->modelo().filas(); ++i) {
+            if (QString::fromUtf8(w->modelo().fila(i).uidl()) != uidl || w->modelo().fila(i).conversacion) continue;
+            const QModelIndex celda = w->modelo().index(i, ModeloMensajes::ColAsunto);
+            w->LstTareas->scrollTo(celda);
+            QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, w->LstTareas->visualRect(celda).center());
+            EXPECT_EQ(w->LblUID->text(), uidl);
+            return;
+        }
+        ADD_FAILURE() << "the list has no " << uidl.toStdString();
+    }
+};
+
+// Each piece of `piezas` is found in `cuerpo`, in order, whole.
+::testing::AssertionResult contieneEnOrden(const QString& cuerpo, const QStringList& piezas) {
+    qsizetype desde = 0;
+    for (const QString& pieza : piezas) {
+        const qsizetype en = cuerpo.indexOf(pieza, desde);
+        if (en < 0) return ::testing::AssertionFailure() << "missing, or out of order: " << pieza.toStdString();
+        desde = en + pieza.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(EnvioFielTest, ReEnviarMandaElMensajeGuardadoEnteroPorLargoQueSea) {
+    struct Caso {
+        const char* titulo;
+        QString antes, pieza, despues;  // the body: `pieza` once per line or row, numbered by %1
+        QStringList textos;             // what the mail shows of each piece, numbered by %1
+    };
+    const Caso casos[] = {
+        {"12.000 líneas escritas",
+         QStringLiteral("<html><body>"),
+         QStringLiteral(
+             "<p>Línea %1 del pedido: cinco cajas de tornillos, entrega en el depósito de la calle Perú.</p>"),
+         QStringLiteral("</body></html>"),
+         {QStringLiteral("Línea %1 del pedido: cinco cajas de tornillos, entrega en el depósito de la calle Perú.")}},
+        {"una página de 12.000 filas",
+         QStringLiteral("<html><body><table border=\"1\">"),
+         QStringLiteral("<tr><td>Fila %1</td><td>Tornillo ñandú</td><td>$ 1.234,50</td></tr>"),
+         QStringLiteral("</table></body></html>"),
+         {QStringLiteral("Fila %1"), QStringLiteral("Tornillo ñandú"), QStringLiteral("$ 1.234,50")}},
+    };
+    constexpr int kPiezas = 12000;
+    configurarCuenta(servidor_->starttlsPort());
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const QString uidl = QStringLiteral("L-%1").arg(++n);
+        QString cuerpo = c.antes;
+        QStringList esperados;
+        for (int i = 1; i <= kPiezas; ++i) {
+            const QString numero = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+            cuerpo += QString(c.pieza).replace(QLatin1String("%1"), numero);
+            for (const QString& t : c.textos) esperados << QString(t).replace(QLatin1String("%1"), numero);
+        }
+        recibido(uidl, cuerpo + c.despues);
+        FrmHistorico* w = buzon(&FrmHistorico::OptRecibidos);
+        ASSERT_NE(w, nullptr);
+        elegir(w, uidl);
+
+        ParsedMessage enviado;
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+            visto = true;
+            enviado = enviarYLeer(FrmEnviarAlternativo::instance());
+        });
+        w->CmdMenu[6]->click();
+        ASSERT_TRUE(visto) << "the resend opens the composer modal";
+        const QString& html = enviado.htmlBody;
+        EXPECT_TRUE(contieneEnOrden(html, esperados)) << "every line and row whole, in order, its accents as written";
+        if (c.textos.size() > 1) {
+            EXPECT_EQ(html.count(QLatin1String("<tr")), kPiezas) << "every row a row, none made text";
+        }
+        EXPECT_FALSE(html.contains(kCorteInvisible));
+        EXPECT_FALSE(html.contains(QLatin1String("demasiado"))) << "none of the preview's notices";
+        EXPECT_EQ(enviadas(), 0) << "a resend is not recorded";
+        delete w;
+    }
+}
+
+TEST_F(EnvioFielTest, LaRespuestaCitaElEnlaceLargoComoLoEscribioElRemitente) {
+    configurarCuenta(servidor_->starttlsPort());
+    const QString direccion =
+        QStringLiteral("https://tienda.example.com/pedidos/seguimiento?orden=") + QString(247, u'7');
+    ASSERT_EQ(direccion.size(), 300);
+    const QString texto = QStringLiteral("Seguí tu envío acá: ") + QString(280, u'x');
+    recibido(QStringLiteral("E-1"),
+             QStringLiteral("<p>Hola, ¿llegó?</p><p><a href=\"%1\">%2</a></p>").arg(direccion, texto));
+    guardar(QStringLiteral("EMAIL_FIRMA_ana"), QStringLiteral("SI"), QStringLiteral("<p>Saludos, José Núñez</p>"));
+    FrmHistorico* w = buzon(&FrmHistorico::OptRecibidos);
+    ASSERT_NE(w, nullptr);
+    elegir(w, QStringLiteral("E-1"));
+    w->CmdResponder->click();
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    const ParsedMessage m = enviarYLeer(FrmEnviarAlternativo::instance());
+    EXPECT_TRUE(m.htmlBody.contains(QStringLiteral("href=\"%1\"").arg(direccion))) << m.htmlBody.toStdString();
+    EXPECT_TRUE(m.htmlBody.contains(texto)) << "the link's text as the sender wrote it";
+    for (const QString& escrito : {QStringLiteral("Saludos, José Núñez"), QStringLiteral("Hola, ¿llegó?")})
+        EXPECT_TRUE(m.htmlBody.contains(escrito)) << "accents as written: " << escrito.toStdString();
+    EXPECT_FALSE(m.htmlBody.contains(kCorteInvisible));
+}
+
+// An office whose SMTP login is "ventas" sends from the settings' "De": the composer's "De" box
+// says so and cannot be made to say otherwise, and the sent row and its preview name it, never
+// the login.
+TEST_F(EnvioFielTest, LaFilaEnviadaYSuPreviaNombranLaDireccionDeLaQueSalio) {
+    SmtpServer ventas;
+    oficinaVentas(ventas);
+    if (IsSkipped() || HasFatalFailure()) return;
+    FrmHistorico* w = buzon(&FrmHistorico::OptEnviados);
+    ASSERT_NE(w, nullptr);
+    w->CmdMenu[5]->click();
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    auto* de = control<QLineEdit>(r, "TxtFields_0");
+    EXPECT_EQ(de->text(), "ventas@taller.com.ar");
+    EXPECT_TRUE(de->isReadOnly());
+    escribir(r, "TxtFields_0", QStringLiteral("gerencia@example.com"));
+    EXPECT_EQ(de->text(), "ventas@taller.com.ar");
+    escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    answers.answer(Dialogs::OK);
+    enviarConF2(r);
+    const QList<ReceivedMail> mails = ventas.takeReceived();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].mailFrom, "ventas@taller.com.ar");
+    EXPECT_EQ(leer(mails[0]).senderAddress, "ventas@taller.com.ar");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT De FROM V_MA_EMAILMOV WHERE Tipo = 'E'")).toString(),
+              "ventas@taller.com.ar");
+
+    w->CmdCargar->click();
+    ASSERT_EQ(w->modelo().filas(), 1);
+    elegir(w, QString::fromUtf8(w->modelo().fila(0).uidl()));
+    EXPECT_EQ(w->LblDe->text(), "ventas@taller.com.ar");
+}
+
+}  // namespace
