@@ -15,13 +15,28 @@ QWebEngineProfile* MotorWebChromium::perfil() {
     perfil_->setSpellCheckEnabled(false);
     QWebEngineSettings* s = perfil_->settings();
     using A = QWebEngineSettings;
-    for (const A::WebAttribute apagado :
-         {A::JavascriptEnabled, A::JavascriptCanOpenWindows, A::JavascriptCanAccessClipboard, A::JavascriptCanPaste,
-          A::LocalStorageEnabled, A::LocalContentCanAccessRemoteUrls, A::PluginsEnabled, A::HyperlinkAuditingEnabled,
-          A::ErrorPageEnabled, A::AutoLoadIconsForPage, A::TouchIconsEnabled, A::FocusOnNavigationEnabled,
-          A::DnsPrefetchEnabled, A::PdfViewerEnabled, A::NavigateOnDropEnabled, A::WebGLEnabled,
-          A::Accelerated2dCanvasEnabled, A::ScreenCaptureEnabled, A::AllowRunningInsecureContent,
-          A::AllowGeolocationOnInsecureOrigins, A::AllowWindowActivationFromJavaScript, A::FullScreenSupportEnabled})
+    for (const A::WebAttribute apagado : {A::JavascriptEnabled,
+                                          A::JavascriptCanOpenWindows,
+                                          A::JavascriptCanAccessClipboard,
+                                          A::JavascriptCanPaste,
+                                          A::LocalStorageEnabled,
+                                          A::LocalContentCanAccessRemoteUrls,
+                                          A::PluginsEnabled,
+                                          A::HyperlinkAuditingEnabled,
+                                          A::ErrorPageEnabled,
+                                          A::AutoLoadIconsForPage,
+                                          A::TouchIconsEnabled,
+                                          A::FocusOnNavigationEnabled,
+                                          A::DnsPrefetchEnabled,
+                                          A::PdfViewerEnabled,
+                                          A::NavigateOnDropEnabled,
+                                          A::WebGLEnabled,
+                                          A::Accelerated2dCanvasEnabled,
+                                          A::ScreenCaptureEnabled,
+                                          A::AllowRunningInsecureContent,
+                                          A::AllowGeolocationOnInsecureOrigins,
+                                          A::AllowWindowActivationFromJavaScript,
+                                          A::FullScreenSupportEnabled})
         s->setAttribute(apagado, false);
     // The message's own pictures are files beside its page; the request filter keeps every
     // other file out.

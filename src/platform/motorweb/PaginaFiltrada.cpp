@@ -62,7 +62,10 @@ void PaginaFiltrada::cargarPropia(const QString& html) {
 bool PaginaFiltrada::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (type == NavigationTypeLinkClicked) {
         // Reported after the engine's call returns: the owner may open a program or a window.
-        if (alEnlace) QTimer::singleShot(0, this, [this, url] { if (alEnlace) alEnlace(url); });
+        if (alEnlace)
+            QTimer::singleShot(0, this, [this, url] {
+                if (alEnlace) alEnlace(url);
+            });
         return false;
     }
     if (!isMainFrame) return false;
@@ -74,7 +77,8 @@ namespace {
 // The page a link that asks for a new window gets: it reports where the link goes and ends.
 class AtrapaVentana : public QWebEnginePage {
 public:
-    AtrapaVentana(QWebEngineProfile* perfil, PaginaFiltrada* origen) : QWebEnginePage(perfil, origen), origen_(origen) {}
+    AtrapaVentana(QWebEngineProfile* perfil, PaginaFiltrada* origen)
+        : QWebEnginePage(perfil, origen), origen_(origen) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {

@@ -50,7 +50,8 @@ void VistaChromium::mostrarAviso(const QString& texto) {
         vista_->setPage(nullptr);
         pagina_.reset();
     }
-    paginaLibre()->cargarPropia(QStringLiteral("<html><body><p><i>%1</i></p></body></html>").arg(texto.toHtmlEscaped()));
+    paginaLibre()->cargarPropia(
+        QStringLiteral("<html><body><p><i>%1</i></p></body></html>").arg(texto.toHtmlEscaped()));
 }
 
 void VistaChromium::setEdicion(bool activo) {
@@ -60,8 +61,9 @@ void VistaChromium::setEdicion(bool activo) {
 
 void VistaChromium::aplicarEdicion() {
     if (!pagina_) return;
-    pagina_->runJavaScript(edicion_ ? QStringLiteral("document.designMode = 'on';") : QStringLiteral("document.designMode = 'off';"),
-                           QWebEngineScript::ApplicationWorld);
+    pagina_->runJavaScript(
+        edicion_ ? QStringLiteral("document.designMode = 'on';") : QStringLiteral("document.designMode = 'off';"),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void VistaChromium::ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) {
@@ -70,7 +72,8 @@ void VistaChromium::ejecutar(const QString& script, std::function<void(const QVa
         return;
     }
     // The program's own world: the page's scripts stay off, ours see the document.
-    pagina_->runJavaScript(script, QWebEngineScript::ApplicationWorld, alTerminar ? alTerminar : [](const QVariant&) {});
+    pagina_->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld, alTerminar ? alTerminar : [](const QVariant&) {});
 }
 
 void VistaChromium::leerHtml(std::function<void(const QString&)> alTerminar) {

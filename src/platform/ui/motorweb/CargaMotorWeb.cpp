@@ -24,7 +24,8 @@ Estado& estado() {
 QString archivoPlugin() {
     const QString propio = qEnvironmentVariable("BUZON_MOTOR_WEB");
     if (!propio.isEmpty()) return propio;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/buzon/buzon_motorweb.so"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../lib/buzon/buzon_motorweb.so"));
 }
 }  // namespace
 
