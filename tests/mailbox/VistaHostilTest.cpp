@@ -51,14 +51,15 @@ namespace {
 
 #ifdef BUZON_CON_SANITIZER
 // The sanitizers make the program's own code several times slower (the engine's library is
-// not built with them): the bounds in time stretch by as much.
-constexpr double kLentitud = 4;
+// not built with them): the bounds in time stretch by as much. A machine running the whole
+// suite at once makes a thread's memory slower to reach and stretches its CPU too (seen: twice).
+constexpr double kLentitud = 6;
 #else
-constexpr double kLentitud = 1;
+constexpr double kLentitud = 2;
 #endif
 // The CPU of the window's thread one message may cost. Its multiple of "Hola"'s (which counts as
 // at least the growth rule's floor, kCpuMinimaNs) is printed beside it: the cleaner and the
-// mailbox's own reading of a body of 1 MB cost the window's thread more than 10 times "Hola".
+// mailbox's own reading of a body of 256 KB and more cost the window's thread more than 10 times "Hola".
 constexpr double kCpuMaximaMs = 1000 * kLentitud;
 // The wait before the notice replaces a page, shorter than the program's: a page the engine
 // lays out for longer is shown as the notice all the same, and the table runs sooner.
