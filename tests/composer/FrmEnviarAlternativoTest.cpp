@@ -226,6 +226,8 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
                               QStringLiteral("Urgente"), kEsperaEditorMs);
     QTest::mouseClick(control<QToolBar>(w, "Toolbar1")->widgetForAction(w->findChild<QAction*>("Toolbar1_k1")),
                       Qt::LeftButton);
+    // The command runs in the engine's own process: the word is bold once a read sees it.
+    QTRY_VERIFY_WITH_TIMEOUT(htmlDelEditor(editor).contains(QStringLiteral("<b>Urgente</b>")), kEsperaEditorMs);
     ASSERT_TRUE(clicAlFinal(editor));
     answers.answerFile(insertada);
     w->findChild<QAction*>("Toolbar1_k6")->trigger();
