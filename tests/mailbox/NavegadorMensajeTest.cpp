@@ -117,12 +117,10 @@ TEST_F(NavegadorMensajeTest, UnEnlacePulsadoVaAlEscritorioYLaPaginaQueda) {
                        "</body></html>")
             .arg(destino));
     QSignalSpy enlaces(navegador, &NavegadorMensaje::enlaceActivado);
-    QWidget* destinoClic = navegador->vista()->widget()->focusProxy();
-    ASSERT_NE(destinoClic, nullptr);
-    QTest::mouseClick(destinoClic, Qt::LeftButton, {}, QPoint(50, 100));
-    ASSERT_TRUE(enlaces.wait(kEsperaVistaMs));
-    QTest::mouseClick(destinoClic, Qt::LeftButton, {}, QPoint(50, 280));
-    ASSERT_TRUE(enlaces.count() > 1 || enlaces.wait(kEsperaVistaMs));
+    // Where the user sees each link (the page laid out first), clicked.
+    ASSERT_TRUE(clicEnEnlace(navegador, QStringLiteral("ver")));
+    ASSERT_TRUE(clicEnEnlace(navegador, QStringLiteral("correo")));
+    ASSERT_EQ(enlaces.count(), 2);
     EXPECT_EQ(enlaces.at(0).at(0).toUrl(), QUrl(destino));
     EXPECT_EQ(enlaces.at(1).at(0).toUrl(), QUrl(QStringLiteral("mailto:ana@ejemplo.com")));
     EXPECT_EQ(escritorio.abiertas, (QList<QUrl>{QUrl(destino), QUrl(QStringLiteral("mailto:ana@ejemplo.com"))}));

@@ -433,7 +433,9 @@ TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServi
         EXPECT_FALSE(servidor.waitForNewConnection(0));
         // The cleaned page names nothing that would be refused; the raw one is refused by the
         // engine (remote addresses from a local page) or by the pane's filter.
-        if (limpio) EXPECT_TRUE(n.rechazados().isEmpty()) << n.rechazados().join(QLatin1Char(' ')).toStdString();
+        if (limpio) {
+            EXPECT_TRUE(n.rechazados().isEmpty()) << n.rechazados().join(QLatin1Char(' ')).toStdString();
+        }
     }
 }
 

@@ -251,12 +251,16 @@ protected:
         return {previa, ventana};
     }
 
+    void recorrer(int parte, int partes);
+
     QString raiz;
     FrmHistorico* w = nullptr;
     double holaMs = 0;  // "Hola"'s CPU in this run, once measured
 };
 
-TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDemoraAlSiguiente) {
+// Shows the rows of one part of the table (the fixed bodies in the first, the shapes dealt out
+// by their index), so the parts run side by side, each within a test's time under the sanitizers.
+void VistaHostilTest::recorrer(int parte, int partes) {
     const QList<Fila> filas = sembrar();
     const qint64 residenteAntes = picoResidente();
     abrirBuzon();
@@ -292,6 +296,7 @@ TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDe
     };
     QMap<int, std::pair<Fila, Cpu>> chica;
     for (const Fila& f : filas.mid(2)) {
+        if ((f.forma < 0 ? 0 : f.forma % partes) != parte) continue;
         Cpu cpu = mostrar(f, fallos);
         // A busy spell of the machine (another process, the kernel reclaiming memory) only adds
         // CPU: a row that seems to cost too much is shown again and keeps its least.
@@ -322,6 +327,20 @@ TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDe
     std::fprintf(stderr, "memoria: %lld MB más en el pico\n", static_cast<long long>(crecio / (1024 * 1024)));
     if (crecio > kMemoriaMaxima) fallos << QStringLiteral("la memoria creció %1 MB").arg(crecio / (1024 * 1024));
     EXPECT_TRUE(fallos.isEmpty()) << fallos.join(QLatin1Char('\n')).toStdString();
+}
+
+constexpr int kPartes = 4;
+TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDemoraAlSiguiente_1) {
+    recorrer(0, kPartes);
+}
+TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDemoraAlSiguiente_2) {
+    recorrer(1, kPartes);
+}
+TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDemoraAlSiguiente_3) {
+    recorrer(2, kPartes);
+}
+TEST_F(VistaHostilTest, CadaCuerpoHostilCuestaPocaCpuDeLaVentanaCreceLinealYNoDemoraAlSiguiente_4) {
+    recorrer(3, kPartes);
 }
 
 }  // namespace
