@@ -97,14 +97,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaHostilNoPideNadaAfueraNiCorreSusScripts) {
     EXPECT_TRUE(rechazados.contains(QStringLiteral("/etc/hostname"))) << rechazados.toStdString();
     EXPECT_FALSE(rechazados.contains(QStringLiteral("propia.png"))) << rechazados.toStdString();
     // The page's own picture is shown: its natural width is known to the document.
-    QVariant ancho;
-    QEventLoop bucle;
-    navegador->vista()->ejecutar(QStringLiteral("document.getElementById('propia').naturalWidth"),
-                                 [&](const QVariant& v) {
-                                     ancho = v;
-                                     bucle.quit();
-                                 });
-    bucle.exec();
+    const QVariant ancho = ejecutarEn(navegador, QStringLiteral("document.getElementById('propia').naturalWidth"));
     EXPECT_EQ(ancho.toInt(), 8);
 }
 
