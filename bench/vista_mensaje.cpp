@@ -1,5 +1,5 @@
-// A received body shown as the mailbox shows it (cleaned, written as the page file in the
-// message's folder, shown by the browser engine's pane) for each hostile shape of the tests'
+// A received body shown as the mailbox shows it (cleaned off the window's thread, written as the
+// page file in the message's folder, shown by the browser engine's pane) for each hostile shape of the tests'
 // table at one size and each of their fixed bodies, beside a page that says "Hola" shown the
 // same way in the same process. Per body: the CPU time of the window's thread until the page
 // is shown (which a busy machine does not stretch), the wall time until it is shown ("aviso":
@@ -36,14 +36,13 @@
 
 namespace {
 
-// Writes the body's page into `carpeta` as the mailbox does, under a name of its own, and asks
-// `n` to show it.
+// Asks `n` to show the body as the mailbox does: its page made off the window's thread and
+// written into `carpeta` under a name of its own.
 void pedir(NavegadorMensaje& n, const QString& carpeta, const QString& status, const QString& cuerpo) {
     static int paginas = 0;
-    const QString pagina = carpeta + QStringLiteral("CRM_%1.html").arg(++paginas);
-    PaginaMensaje::escribirPagina(pagina, PaginaMensaje::html(PaginaMensaje::formatoVentana(status, cuerpo), cuerpo));
     n.setCarpeta(carpeta);
-    n.mostrarPagina(pagina);
+    n.mostrarCuerpo(PaginaMensaje::formatoVentana(status, cuerpo), cuerpo,
+                    carpeta + QStringLiteral("CRM_%1.html").arg(++paginas));
 }
 
 struct Medida {

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <type_traits>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -24,6 +23,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <climits>
+#include <type_traits>
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
@@ -312,7 +312,8 @@ void FrmHistorico::construirPrevia() {
     Label12 = etiqueta(Frame3, "Label12", QStringLiteral("Enviado:"));
     Label11 = etiqueta(Frame3, "Label11", QStringLiteral("| Para:"));
     Label10 = etiqueta(Frame3, "Label10", QStringLiteral("CC:"));
-    for (auto [titulo, valor] : {std::pair{Label12, LblFecha}, std::pair{Label11, LblPara}, std::pair{Label10, LblCC}}) {
+    for (auto [titulo, valor] :
+         {std::pair{Label12, LblFecha}, std::pair{Label11, LblPara}, std::pair{Label10, LblCC}}) {
         poner(titulo, 60, Lugar::arriba(valor), 800, 255);
         poner(valor, 900, Lugar::arriba(valor), 6160, 255);
     }
@@ -742,8 +743,7 @@ void FrmHistorico::Form_Resize() {
     // much, and the heights below give it back. They fill the normal layout's list width in
     // every layout, so that the list keeps its top when the layout changes.
     const int bajada = acomodarCabecera(aPx(W / 2 + 2000));
-    const int altos =
-        altoDisenado(FrmHistorial, kAltoHistorial) + altoDisenado(Toolbar1, kAltoToolbar1) + aTw(bajada);
+    const int altos = altoDisenado(FrmHistorial, kAltoHistorial) + altoDisenado(Toolbar1, kAltoToolbar1) + aTw(bajada);
 
     const auto previa = [&] {
         L::arriba(Frame3, L::arriba(LstTareas) + L::alto(LstTareas) + 10);
@@ -848,8 +848,7 @@ template <typename F>
 void ignorandoErrores(F&& paso) {
     try {
         paso();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 }  // namespace
@@ -890,19 +889,10 @@ void FrmHistorico::LstTareas_Click() {
         // Text and rich text are shown as pages too: the engine lays out any text off this
         // thread, where a rich-text box would spend seconds on a hostile one.
         if (formato == PaginaMensaje::Formato::SinCambio) return;
-        const QString html = PaginaMensaje::html(formato, cuerpo);
         QString carpeta = PaginaMensaje::carpetaMensaje(e.DirAdjuntos, uidl);
-        bool escrita = false;
-        if (!carpeta.isEmpty()) {
-            CrearTemp(carpeta, 1);
-            escrita = PaginaMensaje::escribirPagina(e.ArchTemp, html);
-        }
+        if (!carpeta.isEmpty()) CrearTemp(carpeta, 1);
         Wb1->setCarpeta(carpeta);
-        if (escrita) {
-            Wb1->mostrarPagina(e.ArchTemp);
-        } else {
-            Wb1->mostrarHtml(html);
-        }
+        Wb1->mostrarCuerpo(formato, cuerpo, carpeta.isEmpty() ? QString() : e.ArchTemp);
         Wb1->show();
         RTxtMsj->hide();
     });
@@ -988,19 +978,11 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
             v->LblCC->setText(m->cc);
             v->LblFecha->setText(m->fechaHora);
             const QString& cuerpo = m->cuerpo;
-            const QString html = PaginaMensaje::html(PaginaMensaje::formatoVentana(m->status, cuerpo), cuerpo);
             QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, uidl);
-            bool escrita = false;
-            if (!carpeta.isEmpty()) {
-                CrearTemp(carpeta, 2);
-                escrita = PaginaMensaje::escribirPagina(ev.ArchTmp2, html);
-            }
+            if (!carpeta.isEmpty()) CrearTemp(carpeta, 2);
             v->wbExplorer->setCarpeta(carpeta);
-            if (escrita) {
-                v->wbExplorer->mostrarPagina(ev.ArchTmp2);
-            } else {
-                v->wbExplorer->mostrarHtml(html);
-            }
+            v->wbExplorer->mostrarCuerpo(PaginaMensaje::formatoVentana(m->status, cuerpo), cuerpo,
+                                         carpeta.isEmpty() ? QString() : ev.ArchTmp2);
             v->wbExplorer->show();
             v->RTxtMsj->hide();
             v->CargaAdjuntos(uidl);

@@ -4,12 +4,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "mailbox/PaginaMensaje.h"
+#include "mailbox/PreparadorPagina.h"
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/MotorWeb.h"
 #include "workstation/Workstation.h"
 
-NavegadorMensaje::NavegadorMensaje(QWidget* parent) : QWidget(parent) {
+NavegadorMensaje::NavegadorMensaje(QWidget* parent) : QWidget(parent), preparador_(new PreparadorPagina(this)) {
+    connect(preparador_, &PreparadorPagina::lista, this, &NavegadorMensaje::alPreparar);
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     plazo_.setSingleShot(true);
@@ -22,14 +23,51 @@ NavegadorMensaje::~NavegadorMensaje() {
     if (!paginaPropia_.isEmpty()) QFile::remove(paginaPropia_);
 }
 
-void NavegadorMensaje::mostrarPagina(const QString& archivo) { pedir(QUrl::fromLocalFile(archivo)); }
-
-void NavegadorMensaje::mostrarHtml(const QString& html) {
+QString NavegadorMensaje::paginaPropia() {
     if (paginaPropia_.isEmpty()) {
         paginaPropia_ =
             Workstation::TempFolder() + QStringLiteral("vista_%1.html").arg(reinterpret_cast<quintptr>(this), 0, 16);
     }
-    PaginaMensaje::escribirPagina(paginaPropia_, html);
+    return paginaPropia_;
+}
+
+void NavegadorMensaje::mostrarCuerpo(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& archivo) {
+    archivoPedido_ = archivo;
+    mostrada_ = false;
+    // The wait counts from the choice: a body the page takes long to make is no exception.
+    plazo_.start();
+    preparador_->preparar(formato, cuerpo);
+}
+
+namespace {
+// Whether the page may be written as `ruta`: pages are named by the second they are asked for
+// (PaginaMensaje::CrearTemp), so a reply's page made in the same second may have taken the name
+// while this one was being made, and is not overwritten. The same page, written there by the
+// other pane, is no conflict.
+bool libre(const QString& ruta, const QByteArray& pagina) {
+    QFile f(ruta);
+    if (!f.exists()) return true;
+    return f.size() == pagina.size() && f.open(QIODevice::ReadOnly) && f.readAll() == pagina;
+}
+}  // namespace
+
+void NavegadorMensaje::alPreparar(const QByteArray& bytes) {
+    QString ruta = archivoPedido_;
+    if (ruta.isEmpty() || !libre(ruta, bytes) || !PaginaMensaje::escribirBytes(ruta, bytes)) {
+        ruta = paginaPropia();
+        PaginaMensaje::escribirBytes(ruta, bytes);
+    }
+    pedir(QUrl::fromLocalFile(ruta));
+}
+
+void NavegadorMensaje::mostrarPagina(const QString& archivo) {
+    preparador_->cancelar();
+    pedir(QUrl::fromLocalFile(archivo));
+}
+
+void NavegadorMensaje::mostrarHtml(const QString& html) {
+    preparador_->cancelar();
+    PaginaMensaje::escribirPagina(paginaPropia(), html);
     pedir(QUrl::fromLocalFile(paginaPropia_));
 }
 
@@ -105,6 +143,8 @@ void NavegadorMensaje::alCargar(bool ok) {
 void NavegadorMensaje::vencido() {
     if (mostrada_) return;
     mostrada_ = true;
+    // A page made after its notice is not shown over it.
+    preparador_->cancelar();
     if (vista_) {
         vista_->mostrarAviso(QStringLiteral("Este mensaje tardó más de %1 segundos en mostrarse y no se muestra. "
                                             "El mensaje guardado no cambió: sus adjuntos siguen en su carpeta.")

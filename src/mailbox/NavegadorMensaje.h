@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "mailbox/PaginaMensaje.h"
+
+class PreparadorPagina;
 class QLabel;
 class VistaWeb;
 
@@ -18,7 +21,9 @@ class VistaWeb;
 //
 // The engine is loaded when the pane first has a page to show and its window is on screen, so
 // the first window of the program is not delayed by it. A page not shown within `kPlazoMs` is
-// replaced by a notice that says so; choosing another page drops one still being laid out.
+// replaced by a notice that says so; choosing another page drops one still being laid out. A
+// received body's page is made off the window's thread (PreparadorPagina), so choosing a message
+// costs the window about the same whatever its body.
 class NavegadorMensaje : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +39,10 @@ public:
     void setCarpeta(const QString& carpeta) { carpeta_ = carpeta; }
     const QString& carpeta() const { return carpeta_; }
 
+    // Shows the body as `formato`: its page (PaginaMensaje::html) is made off the window's
+    // thread, written as `archivo` (or, when that is "" or cannot be written, as a private page
+    // of the pane's own) and shown. The page asked for before is kept until then.
+    void mostrarCuerpo(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& archivo);
     // Shows the page file `archivo`, already written.
     void mostrarPagina(const QString& archivo);
     // Writes `html` to a private page of its own and shows it (for a message without folder).
@@ -59,6 +68,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QString paginaPropia();
+    void alPreparar(const QByteArray& bytes);
     void pedir(const QUrl& pagina);
     void crearVista();
     void mostrarPendiente();
@@ -67,6 +78,8 @@ private:
 
     QString carpeta_;
     QString paginaPropia_;
+    QString archivoPedido_;
+    PreparadorPagina* preparador_;
     QUrl pendiente_;
     QString carpetaPendiente_;
     std::unique_ptr<VistaWeb> vista_;

@@ -116,7 +116,8 @@ QByteArray hojaEstilo() {
         ".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; color: black;}",
         ".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; Text-Decoration: Underline;}",
         "/* Colores de tabla */",
-        ".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: #FFFFFF; }",
+        ".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: "
+        "#FFFFFF; }",
         ".TableTitulo2{ background: white; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; }",
         ".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; color: #FFFFFF;}",
         ".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: bolder; color: #AA00AA;}",
@@ -157,20 +158,22 @@ QString CrearTemp(QString& carpeta) {
     return nombre;
 }
 
-namespace {
 bool escribirBytes(const QString& ruta, const QByteArray& bytes) {
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes) == bytes.size();
 }
 
+namespace {
 QByteArray utf8ConMarca(const QString& texto) { return QByteArrayLiteral("\xEF\xBB\xBF") + texto.toUtf8(); }
 }  // namespace
 
-bool escribirPagina(const QString& ruta, const QString& html) {
+QByteArray bytesPagina(const QString& html) {
     const QString texto = html + QStringLiteral("\r\n");
-    return escribirBytes(ruta, Windows1252::canEncode(texto) ? Windows1252::encode(texto) : utf8ConMarca(texto));
+    return Windows1252::canEncode(texto) ? Windows1252::encode(texto) : utf8ConMarca(texto);
 }
+
+bool escribirPagina(const QString& ruta, const QString& html) { return escribirBytes(ruta, bytesPagina(html)); }
 
 bool escribirPaginaUtf8(const QString& ruta, const QString& html) {
     return escribirBytes(ruta, utf8ConMarca(html + QStringLiteral("\r\n")));

@@ -44,9 +44,13 @@ bool writeStyleCSS(const QString& strDirectorio);
 // style sheet is written into it; gives the full name of a new page there (by the clock).
 QString CrearTemp(QString& carpeta);
 
-// Writes the page: `html` and a line break (CR LF), in Windows-1252 when every character has
-// a byte there, else in UTF-8 behind its byte-order mark, so a browser reads it right either
-// way. False when it cannot be written.
+// The page file's bytes: `html` and a line break (CR LF), in Windows-1252 when every character
+// has a byte there, else in UTF-8 behind its byte-order mark, so a browser reads it right either
+// way.
+QByteArray bytesPagina(const QString& html);
+// Writes `bytes` as the file `ruta` (replacing it); false when it cannot.
+bool escribirBytes(const QString& ruta, const QByteArray& bytes);
+// Writes the page as bytesPagina makes it. False when it cannot be written.
 bool escribirPagina(const QString& ruta, const QString& html);
 // The same page always in UTF-8 behind its mark: the page the composer's editor opens. The
 // editor reads a page that names no encoding as UTF-8, so a page in Windows-1252 would reach it,

@@ -1,6 +1,7 @@
 // Reading mail as a user does: the list loaded, a row clicked in a split layout (the preview)
 // or double-clicked (the message window), the read mark, the attachments strip and the page's
 // links, with the desktop's opener replaced by a recorder.
+#include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
-#include <gtest/gtest.h>
 
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
@@ -96,9 +96,10 @@ protected:
     }
     // "Leido/LeidoPor" of each row with the key, by ID.
     QString leidoPor(const char* uidl) {
-        return scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(IFNULL(Leido, 0), '/', IFNULL(LeidoPor, '')), '|') FROM "
-                                     "(SELECT * FROM V_MA_EMAILMOV WHERE UIDL = '%1' ORDER BY ID)")
-                          .arg(QString::fromUtf8(uidl)))
+        return scalar(
+                   QStringLiteral("SELECT GROUP_CONCAT(CONCAT(IFNULL(Leido, 0), '/', IFNULL(LeidoPor, '')), '|') FROM "
+                                  "(SELECT * FROM V_MA_EMAILMOV WHERE UIDL = '%1' ORDER BY ID)")
+                       .arg(QString::fromUtf8(uidl)))
             .toString();
     }
 
@@ -211,6 +212,7 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     w->cmdView->click();
     EXPECT_EQ(v->LblAsunto->text(), QStringLiteral("copia"));
     EXPECT_FALSE(QFileInfo::exists(pagina));
+    ASSERT_TRUE(esperarPagina(v->wbExplorer));
     EXPECT_TRUE(QFileInfo::exists(raiz + QStringLiteral("u-2/CRM_1500.html")));
     EXPECT_EQ(v->Adjuntos->cantidad(), 0);
 }
@@ -222,8 +224,9 @@ TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicen
     Costuras::instance().abrirExcel = [](const QString& ruta) { return Workstation::ShellOpen(ruta); };
     const QString planilla = dir.filePath(QStringLiteral("lista.xlsx"));
     Costuras::instance().destinoExcel = [planilla] { return planilla; };
-    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora) "
-                        "VALUES (7, 'u-1', 'cli@x', 'v@x', 'Pedido', 'x', 'v@x', 'R', '2024-06-09 12:00:00')"));
+    seed(
+        QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora) "
+                       "VALUES (7, 'u-1', 'cli@x', 'v@x', 'Pedido', 'x', 'v@x', 'R', '2024-06-09 12:00:00')"));
     archivo(QStringLiteral("u-1/informe.pdf"));
     FrmHistorico* w = buzon();
     dobleClic(w, "u-1");
@@ -253,22 +256,27 @@ TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicen
     w->cmdExportar->click();
     Costuras::instance().destinoExcel = nullptr;
     EXPECT_TRUE(QFileInfo::exists(planilla));
-    EXPECT_TRUE(answers.last().text.startsWith(QStringLiteral("La lista se exportó, pero no se pudo abrir la planilla")));
+    EXPECT_TRUE(
+        answers.last().text.startsWith(QStringLiteral("La lista se exportó, pero no se pudo abrir la planilla")));
     EXPECT_TRUE(answers.last().text.endsWith(planilla));
     EXPECT_EQ(answers.shown().size(), 4u);
 }
 
 TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivididos) {
     seed(QStringLiteral(
-        "INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora, Status, Leido, MARCADO) VALUES"
-        " (1, 'u-html', 'a@x', 'v@x', ' html ', '<p>pagina <img src=\"foto.png\"><img src=\"http://127.0.0.1:9/x.png\"></p>', 'v@x', 'R', '2024-06-09 10:00:00', 'HTML', 0, 1),"
+        "INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, FechaHora, Status, Leido, "
+        "MARCADO) VALUES"
+        " (1, 'u-html', 'a@x', 'v@x', ' html ', '<p>pagina <img src=\"foto.png\"><img "
+        "src=\"http://127.0.0.1:9/x.png\"></p>', 'v@x', 'R', '2024-06-09 10:00:00', 'HTML', 0, 1),"
         " (2, 'u-txt', 'b@x', 'v@x', 'txt', 'linea 1\nlinea <2>', 'v@x', 'R', '2024-06-09 09:00:00', 'TXT', 1, 0),"
         " (3, 'u-ok', 'c@x', 'v@x', 'ok', 'no se muestra', 'v@x', 'R', '2024-06-09 08:00:00', 'OK', 1, 0),"
-        " (4, 'u-rtf', 'd@x', 'v@x', 'rtf', '{\\rtf1\\ansi Hola {\\b negrita}\\par}', 'v@x', 'R', '2024-06-09 07:00:00', 'RTF', 1, 0),"
+        " (4, 'u-rtf', 'd@x', 'v@x', 'rtf', '{\\rtf1\\ansi Hola {\\b negrita}\\par}', 'v@x', 'R', '2024-06-09 "
+        "07:00:00', 'RTF', 1, 0),"
         " (5, 'u-nulo', 'e@x', 'v@x', 'nulo', '<div>desde html</div>', 'v@x', 'R', '2024-06-09 06:00:00', NULL, 1, 0),"
         " (6, 'u-texto', 'f@x', 'v@x', 'texto', 'a < b y c > d', 'v@x', 'R', '2024-06-09 05:00:00', '', 0, 0)"));
-    archivo(QStringLiteral("u-html/foto.png"), QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+    archivo(QStringLiteral("u-html/foto.png"),
+            QByteArray::fromBase64(
+                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
     FrmHistorico* w = buzon();
     ASSERT_EQ(w->modelo().filas(), 6);
 
@@ -332,8 +340,9 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
 }
 
 TEST_F(LecturaTest, VerMailOriginalYElRegistroAbrenLaVentanaDelMensaje) {
-    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, Asunto, Mensaje, CuentaEmail, Tipo, Status, Leido) VALUES"
-                        " (3, 'orig', 'original', 'cuerpo', 'v@x', 'R', 'TXT', 1)"));
+    seed(
+        QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, Asunto, Mensaje, CuentaEmail, Tipo, Status, Leido) VALUES"
+                       " (3, 'orig', 'original', 'cuerpo', 'v@x', 'R', 'TXT', 1)"));
     FrmHistorico* w = FrmHistorico::instance();
     w->LblTempMail->setText(QStringLiteral(" orig "));
     w->LblVerMailOrg_Click();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -144,6 +145,41 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueNoSeMuestraATiempoDejaElAvisoYLaSiguien
     navegador->setPlazo(NavegadorMensaje::kPlazoMs);
     mostrar(QStringLiteral("<p>Siguiente</p>"));
     EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Siguiente"));
+}
+
+// A body's page is made off the window's thread. The body asked for last is the one shown, while
+// the page of one asked for before it (an RTF that takes a while to read) is still being made,
+// and that page is neither shown nor written afterwards. Where the message's page cannot be
+// written, the pane writes a page of its own.
+TEST_F(NavegadorMensajeTest, ElUltimoCuerpoPedidoSeMuestraYElAnteriorNoLlegaDespues) {
+    using PaginaMensaje::Formato;
+    QString rtf = QStringLiteral("{\\rtf1\\ansi ");
+    while (rtf.size() < 256 * 1024) rtf += QStringLiteral("\\par P\\'e1rrafo lento");
+    rtf += QLatin1Char('}');
+    const QString paginaRtf = carpeta + QStringLiteral("CRM_1.html");
+    navegador->setCarpeta(carpeta);
+
+    // Alone, the RTF shows; how long its page takes to make and show (the engine already
+    // started) bounds the wait below.
+    mostrar(QStringLiteral("<p>Primera</p>"));
+    QElapsedTimer reloj;
+    reloj.start();
+    navegador->mostrarCuerpo(Formato::Rtf, rtf, paginaRtf);
+    ASSERT_TRUE(esperarPagina(navegador));
+    const qint64 rtfMs = reloj.elapsed();
+    EXPECT_TRUE(textoDe(navegador).contains(QString::fromUtf8("Párrafo lento")));
+    ASSERT_TRUE(QFile::remove(paginaRtf));
+
+    QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
+    navegador->mostrarCuerpo(Formato::Rtf, rtf, paginaRtf);
+    navegador->mostrarCuerpo(Formato::Texto, QString::fromUtf8("Rápido <b>"),
+                             carpeta + QStringLiteral("no/CRM_2.html"));
+    ASSERT_TRUE(esperarPagina(navegador));
+    EXPECT_EQ(textoDe(navegador).trimmed(), QString::fromUtf8("Rápido <b>"));
+    QTest::qWait(static_cast<int>(2 * rtfMs + 200));
+    EXPECT_EQ(mostradas.count(), 1);
+    EXPECT_FALSE(QFile::exists(paginaRtf));
+    EXPECT_EQ(textoDe(navegador).trimmed(), QString::fromUtf8("Rápido <b>"));
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "mailbox/PreparadorPagina.h"
+
+#include <libxml/parser.h>
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <new>
+
+#include "mailbox/SaneadorHtml.h"
+
+namespace {
+// The threads pages are made in, shared by every pane. A dropped page still being made keeps
+// its thread until it ends, so there are a few more than one: the newest request does not wait
+// behind the pages of messages the user only passed over.
+QThreadPool* hilos() {
+    static QPointer<QThreadPool> grupo;
+    if (!grupo) {
+        // libxml2 sets up its shared tables once, here on the window's thread, before any
+        // thread of the pool parses a page.
+        xmlInitParser();
+        // Owned by the application, which waits for the pages under way when it ends.
+        grupo = new QThreadPool(QCoreApplication::instance());
+        grupo->setObjectName(QStringLiteral("paginasMensajes"));
+        grupo->setMaxThreadCount(4);
+    }
+    return grupo;
+}
+}  // namespace
+
+PreparadorPagina::PreparadorPagina(QObject* parent) : QObject(parent) {}
+
+PreparadorPagina::~PreparadorPagina() { cancelar(); }
+
+void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& cuerpo) {
+    cancelar();
+    auto* vigilante = new QFutureWatcher<QByteArray>(this);
+    actual_ = vigilante;
+    connect(vigilante, &QFutureWatcherBase::finished, this, [this, vigilante] {
+        vigilante->deleteLater();
+        if (actual_ != vigilante) return;
+        actual_ = nullptr;
+        Q_EMIT lista(vigilante->result());
+    });
+    vigilante->setFuture(QtConcurrent::run(hilos(), [formato, cuerpo] {
+        try {
+            return PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, cuerpo));
+        } catch (const std::bad_alloc&) {
+            // A body this machine cannot hold is named in the pane, never the end of the program.
+            return PaginaMensaje::bytesPagina(SaneadorHtml::textoComoHtml(
+                QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje guardado no cambió.")));
+        }
+    }));
+}
+
+void PreparadorPagina::cancelar() {
+    if (!actual_) return;
+    // A page not yet started is never made; one under way ends and is dropped.
+    actual_->cancel();
+    actual_ = nullptr;
+}
