@@ -393,7 +393,7 @@ void FrmHistorico::construirTablero() {
     poner(DESCADICIONAL, 1300, 360, 3300, 315);
     lbldesc = etiqueta(Frame10, "lbldesc", QString());
     poner(lbldesc, 120, 720, 4000, 255);
-    RTxtMensaje = control<QTextEdit>(Frame10, "RTxtMensaje");
+    RTxtMensaje = control<RichTextBox>(Frame10, "RTxtMensaje");
     poner(RTxtMensaje, 120, 1020, 4400, 2000);
     WbTareas = control<QTextBrowser>(Frame10, "WbTareas");
     WbTareas->setOpenLinks(false);

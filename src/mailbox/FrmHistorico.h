@@ -12,6 +12,7 @@
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ModeloMensajes.h"
 #include "mailbox/ProgresoCorreo.h"
+#include "richtext/RichTextBox.h"
 #include "windows/VentanaUnica.h"
 
 class EtiquetaEnlace;
@@ -207,7 +208,9 @@ public:
     QLineEdit* CLIENTE;        // TxtFields_3, bound to "CLIENTE"
     QLineEdit* DESCADICIONAL;  // TxtFields_4, bound to "DESCADICIONAL"
     QLabel* lbldesc;
-    QTextEdit* RTxtMensaje;
+    // The task's detail: outside text (an order made from a message holds its body), in a box
+    // whose layout grows linearly with any text.
+    RichTextBox* RTxtMensaje;
     QTextBrowser* WbTareas;
     QLabel* picMailOrg;
     QLabel* LblProceso;

@@ -29,8 +29,6 @@
 #include "mailbox/DatosTablero.h"
 #include "mailbox/FrmHistorico.h"
 #include "progress/ProgressWindow.h"
-#include "richtext/RtfReader.h"
-#include "richtext/RtfWriter.h"
 #include "workstation/Clock.h"
 #include "workstation/ProcessState.h"
 
@@ -254,7 +252,8 @@ void TableroTareas::conectar(FrmHistorico& w) {
         fila->setData(ColMarca, Qt::UserRole + 2, marcada);
         // Run once the tick has landed: the handler reloads the list, and the row that is
         // still being changed must not be deleted under it.
-        QMetaObject::invokeMethod(v, [v] { LstOT_ItemCheck(*v); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            v, [v] { LstOT_ItemCheck(*v); }, Qt::QueuedConnection);
     });
     QObject::connect(lista, &QTreeWidget::itemClicked, v, [v] { LstOT_ItemClick(*v); });
     QObject::connect(lista, &QTreeWidget::itemDoubleClicked, v, [v] { LstOT_DblClick(*v); });
@@ -337,7 +336,7 @@ void TableroTareas::LstOT_ItemClick(FrmHistorico& w) {
         w.RTxtMensaje->show();
         w.WbTareas->hide();
         w.RTxtMensaje->clear();
-        RtfReader::read(texto(rs, "DescripcionAdicional"), w.RTxtMensaje->document());
+        w.RTxtMensaje->setTextRTF(texto(rs, "DescripcionAdicional"));
         w.CLIENTE->setStyleSheet(QStringLiteral("background-color: white;"));
         QString uidl;
         if (DatosTablero::OTTieneMail(ConexionPrincipal(), texto(rs, "IdComprobante"), uidl)) {
@@ -360,7 +359,7 @@ void TableroTareas::CmdGuardarOT_Click(FrmHistorico& w) {
     QTreeWidgetItem* fila = filaSeleccionada(w);
     if (!fila) return;
     // The stored detail is rich text: the panel's box gives its RTF, as the task window stores it.
-    const QString rtf = RtfWriter::write(w.RTxtMensaje->document());
+    const QString rtf = w.RTxtMensaje->TextRTF();
     try {
         DatosTablero::GuardarDescripcion(ConexionPrincipal(), fila->text(ColOT), rtf, w.DESCADICIONAL->text());
     } catch (const DbFailure& f) {
