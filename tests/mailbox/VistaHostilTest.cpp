@@ -3,8 +3,8 @@
 // page out in processes of its own. Each row of the shared table (every shape of
 // CuerposHostiles::formas at two sizes, every fixed body of CuerposHostiles::todos) is measured
 // by the user CPU of the window's thread until its page is shown (not the wall clock, which a
-// loaded machine stretches): at most 1 s, printed as a multiple of what an ordinary "Hola" costs
-// in the same run, and a shape's larger size at most about linearly more than its smaller (the
+// loaded machine stretches): at most 1 s and 10 times what an ordinary "Hola" costs in the same
+// run, and a shape's larger size at most about linearly more than its smaller (the
 // growth tests' rule, creceDeMas). A page the engine does not show in time is shown as the
 // notice that says so, which counts as shown. Right after each hostile message an ordinary one is chosen: it must show
 // while the hostile page is still being laid out, which is dropped rather than waited for. No
@@ -57,10 +57,11 @@ constexpr double kLentitud = 6;
 #else
 constexpr double kLentitud = 2;
 #endif
-// The CPU of the window's thread one message may cost. Its multiple of "Hola"'s (which counts as
-// at least the growth rule's floor, kCpuMinimaNs) is printed beside it: the cleaner and the
-// mailbox's own reading of a body of 256 KB and more cost the window's thread more than 10 times "Hola".
+// The CPU of the window's thread one message may cost: 1 s, and 10 times what "Hola" costs in
+// the same run (which counts as at least the growth rule's floor, kCpuMinimaNs). The page is
+// made off the window's thread, so a body costs the window about what "Hola" does.
 constexpr double kCpuMaximaMs = 1000 * kLentitud;
+constexpr double kVecesHola = 10 * kLentitud;
 // The wait before the notice replaces a page, shorter than the program's: a page the engine
 // lays out for longer is shown as the notice all the same, and the table runs sooner.
 constexpr int kPlazoPruebaMs = std::min<int>(NavegadorMensaje::kPlazoMs, 5000 * kLentitud);
@@ -283,7 +284,8 @@ void VistaHostilTest::recorrer(int parte, int partes) {
     holaMs = std::max(mediana(previas), mediana(ventanas));
     std::fprintf(stderr, "Hola: vista previa %.1f ms, ventana %.1f ms de CPU\n", mediana(previas), mediana(ventanas));
 
-    const auto cuestaDeMas = [](const Cpu& c) { return std::max(c.previa, c.ventana) > kCpuMaximaMs; };
+    const double tope = std::min(kCpuMaximaMs, kVecesHola * std::max(holaMs, kCpuMinimaNs / 1e6));
+    const auto cuestaDeMas = [tope](const Cpu& c) { return std::max(c.previa, c.ventana) > tope; };
     const auto creceDeMasCpu = [](const Cpu& chico, const Cpu& grande) {
         const auto excede = [](double c, double g) { return creceDeMas(qint64(c * 1e6), qint64(g * 1e6)); };
         return excede(chico.previa, grande.previa) || excede(chico.ventana, grande.ventana);
@@ -301,8 +303,7 @@ void VistaHostilTest::recorrer(int parte, int partes) {
         // A busy spell of the machine (another process, the kernel reclaiming memory) only adds
         // CPU: a row that seems to cost too much is shown again and keeps its least.
         for (int vez = 0; vez < kRepeticiones && cuestaDeMas(cpu); ++vez) cpu = menor(cpu, mostrar(f, fallos));
-        if (cuestaDeMas(cpu))
-            fallos << QStringLiteral("%1: CPU %2 (tope %3 ms)").arg(f.nombre, texto(cpu)).arg(kCpuMaximaMs);
+        if (cuestaDeMas(cpu)) fallos << QStringLiteral("%1: CPU %2 (tope %3 ms)").arg(f.nombre, texto(cpu)).arg(tope);
         if (f.forma >= 0 && !f.grande) chica.insert(f.forma, {f, cpu});
         if (f.forma >= 0 && f.grande) {
             // Both sizes of a pair that seems to grow too much are shown again in turns.
