@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "commontools/EscrituraArchivo.h"
 #include "mailbox/PreparadorPagina.h"
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/MotorWeb.h"
@@ -53,9 +54,9 @@ bool libre(const QString& ruta, const QByteArray& pagina) {
 
 void NavegadorMensaje::alPreparar(const QByteArray& bytes) {
     QString ruta = archivoPedido_;
-    if (ruta.isEmpty() || !libre(ruta, bytes) || !PaginaMensaje::escribirBytes(ruta, bytes)) {
+    if (ruta.isEmpty() || !libre(ruta, bytes) || !CommonTools::EscribirArchivo(ruta, bytes)) {
         ruta = paginaPropia();
-        PaginaMensaje::escribirBytes(ruta, bytes);
+        CommonTools::EscribirArchivo(ruta, bytes);
     }
     pedir(QUrl::fromLocalFile(ruta));
 }
@@ -100,10 +101,7 @@ void NavegadorMensaje::crearVista() {
     if (!motor) {
         // Every page asked for is answered, the first and those after it alike.
         if (!falla_) {
-            falla_ = new QLabel(CargaMotorWeb::error(), this);
-            falla_->setObjectName(QStringLiteral("fallaMotorWeb"));
-            falla_->setTextFormat(Qt::PlainText);
-            falla_->setWordWrap(true);
+            falla_ = CargaMotorWeb::etiquetaFalla(this);
             layout()->addWidget(falla_);
         }
         mostrada_ = true;

@@ -31,8 +31,8 @@ public:
     ~NavegadorMensaje() override;
 
     static constexpr int kPlazoMs = 10000;
-    // How long a page may take, from when the engine is asked to show it, before the notice
-    // replaces it: kPlazoMs; tests shorten it.
+    // How long a page may take before the notice replaces it, counted from when its body is
+    // given (mostrarCuerpo) or the engine is asked to show it: kPlazoMs; tests shorten it.
     void setPlazo(int ms) { plazo_.setInterval(ms); }
 
     // The message's folder, where its pictures are ("" for none).

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "commontools/EscrituraArchivo.h"
 #include "commontools/TextTools.h"
 #include "errors/ErrorInfo.h"
 #include "mailbox/CotasPagina.h"
@@ -53,6 +54,18 @@ QString cidComoArchivo(QString html) {
     html.replace(cid, QStringLiteral("\\1\\2\""));
     return html;
 }
+
+// An RTF body read into `documento`, its source read to the cleaner's bound on any body, with
+// the line that says so when it was cut.
+void leerRtf(const QString& cuerpo, QTextDocument* documento) {
+    const bool fuenteLarga = cuerpo.size() > CotasPagina::kFuente;
+    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento);
+    if (!fuenteLarga) return;
+    QTextCursor final(documento);
+    final.movePosition(QTextCursor::End);
+    final.insertBlock();
+    final.insertText(CotasPagina::avisoCorte());
+}
 }  // namespace
 
 QString html(Formato formato, const QString& cuerpo) {
@@ -73,16 +86,6 @@ QString html(Formato formato, const QString& cuerpo) {
         case Formato::SinCambio: break;
     }
     return SaneadorHtml::textoComoHtml(cuerpo);
-}
-
-void leerRtf(const QString& cuerpo, QTextDocument* documento) {
-    const bool fuenteLarga = cuerpo.size() > CotasPagina::kFuente;
-    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento);
-    if (!fuenteLarga) return;
-    QTextCursor final(documento);
-    final.movePosition(QTextCursor::End);
-    final.insertBlock();
-    final.insertText(CotasPagina::avisoCorte());
 }
 
 QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl) {
@@ -144,10 +147,8 @@ QByteArray hojaEstilo() {
 }
 
 bool writeStyleCSS(const QString& strDirectorio) {
-    QFile f(CommonTools::WithBackslash(strDirectorio) + QStringLiteral("Style_VavoVUZU.css"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray hoja = hojaEstilo();
-    return f.write(hoja) == hoja.size();
+    return CommonTools::EscribirArchivo(
+        CommonTools::WithBackslash(strDirectorio) + QStringLiteral("Style_VavoVUZU.css"), hojaEstilo());
 }
 
 QString CrearTemp(QString& carpeta) {
@@ -156,12 +157,6 @@ QString CrearTemp(QString& carpeta) {
     const QString nombre = carpeta + nombreTemporal(Clock::now().time());
     writeStyleCSS(carpeta);
     return nombre;
-}
-
-bool escribirBytes(const QString& ruta, const QByteArray& bytes) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(bytes) == bytes.size();
 }
 
 namespace {
@@ -173,10 +168,12 @@ QByteArray bytesPagina(const QString& html) {
     return Windows1252::canEncode(texto) ? Windows1252::encode(texto) : utf8ConMarca(texto);
 }
 
-bool escribirPagina(const QString& ruta, const QString& html) { return escribirBytes(ruta, bytesPagina(html)); }
+bool escribirPagina(const QString& ruta, const QString& html) {
+    return CommonTools::EscribirArchivo(ruta, bytesPagina(html));
+}
 
 bool escribirPaginaUtf8(const QString& ruta, const QString& html) {
-    return escribirBytes(ruta, utf8ConMarca(html + QStringLiteral("\r\n")));
+    return CommonTools::EscribirArchivo(ruta, utf8ConMarca(html + QStringLiteral("\r\n")));
 }
 
 }  // namespace PaginaMensaje

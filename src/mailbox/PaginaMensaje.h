@@ -3,8 +3,6 @@
 #include <QString>
 #include <QTime>
 
-class QTextDocument;
-
 // The page of a message and what lies beside it in the message's attachment folder, shared
 // by the mailbox's preview and the message window.
 namespace PaginaMensaje {
@@ -23,10 +21,6 @@ Formato formatoVentana(const QString& status, const QString& cuerpo);
 // The body as the page shown and written: HTML cleaned (SaneadorHtml), text escaped, RTF read
 // by the rich-text reader. Never holds anything that runs or fetches.
 QString html(Formato formato, const QString& cuerpo);
-
-// An RTF body read into `documento`: its source cut at the source read of any body, the text
-// read cut at the characters and lines shown, with the line that says so.
-void leerRtf(const QString& cuerpo, QTextDocument* documento);
 
 // The attachment folder of a message: the root with a trailing "/", the UIDL and "/" (the root
 // itself for an empty UIDL). "" when the UIDL could leave the root (a "/", "\" or a "..").
@@ -48,8 +42,6 @@ QString CrearTemp(QString& carpeta);
 // has a byte there, else in UTF-8 behind its byte-order mark, so a browser reads it right either
 // way.
 QByteArray bytesPagina(const QString& html);
-// Writes `bytes` as the file `ruta` (replacing it); false when it cannot.
-bool escribirBytes(const QString& ruta, const QByteArray& bytes);
 // Writes the page as bytesPagina makes it. False when it cannot be written.
 bool escribirPagina(const QString& ruta, const QString& html);
 // The same page always in UTF-8 behind its mark: the page the composer's editor opens. The

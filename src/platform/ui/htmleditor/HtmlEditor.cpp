@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "commontools/EscrituraArchivo.h"
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/MotorWeb.h"
 #include "workstation/Workstation.h"
@@ -22,11 +23,6 @@ namespace {
 QString literal(const QString& texto) {
     const QString arreglo = QString::fromUtf8(QJsonDocument(QJsonArray{texto}).toJson(QJsonDocument::Compact));
     return arreglo.mid(1, arreglo.size() - 2);
-}
-
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QFile f(ruta);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 const QString kNoRespondio = QStringLiteral(
@@ -60,7 +56,7 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
         // The engine reads no resources of the program: the page is copied to a file of its own.
         QFile recurso(QLatin1Char(':') + pagina.path());
         archivo = archivoPropio();
-        ok = recurso.open(QIODevice::ReadOnly) && escribir(archivo, recurso.readAll());
+        ok = recurso.open(QIODevice::ReadOnly) && CommonTools::EscribirArchivo(archivo, recurso.readAll());
     } else if (pagina.isLocalFile() && QFileInfo(pagina.toLocalFile()).isFile()) {
         archivo = pagina.toLocalFile();
     } else {
@@ -68,7 +64,7 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     }
     if (!ok) {
         archivo = archivoPropio();
-        escribir(archivo, QByteArrayLiteral("<html><head></head><body></body></html>"));
+        CommonTools::EscribirArchivo(archivo, QByteArrayLiteral("<html><head></head><body></body></html>"));
     }
     const QFileInfo info(archivo);
     pagina_ = QUrl::fromLocalFile(info.absoluteFilePath());
@@ -101,10 +97,7 @@ bool HtmlEditor::crearVista() {
     if (!motor) {
         error_ = CargaMotorWeb::error();
         if (!falla_) {
-            falla_ = new QLabel(error_, this);
-            falla_->setObjectName(QStringLiteral("fallaMotorWeb"));
-            falla_->setTextFormat(Qt::PlainText);
-            falla_->setWordWrap(true);
+            falla_ = CargaMotorWeb::etiquetaFalla(this);
             layout()->addWidget(falla_);
         }
         return false;
@@ -243,7 +236,9 @@ bool HtmlEditor::execCommand(const QString& comando, const QVariant& valor) {
     static const char* const kSinValor[] = {
         "Bold",        "Italic", "Underline", "JustifyLeft",       "JustifyCenter",       "JustifyRight",
         "JustifyFull", "Indent", "Outdent",   "InsertOrderedList", "InsertUnorderedList", "InsertHorizontalRule"};
-    const auto es = [&](const char* nombre) { return comando.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
+    const auto es = [&](const char* nombre) {
+        return comando.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+    };
     QString nombre;
     QString argumento;
     for (const char* c : kSinValor) {

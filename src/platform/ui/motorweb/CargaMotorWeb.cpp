@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPluginLoader>
 
 #include "motorweb/MotorWeb.h"
@@ -48,5 +49,13 @@ MotorWeb* motor() {
 bool cargado() { return estado().motor != nullptr; }
 
 QString error() { return estado().error; }
+
+QLabel* etiquetaFalla(QWidget* padre) {
+    auto* falla = new QLabel(error(), padre);
+    falla->setObjectName(QStringLiteral("fallaMotorWeb"));
+    falla->setTextFormat(Qt::PlainText);
+    falla->setWordWrap(true);
+    return falla;
+}
 
 }  // namespace CargaMotorWeb
