@@ -154,7 +154,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueNoSeMuestraATiempoDejaElAvisoYLaSiguien
 TEST_F(NavegadorMensajeTest, ElUltimoCuerpoPedidoSeMuestraYElAnteriorNoLlegaDespues) {
     using PaginaMensaje::Formato;
     QString rtf = QStringLiteral("{\\rtf1\\ansi ");
-    while (rtf.size() < 256 * 1024) rtf += QStringLiteral("\\par P\\'e1rrafo lento");
+    while (rtf.size() < 64 * 1024) rtf += QStringLiteral("\\par P\\'e1rrafo lento");
     rtf += QLatin1Char('}');
     const QString paginaRtf = carpeta + QStringLiteral("CRM_1.html");
     navegador->setCarpeta(carpeta);

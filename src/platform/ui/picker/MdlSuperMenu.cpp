@@ -35,10 +35,14 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // Every event of the program passes here: only the kinds below look at their object.
+        // The others also reach the browser engine's internal objects, whose type the
+        // sanitizers cannot read, and a cast of one was reported as a fault.
+        if (!atendido(evento->type())) return false;
         FrmSuperMenu* const menu = picker();
         if (!menu || !menu->isVisible()) return false;
-        auto* w = qobject_cast<QWidget*>(objeto);
         if (evento->type() == QEvent::Shortcut) return true;  // no command of any window acts
+        auto* w = qobject_cast<QWidget*>(objeto);
         if (!w || w->window() == menu) return false;
         const bool enElDuenio = ventana_ && w->window() == ventana_;
         switch (evento->type()) {
@@ -87,6 +91,24 @@ protected:
     }
 
 private:
+    static bool atendido(QEvent::Type tipo) {
+        switch (tipo) {
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::FocusOut:
+            case QEvent::Close:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Hide:
+            case QEvent::WindowDeactivate: return true;
+            default: return false;
+        }
+    }
+
     // A platform that activates the drop-down as it shows (it should not) is no dismissal.
     bool haciaElMenu() const { return QApplication::activeWindow() == menu_.data(); }
 
