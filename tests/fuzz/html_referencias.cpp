@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList ajenas = SalidaLimpia::faltas(editor) + SalidaLimpia::fuentesAjenas(editor, carpeta);
     FUZZ_CHECK(ajenas.isEmpty(), ajenas.join(QLatin1Char('\n')));
     for (const QString& r : HtmlLeido::leerConQt(editor).recursos) {
+        // A picture left without its source is read as one named "": nothing is asked for.
         const bool propio =
-            r.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive) ||
+            r.isEmpty() || r.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive) ||
             SalidaLimpia::fuentesAjenas(QStringLiteral("<img src=\"%1\">").arg(r.toHtmlEscaped()), carpeta).isEmpty();
         FUZZ_CHECK(propio, QStringLiteral("Qt lee en la página del editor ") + r);
     }
