@@ -18,9 +18,9 @@ QString avisoCorte() {
     return QStringLiteral("[El mensaje es demasiado largo para mostrarlo entero: se muestra su comienzo.]");
 }
 
-QString comienzo(const QString& fuente) {
-    if (fuente.size() <= kFuente) return fuente;
-    return fuente.left(fuente.at(kFuente - 1).isHighSurrogate() ? kFuente - 1 : kFuente);
+qsizetype corte(const QString& fuente, qsizetype largo) {
+    if (largo >= fuente.size()) return fuente.size();
+    return largo > 0 && fuente.at(largo - 1).isHighSurrogate() ? largo - 1 : largo;
 }
 
 void avisarCorte(xmlNode* raiz) {
@@ -41,7 +41,7 @@ void avisarCorte(xmlNode* raiz) {
 
 QString textoAcotado(const QString& texto) {
     if (texto.size() <= kFuente) return texto;
-    return comienzo(texto) + QStringLiteral("\n\n") + avisoCorte();
+    return texto.left(corte(texto, kFuente)) + QStringLiteral("\n\n") + avisoCorte();
 }
 
 }  // namespace CotasPagina

@@ -3,29 +3,47 @@
 
 struct _xmlNode;
 
-// How much of a received body is read to be shown. The cleaner's work (libxml2's parse and one
-// walk of the tree) grows linearly with the source; past kFuente the body is shown cut, with a
-// line that says so, and the stored body keeps all of it. The parser reads at most
+// What the message pane reads of a received body, and what any page the browser engine is given
+// may cost it. Bounds for showing: what is sent, quoted or stored is the stored body, whole.
+//
+// The pane reads a body's text and markup to kFuente characters and its inline pictures to
+// kEnLinea (the cleaner's work, libxml2's parse and one walk of the tree, grows linearly with
+// both); past them the body is shown cut, with a line that says so. The parser reads at most
 // kProfundidad levels of elements, and a page nested deeper is shown cut there too.
+//
+// The engine decodes a picture whole at its full size, four bytes a pixel, whatever its file
+// size: a picture costs its pixels. They are read from its header when the page is made, and a
+// picture past kPixelesImagen, or past what is left of kPixelesPagina for the whole page, is left
+// out like a remote one.
 namespace CotasPagina {
 
-// Characters of a body's source read at all (its markup included).
+// Characters of a body's text and markup the pane reads (its inline pictures not counted).
 constexpr qsizetype kFuente = 2 * 1024 * 1024;
+// Characters of inline pictures (the data of data: sources) the pane reads: past any body a mail
+// server's usual 25 MB limit lets through (the HTML part is encoded once more, in base64).
+constexpr qsizetype kEnLinea = 20 * 1024 * 1024;
 // Elements nested in one another that libxml2's HTML parser reads (its own bound); what
 // follows a deeper one is left out, with the same line.
 constexpr int kProfundidad = 256;
+// Pixels of one picture: a 48 MP phone photograph (8000 x 6000) and a 61 MP camera's (9504 x
+// 6336) stay; no photograph sent by mail is larger, and one such picture decoded is 256 MB.
+constexpr qint64 kPixelesImagen = 64LL * 1024 * 1024;
+// Pixels of every picture of one page together (each named once): two of the largest
+// photographs, 400 MB decoded, which keeps the engine's processes under 1 GB.
+constexpr qint64 kPixelesPagina = 100LL * 1000 * 1000;
 
 // The line that says a body is shown cut (shown in the page itself).
 QString avisoCorte();
 
-// The part of `fuente` read: its first kFuente characters, never half a surrogate pair.
-QString comienzo(const QString& fuente);
+// Where a read of `fuente` to `largo` characters ends: never inside a surrogate pair.
+qsizetype corte(const QString& fuente, qsizetype largo);
 
 // Adds the line of avisoCorte at the end of the body of `raiz` (an HTML document parsed by
 // libxml2), or of the page when it has none.
 void avisarCorte(_xmlNode* raiz);
 
-// A plain text as read: whole, or its comienzo() and the line that says so.
+// A plain text as the pane reads it: whole, or its first kFuente characters and the line that
+// says so.
 QString textoAcotado(const QString& texto);
 
 }  // namespace CotasPagina

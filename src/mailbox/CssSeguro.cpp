@@ -103,4 +103,96 @@ bool cargaAlgo(const QString& css) {
     return false;
 }
 
+namespace {
+
+const QLatin1StringView kGeneran[] = {QLatin1StringView("content"),
+                                      QLatin1StringView("quotes"),
+                                      QLatin1StringView("list-style-type"),
+                                      QLatin1StringView("list-style"),
+                                      QLatin1StringView("text-emphasis-style"),
+                                      QLatin1StringView("text-emphasis"),
+                                      QLatin1StringView("grid-template-areas"),
+                                      QLatin1StringView("grid-template"),
+                                      QLatin1StringView("grid")};
+const QLatin1StringView kEstiloContador("@counter-style");
+
+bool deNombre(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'); }
+
+// Where the value that starts at `i` ends: its ";", "}" or "{", past quoted text (a quote
+// without its pair runs to the end, as a CSS parser reads it).
+qsizetype finDeValor(const QString& s, qsizetype i) {
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char(';') || c == QLatin1Char('}') || c == QLatin1Char('{')) return i;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype cierre = s.indexOf(c, i + 1);
+            i = cierre < 0 ? s.size() : cierre + 1;
+        } else {
+            ++i;
+        }
+    }
+    return i;
+}
+
+// The length of a property named in kGeneran at `i` with its ":" (blanks between allowed), else 0.
+qsizetype propiedadQueGenera(const QString& s, qsizetype i) {
+    for (const QLatin1StringView p : kGeneran) {
+        if (!en(s, i, p) || (i + p.size() < s.size() && deNombre(s.at(i + p.size())))) continue;
+        qsizetype j = i + p.size();
+        while (j < s.size() && blanco(s.at(j))) ++j;
+        return j < s.size() && s.at(j) == QLatin1Char(':') ? j + 1 - i : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString textoGeneradoAcotado(const QString& css) {
+    QString r;
+    qsizetype copiado = 0;
+    // A declaration starts the text, or follows "{" or ";"; quoted text is passed over whole.
+    bool declaracion = true;
+    qsizetype i = 0;
+    while (i < css.size()) {
+        const QChar c = css.at(i);
+        if (blanco(c)) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('@') && en(css, i, kEstiloContador)) {
+            r += QStringView(css).mid(copiado, i - copiado);
+            r += QLatin1String("@x-buzon-counter-style");
+            i = copiado = i + kEstiloContador.size();
+            continue;
+        }
+        if (declaracion) {
+            if (const qsizetype p = propiedadQueGenera(css, i)) {
+                const qsizetype inicio = i + p;
+                const qsizetype fin = finDeValor(css, inicio);
+                const QStringView valor = QStringView(css).mid(inicio, fin - inicio);
+                if (valor.trimmed().size() > kTextoGenerado ||
+                    valor.contains(QLatin1String("counters"), Qt::CaseInsensitive)) {
+                    r += QStringView(css).mid(copiado, inicio - copiado);
+                    r += QLatin1String(" none");
+                    copiado = fin;
+                }
+                i = fin;
+                declaracion = false;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype cierre = css.indexOf(c, i + 1);
+            i = cierre < 0 ? css.size() : cierre + 1;
+            declaracion = false;
+            continue;
+        }
+        declaracion = c == QLatin1Char('{') || c == QLatin1Char(';') || c == QLatin1Char('}');
+        ++i;
+    }
+    if (copiado == 0) return css;
+    r += QStringView(css).mid(copiado);
+    return r;
+}
+
 }  // namespace CssSeguro

@@ -15,4 +15,16 @@ QString sinCargas(const QString& css);
 // Whether the text still holds any of the above.
 bool cargaAlgo(const QString& css);
 
+// Characters of one value of a property that puts text of the sheet's own on the page.
+constexpr qsizetype kTextoGenerado = 64;
+
+// The text with the page's generated text bounded, so the engine's work stays linear in the
+// body: a rule's text is repeated in every element the rule matches (a 64 KB `::before` string
+// over 2,000 elements took the engine to 825 MB). A value of content, quotes, list-style(-type),
+// text-emphasis(-style) or grid-template(-areas) longer than kTextoGenerado, or holding counters()
+// (which grows with the depth), becomes "none"; @counter-style (whose pad and symbols repeat in
+// every marker) becomes an at-rule no engine knows, dropped whole. Bounds made for showing: the
+// text of a page that is sent keeps what the sender wrote.
+QString textoGeneradoAcotado(const QString& css);
+
 }  // namespace CssSeguro

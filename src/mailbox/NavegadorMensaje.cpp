@@ -37,7 +37,7 @@ void NavegadorMensaje::mostrarCuerpo(PaginaMensaje::Formato formato, const QStri
     mostrada_ = false;
     // The wait counts from the choice: a body the page takes long to make is no exception.
     plazo_.start();
-    preparador_->preparar(formato, cuerpo);
+    preparador_->preparar(formato, cuerpo, carpeta_);
 }
 
 namespace {

@@ -35,7 +35,8 @@ public:
     // given (mostrarCuerpo) or the engine is asked to show it: kPlazoMs; tests shorten it.
     void setPlazo(int ms) { plazo_.setInterval(ms); }
 
-    // The message's folder, where its pictures are ("" for none).
+    // The message's folder, where its pictures are ("" for none): the only files a page made by
+    // mostrarCuerpo names, so set it first.
     void setCarpeta(const QString& carpeta) { carpeta_ = carpeta; }
     const QString& carpeta() const { return carpeta_; }
 

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,16 +44,6 @@ Formato formatoVentana(const QString& status, const QString& cuerpo) {
 }
 
 namespace {
-// A picture by the mail client's "cid:" form names its part, saved in the message's folder by
-// the name before the "@" (parts saved before the intake wrote such references as names). The
-// engine reads only files, so the page shown names the file; the stored body keeps its form.
-QString cidComoArchivo(QString html) {
-    static const QRegularExpression cid(QStringLiteral("(\\ssrc=\")cid:([^\"@/\\\\]+)(@[^\"]*)?\""),
-                                        QRegularExpression::CaseInsensitiveOption);
-    html.replace(cid, QStringLiteral("\\1\\2\""));
-    return html;
-}
-
 // An RTF body read into `documento`, its source read to the cleaner's bound on any body, with
 // the line that says so when it was cut.
 void leerRtf(const QString& cuerpo, QTextDocument* documento) {
@@ -68,9 +57,10 @@ void leerRtf(const QString& cuerpo, QTextDocument* documento) {
 }
 }  // namespace
 
-QString html(Formato formato, const QString& cuerpo) {
+QString html(Formato formato, const QString& cuerpo, const QString& carpeta) {
+    using SaneadorHtml::Lectura;
     switch (formato) {
-        case Formato::Html: return cidComoArchivo(SaneadorHtml::sanear(cuerpo));
+        case Formato::Html: return SaneadorHtml::paraMotor(cuerpo, carpeta, Lectura::Acotada);
         case Formato::Rtf: {
             QTextDocument documento;
             try {
@@ -80,12 +70,16 @@ QString html(Formato formato, const QString& cuerpo) {
                 // the program.
                 return SaneadorHtml::textoComoHtml(e.info().description);
             }
-            return SaneadorHtml::sanear(documento.toHtml());
+            return SaneadorHtml::paraMotor(documento.toHtml(), carpeta, Lectura::Acotada);
         }
         case Formato::Texto:
         case Formato::SinCambio: break;
     }
-    return SaneadorHtml::textoComoHtml(cuerpo);
+    return SaneadorHtml::textoComoHtml(CotasPagina::textoAcotado(cuerpo));
+}
+
+QString htmlEntero(const QString& cuerpo, const QString& carpeta) {
+    return SaneadorHtml::paraMotor(cuerpo, carpeta, SaneadorHtml::Lectura::Entera);
 }
 
 QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl) {

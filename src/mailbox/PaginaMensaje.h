@@ -18,9 +18,15 @@ Formato formatoPrevia(const QString& status, const QString& cuerpo);
 // row without one.
 Formato formatoVentana(const QString& status, const QString& cuerpo);
 
-// The body as the page shown and written: HTML cleaned (SaneadorHtml), text escaped, RTF read
-// by the rich-text reader. Never holds anything that runs or fetches.
-QString html(Formato formato, const QString& cuerpo);
+// The body as the pane's page (the preview and the message window): HTML cleaned as the engine's
+// page (SaneadorHtml::paraMotor), text escaped, RTF read by the rich-text reader; read to
+// CotasPagina's bounds. `carpeta`: the message's folder (with its trailing "/"; "" for none),
+// whose existing files are the only ones the page names. Never holds anything that runs or
+// fetches.
+QString html(Formato formato, const QString& cuerpo, const QString& carpeta);
+// A stored HTML body as the composer's editor is given it to answer: whole (what the editor
+// holds is sent), with the engine's rules for its pictures, the files of `carpeta` as above.
+QString htmlEntero(const QString& cuerpo, const QString& carpeta);
 
 // The attachment folder of a message: the root with a trailing "/", the UIDL and "/" (the root
 // itself for an empty UIDL). "" when the UIDL could leave the root (a "/", "\" or a "..").

@@ -33,7 +33,7 @@ PreparadorPagina::PreparadorPagina(QObject* parent) : QObject(parent) {}
 
 PreparadorPagina::~PreparadorPagina() { cancelar(); }
 
-void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& cuerpo) {
+void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& carpeta) {
     cancelar();
     auto* vigilante = new QFutureWatcher<QByteArray>(this);
     actual_ = vigilante;
@@ -43,9 +43,9 @@ void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& c
         actual_ = nullptr;
         Q_EMIT lista(vigilante->result());
     });
-    vigilante->setFuture(QtConcurrent::run(hilos(), [formato, cuerpo] {
+    vigilante->setFuture(QtConcurrent::run(hilos(), [formato, cuerpo, carpeta] {
         try {
-            return PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, cuerpo));
+            return PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, cuerpo, carpeta));
         } catch (const std::bad_alloc&) {
             // A body this machine cannot hold is named in the pane, never the end of the program.
             return PaginaMensaje::bytesPagina(SaneadorHtml::textoComoHtml(

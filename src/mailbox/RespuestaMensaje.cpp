@@ -15,7 +15,6 @@
 #include "mailbox/FrmWbCorreoEstado.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/PaginaTicket.h"
-#include "mailbox/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
 
 namespace RespuestaMensaje {
@@ -110,8 +109,8 @@ QWidget* abrir(const PedidoRedaccion& p) {
 
 }  // namespace
 
-QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje) {
-    return PaginaTicketHtml(AvisoTicket::Finalizado, OT, cita(SaneadorHtml::sanear(Mensaje)),
+QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje, const QString& carpeta) {
+    return PaginaTicketHtml(AvisoTicket::Finalizado, OT, cita(PaginaMensaje::htmlEntero(Mensaje, carpeta)),
                             AjustesPaginaTicket::Cargar());
 }
 
@@ -135,13 +134,14 @@ QString cuentaRemitente(const QString& cuentaLista, QString* nombre) {
         db.LookupValue(QStringLiteral("TA_USUARIOS"), usuario, QStringLiteral("Email_Usuario"), QStringLiteral("Nombre")));
 }
 
-QString paginaConFirma(const QString& mensaje) {
+QString paginaConFirma(const QString& mensaje, const QString& carpeta) {
     QString firma;
     // A missing key reads as one blank: no signature then, whatever the auxiliary text.
     const QString valor = Cfg(QStringLiteral("EMAIL_FIRMA_") + Sesion::instance().UsuarioLogeado, &firma);
     if (valor.trimmed().isEmpty()) firma.clear();
-    // The body came from outside: it reaches the editor without anything that runs or fetches.
-    return firma + SaneadorHtml::sanear(mensaje);
+    // The body came from outside: it reaches the editor without anything that runs or fetches,
+    // naming only its folder's files, whole.
+    return firma + PaginaMensaje::htmlEntero(mensaje, carpeta);
 }
 
 QWidget* Responder(const QString& clave, Entrada entrada, const QString& cuentaLista, bool generaFinTk,
@@ -177,7 +177,8 @@ QWidget* Responder(const QString& clave, Entrada entrada, const QString& cuentaL
     p.para = destinatario(e.ePara);
     p.asunto = MailAddress::headerText(e.eAsunto);
     p.mostrarTexto = entrada != Entrada::Buzon;
-    ponerCuerpo(p, m, generaFinTk ? GenerarHTMLTIcket(ot, m.mensaje) : paginaConFirma(m.mensaje),
+    const QString carpeta = PaginaMensaje::carpetaMensaje(e.DirAdjuntos, m.uidl);
+    ponerCuerpo(p, m, generaFinTk ? GenerarHTMLTIcket(ot, m.mensaje, carpeta) : paginaConFirma(m.mensaje, carpeta),
                 entrada == Entrada::Ventana);
     return abrir(p);
 }
@@ -210,7 +211,7 @@ void Reenviar(const QString& clave, const QString& cuentaLista) {
     p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
     p.para = destinatario(e.ePara);
     p.asunto = MailAddress::headerText(e.eAsunto);
-    ponerCuerpo(p, m, paginaConFirma(m.mensaje));
+    ponerCuerpo(p, m, paginaConFirma(m.mensaje, PaginaMensaje::carpetaMensaje(e.DirAdjuntos, m.uidl)));
     abrir(p);
 }
 

@@ -24,8 +24,9 @@ inline const QString kFaltaUID = QStringLiteral("Falta informar UID");
 inline const QString kSinMensaje = QStringLiteral("El mensaje seleccionado ya no está en la base de datos");
 
 // The ticket-finished page for work order `ot` quoting the answered message's HTML body whole,
-// made safe, its pictures and links kept.
-QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje);
+// made safe, its links kept and its pictures as the editor's page names them
+// (PaginaMensaje::htmlEntero, the files of the message's folder `carpeta`).
+QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje, const QString& carpeta);
 
 // Answers the message `clave` (the key: trimmed by the buttons, as given by Responde) for the
 // account list text `cuentaLista`. An empty key or a key without a row shows a notice and opens
@@ -46,7 +47,8 @@ QString destinatario(const QString& de);
 // else the application user's own address (and display name into `nombre`).
 QString cuentaRemitente(const QString& cuentaLista, QString* nombre = nullptr);
 // The page of an HTML reply: the signature (the auxiliary text of "EMAIL_FIRMA_" + user when
-// that key has a value) directly followed by the body made safe.
-QString paginaConFirma(const QString& mensaje);
+// that key has a value) directly followed by the body made safe, whole, as the editor's page
+// (PaginaMensaje::htmlEntero, the files of the message's folder `carpeta` its only pictures).
+QString paginaConFirma(const QString& mensaje, const QString& carpeta);
 
 }  // namespace RespuestaMensaje

@@ -3,10 +3,12 @@
 #include "mailbox/CotasPagina.h"
 #include "mailbox/CssSeguro.h"
 #include "mailbox/FuenteHtml.h"
+#include "mailbox/ImagenesEnLinea.h"
+#include "mailbox/ReferenciasPagina.h"
+#include "mailbox/UrlLeida.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QUrl>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -14,6 +16,7 @@
 
 #include <cctype>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -77,78 +80,12 @@ const QSet<QString>& atributosAdmitidos() {
     return s;
 }
 
-// The scheme of a URL as a browser would read it: control characters and blanks inside it
-// are ignored ("java\tscript:" is javascript:). Empty for a relative reference.
-QString esquema(const QString& valor) {
-    QString limpio;
-    for (const QChar c : valor) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f) continue;
-        limpio += c;
-    }
-    // [A-Za-z][A-Za-z0-9+.-]* then ":"; read by hand, so no expression can give up on it.
-    const auto letra = [](QChar c) { return c.unicode() < 128 && std::isalpha(c.unicode()); };
-    if (limpio.isEmpty() || !letra(limpio.at(0))) return {};
-    for (qsizetype i = 1; i < limpio.size(); ++i) {
-        const QChar c = limpio.at(i);
-        if (c == QLatin1Char(':')) return limpio.left(i).toLower();
-        if (!letra(c) && !(c.unicode() < 128 && std::isdigit(c.unicode())) && c != QLatin1Char('+') &&
-            c != QLatin1Char('.') && c != QLatin1Char('-'))
-            return {};
-    }
-    return {};
-}
-
-// The value as the page will hold it: the writer and the browsers drop control characters
-// and surrounding blanks, so a value is checked (and written) without them; otherwise
-// "/\x18/host/x" would pass as a relative name and be shown as "//host/x".
-QString valorEscrito(const QString& valor) {
-    QString r;
-    r.reserve(valor.size());
-    for (const QChar c : valor) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) continue;
-        r += c;
-    }
-    return r.trimmed();
-}
-
-// "//host", "\\host", "/\host": another machine, whatever the scheme it borrows.
-bool deOtraMaquina(const QString& v) {
-    const auto barra = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
-    return v.size() >= 2 && barra(v.at(0)) && barra(v.at(1));
-}
+using UrlLeida::esquema;
 
 bool enlaceAdmitido(const QString& valor) {
     const QString e = esquema(valor);
-    if (e.isEmpty()) return !deOtraMaquina(valor);
+    if (e.isEmpty()) return !UrlLeida::deOtraMaquina(valor);
     return e == QLatin1String("http") || e == QLatin1String("https") || e == QLatin1String("mailto");
-}
-
-// A name inside the message's folder: not absolute, no way up, no drive, no other machine;
-// checked as written and percent-decoded, since the viewer reads it decoded. The writer
-// escapes what is not ASCII, so a "%" must begin an escape already here.
-bool nombrePropio(const QString& v) {
-    // A "%" that escapes nothing is read differently by each decoder: refused.
-    for (qsizetype i = v.indexOf(QLatin1Char('%')); i >= 0; i = v.indexOf(QLatin1Char('%'), i + 1)) {
-        const auto hex = [&](qsizetype k) {
-            return k < v.size() && v.at(k).unicode() < 128 && std::isxdigit(v.at(k).unicode());
-        };
-        if (!hex(i + 1) || !hex(i + 2)) return false;
-    }
-    for (const QString& forma : {v, QUrl::fromPercentEncoding(v.toUtf8())}) {
-        if (forma.startsWith(QLatin1Char('/')) || forma.startsWith(QLatin1Char('\\')) || forma.contains(QLatin1Char(':')) ||
-            forma.contains(QChar(0)))
-            return false;
-        QString parte;
-        for (qsizetype i = 0; i <= forma.size(); ++i) {
-            if (i < forma.size() && forma.at(i) != QLatin1Char('/') && forma.at(i) != QLatin1Char('\\')) {
-                parte += forma.at(i);
-                continue;
-            }
-            if (parte.trimmed() == QLatin1String("..")) return false;
-            parte.clear();
-        }
-    }
-    return true;
 }
 
 bool recursoAdmitido(const QString& v) {
@@ -159,7 +96,7 @@ bool recursoAdmitido(const QString& v) {
                                                QRegularExpression::CaseInsensitiveOption);
         return imagen.match(v).hasMatch();
     }
-    return e.isEmpty() && nombrePropio(v);
+    return e.isEmpty() && UrlLeida::nombrePropio(v);
 }
 
 QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
@@ -169,7 +106,13 @@ QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
     return r;
 }
 
-void limpiarAtributos(xmlNodePtr nodo) {
+QString sanearCss(const QString& css, bool paraMotor);
+
+void ponerValor(xmlNodePtr nodo, xmlAttrPtr a, const QString& valor) {
+    xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(valor.toUtf8().constData()));
+}
+
+void limpiarAtributos(xmlNodePtr nodo, ReferenciasPagina* motor) {
     xmlAttrPtr a = nodo->properties;
     while (a) {
         xmlAttrPtr siguiente = a->next;
@@ -181,16 +124,21 @@ void limpiarAtributos(xmlNodePtr nodo) {
             const QString valor = atributo(nodo, a);
             const bool esEnlace = n == QLatin1String("href");
             if (esEnlace || atributosQueCargan().contains(n)) {
-                const QString escrito = valorEscrito(valor);
+                QString escrito = UrlLeida::valorEscrito(valor);
                 quitar = esEnlace ? !enlaceAdmitido(escrito) : !recursoAdmitido(escrito);
-                if (!quitar && escrito != valor)
-                    xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(escrito.toUtf8().constData()));
+                // The page the engine is given names each picture as the engine will read it,
+                // checked here like any other source: nothing rewrites the page after the walk.
+                if (!quitar && !esEnlace && motor) {
+                    escrito = motor->fuente(escrito);
+                    quitar = escrito.isEmpty();
+                }
+                if (!quitar && escrito != valor) ponerValor(nodo, a, escrito);
             } else if (n == QLatin1String("style")) {
-                const QString limpio = SaneadorHtml::sanearCss(valor);
+                const QString limpio = sanearCss(valor, motor != nullptr);
                 if (limpio.trimmed().isEmpty()) {
                     quitar = true;
                 } else if (limpio != valor) {
-                    xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(limpio.toUtf8().constData()));
+                    ponerValor(nodo, a, limpio);
                 }
             }
         }
@@ -212,7 +160,7 @@ xmlNodePtr despues(xmlNodePtr n, xmlNodePtr raiz) {
 }
 
 // Iterative: the depth of a hostile body must not become the depth of this program's stack.
-void limpiar(xmlNodePtr raiz) {
+void limpiar(xmlNodePtr raiz, ReferenciasPagina* motor) {
     xmlNodePtr n = raiz->children;
     while (n) {
         xmlNodePtr siguiente = despues(n, raiz);
@@ -234,7 +182,7 @@ void limpiar(xmlNodePtr raiz) {
                 } else if (nombreElemento == QLatin1String("style")) {
                     xmlChar* contenido = xmlNodeGetContent(n);
                     const QString css =
-                        SaneadorHtml::sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)));
+                        sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)), motor != nullptr);
                     xmlFree(contenido);
                     while (xmlNodePtr c = n->children) {
                         xmlUnlinkNode(c);
@@ -242,9 +190,9 @@ void limpiar(xmlNodePtr raiz) {
                     }
                     // A text node, so nothing in it is read as markup or entities.
                     xmlAddChild(n, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
-                    limpiarAtributos(n);
+                    limpiarAtributos(n, motor);
                 } else {
-                    limpiarAtributos(n);
+                    limpiarAtributos(n, motor);
                     if (n->children) siguiente = n->children;
                 }
                 break;
@@ -360,31 +308,46 @@ QByteArray escrito(xmlDocPtr doc) {
     return r;
 }
 
-}  // namespace
-
-namespace SaneadorHtml {
-
-QString sanearCss(const QString& css) {
-    const QString r = CssSeguro::sinCargas(desescapar(css));
+QString sanearCss(const QString& css, bool paraMotor) {
+    QString r = CssSeguro::sinCargas(desescapar(css));
+    if (paraMotor) r = CssSeguro::textoGeneradoAcotado(r);
     // Read by hand and checked again: whatever the pass above missed or formed drops the whole
     // text, never keeps it.
     return CssSeguro::cargaAlgo(r) ? QString() : r;
 }
 
-QString sanear(const QString& html) {
+// The cleaning, for what is sent (`motor` null) or for the engine's page. The body's inline
+// pictures are set apart first, so neither the parser nor the pane's bound reads their data.
+QString limpio(const QString& html, const QString* carpeta, bool acotada) {
+    const ImagenesEnLinea enLinea(html, acotada);
+    std::optional<ReferenciasPagina> referencias;
+    if (carpeta) referencias.emplace(*carpeta, enLinea);
+    ReferenciasPagina* motor = referencias ? &*referencias : nullptr;
     bool detenido = false;
-    const Documento doc = leer(FuenteHtml::sinAtributosDeMas(CotasPagina::comienzo(html).toUtf8()), &detenido);
-    if (!doc) return textoComoHtml(html);
-    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()));
+    const Documento doc = leer(FuenteHtml::sinAtributosDeMas(enLinea.fuente().toUtf8()), &detenido);
+    if (!doc) return SaneadorHtml::textoComoHtml(html);
+    limpiar(reinterpret_cast<xmlNodePtr>(doc.get()), motor);
     // The last pass: the page written is read back as its reader reads it and cleaned again, so
     // nothing the writing formed (text read as markup, a reference decoded once more) stays.
     bool detenidoAlReleer = false;
     const Documento releido = leer(escrito(doc.get()), &detenidoAlReleer);
-    if (!releido) return textoComoHtml(html);
-    limpiar(reinterpret_cast<xmlNodePtr>(releido.get()));
-    if (html.size() > CotasPagina::kFuente || detenido || detenidoAlReleer)
+    if (!releido) return SaneadorHtml::textoComoHtml(html);
+    limpiar(reinterpret_cast<xmlNodePtr>(releido.get()), motor);
+    if (enLinea.cortada() || detenido || detenidoAlReleer)
         CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(releido.get()));
-    return QString::fromUtf8(escrito(releido.get()));
+    return enLinea.devolver(QString::fromUtf8(escrito(releido.get())));
+}
+
+}  // namespace
+
+namespace SaneadorHtml {
+
+QString sanearCss(const QString& css) { return ::sanearCss(css, false); }
+
+QString sanear(const QString& html) { return limpio(html, nullptr, false); }
+
+QString paraMotor(const QString& html, const QString& carpeta, Lectura lectura) {
+    return limpio(html, &carpeta, lectura == Lectura::Acotada);
 }
 
 bool pareceHtml(const QString& texto) {
@@ -396,7 +359,7 @@ bool pareceHtml(const QString& texto) {
 }
 
 QString textoComoHtml(const QString& texto) {
-    QString t = CotasPagina::textoAcotado(texto);
+    QString t = texto;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return QStringLiteral("<html><body><pre style=\"white-space: pre-wrap; font-family: Calibri\">") +
            t.toHtmlEscaped() + QStringLiteral("</pre></body></html>");

@@ -16,17 +16,33 @@
 //   control characters and blanks a browser ignores;
 // - style sheets and style attributes lose url(), @import, expression() and bindings;
 // - nothing is changed for the display: the page keeps the sender's text, layout and styling
-//   and gains no character of its own; only a source past CotasPagina's bounds is read to
-//   there, behind a line that says so.
+//   and gains no character of its own. The cleaning is linear in the body, whole: what is sent,
+//   quoted or stored is never cut for showing (only a body nested past libxml2's depth,
+//   CotasPagina::kProfundidad, is read to there, behind a line that says so).
+//
+// The page the browser engine is given (paraMotor) is the cleaner's output too, made in the same
+// walk: nothing rewrites it afterwards. There every picture's source is judged as the engine
+// will read it (ReferenciasPagina): only files that exist in the message's folder, each by one
+// name, a cid: naming its part's file, and inline data pictures, all within the pixel bounds;
+// the text a style sheet generates is bounded (CssSeguro::textoGeneradoAcotado); and the pane
+// reads the body to CotasPagina's bounds, its inline pictures not counted against its text.
 namespace SaneadorHtml {
 
-// The body cleaned as above, as HTML (UTF-8 text).
+// The body cleaned as above, as HTML (UTF-8 text): whole, for what is sent, quoted or stored.
 QString sanear(const QString& html);
+
+// How much of the body the engine's page holds: all of it (the composer's editor, whose page is
+// sent), or what the pane reads (CotasPagina::kFuente of text and markup, kEnLinea of inline
+// pictures), behind a line that says so when cut.
+enum class Lectura { Entera, Acotada };
+// The body cleaned as the page the browser engine is given, the pictures of `carpeta` (the
+// message's folder, with its trailing "/"; "" for none) its only files.
+QString paraMotor(const QString& html, const QString& carpeta, Lectura lectura);
 // The text of a style sheet or style attribute without anything that could fetch or run.
 QString sanearCss(const QString& css);
 // Whether a body without a declared format reads as HTML (it carries HTML tags).
 bool pareceHtml(const QString& texto);
-// Plain text as a page: escaped, its line breaks and blanks kept (read to CotasPagina::kFuente).
+// Plain text as a page, whole: escaped, its line breaks and blanks kept.
 QString textoComoHtml(const QString& texto);
 
 }  // namespace SaneadorHtml

@@ -1,13 +1,20 @@
 #include "SalidaLimpia.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
+
+#include "FuzzSupport.h"
+#include "workstation/Windows1252.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 
 namespace SalidaLimpia {
@@ -126,36 +133,29 @@ bool estiloCarga(const QString& css) {
     return carga.match(cssLeido(css)).hasMatch();
 }
 
-QStringList faltas(const QString& html) {
+namespace {
+
+// Every element of `html` as libxml2's HTML parser reads it, in document order: `elemento` with
+// its name (lower case) and node, then `atributo` with each of its attributes' name (lower case)
+// and value. Iterative, so a deep page is read whole.
+void recorrer(const QString& html, const std::function<void(const QString&, const xmlNode*)>& elemento,
+              const std::function<void(const QString&, const QString&, const QString&)>& atributo) {
     const QByteArray bytes = html.toUtf8();
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
         htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
         xmlFreeDoc);
-    QStringList r;
-    if (!doc) return r;
-    // Iterative, so a deep page is read whole.
+    if (!doc) return;
     const xmlNode* raiz = reinterpret_cast<xmlNode*>(doc.get());
     const xmlNode* n = raiz->children;
     while (n) {
         if (n->type == XML_ELEMENT_NODE) {
             const QString nombre = texto(n->name).toLower();
-            if (elementosProhibidos().contains(nombre)) r << QStringLiteral("<%1>").arg(nombre);
-            if (nombre == QLatin1String("style")) {
-                xmlChar* hoja = xmlNodeGetContent(n);
-                if (estiloCarga(texto(hoja))) r << QStringLiteral("<style>%1").arg(texto(hoja).left(200));
-                xmlFree(hoja);
-            }
+            elemento(nombre, n);
             for (const xmlAttr* a = n->properties; a; a = a->next) {
                 xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
-                const QString atributo = texto(a->name).toLower();
-                const QString valor = v ? texto(v) : QString();
+                atributo(nombre, texto(a->name).toLower(), v ? texto(v) : QString());
                 xmlFree(v);
-                const bool falta = atributo.startsWith(QLatin1String("on")) || nunca().contains(atributo) ||
-                                   (cargan().contains(atributo) && !recursoPropio(valor)) ||
-                                   (atributo == QLatin1String("href") && !enlaceAdmitido(valor)) ||
-                                   (atributo == QLatin1String("style") && estiloCarga(valor));
-                if (falta) r << QStringLiteral("<%1 %2=\"%3\">").arg(nombre, atributo, valor.left(200));
             }
             if (n->children) {
                 n = n->children;
@@ -165,7 +165,68 @@ QStringList faltas(const QString& html) {
         while (n && n != raiz && !n->next) n = n->parent;
         n = n && n != raiz ? n->next : nullptr;
     }
+}
+
+}  // namespace
+
+QStringList faltas(const QString& html) {
+    QStringList r;
+    recorrer(
+        html,
+        [&](const QString& nombre, const xmlNode* n) {
+            if (elementosProhibidos().contains(nombre)) r << QStringLiteral("<%1>").arg(nombre);
+            if (nombre == QLatin1String("style")) {
+                xmlChar* hoja = xmlNodeGetContent(n);
+                if (estiloCarga(texto(hoja))) r << QStringLiteral("<style>%1").arg(texto(hoja).left(200));
+                xmlFree(hoja);
+            }
+        },
+        [&](const QString& nombre, const QString& atributo, const QString& valor) {
+            const bool falta = atributo.startsWith(QLatin1String("on")) || nunca().contains(atributo) ||
+                               (cargan().contains(atributo) && !recursoPropio(valor)) ||
+                               (atributo == QLatin1String("href") && !enlaceAdmitido(valor)) ||
+                               (atributo == QLatin1String("style") && estiloCarga(valor));
+            if (falta) r << QStringLiteral("<%1 %2=\"%3\">").arg(nombre, atributo, valor.left(200));
+        });
     return r;
+}
+
+QStringList fuentesAjenas(const QString& html, const QString& carpeta) {
+    QStringList r;
+    recorrer(
+        html, [](const QString&, const xmlNode*) {},
+        [&](const QString& nombre, const QString& atributo, const QString& valor) {
+            if (!cargan().contains(atributo)) return;
+            const QString v = comoLoLee(valor);
+            if (esquema(v) == QLatin1String("data") && recursoPropio(v)) return;
+            const QString archivo = QUrl::fromPercentEncoding(v.toUtf8());
+            const bool propio = esquema(v).isEmpty() && recursoPropio(v) && !v.contains(QLatin1Char('?')) &&
+                                !v.contains(QLatin1Char('#')) && !archivo.isEmpty() &&
+                                QFileInfo(carpeta + archivo).isFile();
+            if (!propio) r << QStringLiteral("<%1 %2=\"%3\">").arg(nombre, atributo, valor.left(200));
+        });
+    return r;
+}
+
+QString textoDePagina(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    return Windows1252::decode(bytes);
+}
+
+QString carpetaConFoto() {
+    static const QString carpeta = [] {
+        const QString c = Fuzz::emptyFolder() + QStringLiteral("/mensaje/");
+        QDir().mkpath(c);
+        QFile foto(c + QStringLiteral("foto.png"));
+        if (foto.open(QIODevice::WriteOnly))
+            foto.write(
+                QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9a"
+                                       "wAAAABJRU5ErkJggg=="));
+        QFile nota(c + QStringLiteral("nota.txt"));
+        if (nota.open(QIODevice::WriteOnly)) nota.write("nota");
+        return c;
+    }();
+    return carpeta;
 }
 
 }  // namespace SalidaLimpia

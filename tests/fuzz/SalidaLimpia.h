@@ -20,4 +20,16 @@ bool estiloCarga(const QString& css);
 // Each broken promise in `html`, described; empty when it keeps them all.
 QStringList faltas(const QString& html);
 
+// The page engine's promise on top: each source of `html` (a picture, a background) that is
+// neither an inline data picture nor the one name of a file that exists in `carpeta` (no query,
+// no fragment, no cid:), described; empty when there is none.
+QStringList fuentesAjenas(const QString& html, const QString& carpeta);
+
+// A page file's text as a browser reads its bytes (PaginaMensaje::bytesPagina): UTF-8 behind its
+// byte-order mark, else Windows-1252.
+QString textoDePagina(const QByteArray& bytes);
+
+// A folder holding one picture, "foto.png" (1 x 1), and one text, "nota.txt"; made once.
+QString carpetaConFoto();
+
 }  // namespace SalidaLimpia

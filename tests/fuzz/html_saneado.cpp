@@ -1,8 +1,12 @@
 // The mail body cleaner: whatever the body, the result keeps the cleaner's promise as an HTML
 // parser reads it back (SalidaLimpia): nothing that runs, frames, fetches or redirects, no
-// event handler, no source but the message's own, no style that loads.
+// event handler, no source but the message's own, no style that loads. The same holds for the
+// page as the pane writes it, in each format the pane shows a body as (the bytes of
+// PaginaMensaje::bytesPagina, read back as a browser reads them), and that page names no file
+// but the existing ones of the message's folder, each by its one name.
 #include "FuzzSupport.h"
 #include "SalidaLimpia.h"
+#include "mailbox/PaginaMensaje.h"
 #include "mailbox/SaneadorHtml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,6 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString limpio = SaneadorHtml::sanear(html);
     const QStringList faltas = SalidaLimpia::faltas(limpio);
     FUZZ_CHECK(faltas.isEmpty(), faltas.join(QLatin1Char('\n')) + QStringLiteral("\n") + limpio.left(300));
+    const QString carpeta = SalidaLimpia::carpetaConFoto();
+    using PaginaMensaje::Formato;
+    for (const Formato formato : {Formato::Html, Formato::Texto, Formato::Rtf}) {
+        const QString pagina =
+            SalidaLimpia::textoDePagina(PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, html, carpeta)));
+        const QStringList enLaPagina = SalidaLimpia::faltas(pagina) + SalidaLimpia::fuentesAjenas(pagina, carpeta);
+        FUZZ_CHECK(enLaPagina.isEmpty(), enLaPagina.join(QLatin1Char('\n')) + QStringLiteral("\n") + pagina.left(300));
+    }
     const QString css = SaneadorHtml::sanearCss(html);
     FUZZ_CHECK(!SalidaLimpia::estiloCarga(css) && !css.contains(QLatin1Char('<')), css.left(300));
     return 0;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "SalidaLimpia.h"
+#include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/TextoLegible.h"
 #include "mailbox/AdjuntosMensaje.h"
@@ -160,10 +161,10 @@ TEST(PaginaMensajeTest, ElFormatoSegunStatusYUnaFilaSinStatusSeMuestraPorSuCuerp
         EXPECT_EQ(PaginaMensaje::formatoVentana(status, cuerpo), c.ventana) << c.status << " / " << c.cuerpo;
     }
     // Text is escaped, its lines kept; RTF is read, not shown as code.
-    const QString texto = PaginaMensaje::html(Formato::Texto, QStringLiteral("a <b>\r\nc & d"));
+    const QString texto = PaginaMensaje::html(Formato::Texto, QStringLiteral("a <b>\r\nc & d"), QString());
     EXPECT_TRUE(texto.contains(QStringLiteral("a &lt;b&gt;\nc &amp; d"))) << texto.toStdString();
     QTextDocument d;
-    d.setHtml(PaginaMensaje::html(Formato::Rtf, QStringLiteral("{\\rtf1\\ansi Hola {\\b negrita}\\par}")));
+    d.setHtml(PaginaMensaje::html(Formato::Rtf, QStringLiteral("{\\rtf1\\ansi Hola {\\b negrita}\\par}"), QString()));
     EXPECT_EQ(d.toPlainText().trimmed(), QStringLiteral("Hola negrita"));
 }
 
@@ -311,27 +312,32 @@ TEST(SaneadorHtmlTest, LaPaginaLimpiaGuardaTodoLoQueElRemitenteEscribioYSoloSeCo
         EXPECT_FALSE(limpio.contains(QChar(0x200B)) || limpio.contains(QLatin1Char('[')))
             << c.cuerpo.left(80).toStdString();
     }
-    // A source past the cap is read to there, as a page and as a text, and says so at its end;
-    // one within it is read whole.
+    // The pane reads a source past the cap to there, as a page and as a text, and says so at its
+    // end; one within it is read whole. What is sent, quoted or stored (sanear) is never cut.
     const QString largo = repetido("<p>palabra</p>", CotasPagina::kFuente / 14 + 10);
-    const QString cortado = SaneadorHtml::sanear(largo);
+    const QString cortado = PaginaMensaje::html(Formato::Html, largo, QString());
     const QString aviso = QStringLiteral("<p style=\"color: #555555; font-style: italic\">") +
                           CotasPagina::avisoCorte() + QStringLiteral("</p></body></html>");
     EXPECT_TRUE(cortado.trimmed().endsWith(aviso)) << cortado.right(300).toStdString();
     EXPECT_EQ(cortado.count(QStringLiteral("<p>palabra</p>")), CotasPagina::kFuente / 14);
-    const QString texto = SaneadorHtml::textoComoHtml(repetido("palabra\n", CotasPagina::kFuente / 8 + 10));
+    const QString texto =
+        PaginaMensaje::html(Formato::Texto, repetido("palabra\n", CotasPagina::kFuente / 8 + 10), QString());
     EXPECT_TRUE(texto.contains(CotasPagina::avisoCorte()));
     EXPECT_EQ(texto.count(QStringLiteral("palabra")), CotasPagina::kFuente / 8);
-    const QString entero = SaneadorHtml::sanear(largo.left(CotasPagina::kFuente));
+    const QString entero = PaginaMensaje::html(Formato::Html, largo.left(CotasPagina::kFuente), QString());
     EXPECT_FALSE(entero.contains(CotasPagina::avisoCorte()));
+    for (const QString& enviado : {SaneadorHtml::sanear(largo), SaneadorHtml::textoComoHtml(largo)}) {
+        EXPECT_FALSE(enviado.contains(CotasPagina::avisoCorte()));
+        EXPECT_EQ(enviado.count(QStringLiteral("palabra")), CotasPagina::kFuente / 14 + 10);
+    }
     // A page nested past the parser's depth is shown to there, and says so.
     const QString hondo = SaneadorHtml::sanear(repetido("<div>x", CotasPagina::kProfundidad + 10) +
                                                QStringLiteral("<p>despu&eacute;s</p>"));
     EXPECT_TRUE(hondo.contains(CotasPagina::avisoCorte())) << hondo.right(300).toStdString();
     EXPECT_LT(hondo.count(QStringLiteral("<div>")), CotasPagina::kProfundidad);
     // Never half a surrogate pair at the cut.
-    EXPECT_EQ(CotasPagina::comienzo(QString(CotasPagina::kFuente - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600"))
-                  .size(),
+    EXPECT_EQ(CotasPagina::corte(QString(CotasPagina::kFuente - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600"),
+                                 CotasPagina::kFuente),
               CotasPagina::kFuente - 1);
 }
 
@@ -405,6 +411,131 @@ TEST(SaneadorHtmlTest, NadaDeLoQueElLimpiadorEscribeSeLeeOtraVezComoMarcado) {
     }
 }
 
+TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfueraLoQueNoEsDeLaCarpetaOPasaSusPixeles) {
+    QTemporaryDir dir;
+    const QString carpeta = dir.path() + QLatin1Char('/');
+    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
+        QFile f(carpeta + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    };
+    const QByteArray foto = CuerposHostiles::pngMono(12, 12);
+    // A 48 MP phone photograph stays; 16000 x 16000 (1 GB decoded) is left out.
+    const QByteArray telefono = CuerposHostiles::pngMono(8000, 6000);
+    const QByteArray enorme = CuerposHostiles::pngMono(16000, 16000);
+    escribir(QStringLiteral("foto.png"), foto);
+    escribir(QString::fromUtf8("año y más.png"), foto);
+    escribir(QStringLiteral("nota.txt"), "no soy una imagen");
+    escribir(QStringLiteral("enorme.png"), enorme);
+    for (const char* n : {"t1.png", "t2.png", "t3.png"}) escribir(QString::fromLatin1(n), telefono);
+    const QString enLinea = QStringLiteral("data:image/png;base64,");
+    const QString fotoEnLinea = CuerposHostiles::enLinea(foto);
+    const QString enormeEnLinea = CuerposHostiles::enLinea(enorme);
+
+    QString dosMil;
+    for (int i = 0; i < 2000; ++i) dosMil += QStringLiteral("<img src=\"foto.png?%1\">").arg(i);
+    const QString largo = QString(64 * 1024, QLatin1Char('x'));
+    struct Caso {
+        const char* nombre;
+        QString cuerpo;
+        QStringList quedan;  // each once, unless `veces` says otherwise
+        int veces;
+        QStringList noQuedan;
+    };
+    const Caso casos[] = {
+        {"cid:http: nunca llega como http:",
+         QStringLiteral("<img src=\"cid:http:tracker.example\"><img src=\"CID:https://127.0.0.1:9/x.png@y\">"),
+         {},
+         1,
+         {QStringLiteral("src="), QStringLiteral("http"), QStringLiteral("tracker")}},
+        {"cid: nombra el archivo de su parte",
+         QStringLiteral("<img src=\"cid:foto.png@01D\">"),
+         {QStringLiteral("<img src=\"foto.png\">")},
+         1,
+         {QStringLiteral("cid:")}},
+        {"los archivos que faltan se dejan afuera",
+         QStringLiteral("<img src=\"falta.png\"><img src=\"cid:falta.png@x\"><table background=\"otra.png\"><tr>"
+                        "<td>x</td></tr></table><img src=\"nota.txt\"><img src=\"\"><img src=\"?x\">"),
+         {},
+         1,
+         {QStringLiteral("src="), QStringLiteral("background=")}},
+        {"foto.png?N dos mil veces es un solo nombre",
+         dosMil,
+         {QStringLiteral("<img src=\"foto.png\">")},
+         2000,
+         {QStringLiteral("?")}},
+        {"un nombre escrito de dos maneras es uno",
+         QString::fromUtf8("<img src=\"año y más.png#a\"><img src=\"a%C3%B1o%20y%20m%C3%A1s.png\">"
+                           "<img src=\"a%c3%b1o y m%C3%A1s.png\">"),
+         {QStringLiteral("<img src=\"a%C3%B1o%20y%20m%C3%A1s.png\">")},
+         3,
+         {}},
+        {"la foto de teléfono queda y la de 16000 x 16000 no",
+         QStringLiteral("<img src=\"enorme.png\"><img src=\"%1\"><img src=\"t1.png\">").arg(enormeEnLinea),
+         {QStringLiteral("<img src=\"t1.png\">")},
+         1,
+         {QStringLiteral("enorme"), enLinea}},
+        {"la página no pasa de su cuenta de píxeles",
+         QStringLiteral("<img src=\"t1.png\"><img src=\"t2.png\"><img src=\"t3.png\"><img src=\"%1\">")
+             .arg(fotoEnLinea),
+         {QStringLiteral("<img src=\"t1.png\">"), QStringLiteral("<img src=\"t2.png\">"),
+          QStringLiteral("<img src=\"%1\">").arg(fotoEnLinea)},
+         1,
+         {QStringLiteral("t3.png")}},
+        {"una imagen en línea que no se lee se deja afuera",
+         QStringLiteral("<img src=\"data:image/png;base64,AAAA\"><img src=\"data:image/gif,GIF89a\">"),
+         {},
+         1,
+         {QStringLiteral("src=")}},
+        {"el texto generado largo se acota y el corto queda",
+         QStringLiteral("<style>p::before{content:\"%1\"} q::after { CONTENT : \"- \" }</style>"
+                        "<p style=\"quotes:'%1' '%1'\">x</p><q>y</q>")
+             .arg(largo),
+         {QStringLiteral("content: none"), QStringLiteral("CONTENT : \"- \""), QStringLiteral("quotes: none")},
+         1,
+         {largo}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const bool editor : {false, true}) {
+            const QString pagina = editor ? PaginaMensaje::htmlEntero(c.cuerpo, carpeta)
+                                          : PaginaMensaje::html(Formato::Html, c.cuerpo, carpeta);
+            const QString corta = pagina.left(600);
+            EXPECT_EQ(SalidaLimpia::faltas(pagina), QStringList());
+            for (const QString& q : c.quedan)
+                EXPECT_EQ(pagina.count(q), c.veces) << q.left(80).toStdString() << "\n" << corta.toStdString();
+            for (const QString& q : c.noQuedan)
+                EXPECT_FALSE(pagina.contains(q)) << q.left(80).toStdString() << "\n" << corta.toStdString();
+        }
+    }
+    // What is sent keeps what the sender wrote: the cid: form, the names, the generated text.
+    const QString enviado = SaneadorHtml::sanear(casos[0].cuerpo + casos[3].cuerpo.left(200) + casos[8].cuerpo);
+    for (const QString& queda : {QStringLiteral("cid:http:tracker.example"), QStringLiteral("foto.png?1"), largo})
+        EXPECT_TRUE(enviado.contains(queda)) << queda.left(80).toStdString();
+}
+
+TEST(PaginaMotorTest, ElTopeDelPanelCuentaTextoYMarcadoNoLasImagenesEnLineaYLoEnviadoLasLlevaEnteras) {
+    // A pasted photograph of about 1.7 MB (2.2 MB in base64), then the words that close the mail.
+    QImage ruido(800, 700, QImage::Format_RGB32);
+    quint32 semilla = 7;
+    for (int y = 0; y < ruido.height(); ++y) {
+        auto* fila = reinterpret_cast<quint32*>(ruido.scanLine(y));
+        for (int x = 0; x < ruido.width(); ++x) fila[x] = semilla = semilla * 1664525u + 1013904223u;
+    }
+    const QString foto = CuerposHostiles::enLinea(CuerposHostiles::png(ruido));
+    ASSERT_GT(foto.size(), CotasPagina::kFuente);
+    const QString cuerpo = QStringLiteral("<p>Adjunto la foto:</p><img src=\"%1\"><p>Saludos, Ana</p>").arg(foto);
+    const QString pagina = PaginaMensaje::html(Formato::Html, cuerpo, QString());
+    EXPECT_TRUE(pagina.contains(QStringLiteral("<p>Saludos, Ana</p>"))) << pagina.right(200).toStdString();
+    EXPECT_FALSE(pagina.contains(CotasPagina::avisoCorte()));
+    EXPECT_TRUE(pagina.contains(QStringLiteral("<img src=\"%1\">").arg(foto)));
+    // Sent, quoted or stored, the body is whole, picture and words, with no line of the pane's.
+    const QString enviado = SaneadorHtml::sanear(cuerpo + QStringLiteral("<p>palabra</p>").repeated(200000));
+    EXPECT_TRUE(enviado.contains(QStringLiteral("<img src=\"%1\">").arg(foto)));
+    EXPECT_EQ(enviado.count(QStringLiteral("<p>palabra</p>")), 200000);
+    EXPECT_FALSE(enviado.contains(CotasPagina::avisoCorte()));
+}
+
 TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServidorDePrueba) {
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
@@ -424,7 +555,7 @@ TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServi
         n.setCarpeta(carpeta.path() + QLatin1Char('/'));
         n.resize(800, 600);
         n.show();
-        n.mostrarHtml(limpio ? PaginaMensaje::html(Formato::Html, hostil) : hostil);
+        n.mostrarHtml(limpio ? PaginaMensaje::html(Formato::Html, hostil, carpeta.path() + QLatin1Char('/')) : hostil);
         // Loaded: every resource the page names has been asked for by now.
         ASSERT_TRUE(esperarPagina(&n));
         QCoreApplication::processEvents();

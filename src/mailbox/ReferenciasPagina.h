@@ -1,0 +1,40 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+class ImagenesEnLinea;
+
+// The pictures a page given to the browser engine may name, decided when the page is made (off
+// the window's thread). The engine's browser side runs on the window's thread and every
+// request costs it, and a picture costs the engine its pixels, not its bytes; so the page names
+// only files that exist in the message's folder and inline data pictures, each file by one name
+// (a query or fragment dropped: "foto.png?1" .. "foto.png?2000" are one request), and only
+// pictures whose header gives a size within CotasPagina's pixel bounds. Anything else is left
+// out as a remote picture is.
+class ReferenciasPagina {
+public:
+    // `carpeta`: the message's folder ("" when it has none: no file is named then); `enLinea`:
+    // the body's inline pictures, whose marks the sources hold.
+    ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea);
+
+    // The source the page names for `valor`, a source the cleaner admits (cid:, an inline data
+    // picture or a name inside the folder, as the page will hold it): the same inline picture, the
+    // file's one name, percent-encoded (a "cid:" naming its part's file by the name before its
+    // "@", as the intake saves it); "" to leave the picture out.
+    QString fuente(const QString& valor);
+
+    // The pixels a picture takes decoded, read from its header without decoding it: -1 when the
+    // header cannot be read or the picture is in none of the formats a page may show.
+    static qint64 pixeles(const QByteArray& imagen);
+    static qint64 pixelesArchivo(const QString& ruta);
+
+private:
+    bool admitir(qint64 pixeles);
+    QString archivo(const QString& nombre);
+
+    QString carpeta_;
+    const ImagenesEnLinea& enLinea_;
+    QHash<QString, QString> juzgadas_;  // a source as written, and what the page names for it
+    QHash<QString, bool> archivos_;     // a file's one name, and whether the page names it
+    qint64 pixeles_ = 0;                // of the pictures admitted so far
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// A link or a source of a received page as a browser reads it: control characters and blanks
+// inside a scheme are ignored ("java\tscript:" is javascript:), surrounding blanks dropped, and a
+// name relative to the page resolved, percent-decoded, inside the page's folder. Shared by the
+// cleaner, which judges every value this way, and by the page maker, which names files by it.
+namespace UrlLeida {
+
+// The scheme as a browser would read it, lower case; empty for a relative reference.
+QString esquema(const QString& valor);
+// The value as the page will hold it: without control characters, trimmed. Writers and
+// browsers drop those, so a value is checked (and written) without them; otherwise
+// "/\x18/host/x" would pass as a relative name and be shown as "//host/x".
+QString valorEscrito(const QString& valor);
+// "//host", "\\host", "/\host": another machine, whatever the scheme it borrows.
+bool deOtraMaquina(const QString& valor);
+// A name inside the page's folder: not absolute, no way up, no drive, no other machine;
+// checked as written and percent-decoded, since the viewer reads it decoded. A "%" must begin
+// an escape (decoders differ on one that escapes nothing).
+bool nombrePropio(const QString& valor);
+
+}  // namespace UrlLeida
