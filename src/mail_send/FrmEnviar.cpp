@@ -406,6 +406,3 @@ QStringList FrmEnviar::imagenesDePagina() const {
     if (!pagina.open(QIODevice::ReadOnly)) return {};
     return TextoPagina::imagenes(TextoPagina::decodificar(pagina.readAll()));
 }
-    }
-    return fuentes;
-}

@@ -78,7 +78,7 @@ QString deHtml(const QString& html) {
     bool blanco = false;  // a blank is pending (outside <pre>, runs of blanks are one)
     const auto nuevaLinea = [&] {
         while (salida.endsWith(QLatin1Char(' '))) salida.chop(1);
-        if (!salida.isEmpty() && !salida.endsWith(QStringLiteral("\n\n"))) salida += QLatin1Char('\n');
+        if (!salida.isEmpty() && !salida.endsWith(QLatin1Char('\n'))) salida += QLatin1Char('\n');
         blanco = false;
     };
     qsizetype i = 0;
