@@ -54,6 +54,7 @@
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreo.h"
+#include "mailbox/NavegadorMensaje.h"
 #include "mailbox/TableroTareas.h"
 #include "mailin/MimeParser.h"
 #include "richtext/RichTextBox.h"

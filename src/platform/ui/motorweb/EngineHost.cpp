@@ -45,7 +45,12 @@ EngineHost::EngineHost(Uso uso, QWidget* parent) : QWidget(parent), uso_(uso) {
     capa->setSpacing(2);
     auto* area = new QWidget(this);
     pila_ = new QStackedLayout(area);
+    // Every layer stays shown and the current one is raised over the others: the engine treats
+    // a hidden view as a page in the background and holds parts of its load, so the page being
+    // loaded is covered, never hidden.
+    pila_->setStackingMode(QStackedLayout::StackAll);
     aviso_ = new QLabel(area);
+    aviso_->setAutoFillBackground(true);
     aviso_->setObjectName(QStringLiteral("avisoMotorWeb"));
     aviso_->setTextFormat(Qt::PlainText);
     aviso_->setWordWrap(true);
