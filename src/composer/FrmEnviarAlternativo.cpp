@@ -372,6 +372,10 @@ std::optional<MensajeAlternativo> FrmEnviarAlternativo::mensajeEnPantalla() cons
         // A plain-text or rich-text reply is written in the rich-text box, the editor hidden
         // and untouched: what goes out (and is recorded) is what the user sees and typed.
         m.html = HtmlEditor::htmlDe(*TxtMensaje->document());
+    } else if (WebBrowser1->sinMotor()) {
+        // The engine cannot run here: the editor is a plain box, and what was written there goes
+        // out as plain text.
+        m.texto = WebBrowser1->textoPlano();
     } else {
         const std::optional<QString> html = WebBrowser1->html();
         const std::optional<QStringList> imagenes = html ? WebBrowser1->imagenes() : std::nullopt;

@@ -1,6 +1,8 @@
 #include "mail_send/FrmEnviar.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,9 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
@@ -35,8 +34,9 @@
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/HtmlCorreo.h"
 #include "mail_send/MovimientoEnvio.h"
-#include "mail_send/NavegadorPagina.h"
 #include "mail_send/ServicioEnvio.h"
+#include "motorweb/EngineHost.h"
+#include "motorweb/TextoPagina.h"
 #include "windows/SetupForm.h"
 #include "workstation/Workstation.h"
 
@@ -155,11 +155,10 @@ void FrmEnviar::construir() {
     auto* texto = new QPlainTextEdit(mensaje);
     texto->setTabChangesFocus(true);
     TxtFields->add(texto, QStringLiteral("Mensaje"));
-    WebBrowser1 = new NavegadorPagina(mensaje);
+    WebBrowser1 = new EngineHost(EngineHost::Uso::Lectura, mensaje);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     // The page is shown, never followed: its links do nothing here.
-    WebBrowser1->setOpenLinks(false);
-    WebBrowser1->setOpenExternalLinks(false);
+    WebBrowser1->alEnlace = [](const QUrl&) {};
     m->addLayout(comentario);
     m->addWidget(texto, 1);
     m->addWidget(WebBrowser1, 1);
@@ -226,7 +225,9 @@ void FrmEnviar::CargarCuentaEnvio() {
     QWidget* mensaje = TxtFields->box(campo(QStringLiteral("Mensaje")));
     if (st.MostrarAntes) {
         WebBrowser1->show();
-        WebBrowser1->setSource(QUrl::fromLocalFile(st.ArchivoWeb));
+        // The page reads the pictures of its own folder, as it will when mailed.
+        paginaWeb_ = st.ArchivoWeb;
+        WebBrowser1->mostrar(QUrl::fromLocalFile(paginaWeb_), QFileInfo(paginaWeb_).absolutePath() + QLatin1Char('/'));
     }
     if (st.EnvioManual) {
         WebBrowser1->hide();
@@ -292,7 +293,7 @@ bool FrmEnviar::enviarUno() {
     mensaje.comentario = TxtComen->toPlainText();
     mensaje.comentarioArriba = OptArriba->isChecked();
     mensaje.imagenes = imagenesDePagina();
-    mensaje.pagina = WebBrowser1->source();
+    mensaje.pagina = paginaWeb_.isEmpty() ? QUrl() : QUrl::fromLocalFile(paginaWeb_);
 
     cmdSend->setEnabled(false);
     if (servicio_->iniciar(estado(), mensaje)) return true;
@@ -399,16 +400,9 @@ void FrmEnviar::AgregarEstado(const QString& linea) {
 }
 
 QStringList FrmEnviar::imagenesDePagina() const {
-    QStringList fuentes;
-    if (WebBrowser1->source().isEmpty()) return fuentes;
-    const QTextDocument* documento = WebBrowser1->document();
-    for (QTextBlock bloque = documento->begin(); bloque.isValid(); bloque = bloque.next()) {
-        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragmento = it.fragment();
-            if (!fragmento.charFormat().isImageFormat()) continue;
-            // Adjacent pictures of the same format share one fragment, one character each.
-            for (int k = 0; k < fragmento.length(); ++k) fuentes << fragmento.charFormat().toImageFormat().name();
-        }
-    }
-    return fuentes;
+    if (paginaWeb_.isEmpty()) return {};
+    // Read from the file, in one pass: the page may be a stored reply of any shape.
+    QFile pagina(paginaWeb_);
+    if (!pagina.open(QIODevice::ReadOnly)) return {};
+    return TextoPagina::imagenes(TextoPagina::decodificar(pagina.readAll()));
 }

@@ -6,13 +6,13 @@
 
 #include "windows/VentanaUnica.h"
 
+class EngineHost;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QTextBrowser;
 class TextBoxArray;
 class ServicioEnvio;
 struct ResultadoEnvio;
@@ -86,7 +86,9 @@ public:
     QPlainTextEdit* TxtComen;
     QRadioButton* OptArriba;
     QRadioButton* OptAbajo;
-    QTextBrowser* WebBrowser1;
+    // The page to check before sending, shown by the browser engine (its text where the engine
+    // cannot run).
+    EngineHost* WebBrowser1;
     QPushButton* cmdSend;
     QPushButton* CmdConsultar;
     QPushButton* cmdExit;
@@ -124,5 +126,6 @@ private:
     QStringList pendientes_;            // the recipients of the list still to send to
     QString mensajeOriginal_;           // the message as it was when the sends began
     QString paginaTemporal_;            // the page of the recipient being sent to
+    QString paginaWeb_;                 // the page WebBrowser1 shows ("" for none)
     bool descargarAlTerminar_ = false;  // unloaded during a send
 };

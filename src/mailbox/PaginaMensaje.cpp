@@ -94,8 +94,13 @@ QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl) {
     return raiz + uidl + QLatin1Char('/');
 }
 
-QString nombreTemporal(const QTime& hora) {
-    return QStringLiteral("CRM_%1%2%3.html").arg(hora.hour()).arg(hora.minute()).arg(hora.second());
+QString nombreTemporal(const QTime& hora, int orden) {
+    const QString sufijo = orden > 1 ? QStringLiteral("_%1").arg(orden) : QString();
+    return QStringLiteral("CRM_%1%2%3%4.html")
+        .arg(hora.hour(), 2, 10, QLatin1Char('0'))
+        .arg(hora.minute(), 2, 10, QLatin1Char('0'))
+        .arg(hora.second(), 2, 10, QLatin1Char('0'))
+        .arg(sufijo);
 }
 
 QByteArray hojaEstilo() {
@@ -148,9 +153,17 @@ bool writeStyleCSS(const QString& strDirectorio) {
 QString CrearTemp(QString& carpeta) {
     carpeta = CommonTools::WithBackslash(carpeta);
     if (!QFileInfo(carpeta).isDir()) QDir().mkdir(carpeta);
-    const QString nombre = carpeta + nombreTemporal(Clock::now().time());
+    const QTime hora = Clock::now().time();
     writeStyleCSS(carpeta);
-    return nombre;
+    // Created here, so that no two pages ever share the name; a folder that cannot be written
+    // gives the first name, which its caller will fail to write as well.
+    for (int orden = 1; orden <= 1000; ++orden) {
+        const QString nombre = carpeta + nombreTemporal(hora, orden);
+        QFile f(nombre);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return nombre;
+        if (!f.exists()) break;
+    }
+    return carpeta + nombreTemporal(hora);
 }
 
 namespace {

@@ -32,8 +32,9 @@ QString htmlEntero(const QString& cuerpo, const QString& carpeta);
 // itself for an empty UIDL). "" when the UIDL could leave the root (a "/", "\" or a "..").
 QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl);
 
-// "CRM_" + hour + minute + second + ".html", each a plain number without leading zeros.
-QString nombreTemporal(const QTime& hora);
+// "CRM_" + hour + minute + second, each of two digits (so 1:11:15, 11:1:15 and 11:11:5 differ),
+// then "_" + `orden` when it is past 1, and ".html".
+QString nombreTemporal(const QTime& hora, int orden = 1);
 
 // The 33 lines of "Style_VavoVUZU.css", each ended by CR LF, in Windows-1252.
 QByteArray hojaEstilo();
@@ -41,7 +42,9 @@ QByteArray hojaEstilo();
 bool writeStyleCSS(const QString& strDirectorio);
 
 // CrearTemp: `carpeta` gets a trailing "/" and is created when missing (one level); the
-// style sheet is written into it; gives the full name of a new page there (by the clock).
+// style sheet is written into it; gives the full name of a new page there, named by the clock
+// and created empty there, exclusively: a name another page holds (made in the same second, by
+// this pane, another pane or another program) takes the next `orden`.
 QString CrearTemp(QString& carpeta);
 
 // The page file's bytes: `html` and a line break (CR LF), in Windows-1252 when every character

@@ -5,6 +5,7 @@
 // turning a message into a work order through to the ticket-finished reply, and mail in and out
 // of the company's account with the real program as the mail station on the IMAP test server.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +54,7 @@
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreo.h"
+#include "mailbox/NavegadorMensaje.h"
 #include "mailbox/TableroTareas.h"
 #include "mailin/MimeParser.h"
 #include "richtext/RichTextBox.h"
@@ -459,6 +462,79 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
     for (const char* esperado : {"Presupuesto pedido", "Acepto el presupuesto", "Enviado antes"})
         EXPECT_TRUE(asuntos.contains(QString::fromUtf8(esperado))) << esperado << "\n"
                                                                    << asuntos.join(u'\n').toStdString();
+}
+
+// As root, as the README's commands run on a fresh machine, without the switch the tests use to
+// turn the engine's sandbox off: the program, in a process of its own, shows a chosen message's
+// text under a line that says why pages are not shown, and "Manual" writes and sends plain text;
+// it never ends. (As any other user the engine runs, and there is nothing to see.)
+TEST_F(CaminosDemoProgramaTest, ComoRootSinElInterruptorDelSandboxElProgramaMuestraElTextoYNoTermina) {
+    if (!qEnvironmentVariableIsSet("BUZON_PRUEBA_CON_SANDBOX")) {
+        if (geteuid() != 0) GTEST_SKIP() << "only a root user meets it";
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        entorno.insert(QStringLiteral("BUZON_PRUEBA_CON_SANDBOX"), QStringLiteral("1"));
+        hijo.setProcessEnvironment(entorno);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        const QString nombre = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=CaminosDemoProgramaTest.") + nombre});
+        ASSERT_TRUE(hijo.waitForFinished(300000));
+        const QByteArray salida = hijo.readAll();
+        EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.constData();
+        EXPECT_EQ(hijo.exitCode(), 0) << salida.constData();
+        EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.constData();
+        return;
+    }
+    // The program's own process, its sandbox on.
+    ASSERT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
+    configurarCorreo();
+    recibido(QStringLiteral("M-1"), QStringLiteral("HTML"), QStringLiteral("No factura"),
+             QStringLiteral("<html><body><p>El <b>sistema</b> no factura</p></body></html>"));
+    FrmHistorico* w = buzon();
+    ASSERT_NE(w, nullptr);
+    // The preview beside the list, as the toolbar's button shows it.
+    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    seleccionar(w, QStringLiteral("M-1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Wb1->mostrada(); }, kEsperaMotorMs));
+    auto* texto = w->Wb1->findChild<QPlainTextEdit*>(QStringLiteral("textoPagina"));
+    ASSERT_NE(texto, nullptr);
+    EXPECT_TRUE(texto->isVisible());
+    EXPECT_TRUE(texto->isReadOnly());
+    EXPECT_EQ(texto->toPlainText(), QStringLiteral("El sistema no factura"));
+    auto* linea = w->Wb1->findChild<QLabel*>(QStringLiteral("fallaMotorWeb"));
+    ASSERT_NE(linea, nullptr);
+    EXPECT_TRUE(linea->isVisible());
+    EXPECT_EQ(linea->text(), QStringLiteral("Los mensajes se muestran como texto: el visor de páginas no puede "
+                                            "funcionar como root (administrador). Inicie buzon como un usuario "
+                                            "común."));
+
+    // "Manual": the editor is a plain box, and what is written there goes out as text.
+    w->findChild<QPushButton*>(QStringLiteral("CmdMenu_5"))->click();
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    for (const auto& [nombre, valor] :
+         {std::pair{"TxtFields_1", "juan@cliente.com.ar"}, std::pair{"TxtFields_2", "Sin paginas"}}) {
+        auto* box = r->findChild<QLineEdit*>(QLatin1String(nombre));
+        ASSERT_NE(box, nullptr) << nombre;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(valor));
+    }
+    auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->sinMotor(); }, kEsperaMotorMs));
+    auto* caja = editor->findChild<QPlainTextEdit*>(QStringLiteral("textoPagina"));
+    ASSERT_NE(caja, nullptr);
+    EXPECT_FALSE(caja->isReadOnly());
+    caja->setFocus();
+    QTest::keyClicks(caja, QStringLiteral("Le escribo como texto."));
+    enviar(caja);
+    const QList<ReceivedMail> mails = servidor_->takeReceived();
+    ASSERT_EQ(mails.size(), 1);
+    const ParsedMessage m = MimeParser::parse(mails[0].content);
+    EXPECT_TRUE(m.textBody.contains(QStringLiteral("Le escribo como texto."))) << m.textBody.toStdString();
+    EXPECT_TRUE(m.htmlBody.isEmpty()) << m.htmlBody.toStdString();
 }
 
 }  // namespace

@@ -11,15 +11,18 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
+#include "fixtures/RespuestaMotor.h"
+#include "fixtures/TiempoCpu.h"
 #include "mail_send/EsperaEnvio.h"
 #include "mail_send/ServicioEnvio.h"
 #include "mailout/SmtpErrors.h"
+#include "motorweb/EngineHost.h"
+#include "motorweb/MotorWeb.h"
 
 namespace {
 
@@ -75,7 +78,7 @@ TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
     st.IdComprobante = QStringLiteral("0001000000451");
     st.Cuenta = QStringLiteral("C001");
     FrmEnviar* w = abrir();
-    EXPECT_TRUE(control<QTextBrowser>(w, "WebBrowser1")->isVisible());
+    EXPECT_TRUE(control<EngineHost>(w, "WebBrowser1")->isVisible());
     EXPECT_TRUE(control<QPlainTextEdit>(w, "TxtComen")->isVisible());
     EXPECT_FALSE(control<QPlainTextEdit>(w, "TxtFields_3")->isVisible());
     control<QPlainTextEdit>(w, "TxtFields_3")->setPlainText(pagina);
@@ -350,7 +353,7 @@ TEST_F(FrmEnviarTest, UnMensajeEscritoVaComoHtmlConLosArchivosBuscadosYElModoTer
     FrmEnviar* w = abrir();
     EXPECT_TRUE(control<QPlainTextEdit>(w, "TxtFields_3")->isVisible());
     EXPECT_FALSE(control<QPlainTextEdit>(w, "TxtComen")->isVisible());
-    EXPECT_FALSE(control<QTextBrowser>(w, "WebBrowser1")->isVisible());
+    EXPECT_FALSE(control<EngineHost>(w, "WebBrowser1")->isVisible());
 
     answers.answerFile(archivos.filePath(QStringLiteral("uno.txt")));
     answers.answerFile(archivos.filePath(QStringLiteral("dos.txt")));
@@ -467,6 +470,36 @@ TEST_F(FrmEnviarTest, CerrarLaVentanaDuranteElEnvioLoDejaTerminarYLuegoLaDescarg
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ventana.isNull());
     EXPECT_TRUE(answers.shown().empty());
+}
+
+// A sent reply that quoted 399 cells each spanning 500 rows, resent from the history: the page
+// is laid out by the browser engine, in its own processes, so the window's thread spends little
+// on it (Qt's rich text took 15 s of it).
+TEST_F(FrmEnviarTest, UnaPaginaDeCeldasQueAbarcanQuinientasFilasSeMuestraEnElMotorSinRetenerLaVentana) {
+    // The engine started first: its start is no cost of the page.
+    EngineHost previo(EngineHost::Uso::Lectura);
+    escribirArchivo(QStringLiteral("hola.htm"), "<p>Hola</p>");
+    previo.show();
+    previo.mostrar(QUrl::fromLocalFile(archivos.filePath(QStringLiteral("hola.htm"))), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previo.paginaEnPantalla(); }, kEsperaMotorMs));
+
+    QByteArray pagina = "<html><body><table>";
+    for (int i = 0; i < 399; ++i) pagina += "<tr><td rowspan=500>celda</td></tr>";
+    pagina += "</table><p>Fin de la respuesta</p></body></html>";
+    escribirArchivo(QStringLiteral("respuesta.htm"), pagina);
+    FrmEnviarEstado& st = FrmEnviarEstado::instance();
+    st.MostrarAntes = true;
+    st.ArchivoWeb = archivos.filePath(QStringLiteral("respuesta.htm"));
+    const qint64 antes = cpuUsuarioHiloNs();
+    FrmEnviar* w = abrir();
+    auto* host = control<EngineHost>(w, "WebBrowser1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->paginaEnPantalla(); }, kEsperaMotorMs));
+    const qint64 cpu = cpuUsuarioHiloNs() - antes;
+    ASSERT_NE(host->vista(), nullptr) << "shown by the engine";
+    const QString texto = esperarRespuesta<QString>(
+        [host](std::function<void(const QString&)> listo) { host->leerTexto(std::move(listo)); });
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fin de la respuesta"))) << texto.left(200).toStdString();
+    EXPECT_LT(cpu, 1000000000LL) << cpu / 1000000 << " ms";
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     ASSERT_TRUE(esperarPagina(v->wbExplorer));
     EXPECT_TRUE(textoDe(v->wbExplorer).contains(QStringLiteral("Hola Ana")));
     // The page and the style sheet in the message's folder; the page holds the cleaned body.
-    const QString pagina = raiz + QStringLiteral("u-1/CRM_1500.html");
+    const QString pagina = raiz + QStringLiteral("u-1/CRM_150000.html");
     EXPECT_EQ(FrmWbCorreoEstado::instance().ArchTmp2, pagina);
     const QByteArray escrita = leer(pagina);
     EXPECT_TRUE(escrita.contains("Hola <b>Ana</b>")) << escrita.constData();
@@ -213,7 +213,7 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     EXPECT_EQ(v->LblAsunto->text(), QStringLiteral("copia"));
     EXPECT_FALSE(QFileInfo::exists(pagina));
     ASSERT_TRUE(esperarPagina(v->wbExplorer));
-    EXPECT_TRUE(QFileInfo::exists(raiz + QStringLiteral("u-2/CRM_1500.html")));
+    EXPECT_TRUE(QFileInfo::exists(raiz + QStringLiteral("u-2/CRM_150000.html")));
     EXPECT_EQ(v->Adjuntos->cantidad(), 0);
 }
 
@@ -287,7 +287,7 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
     EXPECT_TRUE(w->cmdDelete->isEnabled());
     EXPECT_TRUE(w->CmdGenerarOT->isEnabled());
     EXPECT_EQ(leidoPor("u-html"), QStringLiteral("0/"));
-    EXPECT_FALSE(QFileInfo::exists(raiz + QStringLiteral("u-html/CRM_1500.html")));
+    EXPECT_FALSE(QFileInfo::exists(raiz + QStringLiteral("u-html/CRM_150000.html")));
 
     w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
     clic(w, "u-txt");
@@ -299,8 +299,8 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
     ASSERT_TRUE(esperarPagina(w->Wb1));
     EXPECT_TRUE(textoDe(w->Wb1).contains(QStringLiteral("pagina")));
     // The message's own picture is answered; nothing else is ever asked for.
-    EXPECT_TRUE(w->Wb1->rechazados().isEmpty()) << w->Wb1->rechazados().join(' ').toStdString();
-    const QString pagina = raiz + QStringLiteral("u-html/CRM_1500.html");
+    EXPECT_EQ(w->Wb1->rechazados(), 0) << w->Wb1->ejemplosRechazados().join(' ').toStdString();
+    const QString pagina = raiz + QStringLiteral("u-html/CRM_150000.html");
     EXPECT_EQ(w->estado().ArchTemp, pagina);
     EXPECT_TRUE(QFileInfo::exists(pagina));
     EXPECT_EQ(leer(raiz + QStringLiteral("u-html/Style_VavoVUZU.css")), PaginaMensaje::hojaEstilo());

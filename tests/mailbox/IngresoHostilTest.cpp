@@ -108,7 +108,7 @@ TEST_F(IngresoHostilTest, LasImagenesEnLineaSeVenEnLaVentanaDelMensajeDesdeSusPa
     ASSERT_TRUE(esperarPagina(n));
     // The picture came from the message's folder: nothing was refused, and the page holds the
     // 1x1 image of the part (a refused picture has no width).
-    EXPECT_TRUE(n->rechazados().isEmpty()) << n->rechazados().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(n->rechazados(), 0) << n->ejemplosRechazados().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(ejecutarEn(n, QStringLiteral("document.images[0].naturalWidth")).toInt(), 1);
     // It is listed among the attachments too, as every saved part is.
     EXPECT_EQ(FrmWbCorreo::instance()->Adjuntos->cantidad(), 2);

@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 
 #include "fixtures/EsperaVista.h"
 #include "fixtures/ServidorHttp.h"
 #include "mailbox/NavegadorMensaje.h"
+#include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
 
 namespace {
@@ -93,7 +95,9 @@ TEST_F(NavegadorMensajeTest, UnaPaginaHostilNoPideNadaAfueraNiCorreSusScripts) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Texto del mensaje"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("CORRIO")));
     EXPECT_EQ(servidor.conexiones, 0) << servidor.pedidos.join(QLatin1Char('\n')).toStdString();
-    const QString rechazados = navegador->rechazados().join(QLatin1Char('\n'));
+    // Counted, and the first few kept by name.
+    EXPECT_GE(navegador->rechazados(), 2);
+    const QString rechazados = navegador->ejemplosRechazados().join(QLatin1Char('\n'));
     EXPECT_TRUE(rechazados.contains(QStringLiteral("ajena.png"))) << rechazados.toStdString();
     EXPECT_TRUE(rechazados.contains(QStringLiteral("/etc/hostname"))) << rechazados.toStdString();
     EXPECT_FALSE(rechazados.contains(QStringLiteral("propia.png"))) << rechazados.toStdString();
@@ -142,7 +146,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueNoSeMuestraATiempoDejaElAvisoYLaSiguien
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("El mensaje guardado no cambió"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("Lenta")));
-    navegador->setPlazo(NavegadorMensaje::kPlazoMs);
+    navegador->setPlazo(kEsperaVistaMs);
     mostrar(QStringLiteral("<p>Siguiente</p>"));
     EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Siguiente"));
 }
@@ -180,6 +184,73 @@ TEST_F(NavegadorMensajeTest, ElUltimoCuerpoPedidoSeMuestraYElAnteriorNoLlegaDesp
     EXPECT_EQ(mostradas.count(), 1);
     EXPECT_FALSE(QFile::exists(paginaRtf));
     EXPECT_EQ(textoDe(navegador).trimmed(), QString::fromUtf8("Rápido <b>"));
+}
+
+// The pane shows the message chosen last or nothing. A's page is in the engine when B, whose
+// page takes a while to make (a long RTF), is chosen: from the choice on, no page is on screen
+// until B's, and A's load, which ends while B's page is being made, marks nothing shown.
+TEST_F(NavegadorMensajeTest, ElPanelMuestraElMensajeElegidoONadaYLaCargaTardiaDeOtroNoLoMarca) {
+    using PaginaMensaje::Formato;
+    mostrar(QStringLiteral("<p>Primera</p>"));
+    const QString a = carpeta + QStringLiteral("CRM_A.html");
+    escribir(a, "<p>Mensaje A</p>");
+    QString rtf = QStringLiteral("{\\rtf1\\ansi ");
+    while (rtf.size() < 1536 * 1024) rtf += QStringLiteral("\\par P\\'e1rrafo de B");
+    rtf += QLatin1Char('}');
+    QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
+    navegador->mostrarPagina(a);
+    navegador->mostrarCuerpo(Formato::Rtf, rtf, carpeta + QStringLiteral("CRM_B.html"));
+    EXPECT_FALSE(navegador->anfitrion()->paginaEnPantalla()) << "the first page left the screen at the choice";
+    bool aCargada = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!navegador->mostrada() && reloj.elapsed() < kEsperaVistaMs) {
+        EXPECT_FALSE(navegador->anfitrion()->paginaEnPantalla());
+        EXPECT_EQ(mostradas.count(), 0);
+        // The engine's own page, read behind the pane's back.
+        if (!aCargada && navegador->vista())
+            aCargada = ejecutarEn(navegador, QStringLiteral("document.body ? document.body.innerText : ''"))
+                           .toString()
+                           .contains(QStringLiteral("Mensaje A"));
+        QTest::qWait(20);
+    }
+    ASSERT_TRUE(esperarPagina(navegador));
+    EXPECT_TRUE(aCargada) << "A's page loaded only after B's was made: nothing was tried";
+    EXPECT_EQ(mostradas.count(), 1);
+    EXPECT_TRUE(textoDe(navegador).contains(QString::fromUtf8("Párrafo de B")));
+}
+
+// A renderer that ends after its page loaded (here killed) leaves the notice, never an empty
+// pane; the next page shows as usual. So does a page whose renderer passes the memory allowed
+// (the budget cut below what any renderer takes).
+TEST_F(NavegadorMensajeTest, UnRendererQueTerminaOPasaLaMemoriaPermitidaDejaElAviso) {
+    mostrar(QStringLiteral("<p>Cargada</p>"));
+    const qint64 pid = navegador->vista()->procesoRenderer();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    const auto esperarAviso = [&](const char* aviso) {
+        QString texto;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                texto = textoDe(navegador);
+                return texto.contains(QString::fromUtf8(aviso));
+            },
+            kEsperaVistaMs))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("El mensaje guardado no cambió"))) << texto.toStdString();
+    };
+    esperarAviso("se cerró");
+    mostrar(QStringLiteral("<p>Siguiente</p>"));
+    EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Siguiente"));
+
+    navegador->anfitrion()->setMemoriaMaxima(1024 * 1024);
+    const QString pagina = carpeta + QStringLiteral("CRM_2.html");
+    escribir(pagina, "<p>Grande</p>");
+    navegador->mostrarPagina(pagina);
+    esperarAviso("más memoria que la permitida");
+    navegador->anfitrion()->setMemoriaMaxima(EngineHost::kMemoriaRenderer);
+    mostrar(QStringLiteral("<p>Otra</p>"));
+    EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Otra"));
 }
 
 }  // namespace

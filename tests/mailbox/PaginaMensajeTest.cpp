@@ -56,8 +56,11 @@ TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodo
         QTime hora;
         const char* nombre;
     };
-    const Caso casos[] = {{QTime(9, 50, 7), "CRM_9507.html"}, {QTime(14, 5, 6), "CRM_1456.html"},
-                          {QTime(1, 45, 6), "CRM_1456.html"}, {QTime(0, 0, 0), "CRM_000.html"}};
+    // Each field of two digits: 1:11:15, 11:1:15 and 11:11:5 are three names.
+    const Caso casos[] = {{QTime(9, 50, 7), "CRM_095007.html"},  {QTime(14, 5, 6), "CRM_140506.html"},
+                          {QTime(1, 45, 6), "CRM_014506.html"},  {QTime(0, 0, 0), "CRM_000000.html"},
+                          {QTime(1, 11, 15), "CRM_011115.html"}, {QTime(11, 1, 15), "CRM_110115.html"},
+                          {QTime(11, 11, 5), "CRM_111105.html"}};
     for (const Caso& c : casos) {
         Clock::setFixed(QDateTime(QDate(2024, 6, 10), c.hora));
         QString carpeta = carpetaOriginal;
@@ -68,7 +71,12 @@ TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodo
         const QString pagina = PaginaMensaje::CrearTemp(carpeta);
         EXPECT_EQ(carpeta, carpetaOriginal + QLatin1Char('/'));
         EXPECT_EQ(pagina, carpeta + QString::fromLatin1(c.nombre));
-        EXPECT_FALSE(QFileInfo::exists(pagina)) << "CrearTemp names the page; the caller writes it";
+        // Made empty, so that the next page of the same second takes another name.
+        EXPECT_EQ(QFileInfo(pagina).size(), 0);
+        QString otraCarpeta = carpetaOriginal;
+        const QString otra = PaginaMensaje::CrearTemp(otraCarpeta);
+        EXPECT_EQ(otra,
+                  carpeta + QString::fromLatin1(c.nombre).replace(QStringLiteral(".html"), QStringLiteral("_2.html")));
         EXPECT_EQ(leer(carpeta + QStringLiteral("Style_VavoVUZU.css")), hoja);
     }
     Clock::setFixed(QDateTime());
@@ -565,7 +573,7 @@ TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServi
         // The cleaned page names nothing that would be refused; the raw one is refused by the
         // engine (remote addresses from a local page) or by the pane's filter.
         if (limpio) {
-            EXPECT_TRUE(n.rechazados().isEmpty()) << n.rechazados().join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(n.rechazados(), 0) << n.ejemplosRechazados().join(QLatin1Char(' ')).toStdString();
         }
     }
 }

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
@@ -14,8 +14,8 @@
 
 #include "commontools/EscrituraArchivo.h"
 #include "motorweb/CargaMotorWeb.h"
+#include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
-#include "workstation/Workstation.h"
 
 namespace {
 
@@ -31,23 +31,32 @@ const QString kNoRespondio = QStringLiteral(
 
 }  // namespace
 
-HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent) {
+HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), host_(new EngineHost(EngineHost::Uso::Edicion, this)) {
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(host_);
     setFocusPolicy(Qt::StrongFocus);
+    host_->setCrearAlMostrar(true);
+    host_->alCrearVista = [this](VistaWeb* vista) {
+        setFocusProxy(vista->widget());
+        vista->setEdicion(edicion_);
+    };
+    host_->alCargar = [this](bool) {
+        if (host_->sinMotor()) setFocusProxy(host_->cajaTexto());
+        cargada_ = true;
+        Q_EMIT Finalizado(pagina_);
+    };
+    // A link in the page being written is text to edit, never a place to go.
+    host_->alEnlace = [](const QUrl&) {};
 }
 
-HtmlEditor::~HtmlEditor() {
-    vista_.reset();
-    if (!propio_.isEmpty()) QFile::remove(propio_);
-}
+HtmlEditor::~HtmlEditor() = default;
 
-QString HtmlEditor::archivoPropio() {
-    if (propio_.isEmpty())
-        propio_ =
-            Workstation::TempFolder() + QStringLiteral("editor_%1.htm").arg(reinterpret_cast<quintptr>(this), 0, 16);
-    return propio_;
-}
+VistaWeb* HtmlEditor::vista() const { return host_->vista(); }
+
+bool HtmlEditor::sinMotor() const { return host_->sinMotor(); }
+
+QString HtmlEditor::textoPlano() const { return host_->cajaTexto() ? host_->cajaTexto()->toPlainText() : QString(); }
 
 bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     bool ok = true;
@@ -55,7 +64,7 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     if (pagina.scheme().compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0) {
         // The engine reads no resources of the program: the page is copied to a file of its own.
         QFile recurso(QLatin1Char(':') + pagina.path());
-        archivo = archivoPropio();
+        archivo = host_->paginaPropia();
         ok = recurso.open(QIODevice::ReadOnly) && CommonTools::EscribirArchivo(archivo, recurso.readAll());
     } else if (pagina.isLocalFile() && QFileInfo(pagina.toLocalFile()).isFile()) {
         archivo = pagina.toLocalFile();
@@ -63,74 +72,36 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
         ok = false;
     }
     if (!ok) {
-        archivo = archivoPropio();
+        archivo = host_->paginaPropia();
         CommonTools::EscribirArchivo(archivo, QByteArrayLiteral("<html><head></head><body></body></html>"));
     }
     const QFileInfo info(archivo);
     pagina_ = QUrl::fromLocalFile(info.absoluteFilePath());
     // The editor's own copy reads nothing beside it; a message's page reads its folder.
-    carpeta_ = archivo == propio_ ? QString() : info.absolutePath() + QLatin1Char('/');
+    carpeta_ = archivo == host_->paginaPropia() ? QString() : info.absolutePath() + QLatin1Char('/');
     cargada_ = false;
-    if (vista_) {
-        vista_->mostrar(pagina_, carpeta_);
-        for (const QString& imagen : std::as_const(insertadas_)) vista_->permitirArchivo(imagen);
-    } else if (isVisible() && !programada_) {
-        programada_ = true;
-        QTimer::singleShot(0, this, &HtmlEditor::crearVista);
-    }
+    host_->mostrar(pagina_, carpeta_);
     return ok;
 }
 
-void HtmlEditor::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!vista_ && !falla_ && !programada_) {
-        programada_ = true;
-        // After the window's own events: what is on screen is drawn before the engine loads.
-        QTimer::singleShot(0, this, &HtmlEditor::crearVista);
-    }
-}
-
 bool HtmlEditor::crearVista() {
-    programada_ = false;
-    if (vista_) return true;
-    MotorWeb* motor = falla_ ? nullptr : CargaMotorWeb::motor();
-    if (!motor) {
-        error_ = CargaMotorWeb::error();
-        if (!falla_) {
-            falla_ = CargaMotorWeb::etiquetaFalla(this);
-            layout()->addWidget(falla_);
-        }
-        return false;
-    }
-    vista_.reset(motor->crearVista(this));
-    layout()->addWidget(vista_->widget());
-    setFocusProxy(vista_->widget());
-    vista_->alCargar = [this](bool) {
-        cargada_ = true;
-        Q_EMIT Finalizado(pagina_);
-    };
-    // A link in the page being written is text to edit, never a place to go.
-    vista_->alEnlace = [](const QUrl&) {};
-    vista_->setEdicion(edicion_);
-    if (!pagina_.isEmpty()) {
-        vista_->mostrar(pagina_, carpeta_);
-        for (const QString& imagen : std::as_const(insertadas_)) vista_->permitirArchivo(imagen);
-    }
-    return true;
+    if (host_->crearVista()) return true;
+    error_ = CargaMotorWeb::error();
+    return false;
 }
 
 void HtmlEditor::setDesignMode(bool activo) {
     edicion_ = activo;
-    if (vista_) vista_->setEdicion(activo);
+    if (vista()) vista()->setEdicion(activo);
 }
 
 void HtmlEditor::ejecutar(const QString& script) {
-    if (vista_) vista_->ejecutar(script, {});
+    if (vista()) vista()->ejecutar(script, {});
 }
 
 std::optional<QVariant> HtmlEditor::esperar(const QString& script) {
     error_.clear();
-    if (!vista_ && !crearVista()) return std::nullopt;
+    if (!vista() && !crearVista()) return std::nullopt;
     QEventLoop bucle;
     QTimer plazo;
     plazo.setSingleShot(true);
@@ -151,7 +122,7 @@ std::optional<QVariant> HtmlEditor::esperar(const QString& script) {
     // Shared with the engine's callback, which may come after the wait is over.
     auto respuesta = std::make_shared<Respuesta>();
     if (cargada_ && plazo.isActive()) {
-        vista_->ejecutar(script, [respuesta](const QVariant& v) {
+        vista()->ejecutar(script, [respuesta](const QVariant& v) {
             respuesta->valor = v;
             respuesta->lista = true;
             if (respuesta->bucle) respuesta->bucle->quit();
@@ -180,11 +151,11 @@ std::optional<QString> HtmlEditor::html() {
 }
 
 void HtmlEditor::leerHtml(std::function<void(const QString&)> alTerminar) {
-    if (!vista_) {
+    if (!vista()) {
         alTerminar(QString());
         return;
     }
-    vista_->ejecutar(kLeerHtml, [alTerminar = std::move(alTerminar)](const QVariant& v) { alTerminar(v.toString()); });
+    vista()->ejecutar(kLeerHtml, [alTerminar = std::move(alTerminar)](const QVariant& v) { alTerminar(v.toString()); });
 }
 
 QString HtmlEditor::htmlDe(const QTextDocument& documento) {
@@ -226,8 +197,8 @@ void HtmlEditor::insertarImagen(const QString& archivo) {
     const QString canonica = info.canonicalFilePath();
     if (canonica.isEmpty() || !info.isFile()) return;
     insertadas_.insert(canonica);
-    if (!vista_) return;
-    vista_->permitirArchivo(canonica);
+    host_->permitirArchivo(canonica);
+    if (!vista()) return;
     const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
     ejecutar(QStringLiteral("document.execCommand('insertImage', false, %1);").arg(literal(url)));
 }
@@ -267,7 +238,7 @@ bool HtmlEditor::execCommand(const QString& comando, const QVariant& valor) {
         }
         if (argumento.isEmpty()) return false;
     }
-    if (!vista_) return false;
+    if (!vista()) return false;
     ejecutar(QStringLiteral("document.execCommand(%1, false, %2);").arg(literal(nombre), literal(argumento)));
     return true;
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
+class EngineHost;
 class QTextDocument;
 class VistaWeb;
 
@@ -21,7 +21,9 @@ class VistaWeb;
 // The page reads only itself, the files of its own folder and the pictures the user inserts
 // here; no script of the page runs, nothing remote is fetched, and a clicked link does nothing.
 // The engine is made when the editor is first shown (or first read), so a window that never
-// shows its editor never loads it. Pictures that the user inserts in this session are
+// shows its editor never loads it. Where the engine cannot run (EngineHost), the editor is a
+// plain text box holding the page's text, under one line that says why: what is written there is
+// sent as plain text (`sinMotor`, `textoPlano`). Pictures that the user inserts in this session are
 // remembered, so that a sender can tell them from pictures a loaded page merely points at.
 class HtmlEditor : public QWidget {
     Q_OBJECT
@@ -77,7 +79,11 @@ public:
     bool designMode() const { return edicion_; }
 
     // The engine's view, once made (nullptr before).
-    VistaWeb* vista() const { return vista_.get(); }
+    VistaWeb* vista() const;
+    // Whether the engine cannot run here: the editor is a plain text box.
+    bool sinMotor() const;
+    // The plain box's text, where the engine cannot run.
+    QString textoPlano() const;
     // Whether the page asked for has finished loading.
     bool cargada() const { return cargada_; }
 
@@ -85,23 +91,16 @@ Q_SIGNALS:
     // A page finished loading.
     void Finalizado(const QUrl& pagina);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     bool crearVista();
     void ejecutar(const QString& script);
     std::optional<QVariant> esperar(const QString& script);
-    QString archivoPropio();
 
-    std::unique_ptr<VistaWeb> vista_;
-    QLabel* falla_ = nullptr;
+    EngineHost* host_;
     QUrl pagina_;
     QString carpeta_;
-    QString propio_;
     QString error_;
     QSet<QString> insertadas_;
     bool edicion_ = false;
     bool cargada_ = false;
-    bool programada_ = false;
 };

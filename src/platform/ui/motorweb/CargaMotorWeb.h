@@ -2,21 +2,34 @@
 #include <QString>
 
 class MotorWeb;
-class QLabel;
-class QWidget;
 
 // Loads the browser engine's plugin once for the process. The plugin is looked for in
 // $BUZON_MOTOR_WEB (a file), then in ../lib/buzon beside the program's folder (the build tree
 // and an installed program alike).
+//
+// Chromium ends the whole process, with no word on screen, where its sandbox cannot start: as
+// root, or where unprivileged user namespaces are forbidden. Those are looked for before the
+// plugin is loaded; where one holds, the engine is never loaded and the windows show the
+// message's text instead. The sandbox is never turned off here: only QTWEBENGINE_DISABLE_SANDBOX
+// (or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS), set by whoever starts the program, does.
 namespace CargaMotorWeb {
 
-// The engine, or nullptr when it cannot be loaded (`error()` says why, in Spanish).
+// The engine, or nullptr when it cannot run or be loaded (`error()` says why, in Spanish).
 MotorWeb* motor();
 // Whether the plugin is already loaded (nothing is loaded to answer).
 bool cargado();
+// The one line a window shows in place of the pages: why they are not shown and what to do; ""
+// while the engine serves.
 QString error();
-// What a pane shows in place of the engine that could not be loaded: `error()`, as plain text,
-// in a label of `padre` named "fallaMotorWeb".
-QLabel* etiquetaFalla(QWidget* padre);
+
+// Why the engine's sandbox cannot start in this process ("" when it can), in Spanish. Probes
+// the kernel once (a child process tries to make a user namespace).
+QString impedimento();
+// The engine's process failed before it showed any page: no more views are made, and the
+// windows show text from now on.
+void falloProceso();
+// A page was shown: from now on a renderer that ends is the page's fault, not the engine's.
+void paginaMostrada();
+bool algunaPaginaMostrada();
 
 }  // namespace CargaMotorWeb

@@ -28,8 +28,9 @@ public:
     // Lets the page shown read one more file, outside its folder (a picture the user chose to
     // insert while editing). Holds until another page is shown.
     virtual void permitirArchivo(const QString& archivo) = 0;
-    // Drops the page and shows `texto` alone, as plain text.
-    virtual void mostrarAviso(const QString& texto) = 0;
+    // Drops the page shown, whatever it is doing: deleting it ends its renderer when no other
+    // page uses it. The next `mostrar` starts a fresh one.
+    virtual void soltar() = 0;
 
     // Editing ("design mode") on or off for the page shown.
     virtual void setEdicion(bool activo) = 0;
@@ -41,11 +42,23 @@ public:
     // The page's text as it stands now.
     virtual void leerTexto(std::function<void(const QString&)> alTerminar) = 0;
 
-    // Every request the page made and was refused, as the page asked for it.
-    virtual QStringList rechazados() const = 0;
+    // How many requests the pages of this view made and were refused. Counted, not kept: a
+    // page may ask for millions.
+    virtual qint64 rechazados() const = 0;
+    // The first few of them (at most kEjemplosRechazados), as the page asked for them, each cut
+    // to its first 200 characters.
+    virtual QStringList ejemplosRechazados() const = 0;
+    static constexpr int kEjemplosRechazados = 32;
 
-    // A page finished loading (true) or could not be loaded (false).
+    // The process id of the renderer that lays out the page shown; 0 while there is none.
+    virtual qint64 procesoRenderer() const = 0;
+
+    // The page asked for last finished loading (true) or could not be loaded (false). Pages
+    // asked for before it, or dropped, report nothing.
     std::function<void(bool)> alCargar;
+    // The renderer of the page shown ended (it failed, was killed, or ran out of memory),
+    // before or after the page loaded: the view is left empty.
+    std::function<void()> alTerminarProceso;
     // The user clicked a link of the page (the page itself stays).
     std::function<void(const QUrl&)> alEnlace;
 };
@@ -57,5 +70,5 @@ public:
     virtual VistaWeb* crearVista(QWidget* padre) = 0;
 };
 
-#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/2"
+#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/3"
 Q_DECLARE_INTERFACE(MotorWeb, BUZON_MOTOR_WEB_IID)

@@ -10,8 +10,8 @@ class PaginaFiltrada;
 class QWebEngineProfile;
 
 // A view of the engine: one page at a time, replaced by a fresh one whenever the one shown is
-// still being laid out, so that a hostile page is dropped (its renderer ends with it) instead
-// of being waited for.
+// still being laid out or its renderer ended, so that a hostile page is dropped (its renderer
+// ends with it) instead of being waited for.
 class VistaChromium : public VistaWeb {
 public:
     VistaChromium(QWebEngineProfile* perfil, QWidget* padre);
@@ -20,12 +20,14 @@ public:
     QWidget* widget() override;
     void mostrar(const QUrl& pagina, const QString& carpeta) override;
     void permitirArchivo(const QString& archivo) override;
-    void mostrarAviso(const QString& texto) override;
+    void soltar() override;
     void setEdicion(bool activo) override;
     void ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) override;
     void leerHtml(std::function<void(const QString&)> alTerminar) override;
     void leerTexto(std::function<void(const QString&)> alTerminar) override;
-    QStringList rechazados() const override;
+    qint64 rechazados() const override;
+    QStringList ejemplosRechazados() const override;
+    qint64 procesoRenderer() const override;
 
 private:
     PaginaFiltrada* paginaLibre();
@@ -34,6 +36,8 @@ private:
     QWebEngineProfile* perfil_;
     QPointer<QWebEngineView> vista_;
     std::unique_ptr<PaginaFiltrada> pagina_;
-    QStringList rechazadosAntes_;
+    // What the pages dropped before the one shown were refused.
+    qint64 rechazadosAntes_ = 0;
+    QStringList ejemplosAntes_;
     bool edicion_ = false;
 };

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWebEngineUrlRequestInfo>
 
+#include "motorweb/MotorWeb.h"
+
 namespace {
 QString canonica(const QString& ruta) { return QFileInfo(ruta).canonicalFilePath(); }
 }  // namespace
@@ -35,28 +37,22 @@ bool FiltroPeticiones::permitido(const QUrl& url) const {
 void FiltroPeticiones::interceptRequest(QWebEngineUrlRequestInfo& info) {
     if (permitido(info.requestUrl())) return;
     info.block(true);
-    rechazados << info.requestUrl().toString();
+    ++rechazados;
+    if (ejemplos.size() < VistaWeb::kEjemplosRechazados) ejemplos << info.requestUrl().toString().left(200);
 }
 
 PaginaFiltrada::PaginaFiltrada(QWebEngineProfile* perfil, QObject* padre) : QWebEnginePage(perfil, padre) {
     setUrlRequestInterceptor(&filtro_);
     connect(this, &QWebEnginePage::loadFinished, this, [this] { cargando_ = false; });
+    // A page whose renderer ended is not used again: the next request takes a fresh one.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { terminada_ = true; });
 }
 
 void PaginaFiltrada::cargar(const QUrl& pagina, const QString& carpeta) {
     filtro_.permitir(pagina, carpeta);
     esperada_ = pagina;
-    propia_ = false;
     cargando_ = true;
     load(pagina);
-}
-
-void PaginaFiltrada::cargarPropia(const QString& html) {
-    filtro_.permitir(QUrl(), QString());
-    esperada_ = QUrl();
-    propia_ = true;
-    cargando_ = true;
-    setHtml(html);
 }
 
 bool PaginaFiltrada::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
@@ -69,7 +65,6 @@ bool PaginaFiltrada::acceptNavigationRequest(const QUrl& url, NavigationType typ
         return false;
     }
     if (!isMainFrame) return false;
-    if (propia_) return url.scheme() == QLatin1String("data");
     return url == esperada_;
 }
 

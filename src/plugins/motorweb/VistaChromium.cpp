@@ -1,5 +1,6 @@
 #include "VistaChromium.h"
 
+#include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -22,19 +23,7 @@ VistaChromium::~VistaChromium() {
 QWidget* VistaChromium::widget() { return vista_; }
 
 PaginaFiltrada* VistaChromium::paginaLibre() {
-    if (pagina_ && !pagina_->cargando()) return pagina_.get();
-    // A page still busy is dropped: deleting it ends its renderer, whatever it is doing.
-    if (pagina_) rechazadosAntes_ << pagina_->filtro().rechazados;
-    auto nueva = std::make_unique<PaginaFiltrada>(perfil_, nullptr);
-    QObject::connect(nueva.get(), &QWebEnginePage::loadFinished, nueva.get(), [this](bool ok) {
-        aplicarEdicion();
-        if (alCargar) alCargar(ok);
-    });
-    nueva->alEnlace = [this](const QUrl& url) {
-        if (alEnlace) alEnlace(url);
-    };
-    vista_->setPage(nueva.get());
-    std::swap(pagina_, nueva);
+    if (!pagina_ || !pagina_->libre()) soltar();
     return pagina_.get();
 }
 
@@ -44,14 +33,35 @@ void VistaChromium::permitirArchivo(const QString& archivo) {
     if (pagina_) pagina_->filtro().permitirArchivo(archivo);
 }
 
-void VistaChromium::mostrarAviso(const QString& texto) {
-    if (pagina_ && pagina_->cargando()) {
-        rechazadosAntes_ << pagina_->filtro().rechazados;
-        vista_->setPage(nullptr);
-        pagina_.reset();
+void VistaChromium::soltar() {
+    if (pagina_) {
+        rechazadosAntes_ += pagina_->filtro().rechazados;
+        for (const QString& e : std::as_const(pagina_->filtro().ejemplos)) {
+            if (ejemplosAntes_.size() < kEjemplosRechazados) ejemplosAntes_ << e;
+        }
     }
-    paginaLibre()->cargarPropia(
-        QStringLiteral("<html><body><p><i>%1</i></p></body></html>").arg(texto.toHtmlEscaped()));
+    // A fresh page of the profile takes the view (a view left without one would make its own,
+    // of the default profile); it starts no renderer until it loads.
+    auto nueva = std::make_unique<PaginaFiltrada>(perfil_, nullptr);
+    PaginaFiltrada* p = nueva.get();
+    // Only the page shown reports: a dropped page is deleted, and with it its signals.
+    QObject::connect(p, &QWebEnginePage::loadFinished, p, [this](bool ok) {
+        aplicarEdicion();
+        if (alCargar) alCargar(ok);
+    });
+    QObject::connect(p, &QWebEnginePage::renderProcessTerminated, p, [this, p] {
+        // Reported after the engine's call returns, and only while the page is the one shown:
+        // the owner may drop it, or the view.
+        QTimer::singleShot(0, vista_, [this, pagina = QPointer<PaginaFiltrada>(p)] {
+            if (pagina && pagina == pagina_.get() && alTerminarProceso) alTerminarProceso();
+        });
+    });
+    p->alEnlace = [this](const QUrl& url) {
+        if (alEnlace) alEnlace(url);
+    };
+    if (vista_) vista_->setPage(p);
+    // Deleting the page dropped ends its renderer, whatever it is doing.
+    std::swap(pagina_, nueva);
 }
 
 void VistaChromium::setEdicion(bool activo) {
@@ -92,6 +102,12 @@ void VistaChromium::leerTexto(std::function<void(const QString&)> alTerminar) {
     pagina_->toPlainText(alTerminar);
 }
 
-QStringList VistaChromium::rechazados() const {
-    return pagina_ ? rechazadosAntes_ + pagina_->filtro().rechazados : rechazadosAntes_;
+qint64 VistaChromium::rechazados() const { return rechazadosAntes_ + (pagina_ ? pagina_->filtro().rechazados : 0); }
+
+QStringList VistaChromium::ejemplosRechazados() const {
+    QStringList todos = ejemplosAntes_;
+    if (pagina_) todos += pagina_->filtro().ejemplos;
+    return todos.mid(0, kEjemplosRechazados);
 }
+
+qint64 VistaChromium::procesoRenderer() const { return pagina_ ? pagina_->renderProcessPid() : 0; }

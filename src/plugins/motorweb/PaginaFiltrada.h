@@ -8,14 +8,15 @@
 #include <functional>
 
 // What one page may read: itself, the files of its message's folder and inline data pictures.
-// Everything else is refused and recorded.
+// Everything else is refused and counted; only the first few refused are kept, by name.
 class FiltroPeticiones : public QWebEngineUrlRequestInterceptor {
 public:
     void permitir(const QUrl& pagina, const QString& carpeta);
     // One file more, by its canonical path, until the next `permitir`.
     void permitirArchivo(const QString& archivo);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
-    QStringList rechazados;
+    qint64 rechazados = 0;
+    QStringList ejemplos;  // at most VistaWeb::kEjemplosRechazados
 
 private:
     bool permitido(const QUrl& url) const;
@@ -33,11 +34,9 @@ public:
 
     // Loads the page file, allowing it to read its folder.
     void cargar(const QUrl& pagina, const QString& carpeta);
-    // Shows a page of the program's own markup (a notice).
-    void cargarPropia(const QString& html);
-
     FiltroPeticiones& filtro() { return filtro_; }
-    bool cargando() const { return cargando_; }
+    // Whether another page may be loaded here: the last one finished and its renderer lives.
+    bool libre() const { return !cargando_ && !terminada_; }
 
     std::function<void(const QUrl&)> alEnlace;
 
@@ -48,6 +47,6 @@ protected:
 private:
     FiltroPeticiones filtro_;
     QUrl esperada_;
-    bool propia_ = false;
     bool cargando_ = false;
+    bool terminada_ = false;
 };

@@ -1,0 +1,112 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QStackedLayout;
+class VistaWeb;
+
+// The one host of the browser engine in a window: the message panes, the history's resend
+// window and the composer's editor. It
+// - makes the engine's view once the widget is on screen (after the window's own events, so
+//   what is on screen is drawn before the engine loads), or at once when asked (`crearVista`);
+// - shows only the page asked for last: at each request the page before leaves the screen at
+//   once, and only the newest request's load reports (`alCargar`);
+// - replaces a page whose renderer ended, before or after it loaded, or whose renderer passes
+//   the memory budget, by a notice of its own (plain text, never an empty pane);
+// - where the engine cannot run (as root, no user namespaces, no plugin, its process failed)
+//   shows the page's text in a plain box, with one line that says why (CargaMotorWeb::error);
+// - owns a private page file whose name no other page shares (`paginaPropia`).
+class EngineHost : public QWidget {
+    Q_OBJECT
+public:
+    // Read-only pages, or a page to edit (its plain box, when the engine cannot run, is editable).
+    enum class Uso { Lectura, Edicion };
+    explicit EngineHost(Uso uso, QWidget* parent = nullptr);
+    ~EngineHost() override;
+
+    // The renderer's resident memory a page may take: with the engine's other processes (about
+    // 200 MB), under 1 GB together.
+    static constexpr qint64 kMemoriaRenderer = 768LL * 1024 * 1024;
+    void setMemoriaMaxima(qint64 bytes) { memoriaMaxima_ = bytes; }
+    // How often the renderer's memory is read while a page is in the engine.
+    static constexpr int kVigilanciaMs = 200;
+
+    // Shows the page file `pagina`, which may read `carpeta` ("" for none). The page asked for
+    // before leaves the screen at once.
+    void mostrar(const QUrl& pagina, const QString& carpeta);
+    // The page shown leaves the screen at once and nothing takes its place: a page that is still
+    // being made follows.
+    void vaciar();
+    // `texto`, as plain text, in place of the page, which is dropped. Ends the request.
+    void mostrarAviso(const QString& texto);
+    // Every page shown here may also read this file (a picture inserted while editing).
+    void permitirArchivo(const QString& archivo);
+    // A page file of this host's own in the private temporary folder, named by the process and
+    // a counter, so no two hosts, nor two programs, share it. Deleted with the host.
+    QString paginaPropia();
+
+    // Makes the engine's view now; false when the engine cannot run (the plain box is shown).
+    bool crearVista();
+    // The engine's view, once made (nullptr before, and where the engine cannot run).
+    VistaWeb* vista() const { return vista_.get(); }
+    // Where the engine cannot run: the plain box that holds the page's text (nullptr otherwise).
+    QPlainTextEdit* cajaTexto() const { return caja_; }
+    bool sinMotor() const { return caja_ != nullptr; }
+    // Whether the page asked for last is on screen (loaded in the engine, or its text in the box).
+    bool paginaEnPantalla() const;
+    // The text shown: the page's, the notice's, or the box's ("" while nothing is shown).
+    void leerTexto(std::function<void(const QString&)> alTerminar) const;
+
+    // Requests refused to the pages shown here: how many, and the first few by name.
+    qint64 rechazados() const;
+    QStringList ejemplosRechazados() const;
+
+    // The page asked for last was loaded (true) or will not be (false: it could not be loaded,
+    // its renderer ended or passed the budget, or the engine cannot run). Once per request.
+    std::function<void(bool)> alCargar;
+    // A link of the page was clicked, as the engine resolved it.
+    std::function<void(const QUrl&)> alEnlace;
+    // The engine's view was made (the owner sets editing, focus).
+    std::function<void(VistaWeb*)> alCrearVista;
+    // Make the engine when the widget first shows, even before a page is asked for.
+    void setCrearAlMostrar(bool activo) { crearAlMostrar_ = activo; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void programar();
+    void darPagina();
+    void pasarATexto();
+    void terminar(bool ok);
+    void alCargarVista(bool ok);
+    void alTerminarProceso();
+    void vigilar();
+
+    Uso uso_;
+    QStackedLayout* pila_;
+    QLabel* aviso_;
+    QLabel* linea_ = nullptr;
+    QPlainTextEdit* caja_ = nullptr;
+    std::unique_ptr<VistaWeb> vista_;
+    QUrl pagina_;
+    QString carpeta_;
+    QString propia_;
+    QStringList permitidos_;
+    QTimer vigilancia_;
+    qint64 memoriaMaxima_ = kMemoriaRenderer;
+    int pedido_ = 0;         // the newest request
+    int enVista_ = 0;        // the request the engine holds; 0 for none
+    bool informado_ = true;  // the newest request was answered (alCargar)
+    bool programada_ = false;
+    bool crearAlMostrar_ = false;
+};

@@ -1,0 +1,222 @@
+#include "motorweb/TextoPagina.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include "workstation/Windows1252.h"
+
+namespace TextoPagina {
+
+namespace {
+
+bool esLetra(QChar c) { return c.isLetterOrNumber(); }
+
+// Elements whose end starts a new line.
+bool esBloque(const QString& nombre) {
+    static const char* const kBloques[] = {"br",      "p",       "div",        "tr",     "li",    "ul", "ol",
+                                           "table",   "h1",      "h2",         "h3",     "h4",    "h5", "h6",
+                                           "pre",     "hr",      "blockquote", "dt",     "dd",    "dl", "center",
+                                           "address", "section", "article",    "header", "footer"};
+    for (const char* b : kBloques) {
+        if (nombre == QLatin1String(b)) return true;
+    }
+    return false;
+}
+
+// The entity starting at `i` (at "&"), appended to `salida`; the position after it.
+qsizetype entidad(const QString& html, qsizetype i, QString& salida) {
+    static const struct {
+        const char* nombre;
+        char16_t valor;
+    } kEntidades[] = {{"amp", u'&'},    {"lt", u'<'},     {"gt", u'>'},     {"quot", u'"'},   {"apos", u'\''},
+                      {"nbsp", u' '},   {"aacute", u'á'}, {"eacute", u'é'}, {"iacute", u'í'}, {"oacute", u'ó'},
+                      {"uacute", u'ú'}, {"ntilde", u'ñ'}, {"Aacute", u'Á'}, {"Eacute", u'É'}, {"Iacute", u'Í'},
+                      {"Oacute", u'Ó'}, {"Uacute", u'Ú'}, {"Ntilde", u'Ñ'}, {"uuml", u'ü'},   {"iquest", u'¿'},
+                      {"iexcl", u'¡'},  {"ordm", u'º'},   {"ordf", u'ª'},   {"euro", u'€'},   {"copy", u'©'},
+                      {"reg", u'®'},    {"deg", u'°'},    {"middot", u'·'}};
+    // An entity is short: a name or number of at most 10 characters before ";".
+    qsizetype fin = i + 1;
+    while (fin < html.size() && fin - i <= 10 && html.at(fin) != QLatin1Char(';') &&
+           (esLetra(html.at(fin)) || html.at(fin) == QLatin1Char('#')))
+        ++fin;
+    if (fin >= html.size() || html.at(fin) != QLatin1Char(';') || fin == i + 1) {
+        salida += QLatin1Char('&');
+        return i + 1;
+    }
+    const QString nombre = html.mid(i + 1, fin - i - 1);
+    if (nombre.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const uint codigo = nombre.size() > 1 && (nombre.at(1) == QLatin1Char('x') || nombre.at(1) == QLatin1Char('X'))
+                                ? nombre.mid(2).toUInt(&ok, 16)
+                                : nombre.mid(1).toUInt(&ok, 10);
+        if (ok && codigo > 0 && codigo <= 0x10FFFF && QChar::isPrint(char32_t(codigo))) {
+            salida += QString::fromUcs4(reinterpret_cast<const char32_t*>(&codigo), 1);
+        } else if (ok) {
+            salida += QChar(QChar::ReplacementCharacter);
+        } else {
+            salida += html.mid(i, fin - i + 1);
+        }
+        return fin + 1;
+    }
+    for (const auto& e : kEntidades) {
+        if (nombre == QLatin1String(e.nombre)) {
+            salida += QChar(e.valor);
+            return fin + 1;
+        }
+    }
+    salida += html.mid(i, fin - i + 1);
+    return fin + 1;
+}
+
+}  // namespace
+
+QString deHtml(const QString& html) {
+    QString salida;
+    salida.reserve(html.size() / 2);
+    const qsizetype n = html.size();
+    int pre = 0;
+    bool blanco = false;  // a blank is pending (outside <pre>, runs of blanks are one)
+    const auto nuevaLinea = [&] {
+        while (salida.endsWith(QLatin1Char(' '))) salida.chop(1);
+        if (!salida.isEmpty() && !salida.endsWith(QLatin1Char('\n'))) salida += QLatin1Char('\n');
+        blanco = false;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('<')) {
+            if (html.mid(i, 4) == QLatin1String("<!--")) {
+                const qsizetype fin = html.indexOf(QLatin1String("-->"), i + 4);
+                i = fin < 0 ? n : fin + 3;
+                continue;
+            }
+            const qsizetype fin = html.indexOf(QLatin1Char('>'), i + 1);
+            if (fin < 0) break;
+            qsizetype k = i + 1;
+            const bool cierre = k < fin && html.at(k) == QLatin1Char('/');
+            if (cierre) ++k;
+            const qsizetype inicioNombre = k;
+            while (k < fin && esLetra(html.at(k))) ++k;
+            const QString nombre = html.mid(inicioNombre, k - inicioNombre).toLower();
+            i = fin + 1;
+            if (!cierre && (nombre == QLatin1String("style") || nombre == QLatin1String("script") ||
+                            nombre == QLatin1String("title"))) {
+                // Their content is no text of the page: up to their own end tag.
+                const qsizetype finContenido = html.indexOf(QLatin1String("</") + nombre, i, Qt::CaseInsensitive);
+                if (finContenido < 0) break;
+                const qsizetype finTag = html.indexOf(QLatin1Char('>'), finContenido);
+                i = finTag < 0 ? n : finTag + 1;
+                continue;
+            }
+            if (nombre == QLatin1String("pre")) pre = cierre ? qMax(0, pre - 1) : pre + 1;
+            if (nombre == QLatin1String("br")) {
+                while (salida.endsWith(QLatin1Char(' '))) salida.chop(1);
+                salida += QLatin1Char('\n');
+                blanco = false;
+            } else if (esBloque(nombre)) {
+                nuevaLinea();
+            } else if (nombre == QLatin1String("td") || nombre == QLatin1String("th")) {
+                blanco = !salida.isEmpty() && !salida.endsWith(QLatin1Char('\n'));
+            }
+            continue;
+        }
+        if (pre == 0 && c.isSpace()) {
+            blanco = !salida.isEmpty() && !salida.endsWith(QLatin1Char('\n'));
+            ++i;
+            continue;
+        }
+        if (blanco) {
+            salida += QLatin1Char(' ');
+            blanco = false;
+        }
+        if (c == QLatin1Char('&')) {
+            i = entidad(html, i, salida);
+            continue;
+        }
+        salida += c;
+        ++i;
+    }
+    while (salida.endsWith(QLatin1Char('\n')) || salida.endsWith(QLatin1Char(' '))) salida.chop(1);
+    return salida;
+}
+
+QString decodificar(const QByteArray& bytes) {
+    QStringDecoder porMarca = QStringDecoder::decoderForHtml(bytes);
+    const bool declarado = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+                           bytes.startsWith("\xFE\xFF") || bytes.left(1024).toLower().contains("charset");
+    if (declarado && porMarca.isValid()) return porMarca(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8(bytes);
+    if (!utf8.hasError()) return texto;
+    return Windows1252::decode(bytes);
+}
+
+QString deArchivo(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return deHtml(decodificar(f.readAll()));
+}
+
+QStringList imagenes(const QString& html) {
+    QStringList fuentes;
+    qsizetype i = 0;
+    while ((i = html.indexOf(QLatin1String("<img"), i, Qt::CaseInsensitive)) >= 0) {
+        qsizetype fin = html.indexOf(QLatin1Char('>'), i);
+        if (fin < 0) fin = html.size();
+        // The attributes, one by one up to the tag's end: a "src" inside another's value is
+        // no source.
+        qsizetype k = i + 4;
+        if (k < fin && esLetra(html.at(k))) {
+            i = k;
+            continue;
+        }
+        while (k < fin) {
+            while (k < fin && (html.at(k).isSpace() || html.at(k) == QLatin1Char('/'))) ++k;
+            const qsizetype inicioNombre = k;
+            while (k < fin && !html.at(k).isSpace() && html.at(k) != QLatin1Char('=') && html.at(k) != QLatin1Char('/'))
+                ++k;
+            const QString nombre = html.mid(inicioNombre, k - inicioNombre).toLower();
+            while (k < fin && html.at(k).isSpace()) ++k;
+            QString valor;
+            if (k < fin && html.at(k) == QLatin1Char('=')) {
+                ++k;
+                while (k < fin && html.at(k).isSpace()) ++k;
+                qsizetype inicioValor = k;
+                qsizetype finValor = k;
+                if (k < html.size() && (html.at(k) == QLatin1Char('"') || html.at(k) == QLatin1Char('\''))) {
+                    const QChar comilla = html.at(k);
+                    inicioValor = k + 1;
+                    finValor = html.indexOf(comilla, inicioValor);
+                    if (finValor < 0) finValor = html.size();
+                    k = finValor + 1;
+                    // A quoted value may hold ">": the tag ends after it.
+                    if (k > fin) {
+                        fin = html.indexOf(QLatin1Char('>'), k);
+                        if (fin < 0) fin = html.size();
+                    }
+                } else {
+                    while (k < fin && !html.at(k).isSpace()) ++k;
+                    finValor = k;
+                }
+                const QString crudo = html.mid(inicioValor, finValor - inicioValor);
+                for (qsizetype j = 0; j < crudo.size();) {
+                    if (crudo.at(j) == QLatin1Char('&')) {
+                        j = entidad(crudo, j, valor);
+                    } else {
+                        valor += crudo.at(j++);
+                    }
+                }
+            } else if (k == inicioNombre) {
+                ++k;
+            }
+            if (nombre == QLatin1String("src")) {
+                if (!valor.trimmed().isEmpty()) fuentes << valor.trimmed();
+                break;
+            }
+        }
+        i = fin;
+    }
+    return fuentes;
+}
+
+}  // namespace TextoPagina

@@ -1,0 +1,75 @@
+// The text a window shows of a page where the browser engine cannot run, and the pictures a
+// page names: tags out, style sheets and scripts out, entities read, a line where a block ends;
+// any markup read in time linear in its size.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixtures/TiempoCpu.h"
+#include "motorweb/TextoPagina.h"
+
+namespace {
+
+TEST(TextoPaginaTest, ElTextoDeUnaPaginaEsElQueSeLee) {
+    struct Caso {
+        const char* html;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"<html><head><title>T</title><style>p{color:red}</style></head><body><p>Hola <b>Ana</b></p>"
+         "<p>Chau</p></body></html>",
+         "Hola Ana\nChau"},
+        {"uno<br>dos<BR/>tres", "uno\ndos\ntres"},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\nc"},
+        {"caf&eacute; &amp; t&#233; &#x41; &lt;b&gt; &desconocida; & suelto", "café & té A <b> &desconocida; & suelto"},
+        {"<pre>  dos  blancos\n  y linea</pre>", "  dos  blancos\n  y linea"},
+        {"a <!-- <p>oculto</p> --> b<script>x='<p>'</script> c", "a b c"},
+        {"sin cierre <b", "sin cierre"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoPagina::deHtml(QString::fromUtf8(c.html)), QString::fromUtf8(c.texto)) << c.html;
+    // The page file's bytes: the mark, else UTF-8 when they read so, else Windows-1252.
+    EXPECT_EQ(TextoPagina::decodificar("\xEF\xBB\xBF"
+                                       "ca\xC3\xB1\xC3\xB3n"),
+              QString::fromUtf8("cañón"));
+    EXPECT_EQ(TextoPagina::decodificar("ca\xC3\xB1\xC3\xB3n"), QString::fromUtf8("cañón"));
+    EXPECT_EQ(TextoPagina::decodificar("ca\xF1\xF3n \x80"), QString::fromUtf8("cañón €"));
+}
+
+TEST(TextoPaginaTest, LasImagenesDeUnaPaginaSonSusFuentesEnOrden) {
+    const QString html = QStringLiteral(
+        "<img src=\"logo nuevo.png\"><IMG alt='src=no.png' SRC='b&amp;c.png'><imgx src=no.png>"
+        "<img alt=\"a>b\" src=tercera.gif><img><img src=''><p>src=\"no.png\"</p><img\nsrc = \"cuarta.png\"/>");
+    EXPECT_EQ(TextoPagina::imagenes(html), (QStringList{"logo nuevo.png", "b&c.png", "tercera.gif", "cuarta.png"}));
+}
+
+TEST(TextoPaginaTest, CadaFormaDeMarcadoSeLeeEnTiempoLineal) {
+    struct Forma {
+        const char* nombre;
+        std::function<QString(int)> hacer;  // about n characters
+    };
+    const Forma formas[] = {
+        {"tags without end", [](int n) { return QString(n, u'<'); }},
+        {"comments without end", [](int n) { return QStringLiteral("<!--").repeated(n / 4); }},
+        {"ampersands", [](int n) { return QString(n, u'&'); }},
+        {"styles without end", [](int n) { return QStringLiteral("<style>").repeated(n / 7); }},
+        {"pictures without end", [](int n) { return QStringLiteral("<img src='").repeated(n / 10); }},
+        {"blanks in pre", [](int n) { return QStringLiteral("<pre>") + QString(n, u' ') + QStringLiteral("<br>"); }},
+        {"cells", [](int n) { return QStringLiteral("<td rowspan=500>x</td>").repeated(n / 22); }},
+    };
+    constexpr int kChico = 64 * 1024;
+    for (const Forma& f : formas) {
+        qint64 cpu[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const QString html = f.hacer(i == 0 ? kChico : kChico * int(kVecesTamano));
+            const qint64 inicio = cpuUsuarioHiloNs();
+            const QString texto = TextoPagina::deHtml(html);
+            const QStringList imagenes = TextoPagina::imagenes(html);
+            cpu[i] = cpuUsuarioHiloNs() - inicio;
+            EXPECT_LE(texto.size() + imagenes.size(), html.size() + 1) << f.nombre;
+        }
+        EXPECT_FALSE(creceDeMas(cpu[0], cpu[1])) << f.nombre << ": " << cpu[0] << " ns, then " << cpu[1] << " ns";
+    }
+}
+
+}  // namespace
