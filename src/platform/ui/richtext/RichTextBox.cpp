@@ -251,6 +251,8 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    // Qt's own paste checks this; the RTF paste below must too (a long text's box is read-only).
+    if (isReadOnly()) return;
     if (!source->hasFormat(kFormatoRtf)) {
         QTextEdit::insertFromMimeData(source);
         return;
