@@ -17,10 +17,10 @@
 namespace {
 
 // What laying out and painting a text costs the box, measured on the window's thread of a
-// RelWithDebInfo build on a busy machine, in nanoseconds per unit. The budget leaves room
-// under the second a box may hold the window for a slower machine.
-// A character costs little in a short paragraph and much more in a long one, which Qt lays out
-// as one piece whatever part of it shows.
+// RelWithDebInfo build on a busy machine, in nanoseconds per unit (bench/caja_texto shows the
+// texts at the budget's edge). The budget leaves room under the second a box may hold the
+// window for a slower machine. A character costs little in a short paragraph and much more in
+// a long one, which Qt lays out as one piece whatever part of it shows.
 constexpr qint64 kNsPerCharShortParagraph = 150;
 constexpr qsizetype kShortParagraph = 1000;
 constexpr qint64 kNsPerChar = 2500;
