@@ -371,7 +371,7 @@ std::optional<MensajeAlternativo> FrmEnviarAlternativo::mensajeEnPantalla() cons
     } else if (WebBrowser1->isHidden() && !TxtMensaje->isHidden()) {
         // A plain-text or rich-text reply is written in the rich-text box, the editor hidden
         // and untouched: what goes out (and is recorded) is what the user sees and typed.
-        m.html = HtmlEditor::htmlDe(*TxtMensaje->document());
+        m.html = HtmlEditor::htmlDe(TxtMensaje->content());
     } else if (WebBrowser1->sinMotor()) {
         // The engine cannot run here: the editor is a plain box, and what was written there goes
         // out as plain text.
@@ -485,5 +485,5 @@ void FrmEnviarAlternativo::CmdConsultar_Click() {
 }
 
 void FrmEnviarAlternativo::CmdVistaPrevia_Click() {
-    if (const auto& mostrar = Registro::vistaPrevia().mostrar) mostrar(*TxtMensaje->document(), 1, 1, 1, 1, 1);
+    if (const auto& mostrar = Registro::vistaPrevia().mostrar) mostrar(TxtMensaje->content(), 1, 1, 1, 1, 1);
 }

@@ -37,6 +37,13 @@ void FrmEnviarAlternativo::cmdBrowse_Click() {
 }
 
 void FrmEnviarAlternativo::CmdCargarImg_Click() {
+    // A text too long to edit is shown read-only and sent as it came: a picture has no place in it.
+    if (TxtMensaje->isLongText()) {
+        Dialogs::MsgBox(
+            QStringLiteral("El texto es demasiado largo para editarlo aquí: no se le pueden agregar imágenes."),
+            Dialogs::OKOnly | Dialogs::Exclamation);
+        return;
+    }
     FileDialog dialogo;
     dialogo.DialogTitle = QStringLiteral("Insertar imagen");
     dialogo.Filter = QStringLiteral(

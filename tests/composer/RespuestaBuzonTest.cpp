@@ -225,6 +225,26 @@ TEST_F(RespuestaBuzonTest, LoEscritoEnElCuadroDeTextoEsLoQueSeEnviaYSeRegistra) 
     }
 }
 
+// A reply to a text too long to edit shows it whole, read-only, and sends it as it came.
+TEST_F(RespuestaBuzonTest, UnaRespuestaAUnTextoDemasiadoLargoLoMuestraSoloParaLeerYLoEnviaEntero) {
+    const QString cuerpo = u'a' + QString(100000, QChar(0x0301)) + QStringLiteral(" fin del texto");
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("Todas"));
+    mensaje(QStringLiteral("L-1"), QStringLiteral("TXT"), cuerpo);
+    w->LblUID->setText(QStringLiteral("L-1"));
+    w->CmdResponder->click();
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    auto* texto = control<RichTextBox>(r, "TxtMensaje");
+    ASSERT_TRUE(texto->isLongText());
+    EXPECT_TRUE(texto->Text().contains(cuerpo));
+    answers.answer(Dialogs::OK);
+    enviarConF2(r, "TxtMensaje");
+    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(leer(mails[0]).htmlBody.contains(cuerpo));
+}
+
 TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModales) {
     mensaje(QStringLiteral("V-1"), QStringLiteral("HTML"), QStringLiteral("<p>Desde la ventana</p>"));
     mensaje(QStringLiteral("T-1"), QStringLiteral("HTML"), QStringLiteral("<p>Equipo listo?</p><img src=\"foto.png\">"),

@@ -3,10 +3,12 @@
 // growth tests' rule (creceDeMas), and the box keeps the text as it came.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTextDocument>
 #include <functional>
 #include <limits>
 
+#include "fixtures/FormasDeTexto.h"
 #include "fixtures/TiempoCpu.h"
 #include "richtext/RichTextBox.h"
 
@@ -30,7 +32,7 @@ qint64 cpuParaMostrar(const Forma& forma, const QString& texto) {
     else
         caja.setText(texto);
     caja.document()->size();  // the whole document laid out
-    caja.viewport()->grab();
+    caja.grab();              // the box and what covers it (the view of a long text)
     return cpuUsuarioHiloNs() - inicio;
 }
 
@@ -79,8 +81,47 @@ TEST(RichTextBoxGrowthTest, CadaFormaDeTextoSeMuestraEnTiempoLinealYQuedaComoVin
         if (!forma.rtf) {
             RichTextBox caja;
             caja.setText(grande);
-            // The raw text: the plain text gives a no-break space as a blank.
-            EXPECT_EQ(caja.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), grande) << forma.nombre;
+            // The raw text: the plain text gives a no-break space as a blank. A text too long to
+            // edit is kept apart, as it came.
+            EXPECT_EQ(caja.isLongText() ? caja.Text()
+                                        : caja.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+                      grande)
+                << forma.nombre;
+        }
+    }
+}
+
+// No text of up to two megabytes, of any shape, at that size or at the largest size the box
+// still lays out for editing, costs the box more than Qt's own text box spends to show two
+// megabytes of an ordinary message (lines of words, laid out whole: under a second in a
+// release build), measured in the same run, so a slower build compares like with like. The
+// box gives each text back as it was given.
+TEST(RichTextBoxGrowthTest, NingunTextoDeDosMegasCuestaMasQueUnMensajeComunEnLaCajaDeQtYQuedaComoVino) {
+    constexpr qsizetype kDosMegas = 2 * 1024 * 1024;
+    cpuEnCaja(textoComun(4096), false);  // fonts and caches loaded before anything is measured
+    const QString comun = textoComun(kDosMegas);
+    qint64 cpuComun = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 2; ++i) {
+        cpuComun = std::min(cpuComun, cpuEnCajaDeQt(comun, false));
+    }
+    for (const FormaDeTexto& forma : formasDeTexto()) {
+        for (const qsizetype n : {kDosMegas, bordeDelPresupuesto(forma, kDosMegas)}) {
+            const QString texto = forma.hacer(n);
+            const qint64 cpu = cpuEnCaja(texto, forma.rtf);
+            EXPECT_LE(cpu, cpuComun) << forma.nombre << ", " << texto.size() << " characters: " << cpu / 1e6
+                                     << " ms; the ordinary message in Qt's box " << cpuComun / 1e6 << " ms";
+        }
+        const QString texto = forma.hacer(kDosMegas);
+        RichTextBox caja;
+        if (forma.rtf) {
+            caja.setTextRTF(texto);
+            EXPECT_EQ(caja.TextRTF(), texto) << forma.nombre;
+        } else {
+            caja.setText(texto);
+            EXPECT_EQ(caja.isLongText() ? caja.Text()
+                                        : caja.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+                      texto)
+                << forma.nombre;
         }
     }
 }

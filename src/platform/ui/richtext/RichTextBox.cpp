@@ -1,13 +1,84 @@
 #include "richtext/RichTextBox.h"
 
+#include <QFutureWatcher>
+#include <QLabel>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "richtext/LazyTextView.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
+
+namespace {
+
+// What laying out and painting a text costs the box, measured on the window's thread of a
+// RelWithDebInfo build on a busy machine, in nanoseconds per unit (bench/caja_texto shows the
+// texts at the budget's edge). The budget leaves room under the second a box may hold the
+// window for a slower machine. A character costs little in a short paragraph and much more in
+// a long one, which Qt lays out as one piece whatever part of it shows.
+constexpr qint64 kNsPerCharShortParagraph = 150;
+constexpr qsizetype kShortParagraph = 1000;
+constexpr qint64 kNsPerChar = 2500;
+constexpr qint64 kNsPerParagraph = 17000;
+constexpr qint64 kNsPerScriptChange = 8000;
+constexpr qint64 kNsPerRun = 20000;
+// HarfBuzz places each mark of a cluster against the marks before it, within Qt's items of at
+// most 4096 characters: a mark costs about this much for each mark before it in its run.
+constexpr qint64 kNsPerMarkBefore = 14;
+constexpr qsizetype kMarksCounted = 4096;
+constexpr qint64 kBudgetNs = 400'000'000;
+// RTF longer than this is read off the window's thread, and its text shown read-only: the
+// reader makes a Qt paragraph of each paragraph mark, and a megabyte of short paragraphs costs
+// it more than the budget before anything is laid out.
+constexpr qsizetype kRtfReadApart = 1024 * 1024;
+
+// The formatting runs of a document: each is an item of its own to shape.
+qsizetype runsOf(const QTextDocument& document) {
+    qsizetype runs = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) ++runs;
+    }
+    return runs;
+}
+
+}  // namespace
+
+bool RichTextBox::fitsLayoutBudget(const QString& plain, qsizetype runs) {
+    qint64 cost = static_cast<qint64>(runs) * kNsPerRun;
+    qsizetype marks = 0;
+    qsizetype paragraph = 0;  // characters so far in the paragraph
+    QChar::Script last = QChar::Script_Common;
+    const qsizetype n = plain.size();
+    for (qsizetype i = 0; i < n && cost <= kBudgetNs; ++i) {
+        char32_t c = plain.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && plain.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(plain.at(i), plain.at(i + 1));
+            ++i;
+        }
+        cost += ++paragraph < kShortParagraph ? kNsPerCharShortParagraph : kNsPerChar;
+        if (c == u'\n' || c == QChar::ParagraphSeparator) {
+            cost += kNsPerParagraph;
+            paragraph = 0;
+        }
+        if (QChar::isMark(c)) {
+            ++marks;
+            cost += kNsPerMarkBefore * std::min(marks, kMarksCounted);
+        } else {
+            marks = 0;
+        }
+        const QChar::Script script = QChar::script(c);
+        if (script > QChar::Script_Common && script != last) {
+            if (last != QChar::Script_Common) cost += kNsPerScriptChange;
+            last = script;
+        }
+    }
+    return cost <= kBudgetNs;
+}
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     // A text box, not a page: links and remote resources mean nothing here.
@@ -18,15 +89,152 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     // it breaks, which costs the square of the word's length: a long link, a run of no-break
     // spaces or text without blanks held the window for seconds.
     setWordWrapMode(QTextOption::WordWrap);
+    // A text set by the program (or a paste, or a clear) leaves the long text's view behind.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (longActive_ && !document()->isEmpty()) leaveLong();
+    });
 }
 
-QString RichTextBox::TextRTF() const { return RtfWriter::write(document()); }
+RichTextBox::~RichTextBox() = default;
 
-void RichTextBox::setTextRTF(const QString& rtf) { RtfReader::read(rtf, document()); }
+QString RichTextBox::TextRTF() const {
+    if (!longActive_) return RtfWriter::write(document());
+    return longRtf_.isNull() ? RtfWriter::fromPlainText(longText_) : longRtf_;
+}
 
-QString RichTextBox::Text() const { return toPlainText(); }
+void RichTextBox::setTextRTF(const QString& rtf) {
+    if (!RtfReader::isRtf(rtf)) {
+        setText(rtf);
+        return;
+    }
+    leaveLong();
+    QTextEdit::clear();
+    if (rtf.size() > kRtfReadApart) {
+        readLongRtf(rtf);
+        return;
+    }
+    // Read apart first: the document a text makes, not its RTF, says what laying it out costs.
+    QTextDocument leido;
+    RtfReader::read(rtf, &leido);
+    const QString plain = leido.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    if (fitsLayoutBudget(plain, runsOf(leido))) {
+        RtfReader::read(rtf, document());
+    } else {
+        showLong(plain, rtf);
+    }
+}
 
-void RichTextBox::setText(const QString& texto) { setPlainText(texto); }
+QString RichTextBox::Text() const {
+    if (!longActive_) return toPlainText();
+    takeReading();
+    return longText_;
+}
+
+void RichTextBox::setText(const QString& texto) {
+    if (fitsLayoutBudget(texto)) {
+        leaveLong();
+        setPlainText(texto);
+    } else {
+        showLong(texto, QString());
+    }
+}
+
+void RichTextBox::clear() {
+    leaveLong();
+    QTextEdit::clear();
+}
+
+const QTextDocument& RichTextBox::content() const {
+    if (!longActive_) return *document();
+    takeReading();
+    if (!longDocument_) {
+        longDocument_ = std::make_unique<QTextDocument>();
+        longDocument_->setDefaultFont(document()->defaultFont());
+        if (longRtf_.isNull())
+            longDocument_->setPlainText(longText_);
+        else
+            RtfReader::read(longRtf_, longDocument_.get());
+    }
+    return *longDocument_;
+}
+
+void RichTextBox::showLong(const QString& plain, const QString& rtf) {
+    if (!longView_) {
+        longPane_ = new QWidget(this);
+        auto* layout = new QVBoxLayout(longPane_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* aviso = new QLabel(
+            QStringLiteral(
+                "El texto es demasiado largo para editarlo aquí: se muestra entero y se guarda tal como está."),
+            longPane_);
+        aviso->setObjectName(QStringLiteral("AvisoTextoLargo"));
+        aviso->setWordWrap(true);
+        layout->addWidget(aviso);
+        longView_ = new LazyTextView(longPane_);
+        longView_->setObjectName(QStringLiteral("VistaTextoLargo"));
+        layout->addWidget(longView_, 1);
+    }
+    if (!longActive_) ownReadOnly_ = isReadOnly();
+    longActive_ = true;
+    // The box's own document stays empty: nothing of the long text is laid out by Qt.
+    QTextEdit::clear();
+    setReadOnly(true);
+    longText_ = plain;
+    longRtf_ = rtf;
+    longDocument_.reset();
+    longView_->setFont(font());
+    longView_->setText(plain);
+    longPane_->setGeometry(rect());
+    longPane_->raise();
+    longPane_->show();
+    setFocusProxy(longView_);
+}
+
+void RichTextBox::readLongRtf(const QString& rtf) {
+    showLong(QStringLiteral("Leyendo el texto..."), rtf);
+    reading_ = QtConcurrent::run([rtf]() -> std::optional<QString> {
+        try {
+            return RtfReader::plainText(rtf);
+        } catch (...) {
+            // Out of memory: the view says so, and the RTF is kept as it came.
+            return std::nullopt;
+        }
+    });
+    if (!readingWatcher_) {
+        readingWatcher_ = new QFutureWatcher<std::optional<QString>>(this);
+        connect(readingWatcher_, &QFutureWatcherBase::finished, this, [this] { takeReading(); });
+    }
+    readingWatcher_->setFuture(reading_);
+}
+
+void RichTextBox::takeReading() const {
+    if (!reading_.isValid()) return;
+    const std::optional<QString> leido = reading_.result();  // waits for the reader when asked early
+    reading_ = {};
+    longText_ = leido.value_or(QString());
+    longView_->setText(leido ? longText_
+                             : QStringLiteral("No se pudo leer el texto: falta memoria. Se guarda tal como está."));
+}
+
+void RichTextBox::leaveLong() {
+    reading_ = {};
+    if (readingWatcher_) readingWatcher_->setFuture(reading_);
+    if (!longActive_) return;
+    longActive_ = false;
+    longText_.clear();
+    longRtf_ = QString();
+    longDocument_.reset();
+    longView_->setText(QString());
+    longPane_->hide();
+    setFocusProxy(nullptr);
+    setReadOnly(ownReadOnly_);
+}
+
+void RichTextBox::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    if (longPane_) longPane_->setGeometry(rect());
+}
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
     const QTextDocumentFragment seleccion = textCursor().selection();
@@ -43,6 +251,8 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    // Qt's own paste checks this; the RTF paste below must too (a long text's box is read-only).
+    if (isReadOnly()) return;
     if (!source->hasFormat(kFormatoRtf)) {
         QTextEdit::insertFromMimeData(source);
         return;

@@ -1,15 +1,30 @@
 #pragma once
+#include <QFuture>
 #include <QTextEdit>
+#include <memory>
+#include <optional>
+
+template <typename T>
+class QFutureWatcher;
+
+class LazyTextView;
 
 // The rich-text box of the suite's windows: a text box whose content is read and written as
 // RTF (through the one RTF reader and writer) or as plain text. Pictures and objects of an RTF
 // text are skipped, as the reader does; pasted rich text keeps its formatting, pasted pictures
-// are kept as they come. Any text, of any shape, is laid out in time linear in its size, as
-// it is written.
+// are kept as they come.
+//
+// Showing a text costs the window's thread a bounded time whatever its size and shape. Qt lays
+// out each paragraph whole, at a cost per character that a long text, a run of combining
+// marks, many short lines or many formatting runs multiply past seconds: a text whose layout
+// would cost more than the box's budget (estimated in one pass over it) is shown whole in a
+// read-only view that lays out only what it shows, and the box gives it back exactly as it
+// was given (Text, TextRTF, content).
 class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
 
     // The content as RTF.
     QString TextRTF() const;
@@ -18,6 +33,18 @@ public:
     // The plain text, paragraphs separated by "\n".
     QString Text() const;
     void setText(const QString& texto);
+    // Empties the box (and leaves the read-only view of a long text).
+    void clear();
+
+    // True while the content is a text too long to lay out for editing, shown read-only.
+    bool isLongText() const { return longView_ != nullptr && longActive_; }
+    // The whole content as a document (the box's own, or the long text's read into one on
+    // demand): what a send or a preview takes.
+    const QTextDocument& content() const;
+
+    // Whether laying out `plain` (in `runs` formatting runs) fits the box's budget. Linear in
+    // the text, and stops as soon as the answer is no.
+    static bool fitsLayoutBudget(const QString& plain, qsizetype runs = 1);
 
     // The clipboard form of rich text among the suite's programs.
     static inline const QString kFormatoRtf = QStringLiteral("text/rtf");
@@ -28,4 +55,22 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showLong(const QString& plain, const QString& rtf);
+    void leaveLong();
+    void readLongRtf(const QString& rtf);
+    // The long RTF's text, once read (waiting for the reader if it is still at work).
+    void takeReading() const;
+
+    bool longActive_ = false;
+    bool ownReadOnly_ = false;  // the box's read-only setting before a long text came
+    mutable QString longText_;
+    QString longRtf_;  // null when the long text came as plain text
+    QWidget* longPane_ = nullptr;
+    LazyTextView* longView_ = nullptr;
+    mutable std::unique_ptr<QTextDocument> longDocument_;
+    mutable QFuture<std::optional<QString>> reading_;
+    QFutureWatcher<std::optional<QString>>* readingWatcher_ = nullptr;
 };
