@@ -105,7 +105,8 @@ QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& 
         resultado += QStringLiteral("cid:") + *cid;
         desde = m.capturedEnd(grupo);
     }
-    return resultado + QStringView(html).mid(desde);
+    resultado += QStringView(html).mid(desde);
+    return resultado;
 }
 
 }  // namespace CuerpoEnvio

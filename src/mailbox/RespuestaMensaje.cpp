@@ -7,11 +7,13 @@
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
+#include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/StepRunner.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
@@ -141,7 +143,8 @@ void conPagina(const Mensaje& m, std::function<QString()> hacer, std::function<v
                 Dialogs::MsgBox(kSinMemoria, Dialogs::OKOnly | Dialogs::Exclamation);
                 return;
             }
-            seguir(pagina);
+            // Past the click's own error contract: a failure here is told the same way.
+            StepRunner(QString(), mostrarErrorReporter()).step([&] { seguir(pagina); });
         });
 }
 

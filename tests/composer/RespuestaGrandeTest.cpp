@@ -4,6 +4,7 @@
 // text costs; the first F2 sends it; a picture named many times goes out once; and a message
 // past the preview's 2 MB bound goes out whole, its words and its picture as stored.
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
