@@ -260,7 +260,6 @@ void FrmEnviarAlternativo::construir() {
 
 void FrmEnviarAlternativo::Form_Load() {
     paso([this] { LeerConfigCorreo(); });
-    PaginaGuardada.clear();
     // Dropping a file on the editor would open it in place of the message.
     WebBrowser1->setAcceptDrops(false);
     paso([this] { WebBrowser1->cargarPagina(kPaginaInicial); });
@@ -334,6 +333,8 @@ void FrmEnviarAlternativo::siguienteDestinatario() {
     terminarEnvios(true);
 }
 
+bool FrmEnviarAlternativo::enviando() const { return enviando_; }
+
 void FrmEnviarAlternativo::enviarUno() {
     cmdSend->setEnabled(false);
     CommonTools::SetBusy(true);
@@ -344,7 +345,15 @@ void FrmEnviarAlternativo::enviarUno() {
     }
     // A caller may have named a sender since the window showed: the box says whom it goes from.
     mostrarRemitente();
-    const std::optional<MensajeAlternativo> m = mensajeEnPantalla();
+    QPointer<FrmEnviarAlternativo> yo(this);
+    // The editor's document comes from the engine's process, after every key typed before:
+    // the send goes on when it is here, the window answering meanwhile.
+    mensajeEnPantalla([yo](const std::optional<MensajeAlternativo>& m) {
+        if (yo) yo->enviarMensaje(m);
+    });
+}
+
+void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>& m) {
     if (!m) {
         // Never a body the editor did not hand over whole: nothing goes out, the window stays.
         Dialogs::MsgBox(WebBrowser1->error(), Dialogs::Critical, QStringLiteral(" Error al enviar el mail "));
@@ -357,13 +366,15 @@ void FrmEnviarAlternativo::enviarUno() {
         terminarEnvios(false);
 }
 
-std::optional<MensajeAlternativo> FrmEnviarAlternativo::mensajeEnPantalla() const {
+void FrmEnviarAlternativo::mensajeEnPantalla(
+    std::function<void(const std::optional<MensajeAlternativo>&)> listo) const {
     const FrmEnviarAlternativoEstado& st = estado();
     MensajeAlternativo m;
     m.de = RemitenteAlternativo(st.CuentaEnvio, st.Cfg_email_Nombre, campo(QStringLiteral("De")));
     m.nombre = st.Cfg_email_Nombre;
     m.para = campo(QStringLiteral("Para"));
     m.asunto = campo(QStringLiteral("Asunto"));
+    m.adjuntos = txtAttach->text().trimmed();
     if (st.EnvioManual && st.EsTicket) {
         m.html = GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT);
     } else if (st.EnvioManual) {
@@ -377,17 +388,20 @@ std::optional<MensajeAlternativo> FrmEnviarAlternativo::mensajeEnPantalla() cons
         // out as plain text.
         m.texto = WebBrowser1->textoPlano();
     } else {
-        const std::optional<QString> html = WebBrowser1->html();
-        const std::optional<QStringList> imagenes = html ? WebBrowser1->imagenes() : std::nullopt;
-        if (!imagenes) return std::nullopt;
-        m.html = *html;
-        m.imagenes = *imagenes;
-        for (const QString& imagen : std::as_const(m.imagenes)) m.direcciones << WebBrowser1->direccion(imagen);
+        QPointer<HtmlEditor> editor(WebBrowser1);
         m.insertadas = WebBrowser1->imagenesInsertadas();
         m.carpetaContestado = st.CarpetaContestado;
+        WebBrowser1->leerDocumento(
+            [editor, m, listo = std::move(listo)](const std::optional<HtmlEditor::Documento>& documento) mutable {
+                if (!documento || !editor) return listo(std::nullopt);
+                m.html = documento->html;
+                m.imagenes = documento->imagenes;
+                for (const QString& imagen : std::as_const(m.imagenes)) m.direcciones << editor->direccion(imagen);
+                listo(m);
+            });
+        return;
     }
-    m.adjuntos = txtAttach->text().trimmed();
-    return m;
+    listo(m);
 }
 
 std::function<void(const QString&)> FrmEnviarAlternativo::registroDeRespuesta(const MensajeAlternativo& m) const {

@@ -39,6 +39,8 @@ class TextBoxArray;
 class FrmEnviarAlternativo : public QWidget, public VentanaUnica<FrmEnviarAlternativo> {
     Q_OBJECT
     friend class VentanaUnica<FrmEnviarAlternativo>;
+    // From F2 to the end of the sends it started, the read of the editor's document included.
+    Q_PROPERTY(bool enviando READ enviando)
 
 public:
     static inline const QString kCaption = QStringLiteral("Formulario Envio de Mail");
@@ -51,6 +53,7 @@ public:
     // "Seleccion Multiple". Starts the sends and returns; they go on from the event loop, one
     // after the other, through the send service (the window answers meanwhile).
     void cmdSend_Click();
+    bool enviando() const;
     void cmdExit_Click();
     void CmdConsultar_Click();
     // Adds the files chosen in a multiple-selection dialog to the attachments box.
@@ -90,7 +93,8 @@ public:
     // Pastes an empty table of that many columns and rows at the editor's cursor.
     void InsertarTabla(long columnas, long filas);
     static QString HtmlTabla(long columnas, long filas);
-    // What is typed into Text1, as HTML, ahead of the page as it was loaded.
+    // What is typed into Text1, as HTML, ahead of the page: only that place at the head of the
+    // body changes, never the page under it.
     void Text1_Change();
     // Shows the toolbar of the editing surface that is visible.
     void Form_Resize();
@@ -146,8 +150,12 @@ private:
     void siguienteDestinatario();
     // Starts one message, as the window holds it, through the send service.
     void enviarUno();
-    // Nothing when the editor could not hand its document over (`WebBrowser1->error()` says why).
-    std::optional<MensajeAlternativo> mensajeEnPantalla() const;
+    // Hands `listo` the message as the window holds it, the editor's document as the engine
+    // gives it after every change asked before; nothing when the editor could not hand it over
+    // (`WebBrowser1->error()` says why). Nothing is waited for on the window's thread.
+    void mensajeEnPantalla(std::function<void(const std::optional<MensajeAlternativo>&)> listo) const;
+    // Starts the send of `m`, or tells why there is nothing to send.
+    void enviarMensaje(const std::optional<MensajeAlternativo>& m);
     // The "De" box made to show the address the message goes from.
     void mostrarRemitente();
     // The reply record, a step of the send once the server took the message; none for a
@@ -167,7 +175,6 @@ private:
     void WebBrowser1_Finalizado();
 
     QList<Contacto> contactos_;
-    QString PaginaGuardada;
     QString ultimaImagen_;  // the picture dialog opens where it was left
     ServicioEnvio* servicio_;
     bool enviando_ = false;  // from cmdSend_Click to the end of its sends

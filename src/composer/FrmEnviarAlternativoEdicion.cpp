@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -217,28 +215,15 @@ void FrmEnviarAlternativo::tbToolBar_ButtonClick(const QString& Key) {
 }
 
 void FrmEnviarAlternativo::WebBrowser1_Finalizado() {
-    // The page a person sees when the window comes up is the one kept; a page loaded before
-    // that (the blank start page under a reply) is not, or typing would drop the reply.
-    if (!PaginaGuardada.isEmpty() || !isVisible()) return;
-    QPointer<FrmEnviarAlternativo> yo(this);
-    WebBrowser1->leerHtml([yo](const QString& html) {
-        if (yo && yo->PaginaGuardada.isEmpty()) yo->PaginaGuardada = html;
-    });
+    // A page that loads after typing began (the reply's page under the blank start page) gets
+    // the typed text at its head too.
+    if (!Text1->toPlainText().isEmpty()) Text1_Change();
 }
 
 void FrmEnviarAlternativo::Text1_Change() {
-    // When the engine cannot hand the page over, the typed text stays in its box and the next
-    // change tries again.
-    if (PaginaGuardada.isEmpty()) PaginaGuardada = WebBrowser1->html().value_or(QString());
-    if (PaginaGuardada.isEmpty()) return;
     QString tecleado = Text1->toPlainText();
     TextoAHtml(tecleado);
-    static const QRegularExpression cuerpo(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = cuerpo.match(PaginaGuardada);
-    QString pagina = PaginaGuardada;
-    if (m.hasMatch()) pagina.insert(m.capturedEnd(), tecleado);
-    else pagina.prepend(tecleado);
-    WebBrowser1->reemplazarHtml(pagina);
+    WebBrowser1->ponerEncabezado(tecleado);
 }
 
 void FrmEnviarAlternativo::Form_Resize() {

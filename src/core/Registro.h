@@ -122,8 +122,8 @@ struct Redactor {
 };
 
 // The composer's reply to a stored message (the mailbox's `Responde`): opens the reply to the
-// message `uidl` modal and returns when it is closed; with `generaFinTk` its body is the
-// ticket-finished page of work order `ot`.
+// message `uidl` modal (once its page is made, off the window's thread: the call may return
+// before); with `generaFinTk` its body is the ticket-finished page of work order `ot`.
 struct Responde {
     std::function<void(const QString& uidl, bool generaFinTk, const QString& ot)> responder;
 };

@@ -56,7 +56,9 @@ QStringList Adjuntos(const QString& texto) {
 
 std::optional<InlineImage> ImagenEnLinea(const QString& direccion, int indice) {
     if (!direccion.left(8).startsWith(QLatin1String("file:///"), Qt::CaseInsensitive)) return std::nullopt;
-    const QString nombre = ArchivoDeUrl(direccion);
+    // A query or a fragment names no file (an escaped "?" or "#" in a name stays escaped).
+    const qsizetype fin = direccion.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    const QString nombre = ArchivoDeUrl(fin < 0 ? direccion : direccion.left(fin));
     if (nombre.trimmed().isEmpty()) return std::nullopt;
     InlineImage imagen;
     imagen.path = QUrl(direccion).toLocalFile();
@@ -65,20 +67,46 @@ std::optional<InlineImage> ImagenEnLinea(const QString& direccion, int indice) {
     return imagen;
 }
 
+std::optional<InlineImage> ImagenDeDatos(const QString& direccion, int indice) {
+    static const QRegularExpression forma(QStringLiteral("^data:(image/[a-z0-9.+-]+);base64,"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forma.match(direccion);
+    if (!m.hasMatch()) return std::nullopt;
+    const auto datos = QByteArray::fromBase64Encoding(QStringView(direccion).mid(m.capturedEnd()).toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+    if (!datos || datos.decoded.isEmpty()) return std::nullopt;
+    InlineImage imagen;
+    imagen.data = datos.decoded;
+    imagen.mimeType = m.captured(1).toLower();
+    imagen.fileName = QStringLiteral("imagen%1.%2")
+                          .arg(indice)
+                          .arg(imagen.mimeType.section(QLatin1Char('/'), 1).section(QLatin1Char('+'), 0, 0));
+    imagen.contentId = imagen.fileName;
+    return imagen;
+}
+
 QString ReferenciarImagen(const QString& html, const QString& fuente, const QString& contentId) {
     if (fuente.isEmpty()) return html;
-    const QRegularExpression atributo(QStringLiteral("\\b(?i:src)\\s*=\\s*([\"'])") + QRegularExpression::escape(fuente) +
-                                      QStringLiteral("\\1"));
-    // Built piece by piece: the name may hold characters a replacement text would read.
+    return ReferenciarImagenes(html, {{fuente, contentId}});
+}
+
+QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& contentIds) {
+    if (contentIds.isEmpty()) return html;
+    static const QRegularExpression atributo(QStringLiteral("\\b(?i:src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    // Built piece by piece: a name may hold characters a replacement text would read.
     QString resultado;
     qsizetype desde = 0;
     for (auto it = atributo.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QString comilla = m.captured(1);
-        resultado += html.mid(desde, m.capturedStart(1) - desde) + comilla + QStringLiteral("cid:") + contentId + comilla;
-        desde = m.capturedEnd(0);
+        const int grupo = m.capturedStart(1) >= 0 ? 1 : 2;
+        const auto cid = contentIds.constFind(m.captured(grupo));
+        if (cid == contentIds.constEnd() || cid.key().isEmpty()) continue;
+        resultado += QStringView(html).mid(desde, m.capturedStart(grupo) - desde);
+        resultado += QStringLiteral("cid:") + *cid;
+        desde = m.capturedEnd(grupo);
     }
-    return resultado + html.mid(desde);
+    resultado += QStringView(html).mid(desde);
+    return resultado;
 }
 
 }  // namespace CuerpoEnvio

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -39,8 +40,15 @@ QStringList Adjuntos(const QString& texto);
 // name followed by the index. A name with a bad escape raises a BuzonError (GetStringFile).
 std::optional<InlineImage> ImagenEnLinea(const QString& direccion, int indice);
 
+// A picture written into the page as a base64 data: address of an image type, the `indice`-th
+// of the page, as a related part holding its bytes; nothing for any other address.
+std::optional<InlineImage> ImagenDeDatos(const QString& direccion, int indice);
+
 // The body with every src attribute whose value is exactly `fuente` pointing at "cid:" +
 // `contentId` instead, so that the received message shows the related part.
 QString ReferenciarImagen(const QString& html, const QString& fuente, const QString& contentId);
+// The same for every source of `contentIds` (source -> Content-ID), in one pass over the body
+// whatever the number of pictures.
+QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& contentIds);
 
 }  // namespace CuerpoEnvio

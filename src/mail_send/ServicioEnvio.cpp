@@ -1,5 +1,7 @@
 #include "mail_send/ServicioEnvio.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct ServicioEnvio::Envio {
         QString contentId;
     };
     std::vector<Imagen> imagenes;              // the pictures that go as parts
+    QHash<QString, QString> parteDe;           // a picture's file (or data address) -> its part
     SendResult fallo = SendResult::success();  // the failure of the last try of the transmission
     bool registrado = false;                   // the send has been recorded
     ResultadoEnvio r;
@@ -175,20 +178,36 @@ void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& im
     Envio& e = *envio_;
     for (int j = 0; j < e.fuentes.size(); ++j) {
         trabajo_->agregarPaso([&e, j, imagenPermitida] {
-            const std::optional<InlineImage> imagen = CuerpoEnvio::ImagenEnLinea(e.direcciones.at(j), j);
-            if (!imagen || (imagenPermitida && !imagenPermitida(imagen->path))) return;
-            comprobarArchivo(imagen->path);
+            const QString& direccion = e.direcciones.at(j);
+            // A picture goes out once however many times the page names it: by its file, or
+            // by its bytes when the page holds them.
+            std::optional<InlineImage> imagen = CuerpoEnvio::ImagenDeDatos(direccion, j);
+            QString clave = direccion;
+            if (!imagen) {
+                imagen = CuerpoEnvio::ImagenEnLinea(direccion, j);
+                if (!imagen || (imagenPermitida && !imagenPermitida(imagen->path))) return;
+                clave = QFileInfo(imagen->path).canonicalFilePath();
+            }
+            const auto ya = clave.isEmpty() ? e.parteDe.constEnd() : e.parteDe.constFind(clave);
+            if (ya != e.parteDe.constEnd()) {
+                e.imagenes.push_back({e.fuentes.at(j), direccion, *ya});
+                return;
+            }
+            if (!imagen->path.isEmpty()) comprobarArchivo(imagen->path);
             e.mensaje.inlineImages.append(*imagen);
-            e.imagenes.push_back({e.fuentes.at(j), e.direcciones.at(j), imagen->contentId});
+            if (!clave.isEmpty()) e.parteDe.insert(clave, imagen->contentId);
+            e.imagenes.push_back({e.fuentes.at(j), direccion, imagen->contentId});
         });
     }
     trabajo_->agregarPaso([&e] {
         QString html = e.cuerpo();
         if (html.isEmpty()) return;
+        QHash<QString, QString> contentIds;
         for (const Envio::Imagen& i : e.imagenes) {
-            html = CuerpoEnvio::ReferenciarImagen(html, i.fuente, i.contentId);
-            html = CuerpoEnvio::ReferenciarImagen(html, i.direccion, i.contentId);
+            contentIds.insert(i.fuente, i.contentId);
+            contentIds.insert(i.direccion, i.contentId);
         }
+        html = CuerpoEnvio::ReferenciarImagenes(html, contentIds);
         e.mensaje.html = html;
         e.r.htmlEnviado = html;
     });

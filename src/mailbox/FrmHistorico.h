@@ -258,6 +258,9 @@ private:
     void Consulta();
     void ManualAnterior();
     void ReenviarAnterior();
+    // The history's resend window with its page (`pagina`, made off the window's thread).
+    void mostrarReenvio(bool html, const QString& para, const QString& asunto, const QString& mensaje,
+                        const QByteArray& pagina);
 
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};

@@ -2,17 +2,19 @@
 // older toolbar (Toolbar1) that starts hidden.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QToolBar>
-#include <QComboBox>
-#include <QDir>
+#include <new>
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
@@ -20,8 +22,8 @@
 #include "core/EstadoCorreo.h"
 #include "core/MostrarError.h"
 #include "core/Registro.h"
-#include "core_ui/AbrirVentana.h"
 #include "core/Sesion.h"
+#include "core_ui/AbrirVentana.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/TextBoxArray.h"
@@ -31,6 +33,7 @@
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/HistorialEnvios.h"
+#include "mailbox/PreparadorPagina.h"
 #include "mailbox/RespuestaMensaje.h"
 #include "mailbox/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
@@ -265,14 +268,36 @@ void FrmHistorico::ReenviarAnterior() {
     const QString asunto = m->asunto;
     const QString mensaje = m->cuerpo;
     const bool html = mensaje.left(6).compare(QLatin1String("<HTML>"), Qt::CaseInsensitive) == 0;
+    // The page is made off the window's thread (cleaning grows with the body); the window
+    // opens when it is ready, and a later reply or resend drops it.
+    PreparadorPagina::deRedaccion().preparar(
+        [html, mensaje] {
+            try {
+                return (html ? SaneadorHtml::sanear(mensaje) : SaneadorHtml::textoComoHtml(mensaje)).toUtf8();
+            } catch (const std::bad_alloc&) {
+                // The page only shows the message, which goes out as stored: a notice stands in.
+                return SaneadorHtml::textoComoHtml(
+                           QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje "
+                                          "guardado no cambió."))
+                    .toUtf8();
+            }
+        },
+        [yo = QPointer<FrmHistorico>(this), html, para, asunto, mensaje](const QByteArray& pagina) {
+            if (!yo) return;
+            const StepRunner pasos(QString(), reportador());
+            pasos.step([&] { yo->mostrarReenvio(html, para, asunto, mensaje, pagina); });
+        });
+}
 
+void FrmHistorico::mostrarReenvio(bool html, const QString& para, const QString& asunto, const QString& mensaje,
+                                  const QByteArray& pagina) {
     // The body's page, in the private temporary folder, lives as long as the window shows it.
     auto* archivo = new QTemporaryFile(QDir(Workstation::TemporaryFolder()).filePath(QStringLiteral("XXXXXX.html")));
     if (!archivo->open()) {
         delete archivo;
         throw BuzonError(0, QStringLiteral("No se pudo crear el archivo temporal del mensaje"));
     }
-    archivo->write((html ? SaneadorHtml::sanear(mensaje) : SaneadorHtml::textoComoHtml(mensaje)).toUtf8());
+    archivo->write(pagina);
     archivo->flush();
 
     FrmEnviarEstado& st = FrmEnviarEstado::instance();

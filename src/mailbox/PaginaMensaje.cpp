@@ -179,8 +179,10 @@ bool escribirPagina(const QString& ruta, const QString& html) {
     return CommonTools::EscribirArchivo(ruta, bytesPagina(html));
 }
 
+QByteArray bytesPaginaUtf8(const QString& html) { return utf8ConMarca(html + QStringLiteral("\r\n")); }
+
 bool escribirPaginaUtf8(const QString& ruta, const QString& html) {
-    return CommonTools::EscribirArchivo(ruta, utf8ConMarca(html + QStringLiteral("\r\n")));
+    return CommonTools::EscribirArchivo(ruta, bytesPaginaUtf8(html));
 }
 
 }  // namespace PaginaMensaje

@@ -57,5 +57,7 @@ bool escribirPagina(const QString& ruta, const QString& html);
 // editor reads a page that names no encoding as UTF-8, so a page in Windows-1252 would reach it,
 // and go out, with every accent of the signature, the template and the quote broken.
 bool escribirPaginaUtf8(const QString& ruta, const QString& html);
+// The bytes escribirPaginaUtf8 writes.
+QByteArray bytesPaginaUtf8(const QString& html);
 
 }  // namespace PaginaMensaje

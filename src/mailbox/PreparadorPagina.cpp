@@ -31,19 +31,16 @@ QThreadPool* hilos() {
 
 PreparadorPagina::PreparadorPagina(QObject* parent) : QObject(parent) {}
 
+PreparadorPagina& PreparadorPagina::deRedaccion() {
+    static QPointer<PreparadorPagina> preparador;
+    if (!preparador) preparador = new PreparadorPagina(QCoreApplication::instance());
+    return *preparador;
+}
+
 PreparadorPagina::~PreparadorPagina() { cancelar(); }
 
 void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& carpeta) {
-    cancelar();
-    auto* vigilante = new QFutureWatcher<QByteArray>(this);
-    actual_ = vigilante;
-    connect(vigilante, &QFutureWatcherBase::finished, this, [this, vigilante] {
-        vigilante->deleteLater();
-        if (actual_ != vigilante) return;
-        actual_ = nullptr;
-        Q_EMIT lista(vigilante->result());
-    });
-    vigilante->setFuture(QtConcurrent::run(hilos(), [formato, cuerpo, carpeta] {
+    preparar([formato, cuerpo, carpeta] {
         try {
             return PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, cuerpo, carpeta));
         } catch (const std::bad_alloc&) {
@@ -51,7 +48,26 @@ void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& c
             return PaginaMensaje::bytesPagina(SaneadorHtml::textoComoHtml(
                 QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje guardado no cambió.")));
         }
-    }));
+    });
+}
+
+void PreparadorPagina::preparar(std::function<QByteArray()> trabajo,
+                                std::function<void(const QByteArray&)> alTerminar) {
+    cancelar();
+    auto* vigilante = new QFutureWatcher<QByteArray>(this);
+    actual_ = vigilante;
+    connect(vigilante, &QFutureWatcherBase::finished, this, [this, vigilante, alTerminar = std::move(alTerminar)] {
+        vigilante->deleteLater();
+        if (actual_ != vigilante) return;
+        actual_ = nullptr;
+        const QByteArray hecho = vigilante->result();
+        if (alTerminar) {
+            alTerminar(hecho);
+        } else {
+            Q_EMIT lista(hecho);
+        }
+    });
+    vigilante->setFuture(QtConcurrent::run(hilos(), std::move(trabajo)));
 }
 
 void PreparadorPagina::cancelar() {

@@ -1,20 +1,25 @@
 #include "mailbox/RespuestaMensaje.h"
 
 #include <QRegularExpression>
+#include <new>
 
+#include "commontools/EscrituraArchivo.h"
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
+#include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/StepRunner.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/PaginaTicket.h"
+#include "mailbox/PreparadorPagina.h"
 #include "mailout/MailAddress.h"
 
 namespace RespuestaMensaje {
@@ -45,23 +50,26 @@ bool esTodas(const QString& cuentaLista) {
     return t.isEmpty() || t.compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0;
 }
 
-// The page file of an HTML body, in the message's attachment folder beside its style sheet (the
-// page's relative pictures are the message's own); "" when the folder cannot be had.
-QString escribir(const QString& uidl, const QString& html, bool ventana) {
+// The page file of an HTML body (its bytes as PaginaMensaje::bytesPaginaUtf8 makes them), in the
+// message's attachment folder beside its style sheet (the page's relative pictures are the
+// message's own); "" when the folder cannot be had.
+QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
     QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, uidl);
     if (carpeta.isEmpty() || FrmHistoricoEstado::instance().DirAdjuntos.isEmpty()) return {};
     const QString pagina = PaginaMensaje::CrearTemp(carpeta);
     // The message window names its reply page among its own; the mailbox's is its preview's.
     (ventana ? FrmWbCorreoEstado::instance().ArchTmp2 : FrmHistoricoEstado::instance().ArchTemp) = pagina;
-    if (!PaginaMensaje::escribirPaginaUtf8(pagina, html)) return {};
+    if (!CommonTools::EscribirArchivo(pagina, bytes)) return {};
     return pagina;
 }
 
-// The body by the stored Status (compared whole, ignoring case): a page for "HTML", the text
-// for "TXT" and "RTF", none for anything else.
-void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QString& html, bool ventana = false) {
-    if (m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0) {
-        p.pagina = escribir(m.uidl, html, ventana);
+bool esHtml(const Mensaje& m) { return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0; }
+
+// The body by the stored Status (compared whole, ignoring case): a page for "HTML" (`pagina`,
+// its file's bytes), the text for "TXT" and "RTF", none for anything else.
+void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, bool ventana = false) {
+    if (esHtml(m)) {
+        p.pagina = escribir(m.uidl, pagina, ventana);
         p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
     } else if (m.status.compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0) {
         p.cuerpo = PedidoRedaccion::Texto;
@@ -101,17 +109,78 @@ QString cita(const QString& pagina) {
     return r + pagina.mid(inicio.capturedEnd(), fin - inicio.capturedEnd());
 }
 
-QWidget* abrir(const PedidoRedaccion& p) {
-    const auto& redactor = Registro::redactor().abrir;
-    if (!redactor) return nullptr;
-    return redactor(p);
+void abrir(const PedidoRedaccion& p) {
+    if (const auto& redactor = Registro::redactor().abrir) redactor(p);
+}
+
+const QString kSinMemoria =
+    QStringLiteral("El mensaje no se pudo preparar: falta memoria. El mensaje guardado no cambió.");
+
+// The page an HTML body is quoted in is made off the window's thread (cleaning grows with the
+// body, whatever its size), and `seguir` goes on on the window's thread with its file's bytes;
+// the window answers meanwhile. A body that is no page goes on at once, and drops a page still
+// being made for an earlier request. `hacer` runs on a thread of the pool: it touches no
+// database, setting or widget.
+void conPagina(const Mensaje& m, std::function<QString()> hacer, std::function<void(const QByteArray&)> seguir) {
+    PreparadorPagina& preparador = PreparadorPagina::deRedaccion();
+    if (!esHtml(m)) {
+        preparador.cancelar();
+        seguir(QByteArray());
+        return;
+    }
+    preparador.preparar(
+        [hacer = std::move(hacer)] {
+            try {
+                return PaginaMensaje::bytesPaginaUtf8(hacer());
+            } catch (const std::bad_alloc&) {
+                return QByteArray();
+            }
+        },
+        [seguir = std::move(seguir)](const QByteArray& pagina) {
+            // The page always holds its byte-order mark: nothing means the memory ran out.
+            if (pagina.isEmpty()) {
+                Dialogs::MsgBox(kSinMemoria, Dialogs::OKOnly | Dialogs::Exclamation);
+                return;
+            }
+            // Past the click's own error contract: a failure here is told the same way.
+            StepRunner(QString(), mostrarErrorReporter()).step([&] { seguir(pagina); });
+        });
+}
+
+QString paginaTicket(const QString& OT, const QString& Mensaje, const AjustesPaginaTicket& ajustes,
+                     const QString& carpeta) {
+    return PaginaTicketHtml(AvisoTicket::Finalizado, OT, cita(PaginaMensaje::htmlEntero(Mensaje, carpeta)), ajustes);
+}
+
+// The user's signature: the auxiliary text of "EMAIL_FIRMA_" + user when that key has a value.
+QString firma() {
+    QString texto;
+    // A missing key reads as one blank: no signature then, whatever the auxiliary text.
+    const QString valor = Cfg(QStringLiteral("EMAIL_FIRMA_") + Sesion::instance().UsuarioLogeado, &texto);
+    if (valor.trimmed().isEmpty()) texto.clear();
+    return texto;
+}
+
+// The body of a reply or resend: what the window's thread reads now (the signature, the ticket
+// page's settings), and the page made from it on a thread of the pool.
+std::function<QString()> paginaDeRespuesta(const Mensaje& m, bool generaFinTk, const QString& ot) {
+    if (!esHtml(m)) return {};
+    const QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, m.uidl);
+    if (generaFinTk)
+        return [ot, mensaje = m.mensaje, ajustes = AjustesPaginaTicket::Cargar(), carpeta] {
+            return paginaTicket(ot, mensaje, ajustes, carpeta);
+        };
+    // The body came from outside: it reaches the editor without anything that runs or fetches,
+    // naming only its folder's files, whole.
+    return [inicio = firma(), mensaje = m.mensaje, carpeta] {
+        return inicio + PaginaMensaje::htmlEntero(mensaje, carpeta);
+    };
 }
 
 }  // namespace
 
 QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje, const QString& carpeta) {
-    return PaginaTicketHtml(AvisoTicket::Finalizado, OT, cita(PaginaMensaje::htmlEntero(Mensaje, carpeta)),
-                            AjustesPaginaTicket::Cargar());
+    return paginaTicket(OT, Mensaje, AjustesPaginaTicket::Cargar(), carpeta);
 }
 
 QString destinatario(const QString& de) {
@@ -135,52 +204,48 @@ QString cuentaRemitente(const QString& cuentaLista, QString* nombre) {
 }
 
 QString paginaConFirma(const QString& mensaje, const QString& carpeta) {
-    QString firma;
-    // A missing key reads as one blank: no signature then, whatever the auxiliary text.
-    const QString valor = Cfg(QStringLiteral("EMAIL_FIRMA_") + Sesion::instance().UsuarioLogeado, &firma);
-    if (valor.trimmed().isEmpty()) firma.clear();
-    // The body came from outside: it reaches the editor without anything that runs or fetches,
-    // naming only its folder's files, whole.
-    return firma + PaginaMensaje::htmlEntero(mensaje, carpeta);
+    return firma() + PaginaMensaje::htmlEntero(mensaje, carpeta);
 }
 
-QWidget* Responder(const QString& clave, Entrada entrada, const QString& cuentaLista, bool generaFinTk,
-                   const QString& ot) {
+void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista, bool generaFinTk, const QString& ot) {
     if (clave.isEmpty()) {
         Dialogs::MsgBox(kFaltaDe, Dialogs::OKOnly);
-        return nullptr;
+        return;
     }
     EstadoCorreo::instance().UIDLActual = clave;
     Mensaje m;
     if (!leer(clave, m)) {
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
-        return nullptr;
+        return;
     }
-    FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
-    if (esTodas(cuentaLista)) {
-        e.CfgUsuario = cuentaRemitente(cuentaLista, &e.eNombreDe);
-    } else {
-        e.CfgUsuario = cuentaLista;
-    }
-    e.ePara = m.de.trimmed();
-    e.eAsunto = m.asunto.trimmed();
-    e.eMensaje = m.mensaje.trimmed();
-    e.zCuenta = m.cuenta.trimmed();
+    conPagina(m, paginaDeRespuesta(m, generaFinTk, ot), [=](const QByteArray& pagina) {
+        // Set when the composer opens: what the user did while the page was made (another
+        // reply, a new message) must not leave another message's values here.
+        EstadoCorreo::instance().UIDLActual = clave;
+        FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
+        if (esTodas(cuentaLista)) {
+            e.CfgUsuario = cuentaRemitente(cuentaLista, &e.eNombreDe);
+        } else {
+            e.CfgUsuario = cuentaLista;
+        }
+        e.ePara = m.de.trimmed();
+        e.eAsunto = m.asunto.trimmed();
+        e.eMensaje = m.mensaje.trimmed();
+        e.zCuenta = m.cuenta.trimmed();
 
-    PedidoRedaccion p;
-    p.modo = PedidoRedaccion::Responder;
-    p.modal = entrada != Entrada::Buzon;
-    p.cuentaLista = cuentaLista;
-    p.uidl = clave;
-    p.cuenta = e.zCuenta;
-    p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
-    p.para = destinatario(e.ePara);
-    p.asunto = MailAddress::headerText(e.eAsunto);
-    p.mostrarTexto = entrada != Entrada::Buzon;
-    const QString carpeta = PaginaMensaje::carpetaMensaje(e.DirAdjuntos, m.uidl);
-    ponerCuerpo(p, m, generaFinTk ? GenerarHTMLTIcket(ot, m.mensaje, carpeta) : paginaConFirma(m.mensaje, carpeta),
-                entrada == Entrada::Ventana);
-    return abrir(p);
+        PedidoRedaccion p;
+        p.modo = PedidoRedaccion::Responder;
+        p.modal = entrada != Entrada::Buzon;
+        p.cuentaLista = cuentaLista;
+        p.uidl = clave;
+        p.cuenta = e.zCuenta;
+        p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
+        p.para = destinatario(e.ePara);
+        p.asunto = MailAddress::headerText(e.eAsunto);
+        p.mostrarTexto = entrada != Entrada::Buzon;
+        ponerCuerpo(p, m, pagina, entrada == Entrada::Ventana);
+        abrir(p);
+    });
 }
 
 void Reenviar(const QString& clave, const QString& cuentaLista) {
@@ -194,25 +259,28 @@ void Reenviar(const QString& clave, const QString& cuentaLista) {
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
         return;
     }
-    FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
-    e.CfgUsuario = cuentaRemitente(cuentaLista);
-    // A message we sent goes again to whom it went; a received one back to its sender.
-    const bool enviado = m.tipo.trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0;
-    e.ePara = (enviado ? m.para : m.de).trimmed();
-    e.eAsunto = m.asunto.trimmed();
-    e.zCuenta = m.cuenta.trimmed();
+    conPagina(m, paginaDeRespuesta(m, false, QString()), [=](const QByteArray& pagina) {
+        EstadoCorreo::instance().UIDLActual = clave;
+        FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
+        e.CfgUsuario = cuentaRemitente(cuentaLista);
+        // A message we sent goes again to whom it went; a received one back to its sender.
+        const bool enviado = m.tipo.trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0;
+        e.ePara = (enviado ? m.para : m.de).trimmed();
+        e.eAsunto = m.asunto.trimmed();
+        e.zCuenta = m.cuenta.trimmed();
 
-    PedidoRedaccion p;
-    p.modo = PedidoRedaccion::Reenviar;
-    p.modal = true;
-    p.cuentaLista = cuentaLista;
-    p.uidl = clave;
-    p.cuenta = e.zCuenta;
-    p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
-    p.para = destinatario(e.ePara);
-    p.asunto = MailAddress::headerText(e.eAsunto);
-    ponerCuerpo(p, m, paginaConFirma(m.mensaje, PaginaMensaje::carpetaMensaje(e.DirAdjuntos, m.uidl)));
-    abrir(p);
+        PedidoRedaccion p;
+        p.modo = PedidoRedaccion::Reenviar;
+        p.modal = true;
+        p.cuentaLista = cuentaLista;
+        p.uidl = clave;
+        p.cuenta = e.zCuenta;
+        p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
+        p.para = destinatario(e.ePara);
+        p.asunto = MailAddress::headerText(e.eAsunto);
+        ponerCuerpo(p, m, pagina);
+        abrir(p);
+    });
 }
 
 }  // namespace RespuestaMensaje

@@ -31,12 +31,14 @@ QString GenerarHTMLTIcket(const QString& OT, const QString& Mensaje, const QStri
 // Answers the message `clave` (the key: trimmed by the buttons, as given by Responde) for the
 // account list text `cuentaLista`. An empty key or a key without a row shows a notice and opens
 // nothing. With `generaFinTk`, an HTML message is answered with the ticket-finished page.
-// Gives the composer when it is shown modeless.
-QWidget* Responder(const QString& clave, Entrada entrada, const QString& cuentaLista, bool generaFinTk = false,
-                   const QString& ot = QString());
+// An HTML body's page is made off the window's thread: the call returns at once and the
+// composer opens when the page is ready (a later reply or resend drops it); any other body
+// opens the composer now.
+void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista, bool generaFinTk = false,
+               const QString& ot = QString());
 
 // "Re-Enviar": the message `clave` sent again to its sender from the account of `cuentaLista`,
-// modal; the composer records nothing for it.
+// modal, its page made as a reply's; the composer records nothing for it.
 void Reenviar(const QString& clave, const QString& cuentaLista);
 
 // The pieces the reply takes from the row, kept apart to be checked without a composer.

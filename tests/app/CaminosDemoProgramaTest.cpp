@@ -265,7 +265,8 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
             enviar(donde);
         });
         FrmWbCorreo::instance()->CmdResponder->click();
-        ASSERT_TRUE(visto);
+        // An HTML message's reply opens once its page is made, off the window's thread.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visto; }, kEsperaMotorMs));
         const QList<ReceivedMail> mails = servidor_->takeReceived();
         ASSERT_EQ(mails.size(), 1);
         EXPECT_EQ(mails[0].login, kLogin);

@@ -27,6 +27,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/QtDialogs.h"
 #include "fixtures/DisenoVentana.h"
+#include "fixtures/RespuestaMotor.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "grid/FrmCampos.h"
@@ -197,7 +198,8 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     w->LstTareas->setCurrentIndex(w->modelo().index(0, 0));
     ASSERT_EQ(w->LblAsunto->text(), QStringLiteral("La impresora del mostrador no toma el papel"));
     w->CmdResponder->click();
-    EXPECT_TRUE(abierta(QStringLiteral("FrmEnviar")));
+    // An HTML message's reply opens once its page is made, off the window's thread.
+    EXPECT_TRUE(QTest::qWaitFor([] { return abierta(QStringLiteral("FrmEnviar")); }, kEsperaMotorMs));
     revisarAbiertas(QStringLiteral("Responder"));
     cerrarTodo();
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "commontools/Credentials.h"
 #include "composer/FrmEnviarAlternativo.h"
@@ -16,6 +18,7 @@
 #include "core/Registro.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ProcesoNuevo.h"
+#include "fixtures/RespuestaMotor.h"
 #include "fixtures/SmtpSesionTest.h"
 #include "mail_send/EsperaEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
@@ -70,6 +73,28 @@ protected:
         QWidget* w = Registro::redactor().abrir(pedido);
         EXPECT_NE(w, nullptr);
         return qobject_cast<FrmEnviarAlternativo*>(w);
+    }
+    // A reply or a resend opens the composer once the page it quotes is made, off the window's
+    // thread: the click returns first. Does `accion` (the click) and waits until the composer
+    // was opened; `paso` runs on it right after it shows (inside its own loop when it is
+    // modal, which then runs until the window closes). False when it never opened.
+    static bool alAbrirRedaccion(const std::function<void()>& accion,
+                                 const std::function<void(FrmEnviarAlternativo*)>& paso = {}) {
+        bool abierta = false;
+        bool hecho = !paso;
+        Registro::registrar(Registro::Redactor{[&](const Registro::PedidoRedaccion& pedido) {
+            abierta = true;
+            if (paso)
+                QTimer::singleShot(0, [&] {
+                    paso(FrmEnviarAlternativo::instance());
+                    hecho = true;
+                });
+            return AbrirRedaccion(pedido);
+        }});
+        accion();
+        const bool abrio = QTest::qWaitFor([&] { return abierta && hecho; }, kEsperaMotorMs);
+        Registro::registrar(Registro::Redactor{AbrirRedaccion});
+        return abrio;
     }
     static Registro::PedidoRedaccion nuevo() {
         Registro::PedidoRedaccion p;

@@ -123,14 +123,9 @@ TEST_F(EnvioFielTest, ReEnviarMandaElMensajeGuardadoEnteroPorLargoQueSea) {
         elegir(w, uidl);
 
         ParsedMessage enviado;
-        bool visto = false;
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(FrmEnviarAlternativo::cargada());
-            visto = true;
-            enviado = enviarYLeer(FrmEnviarAlternativo::instance());
-        });
-        w->CmdMenu[6]->click();
-        ASSERT_TRUE(visto) << "the resend opens the composer modal";
+        ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdMenu[6]->click(); },
+                                     [&](FrmEnviarAlternativo* r) { enviado = enviarYLeer(r); }))
+            << "the resend opens the composer modal";
         const QString& html = enviado.htmlBody;
         EXPECT_TRUE(contieneEnOrden(html, esperados)) << "every line and row whole, in order, its accents as written";
         if (c.textos.size() > 1) {
@@ -155,8 +150,7 @@ TEST_F(EnvioFielTest, LaRespuestaCitaElEnlaceLargoComoLoEscribioElRemitente) {
     FrmHistorico* w = buzon(&FrmHistorico::OptRecibidos);
     ASSERT_NE(w, nullptr);
     elegir(w, QStringLiteral("E-1"));
-    w->CmdResponder->click();
-    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
     const ParsedMessage m = enviarYLeer(FrmEnviarAlternativo::instance());
     EXPECT_TRUE(m.htmlBody.contains(QStringLiteral("href=\"%1\"").arg(direccion))) << m.htmlBody.toStdString();
     EXPECT_TRUE(m.htmlBody.contains(texto)) << "the link's text as the sender wrote it";

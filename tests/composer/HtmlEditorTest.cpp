@@ -51,8 +51,9 @@ TEST(HtmlEditorTest, UnaPaginaLocalSeLeeEnSuJuegoDeCaracteresYSoloLeeSuCarpetaYL
     EXPECT_EQ(finalizado.count(), 1);
     EXPECT_TRUE(textoDelEditor(&editor).startsWith(QStringLiteral("Año nuevo")));
     EXPECT_EQ(ejecutarEnEditor(&editor, "document.designMode").toString(), "on");
-    const std::optional<QStringList> imagenes = editor.imagenes();
-    ASSERT_TRUE(imagenes);
+    const std::optional<HtmlEditor::Documento> documento = documentoDelEditor(&editor);
+    ASSERT_TRUE(documento);
+    const QStringList* imagenes = &documento->imagenes;
     ASSERT_EQ(imagenes->size(), 3);
     EXPECT_EQ(imagenes->at(0), "logo.png");
     EXPECT_EQ(editor.direccion(imagenes->at(0)), QUrl::fromLocalFile(dir.filePath("mensaje/logo.png")));
@@ -61,17 +62,16 @@ TEST(HtmlEditorTest, UnaPaginaLocalSeLeeEnSuJuegoDeCaracteresYSoloLeeSuCarpetaYL
     EXPECT_EQ(anchoDeImagen(&editor, 2), 0);
     EXPECT_EQ(afuera.conexiones, 0);
     EXPECT_TRUE(editor.imagenesInsertadas().isEmpty());
-    const std::optional<QString> html = editor.html();
-    ASSERT_TRUE(html);
-    EXPECT_TRUE(html->contains("Año nuevo"));
+    EXPECT_TRUE(documento->html.contains("Año nuevo"));
 
     // A picture the user inserts from elsewhere is remembered by its real path, and shown.
     ASSERT_TRUE(clicAlFinal(&editor));
     editor.insertarImagen(dir.filePath("./elegida.png"));
     EXPECT_TRUE(editor.imagenesInsertadas().contains(QFileInfo(dir.filePath("elegida.png")).canonicalFilePath()));
-    ASSERT_EQ(editor.imagenes().value_or(QStringList()).size(), 4);
+    const QStringList conInsertada = documentoDelEditor(&editor).value_or(HtmlEditor::Documento{}).imagenes;
+    ASSERT_EQ(conInsertada.size(), 4);
     QTRY_COMPARE_WITH_TIMEOUT(anchoDeImagen(&editor, 3), 7, kEsperaEditorMs);
-    EXPECT_EQ(editor.direccion(editor.imagenes()->at(3)), QUrl::fromLocalFile(dir.filePath("elegida.png")));
+    EXPECT_EQ(editor.direccion(conInsertada.at(3)), QUrl::fromLocalFile(dir.filePath("elegida.png")));
     EXPECT_EQ(afuera.conexiones, 0);
 }
 
@@ -82,7 +82,8 @@ TEST(HtmlEditorTest, LaPaginaInicialDelProgramaYUnaQueNoSePuedeLeer) {
     editor.show();
     ASSERT_TRUE(editor.cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))));
     ASSERT_TRUE(esperarEditor(&editor));
-    EXPECT_TRUE(editor.html().value_or(QString()).contains("margin:0px")) << "the start page's own style";
+    EXPECT_TRUE(documentoDelEditor(&editor).value_or(HtmlEditor::Documento{}).html.contains("margin:0px"))
+        << "the start page's own style";
     ASSERT_TRUE(teclearEnEditor(&editor, QStringLiteral("viejo")));
 
     QSignalSpy finalizado(&editor, &HtmlEditor::Finalizado);

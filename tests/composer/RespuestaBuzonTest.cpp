@@ -70,13 +70,6 @@ protected:
                {uidl, status.isNull() ? QVariant() : QVariant(status), kUsuarioSmtp, QStringLiteral("C-") + uidl, de,
                 asunto, cuerpo});
     }
-    // Runs `paso` once the modal window the next click opens is up.
-    static void enElModal(std::function<void(FrmEnviarAlternativo*)> paso) {
-        QTimer::singleShot(0, [paso] {
-            ASSERT_TRUE(FrmEnviarAlternativo::cargada());
-            paso(FrmEnviarAlternativo::instance());
-        });
-    }
     QVariant ultima(const char* columna) {
         return scalar(QStringLiteral("SELECT %1 FROM V_MA_EMAILMOV WHERE Tipo = 'E' ORDER BY ID DESC LIMIT 1")
                           .arg(QLatin1String(columna)));
@@ -111,9 +104,7 @@ TEST_F(RespuestaBuzonTest, ResponderDesdeElBuzonLlenaLaRedaccionYLaRespuestaQued
     FrmHistorico* w = buzon();
     w->CmbCuentas->setEditText(QStringLiteral("todas"));
     w->LblUID->setText(QStringLiteral(" U-1 "));
-    w->CmdResponder->click();
-
-    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
     FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     EXPECT_TRUE(r->isVisible()) << "the mailbox's reply opens modeless";
     EXPECT_EQ(EstadoCorreo::instance().UIDLActual, "U-1");
@@ -165,7 +156,7 @@ TEST_F(RespuestaBuzonTest, ElCuerpoSigueAlStatusYLaCuentaElegidaEsElRemitente) {
         const QString uidl = QStringLiteral("S-%1").arg(++n);
         mensaje(uidl, c.status ? QString::fromLatin1(c.status) : QString(), QString::fromLatin1(c.cuerpo));
         w->LblUID->setText(uidl);
-        w->CmdResponder->click();
+        ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
         FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
         EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp)
             << "the address the mail goes from, whatever account the list names";
@@ -261,14 +252,15 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
     FrmWbCorreo* v = FrmWbCorreo::instance();
     v->LblUID->setText(QStringLiteral("V-1"));
     bool visto = false;
-    enElModal([&](FrmEnviarAlternativo* r) {
-        visto = true;
-        EXPECT_TRUE(r->isModal());
-        EXPECT_TRUE(textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains("Desde la ventana"));
-        EXPECT_FALSE(control(r, "TxtMensaje")->isVisible());
-        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
-    });
-    v->CmdResponder->click();
+    EXPECT_TRUE(alAbrirRedaccion(
+        [&] { v->CmdResponder->click(); },
+        [&](FrmEnviarAlternativo* r) {
+            visto = true;
+            EXPECT_TRUE(r->isModal());
+            EXPECT_TRUE(textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains("Desde la ventana"));
+            EXPECT_FALSE(control(r, "TxtMensaje")->isVisible());
+            enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
+        }));
     EXPECT_TRUE(visto);
     EXPECT_EQ(contestadoPor("V-1").toString(), name);
     EXPECT_FALSE(FrmWbCorreoEstado::instance().ArchTmp2.isEmpty()) << "the window names its own reply page";
@@ -277,7 +269,12 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
     // quoting the message with its picture.
     ASSERT_TRUE(Registro::responde().responder);
     visto = false;
-    enElModal([&](FrmEnviarAlternativo* r) {
+    const auto finalizar = [](const char* uidl) {
+        return [uidl] {
+            Registro::responde().responder(QString::fromLatin1(uidl), true, QStringLiteral("0001000000010"));
+        };
+    };
+    EXPECT_TRUE(alAbrirRedaccion(finalizar("T-1"), [&](FrmEnviarAlternativo* r) {
         visto = true;
         const QString cuerpo = textoDelEditor(control<HtmlEditor>(r, "WebBrowser1"));
         EXPECT_TRUE(cuerpo.contains("Su Ticket de Consulta a sido Finalizado.")) << cuerpo.toStdString();
@@ -288,19 +285,17 @@ TEST_F(RespuestaBuzonTest, LaVentanaDelMensajeYElTicketFinalizadoRespondenModale
         ASSERT_EQ(m.attachments.size(), 1) << "the quoted message's picture goes with it";
         EXPECT_EQ(QImage::fromData(m.attachments[0].data()).pixelColor(0, 0), QColor(Qt::red));
         EXPECT_TRUE(m.htmlBody.contains("src=\"cid:foto.png0\"")) << m.htmlBody.toStdString();
-    });
-    Registro::responde().responder(QStringLiteral("T-1"), true, QStringLiteral("0001000000010"));
+    }));
     EXPECT_TRUE(visto);
     EXPECT_EQ(contestadoPor("T-1").toString(), name);
 
     visto = false;
-    enElModal([&](FrmEnviarAlternativo* r) {
+    EXPECT_TRUE(alAbrirRedaccion(finalizar("T-2"), [&](FrmEnviarAlternativo* r) {
         visto = true;
         EXPECT_TRUE(control(r, "TxtMensaje")->isVisible());
         EXPECT_EQ(control<RichTextBox>(r, "TxtMensaje")->Text(), "Texto del ticket") << "no ticket page for TXT";
         FrmEnviarAlternativo::descargar();
-    });
-    Registro::responde().responder(QStringLiteral("T-2"), true, QStringLiteral("0001000000010"));
+    }));
     EXPECT_TRUE(visto);
     EXPECT_EQ(enviadas(), 2);
 }
@@ -344,15 +339,16 @@ TEST_F(RespuestaBuzonTest, ReEnviarNoRegistraYManualNoContestaElUltimoMensaje) {
     ASSERT_TRUE(visible(w, 6));
     w->LblUID->setText(QStringLiteral("U-1"));
     bool visto = false;
-    enElModal([&](FrmEnviarAlternativo* r) {
-        visto = true;
-        EXPECT_TRUE(FrmEnviarAlternativoEstado::instance().Reenviar);
-        EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp);
-        const QString cuerpo = textoDelEditor(control<HtmlEditor>(r, "WebBrowser1"));
-        EXPECT_TRUE(cuerpo.startsWith("Ana") && cuerpo.contains("Pedido 44")) << cuerpo.toStdString();
-        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
-    });
-    w->CmdMenu[6]->click();
+    EXPECT_TRUE(alAbrirRedaccion(
+        [&] { w->CmdMenu[6]->click(); },
+        [&](FrmEnviarAlternativo* r) {
+            visto = true;
+            EXPECT_TRUE(FrmEnviarAlternativoEstado::instance().Reenviar);
+            EXPECT_EQ(r->campo(QStringLiteral("De")), kUsuarioSmtp);
+            const QString cuerpo = textoDelEditor(control<HtmlEditor>(r, "WebBrowser1"));
+            EXPECT_TRUE(cuerpo.startsWith("Ana") && cuerpo.contains("Pedido 44")) << cuerpo.toStdString();
+            enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola"));
+        }));
     EXPECT_TRUE(visto);
     EXPECT_FALSE(FrmEnviarAlternativoEstado::instance().Reenviar);
     EXPECT_EQ(enviadas(), 0) << "a resend is not recorded";
@@ -392,13 +388,14 @@ TEST_F(RespuestaBuzonTest, LaRespuestaGuardaNuestraDireccionYReEnviarlaVuelveAlC
 
     w->LblUID->setText(ultima("UIDL").toString());
     bool visto = false;
-    enElModal([&](FrmEnviarAlternativo* e) {
-        visto = true;
-        EXPECT_EQ(e->campo(QStringLiteral("De")), kUsuarioSmtp);
-        EXPECT_EQ(e->campo(QStringLiteral("Para")), "cliente@example.com");
-        enviarYComprobar(e, QStringLiteral("cliente@example.com"), QStringLiteral("RE:RE:Hola"));
-    });
-    w->CmdMenu[6]->click();
+    EXPECT_TRUE(alAbrirRedaccion([&] { w->CmdMenu[6]->click(); },
+                                 [&](FrmEnviarAlternativo* e) {
+                                     visto = true;
+                                     EXPECT_EQ(e->campo(QStringLiteral("De")), kUsuarioSmtp);
+                                     EXPECT_EQ(e->campo(QStringLiteral("Para")), "cliente@example.com");
+                                     enviarYComprobar(e, QStringLiteral("cliente@example.com"),
+                                                      QStringLiteral("RE:RE:Hola"));
+                                 }));
     EXPECT_TRUE(visto);
     EXPECT_EQ(enviadas(), 1) << "a resend is not recorded";
 }
@@ -512,7 +509,9 @@ TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
     auto* reenviar = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"));
     ASSERT_NE(reenviar, nullptr);
     reenviar->trigger();
-    ASSERT_TRUE(FrmEnviar::cargada());
+    // Its page is made off the window's thread: the window opens when it is ready.
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
     FrmEnviar* viejo = FrmEnviar::instance();
     EXPECT_TRUE(viejo->isVisible());
     EXPECT_EQ(viejo->TxtFields->text(1), "a@example.com");

@@ -59,6 +59,7 @@ TEST(CuerpoEnvioTest, LasImagenesDeLaPaginaSeVuelvenPartesRelacionadasConElNombr
     EXPECT_EQ(logo->contentId, "logo_nuevo.png0");
     EXPECT_EQ(logo->path, "/tmp/img/logo nuevo.png");
     EXPECT_EQ(ImagenEnLinea(QStringLiteral("file:///tmp/img/firma.gif"), 3)->contentId, "firma.gif3");
+    EXPECT_EQ(ImagenEnLinea(QStringLiteral("file:///tmp/img/firma.gif?7#a"), 3)->contentId, "firma.gif3");
     EXPECT_FALSE(ImagenEnLinea(QStringLiteral("https://example.com/logo.png"), 0));
     EXPECT_FALSE(ImagenEnLinea(QStringLiteral("file:///tmp/img/"), 0));
 
@@ -67,6 +68,21 @@ TEST(CuerpoEnvioTest, LasImagenesDeLaPaginaSeVuelvenPartesRelacionadasConElNombr
     EXPECT_EQ(ReferenciarImagen(html, QStringLiteral("logo nuevo.png"), QStringLiteral("logo_nuevo.png0")),
               "<img src=\"cid:logo_nuevo.png0\"><IMG SRC='cid:logo_nuevo.png0'><img src=\"otro.png\">"
               "<a href=\"logo nuevo.png\">x</a>");
+
+    // A picture held in the page goes as a part of its bytes; anything else is no such picture.
+    const std::optional<InlineImage> pegada = ImagenDeDatos(QStringLiteral("data:Image/PNG;base64,aG9sYQ=="), 2);
+    ASSERT_TRUE(pegada);
+    EXPECT_EQ(pegada->data, "hola");
+    EXPECT_EQ(pegada->mimeType, "image/png");
+    EXPECT_EQ(pegada->contentId, "imagen2.png");
+    for (const char* otra : {"data:text/html;base64,aG9sYQ==", "data:image/png,hola", "data:image/png;base64,a$b",
+                             "file:///tmp/a.png", "data:image/png;base64,"})
+        EXPECT_FALSE(ImagenDeDatos(QString::fromLatin1(otra), 0)) << otra;
+    // Many sources in one pass: each names its part wherever it stands.
+    EXPECT_EQ(ReferenciarImagenes(
+                  QStringLiteral("<img src=\"a.png\"><img src='b.png'><img src=\"a.png\"><img src=\"c\">"),
+                  {{QStringLiteral("a.png"), QStringLiteral("a0")}, {QStringLiteral("b.png"), QStringLiteral("a0")}}),
+              "<img src=\"cid:a0\"><img src='cid:a0'><img src=\"cid:a0\"><img src=\"c\">");
 }
 
 TEST(ErroresEnvioTest, CadaNumeroConocidoTieneSuCuadro) {

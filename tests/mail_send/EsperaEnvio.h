@@ -4,19 +4,28 @@
 #include <QObject>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include "mail_send/ServicioEnvio.h"
 
 // A window's send goes on from the event loop, as it does for a person: this waits until the
-// sends it started are over (every recipient of a list). False if one never ended.
+// sends it started are over (every recipient of a list). A window that reads its message
+// before its send starts (the composer asks the editor's engine for its document) says so by
+// its property "enviando", true from the click to the end. False if one never ended.
 inline bool esperarEnvio(QObject* ventana) {
+    QPointer<QObject> w = ventana;
     QPointer<ServicioEnvio> servicio = ventana ? ventana->findChild<ServicioEnvio*>() : nullptr;
-    while (servicio && servicio->enCurso()) {
+    const auto leyendo = [&] { return w && w->property("enviando").toBool() && !(servicio && servicio->enCurso()); };
+    for (;;) {
+        if (leyendo()) {
+            if (!QTest::qWaitFor([&] { return !leyendo(); }, 60000)) return false;
+            continue;
+        }
+        if (!servicio || !servicio->enCurso()) return true;
         QSignalSpy fin(servicio.data(), &ServicioEnvio::terminado);
         if (!fin.wait(60000)) return false;
     }
-    return true;
 }
 
 // Every send that any window started is over (the sends a road through the program started

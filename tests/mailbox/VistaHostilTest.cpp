@@ -39,24 +39,8 @@
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BUZON_CON_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BUZON_CON_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
-#ifdef BUZON_CON_SANITIZER
-// The sanitizers make the program's own code several times slower (the engine's library is
-// not built with them): the bounds in time stretch by as much. A machine running the whole
-// suite at once makes a thread's memory slower to reach and stretches its CPU too (seen: twice).
-constexpr double kLentitud = 6;
-#else
-constexpr double kLentitud = 2;
-#endif
 // The CPU of the window's thread one message may cost: 1 s, and 10 times what "Hola" costs in
 // the same run (which counts as at least the growth rule's floor, kCpuMinimaNs). The page is
 // made off the window's thread, so a body costs the window about what "Hola" does.

@@ -1,12 +1,12 @@
 #include "htmleditor/HtmlEditor.h"
 
 #include <QColor>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
@@ -99,55 +99,59 @@ void HtmlEditor::ejecutar(const QString& script) {
     if (vista()) vista()->ejecutar(script, {});
 }
 
-std::optional<QVariant> HtmlEditor::esperar(const QString& script) {
-    error_.clear();
-    if (!vista() && !crearVista()) return std::nullopt;
-    QEventLoop bucle;
-    QTimer plazo;
-    plazo.setSingleShot(true);
-    connect(&plazo, &QTimer::timeout, &bucle, &QEventLoop::quit);
-    plazo.start(kPlazoMs);
-    // Only the engine's answers are taken meanwhile: a click must not change the window under
-    // the read.
-    if (!cargada_) {
-        const QMetaObject::Connection c = connect(this, &HtmlEditor::Finalizado, &bucle, &QEventLoop::quit);
-        bucle.exec(QEventLoop::ExcludeUserInputEvents);
-        disconnect(c);
-    }
-    struct Respuesta {
-        bool lista = false;
-        QVariant valor;
-        QEventLoop* bucle = nullptr;
-    };
-    // Shared with the engine's callback, which may come after the wait is over.
-    auto respuesta = std::make_shared<Respuesta>();
-    if (cargada_ && plazo.isActive()) {
-        vista()->ejecutar(script, [respuesta](const QVariant& v) {
-            respuesta->valor = v;
-            respuesta->lista = true;
-            if (respuesta->bucle) respuesta->bucle->quit();
-        });
-        if (!respuesta->lista) {
-            respuesta->bucle = &bucle;
-            bucle.exec(QEventLoop::ExcludeUserInputEvents);
-            respuesta->bucle = nullptr;
-        }
-    }
-    if (!respuesta->lista || !respuesta->valor.isValid()) {
-        error_ = kNoRespondio.arg(kPlazoMs / 1000);
-        return std::nullopt;
-    }
-    return respuesta->valor;
-}
-
 namespace {
 const QString kLeerHtml = QStringLiteral("document.documentElement.outerHTML");
+const QString kLeerDocumento = QStringLiteral(
+    "[document.documentElement.outerHTML, Array.from(document.images, i => i.getAttribute('src') || '')]");
 }  // namespace
 
-std::optional<QString> HtmlEditor::html() {
-    const std::optional<QVariant> v = esperar(kLeerHtml);
-    if (!v) return std::nullopt;
-    return v->toString();
+void HtmlEditor::leerDocumento(std::function<void(const std::optional<Documento>&)> alTerminar) {
+    error_.clear();
+    if (!vista() && !crearVista()) {
+        alTerminar(std::nullopt);
+        return;
+    }
+    // The engine's answer and the deadline share it: whichever comes first ends the read, and
+    // the other finds it ended.
+    struct Lectura {
+        std::function<void(const std::optional<Documento>&)> alTerminar;
+        bool hecha = false;
+        QMetaObject::Connection carga;
+    };
+    auto lectura = std::make_shared<Lectura>();
+    lectura->alTerminar = std::move(alTerminar);
+    QPointer<HtmlEditor> yo(this);
+    const auto terminar = [yo, lectura](const std::optional<Documento>& documento) {
+        if (lectura->hecha) return;
+        lectura->hecha = true;
+        QObject::disconnect(lectura->carga);
+        if (!documento && yo && yo->error_.isEmpty()) yo->error_ = kNoRespondio.arg(kPlazoMs / 1000);
+        lectura->alTerminar(documento);
+    };
+    // The wait counts from the read itself: a page still loading (a long quoted page) is the
+    // engine's work, not an editor that does not answer.
+    const auto pedir = [yo, terminar] {
+        if (!yo || !yo->vista()) return terminar(std::nullopt);
+        QTimer::singleShot(kPlazoMs, yo, [terminar] { terminar(std::nullopt); });
+        yo->vista()->ejecutar(kLeerDocumento, [terminar](const QVariant& v) {
+            const QVariantList partes = v.toList();
+            if (partes.size() != 2) return terminar(std::nullopt);
+            Documento documento;
+            documento.html = partes.at(0).toString();
+            for (const QVariant& fuente : partes.at(1).toList()) {
+                if (!fuente.toString().isEmpty()) documento.imagenes << fuente.toString();
+            }
+            terminar(documento);
+        });
+    };
+    if (cargada_) {
+        pedir();
+    } else {
+        lectura->carga = connect(this, &HtmlEditor::Finalizado, this, [lectura, pedir] {
+            QObject::disconnect(lectura->carga);
+            if (!lectura->hecha) pedir();
+        });
+    }
 }
 
 void HtmlEditor::leerHtml(std::function<void(const QString&)> alTerminar) {
@@ -167,17 +171,6 @@ QString HtmlEditor::htmlDe(const QTextDocument& documento) {
     return texto;
 }
 
-std::optional<QStringList> HtmlEditor::imagenes() {
-    const std::optional<QVariant> v =
-        esperar(QStringLiteral("Array.from(document.images, i => i.getAttribute('src') || '')"));
-    if (!v) return std::nullopt;
-    QStringList fuentes;
-    for (const QVariant& fuente : v->toList()) {
-        if (!fuente.toString().isEmpty()) fuentes << fuente.toString();
-    }
-    return fuentes;
-}
-
 QUrl HtmlEditor::direccion(const QString& imagen) const {
     const QUrl url(imagen);
     return url.isRelative() ? pagina_.resolved(url) : url;
@@ -186,6 +179,17 @@ QUrl HtmlEditor::direccion(const QString& imagen) const {
 void HtmlEditor::reemplazarHtml(const QString& html) {
     // The markup is parsed into the document as data: its scripts stay off like the page's.
     ejecutar(QStringLiteral("document.documentElement.innerHTML = %1;").arg(literal(html)));
+}
+
+void HtmlEditor::ponerEncabezado(const QString& html) {
+    // The nodes put last are remembered in the program's own script world, which lives as long
+    // as the page: only they are replaced, never the page under them.
+    ejecutar(QStringLiteral("(function(html){ const b = document.body; if (!b) return false;"
+                            " for (const n of (window.buzonEncabezado || [])) n.remove();"
+                            " const t = document.createElement('template'); t.innerHTML = html;"
+                            " window.buzonEncabezado = Array.from(t.content.childNodes);"
+                            " b.insertBefore(t.content, b.firstChild); return true; })(%1);")
+                 .arg(literal(html)));
 }
 
 void HtmlEditor::pegarHtml(const QString& html) {

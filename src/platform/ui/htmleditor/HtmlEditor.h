@@ -43,21 +43,30 @@ public:
     // The address of the page loaded.
     QUrl pagina() const { return pagina_; }
 
-    // The whole document as HTML, edits included, once the page is loaded; nothing when the
-    // engine cannot answer within `kPlazoMs` (the caller must not take it for an empty body).
-    std::optional<QString> html();
-    // The same, handed over when the engine answers (nothing is waited for).
+    // The document as it stands, edits included: its markup and the address of every picture,
+    // as the markup writes it, in document order.
+    struct Documento {
+        QString html;
+        QStringList imagenes;
+    };
+    // Hands the document over once the page is loaded and the engine answers, after every change
+    // asked before; nothing is waited for on the window's thread. Nothing (and error() says
+    // why) when the engine cannot be had or does not answer within `kPlazoMs` of the read.
+    void leerDocumento(std::function<void(const std::optional<Documento>&)> alTerminar);
+    // The whole document's markup, handed over when the engine answers.
     void leerHtml(std::function<void(const QString&)> alTerminar);
     // Any text document as HTML without Qt's own style properties: the markup a mail carries
     // of what a rich-text box shows.
     static QString htmlDe(const QTextDocument& documento);
-    // The address of every picture of the document, as the markup writes it, in document
-    // order; nothing when the engine cannot answer in time.
-    std::optional<QStringList> imagenes();
     // A picture's address resolved against the page.
     QUrl direccion(const QString& imagen) const;
     // Why the last read gave nothing (Spanish).
     const QString& error() const { return error_; }
+
+    // Puts `html` at the head of the body in place of what the last call put there (nothing
+    // before the first); the rest of the document stays as it is, so a call costs what `html`
+    // costs, never the page. A page loaded afterwards starts without it.
+    void ponerEncabezado(const QString& html);
 
     // Pastes markup at the caret.
     void pegarHtml(const QString& html);
@@ -94,7 +103,6 @@ Q_SIGNALS:
 private:
     bool crearVista();
     void ejecutar(const QString& script);
-    std::optional<QVariant> esperar(const QString& script);
 
     EngineHost* host_;
     QUrl pagina_;
