@@ -48,6 +48,11 @@ protected:
         QFile f(logPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The seeded rows that make the accounts known are sends too: only this one's counts.
+    int presupuestosEnviados() {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E' AND Asunto = 'Presupuesto'"))
+            .toInt();
+    }
     int recibidosEnLaBase() {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'R'")).toInt();
     }
@@ -97,7 +102,7 @@ TEST_F(EnvioDuranteIngresoTest, UnEnvioConF2MientrasLaEstacionLeeMuestraSuFallaY
             // The message is as the user left it, ready to send again.
             EXPECT_TRUE(FrmEnviarAlternativo::cargada());
             EXPECT_EQ(control<QLineEdit>(w, "TxtFields_2")->text(), QStringLiteral("Presupuesto"));
-            EXPECT_EQ(enviadas(), 0);
+            EXPECT_EQ(presupuestosEnviados(), 0);
             EXPECT_TRUE(enviar("COMMIT;", "libre"));
         });
     });
@@ -112,7 +117,7 @@ TEST_F(EnvioDuranteIngresoTest, UnEnvioConF2MientrasLaEstacionLeeMuestraSuFallaY
         QStringLiteral("Nombre del Servidor incorrecto o número de puerto incorrecto ( ERROR : -2147220973)")))
         << cajas[0].text.toStdString();
     EXPECT_TRUE(recibidos().isEmpty());
-    EXPECT_EQ(enviadas(), 0);
+    EXPECT_EQ(presupuestosEnviados(), 0);
     EXPECT_EQ(recibidosEnLaBase(), 1);
 
     // The intake's own failure, after the user's send in the same tick: logged, no box.

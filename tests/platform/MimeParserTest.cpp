@@ -117,8 +117,8 @@ TEST(MimeParser, LosNombresDelRemitenteYDeLosAdjuntosSeLeenComoElAsunto) {
 
     // The parameters of RFC 2231 keep their own form.
     for (const QByteArray& parametro : {QByteArray("filename*=UTF-8''Pe%C3%B1a%20Mu%C3%B1oz.pdf"),
-                                       QByteArray("filename*0*=UTF-8''Pe%C3%B1a; filename*1*=%20Mu%C3%B1oz.pdf"),
-                                       QByteArray("filename*=ISO-8859-1'es'Pe%F1a%20Mu%F1oz.pdf")}) {
+                                        QByteArray("filename*0*=UTF-8''Pe%C3%B1a; filename*1*=%20Mu%C3%B1oz.pdf"),
+                                        QByteArray("filename*=ISO-8859-1'es'Pe%F1a%20Mu%F1oz.pdf")}) {
         SCOPED_TRACE(parametro.toStdString());
         const ParsedMessage m = MimeParser::parse(
             "From: a@b.com\r\nSubject: x\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
