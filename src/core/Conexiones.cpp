@@ -15,6 +15,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/ErrorReporter.h"
 #include "dialogs/StepRunner.h"
+#include "errors/ErrorLog.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 
@@ -44,7 +45,11 @@ void conectar(DataAccess& conexion, const QString& servidor, const QString& base
     conexion.Database = base;
     conexion.User = usuario;
     conexion.Password = clave;
-    QCoreApplication::processEvents();
+    {
+        // The window's events are the user's, even while a silent connection lets them run.
+        const AttendedInterlude usuario;
+        QCoreApplication::processEvents();
+    }
     conexion.Connect(false, 3, QString(), true, false);
 }
 

@@ -19,6 +19,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/ErrorReporter.h"
+#include "errors/ErrorLog.h"
 #include "mailbox/NombresAdjuntos.h"
 #include "mailbox/PeriodoIngreso.h"
 #include "mailbox/ProgresoCorreo.h"
@@ -41,8 +42,13 @@ const QString kInsertar = QStringLiteral(
     " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,'R')");
 
 // The window's other handlers, its timers and the "Cancelar" button run at these points, and
-// at least this often while one message's attachments are written.
-void dejarCorrerEventos() { QCoreApplication::processEvents(); }
+// at least this often while one message's attachments are written. What the user does there is
+// the user's, not the intake's: a send started meanwhile shows its boxes even while the mail
+// station's unattended intake is the one that let the events run.
+void dejarCorrerEventos() {
+    const AttendedInterlude usuario;
+    QCoreApplication::processEvents();
+}
 constexpr qint64 kPausaEventosMs = 50;
 
 // Text columns keep at most 250 characters, as wide as the narrowest of them.

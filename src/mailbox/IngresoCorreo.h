@@ -31,6 +31,8 @@ class ProgresoCorreo;
 // the error box (Retry repeats the failing step, Ignore goes on, any other answer leaves the
 // account). The unattended mail station opens an UnattendedWork scope, in which the dialog
 // layer logs each report in DUZUD.LOG and answers it Abort, since nobody is there to answer.
+// That scope covers the intake's own work alone: while the window's events run inside the
+// intake it is lifted, so a send or a save the user starts meanwhile shows its boxes.
 // Whatever kept the intake from storing all that was new is also kept in resultado(), which
 // the station tells on its status line.
 //

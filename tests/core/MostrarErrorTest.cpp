@@ -177,4 +177,35 @@ TEST_F(MostrarErrorTest, ElTrabajoDesatendidoRegistraYSaleSinCuadro) {
     EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Cfg"), Dialogs::Ignore);
 }
 
+// Unattended work that lets the window's events run: what the user starts there is asked, what
+// the work itself reports before and after is logged, and so is unattended work started there.
+TEST_F(MostrarErrorTest, LoQueElUsuarioHaceDentroDelTrabajoDesatendidoSePregunta) {
+    const UnattendedWork station;
+    EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Antes"), Dialogs::Abort);
+    {
+        const AttendedInterlude usuario;
+        answers.answer(Dialogs::Retry);
+        EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Usuario"), Dialogs::Retry);
+        {
+            const UnattendedWork otra;
+            EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Anidada"), Dialogs::Abort);
+        }
+        EXPECT_FALSE(UnattendedWork::active());
+    }
+    EXPECT_TRUE(UnattendedWork::active());
+    EXPECT_EQ(MostrarError(kNoRecord, Dialogs::ErrorButtons, "Despues"), Dialogs::Abort);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    const QString log = QString::fromUtf8(logBytes());
+    for (const char* rutina : {"Antes", "Anidada", "Despues"})
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("Rutina: - %1 Mensaje Ha ocurrido el Siguiente Error (3021) No hay registro actual "
+                           "Respondió : \r\n")
+                .arg(QLatin1String(rutina))))
+            << rutina << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Rutina: - Usuario Mensaje Ha ocurrido el Siguiente Error (3021) No hay registro "
+                                    "actual Respondió : Reintentar\r\n")))
+        << log.toStdString();
+}
+
 }  // namespace

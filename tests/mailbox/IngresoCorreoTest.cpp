@@ -518,6 +518,35 @@ TEST_F(IngresoCorreoTest, ElIngresoLeeAsuntosYNombresComoLosEscribioElRemitente)
     }
 }
 
+// A sender's name and attachment names written in padded encoded words, one charset or two
+// (as Python's email package reads them): stored whole, the files saved with their extensions.
+TEST_F(IngresoCorreoTest, UnRemitenteYSusAdjuntosEnPalabrasCodificadasSeGuardanEnteros) {
+    server.deliver(
+        QStringLiteral("ventas"),
+        QByteArrayLiteral(
+            "From: =?UTF-8?B?UGXDsWE=?= =?UTF-8?B?IE11w7Fveg==?= <pm@cliente.com.ar>\r\n"
+            "To: ventas@empresa.com.ar\r\nSubject: Presupuesto\r\nMessage-ID: <pm@cliente.com.ar>\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+            "--b\r\nContent-Type: text/plain\r\n\r\nAdjunto.\r\n"
+            "--b\r\nContent-Type: application/pdf\r\n"
+            "Content-Disposition: attachment; filename=\"=?UTF-8?B?UGXDsWE=?= =?UTF-8?B?IE11w7Fvei5wZGY=?=\"\r\n\r\n"
+            "%PDF-1.4 uno\r\n"
+            "--b\r\nContent-Type: application/pdf; name=\"=?ISO-8859-1?Q?Pe=F1a?= "
+            "=?UTF-8?B?IHBsYW5vLnBkZg==?=\"\r\n\r\n"
+            "%PDF-1.4 dos\r\n--b--\r\n"),
+        QDateTime(hoy, QTime(9, 0)));
+    leer(kVentas);
+    EXPECT_TRUE(ingreso.resultado().completo) << ingreso.resultado().motivo.toStdString();
+    EXPECT_EQ(campo(QStringLiteral("Presupuesto"), QStringLiteral("NombreDe")).toString(),
+              QStringLiteral("Peña Muñoz"));
+    EXPECT_EQ(campo(QStringLiteral("Presupuesto"), QStringLiteral("De")).toString(),
+              QStringLiteral("pm@cliente.com.ar"));
+    const QString carpeta =
+        raiz() + QLatin1Char('/') + campo(QStringLiteral("Presupuesto"), QStringLiteral("UIDL")).toString();
+    EXPECT_EQ(contenido(carpeta), QStringList({QStringLiteral("Peña Muñoz.pdf"), QStringLiteral("Peña plano.pdf")}));
+    EXPECT_EQ(leerArchivo(carpeta + QStringLiteral("/Peña Muñoz.pdf")), QByteArray("%PDF-1.4 uno"));
+}
+
 TEST(NombreAdjuntoTest, LosNombresLargosDeAdjuntosSeCortanConservandoSuTipoYNuncaChocan) {
     const QString largo = QStringLiteral("Informe de mantenimiento preventivo de la sucursal");  // 50
     ASSERT_EQ(largo.size(), 50);

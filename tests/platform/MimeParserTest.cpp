@@ -68,6 +68,68 @@ TEST(MimeParser, DecodificaElTextoSeaCualSeaSuJuegoDeCaracteres) {
     }
 }
 
+// Every name a message carries is read by one decoder: the sender's and the recipients' names
+// and both forms of an attachment's name read as the subject does, each encoded word on its own
+// whatever its padding, the bytes of adjacent words of one charset together. The values are
+// what Python's email package reads (str(make_header(decode_header(raw)))).
+TEST(MimeParser, LosNombresDelRemitenteYDeLosAdjuntosSeLeenComoElAsunto) {
+    struct Case {
+        QByteArray raw;
+        QString leido;
+    };
+    const std::vector<Case> cases = {
+        {"=?UTF-8?B?UGXDsWE=?= =?UTF-8?B?IE11w7Fvei5wZGY=?=", QStringLiteral("Peña Muñoz.pdf")},
+        {"=?UTF-8?B?UGXDsWE=?==?UTF-8?B?IE11w7Fveg==?=", QStringLiteral("Peña Muñoz")},
+        {"=?UTF-8?Q?Pe=C3=B1a_Mu=C3=B1oz.pdf?=", QStringLiteral("Peña Muñoz.pdf")},
+        {"=?ISO-8859-1?Q?Pe=F1a?= =?UTF-8?B?IE11w7Fvei5wZGY=?=", QStringLiteral("Peña Muñoz.pdf")},
+        {"=?UTF-8?Q?Pe=C3=B1a?=\r\n =?ISO-8859-1?Q?_Mu=F1oz?=", QStringLiteral("Peña Muñoz")},
+        // A character split between two words.
+        {"=?UTF-8?B?UGXD?= =?UTF-8?B?sWEucGRm?=", QStringLiteral("Peña.pdf")},
+        {"=?utf-8?b?w7E=?=", QStringLiteral("ñ")},
+        {"=?UTF-8?B?w7E?=", QStringLiteral("ñ")},
+        {"=?windows-1252?Q?=80_factura?=", QStringLiteral("€ factura")},
+        {"=?UTF-8?Q?a?= y =?UTF-8?Q?b?=", QStringLiteral("a y b")},
+        {"=?UTF-8?X?UGXDsWE=?= nota.pdf", QStringLiteral("=?UTF-8?X?UGXDsWE=?= nota.pdf")},
+        {"=?UTF-8?Q?a=?= nota", QStringLiteral("a= nota")},
+        {"Presupuesto 2024.pdf", QStringLiteral("Presupuesto 2024.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw.toStdString());
+        const QByteArray message =
+            "From: " + c.raw + " <pm@cliente.com.ar>\r\nTo: " + c.raw +
+            " <ventas@empresa.com.ar>\r\nSubject: " + c.raw +
+            "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+            "--b\r\nContent-Type: text/plain\r\n\r\nx\r\n"
+            "--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"" +
+            c.raw + "\"\r\n\r\nuno\r\n--b\r\nContent-Type: application/pdf; name=\"" + c.raw +
+            "\"\r\n\r\ndos\r\n--b--\r\n";
+        const ParsedMessage m = MimeParser::parse(message);
+        ASSERT_TRUE(m.usable);
+        EXPECT_EQ(m.subject, c.leido);
+        EXPECT_EQ(m.senderName, c.leido);
+        EXPECT_EQ(m.senderAddress, QStringLiteral("pm@cliente.com.ar"));
+        EXPECT_EQ(m.to, c.leido + QStringLiteral(" <ventas@empresa.com.ar>"));
+        ASSERT_EQ(m.attachments.size(), 2);
+        const QString nombre = MailAttachment::plainFileName(c.leido);
+        EXPECT_EQ(m.attachments[0].fileName(), nombre);
+        EXPECT_EQ(m.attachments[1].fileName(), MailAttachment::numberedName(nombre, 2));
+    }
+
+    // The parameters of RFC 2231 keep their own form.
+    for (const QByteArray& parametro : {QByteArray("filename*=UTF-8''Pe%C3%B1a%20Mu%C3%B1oz.pdf"),
+                                        QByteArray("filename*0*=UTF-8''Pe%C3%B1a; filename*1*=%20Mu%C3%B1oz.pdf"),
+                                        QByteArray("filename*=ISO-8859-1'es'Pe%F1a%20Mu%F1oz.pdf")}) {
+        SCOPED_TRACE(parametro.toStdString());
+        const ParsedMessage m = MimeParser::parse(
+            "From: a@b.com\r\nSubject: x\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+            "--b\r\nContent-Type: text/plain\r\n\r\nx\r\n--b\r\nContent-Type: application/pdf\r\n"
+            "Content-Disposition: attachment; " +
+            parametro + "\r\n\r\nuno\r\n--b--\r\n");
+        ASSERT_EQ(m.attachments.size(), 1);
+        EXPECT_EQ(m.attachments[0].fileName(), QStringLiteral("Peña Muñoz.pdf"));
+    }
+}
+
 TEST(MimeParser, UnMensajeSinEncabezadosNoEsUtilizable) {
     for (const QByteArray& raw : {QByteArray(), sample("broken_no_headers.eml"), QByteArray("solo texto\r\nsin encabezados\r\n")}) {
         const ParsedMessage m = MimeParser::parse(raw);

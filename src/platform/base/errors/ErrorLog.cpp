@@ -1,6 +1,7 @@
 #include "errors/ErrorLog.h"
 
 #include <QFile>
+#include <utility>
 
 #include "workstation/Clock.h"
 #include "workstation/Workstation.h"
@@ -12,6 +13,9 @@ int g_unattended = 0;
 UnattendedWork::UnattendedWork() { ++g_unattended; }
 UnattendedWork::~UnattendedWork() { --g_unattended; }
 bool UnattendedWork::active() { return g_unattended > 0; }
+
+AttendedInterlude::AttendedInterlude() : suspended_(std::exchange(g_unattended, 0)) {}
+AttendedInterlude::~AttendedInterlude() { g_unattended = suspended_; }
 
 QString ErrorLogFolder() {
     QString folder = Workstation::TemporaryFolder();

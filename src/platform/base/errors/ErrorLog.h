@@ -34,3 +34,18 @@ public:
     UnattendedWork& operator=(const UnattendedWork&) = delete;
     static bool active();
 };
+
+// While one of these lives, the work that marked itself unattended is not the one running: the
+// window's own events run inside it (it lets the event loop turn), and what the user starts there
+// (a send, a save) is attended, its boxes shown. The unattended scopes open when it began count
+// again once it ends; one opened inside it counts inside it.
+class AttendedInterlude {
+public:
+    AttendedInterlude();
+    ~AttendedInterlude();
+    AttendedInterlude(const AttendedInterlude&) = delete;
+    AttendedInterlude& operator=(const AttendedInterlude&) = delete;
+
+private:
+    int suspended_;
+};

@@ -63,6 +63,41 @@ bool encodedWordAt(QByteArrayView s, qsizetype at, qsizetype lastClose, Piece& w
     return true;
 }
 
+// The value's pieces, unfolded: a line break and the blank after it are one blank. Each search
+// starts where the last one ended or failed, and "?=" is only searched for when one follows:
+// the value is read in one pass. Blanks between two encoded words only separate them; the
+// bytes of adjacent words of one charset are one piece.
+QList<Piece> pieces(QByteArrayView raw) {
+    QByteArray s;
+    s.reserve(raw.size());
+    for (const char c : raw)
+        if (c != '\r' && c != '\n') s += c;
+
+    const qsizetype lastClose = s.lastIndexOf("?=");
+    QList<Piece> out;
+    qsizetype plainStart = 0;
+    for (qsizetype at = s.indexOf("=?"); at >= 0;) {
+        Piece word;
+        qsizetype end = 0;
+        if (!encodedWordAt(s, at, lastClose, word, end)) {
+            at = s.indexOf("=?", at + 1);
+            continue;
+        }
+        const QByteArrayView between = QByteArrayView(s).sliced(plainStart, at - plainStart);
+        const bool onlyBlanks = std::all_of(between.begin(), between.end(), isBlank);
+        if (!between.isEmpty() && !(onlyBlanks && !out.isEmpty() && out.back().encoded))
+            out.append(Piece{false, between.toByteArray(), {}});
+        if (!out.isEmpty() && out.back().encoded && out.back().charset == word.charset)
+            out.back().bytes += word.bytes;
+        else
+            out.append(std::move(word));
+        plainStart = end;
+        at = s.indexOf("=?", end);
+    }
+    if (plainStart < s.size()) out.append(Piece{false, s.mid(plainStart), {}});
+    return out;
+}
+
 }  // namespace
 
 namespace MailText {
@@ -89,41 +124,25 @@ QString decode(QByteArrayView bytes, const char* charset) {
 }
 
 QString decodeHeader(QByteArrayView raw) {
-    // Unfolded: a line break and the blank after it are one blank.
-    QByteArray s;
-    s.reserve(raw.size());
-    for (const char c : raw)
-        if (c != '\r' && c != '\n') s += c;
+    QString text;
+    for (const Piece& p : pieces(raw)) text += decode(p.bytes, p.encoded ? p.charset.constData() : nullptr);
+    return text;
+}
 
-    // Each search below starts where the last one ended or failed, and "?=" is only searched
-    // for when one follows: the value is read in one pass.
-    const qsizetype lastClose = s.lastIndexOf("?=");
-    QList<Piece> pieces;
-    qsizetype plainStart = 0;
-    for (qsizetype at = s.indexOf("=?"); at >= 0;) {
-        Piece word;
-        qsizetype end = 0;
-        if (!encodedWordAt(s, at, lastClose, word, end)) {
-            at = s.indexOf("=?", at + 1);
+QByteArray wordsAsOne(QByteArrayView raw) {
+    const QList<Piece> all = pieces(raw);
+    QByteArray out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < all.size();) {
+        if (!all[i].encoded) {
+            out += all[i++].bytes;
             continue;
         }
-        const QByteArrayView between = QByteArrayView(s).sliced(plainStart, at - plainStart);
-        const bool onlyBlanks = std::all_of(between.begin(), between.end(), isBlank);
-        // Blanks between two encoded words only separate them.
-        if (!between.isEmpty() && !(onlyBlanks && !pieces.isEmpty() && pieces.back().encoded))
-            pieces.append(Piece{false, between.toByteArray(), {}});
-        if (!pieces.isEmpty() && pieces.back().encoded && pieces.back().charset == word.charset)
-            pieces.back().bytes += word.bytes;
-        else
-            pieces.append(std::move(word));
-        plainStart = end;
-        at = s.indexOf("=?", end);
+        QString text;
+        for (; i < all.size() && all[i].encoded; ++i) text += decode(all[i].bytes, all[i].charset.constData());
+        if (!text.isEmpty()) out += "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
     }
-    if (plainStart < s.size()) pieces.append(Piece{false, s.mid(plainStart), {}});
-
-    QString text;
-    for (const Piece& p : std::as_const(pieces)) text += decode(p.bytes, p.encoded ? p.charset.constData() : nullptr);
-    return text;
+    return out;
 }
 
 }  // namespace MailText

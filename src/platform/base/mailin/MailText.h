@@ -19,4 +19,11 @@ QString decode(QByteArrayView bytes, const char* charset);
 // that is not valid base64 reads as nothing, as mail readers read it.
 QString decodeHeader(QByteArrayView raw);
 
+// A structured field's value (an address list, a Content-Disposition) for a MIME library to
+// parse, with each run of encoded words that decodeHeader() would join made one UTF-8 encoded
+// word of the text decodeHeader() reads in it; the rest stands as written. The library then
+// reads in each name the text decodeHeader() would, whatever the padding of the words or their
+// charsets, while the field's structure (quotes, separators, RFC 2231 parameters) stays its own.
+QByteArray wordsAsOne(QByteArrayView raw);
+
 }  // namespace MailText

@@ -121,8 +121,21 @@ QStringList messageIds(GMimeObject* object, const char* header) {
     return ids;
 }
 
-// The subject read from the header as it stands: GMime joins the base64 of adjacent encoded
-// words before decoding, so the padding of the first would end the text there.
+// The values of every header `name` of `object` as the message has them, in their order.
+// GMime's own reading of encoded words joins the base64 of adjacent words before decoding, so
+// the padding of the first would end the text there: every name the intake reads is read from
+// these instead, through MailText.
+QByteArrayList rawHeaders(GMimeObject* object, const char* name) {
+    GMimeHeaderList* list = g_mime_object_get_header_list(object);
+    QByteArrayList values;
+    for (int i = 0; list && i < g_mime_header_list_get_count(list); ++i) {
+        GMimeHeader* header = g_mime_header_list_get_header_at(list, i);
+        if (g_ascii_strcasecmp(g_mime_header_get_name(header), name) != 0) continue;
+        if (const char* raw = g_mime_header_get_raw_value(header)) values << QByteArray(raw);
+    }
+    return values;
+}
+
 QString subjectOf(GMimeMessage* message) {
     GMimeHeader* header =
         g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), "Subject");
@@ -130,17 +143,47 @@ QString subjectOf(GMimeMessage* message) {
     return raw ? MailText::decodeHeader(raw).trimmed() : QString();
 }
 
+// The addresses of the message's `name` headers (From, To, Cc), their names decoded as subjects are.
+GPtr<InternetAddressList> addresses(GMimeMessage* message, const char* name) {
+    const QByteArray raw = rawHeaders(GMIME_OBJECT(message), name).join(", ");
+    if (raw.isEmpty()) return nullptr;
+    return GPtr<InternetAddressList>(
+        internet_address_list_parse(parserOptions(), MailText::wordsAsOne(raw).constData()));
+}
+
+// A parameter of the part's Content-Disposition or Content-Type, its encoded words decoded as a
+// subject's are; RFC 2231 forms ("filename*=UTF-8''...") as GMime reads them. Of two such
+// headers the last counts, as it does for GMime's own reading of the part.
+QString parameter(GMimeObject* object, const char* header, const char* name) {
+    const QByteArrayList raw = rawHeaders(object, header);
+    if (raw.isEmpty()) return {};
+    const QByteArray value = MailText::wordsAsOne(raw.last());
+    if (g_ascii_strcasecmp(header, "Content-Disposition") == 0) {
+        const GPtr<GMimeContentDisposition> d(g_mime_content_disposition_parse(parserOptions(), value.constData()));
+        return d ? fromC(g_mime_content_disposition_get_parameter(d.get(), name)) : QString();
+    }
+    const GPtr<GMimeContentType> type(g_mime_content_type_parse(parserOptions(), value.constData()));
+    return type ? fromC(g_mime_content_type_get_parameter(type.get(), name)) : QString();
+}
+
+// The file name the sender gave a part: the disposition's "filename", else the type's "name".
+QString fileNameOf(GMimeObject* object) {
+    const QString name = parameter(object, "Content-Disposition", "filename");
+    return name.isEmpty() ? parameter(object, "Content-Type", "name") : name;
+}
+
 void readHeaders(GMimeMessage* message, ParsedMessage& out) {
     GMimeObject* object = GMIME_OBJECT(message);
     out.subject = subjectOf(message);
-    if (InternetAddressMailbox* from = firstMailbox(g_mime_message_get_from(message))) {
+    const GPtr<InternetAddressList> fromList = addresses(message, "From");
+    if (InternetAddressMailbox* from = firstMailbox(fromList.get())) {
         out.senderAddress = fromC(internet_address_mailbox_get_addr(from)).trimmed();
         out.senderName = fromC(internet_address_get_name(INTERNET_ADDRESS(from))).trimmed();
     }
     // The mail client shows the address as the sender's name when the sender gave none.
     if (out.senderName.isEmpty()) out.senderName = out.senderAddress;
-    out.to = joinedMailboxes(g_mime_message_get_to(message));
-    out.cc = joinedMailboxes(g_mime_message_get_cc(message));
+    out.to = joinedMailboxes(addresses(message, "To").get());
+    out.cc = joinedMailboxes(addresses(message, "Cc").get());
     out.messageId = fromC(g_mime_message_get_message_id(message)).trimmed();
     const QStringList inReplyTo = messageIds(object, "In-Reply-To");
     out.inReplyTo = inReplyTo.isEmpty() ? QString() : inReplyTo.front();
@@ -212,16 +255,15 @@ private:
         const bool inRelated = parent && isType(parent, "multipart", "related");
         const bool isInline = disposition ? g_ascii_strcasecmp(disposition, GMIME_DISPOSITION_INLINE) == 0
                                           : (inRelated && !contentId.isEmpty());
-        const char* name = g_mime_part_get_filename(part);
-        out_.attachments << MailAttachment(MailAttachment::Kind::ByValue, name ? fromC(name) : defaultName(type), type,
-                                           contentId, isInline, decodedContent(part));
+        const QString name = fileNameOf(object);
+        out_.attachments << MailAttachment(MailAttachment::Kind::ByValue, name.isEmpty() ? defaultName(type) : name,
+                                           type, contentId, isInline, decodedContent(part));
     }
 
     void addMessage(GMimeMessagePart* part) {
         GMimeObject* object = GMIME_OBJECT(part);
         GMimeMessage* inner = g_mime_message_part_get_message(part);
-        QString name = fromC(g_mime_object_get_content_disposition_parameter(object, "filename"));
-        if (name.isEmpty()) name = fromC(g_mime_object_get_content_type_parameter(object, "name"));
+        QString name = fileNameOf(object);
         if (name.isEmpty() && inner) {
             const QString subject = subjectOf(inner);
             if (!subject.isEmpty()) name = subject + QStringLiteral(".eml");
