@@ -34,7 +34,7 @@ protected:
         oficinaVentas(ventas);
         if (IsSkipped() || HasFatalFailure()) return;
         // Neither the application user nor the database login has an address of its own.
-        for (const QString& usuario : {QStringLiteral("ana"), db.User})
+        for (const QString& usuario : {QStringLiteral("ana"), sesion.ConexionPrincipal().User})
             db.Run(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Email_Usuario) VALUES (?, '')"), {usuario});
         seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme')");
         seed(
@@ -131,7 +131,9 @@ TEST_F(RemitenteTest, CadaCaminoDeEnvioSaleDesdeLaDireccionQueRegistraYMuestra) 
         if (c.confirmacion) answers.answer(Dialogs::OK);
         c.enviar();
         if (HasFatalFailure()) return;
-        if (c.confirmacion) EXPECT_EQ(answers.last().text, c.confirmacion) << answers.last().text.toStdString();
+        if (c.confirmacion) {
+            EXPECT_EQ(answers.last().text, c.confirmacion) << answers.last().text.toStdString();
+        }
         EXPECT_EQ(answers.shown().size(), c.confirmacion ? 1u : 0u);
         const QList<ReceivedMail> mails = ventas.takeReceived();
         ASSERT_EQ(mails.size(), 1);
