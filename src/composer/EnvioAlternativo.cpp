@@ -60,10 +60,6 @@ SmtpAccount CuentaSmtpAlternativo(const ::CuentaEnvio& cuenta) {
     return a;
 }
 
-QString RemitenteAlternativo(const ::CuentaEnvio& cuenta, const QString& nombre, const QString& caja) {
-    return nombre.isEmpty() ? caja.trimmed() : cuenta.remitente();
-}
-
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado) {
     const QString canonica = QFileInfo(archivo).canonicalFilePath();
     if (canonica.isEmpty() || !QFileInfo(canonica).isFile()) return false;
@@ -83,11 +79,11 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeA
     envio.encabezar = [datosCuenta, entrada](SmtpAccount& cuenta, OutgoingMessage& mensaje) {
         cuenta = CuentaSmtpAlternativo(datosCuenta);
         mensaje.to = entrada.para;
-        mensaje.fromAddress = RemitenteAlternativo(datosCuenta, entrada.nombre, entrada.de);
+        mensaje.fromAddress = datosCuenta.remitenteDelEnvio(entrada.de);
         if (!entrada.nombre.isEmpty()) {
             mensaje.fromName = entrada.nombre;
         } else {
-            // No display name: the sender box alone, without the account's name either.
+            // No display name: the address alone, without the account's name either.
             cuenta.displayName.clear();
         }
         mensaje.subject = entrada.asunto;

@@ -19,8 +19,8 @@ SmtpAccount CuentaSmtpAlternativo(const ::CuentaEnvio& cuenta);
 
 // One message of the HTML composer, as the window holds it when the message goes out.
 struct MensajeAlternativo {
-    QString de;       // the sender box: the From address when the account has no display name
-    QString nombre;   // the sender's display name; not empty (a blank counts): name <account user>
+    QString de;      // the address the message goes from (CuentaEnvio::remitenteDelEnvio)
+    QString nombre;  // the sender's display name; empty: the From carries none
     QString para;
     QString asunto;
     QString html;     // the HTML body; empty: the text body
@@ -36,11 +36,6 @@ struct MensajeAlternativo {
     QString carpetaContestado;
     QString adjuntos;  // the attachment box: paths separated by ";", empty pieces skipped
 };
-
-// The address a message of the composer goes from: the account's (CuentaEnvio::remitente)
-// when the message carries a display name `nombre`, else the sender box `caja`, trimmed. The
-// window's "De" box shows it and the sent row records it.
-QString RemitenteAlternativo(const ::CuentaEnvio& cuenta, const QString& nombre, const QString& caja);
 
 // How one message ended.
 enum class FinMensaje {

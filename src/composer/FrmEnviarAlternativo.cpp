@@ -295,7 +295,7 @@ void FrmEnviarAlternativo::setCampo(const QString& dataField, const QString& tex
 void FrmEnviarAlternativo::mostrarRemitente() {
     const FrmEnviarAlternativoEstado& st = estado();
     const int i = indice(QStringLiteral("De"));
-    const QString remitente = RemitenteAlternativo(st.CuentaEnvio, st.Cfg_email_Nombre, TxtFields->text(i));
+    const QString remitente = st.CuentaEnvio.remitenteDelEnvio(TxtFields->text(i));
     if (TxtFields->text(i) != remitente) TxtFields->setText(i, remitente);
 }
 
@@ -370,7 +370,7 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     std::function<void(const std::optional<MensajeAlternativo>&)> listo) const {
     const FrmEnviarAlternativoEstado& st = estado();
     MensajeAlternativo m;
-    m.de = RemitenteAlternativo(st.CuentaEnvio, st.Cfg_email_Nombre, campo(QStringLiteral("De")));
+    m.de = st.CuentaEnvio.remitenteDelEnvio(campo(QStringLiteral("De")));
     m.nombre = st.Cfg_email_Nombre;
     m.para = campo(QStringLiteral("Para"));
     m.asunto = campo(QStringLiteral("Asunto"));

@@ -68,8 +68,8 @@ public:
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
 
     // The texts of the address block by field name ("De", "Para", "Asunto"). The "De" box is
-    // read-only and shows the address the mail goes from (RemitenteAlternativo): what a caller
-    // puts there counts only when the account has no display name.
+    // read-only and shows the address the mail goes from (CuentaEnvio::remitenteDelEnvio): what a
+    // caller puts there counts only when the account has no login.
     QString campo(const QString& dataField) const;
     void setCampo(const QString& dataField, const QString& texto);
     // Shown modal: returns when the window is closed or unloaded.

@@ -37,6 +37,14 @@ struct CuentaEnvio {
     // The address messages of this account come from: the login when it is an address, else
     // the settings' "De" (a login such as "ventas" is no sender); the login when there is no "De".
     QString remitente() const;
+    // Whether this account decides who its messages come from: it does whenever it has a login,
+    // since the server checks the envelope against that login (see SmtpSender).
+    bool decideRemitente() const { return !usuario.trimmed().isEmpty(); }
+    // The one rule for the sender of every send, from every window and the unattended sends:
+    // the account's address (remitente()) when the account decides, else the sender box's text
+    // `caja`, trimmed. The From header, the envelope, the sent row's "De" and the "De" box all
+    // show this address, so the record never names another than the one the mail went from.
+    QString remitenteDelEnvio(const QString& caja) const { return decideRemitente() ? remitente() : caja.trimmed(); }
     // The account a send of this account is recorded under (CuentaEmail of the message table):
     // the name the mailbox, its "Cuenta" filter and the incoming-mail settings know the
     // company's mailbox by, which is the address its messages come from. A login that is no

@@ -117,6 +117,8 @@ void FrmEnviar::construir() {
     QLineEdit* asunto = linea(QStringLiteral("Asunto"), 150);
     verdeClaro(de);
     verdeClaro(para);
+    // Whatever a caller puts in the box, it shows the address the mail goes from.
+    connect(de, &QLineEdit::textChanged, this, &FrmEnviar::mostrarRemitente);
     txtAttach = new QLineEdit(datos);
     txtAttach->setObjectName(QStringLiteral("txtAttach"));
     verdeClaro(txtAttach);
@@ -221,6 +223,7 @@ void FrmEnviar::CargarCuentaEnvio() {
     FrmEnviarEstado& st = estado();
     st.CuentaEnvio = CuentaEnvio::Cargar(Sesion::instance().UsuarioLogeado);
     CommonTools::SetupForm(this, false);
+    mostrarRemitente();
     EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()};
     QWidget* mensaje = TxtFields->box(campo(QStringLiteral("Mensaje")));
     if (st.MostrarAntes) {
@@ -241,6 +244,18 @@ void FrmEnviar::CargarCuentaEnvio() {
         OptAbajo->show();
         mensaje->hide();
     }
+}
+
+void FrmEnviar::mostrarRemitente() {
+    auto* de = qobject_cast<QLineEdit*>(TxtFields->box(campo(QStringLiteral("De"))));
+    const ::CuentaEnvio& cuenta = estado().CuentaEnvio;
+    // Setting the box below comes back here through textChanged.
+    if (!de || mostrandoRemitente_) return;
+    mostrandoRemitente_ = true;
+    de->setReadOnly(cuenta.decideRemitente());
+    const QString remitente = cuenta.remitenteDelEnvio(de->text());
+    if (cuenta.decideRemitente() && de->text() != remitente) de->setText(remitente);
+    mostrandoRemitente_ = false;
 }
 
 int FrmEnviar::campo(const QString& dataField) const { return FieldHelper::FieldIndex(dataField, *TxtFields); }
@@ -332,7 +347,7 @@ void FrmEnviar::terminarEnvios(bool seguir) {
 void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador) {
     const FrmEnviarEstado& st = estado();
     DatosEnvio datos;
-    datos.de = texto(QStringLiteral("De"));
+    datos.de = st.CuentaEnvio.remitenteDelEnvio(texto(QStringLiteral("De")));
     datos.para = texto(QStringLiteral("Para"));
     datos.asunto = texto(QStringLiteral("Asunto"));
     datos.mensaje = texto(QStringLiteral("Mensaje"));

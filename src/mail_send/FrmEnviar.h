@@ -81,7 +81,10 @@ public:
     static QString ColorARGB(const QString& Color);
 
     // The controls callers fill, named as the window's controls.
-    TextBoxArray* TxtFields;  // 0 "De", 1 "Para", 2 "Asunto", 3 "Mensaje"
+    // 0 "De", 1 "Para", 2 "Asunto", 3 "Mensaje". Where the account decides the sender, "De"
+    // is read-only and shows the address the mail goes from (CuentaEnvio::remitenteDelEnvio),
+    // whatever a caller puts there; the sent row records that address.
+    TextBoxArray* TxtFields;
     QLineEdit* txtAttach;
     QPlainTextEdit* TxtComen;
     QRadioButton* OptArriba;
@@ -105,6 +108,8 @@ private:
     FrmEnviar();
     void construir();
     void CargarCuentaEnvio();
+    // The "De" box as the account has it (see TxtFields).
+    void mostrarRemitente();
     // Starts one message, as the window holds it, through the send service: false when nothing
     // was started. Its end comes to alTerminarEnvio.
     bool enviarUno();
@@ -128,4 +133,5 @@ private:
     QString paginaTemporal_;            // the page of the recipient being sent to
     QString paginaWeb_;                 // the page WebBrowser1 shows ("" for none)
     bool descargarAlTerminar_ = false;  // unloaded during a send
+    bool mostrandoRemitente_ = false;   // mostrarRemitente() is writing the "De" box
 };

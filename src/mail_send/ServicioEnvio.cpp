@@ -23,6 +23,7 @@
 struct ServicioEnvio::Envio {
     FrmEnviarEstado* st = nullptr;  // the composition window's send; null for a composed one
     MensajeEnvio entrada;
+    QString de;  // the address the message goes from, sent and recorded alike
     QString para;
     std::function<QString()> cuerpo;  // the HTML body before its pictures point at their parts
     QStringList fuentes;              // the pictures, as the page writes them
@@ -85,6 +86,7 @@ bool ServicioEnvio::iniciar(FrmEnviarEstado& st, const MensajeEnvio& entrada) {
     Envio& e = *envio_;
     e.st = &st;
     e.entrada = entrada;
+    e.de = st.CuentaEnvio.remitenteDelEnvio(entrada.de);
     e.para = CuerpoEnvio::Destinatarios(entrada.para);
     e.r.intentado = true;
     e.r.mensajeRegistrado = entrada.mensaje;
@@ -134,12 +136,8 @@ void ServicioEnvio::pasosDeLaVentana() {
         e.cuenta = e.st->CuentaEnvio.smtp();
         e.mensaje = OutgoingMessage();
         e.mensaje.to = e.para;
-        if (!e.st->CuentaEnvio.usuario.trimmed().isEmpty()) {
-            e.mensaje.fromAddress = e.st->CuentaEnvio.remitente();
-            e.mensaje.fromName = e.st->CuentaEnvio.nombre;
-        } else {
-            e.mensaje.fromAddress = e.entrada.de;
-        }
+        e.mensaje.fromAddress = e.de;
+        if (e.st->CuentaEnvio.decideRemitente()) e.mensaje.fromName = e.st->CuentaEnvio.nombre;
         e.mensaje.subject = e.entrada.asunto;
     });
     pasosDelCuerpo({}, e.entrada.adjuntos);
@@ -234,7 +232,7 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
     FrmEnviarEstado& st = *e.st;
     e.registrado = true;
     DatosEnvio datos;
-    datos.de = e.entrada.de;
+    datos.de = e.de;
     datos.para = e.para;
     datos.asunto = e.entrada.asunto;
     datos.mensaje = e.r.mensajeRegistrado;

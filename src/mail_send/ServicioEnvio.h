@@ -16,7 +16,7 @@ class TrabajoEnvio;
 // One message to send, as its caller holds it when the send begins. The service keeps its own
 // copy: what the caller's boxes say afterwards changes neither what goes out nor the record.
 struct MensajeEnvio {
-    QString de;       // the sender typed; the sending account's user goes first when it has one
+    QString de;       // the sender box; counts only where the account does not decide (CuentaEnvio::remitenteDelEnvio)
     QString para;     // the recipients, as a person types them ("a@x; b@y"); a final ";" is dropped
     QString asunto;
     QString mensaje;  // the HTML to send, or typed text when the state's EnvioManual is set

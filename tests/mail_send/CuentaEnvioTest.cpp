@@ -183,4 +183,31 @@ TEST_F(CuentaEnvioTest, UnLoginQueNoEsDireccionSeRegistraYSeLeeComoLaDireccionDe
     EXPECT_EQ(CuentaEnvio::CuentaDeLaFila(QStringLiteral("ventas")), "ventas") << "no \"De\" to stand for";
 }
 
+// The one rule for the sender of every send: the account's address wherever it has a login
+// (the box cannot name another), the box's text only where there is no account to send with.
+TEST_F(CuentaEnvioTest, ElRemitenteDeCadaEnvioLoDecideLaCuentaCuandoTieneUsuario) {
+    struct Caso {
+        const char* usuario;
+        const char* de;
+        const char* caja;
+        const char* remitente;
+    };
+    const Caso casos[] = {
+        {"ana@empresa.test", "ventas@empresa.test", "otra@empresa.test", "ana@empresa.test"},
+        {"ventas", "ventas@empresa.test", "ventas", "ventas@empresa.test"},
+        {" ventas ", " ventas@empresa.test ", "", "ventas@empresa.test"},
+        {"ventas", "", "ventas@empresa.test", "ventas"},  // refused by the sender, by that name
+        {"", "ventas@empresa.test", " caja@empresa.test ", "caja@empresa.test"},
+        {" ", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        CuentaEnvio cuenta;
+        cuenta.usuario = QString::fromUtf8(c.usuario);
+        cuenta.de = QString::fromUtf8(c.de);
+        EXPECT_EQ(cuenta.remitenteDelEnvio(QString::fromUtf8(c.caja)), QString::fromUtf8(c.remitente))
+            << c.usuario << " / " << c.caja;
+        EXPECT_EQ(cuenta.decideRemitente(), !cuenta.usuario.trimmed().isEmpty());
+    }
+}
+
 }  // namespace

@@ -83,7 +83,9 @@ TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
     EXPECT_FALSE(control<QPlainTextEdit>(w, "TxtFields_3")->isVisible());
     control<QPlainTextEdit>(w, "TxtFields_3")->setPlainText(pagina);
 
-    escribir(w, "TxtFields_0", kUsuarioSmtp);
+    // The account decides the sender: the box shows its address and takes no typing.
+    escribir(w, "TxtFields_0", QStringLiteral("otro@example.com"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtFields_0")->text(), kUsuarioSmtp);
     escribir(w, "TxtFields_1", QStringLiteral(" cliente@example.com; otro@example.com;"));
     escribir(w, "TxtFields_2", QStringLiteral("Presupuesto Nº 45"));
     escribir(w, "txtAttach", adjunto + QStringLiteral(";;"));

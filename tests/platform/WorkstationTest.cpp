@@ -153,6 +153,42 @@ TEST_F(ShellOpenTest, AbreSoloDocumentosYDireccionesWebODeCorreo) {
     }
 }
 
+// A mailto link reaches the desktop with its recipients, cc, bcc, subject and body alone:
+// attach= (which desktop mail programs have honoured) and any other key go, however written.
+TEST(MailtoForDesktopTest, SoloDestinatariosCopiasAsuntoYCuerpoLleganAlEscritorio) {
+    struct Case {
+        const char* given;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"mailto:ana@example.com", "mailto:ana@example.com"},
+        {"mailto:ana@example.com?attach=/etc/passwd", "mailto:ana@example.com"},
+        {"MAILTO:ana@example.com,luis@example.com?Subject=Hola%20mundo&ATTACH=%2Fetc%2Fpasswd&body=L%C3%ADnea%0A2",
+         "mailto:ana@example.com,luis@example.com?subject=Hola%20mundo&body=L%C3%ADnea%0A2"},
+        // The key written in escapes, or beside an allowed one, is still the key it names.
+        {"mailto:a@b.c?%61ttach=/etc/passwd&cc=c@d.e&Attachment=x&bcc=f@g.h&to=i@j.k&x-mailer=1",
+         "mailto:a@b.c?cc=c@d.e&bcc=f@g.h&to=i@j.k"},
+        // A separator hidden in a value stays inside the value.
+        {"mailto:a@b.c?subject=a;attach=/etc/passwd&body=x%26attach%3D%2Fetc%2Fpasswd",
+         "mailto:a@b.c?subject=a%3Battach%3D%2Fetc%2Fpasswd&body=x%26attach%3D%2Fetc%2Fpasswd"},
+        {"mailto:a@b.c?subject=Hola#attach=/etc/passwd", "mailto:a@b.c?subject=Hola"},
+        {"mailto:?body=solo", "mailto:?body=solo"},
+        {"mailto:a@b.c?=x&subject&&body=", "mailto:a@b.c?body="},
+        {"mailto:a%3Fattach=x@b.c", "mailto:a%3Fattach%3Dx@b.c"},
+        {"https://example.com/?attach=x", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(Workstation::MailtoForDesktop(QString::fromUtf8(c.given)), QString::fromUtf8(c.sent));
+    }
+}
+
+TEST_F(ShellOpenTest, UnEnlaceDeCorreoLlegaAlEscritorioSinAdjuntos) {
+    EXPECT_TRUE(Workstation::ShellOpen(QStringLiteral("mailto:ana@example.com?attach=/etc/passwd&subject=Hola")));
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:ana@example.com?subject=Hola"))});
+}
+
 }  // namespace
 
 #include "WorkstationTest.moc"

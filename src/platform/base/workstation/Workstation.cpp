@@ -115,9 +115,10 @@ bool ShellOpen(const QString& pathOrAddress) {
     if (schemeShape.match(text).hasMatch()) {
         const QString scheme = text.left(colon).toLower();
         if (addressSchemes.contains(scheme)) {
-            const QUrl url(text, QUrl::TolerantMode);
+            const bool mailto = scheme == QLatin1String("mailto");
+            const QUrl url(mailto ? MailtoForDesktop(text) : text, mailto ? QUrl::StrictMode : QUrl::TolerantMode);
             if (!url.isValid() || url.scheme() != scheme) return false;
-            if (scheme != QLatin1String("mailto") && url.host().isEmpty()) return false;
+            if (!mailto && url.host().isEmpty()) return false;
             return QDesktopServices::openUrl(url);
         }
         if (scheme == QLatin1String("file")) {
@@ -136,6 +137,36 @@ bool ShellOpen(const QString& pathOrAddress) {
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+QString MailtoForDesktop(const QString& address) {
+    static const QLatin1String prefix("mailto:");
+    QStringView text = QStringView(address).trimmed();
+    if (!text.startsWith(prefix, Qt::CaseInsensitive)) return {};
+    text = text.mid(prefix.size());
+    if (const qsizetype hash = text.indexOf(QLatin1Char('#')); hash >= 0) text = text.left(hash);
+    const qsizetype question = text.indexOf(QLatin1Char('?'));
+    const auto decoded = [](QStringView piece) { return QUrl::fromPercentEncoding(piece.toUtf8()); };
+    const auto encoded = [](const QString& piece, const QByteArray& keep) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(piece, keep));
+    };
+    QString result = prefix + encoded(decoded(question < 0 ? text : text.left(question)), "@,");
+    if (question < 0) return result;
+    static const QLatin1String keys[] = {QLatin1String("to"), QLatin1String("cc"), QLatin1String("bcc"),
+                                         QLatin1String("subject"), QLatin1String("body")};
+    QChar separator = QLatin1Char('?');
+    for (const QStringView pair : text.mid(question + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals <= 0) continue;
+        const QString key = decoded(pair.left(equals));
+        for (const QLatin1String known : keys) {
+            if (key.compare(known, Qt::CaseInsensitive) != 0) continue;
+            result += separator + known + QLatin1Char('=') + encoded(decoded(pair.mid(equals + 1)), "@,");
+            separator = QLatin1Char('&');
+            break;
+        }
+    }
+    return result;
 }
 
 }  // namespace Workstation

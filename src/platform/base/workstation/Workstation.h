@@ -18,5 +18,13 @@ QString TemporaryFolder();
 // address with the desktop's browser or mail program. A path between double quotes is
 // taken without them; "\" is read as "/". Missing files, executable files, .desktop
 // launchers and other kinds of address are refused. Returns false when nothing was opened.
+// A mailto address keeps only its recipients and these keys: to, cc, bcc, subject, body
+// (compared ignoring case; see MailtoForDesktop).
 bool ShellOpen(const QString& pathOrAddress);
+// A mailto: address as it may reach the desktop's mail program: its recipients and the keys
+// to, cc, bcc, subject and body (compared ignoring case, written in lower case), in their
+// order; any other key (attach=, which desktop mail programs have honoured, and the like) and
+// a fragment are dropped. Every kept piece is decoded and written again percent-encoded, so no
+// separator can hide inside a value. Empty when `address` is no mailto: address.
+QString MailtoForDesktop(const QString& address);
 }  // namespace Workstation
