@@ -20,7 +20,6 @@
 #include "htmleditor/HtmlEditor.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/RegistrarMailbox.h"
-#include "mailbox/SaneadorHtml.h"
 
 namespace {
 
@@ -214,8 +213,6 @@ TEST_F(RespuestaGrandeTest, UnMensajeDeCincoMegasConFotoPegadaSaleEnteroReenviad
     palabras << QStringLiteral("Saludos finales, José Núñez");
     cuerpo += QStringLiteral("<p>") + palabras.last() + QStringLiteral("</p></body></html>");
     ASSERT_GT(cuerpo.size(), 5000000);
-    if (!SaneadorHtml::sanear(cuerpo).contains(palabras.last()))
-        GTEST_SKIP() << "the cleaner on this branch still reads only the first 2 MB of a body";
     recibido(QStringLiteral("P-1"), cuerpo);
 
     // The mail as it arrived: every word in order, and the photo as a related part or in line.
