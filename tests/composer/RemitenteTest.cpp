@@ -50,7 +50,8 @@ protected:
     // The old window as the history opened it: its "De" box shows the office's address and
     // cannot be changed; the person fills what is missing and sends with F2.
     void enviarDesdeFrmEnviar(const QString& mensaje) {
-        ASSERT_TRUE(FrmEnviar::cargada());
+        // A resend's page is made off the window's thread: the window opens once it is ready.
+        ASSERT_TRUE(QTest::qWaitFor([] { return FrmEnviar::cargada(); }, 60000));
         FrmEnviar* w = FrmEnviar::instance();
         auto* de = qobject_cast<QLineEdit*>(w->TxtFields->box(0));
         ASSERT_NE(de, nullptr);

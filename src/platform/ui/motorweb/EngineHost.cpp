@@ -235,6 +235,9 @@ void EngineHost::pasarATexto() {
         linea_->setTextFormat(Qt::PlainText);
         linea_->setWordWrap(true);
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, linea_);
+        // A layout shows a widget added to a shown window only from the next turn of the event
+        // loop: the line is on screen with the text, not after it.
+        linea_->show();
         caja_ = new QPlainTextEdit(this);
         caja_->setObjectName(QStringLiteral("textoPagina"));
         caja_->setReadOnly(uso_ == Uso::Lectura);
