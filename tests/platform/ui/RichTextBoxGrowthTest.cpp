@@ -111,8 +111,9 @@ TEST(RichTextBoxGrowthTest, NingunTextoDeDosMegasCuestaMasQueUnMensajeComunEnLaC
         for (const qsizetype n : {kDosMegas, bordeDelPresupuesto(forma, kDosMegas)}) {
             const QString texto = forma.hacer(n);
             const qint64 cpu = cpuEnCaja(texto, forma.rtf);
-            EXPECT_LE(cpu, cpuComun * kHolguraSanitizer) << forma.nombre << ", " << texto.size() << " characters: " << cpu / 1e6
-                                     << " ms; the ordinary message in Qt's box " << cpuComun / 1e6 << " ms";
+            EXPECT_LE(cpu, cpuComun * kHolguraSanitizer)
+                << forma.nombre << ", " << texto.size() << " characters: " << cpu / 1e6
+                << " ms; the ordinary message in Qt's box " << cpuComun / 1e6 << " ms";
         }
         const QString texto = forma.hacer(kDosMegas);
         RichTextBox caja;
