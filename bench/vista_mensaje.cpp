@@ -26,6 +26,7 @@
 
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaVista.h"
+#include "fixtures/MemoriaMotor.h"
 #include "fixtures/TiempoCpu.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
@@ -69,35 +70,6 @@ double otroTrasCuerpo(NavegadorMensaje& n, const QString& carpeta, const QString
     pedir(n, carpeta, status, cuerpo);
     const Medida hola = mostrar(n, carpeta, QStringLiteral("HTML"), QStringLiteral("Hola"));
     return hola.aviso ? -1 : hola.muestraMs;
-}
-
-// A line of /proc/<pid>/status as a number ("VmHWM", "PPid"); -1 when missing.
-long campoEstado(const QString& pid, const char* campo) {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray prefijo = QByteArray(campo) + ':';
-    for (const QByteArray& linea : f.readAll().split('\n')) {
-        if (linea.startsWith(prefijo)) return linea.mid(prefijo.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// The peak memory, in MB, of this process's descendants (the engine's processes), summed.
-long picoMotorMb() {
-    std::vector<std::pair<QString, QString>> padres;  // pid, parent
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (pid.toLong() > 0) padres.emplace_back(pid, QString::number(campoEstado(pid, "PPid")));
-    }
-    QStringList linaje{QString::number(getpid())};
-    long kb = 0;
-    for (qsizetype i = 0; i < linaje.size(); ++i) {
-        for (const auto& [pid, padre] : padres) {
-            if (padre != linaje[i]) continue;
-            linaje << pid;
-            kb += std::max(0L, campoEstado(pid, "VmHWM"));
-        }
-    }
-    return kb / 1024;
 }
 
 struct Caso {
@@ -160,8 +132,8 @@ int main(int argc, char** argv) {
                 otroHola.push_back(otroTrasCuerpo(n, carpeta, html, hola));
             }
             const Medida m = mostrar(n, carpeta, caso.status, cuerpo);
-            const long motor = picoMotorMb();
-            const long programa = campoEstado(QStringLiteral("self"), "VmHWM") / 1024;
+            const long motor = MemoriaMotor::picoMb();
+            const long programa = MemoriaMotor::campoEstado(QStringLiteral("self"), "VmHWM") / 1024;
             const double otro = otroTrasCuerpo(n, carpeta, caso.status, cuerpo);
             const double hCpu = median(cpuHola), hMuestra = median(muestraHola), hOtro = median(otroHola);
             std::printf("%-36s %6s %8.1f %8.1f %6.1f %9.1f%s %8.1f %6.1f %8.1f %6.1f %8ld %8ld\n",

@@ -16,6 +16,20 @@
 # same reason it judges a quoted include found beside the including file as that file: a
 # sub-folder library ("impresion/..." from receipts/) is no dependency because it is reachable.
 
+# Several files to one unit. Most of what a file of ours costs to compile, under the sanitizers
+# above all, is the code of the inline functions and templates of Qt (and of gtest) it uses,
+# made and instrumented again in every file; a unit of eight files makes it once, and a build
+# from nothing takes about a third of the time. A developer's build keeps one unit per file (a
+# change recompiles one file); CI, which builds from nothing, joins them. Names local to a file
+# (static, or in an unnamed namespace) must then differ from those of the other files of its
+# library or test folder.
+option(BUZON_UNITY "Compile the files of a library or a test folder a few to one unit" OFF)
+function(buzon_unity target)
+  if(BUZON_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # Precompiled headers: Qt's headers are most of what a file of ours costs to compile. A target
 # of a few files gains nothing from them (the header's own compile costs as much).
 # Each kind of header is precompiled once, by the first target of that kind, and every later
@@ -41,6 +55,7 @@ function(buzon_platform_library name dir)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/platform/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/platform/${dir}/*.h)
   add_library(${name} STATIC ${_src})
+  buzon_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src/platform/${dir})
   target_link_libraries(${name} PUBLIC ${ARGN})
   list(FILTER _src INCLUDE REGEX "\\.cpp$")
@@ -72,6 +87,7 @@ function(buzon_library name dir)
     set(_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
   endif()
   add_library(${name} STATIC ${_src})
+  buzon_unity(${name})
   target_link_libraries(${name} PUBLIC ${_deps})
   list(FILTER _src INCLUDE REGEX "\\.cpp$")
   list(LENGTH _src _count)
@@ -168,11 +184,14 @@ endfunction()
 # (a QApplication; `NO_WIDGETS` gives a QGuiApplication, for tests of the base library alone)
 # and fixtures.
 # A test file costs about twice a file of the program to compile (gtest's and Qt's templates,
-# instantiated and instrumented again in every file); compiled several to one unit, a build
-# from nothing takes about half the time for the tests. A developer's build keeps one unit per
-# file (a change recompiles one file); CI, which builds from nothing, joins them. Names local
-# to a test file must then differ from those of the other files of its folder.
-option(BUZON_UNITY_TESTS "Compile the test files of a folder a few to one unit" OFF)
+# instantiated and instrumented again in every file).
+# Each test is a ctest test of its own, run in a process of its own; with BUZON_UN_PROCESO
+# (CI), the binary is one ctest test instead: all its tests in one process, in a shuffled
+# order (gtest prints the seed; --gtest_random_seed replays it). That one run shows both that
+# the suite passes and that no test leans on a fresh process or on another test's leftovers
+# (scripts/test-shuffle runs the same for a developer's build), and it saves a process start
+# (about a second of CPU under the sanitizers) for each of a thousand tests.
+option(BUZON_UN_PROCESO "Run each test binary as one ctest test: its tests in one process, shuffled" OFF)
 function(buzon_test name dir)
   cmake_parse_arguments(_t "NO_WIDGETS" "" "" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -180,9 +199,7 @@ function(buzon_test name dir)
     return()
   endif()
   add_executable(${name} ${_src})
-  if(BUZON_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  endif()
+  buzon_unity(${name})
   list(LENGTH _src _count)
   if(_t_NO_WIDGETS)
     target_link_libraries(${name} PRIVATE buzon_testmain_base buzon_testsupport ${_t_UNPARSED_ARGUMENTS})
@@ -191,7 +208,30 @@ function(buzon_test name dir)
     target_link_libraries(${name} PRIVATE buzon_testmain_ui buzon_testsupport ${_t_UNPARSED_ARGUMENTS})
     buzon_precompile(${name} test_ui ${_count})
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  if(BUZON_UN_PROCESO)
+    # The tests a binary runs apart (buzon_test_apart) are left out of its one process.
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle "--gtest_filter=-$<JOIN:$<TARGET_PROPERTY:${name},BUZON_APARTE>,:>")
+    # The larger binaries first, so that none starts last on a machine of few processors.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2400 COST ${_count})
+  else()
+    gtest_discover_tests(${name}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# Tests of the binary `name` that run apart from its one process under BUZON_UN_PROCESO, each
+# pattern of `patterns` (gtest's filter syntax) a test of its own: a measurement that takes minutes
+# and finds no order, split so its parts run side by side. Without the option, every test is a
+# test of its own already.
+function(buzon_test_apart name)
+  if(NOT BUZON_UN_PROCESO OR NOT TARGET ${name})
+    return()
+  endif()
+  foreach(_pattern ${ARGN})
+    set_property(TARGET ${name} APPEND PROPERTY BUZON_APARTE ${_pattern})
+    string(REGEX REPLACE "[^A-Za-z0-9_]+" "_" _id "${_pattern}")
+    add_test(NAME ${name}.${_id} COMMAND ${name} "--gtest_filter=${_pattern}")
+    set_tests_properties(${name}.${_id} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 100)
+  endforeach()
 endfunction()

@@ -17,7 +17,7 @@ const QString kVerdeClaro = QStringLiteral("background-color: #C0FFC0;");
 
 // The box's design colour; set only when something changed it, since a new style sheet costs
 // a re-polish at every keystroke.
-void verdeClaro(QWidget* w) {
+void ponerVerdeClaro(QWidget* w) {
     if (w && w->styleSheet() != kVerdeClaro) w->setStyleSheet(kVerdeClaro);
 }
 
@@ -31,7 +31,7 @@ void FrmEnviarAlternativo::TxtFields_Change(int Index) {
         List3->hide();
         return;
     }
-    verdeClaro(para);
+    ponerVerdeClaro(para);
     List3->hide();
     List3->clear();
     if (contactos_.isEmpty()) return;
@@ -74,7 +74,7 @@ void FrmEnviarAlternativo::List3_KeyDown(int KeyCode, Qt::KeyboardModifiers) {
     if (!elegido) return;
     // Setting the text runs the completion again; the list is hidden after it.
     TxtFields->setText(kPara, elegido->data(Qt::UserRole).toString().trimmed());
-    verdeClaro(TxtFields->box(kPara));
+    ponerVerdeClaro(TxtFields->box(kPara));
     List3->hide();
     WebBrowser1->setFocus();
 }

@@ -20,7 +20,7 @@ const QString kRutina = QStringLiteral("SubConsultaLike");
 const QString kAviso = QStringLiteral("Aviso al Operador");
 const QString kSinCampos = QStringLiteral("No hay seleccionados campos personalizados para la consulta de ");
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esIgual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // A table name that goes into FROM: letters, digits and the few signs of a qualified name,
 // never a blank, so nothing of a name can add a clause.
@@ -78,13 +78,13 @@ void ObtenerCamposConsulta(const QString& tabla, QString& campos, QString& prime
     primerCampo.clear();
     const QString ruta = archivoDefiniciones();
     if (QFileInfo::exists(ruta)) {
-        const bool stk = igual(tabla, "STK_MA_ARTICULOS");
+        const bool stk = esIgual(tabla, "STK_MA_ARTICULOS");
         for (const DefinicionConsulta& d : DefinicionesConsulta::todas(ruta)) {
             const QString nombre = nombreLimpio(d.NombreTabla);
             const bool propia = nombre.compare(tabla.trimmed(), Qt::CaseInsensitive) == 0;
-            if (!propia && !(stk && igual(nombre, "V_MA_ARTICULOS"))) continue;
+            if (!propia && !(stk && esIgual(nombre, "V_MA_ARTICULOS"))) continue;
             QString lista = CommonTools::FixedText(d.Campos);
-            if (stk || igual(tabla, "V_MA_ARTICULOS")) {
+            if (stk || esIgual(tabla, "V_MA_ARTICULOS")) {
                 if (lista.endsWith(QLatin1Char('|'))) lista.chop(1);
                 lista = lista
                             .replace(QLatin1Char('|'),
@@ -116,7 +116,7 @@ void ColumnasQConsulta(QString& tabla, QString& desc, QString& clave, QString& e
     const QString t = tabla;
     auto en = [&](std::initializer_list<const char*> nombres) {
         for (const char* n : nombres) {
-            if (igual(t, n)) return true;
+            if (esIgual(t, n)) return true;
         }
         return false;
     };
@@ -139,22 +139,22 @@ void ColumnasQConsulta(QString& tabla, QString& desc, QString& clave, QString& e
                    "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros", "V_TA_MotivoStock",
                    "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
         QString k = formarId(t.mid(5), true);
-        if (igual(t, "V_TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
-        if (igual(t, "V_TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
-        if (igual(t, "V_TA_Cajas")) k = QStringLiteral("IDCajas");
-        poner(igual(t, "V_TA_Tecnicos") ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"), k, "");
+        if (esIgual(t, "V_TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
+        if (esIgual(t, "V_TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
+        if (esIgual(t, "V_TA_Cajas")) k = QStringLiteral("IDCajas");
+        poner(esIgual(t, "V_TA_Tecnicos") ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"), k, "");
     } else if (en({"P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico",
                    "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial", "P_TA_MotivoEgreso",
                    "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS", "P_TA_TITULOs",
                    "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
-        poner(igual(t, "P_MA_Empresas") ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
-              formarId(t.mid(5), !igual(t, "P_TA_Areas")), "");
+        poner(esIgual(t, "P_MA_Empresas") ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
+              formarId(t.mid(5), !esIgual(t, "P_TA_Areas")), "");
     } else if (en({"P_SINDICATOS"})) {
         poner("Descripcion", "IdSindicato", "");
     } else if (en({"P_TA_Funciones"})) {
         poner("DESCRIPCION", formarId(t.mid(5), false), "");
     } else if (en({"TA_Categoria", "TA_Deposito", "TA_MotivoStock", "TA_TipoArticulo", "TA_Rubros"})) {
-        poner("DESCRIPCION", igual(t, "TA_TipoArticulo") ? QStringLiteral("IDTIPO") : formarId(t.mid(3), true), "");
+        poner("DESCRIPCION", esIgual(t, "TA_TipoArticulo") ? QStringLiteral("IDTIPO") : formarId(t.mid(3), true), "");
     } else if (en({"P_MA_Clientes"})) {
         poner("RAZON_SOCIAL", "IDCLIENTE", "");
     } else if (en({"TA_Cpte"})) {
@@ -179,9 +179,9 @@ void ColumnasQConsulta(QString& tabla, QString& desc, QString& clave, QString& e
         poner("DESCRIPCION", "PERIODO", "DESCRIPCION");
     } else if (en({"TA_USUARIOS"})) {
         poner("NOMBRE", "NOMBRE", "");
-    } else if (igual(t.left(3), "TA_")) {
+    } else if (esIgual(t.left(3), "TA_")) {
         poner("DESCRIPCION", "CODIGO", "DESCRIPCION");
-    } else if (igual(t.left(3), "MA_")) {
+    } else if (esIgual(t.left(3), "MA_")) {
         const QString seis = t.left(6).toUpper();
         if (seis == QLatin1String("MA_PRO") || seis == QLatin1String("MA_VEN") || seis == QLatin1String("MA_TRA") ||
             seis == QLatin1String("MA_CON") || seis == QLatin1String("MA_AGE"))
@@ -190,12 +190,12 @@ void ColumnasQConsulta(QString& tabla, QString& desc, QString& clave, QString& e
             poner("Razon_Social", "Codigo", "Codigo_sucursal");
         else
             poner("Descripcion", "Codigo", "Descripcion");
-    } else if (igual(t.left(6), "[MA_CA")) {
+    } else if (esIgual(t.left(6), "[MA_CA")) {
         poner("nombre", "Codigo", "nombre");
-    } else if (igual(t.left(6), "MV_PRO")) {
+    } else if (esIgual(t.left(6), "MV_PRO")) {
         poner("ASUNTO", "ID", "ASUNTO");
     }
-    if (igual(t, "ta_codigospostales")) poner("LOCALIDAD", "cp", "LOCALIDAD");
+    if (esIgual(t, "ta_codigospostales")) poner("LOCALIDAD", "cp", "LOCALIDAD");
 }
 
 QString TextoQConsulta(const QString& tabla, const QString& desc, const QString& clave, const QString& condicion) {
@@ -208,7 +208,7 @@ void QConsulta(QString& tabla, QString& desc, QString& clave, QString& extra, bo
     ColumnasQConsulta(tabla, desc, clave, extra);
     LookupWindow& ventana = ventanaConsulta();
     if (QFileInfo::exists(DefinicionesConsulta::archivo())) {
-        if (igual(tabla, "VT_CLIENTES") || igual(tabla, "VT_PROVEEDORES")) clave = QStringLiteral("CODIGO");
+        if (esIgual(tabla, "VT_CLIENTES") || esIgual(tabla, "VT_PROVEEDORES")) clave = QStringLiteral("CODIGO");
         exigirNombreTabla(tabla);
         const QString sql = TextoQConsulta(tabla, desc, clave, condicion);
         ventana.KeyField = clave;
@@ -249,7 +249,7 @@ FamiliaConsulta FamiliaDeTabla(const QString& tabla) {
         {"V_TA_TECNICOS", FamiliaConsulta::Tecnicos},
     };
     for (const auto& [nombre, familia] : familias) {
-        if (igual(tabla, nombre)) return familia;
+        if (esIgual(tabla, nombre)) return familia;
     }
     return FamiliaConsulta::Otras;
 }
@@ -258,7 +258,7 @@ ConsultaLike ArmarConsultaLike(const QString& tabla, QString& textoBuscado, bool
     const Sesion& sesion = Sesion::instance();
     const bool conImagen = esSi(QStringLiteral("ConsultaArticuloConImagen"));
     const QString ruta = archivoDefiniciones();
-    const QString trabajo = igual(tabla, "STK_MA_ARTICULOS") ? QStringLiteral("V_MA_ARTICULOS") : tabla;
+    const QString trabajo = esIgual(tabla, "STK_MA_ARTICULOS") ? QStringLiteral("V_MA_ARTICULOS") : tabla;
     int n = 0;
     QString c;
     for (bool escritas = false;;) {

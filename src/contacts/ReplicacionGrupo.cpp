@@ -29,13 +29,13 @@
 
 namespace {
 
-const QString kRutina = QStringLiteral("ActualizaGEmpresas");
+const QString kRutinaReplicacion = QStringLiteral("ActualizaGEmpresas");
 
-bool es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esNombre(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-bool esUnaDe(const QString& tabla, std::initializer_list<const char*> nombres) {
+bool esUnaTablaDe(const QString& tabla, std::initializer_list<const char*> nombres) {
     for (const char* n : nombres) {
-        if (es(tabla, n)) return true;
+        if (esNombre(tabla, n)) return true;
     }
     return false;
 }
@@ -65,7 +65,7 @@ const Familia kFamilias[] = {
 
 const Familia* familiaDe(const QString& tabla) {
     for (const Familia& f : kFamilias) {
-        if (esUnaDe(tabla, f.tablas)) return &f;
+        if (esUnaTablaDe(tabla, f.tablas)) return &f;
     }
     return nullptr;
 }
@@ -74,10 +74,12 @@ const Familia* familiaDe(const QString& tabla) {
 // notes, and images stay where they were loaded. One list for the column list and the values,
 // so the two always match.
 bool omitida(const QString& columna) {
-    return esUnaDe(columna, {"ID", "IMAGEN", "IMAGE", "TRANSMISION", "RECEPCION", "OBSERVACIONES"});
+    return esUnaTablaDe(columna, {"ID", "IMAGEN", "IMAGE", "TRANSMISION", "RECEPCION", "OBSERVACIONES"});
 }
 // An update also leaves the additional description to each database.
-bool omitidaEnActualizacion(const QString& columna) { return omitida(columna) || es(columna, "DescripcionAdicional"); }
+bool omitidaEnActualizacion(const QString& columna) {
+    return omitida(columna) || esNombre(columna, "DescripcionAdicional");
+}
 
 // A column name as the statement needs it: bracketed when it is not a plain word.
 QString nombreSql(const QString& columna) {
@@ -171,7 +173,7 @@ public:
           valores_(std::move(valores)),
           filtro_(std::move(filtro)),
           claves_(ClavesTabla(tabla_)),
-          pasos_(kRutina, mostrarErrorReporter()),
+          pasos_(kRutinaReplicacion, mostrarErrorReporter()),
           antesDeAvisar_(std::move(antesDeAvisar)) {}
 
     // Refuses a change the targets could not find by its key; false when refused (reported).
@@ -192,7 +194,8 @@ public:
                          "No se replicó el cambio de %1: falta el valor de su clave y alcanzaría a todas las filas.")
                          .arg(tabla_);
         if (motivo.isEmpty()) return true;
-        MostrarError({ErrorNumbers::Generic, motivo, kRutina}, Dialogs::OKOnly | Dialogs::Critical, kRutina);
+        MostrarError({ErrorNumbers::Generic, motivo, kRutinaReplicacion}, Dialogs::OKOnly | Dialogs::Critical,
+                     kRutinaReplicacion);
         return false;
     }
 
@@ -282,7 +285,7 @@ private:
         const Condicion condicion = armarCondicion(columnas);
         if (operacion_ == 1 || operacion_ == 2) {
             QString tablaPrueba = tabla_;
-            if (esUnaDe(tabla_, {"MA_CUENTAS", "V_TA_DEPOSITO", "MV_ASIENTOS", "V_TA_FAMILIAS", "V_TA_CAJAS"}))
+            if (esUnaTablaDe(tabla_, {"MA_CUENTAS", "V_TA_DEPOSITO", "MV_ASIENTOS", "V_TA_FAMILIAS", "V_TA_CAJAS"}))
                 tablaPrueba = QStringLiteral("@admin_") + tabla_;
             bool existe = false;
             std::vector<std::pair<QString, QVariant>> filaDestino;
@@ -459,8 +462,8 @@ bool TablaEnGrupo(const QString& tablaDada) {
                     tabla.contains(QLatin1String("V_MV_STATUS"), Qt::CaseInsensitive) ||
                     tabla.contains(QLatin1String("V_MV_CPTE"), Qt::CaseInsensitive);
     }
-    if (esUnaDe(tabla, {"ma_contactos_cuentas", "ma_cuentas_servicios"})) resultado = true;
-    if (esUnaDe(tabla, {"MA_CUENTAS", "MA_CUENTASADIC"})) {
+    if (esUnaTablaDe(tabla, {"ma_contactos_cuentas", "ma_cuentas_servicios"})) resultado = true;
+    if (esUnaTablaDe(tabla, {"MA_CUENTAS", "MA_CUENTASADIC"})) {
         const QString checks = cfg("GRP_CHECKS");
         if (!checks.isEmpty()) {
             const bool adicional = Sesion::instance().ParametroAdicional == QLatin1String("1");

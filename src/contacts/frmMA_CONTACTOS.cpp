@@ -54,7 +54,9 @@
 
 namespace {
 
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool igualRecortado(const QString& a, const char* b) {
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 // A step of the opening or of a small toolbar that fails is passed over.
 template <typename Fn>
@@ -73,7 +75,7 @@ std::optional<QString>& parametroDeCarga() {
 
 QColor colorBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-const QString kAviso = QStringLiteral("Aviso al operador...");
+const QString kAvisoOperador = QStringLiteral("Aviso al operador...");
 
 }  // namespace
 
@@ -195,7 +197,7 @@ void frmMA_CONTACTOS::construirCampos() {
     connect(TxtFields, &TextBoxArray::keyDown, this,
             [this](int index, int* key, Qt::KeyboardModifiers m) { TxtFields_KeyDown(index, *key, m); });
     connect(TxtFields, &TextBoxArray::keyPress, this, [this](int index, QChar* c) {
-        if (!igual(columna(index), "Observaciones")) FieldHelper::FilterKey(TxtFields->box(index), *c);
+        if (!igualRecortado(columna(index), "Observaciones")) FieldHelper::FilterKey(TxtFields->box(index), *c);
     });
 }
 
@@ -560,7 +562,7 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         if (col.isEmpty()) continue;
         if (!porCampo.step([&] {
                 // The related account is the link save's to set.
-                if (igual(col, "CuentaRel"))
+                if (igualRecortado(col, "CuentaRel"))
                     ficha_.asignarVacio(col);
                 else
                     ficha_.asignar(col, TxtFields->text(campo));
@@ -628,7 +630,7 @@ void frmMA_CONTACTOS::TxtFields_KeyDown(int index, int keyCode, Qt::KeyboardModi
     BusquedaCodigo1->CodigoAnt = TxtFields->text(index);
     if (!FieldHelper::IsNavigationKey(keyCode, box)) return;
     CampoValida(index);
-    if (!HayError && !igual(columna(index), "Observaciones")) FieldHelper::NextField(Qt::Key_Return, box);
+    if (!HayError && !igualRecortado(columna(index), "Observaciones")) FieldHelper::NextField(Qt::Key_Return, box);
 }
 
 void frmMA_CONTACTOS::TxtFields_KeyUp(int index, int keyCode, Qt::KeyboardModifiers shift) {
@@ -705,7 +707,7 @@ void frmMA_CONTACTOS::CampoValida(int index) {
         textoAviso = m;
     };
     const bool completo = pasos.step([&] {
-        if (igual(col, "IdContacto")) {
+        if (igualRecortado(col, "IdContacto")) {
             if (const QString aviso = CamposContacto::avisoCodigo(texto); !aviso.isEmpty()) return falla(aviso);
             const bool encontrado = ficha_.buscar(texto.toLongLong());
             if (!encontrado) {
@@ -721,14 +723,14 @@ void frmMA_CONTACTOS::CampoValida(int index) {
                 if (!ValidandoTodo) MostrarRegistro();
             }
             DetalleOn(true);
-        } else if (igual(col, "Nombre_y_Apellido")) {
+        } else if (igualRecortado(col, "Nombre_y_Apellido")) {
             if (const QString aviso = CamposContacto::avisoNombre(texto); !aviso.isEmpty()) falla(aviso);
-        } else if (igual(col, "Provincia")) {
+        } else if (igualRecortado(col, "Provincia")) {
             if (texto.isEmpty()) return;
             const std::optional<QString> provincia = CamposContacto::provincia(texto);
             lblDetalle[0]->setText(provincia.value_or(QStringLiteral("...")));
             if (!provincia) falla(CamposContacto::kIncorrecto);
-        } else if (igual(col, "CuentaRel")) {
+        } else if (igualRecortado(col, "CuentaRel")) {
             if (texto.isEmpty()) return;
             const std::optional<QString> cuenta = CamposContacto::cuenta(texto);
             lblDetalle[1]->setText(cuenta.value_or(QStringLiteral("...")));
@@ -741,7 +743,7 @@ void frmMA_CONTACTOS::CampoValida(int index) {
     }
     if (!HayError && !TxtFields->tag(index).trimmed().isEmpty() && !ValidandoTodo) MostrarDetalle(col, textoAviso);
     if (HayError && !textoAviso.isEmpty()) {
-        Dialogs::MsgBox(textoAviso, Dialogs::OKOnly | Dialogs::Information, kAviso);
+        Dialogs::MsgBox(textoAviso, Dialogs::OKOnly | Dialogs::Information, kAvisoOperador);
         textoAviso.clear();
         foco(index);
     }
@@ -759,13 +761,13 @@ bool frmMA_CONTACTOS::ValidarCampos() {
 }
 
 void frmMA_CONTACTOS::MostrarDetalle(const QString& col, QString& textoAviso) {
-    if (igual(col, "CodigoImputacion") || igual(col, "Sucursal")) return;
+    if (igualRecortado(col, "CodigoImputacion") || igualRecortado(col, "Sucursal")) return;
     const int index = indice(col);
     QString tabla;
     try {
         for (QLabel* label : std::as_const(lblDetalle)) {
             const QString tag = label->property("Tag").toString().trimmed();
-            if (igual(tag, "MA_CUENTAS") && igual(col, "CuentaRel")) {
+            if (igualRecortado(tag, "MA_CUENTAS") && igualRecortado(col, "CuentaRel")) {
                 label->setText(CamposContacto::descripcionCuenta(TxtFields->text(index).trimmed()).trimmed());
                 continue;
             }
@@ -827,14 +829,14 @@ void frmMA_CONTACTOS::Consultar() {
     const int index = CampoActual;
     const QString tag = TxtFields->tag(index).trimmed();
     LookupWindow& lookup = LookupWindow::instance();
-    if (igual(tag, "TA_ESTADOS") || igual(tag, "MA_CUENTAS")) {
+    if (igualRecortado(tag, "TA_ESTADOS") || igualRecortado(tag, "MA_CUENTAS")) {
         lookup.KeyField = QStringLiteral("CODIGO");
-        const bool cuentas = igual(tag, "MA_CUENTAS");
+        const bool cuentas = igualRecortado(tag, "MA_CUENTAS");
         lookup.Show(cuentas ? QStringLiteral("MA_CUENTAS") : QStringLiteral("TA_ESTADOS"), nullptr,
                     cuentas ? QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')") : QString());
         // A cancelled lookup empties the field.
         TxtFields->setText(index, lookup.SelectedValue().trimmed());
-    } else if (igual(tag, "MA_CONTACTOS")) {
+    } else if (igualRecortado(tag, "MA_CONTACTOS")) {
         lookup.KeyField = QStringLiteral("idcontacto");
         QString elegido;
         if (Cfg(QStringLiteral("UsaConsultaLIKE")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0) {

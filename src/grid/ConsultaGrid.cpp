@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+constexpr Qt::CaseSensitivity kIgnorarMayusculas = Qt::CaseInsensitive;
 
-bool contiene(const QString& texto, const QString& buscado) { return texto.contains(buscado, CI); }
+bool contiene(const QString& texto, const QString& buscado) { return texto.contains(buscado, kIgnorarMayusculas); }
 
 QString sinBlancos(QString texto) { return texto.remove(QLatin1Char(' ')).trimmed(); }
 
@@ -46,7 +46,7 @@ std::vector<ParEquivalencia> Equias(const QString& sql) {
     static const QString as = QStringLiteral(" as ");
     std::vector<ParEquivalencia> lista(1);
     QString w = sql;
-    for (int pos = w.indexOf(as, 0, CI); pos >= 0; pos = w.indexOf(as, 0, CI)) {
+    for (int pos = w.indexOf(as, 0, kIgnorarMayusculas); pos >= 0; pos = w.indexOf(as, 0, kIgnorarMayusculas)) {
         const QString alias = aliasCrudo(w.mid(pos + as.size()).trimmed());
         const QString expresion = expresionCruda(w.left(pos).trimmed());
         lista.back().Alias = entreCorchetes(QString(alias).remove(QLatin1Char(',')));
@@ -55,10 +55,11 @@ std::vector<ParEquivalencia> Equias(const QString& sql) {
         lista.emplace_back();
         const QString par = expresion + as + alias;
         const int antes = static_cast<int>(w.size());
-        w.replace(par, QStringLiteral(" "), CI);
+        w.replace(par, QStringLiteral(" "), kIgnorarMayusculas);
         // Written with other spacing (two blanks, a line break) the pair is not found: this
         // " as " is consumed anyway, so every pass moves on.
-        if (w.size() == antes && w.indexOf(par, 0, CI) < 0) w.replace(pos, as.size(), QStringLiteral(" "));
+        if (w.size() == antes && w.indexOf(par, 0, kIgnorarMayusculas) < 0)
+            w.replace(pos, as.size(), QStringLiteral(" "));
     }
     return lista;
 }
@@ -67,8 +68,8 @@ QString EquiCampo(const std::vector<ParEquivalencia>& equivalencias, const QStri
     const QString buscado = sinBlancos(campo);
     for (const ParEquivalencia& par : equivalencias) {
         if (equivalencia) {
-            if (par.Expresion.compare(campo, CI) == 0) return par.Alias;
-        } else if (sinBlancos(par.Alias).compare(buscado, CI) == 0) {
+            if (par.Expresion.compare(campo, kIgnorarMayusculas) == 0) return par.Alias;
+        } else if (sinBlancos(par.Alias).compare(buscado, kIgnorarMayusculas) == 0) {
             return par.Expresion;
         }
     }
@@ -84,7 +85,8 @@ QString ArmarListaCampos(const std::vector<ParEquivalencia>& equivalencias, QStr
             const QString titulo = parte.trimmed();
             if (titulo.isEmpty()) continue;
             const QString fuente = EquiCampo(equivalencias, titulo, false);
-            if (fuente.compare(titulo, CI) != 0) parte.replace(titulo, fuente + QStringLiteral(" as ") + titulo);
+            if (fuente.compare(titulo, kIgnorarMayusculas) != 0)
+                parte.replace(titulo, fuente + QStringLiteral(" as ") + titulo);
         }
         item = partes.join(QStringLiteral(", "));
     }
@@ -93,9 +95,9 @@ QString ArmarListaCampos(const std::vector<ParEquivalencia>& equivalencias, QStr
 }
 
 QString SentenciaSonda(const QString& sql, bool conSeleccion) {
-    const int orden = sql.indexOf(QStringLiteral("Order by"), 0, CI);
+    const int orden = sql.indexOf(QStringLiteral("Order by"), 0, kIgnorarMayusculas);
     if (orden < 0 || (!conSeleccion && contiene(sql, QStringLiteral("SELECT TOP")))) return sql;
-    return sql.left(orden).replace(QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"), CI);
+    return sql.left(orden).replace(QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"), kIgnorarMayusculas);
 }
 
 ListasCampos ArmarCampos(const std::vector<CampoSonda>& campos, bool conSeleccion, int formatDate,
@@ -149,10 +151,10 @@ ListasCampos ArmarCampos(const std::vector<CampoSonda>& campos, bool conSeleccio
 }
 
 QString TablaDeConsulta(const QString& sql) {
-    const int from = sql.indexOf(QStringLiteral(" FROM "), 0, CI);
+    const int from = sql.indexOf(QStringLiteral(" FROM "), 0, kIgnorarMayusculas);
     if (from < 0) return QString();
     const int s = from + 6;
-    const int where = sql.indexOf(QStringLiteral(" where"), s, CI);
+    const int where = sql.indexOf(QStringLiteral(" where"), s, kIgnorarMayusculas);
     if (where >= 0) return sql.mid(s, where - s).trimmed();
     const int blanco = sql.indexOf(QLatin1Char(' '), s);
     return (blanco < 0 ? sql.mid(s) : sql.mid(s, blanco - s)).trimmed();
@@ -162,9 +164,9 @@ namespace {
 // The query's WHERE part as the query writes it: keyword, condition and the blanks before its
 // ORDER BY. Empty when it has no WHERE.
 QString whereDeConsulta(const QString& sql) {
-    const int where = sql.indexOf(QStringLiteral("WHERE"), 0, CI);
+    const int where = sql.indexOf(QStringLiteral("WHERE"), 0, kIgnorarMayusculas);
     if (where < 0) return QString();
-    const int orden = sql.indexOf(QStringLiteral("ORDER BY"), where, CI);
+    const int orden = sql.indexOf(QStringLiteral("ORDER BY"), where, kIgnorarMayusculas);
     return orden < 0 ? sql.mid(where) : sql.mid(where, orden - where);
 }
 }  // namespace
@@ -184,7 +186,7 @@ QString SepararWhereOrden(const QString& sql, const QString& filtroBusqueda) {
 
 QString ArmarSqlPaginado(const DatosPaginado& d, FormaPaginado forma) {
     if (contiene(d.sql, QStringLiteral(" join ")) || contiene(d.sql, QStringLiteral(" group by "))) return QString();
-    const int from = d.sql.indexOf(QStringLiteral("FROM "), 0, CI);
+    const int from = d.sql.indexOf(QStringLiteral("FROM "), 0, kIgnorarMayusculas);
     QString t = from < 0 ? QString() : d.sql.mid(from + 5);
     const int blanco = t.indexOf(QLatin1Char(' '));
     if (blanco >= 0) t = t.left(blanco);
@@ -256,7 +258,7 @@ QString ArmarOrden(const QString& orderByActual, const QString& sql, const QStri
     if (ordenSent == 3) return orderByActual;
     if (ordenSent == 0) {
         if (!contiene(sql, QStringLiteral("Order by"))) return QString();
-        const int desde = sql.indexOf(QStringLiteral(" Order by"), 0, CI);
+        const int desde = sql.indexOf(QStringLiteral(" Order by"), 0, kIgnorarMayusculas);
         // Written without a blank before it the clause is not found: the ordering stays.
         return desde < 0 ? orderByActual : sql.mid(desde);
     }
@@ -268,9 +270,11 @@ QString ArmarOrden(const QString& orderByActual, const QString& sql, const QStri
         for (const QString& quitar :
              {col + " " + sentido + " ,", ", " + col + " " + sentido + " ", ", " + col + " " + sentido,
               " " + col + " " + sentido + " ", " " + col + " " + sentido})
-            o.replace(quitar, QString(), CI);
+            o.replace(quitar, QString(), kIgnorarMayusculas);
     }
-    return o + (o.trimmed().compare(QStringLiteral("Order by"), CI) == 0 ? QStringLiteral(" ") : QStringLiteral(", ")) +
+    return o +
+           (o.trimmed().compare(QStringLiteral("Order by"), kIgnorarMayusculas) == 0 ? QStringLiteral(" ")
+                                                                                     : QStringLiteral(", ")) +
            col + dir;
 }
 

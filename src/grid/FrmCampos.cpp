@@ -12,7 +12,7 @@
 #include "grid/EleccionColumnas.h"
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
+constexpr int aPixeles(int twips) { return twips / 15; }
 }  // namespace
 
 FrmCampos::FrmCampos(QWidget* parent)
@@ -39,8 +39,8 @@ FrmCampos::FrmCampos(QWidget* parent)
     LstLista = new QListWidget(this);
     LstLista->setObjectName(QStringLiteral("LstLista"));
     LstLista->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LstLista->setMinimumWidth(px(3375));
-    LstLista->setFixedHeight(px(5295) - 20);
+    LstLista->setMinimumWidth(aPixeles(3375));
+    LstLista->setFixedHeight(aPixeles(5295) - 20);
     ImgSube = new QToolButton(this);
     ImgSube->setObjectName(QStringLiteral("ImgSube"));
     ImgSube->setArrowType(Qt::UpArrow);
@@ -71,7 +71,7 @@ FrmCampos::FrmCampos(QWidget* parent)
     v->addWidget(LstLista, 1);
     v->addLayout(abajo);
     // Its designed size, wider when the help line needs it at the desktop's font.
-    setFixedSize(qMax(px(3645), minimumSizeHint().width()), px(6315));
+    setFixedSize(qMax(aPixeles(3645), minimumSizeHint().width()), aPixeles(6315));
 
     connect(CmdAplica, &QPushButton::clicked, this, [this] { CmdAplica_Click(); });
     connect(CmdAll, &QPushButton::clicked, this, [this] { CmdAll_Click(); });

@@ -19,20 +19,13 @@
 #include "core/Sesion.h"
 #include "core_ui/Skins.h"
 #include "dataaccess/DataAccess.h"
+#include "grid/Saltando.h"
 
 namespace {
 
 constexpr int kTw = FlexGrid::TwipsPorPixel;
 
 int px(int twips) { return twips / kTw; }
-
-// Saves a step whose failure the grid ignores (layout, creation, the property bag).
-template <typename F>
-void saltando(F&& paso) {
-    try {
-        paso();
-    } catch (const std::exception&) {}
-}
 
 // The virtual key code of a Qt key, as hosts test it.
 int codigoTecla(const QKeyEvent* e) {

@@ -21,18 +21,12 @@
 #include "grid/ColumnasGuardadas.h"
 #include "grid/KvDbGrid.h"
 #include "grid/LecturaGrid.h"
+#include "grid/Saltando.h"
 
 namespace {
 
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+constexpr Qt::CaseSensitivity kSinMayusculas = Qt::CaseInsensitive;
 constexpr int kCian = 0xFFFF00;  // &HBBGGRR
-
-template <typename F>
-void saltando(F&& paso) {
-    try {
-        paso();
-    } catch (const std::exception&) {}
-}
 
 QString montoSuma(const QString& texto) { return CommonTools::FixWidth(FmtMoneda(texto, 2, true), 15); }
 
@@ -73,13 +67,14 @@ void KvDbGrid::ceder() { QCoreApplication::processEvents(); }
 
 FormaPaginado KvDbGrid::formaPaginado() const {
     DataAccess& principal = ConexionPrincipal();
-    if (principal.DefaultProvider().contains(QLatin1String("ORACLE"), CI)) return FormaPaginado::Oracle;
+    if (principal.DefaultProvider().contains(QLatin1String("ORACLE"), kSinMayusculas)) return FormaPaginado::Oracle;
     if (principal.dialect() == SqlDialect::SQLite) return FormaPaginado::Sqlite;
     return FormaPaginado::SqlServer;
 }
 
 void KvDbGrid::LoadKvDBGrid() {
-    if (sql_.contains(QLatin1String(" join "), CI) || sql_.contains(QLatin1String(" group by "), CI)) {
+    if (sql_.contains(QLatin1String(" join "), kSinMayusculas) ||
+        sql_.contains(QLatin1String(" group by "), kSinMayusculas)) {
         columnas_ = false;
         ocultarOrdenar_ = true;
     }
@@ -176,19 +171,19 @@ void KvDbGrid::CargarPaginas() {
             if (TotalRegistros != 0) return;
             QString q = sql_;
             if (!FiltroBusqueda.isEmpty()) {
-                const int orden = sql_.indexOf(QLatin1String("Order by"), 0, CI);
+                const int orden = sql_.indexOf(QLatin1String("Order by"), 0, kSinMayusculas);
                 if (orden >= 0) {
                     q = sql_.left(orden);
                 } else {
                     QString lista = camposSel_.isEmpty() ? campos_ : camposSel_;
                     ArmarListaCampos(Equivalencias, lista);
-                    const int from = sql_.indexOf(QLatin1String(" FROM"), 0, CI);
+                    const int from = sql_.indexOf(QLatin1String(" FROM"), 0, kSinMayusculas);
                     q = QStringLiteral("SELECT ") + lista.replace(QLatin1Char('|'), QLatin1Char(',')) +
                         (from < 0 ? QString() : sql_.mid(from));
                 }
                 // The query's own condition and the search each in parentheses.
-                const int where = q.indexOf(QLatin1String("where"), 0, CI);
-                if (sql_.contains(QLatin1String("Where"), CI) && where >= 0)
+                const int where = q.indexOf(QLatin1String("where"), 0, kSinMayusculas);
+                if (sql_.contains(QLatin1String("Where"), kSinMayusculas) && where >= 0)
                     q = q.left(where + 5) + QStringLiteral(" (") + q.mid(where + 5).trimmed() +
                         QStringLiteral(") and (") + FiltroBusqueda + QStringLiteral(")");
                 else
@@ -336,7 +331,7 @@ void KvDbGrid::CargarGrid() {
             if (!camposSel_.isEmpty()) {
                 camposSel_.replace(QLatin1Char(','), QLatin1Char('|'));
             } else {
-                campos_.replace(QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00E22)"), CI);
+                campos_.replace(QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00E22)"), kSinMayusculas);
                 campos_.replace(QLatin1Char(','), QLatin1Char('|'));
                 campos_.replace(QChar(0x00E2), QLatin1Char(','));
             }
@@ -473,7 +468,8 @@ void KvDbGrid::AsignarOrdinal() {
         for (int i = 1; i < g.Cols(); ++i)
             for (int j = 0; j < nombres.size(); ++j)
                 saltando([&] {
-                    if (nombres[j].compare(g.TextMatrix(0, i), CI) == 0) columna[static_cast<size_t>(j)] = i;
+                    if (nombres[j].compare(g.TextMatrix(0, i), kSinMayusculas) == 0)
+                        columna[static_cast<size_t>(j)] = i;
                 });
     }
     const qint64 desplazamiento = static_cast<qint64>(paginaActual_ - 1) * pageSize_;
@@ -553,7 +549,7 @@ void KvDbGrid::LimpiarFila(int fila) {
 
 int KvDbGrid::IndexColGrid(const QString& titulo, const FlexGrid& grid) const {
     for (int c = 0; c < grid.Cols(); ++c)
-        if (grid.TextMatrix(0, c).trimmed().compare(titulo.trimmed(), CI) == 0) return c;
+        if (grid.TextMatrix(0, c).trimmed().compare(titulo.trimmed(), kSinMayusculas) == 0) return c;
     return grid.Cols();
 }
 
@@ -574,7 +570,7 @@ void KvDbGrid::TotalizadorFinal() {
     if (!paso([&] {
             for (int c = 0; c < g.Cols(); ++c)
                 for (const QString& t : titulos)
-                    if (t.compare(g.TextMatrix(0, c), CI) == 0)
+                    if (t.compare(g.TextMatrix(0, c), kSinMayusculas) == 0)
                         valores << textoMonto(CommonTools::ToCurrency(g.TextMatrix(g.Rows() - 1, c)));
             if (valores.isEmpty())
                 throw BuzonError(9, QStringLiteral("Ninguna columna del total final se encuentra en la grilla."),

@@ -19,6 +19,7 @@
 #include "dialogs/Dialogs.h"
 #include "grid/BusquedaGrid.h"
 #include "grid/KvDbGrid.h"
+#include "grid/Saltando.h"
 #include "grid/export/ExportarConsulta.h"
 #include "workstation/Workstation.h"
 
@@ -26,13 +27,6 @@ namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 const QString kPista = QStringLiteral("Ingrese el texto a buscar...");
 const QColor kCoincidencia(192, 232, 232);
-
-template <typename F>
-void saltando(F&& paso) {
-    try {
-        paso();
-    } catch (const std::exception&) {}
-}
 
 // Only digits reach the page-size text (Backspace included in what is dropped).
 class SoloDigitos : public QObject {

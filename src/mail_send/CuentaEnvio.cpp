@@ -32,7 +32,7 @@ bool esLoginDeEnvio(const QString& login) {
     return ConexionPrincipal().FindRecord(QStringLiteral("ta_usuarios"), login, QStringLiteral("email_usuario"), rs);
 }
 
-bool esSi(const QString& valor) { return valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool valorEsSi(const QString& valor) { return valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ SmtpAccount CuentaEnvio::smtp() const {
     a.password = password;
     a.displayName = nombre;
     a.authenticate = true;
-    a.allowPlainAuth = esSi(Cfg(kClaveSinCifrar));
+    a.allowPlainAuth = valorEsSi(Cfg(kClaveSinCifrar));
     return a;
 }
 

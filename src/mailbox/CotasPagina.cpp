@@ -8,7 +8,7 @@ namespace {
 
 const xmlChar* x(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
-bool es(const xmlNode* n, const char* nombre) {
+bool esNodo(const xmlNode* n, const char* nombre) {
     return n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, x(nombre)) == 0;
 }
 
@@ -27,10 +27,10 @@ void avisarCorte(xmlNode* raiz) {
     if (!raiz) return;
     xmlNode* cuerpo = raiz;
     for (xmlNode* n = raiz->children; n; n = n->next) {
-        if (!es(n, "html")) continue;
+        if (!esNodo(n, "html")) continue;
         cuerpo = n;
         for (xmlNode* b = n->children; b; b = b->next)
-            if (es(b, "body")) cuerpo = b;
+            if (esNodo(b, "body")) cuerpo = b;
     }
     // A text node: the notice is never read as markup.
     xmlNode* p = xmlNewDocNode(raiz->doc, nullptr, x("p"), nullptr);

@@ -20,7 +20,7 @@ bool en(const QString& s, qsizetype i, QLatin1StringView palabra) {
     return QStringView(s).mid(i, palabra.size()).compare(palabra, Qt::CaseInsensitive) == 0;
 }
 
-bool blanco(QChar c) {
+bool blancoCss(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
            c == QLatin1Char('\f');
 }
@@ -30,7 +30,7 @@ qsizetype funcion(const QString& s, qsizetype i) {
     for (const QLatin1StringView f : kFunciones) {
         if (!en(s, i, f)) continue;
         qsizetype j = i + f.size();
-        while (j < s.size() && blanco(s.at(j))) ++j;
+        while (j < s.size() && blancoCss(s.at(j))) ++j;
         if (j < s.size() && s.at(j) == QLatin1Char('(')) return j + 1 - i;
     }
     return 0;
@@ -139,7 +139,7 @@ qsizetype propiedadQueGenera(const QString& s, qsizetype i) {
     for (const QLatin1StringView p : kGeneran) {
         if (!en(s, i, p) || (i + p.size() < s.size() && deNombre(s.at(i + p.size())))) continue;
         qsizetype j = i + p.size();
-        while (j < s.size() && blanco(s.at(j))) ++j;
+        while (j < s.size() && blancoCss(s.at(j))) ++j;
         return j < s.size() && s.at(j) == QLatin1Char(':') ? j + 1 - i : 0;
     }
     return 0;
@@ -155,7 +155,7 @@ QString textoGeneradoAcotado(const QString& css) {
     qsizetype i = 0;
     while (i < css.size()) {
         const QChar c = css.at(i);
-        if (blanco(c)) {
+        if (blancoCss(c)) {
             ++i;
             continue;
         }

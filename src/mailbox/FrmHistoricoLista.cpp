@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr int kTw = FrmHistorico::TwipsPorPixel;
+constexpr int kTwLista = FrmHistorico::TwipsPorPixel;
 const QString kAviso = QStringLiteral("Aviso al Operador");
 
-void poner(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
-    w->setGeometry(izquierda / kTw, arriba / kTw, ancho / kTw, alto / kTw);
+void ponerLista(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
+    w->setGeometry(izquierda / kTwLista, arriba / kTwLista, ancho / kTwLista, alto / kTwLista);
 }
 
 ComandosLista::Mensaje mensajeDe(const FilaMensaje& f) {
@@ -61,13 +61,13 @@ void FrmHistorico::construirComandosLista() {
     TxtBuscar = new QLineEdit(this);
     TxtBuscar->setObjectName(QStringLiteral("TxtBuscar"));
     TxtBuscar->setPlaceholderText(QStringLiteral("Buscar"));
-    poner(TxtBuscar, 9200, 1000, 2700, 330);
+    ponerLista(TxtBuscar, 9200, 1000, 2700, 330);
     cmdExportar = new QPushButton(QStringLiteral("Excel"), this);
     cmdExportar->setObjectName(QStringLiteral("cmdExportar"));
-    poner(cmdExportar, 12000, 1000, 1335, 375);
+    ponerLista(cmdExportar, 12000, 1000, 1335, 375);
     CmdAgregarContacto = new QPushButton(QStringLiteral("Agregar Contacto"), Frame3);
     CmdAgregarContacto->setObjectName(QStringLiteral("CmdAgregarContacto"));
-    poner(CmdAgregarContacto, 7400, CmdResponder->y() * kTw, 1455, 375);
+    ponerLista(CmdAgregarContacto, 7400, CmdResponder->y() * kTwLista, 1455, 375);
 
     connect(TxtBuscar, &QLineEdit::textChanged, this, &FrmHistorico::TxtBuscar_Change);
     TxtBuscar->installEventFilter(this);
@@ -270,7 +270,7 @@ void FrmHistorico::cmdExportar_Click() {
     for (int c = 0; c < ModeloMensajes::Columnas; ++c) {
         ColumnaLista col;
         col.texto = QString::fromLatin1(ModeloMensajes::kEncabezados[c]);
-        col.ancho = LstTareas->isColumnHidden(c) ? 0 : LstTareas->columnWidth(c) * kTw;
+        col.ancho = LstTareas->isColumnHidden(c) ? 0 : LstTareas->columnWidth(c) * kTwLista;
         col.posicion = cabecera->visualIndex(c) + 1;
         lista.columnas.push_back(col);
     }

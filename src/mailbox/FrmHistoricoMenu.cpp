@@ -41,7 +41,7 @@
 
 namespace {
 
-ErrorReporterFn reportador() {
+ErrorReporterFn reportadorMenu() {
     return [](const ErrorInfo& e, int botones, const QString& rutina) {
         return CommonTools::ReportError(e, botones, rutina);
     };
@@ -67,7 +67,7 @@ constexpr BotonViejo kToolbar1[] = {
     {"Salir", "Salir [ESC]"},
 };
 
-QString valor(const char* clave) { return Cfg(QString::fromLatin1(clave)); }
+QString valorMenu(const char* clave) { return Cfg(QString::fromLatin1(clave)); }
 
 }  // namespace
 
@@ -133,14 +133,14 @@ void FrmHistorico::CmdMenu_Click(int Index) {
             Registro::PedidoRedaccion p;
             p.modo = Registro::PedidoRedaccion::Nuevo;
             p.cuentaLista = CmbCuentas->currentText();
-            const StepRunner pasos(QString(), reportador());
+            const StepRunner pasos(QString(), reportadorMenu());
             pasos.step([&] {
                 if (const auto& abrir = Registro::redactor().abrir) abrir(p);
             });
             break;
         }
         case 6: {
-            const StepRunner pasos(QString(), reportador());
+            const StepRunner pasos(QString(), reportadorMenu());
             pasos.step([&] { RespuestaMensaje::Reenviar(LblUID->text().trimmed(), CmbCuentas->currentText()); });
             break;
         }
@@ -220,12 +220,12 @@ void FrmHistorico::Toolbar1_ButtonClick(int Button) {
         case 3: CmdMenu_Click(3); break;
         case 4: CmdMenu_Click(4); break;
         case 5: {
-            const StepRunner pasos(QString(), reportador());
+            const StepRunner pasos(QString(), reportadorMenu());
             pasos.step([&] { ManualAnterior(); });
             break;
         }
         case 6: {
-            const StepRunner pasos(QString(), reportador());
+            const StepRunner pasos(QString(), reportadorMenu());
             pasos.step([&] { ReenviarAnterior(); });
             break;
         }
@@ -238,13 +238,13 @@ void FrmHistorico::ManualAnterior() {
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     st.EnvioManual = true;
     FrmEnviar* w = FrmEnviar::instance();
-    QString de = valor("email_de").trimmed();
+    QString de = valorMenu("email_de").trimmed();
     if (const std::optional<QString> propio = DatosHistorico::correoDelUsuario())
-        de = propio->isEmpty() ? valor("email_usuario") : *propio;
+        de = propio->isEmpty() ? valorMenu("email_usuario") : *propio;
     w->TxtFields->setText(0, de);
-    w->TxtFields->setText(1, valor("email_Para").trimmed());
-    w->TxtFields->setText(2, valor("email_Asunto").trimmed());
-    w->TxtFields->setText(3, valor("email_Mensaje").trimmed());
+    w->TxtFields->setText(1, valorMenu("email_Para").trimmed());
+    w->TxtFields->setText(2, valorMenu("email_Asunto").trimmed());
+    w->TxtFields->setText(3, valorMenu("email_Mensaje").trimmed());
     st.ArchivoWeb.clear();
     w->show();
 }
@@ -284,7 +284,7 @@ void FrmHistorico::ReenviarAnterior() {
         },
         [yo = QPointer<FrmHistorico>(this), html, para, asunto, mensaje](const QByteArray& pagina) {
             if (!yo) return;
-            const StepRunner pasos(QString(), reportador());
+            const StepRunner pasos(QString(), reportadorMenu());
             pasos.step([&] { yo->mostrarReenvio(html, para, asunto, mensaje, pagina); });
         });
 }
@@ -306,7 +306,7 @@ void FrmHistorico::mostrarReenvio(bool html, const QString& para, const QString&
     st.ArchivoWeb = archivo->fileName();
     FrmEnviar* w = FrmEnviar::instance();
     archivo->setParent(w);
-    w->TxtFields->setText(0, valor("email_de").trimmed());
+    w->TxtFields->setText(0, valorMenu("email_de").trimmed());
     w->TxtFields->setText(1, MailAddress::headerText(para));
     w->TxtFields->setText(2, asunto);
     w->TxtFields->setText(3, mensaje);

@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int kTw = FrmWbCorreo::TwipsPorPixel;
-int aPx(int twips) { return twips / kTw; }
+constexpr int kTwCorreo = FrmWbCorreo::TwipsPorPixel;
+int aPxCorreo(int twips) { return twips / kTwCorreo; }
 
 template <typename T>
-T* control(QWidget* padre, const char* nombre) {
+T* controlCorreo(QWidget* padre, const char* nombre) {
     auto* w = new T(padre);
     w->setObjectName(QString::fromLatin1(nombre));
     // Labels show subjects, addresses and names from mail and the database: as plain text,
@@ -35,10 +35,10 @@ T* control(QWidget* padre, const char* nombre) {
     return w;
 }
 
-QLabel* etiqueta(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, int alto, double puntos,
-                 const QString& texto = QString()) {
-    auto* l = control<QLabel>(padre, nombre);
-    l->setGeometry(aPx(izquierda), aPx(arriba), aPx(ancho), aPx(alto));
+QLabel* etiquetaCorreo(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, int alto,
+                       double puntos, const QString& texto = QString()) {
+    auto* l = controlCorreo<QLabel>(padre, nombre);
+    l->setGeometry(aPxCorreo(izquierda), aPxCorreo(arriba), aPxCorreo(ancho), aPxCorreo(alto));
     QFont f(QStringLiteral("Calibri"));
     f.setPointSizeF(puntos);
     l->setFont(f);
@@ -52,43 +52,43 @@ FrmWbCorreo::FrmWbCorreo() {
     setObjectName(QStringLiteral("FrmWbCorreo"));
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    move(aPx(3915), aPx(870));
-    resize(aPx(12825), aPx(9300));
+    move(aPxCorreo(3915), aPxCorreo(870));
+    resize(aPxCorreo(12825), aPxCorreo(9300));
 
-    LblAsunto = etiqueta(this, "LblAsunto", 480, 900, 12735, 345, 14.25);
+    LblAsunto = etiquetaCorreo(this, "LblAsunto", 480, 900, 12735, 345, 14.25);
     QFont negrita = LblAsunto->font();
     negrita.setBold(true);
     LblAsunto->setFont(negrita);
-    Image1 = etiqueta(this, "Image1", 120, 960, 240, 240, 9.75);
+    Image1 = etiquetaCorreo(this, "Image1", 120, 960, 240, 240, 9.75);
     Image1->setScaledContents(true);
-    LblDe = etiqueta(this, "LblDe", 120, 1200, 12795, 285, 12);
-    Label6 = etiqueta(this, "Label6", 120, 1680, 800, 255, 9.75, QStringLiteral("Enviado:"));
-    LblFecha = etiqueta(this, "LblFecha", 960, 1680, 11715, 255, 9.75);
-    Label7 = etiqueta(this, "Label7", 120, 1920, 800, 255, 9.75, QStringLiteral("Para:"));
-    LblPara = etiqueta(this, "LblPara", 960, 1920, 12015, 255, 9.75);
-    Label8 = etiqueta(this, "Label8", 120, 2160, 800, 255, 9.75, QStringLiteral("CC:"));
-    LblCC = etiqueta(this, "LblCC", 960, 2160, 11940, 255, 9.75);
-    Label1 = etiqueta(this, "Label1", 120, 2400, 840, 255, 9.75, QStringLiteral("Adjuntos:"));
-    Image2 = etiqueta(this, "Image2", 960, 2400, 240, 240, 9.75);
+    LblDe = etiquetaCorreo(this, "LblDe", 120, 1200, 12795, 285, 12);
+    Label6 = etiquetaCorreo(this, "Label6", 120, 1680, 800, 255, 9.75, QStringLiteral("Enviado:"));
+    LblFecha = etiquetaCorreo(this, "LblFecha", 960, 1680, 11715, 255, 9.75);
+    Label7 = etiquetaCorreo(this, "Label7", 120, 1920, 800, 255, 9.75, QStringLiteral("Para:"));
+    LblPara = etiquetaCorreo(this, "LblPara", 960, 1920, 12015, 255, 9.75);
+    Label8 = etiquetaCorreo(this, "Label8", 120, 2160, 800, 255, 9.75, QStringLiteral("CC:"));
+    LblCC = etiquetaCorreo(this, "LblCC", 960, 2160, 11940, 255, 9.75);
+    Label1 = etiquetaCorreo(this, "Label1", 120, 2400, 840, 255, 9.75, QStringLiteral("Adjuntos:"));
+    Image2 = etiquetaCorreo(this, "Image2", 960, 2400, 240, 240, 9.75);
     Image2->setPixmap(TiraAdjuntos::ImageList1(5));
     Image2->setScaledContents(true);
-    lblAbrirCarpeta = control<EtiquetaEnlace>(this, "lblAbrirCarpeta");
+    lblAbrirCarpeta = controlCorreo<EtiquetaEnlace>(this, "lblAbrirCarpeta");
     lblAbrirCarpeta->setText(QStringLiteral("Abrir Carpeta"));
-    lblAbrirCarpeta->move(aPx(1200), aPx(2400));
+    lblAbrirCarpeta->move(aPxCorreo(1200), aPxCorreo(2400));
     lblAbrirCarpeta->adjustSize();
-    LblUID = etiqueta(this, "LblUID", 4560, 2400, 3000, 255, 9.75);
+    LblUID = etiquetaCorreo(this, "LblUID", 4560, 2400, 3000, 255, 9.75);
     LblUID->hide();
-    Adjuntos = new TiraAdjuntos(this, aPx(120), aPx(2685));
-    RTxtMsj = control<QTextEdit>(this, "RTxtMsj");
+    Adjuntos = new TiraAdjuntos(this, aPxCorreo(120), aPxCorreo(2685));
+    RTxtMsj = controlCorreo<QTextEdit>(this, "RTxtMsj");
     RTxtMsj->setReadOnly(true);
-    RTxtMsj->setGeometry(0, aPx(3000), aPx(12735), aPx(5655));
-    wbExplorer = control<NavegadorMensaje>(this, "wbExplorer");
-    wbExplorer->setGeometry(aPx(9720), aPx(5760), aPx(2895), aPx(3255));
+    RTxtMsj->setGeometry(0, aPxCorreo(3000), aPxCorreo(12735), aPxCorreo(5655));
+    wbExplorer = controlCorreo<NavegadorMensaje>(this, "wbExplorer");
+    wbExplorer->setGeometry(aPxCorreo(9720), aPxCorreo(5760), aPxCorreo(2895), aPxCorreo(3255));
     wbExplorer->hide();
 
-    CmdResponder = control<QPushButton>(this, "CmdResponder");
+    CmdResponder = controlCorreo<QPushButton>(this, "CmdResponder");
     CmdResponder->setText(QStringLiteral("Responder"));
-    CmdResponder->setGeometry(aPx(11220), aPx(2340), aPx(1300), aPx(375));
+    CmdResponder->setGeometry(aPxCorreo(11220), aPxCorreo(2340), aPxCorreo(1300), aPxCorreo(375));
     connect(CmdResponder, &QPushButton::clicked, this, &FrmWbCorreo::CmdResponder_Click);
 
     connect(lblAbrirCarpeta, &EtiquetaEnlace::clicked, this, &FrmWbCorreo::lblAbrirCarpeta_Click);

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kMargen = 8;      // the window's edge (120 twips)
-constexpr int kSeparacion = 6;  // between controls of a row
+constexpr int kMargenCorreo = 8;      // the window's edge (120 twips)
+constexpr int kSeparacionCorreo = 6;  // between controls of a row
 
 int altoDeLinea(const QWidget* w) { return w->fontMetrics().height() + 2; }
 
@@ -23,7 +23,7 @@ int altoDeLinea(const QWidget* w) { return w->fontMetrics().height() + 2; }
 int filaDeEtiquetas(const QList<QWidget*>& etiquetas, int izquierda, int arriba) {
     int fondo = arriba;
     for (QWidget* w : etiquetas) w->resize(w->width(), qMax(w->height(), altoDeLinea(w)));
-    FilaControles::enFila(etiquetas, {izquierda, arriba}, kSeparacion);
+    FilaControles::enFila(etiquetas, {izquierda, arriba}, kSeparacionCorreo);
     for (QWidget* w : etiquetas)
         if (!w->isHidden()) fondo = qMax(fondo, w->y() + w->height());
     return fondo;
@@ -41,7 +41,7 @@ void FrmWbCorreo::ajustar() {
         b->resize(t);
         if (!b->isHidden()) derechaBotones = qMax(derechaBotones, b->x() + t.width());
     }
-    const int izquierdaOT = qMax(3720 / TwipsPorPixel, derechaBotones + kSeparacion);
+    const int izquierdaOT = qMax(3720 / TwipsPorPixel, derechaBotones + kSeparacionCorreo);
     int arriba = 4;
     for (const QList<QWidget*>& fila : {QList<QWidget*>{Label2, LblOTNro},
                                         QList<QWidget*>{Label4, LblOTFecha, Label9, LblOTColorEstado, LblOTEstado},
@@ -53,36 +53,39 @@ void FrmWbCorreo::ajustar() {
                                        CmdGenOT->isHidden() ? 0 : CmdGenOT->y() + CmdGenOT->height());
     arriba = qMax(arriba, bajoBotones) + 1;
     PbOT->move(0, arriba + (altoDeLinea(LblPbOT) - PbOT->height()) / 2);
-    arriba = filaDeEtiquetas({LblPbOT}, qMax(izquierdaOT, PbOT->width() + kSeparacion), arriba) + 4;
+    arriba = filaDeEtiquetas({LblPbOT}, qMax(izquierdaOT, PbOT->width() + kSeparacionCorreo), arriba) + 4;
 
     // The message's header.
-    const int ancho = qMax(1, W - 2 * kMargen);
-    Image1->move(kMargen, arriba + (altoDeLinea(LblAsunto) - Image1->height()) / 2);
-    const int izquierdaAsunto = Image1->x() + Image1->width() + kSeparacion;
-    LblAsunto->setGeometry(izquierdaAsunto, arriba, qMax(1, W - kMargen - izquierdaAsunto), altoDeLinea(LblAsunto));
+    const int ancho = qMax(1, W - 2 * kMargenCorreo);
+    Image1->move(kMargenCorreo, arriba + (altoDeLinea(LblAsunto) - Image1->height()) / 2);
+    const int izquierdaAsunto = Image1->x() + Image1->width() + kSeparacionCorreo;
+    LblAsunto->setGeometry(izquierdaAsunto, arriba, qMax(1, W - kMargenCorreo - izquierdaAsunto),
+                           altoDeLinea(LblAsunto));
     arriba += LblAsunto->height();
-    LblDe->setGeometry(kMargen, arriba, ancho, altoDeLinea(LblDe));
+    LblDe->setGeometry(kMargenCorreo, arriba, ancho, altoDeLinea(LblDe));
     arriba += LblDe->height() + 4;
     int columna = 0;
     for (QLabel* titulo : {Label6, Label7, Label8, Label1})
         columna = qMax(columna, FilaControles::tamanoNecesario(titulo).width());
     for (auto [titulo, valor] : {std::pair{Label6, LblFecha}, std::pair{Label7, LblPara}, std::pair{Label8, LblCC}}) {
         const int alto = qMax(altoDeLinea(titulo), altoDeLinea(valor));
-        titulo->setGeometry(kMargen, arriba, columna, alto);
-        valor->setGeometry(kMargen + columna + kSeparacion, arriba, qMax(1, ancho - columna - kSeparacion), alto);
+        titulo->setGeometry(kMargenCorreo, arriba, columna, alto);
+        valor->setGeometry(kMargenCorreo + columna + kSeparacionCorreo, arriba,
+                           qMax(1, ancho - columna - kSeparacionCorreo), alto);
         arriba += alto;
     }
     // "Adjuntos:" with the folder's link, "Responder" at the right; the files under them.
     const QSize responder = FilaControles::tamanoNecesario(CmdResponder);
     const int altoFila = qMax(responder.height(), altoDeLinea(Label1));
-    Label1->setGeometry(kMargen, arriba + (altoFila - altoDeLinea(Label1)) / 2, columna, altoDeLinea(Label1));
-    Image2->move(kMargen + columna + kSeparacion, Label1->y() + (Label1->height() - Image2->height()) / 2);
+    Label1->setGeometry(kMargenCorreo, arriba + (altoFila - altoDeLinea(Label1)) / 2, columna, altoDeLinea(Label1));
+    Image2->move(kMargenCorreo + columna + kSeparacionCorreo, Label1->y() + (Label1->height() - Image2->height()) / 2);
     lblAbrirCarpeta->adjustSize();
-    lblAbrirCarpeta->move(Image2->x() + Image2->width() + kSeparacion, Label1->y());
-    CmdResponder->setGeometry(qMax(lblAbrirCarpeta->x() + lblAbrirCarpeta->width() + kSeparacion, W - kMargen - responder.width()),
+    lblAbrirCarpeta->move(Image2->x() + Image2->width() + kSeparacionCorreo, Label1->y());
+    CmdResponder->setGeometry(qMax(lblAbrirCarpeta->x() + lblAbrirCarpeta->width() + kSeparacionCorreo,
+                                   W - kMargenCorreo - responder.width()),
                               arriba, responder.width(), responder.height());
     arriba += altoFila + 2;
-    Adjuntos->mover(kMargen, arriba);
+    Adjuntos->mover(kMargenCorreo, arriba);
     arriba += altoDeLinea(Label1) + 4;
 
     const QRect area(0, arriba, qMax(0, W), qMax(0, height() - arriba));

@@ -20,22 +20,22 @@
 
 namespace {
 
-constexpr int kTw = FrmWbCorreo::TwipsPorPixel;
+constexpr int kTwOT = FrmWbCorreo::TwipsPorPixel;
 
 template <typename T>
-T* control(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, int alto) {
+T* controlOT(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, int alto) {
     auto* w = new T(padre);
     w->setObjectName(QString::fromLatin1(nombre));
     // Labels show subjects, addresses and names from mail and the database: as plain text,
     // so no markup in them can restyle the window or make it load a picture.
     if constexpr (std::is_base_of_v<QLabel, T>) w->setTextFormat(Qt::PlainText);
-    w->setGeometry(izquierda / kTw, arriba / kTw, ancho / kTw, alto / kTw);
+    w->setGeometry(izquierda / kTwOT, arriba / kTwOT, ancho / kTwOT, alto / kTwOT);
     return w;
 }
 
-QLabel* etiqueta(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, const QString& texto,
-                 bool oculta) {
-    auto* l = control<QLabel>(padre, nombre, izquierda, arriba, ancho, 255);
+QLabel* etiquetaOT(QWidget* padre, const char* nombre, int izquierda, int arriba, int ancho, const QString& texto,
+                   bool oculta) {
+    auto* l = controlOT<QLabel>(padre, nombre, izquierda, arriba, ancho, 255);
     l->setText(texto);
     l->setVisible(!oculta);
     return l;
@@ -46,30 +46,30 @@ QLabel* etiqueta(QWidget* padre, const char* nombre, int izquierda, int arriba, 
 void FrmWbCorreo::construirTiraOT() {
     // Of the strip only the date and the progress of "Generar OT" show; the rest is built hidden,
     // as the window always had it.
-    CmdGenOT = control<QPushButton>(this, "CmdGenOT", 1080, 0, 1095, 735);
+    CmdGenOT = controlOT<QPushButton>(this, "CmdGenOT", 1080, 0, 1095, 735);
     CmdGenOT->setText(QStringLiteral("Generar OT"));
     CmdGenOT->hide();
-    CmdAgregarContacto = control<QPushButton>(this, "CmdAgregarContacto", 1080, 0, 1455, 735);
+    CmdAgregarContacto = controlOT<QPushButton>(this, "CmdAgregarContacto", 1080, 0, 1455, 735);
     CmdAgregarContacto->setText(QStringLiteral("Agregar Contacto"));
-    Label2 = etiqueta(this, "Label2", 3720, 60, 2600, QStringLiteral("Datos de la Orden de Trabajo :"), true);
-    LblOTNro = control<EtiquetaEnlace>(this, "LblOTNro", 6360, 60, 1800, 255);
+    Label2 = etiquetaOT(this, "Label2", 3720, 60, 2600, QStringLiteral("Datos de la Orden de Trabajo :"), true);
+    LblOTNro = controlOT<EtiquetaEnlace>(this, "LblOTNro", 6360, 60, 1800, 255);
     LblOTNro->setText(QStringLiteral("000100000001X"));
     LblOTNro->setStyleSheet(QStringLiteral("color: #0000C0; text-decoration: underline;"));
     LblOTNro->hide();
-    Label4 = etiqueta(this, "Label4", 3720, 330, 700, QStringLiteral("Fecha :"), true);
-    LblOTFecha = etiqueta(this, "LblOTFecha", 4440, 330, 1800, QString(), false);
-    Label9 = etiqueta(this, "Label9", 6360, 330, 800, QStringLiteral("Estado :"), true);
-    LblOTColorEstado = control<QLabel>(this, "LblOTColorEstado", 7200, 345, 300, 225);
+    Label4 = etiquetaOT(this, "Label4", 3720, 330, 700, QStringLiteral("Fecha :"), true);
+    LblOTFecha = etiquetaOT(this, "LblOTFecha", 4440, 330, 1800, QString(), false);
+    Label9 = etiquetaOT(this, "Label9", 6360, 330, 800, QStringLiteral("Estado :"), true);
+    LblOTColorEstado = controlOT<QLabel>(this, "LblOTColorEstado", 7200, 345, 300, 225);
     LblOTColorEstado->setAutoFillBackground(true);
     LblOTColorEstado->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
     LblOTColorEstado->hide();
-    LblOTEstado = etiqueta(this, "LblOTEstado", 7560, 330, 2400, QString(), true);
-    Label5 = etiqueta(this, "Label5", 3720, 600, 1200, QStringLiteral("Cargado por :"), true);
-    LblOTUsuario = etiqueta(this, "LblOTUsuario", 4920, 600, 3000, QString(), true);
-    PbOT = control<QProgressBar>(this, "PbOT", 0, 750, 3615, 135);
+    LblOTEstado = etiquetaOT(this, "LblOTEstado", 7560, 330, 2400, QString(), true);
+    Label5 = etiquetaOT(this, "Label5", 3720, 600, 1200, QStringLiteral("Cargado por :"), true);
+    LblOTUsuario = etiquetaOT(this, "LblOTUsuario", 4920, 600, 3000, QString(), true);
+    PbOT = controlOT<QProgressBar>(this, "PbOT", 0, 750, 3615, 135);
     PbOT->setTextVisible(false);
     PbOT->setValue(0);
-    LblPbOT = etiqueta(this, "LblPbOT", 3720, 720, 5000, QString(), false);
+    LblPbOT = etiquetaOT(this, "LblPbOT", 3720, 720, 5000, QString(), false);
     QFont calibri(QStringLiteral("Calibri"));
     calibri.setPointSizeF(8.25);
     LblPbOT->setFont(calibri);

@@ -4,7 +4,7 @@ namespace FuenteHtml {
 
 namespace {
 
-bool blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool blancoFuente(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
@@ -27,25 +27,25 @@ QByteArray sinAtributosDeMas(const QByteArray& fuente) {
             continue;
         }
         if (!letra(s[i])) continue;
-        while (i < n && !blanco(s[i]) && s[i] != '>' && s[i] != '/') ++i;  // the tag's name
+        while (i < n && !blancoFuente(s[i]) && s[i] != '>' && s[i] != '/') ++i;  // the tag's name
         int atributos = 0;
         while (i < n && s[i] != '>') {
-            if (blanco(s[i]) || s[i] == '/') {
+            if (blancoFuente(s[i]) || s[i] == '/') {
                 ++i;
                 continue;
             }
             const qsizetype inicio = i;
-            while (i < n && !blanco(s[i]) && s[i] != '>' && s[i] != '/' && (s[i] != '=' || i == inicio)) ++i;
+            while (i < n && !blancoFuente(s[i]) && s[i] != '>' && s[i] != '/' && (s[i] != '=' || i == inicio)) ++i;
             qsizetype j = i;
-            while (j < n && blanco(s[j])) ++j;
+            while (j < n && blancoFuente(s[j])) ++j;
             if (j < n && s[j] == '=') {
                 ++j;
-                while (j < n && blanco(s[j])) ++j;
+                while (j < n && blancoFuente(s[j])) ++j;
                 if (j < n && (s[j] == '"' || s[j] == '\'')) {
                     const qsizetype cierre = fuente.indexOf(s[j], j + 1);
                     j = cierre < 0 ? n : cierre + 1;
                 } else {
-                    while (j < n && !blanco(s[j]) && s[j] != '>') ++j;
+                    while (j < n && !blancoFuente(s[j]) && s[j] != '>') ++j;
                 }
                 i = j;
             }

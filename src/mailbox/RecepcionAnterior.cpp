@@ -23,7 +23,7 @@ namespace RecepcionAnterior {
 
 namespace {
 
-ErrorReporterFn reportador() {
+ErrorReporterFn reportadorRecepcion() {
     return [](const ErrorInfo& e, int botones, const QString& rutina) {
         return CommonTools::ReportError(e, botones, rutina);
     };
@@ -75,7 +75,7 @@ QString GenerarUIDL(long n) {
 void RegistrarMensaje(const QString& UIDL, const QString& De, const QString& Para, const QString& Asunto,
                       const QVariant& FechaHora, const QString& NombreDe, const QString& CC, const QString& Tipo,
                       const QString& Cuenta, const QString& Adjunto) {
-    const StepRunner pasos(QString(), reportador());
+    const StepRunner pasos(QString(), reportadorRecepcion());
     pasos.step([&] {
         DataAccess& db = ConexionPrincipal();
         if (!HayMensajes(db)) return;
@@ -143,7 +143,7 @@ QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames) {
 }
 
 void writeHTMLInicio(const QString& strNombreArchivo, const QString& Cual) {
-    const StepRunner pasos(QStringLiteral("Generar"), reportador());
+    const StepRunner pasos(QStringLiteral("Generar"), reportadorRecepcion());
     pasos.step([&] {
         QFile f(strNombreArchivo);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))

@@ -11,7 +11,7 @@ namespace ReferenciasCid {
 namespace {
 
 // Where the value of an attribute or of url() can start, and where it ends.
-bool abreValor(QChar c) { return c == u'"' || c == u'\'' || c == u'=' || c == u'('; }
+bool abreValorCid(QChar c) { return c == u'"' || c == u'\'' || c == u'=' || c == u'('; }
 bool cierraValor(QChar c) {
     return c == u'"' || c == u'\'' || c == u')' || c == u'>' || c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' ||
            c == u'\f' || c == u'\v';
@@ -84,7 +84,7 @@ QString nombrarPartes(const QString& html, const QList<QPair<QString, QString>>&
     while (true) {
         const qsizetype cid = html.indexOf(QLatin1String("cid:"), desde, Qt::CaseInsensitive);
         if (cid < 0) break;
-        if (cid == 0 || !abreValor(html.at(cid - 1))) {
+        if (cid == 0 || !abreValorCid(html.at(cid - 1))) {
             desde = cid + 4;
             continue;
         }
@@ -93,7 +93,7 @@ QString nombrarPartes(const QString& html, const QList<QPair<QString, QString>>&
         qsizetype fin = cid + 4;
         inicios.assign(1, fin);
         while (fin < html.size() && !cierraValor(html.at(fin))) {
-            if (fin >= 5 && abreValor(html.at(fin - 5)) && html.at(fin - 4).toLower() == u'c' &&
+            if (fin >= 5 && abreValorCid(html.at(fin - 5)) && html.at(fin - 4).toLower() == u'c' &&
                 html.at(fin - 3).toLower() == u'i' && html.at(fin - 2).toLower() == u'd' && html.at(fin - 1) == u':' &&
                 fin - 5 >= inicios.back())
                 inicios.push_back(fin);

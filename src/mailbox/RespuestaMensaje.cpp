@@ -33,7 +33,7 @@ struct Mensaje {
 };
 
 // The first row with that key; false when there is none.
-bool leer(const QString& clave, Mensaje& m) {
+bool leerMensajeGuardado(const QString& clave, Mensaje& m) {
     Recordset rs;
     ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs,
                                       Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
@@ -214,7 +214,7 @@ void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista
     }
     EstadoCorreo::instance().UIDLActual = clave;
     Mensaje m;
-    if (!leer(clave, m)) {
+    if (!leerMensajeGuardado(clave, m)) {
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
         return;
     }
@@ -255,7 +255,7 @@ void Reenviar(const QString& clave, const QString& cuentaLista) {
     }
     EstadoCorreo::instance().UIDLActual = clave;
     Mensaje m;
-    if (!leer(clave, m)) {
+    if (!leerMensajeGuardado(clave, m)) {
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
         return;
     }

@@ -36,15 +36,15 @@ namespace {
 
 using T = TableroTareas;
 
-const QString kTodos = QStringLiteral("Todos");
+const QString kTodosTablero = QStringLiteral("Todos");
 
-ErrorReporterFn reportador() {
+ErrorReporterFn reportadorTablero() {
     return [](const ErrorInfo& e, int botones, const QString& rutina) {
         return CommonTools::ReportError(e, botones, rutina);
     };
 }
 
-QString texto(Recordset& rs, const char* campo) {
+QString textoCampo(Recordset& rs, const char* campo) {
     return CommonTools::NullToText(rs.value(QString::fromLatin1(campo)));
 }
 
@@ -82,15 +82,15 @@ QTreeWidgetItem* nuevaFila(Recordset& rs, const QHash<QString, DatosTablero::Est
     fila->setFlags(fila->flags() | Qt::ItemIsUserCheckable);
     fila->setCheckState(T::ColMarca, Qt::Unchecked);
     const QVariant fecha = rs.value(QStringLiteral("FECHA"));
-    fila->setText(T::ColTarea, texto(rs, "Descripcion"));
-    fila->setText(T::ColCliente, texto(rs, "Nombre"));
+    fila->setText(T::ColTarea, textoCampo(rs, "Descripcion"));
+    fila->setText(T::ColCliente, textoCampo(rs, "Nombre"));
     fila->setText(T::ColFecha, CommonTools::NullToText(fecha));
     fila->setText(T::ColAtraso, fecha.isNull() ? QString() : QString::number(fecha.toDateTime().date().daysTo(hoy)));
-    fila->setText(T::ColCuenta, texto(rs, "Cuenta"));
-    fila->setText(T::ColUsuario, texto(rs, "Usuario"));
-    fila->setText(T::ColOT, texto(rs, "IdComprobante"));
-    fila->setText(T::ColHoras, texto(rs, "Horas"));
-    const QString codigo = texto(rs, "ESTADOTAREA");
+    fila->setText(T::ColCuenta, textoCampo(rs, "Cuenta"));
+    fila->setText(T::ColUsuario, textoCampo(rs, "Usuario"));
+    fila->setText(T::ColOT, textoCampo(rs, "IdComprobante"));
+    fila->setText(T::ColHoras, textoCampo(rs, "Horas"));
+    const QString codigo = textoCampo(rs, "ESTADOTAREA");
     QString estado = codigo;
     if (!codigo.trimmed().isEmpty()) {
         const auto e = estados.constFind(CommonTools::PadCode(codigo.trimmed()));
@@ -106,7 +106,7 @@ QTreeWidgetItem* nuevaFila(Recordset& rs, const QHash<QString, DatosTablero::Est
         }
     }
     fila->setText(T::ColEstado, estado);
-    fila->setText(T::ColID, texto(rs, "id"));
+    fila->setText(T::ColID, textoCampo(rs, "id"));
     return fila;
 }
 
@@ -123,7 +123,7 @@ void TableroTareas::CargaTareas(FrmHistorico& w, QString& Tecnico, const QString
     lista->setMouseTracking(true);
 
     ProgressWindow* progreso = ProgressWindow::instance();
-    if (Tecnico.compare(kTodos, Qt::CaseInsensitive) == 0) {
+    if (Tecnico.compare(kTodosTablero, Qt::CaseInsensitive) == 0) {
         progreso->SetText(QStringLiteral("Cargando"));
         progreso->Show(false, QStringLiteral("Cargando"), QStringLiteral("Espere por favor"), QString());
     }
@@ -163,15 +163,15 @@ void TableroTareas::CargaTareas(FrmHistorico& w, QString& Tecnico, const QString
 
 void TableroTareas::CargarComboTecnicos(FrmHistorico& w) {
     w.CmbTecnicos->clear();
-    const StepRunner pasos(QString(), reportador());
+    const StepRunner pasos(QString(), reportadorTablero());
     Recordset rs;
     if (!pasos.step([&] { DatosTablero::AbrirTecnicos(ConexionPrincipal(), rs); })) return;
-    if (!rs.Eof()) w.CmbTecnicos->addItem(kTodos);
+    if (!rs.Eof()) w.CmbTecnicos->addItem(kTodosTablero);
     while (!rs.Eof()) {
         QCoreApplication::processEvents();
         if (!pasos.step([&] {
-                QString tecnico = texto(rs, "IdTecnico").trimmed();
-                const QString entrada = tecnico + QStringLiteral(" - ") + texto(rs, "Nombre").trimmed();
+                QString tecnico = textoCampo(rs, "IdTecnico").trimmed();
+                const QString entrada = tecnico + QStringLiteral(" - ") + textoCampo(rs, "Nombre").trimmed();
                 if (DatosTablero::TieneTareas(ConexionPrincipal(), tecnico)) w.CmbTecnicos->addItem(entrada);
             })) {
             break;
@@ -195,8 +195,9 @@ void TableroTareas::Cargar_Tecnicos_En_Menu(FrmHistorico& w) {
     DatosTablero::AbrirTecnicos(ConexionPrincipal(), rs);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int indice = static_cast<int>(menu->actions().size());
-        const QString caption = texto(rs, "IdTecnico").trimmed() + QStringLiteral(" - ") +
-                                texto(rs, "Nombre").trimmed() + QLatin1Char(' ') + texto(rs, "Cargo").trimmed();
+        const QString caption = textoCampo(rs, "IdTecnico").trimmed() + QStringLiteral(" - ") +
+                                textoCampo(rs, "Nombre").trimmed() + QLatin1Char(' ') +
+                                textoCampo(rs, "Cargo").trimmed();
         QAction* a = menu->addAction(caption);
         a->setObjectName(QStringLiteral("MNU_Emergente_Tecnicos_%1").arg(indice));
         a->setData(caption);
@@ -266,8 +267,8 @@ void TableroTareas::CmbTecnicos_Click(FrmHistorico& w) {
     const QDateTime ahora = FechaServidor();
     QString tecnico;
     int dias = 30;
-    if (entrada.compare(kTodos, Qt::CaseInsensitive) == 0) {
-        tecnico = kTodos;
+    if (entrada.compare(kTodosTablero, Qt::CaseInsensitive) == 0) {
+        tecnico = kTodosTablero;
         dias = 14;
     } else {
         tecnico = entrada.section(QLatin1Char('-'), 0, 0).trimmed();
@@ -311,7 +312,7 @@ void TableroTareas::LstOT_ItemCheck(FrmHistorico& w) {
         return;
     }
     mostrarProceso(w, QStringLiteral("Finalizada Correctamente!"));
-    recargar(w, w.estado().TecnicoActivo.compare(kTodos, Qt::CaseInsensitive) == 0 ? 14 : 30);
+    recargar(w, w.estado().TecnicoActivo.compare(kTodosTablero, Qt::CaseInsensitive) == 0 ? 14 : 30);
     // The reply concerns the ticked task's work order, whatever the reloaded board shows now.
     QString uidl;
     if (DatosTablero::OTTieneMail(ConexionPrincipal(), OT, uidl)) {
@@ -326,20 +327,20 @@ void TableroTareas::LstOT_ItemClick(FrmHistorico& w) {
     QLabel* temp = w.LblTempMail;
     temp->clear();
     w.picMailOrg->hide();
-    const StepRunner pasos(QString(), reportador());
+    const StepRunner pasos(QString(), reportadorTablero());
     pasos.step([&] {
         Recordset rs;
         if (!DatosTablero::LeerDetalle(ConexionPrincipal(), id, rs)) return;
-        w.CLIENTE->setText(texto(rs, "Cuenta"));
-        w.lbldesc->setText(texto(rs, "Nombre"));
-        w.DESCADICIONAL->setText(texto(rs, "Descripcion"));
+        w.CLIENTE->setText(textoCampo(rs, "Cuenta"));
+        w.lbldesc->setText(textoCampo(rs, "Nombre"));
+        w.DESCADICIONAL->setText(textoCampo(rs, "Descripcion"));
         w.RTxtMensaje->show();
         w.WbTareas->hide();
         w.RTxtMensaje->clear();
-        w.RTxtMensaje->setTextRTF(texto(rs, "DescripcionAdicional"));
+        w.RTxtMensaje->setTextRTF(textoCampo(rs, "DescripcionAdicional"));
         w.CLIENTE->setStyleSheet(QStringLiteral("background-color: white;"));
         QString uidl;
-        if (DatosTablero::OTTieneMail(ConexionPrincipal(), texto(rs, "IdComprobante"), uidl)) {
+        if (DatosTablero::OTTieneMail(ConexionPrincipal(), textoCampo(rs, "IdComprobante"), uidl)) {
             temp->setText(uidl);
             w.picMailOrg->show();
         }

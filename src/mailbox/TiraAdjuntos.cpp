@@ -7,18 +7,18 @@
 #include "mailbox/EtiquetaEnlace.h"
 
 namespace {
-constexpr int kTw = 15;  // twips per pixel
+constexpr int kTwTira = 15;  // twips per pixel
 }
 
 TiraAdjuntos::TiraAdjuntos(QWidget* padre, int izquierda, int arriba) : QObject(padre), padre_(padre) {
     auto* icono = new QLabel(padre);
     icono->setObjectName(QStringLiteral("ImgAdjuntos_0"));
-    icono->setGeometry(izquierda, arriba, 195 / kTw, 180 / kTw);
+    icono->setGeometry(izquierda, arriba, 195 / kTwTira, 180 / kTwTira);
     icono->setScaledContents(true);
     icono->hide();
     auto* etiqueta = new EtiquetaEnlace(padre);
     etiqueta->setObjectName(QStringLiteral("LblAdjuntos_0"));
-    etiqueta->move(izquierda + 240 / kTw, arriba);
+    etiqueta->move(izquierda + 240 / kTwTira, arriba);
     etiqueta->hide();
     connect(etiqueta, &EtiquetaEnlace::clicked, this, [this] { Q_EMIT adjuntoPulsado(0); });
     iconos_ << icono;
@@ -40,8 +40,8 @@ void TiraAdjuntos::cargarElemento(int i) {
     etiqueta->setObjectName(QStringLiteral("LblAdjuntos_%1").arg(i));
     connect(etiqueta, &EtiquetaEnlace::clicked, this, [this, i] { Q_EMIT adjuntoPulsado(i); });
     const QLabel* anterior = etiquetas_.last();
-    icono->move(anterior->x() + anterior->width() + 100 / kTw, etiquetas_.first()->y());
-    etiqueta->move(icono->x() + icono->width() + 10 / kTw, etiquetas_.first()->y());
+    icono->move(anterior->x() + anterior->width() + 100 / kTwTira, etiquetas_.first()->y());
+    etiqueta->move(icono->x() + icono->width() + 10 / kTwTira, etiquetas_.first()->y());
     iconos_ << icono;
     etiquetas_ << etiqueta;
 }

@@ -10,11 +10,11 @@
 
 namespace {
 
-QString campo(Recordset& rs, const QString& nombre) { return CommonTools::NullToText(rs.value(nombre)).trimmed(); }
+QString valorCampo(Recordset& rs, const QString& nombre) { return CommonTools::NullToText(rs.value(nombre)).trimmed(); }
 
 QString campoOGeneral(Recordset& rs, const QString& nombre, const QString& general) {
-    const QString valor = campo(rs, nombre);
-    return valor.isEmpty() ? campo(rs, general) : valor;
+    const QString valor = valorCampo(rs, nombre);
+    return valor.isEmpty() ? valorCampo(rs, general) : valor;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void CuentaIVADF(QString& retencionIva, QString& retencionIngresosBrutos, QStrin
             retencionIva = campoOGeneral(rs, p + QStringLiteral("RETIVA"), QStringLiteral("CFI_RETPERC"));
             retencionGanancias = campoOGeneral(rs, p + QStringLiteral("RETGAN"), QStringLiteral("CFI_RETIGAN"));
             retencionIngresosBrutos = campoOGeneral(rs, p + QStringLiteral("RETIB"), QStringLiteral("CFI_RETIBTOS"));
-            descuento = campo(rs, p + QStringLiteral("DESCUENTO"));
+            descuento = valorCampo(rs, p + QStringLiteral("DESCUENTO"));
             if (descuento.isEmpty()) {
                 descuento = Cfg(cobranza ? QStringLiteral("CuentaDesCuentosOtorgados")
                                          : QStringLiteral("CuentaDesCuentosObtenidos"));

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool esTipo(const QString& tc, std::initializer_list<const char*> tipos) {
+bool esTipoDe(const QString& tc, std::initializer_list<const char*> tipos) {
     for (const char* t : tipos)
         if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -18,9 +18,9 @@ bool esTipo(const QString& tc, std::initializer_list<const char*> tipos) {
 
 void ReciboImpresion::creditosAplicados() {
     QString lista;
-    if (esTipo(tc_, {"CB", "CBCT", "CBFP"}))
+    if (esTipoDe(tc_, {"CB", "CBCT", "CBFP"}))
         lista = QStringLiteral(" AND (TC = 'NC' OR TC = 'CB' OR TC = 'CBCT' OR TC = 'CBFP')");
-    else if (esTipo(tc_, {"PG", "OPG", "PGFP"}))
+    else if (esTipoDe(tc_, {"PG", "OPG", "PGFP"}))
         lista = QStringLiteral(" AND (TC = 'NCC' OR TC = 'NCCP' OR TC = 'ND' OR TC = 'FC' OR TC = 'PG' OR TC = 'OPG' OR "
                                "TC = 'CJA' OR TC = 'CC' OR TC = 'RC')");
     else

@@ -41,7 +41,7 @@ ErrorReporterFn reporteRecibo() {
     };
 }
 
-bool esTipo(const QString& tc, std::initializer_list<const char*> tipos) {
+bool esUnTipo(const QString& tc, std::initializer_list<const char*> tipos) {
     for (const char* t : tipos)
         if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -198,7 +198,7 @@ bool ReciboImpresion::ejecutar(QStringList& formulas) {
             cuitLibrador_ =
                 Cfg(QStringLiteral("IncluirCuitLibrador"), nullptr, QStringLiteral("DATOS")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
         });
-        const bool cobranza = esTipo(tc_, {"CB", "CBFP", "CBCT"});
+        const bool cobranza = esUnTipo(tc_, {"CB", "CBFP", "CBCT"});
         paso([&] { CuentaIVADF(ctaRetIva_, ctaRetIb_, ctaRetGan_, ctaDescuento_, cobranza); });
 
         std::optional<Transaction> transaccion;

@@ -84,9 +84,9 @@ QString tipoItem(ItemPagina::Tipo t) {
 }
 
 // The checks of the reader: each names the file and what is wrong.
-class Lector {
+class LectorArchivos {
 public:
-    explicit Lector(QString archivo) : archivo_(std::move(archivo)) {}
+    explicit LectorArchivos(QString archivo) : archivo_(std::move(archivo)) {}
     [[noreturn]] void mal(const QString& que) const {
         falla(QStringLiteral("El archivo %1 no es un reporte guardado válido: %2").arg(archivo_, que));
     }
@@ -254,7 +254,7 @@ void GuardarReporte(const DocumentoReporte& doc, const DatosReporte& datos, cons
 }
 
 DocumentoReporte LeerReporteGuardadoTexto(const QByteArray& texto, const QString& archivo, PedidoGuardado* pedido, DatosReporte* datos) {
-    const Lector l(archivo);
+    const LectorArchivos l(archivo);
     QJsonParseError error{};
     const QJsonDocument json = QJsonDocument::fromJson(texto, &error);
     if (error.error != QJsonParseError::NoError || !json.isObject()) l.mal(QStringLiteral("no es JSON"));

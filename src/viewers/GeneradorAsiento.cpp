@@ -10,7 +10,7 @@
 namespace {
 
 const QString kCeldaLinea = QStringLiteral("<TD CLASS=TableRowdETALLE>");
-const QString kFin = QStringLiteral("</TD>");
+const QString kFinAsiento = QStringLiteral("</TD>");
 
 // " and <columna> = ?" with the value bound, or IS NULL for a value without one.
 void igual(QString& sql, QVariantList& valores, const QString& columna, const QVariant& valor) {
@@ -127,14 +127,16 @@ void GeneradorAsiento::Generar(const QString& ruta, const QString& iTc, const QS
                         const bool esDebe = marca.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
                         const bool esHaber = marca.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0;
                         const QString importe = TextoCampo(r, QStringLiteral("IMPORTE"));
-                        const QString fila =
-                            kCeldaLinea + TextoCampo(r, QStringLiteral("CUENTA")) + kFin + kCeldaLinea +
-                            TextoCampo(r, QStringLiteral("DESCRIPCION")) + kFin + kCeldaLinea +
-                            TextoCampo(r, QStringLiteral("NROCOMPROBANTEBANCARIO")) + TextoCampo(r, QStringLiteral("DESCRIPCIONBANCO")) +
-                            kFin + kCeldaLinea + TextoCampo(r, QStringLiteral("VENCIMIENTO")) + kFin + kCeldaLinea +
-                            TextoCampo(r, QStringLiteral("tj_cuotas")) + kFin + QStringLiteral("<TD CLASS=TableRowdETALLE ALIGN=RIGHT>") +
-                            (esDebe ? importe : QString()) + kFin + QStringLiteral("<TD CLASS=TableROWDetalle ALIGN=RIGHT  >") +
-                            (esHaber ? importe : QString()) + kFin;
+                        const QString fila = kCeldaLinea + TextoCampo(r, QStringLiteral("CUENTA")) + kFinAsiento +
+                                             kCeldaLinea + TextoCampo(r, QStringLiteral("DESCRIPCION")) + kFinAsiento +
+                                             kCeldaLinea + TextoCampo(r, QStringLiteral("NROCOMPROBANTEBANCARIO")) +
+                                             TextoCampo(r, QStringLiteral("DESCRIPCIONBANCO")) + kFinAsiento +
+                                             kCeldaLinea + TextoCampo(r, QStringLiteral("VENCIMIENTO")) + kFinAsiento +
+                                             kCeldaLinea + TextoCampo(r, QStringLiteral("tj_cuotas")) + kFinAsiento +
+                                             QStringLiteral("<TD CLASS=TableRowdETALLE ALIGN=RIGHT>") +
+                                             (esDebe ? importe : QString()) + kFinAsiento +
+                                             QStringLiteral("<TD CLASS=TableROWDetalle ALIGN=RIGHT  >") +
+                                             (esHaber ? importe : QString()) + kFinAsiento;
                         // Counted once the line is written, so a retried line is not added twice.
                         const double monto = r.Fields(QStringLiteral("IMPORTE")).Number();
                         if (esDebe) debe += monto;

@@ -10,10 +10,10 @@
 
 namespace {
 
-const QString kCelda = QStringLiteral("<TD CLASS=TableROWDetalle>");
-const QString kCeldaDerecha = QStringLiteral("<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>");
+const QString kCeldaStock = QStringLiteral("<TD CLASS=TableROWDetalle>");
+const QString kCeldaDerechaStock = QStringLiteral("<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>");
 const QString kCeldaEnlace = QStringLiteral("<TD CLASS=TableRowdETALLE>");
-const QString kFin = QStringLiteral("</TD>");
+const QString kFinStock = QStringLiteral("</TD>");
 
 // The text of column `i` of the current row, escaped (the item rows are the page's hot loop:
 // columns by position, the text straight from the field).
@@ -29,8 +29,9 @@ QString filaAplicacion(Recordset& r, const char* tipo, const char* suc, const ch
     const QString ancla = EnlaceCpte::Ancla(EnlaceCpte::Documento(tc, CommonTools::NullToText(ValorCampo(r, QLatin1String(suc))),
                                                                   CommonTools::NullToText(ValorCampo(r, QLatin1String(num))),
                                                                   CommonTools::NullToText(ValorCampo(r, QLatin1String(letra)))));
-    return kCeldaEnlace + ancla + tc.toHtmlEscaped() + kFin + kCeldaEnlace + ancla + TextoCampo(r, QLatin1String(id)) + kFin +
-           kCeldaDerecha + TextoCampo(r, QStringLiteral("IMPORTE")) + kFin;
+    return kCeldaEnlace + ancla + tc.toHtmlEscaped() + kFinStock + kCeldaEnlace + ancla +
+           TextoCampo(r, QLatin1String(id)) + kFinStock + kCeldaDerechaStock +
+           TextoCampo(r, QStringLiteral("IMPORTE")) + kFinStock;
 }
 
 QString encabezadoAplicacion(const char* titulo, const QString& clave) {
@@ -70,13 +71,15 @@ void GeneradorStock::Generar(const QString& ruta, const QString& iTc, const QStr
             return false;
         if (documento.isOpen() && !documento.Eof()) {
             if (!linea([&] {
-                    return QStringLiteral("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>FECHA: </B></TD><TD "
-                                          "COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>") +
+                    return QStringLiteral(
+                               "<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>FECHA: </B></TD><TD "
+                               "COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>") +
                            TextoCampo(documento, QStringLiteral("FECHA")) +
-                           QStringLiteral("</TD><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>DEPOSITO: </B></TD><TD "
-                                          "COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>") +
+                           QStringLiteral(
+                               "</TD><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>DEPOSITO: </B></TD><TD "
+                               "COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>") +
                            TextoCampo(documento, QStringLiteral("IDDEPOSITO")) + QStringLiteral(" - ") +
-                           TextoCampo(documento, QStringLiteral("DESCDEP")) + kFin;
+                           TextoCampo(documento, QStringLiteral("DESCDEP")) + kFinStock;
                 }))
                 return false;
             if (!linea([] { return QStringLiteral("<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP></TD></TR>"); }))
@@ -112,13 +115,13 @@ void GeneradorStock::Generar(const QString& ruta, const QString& iTc, const QStr
                             fila += QStringLiteral("</TD><TD CLASS=TableROWDetalle> <font color=BLACK>");
                             fila += texto(items, 1).trimmed();
                             fila += QStringLiteral(" </TD>");
-                            fila += kCelda;
+                            fila += kCeldaStock;
                             fila += texto(items, 2);
-                            fila += kFin;
-                            fila += kCeldaDerecha;
+                            fila += kFinStock;
+                            fila += kCeldaDerechaStock;
                             fila += texto(items, 3);
-                            fila += kFin;
-                            fila += kCeldaDerecha;
+                            fila += kFinStock;
+                            fila += kCeldaDerechaStock;
                             fila += texto(items, 5);
                             fila += QStringLiteral("</TD></TR>");
                             return fila;
@@ -154,9 +157,9 @@ void GeneradorStock::Generar(const QString& ruta, const QString& iTc, const QStr
                         [](Recordset& r) {
                             const QString tc = CommonTools::NullToText(ValorCampo(r, QStringLiteral("TC")));
                             const QString id = CommonTools::NullToText(ValorCampo(r, QStringLiteral("IDCOMPROBANTE")));
-                            return kCeldaEnlace + TextoCampo(r, QStringLiteral("FECHA")) + kFin + kCeldaEnlace +
+                            return kCeldaEnlace + TextoCampo(r, QStringLiteral("FECHA")) + kFinStock + kCeldaEnlace +
                                    EnlaceCpte::Ancla(EnlaceCpte::DocumentoDeId(tc, id)) + tc.toHtmlEscaped() +
-                                   QStringLiteral(" ") + id.toHtmlEscaped() + kFin;
+                                   QStringLiteral(" ") + id.toHtmlEscaped() + kFinStock;
                         }))
                 return false;
 

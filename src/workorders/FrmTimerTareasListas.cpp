@@ -13,10 +13,12 @@
 
 namespace {
 
-QString campo(Recordset& rs, const char* nombre) { return CommonTools::NullToText(rs.value(QString::fromLatin1(nombre))); }
+QString valorCampo(Recordset& rs, const char* nombre) {
+    return CommonTools::NullToText(rs.value(QString::fromLatin1(nombre)));
+}
 
 qint64 colorDe(Recordset& rs) {
-    const QString t = campo(rs, "Color").trimmed();
+    const QString t = valorCampo(rs, "Color").trimmed();
     if (t.isEmpty()) return -1;
     return static_cast<qint64>(CommonTools::ToCurrency(t));
 }
@@ -32,13 +34,14 @@ std::vector<EntradaLista> ClientesCargaRapida(DataAccess& cn, const QDateTime& f
                                     "where tc = 'ot' and fecha >= ? group by cuenta,nombre ) a "
                                     "order by cantidad desc, cuenta"),
                      rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {desde});
-    for (; !rs.Eof(); rs.MoveNext()) r.push_back(EntradaLista::de(campo(rs, "nombre"), campo(rs, "cuenta").trimmed()));
+    for (; !rs.Eof(); rs.MoveNext())
+        r.push_back(EntradaLista::de(valorCampo(rs, "nombre"), valorCampo(rs, "cuenta").trimmed()));
     rs.Close();
     cn.OpenRecordset(QStringLiteral("select top 100 * from vt_clientes order by razon_social"), rs,
                      Ado::adOpenForwardOnly, Ado::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString nombre = campo(rs, "razon_social");
-        if (!nombre.isEmpty()) r.push_back(EntradaLista::de(nombre, campo(rs, "Codigo").trimmed()));
+        const QString nombre = valorCampo(rs, "razon_social");
+        if (!nombre.isEmpty()) r.push_back(EntradaLista::de(nombre, valorCampo(rs, "Codigo").trimmed()));
     }
     rs.Close();
     return r;
@@ -49,7 +52,8 @@ std::vector<EntradaLista> TareasCargaRapida(DataAccess& cn) {
     Recordset rs;
     cn.OpenRecordset(QStringLiteral("select * from v_ta_tareas where CHARINDEX('N',HABILITARPARA) > 0"), rs,
                      Ado::adOpenForwardOnly, Ado::adLockReadOnly);
-    for (; !rs.Eof() && r.size() < 21; rs.MoveNext()) r.push_back(EntradaLista::de(campo(rs, "Descripcion"), campo(rs, "IDTAREA").trimmed()));
+    for (; !rs.Eof() && r.size() < 21; rs.MoveNext())
+        r.push_back(EntradaLista::de(valorCampo(rs, "Descripcion"), valorCampo(rs, "IDTAREA").trimmed()));
     rs.Close();
     return r;
 }
@@ -60,8 +64,8 @@ std::vector<EntradaLista> EstadosTarea(DataAccess& cn, bool codigoPrimero) {
     cn.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_STATUS ORDER BY DESCRIPCION"), rs, Ado::adOpenForwardOnly,
                      Ado::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString codigo = campo(rs, "CODIGOESTADO");
-        const QString descripcion = campo(rs, "Descripcion");
+        const QString codigo = valorCampo(rs, "CODIGOESTADO");
+        const QString descripcion = valorCampo(rs, "Descripcion");
         EntradaLista e;
         e.texto = codigoPrimero ? CommonTools::PadCode(codigo, 4) + QStringLiteral(" - ") + descripcion
                                 : descripcion.trimmed() + QStringLiteral(" -     ") + CommonTools::PadCode(codigo);

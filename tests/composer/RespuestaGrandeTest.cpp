@@ -1,6 +1,7 @@
 // Large messages answered and sent again from the mailbox, as a person does it, against the SMTP
 // test server: the page a reply quotes is made off the window's thread, so a reply to a 2 MB body
-// costs the window little of its CPU; typing above a long page costs, per key, what the typed
+// costs the window little of its CPU, then nothing while it is edited, and the engine stays under
+// 1 GB; typing above a long page costs, per key, what the typed
 // text costs; the first F2 sends it; a picture named many times goes out once; and a message
 // past the preview's 2 MB bound goes out whole, its words and its picture as stored.
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include "core/Costuras.h"
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaEditor.h"
+#include "fixtures/MemoriaMotor.h"
 #include "fixtures/TiempoCpu.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mailbox/FrmHistorico.h"
@@ -25,6 +27,10 @@ namespace {
 
 // The window thread's CPU a reply to a 2 MB body may cost until its page is in the editor.
 constexpr double kCpuRespuestaMs = 1000 * kLentitud;
+// What the page may cost it in the next seconds, and the engine's processes at their peak.
+constexpr int kQuietoMs = 2000;
+constexpr double kCpuQuietoMs = 100 * kLentitud;
+constexpr long kMemoriaMotorMb = 1024;
 
 // A PNG of noise, which no compression shrinks: about 3 bytes a pixel.
 QByteArray pngDeRuido(int lado) {
@@ -101,17 +107,25 @@ TEST_F(RespuestaGrandeTest, ResponderAUnCuerpoDeDosMegasNoRetieneLaVentana) {
     const Caso casos[] = {
         {"celdas", CuerposHostiles::tablaGrande(kDosMegas) + final},
         {"párrafos", CuerposHostiles::textoLargo(kDosMegas) + final},
+        // Each distinct name would be a request on the window's thread while the page is edited.
+        {"100.000 nombres de imágenes", CuerposHostiles::nombresDistintos(100000) + final},
     };
     int n = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const QString uidl = QStringLiteral("G-%1").arg(++n);
         recibido(uidl, c.cuerpo);
-        const qint64 antes = cpuUsuarioHiloNs();
+        MemoriaMotor::reiniciarPico();
+        qint64 antes = cpuUsuarioHiloNs();
         FrmEnviarAlternativo* r = responder(uidl);
         const double cpuMs = (cpuUsuarioHiloNs() - antes) / 1e6;
         ASSERT_NE(r, nullptr);
         EXPECT_LT(cpuMs, kCpuRespuestaMs) << "the window's thread, until the reply's page is in the editor";
+        // The page stays in the editor while the reply is written: it costs the window nothing more.
+        antes = cpuUsuarioHiloNs();
+        QTest::qWait(kQuietoMs);
+        EXPECT_LT((cpuUsuarioHiloNs() - antes) / 1e6, kCpuQuietoMs) << "the window's thread, the page in the editor";
+        EXPECT_LT(MemoriaMotor::picoMb(), kMemoriaMotorMb) << "the engine's processes, at their peak";
         EXPECT_TRUE(textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains(QLatin1String("Saludos finales")))
             << "the page whole";
         descargar();

@@ -9,8 +9,8 @@
 // notice that says so, which counts as shown. Right after each hostile message an ordinary one is chosen: it must show
 // while the hostile page is still being laid out, which is dropped rather than waited for. No
 // page loads a picture from outside its message's folder, and the headers show as plain text.
-// The bench vista_mensaje prints the same shapes' figures with the wall time and the memory of
-// the engine's processes.
+// The engine's processes together stay under 1 GB at the peak of each row (both panes showing
+// it). The bench vista_mensaje prints the same shapes' figures with the wall time.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -33,6 +33,7 @@
 #include "core/Configuracion.h"
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaVista.h"
+#include "fixtures/MemoriaMotor.h"
 #include "fixtures/TiempoCpu.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
@@ -59,6 +60,8 @@ constexpr qsizetype kTamanoChico = 32 * 1024;
 constexpr int kRepeticiones = 2;
 // What showing the whole table may add to the program, at its peak.
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
+// The engine's processes together, at their peak while one row is shown in both panes.
+constexpr long kMemoriaMotorMb = 1024;
 
 const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
@@ -96,6 +99,7 @@ protected:
     struct Cpu {
         double previa = 0;
         double ventana = 0;
+        long motorMb = 0;  // the engine's processes, at their peak
     };
 
     // Two rows of "Hola", one per fixed body, two per shape, and one whose pictures are a pipe
@@ -181,6 +185,7 @@ protected:
         bool previa = false, ventana = false;
         w->Wb1->setPlazo(kPlazoPruebaMs);
         FrmWbCorreo::instance()->wbExplorer->setPlazo(kPlazoPruebaMs);
+        MemoriaMotor::reiniciarPico();
         cpu.previa = cpuMs([&] {
             clic(f.uidl);
             previa = esperarPagina(w->Wb1);
@@ -189,12 +194,17 @@ protected:
             dobleClic(f.uidl);
             ventana = esperarPagina(FrmWbCorreo::instance()->wbExplorer);
         });
+        cpu.motorMb = MemoriaMotor::picoMb();
         FrmWbCorreo* v = FrmWbCorreo::instance();
         const double hola = std::max(holaMs, kCpuMinimaNs / 1e6);
         std::fprintf(
-            stderr, "%-36s %-6s vista previa %7.1f ms%s (%4.1f Hola), ventana %7.1f ms%s (%4.1f Hola) de CPU\n",
+            stderr,
+            "%-36s %-6s vista previa %7.1f ms%s (%4.1f Hola), ventana %7.1f ms%s (%4.1f Hola) de CPU, motor %ld MB\n",
             f.nombre.toUtf8().constData(), f.forma < 0 ? "" : (f.grande ? "grande" : "chica"), cpu.previa,
-            previa ? "" : " aviso", cpu.previa / hola, cpu.ventana, ventana ? "" : " aviso", cpu.ventana / hola);
+            previa ? "" : " aviso", cpu.previa / hola, cpu.ventana, ventana ? "" : " aviso", cpu.ventana / hola,
+            cpu.motorMb);
+        if (cpu.motorMb > kMemoriaMotorMb)
+            fallos << QStringLiteral("%1: el motor llegó a %2 MB").arg(f.nombre).arg(cpu.motorMb);
         // The headers as plain text, exactly as stored.
         for (QLabel* l : {w->LblAsunto, w->LblDe, w->LblPara, w->LblCC, v->LblAsunto, v->LblDe, v->LblPara, v->LblCC}) {
             if (l->textFormat() != Qt::PlainText || !l->text().contains(QLatin1String("<")))

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
+const QString kRutinaCorrida = QStringLiteral("GeneraAuxiliarComprobantes");
 }  // namespace
 
 Corrida::Corrida(DataAccess& conexion, QString clave)
@@ -22,7 +22,7 @@ Corrida::Corrida(DataAccess& conexion, QString clave)
             [this](const QVariantList&, const BuzonError& e) { registrar(e); }) {}
 
 void Corrida::registrar(const BuzonError& e) {
-    LogErrorOnly(e.info(), kRutina);
+    LogErrorOnly(e.info(), kRutinaCorrida);
     ++resultado.fallas;
 }
 

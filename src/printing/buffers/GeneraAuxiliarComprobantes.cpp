@@ -26,7 +26,7 @@
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-constexpr int kLargoFormaDePago = 250;
+constexpr int kLargoFormaDePagoAuxiliar = 250;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool esSi(const QString& valor) { return igual(valor.trimmed(), "SI"); }
@@ -155,7 +155,7 @@ TextosComprobante textosDelComprobante(Corrida& c) {
         auto leida = c.formasDePago.constFind(unidad);
         if (leida == c.formasDePago.constEnd())
             leida = c.formasDePago.insert(
-                unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePago));
+                unidad, CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed().left(kLargoFormaDePagoAuxiliar));
         if (!leida->isEmpty()) columnas.push_back({FilaBuffer::FormaDePago, *leida});
     });
     return textos;

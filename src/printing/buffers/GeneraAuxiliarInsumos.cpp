@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kLargoDescripcionCorta = 50;
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool mismoTexto(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QString texto(Recordset& rs, const char* campo) { return TextoLeido(rs.Fields(QLatin1String(campo))); }
 
@@ -139,9 +139,9 @@ std::pair<QString, QString> precios(const Corrida& c, const FormatoMoneda& moned
     const double importe = l.Numero(i, kImporte);
     const double sinIva = l.Numero(i, kImporteSinIva);
     const double alicuota = l.Numero(i, kAlicIva);
-    const bool proforma = c.robaIvaProforma && (igual(tc, "FP") || igual(tc, "NCFP")) &&
+    const bool proforma = c.robaIvaProforma && (mismoTexto(tc, "FP") || mismoTexto(tc, "NCFP")) &&
                           c.condicionIva.trimmed() == QLatin1String("1") && importe == sinIva && alicuota > 0;
-    const bool letraB = !proforma && (igual(tc, "FC") || igual(tc, "NC")) &&
+    const bool letraB = !proforma && (mismoTexto(tc, "FC") || mismoTexto(tc, "NC")) &&
                         l.Texto(i, kIdComprobante).right(1).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 &&
                         importe == sinIva && alicuota > 0;
     if (proforma || letraB) {
@@ -206,7 +206,7 @@ void GeneraAuxiliarInsumos(Corrida& c) {
     if (lineas.Cantidad() > 0) {
         lotes.Anticipar(lineas.Lotes());
         const QString t = c.tc.trimmed();
-        GeneraAuxiliarTitulo(c, igual(t, "PR") || igual(t, "OT")
+        GeneraAuxiliarTitulo(c, mismoTexto(t, "PR") || mismoTexto(t, "OT")
                                     ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                     : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
     }
@@ -250,7 +250,7 @@ void GeneraAuxiliarInsumos(Corrida& c) {
 
 void InsumosPendientesDelPedido(Corrida& c) {
     if (c.comprobanteOrigen.isNull()) return;
-    if (!igual(c.tcOrigen, "NP")) return;
+    if (!mismoTexto(c.tcOrigen, "NP")) return;
     Recordset rs;
     c.db.OpenRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE = ? ORDER BY ID"),
                        rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {c.comprobanteOrigen.toString()});

@@ -13,18 +13,18 @@ const QString kInsertarTarea = QStringLiteral(
     "INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo,Columna1,Columna2,Columna3,Columna4,"
     "Columna5,Columna6,Columna7) VALUES (?,?,?,?,'TA',?,?,?,?,?,?,?)");
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esTexto(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QString titulo(const Corrida& c) {
     const QString t = c.tc.trimmed();
-    return igual(t, "PR") || igual(t, "OT") ? QStringLiteral("Detalles de Tareas a Realizar")
-                                            : QStringLiteral("Detalles de Tareas Realizadas");
+    return esTexto(t, "PR") || esTexto(t, "OT") ? QStringLiteral("Detalles de Tareas a Realizar")
+                                                : QStringLiteral("Detalles de Tareas Realizadas");
 }
 
 // The hours of a minutes column. A work order hides them behind six blanks when the amounts
 // of work orders are not shown; a blank value shows as no time rather than losing the row.
 QString horas(const Corrida& c, const Field& minutos) {
-    if (igual(c.tc, "OT") && c.noMostrarImportes) return QString(6, QLatin1Char(' '));
+    if (esTexto(c.tc, "OT") && c.noMostrarImportes) return QString(6, QLatin1Char(' '));
     const bool blanco = minutos.IsNull() || minutos.Text().trimmed().isEmpty();
     return MinutosAHoras(blanco ? 0.0 : minutos.Number());
 }

@@ -31,7 +31,7 @@ constexpr qint16 kPantalla = ReportPrinter::ScreenDestination;
 constexpr qint16 kImpresora = ReportPrinter::PrinterDestination;
 constexpr qint16 kCorreo = ReportPrinter::MailDestination;
 
-bool es(const QString& tipo, std::initializer_list<const char*> lista) {
+bool esUno(const QString& tipo, std::initializer_list<const char*> lista) {
     for (const char* t : lista) {
         if (tipo.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
     }
@@ -115,14 +115,14 @@ public:
                                             QStringLiteral("NCC"), QStringLiteral("LNCC"), QStringLiteral("NDC"), QStringLiteral("LNDC"),
                                             QStringLiteral("FPC")};
         const QStringList subCompras = {QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")};
-        const bool retencion = es(p_.codigoReporte, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
+        const bool retencion = esUno(p_.codigoReporte, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
         int k = 0;
         QString anterior;
         for (int n = 1; n <= p_.copias; ++n) {
             if (salida_.Destination() == kImpresora && !paso([&] { fijarImpresora(p_.impresora); })) return false;
             k = std::min(k + 1, 4);
             const QString reporte = p_.reportesCopia.value(k - 1);
-            if (es(p_.tc, {"T3", "LQ"})) {
+            if (esUno(p_.tc, {"T3", "LQ"})) {
                 if (formulario(reporte) && !imprimir(reporte, p_.formulasT3)) return false;
                 anterior = reporte;
                 continue;
@@ -135,10 +135,10 @@ public:
                 if (!imprimir(reporte, {}, subCompras)) return false;
             } else if (retencion) {
                 if (!imprimir(p_.archivoReporte)) return false;
-            } else if (es(p_.tc, {"OPG", "PG"})) {
+            } else if (esUno(p_.tc, {"OPG", "PG"})) {
                 const bool sub = igual(Cfg(QStringLiteral("ImpresionPagosConSubReporte")), "SI");
                 if (!imprimir(reporte, {}, {sub ? QStringLiteral("OPGSR") : QString(), {}, {}})) return false;
-            } else if (es(p_.tc, {"OP"})) {
+            } else if (esUno(p_.tc, {"OP"})) {
                 if (!imprimir(reporte, {}, {QStringLiteral("opSub"), {}, {}})) return false;
             } else {
                 const QString palabra = PalabraCopia(n);
@@ -146,7 +146,7 @@ public:
                     if (!imprimir(reporte, juegoElectronico(palabra, true))) return false;
                 } else {
                     if (!imprimir(reporte, juegoPalabra(palabra))) return false;
-                    if (es(p_.tc, {"NP"}) && !cocinas(reporte, palabra)) return false;
+                    if (esUno(p_.tc, {"NP"}) && !cocinas(reporte, palabra)) return false;
                 }
             }
         }
@@ -155,12 +155,13 @@ public:
 
     bool unReporte() {
         const QString reporte = p_.reporte;
-        if (es(p_.tc, {"T3", "LQ"})) return !formulario(reporte) || imprimir(reporte, p_.formulasT3);
+        if (esUno(p_.tc, {"T3", "LQ"})) return !formulario(reporte) || imprimir(reporte, p_.formulasT3);
         if (!formulario(reporte)) return true;
-        if (es(p_.tc, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"})) {
+        if (esUno(p_.tc, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"})) {
             return imprimir(reporte, {}, {QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")});
         }
-        if (es(p_.archivoReporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) return imprimir(p_.archivoReporte);
+        if (esUno(p_.archivoReporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
+            return imprimir(p_.archivoReporte);
         if (p_.esElectronico) return imprimir(reporte, juegoElectronico(QString(), false));
         return imprimir(reporte);
     }
@@ -211,8 +212,9 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
     const StepsOutcome completo = pasos.run({
         [&] {
             Recordset rs;
-            esContable = db.FindRecord(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("CODIGO"), rs, 8, QStringLiteral("SISTEMA = 'CONTABLE'")) ||
-                         es(tipo, {"NCPE", "RN"});
+            esContable = db.FindRecord(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("CODIGO"), rs, 8,
+                                       QStringLiteral("SISTEMA = 'CONTABLE'")) ||
+                         esUno(tipo, {"NCPE", "RN"});
         },
         [&] {
             Recordset rs;
@@ -226,7 +228,8 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
         [&] {
             if (terminado) return;
             QString unidad;
-            if (es(tipo, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
+            if (esUno(tipo, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "CB",
+                             "CBFP", "CBCT", "OPG", "PG", "REC"})) {
                 Recordset rs;
                 db.OpenRecordset(QStringLiteral("Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"), rs, Ado::adOpenForwardOnly,
                                  Ado::adLockReadOnly, {tc, idComprobante});
@@ -236,7 +239,7 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
         },
         [&] {
             if (terminado) return;
-            if (!es(tipo, {"IR"}) && !p.esStock) {
+            if (!esUno(tipo, {"IR"}) && !p.esStock) {
                 agregarFormula(p.listaFormulas, QStringLiteral("NombreEmpresa = '") + p.empresa.razonSocial + QLatin1Char('\''));
                 agregarFormula(p.listaFormulas, QStringLiteral("Direccion = '") + p.empresa.domicilio + QLatin1Char('\''));
                 agregarFormula(p.listaFormulas, QStringLiteral("Localidad= '") + Cfg(QStringLiteral("LOCALIDAD")) + QLatin1Char('\''));
@@ -246,7 +249,8 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
         },
         [&] {
             if (terminado) return;
-            if (!es(codigoReporte, {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !es(tipo, {"T3", "IR"}) && !p.esStock) {
+            if (!esUno(codigoReporte, {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !esUno(tipo, {"T3", "IR"}) &&
+                !p.esStock) {
                 const QString descripcion = CommonTools::NullToText(
                     db.LookupValue(QStringLiteral("TA_CONDIVA"), p.empresa.condicionIva, QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), 8));
                 agregarFormula(p.listaFormulas, QStringLiteral("Condicion IVA= 'IVA:") + descripcion + QLatin1Char('\''));
@@ -260,7 +264,7 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
         [&] {
             if (terminado) return;
             if (p.listaFormulas.isEmpty()) p.listaFormulas.append(QString());
-            const QString tipoImpresora = es(tipo, {"PEC"}) ? QStringLiteral("PE") : tc;
+            const QString tipoImpresora = esUno(tipo, {"PEC"}) ? QStringLiteral("PE") : tc;
             ObtieneImpresoraComprobante(tipoImpresora, idComprobante.mid(12, 1), p.impresora, p.copias, p.lineas, p.destinoDefault,
                                         p.usuarioImpresora);
         },
@@ -302,7 +306,7 @@ void ImprimirComprobante(const QString& tc, const QString& idComprobante, const 
             }
         },
         [&] {
-            if (terminado || !es(tipo, {"FC", "FP"})) return;
+            if (terminado || !esUno(tipo, {"FC", "FP"})) return;
             const MediosDePago m = ObtenerMediosDePago(tc, idComprobante);
             agregarFormula(p.listaFormulas, FormulaPieDePagina(m, Cfg(QStringLiteral("LEYENDACOMPROBANTES"))));
         },

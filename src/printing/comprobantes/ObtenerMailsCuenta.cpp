@@ -10,7 +10,7 @@
 
 namespace {
 
-bool es(const QString& tipo, std::initializer_list<const char*> lista) {
+bool esTipoDe(const QString& tipo, std::initializer_list<const char*> lista) {
     for (const char* t : lista) {
         if (tipo.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
     }
@@ -37,11 +37,11 @@ QString ObtenerMailsCuenta(DataAccess& db, const QString& tc, const QString& cue
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString email = CommonTools::NullToText(rs.value(QStringLiteral("eMail")));
         bool tomar;
-        if (es(tc, {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"})) {
+        if (esTipoDe(tc, {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"})) {
             tomar = marcado(rs.value(QStringLiteral("mailPGCB")));
-        } else if (es(tc, {"OT"})) {
+        } else if (esTipoDe(tc, {"OT"})) {
             tomar = marcado(rs.value(QStringLiteral("MAILOT")));
-        } else if (es(tc, {"OC"})) {
+        } else if (esTipoDe(tc, {"OC"})) {
             tomar = marcado(rs.value(QStringLiteral("MAILOC")));
         } else {
             tomar = !email.isEmpty();

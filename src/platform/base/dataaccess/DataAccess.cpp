@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("DataAccess");
 
 QString providerFor(const QString& provider, const QString& server) {
     const QString p = provider.trimmed().toUpper();
@@ -104,11 +103,14 @@ bool DataAccess::openSqlite() {
     const QString path = embeddedPath(Database);
     if (path.isEmpty()) {
         connection_.Errors().add({SqlServerNumbers::Other,
-                                  QStringLiteral("El nombre de la base de datos \"%1\" no es válido.").arg(Database), kSource, QString()});
+                                  QStringLiteral("El nombre de la base de datos \"%1\" no es válido.").arg(Database),
+                                  kDataAccessSource, QString()});
         return false;
     }
     if (!CreateIfMissing && !QFileInfo::exists(path)) {
-        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La base de datos \"%1\" no existe.").arg(Database), kSource, QString()});
+        connection_.Errors().add({SqlServerNumbers::Other,
+                                  QStringLiteral("La base de datos \"%1\" no existe.").arg(Database), kDataAccessSource,
+                                  QString()});
         return false;
     }
     DataFolder::createPrivateFile(path);  // SQLite gives its -wal and -shm the database's mode
@@ -124,14 +126,17 @@ bool DataAccess::openSqlite() {
     connection_.sqliteBusyMs_ = connection_.CommandTimeout * 1000;
     connection_.db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection_.sqliteBusyMs_));
     if (!connection_.db_.open()) {
-        connection_.Errors().add({SqlServerNumbers::Other, connection_.db_.lastError().text(), kSource, QString()});
+        connection_.Errors().add(
+            {SqlServerNumbers::Other, connection_.db_.lastError().text(), kDataAccessSource, QString()});
         connection_.Close();
         return false;
     }
     const QVariant h = connection_.db_.driver()->handle();
     sqlite3* handle = (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
     if (!handle || !SqlServerDialect::registerOn(handle)) {
-        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("No se pudieron registrar las funciones SQL."), kSource, QString()});
+        connection_.Errors().add({SqlServerNumbers::Other,
+                                  QStringLiteral("No se pudieron registrar las funciones SQL."), kDataAccessSource,
+                                  QString()});
         connection_.Close();
         return false;
     }
@@ -170,7 +175,7 @@ bool DataAccess::openOdbc(bool oracle) {
     connection_.db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(connection_.CommandTimeout));
     if (!connection_.db_.open()) {
         const QSqlError e = connection_.db_.lastError();
-        connection_.Errors().add({nativeNumberFor(e, false), e.text(), kSource, QString()});
+        connection_.Errors().add({nativeNumberFor(e, false), e.text(), kDataAccessSource, QString()});
         connection_.Close();
         return false;
     }
@@ -205,7 +210,7 @@ QString DataAccess::PrepareSql(const QString& sql) const {
 
 void DataAccess::OpenRecordset(const QString& sql, Recordset& rs, int cursorType, int lockType, const QVariantList& values) {
     rs.Close();
-    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
+    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kDataAccessSource);
     const bool streamed = cursorType == Ado::adOpenForwardOnly && lockType == Ado::adLockReadOnly;
     if (streamed && connection_.sqliteStatements()) {
         // A read that runs again with other values (a lookup per line, per document) reuses
@@ -225,7 +230,7 @@ std::shared_ptr<SqliteStatement> DataAccess::keptStatement(const QString& sql, b
     DbError error;
     auto fresh = s->prepare(PrepareSql(sql), error, true);
     if (!fresh) {
-        if (raise) connection_.fail(std::move(error), kSource);
+        if (raise) connection_.fail(std::move(error), kDataAccessSource);
         connection_.Errors().add(std::move(error));
         return nullptr;
     }
@@ -236,7 +241,8 @@ std::shared_ptr<SqliteStatement> DataAccess::keptStatement(const QString& sql, b
 bool DataAccess::Execute(const QString& sql, long* rowsAffected) {
     if (rowsAffected) *rowsAffected = 0;
     if (!Connected()) {
-        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, sql});
+        connection_.Errors().add(
+            {SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kDataAccessSource, sql});
         return false;
     }
     long rows = 0;
@@ -282,7 +288,8 @@ bool DataAccess::Execute(const QString& sql, long* rowsAffected) {
 bool DataAccess::Execute(const QString& sql, const QVariantList& values, long* rowsAffected) {
     if (rowsAffected) *rowsAffected = 0;
     if (!Connected()) {
-        connection_.Errors().add({SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, sql});
+        connection_.Errors().add(
+            {SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kDataAccessSource, sql});
         return false;
     }
     if (connection_.sqliteStatements()) {
@@ -296,7 +303,7 @@ bool DataAccess::Execute(const QString& sql, const QVariantList& values, long* r
 
 long DataAccess::Run(const QString& sql, const QVariantList& values) {
     long rows = 0;
-    if (!Execute(sql, values, &rows)) connection_.raiseLast(kSource);
+    if (!Execute(sql, values, &rows)) connection_.raiseLast(kDataAccessSource);
     return rows;
 }
 
@@ -315,27 +322,29 @@ QString DataAccess::ConnectFailure() {
 }
 
 QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values, std::shared_ptr<SqliteStatement> kept) {
-    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
-    if (connection_.transactionEnded()) connection_.fail(DbConnection::refusal(sql), kSource);
+    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kDataAccessSource);
+    if (connection_.transactionEnded()) connection_.fail(DbConnection::refusal(sql), kDataAccessSource);
     if (connection_.sqliteStatements()) {
         StatementLease lease(kept ? std::move(kept) : keptStatement(sql, true));
         DbError error;
-        if (!lease->bind(values, error)) connection_.fail(std::move(error), kSource);
+        if (!lease->bind(values, error)) connection_.fail(std::move(error), kDataAccessSource);
         sqlite3_stmt* st = lease->handle();
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) return QVariant();
-        if (rc != SQLITE_ROW) connection_.fail(connection_.sqliteStatements()->lastError(lease->text()), kSource);
+        if (rc != SQLITE_ROW)
+            connection_.fail(connection_.sqliteStatements()->lastError(lease->text()), kDataAccessSource);
         const RawValue v = sqliteRawValue(st, 0);
         // A date column reads as a date, as it does through a recordset.
         if (v.kind == RawValue::Kind::Text) return ColumnValue::variant(v, lease->columns()->columns.front());
         return ColumnValue::variant(v, ColumnInfo());
     }
     QSqlQuery* query = connection_.cachedQuery(sql, PrepareSql(sql));
-    if (!query) connection_.raiseLast(kSource);
+    if (!query) connection_.raiseLast(kDataAccessSource);
     for (int i = 0; i < values.size(); ++i) query->bindValue(i, connection_.toDatabase(values[i]));
     if (!query->exec()) {
         const QSqlError e = query->lastError();
-        connection_.fail({nativeNumberFor(e, connection_.isSqlite()), e.databaseText(), kSource, sql}, kSource);
+        connection_.fail({nativeNumberFor(e, connection_.isSqlite()), e.databaseText(), kDataAccessSource, sql},
+                         kDataAccessSource);
     }
     QVariant result;
     if (query->next()) {
@@ -350,7 +359,9 @@ QVariant DataAccess::firstValue(const QString& sql, const QVariantList& values, 
 
 qint64 DataAccess::NextId(const QString& table, const QString& field, const QString& condition, const QVariantList& values) {
     if (!isSafeSqlName(table) || !isSafeSqlName(field))
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field), kSource);
+        throw BuzonError(ErrorNumbers::Generic,
+                         QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field),
+                         kDataAccessSource);
     // On SQLite a deferred transaction takes the write lock only at its first write: write
     // first (a statement that changes nothing), so the MAX read below is already serialised
     // against other workstations doing the same.
@@ -393,13 +404,16 @@ DataAccess::KeyedSelect& DataAccess::keyedSelect(const QString& what, const QStr
         }
     }
     if (!isSafeSqlName(table) || (what != QLatin1String("*") && !isSafeSqlName(what)))
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, what), kSource);
+        throw BuzonError(ErrorNumbers::Generic,
+                         QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, what),
+                         kDataAccessSource);
     const QString cond = condition.trimmed();
     const bool whereText =
         cond.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive) && (cond.size() == 5 || cond.at(5).isSpace());
     const bool hasKey = !whereText && !keyField.trimmed().isEmpty() && keyGiven;
     if (hasKey && !isSafeSqlName(keyField))
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de campo no válido: %1").arg(keyField), kSource);
+        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de campo no válido: %1").arg(keyField),
+                         kDataAccessSource);
     QString sql;
     sql.reserve(what.size() + table.size() + keyField.size() + cond.size() + 40);
     sql += QLatin1String("SELECT ");
@@ -451,7 +465,7 @@ bool DataAccess::FindRecord(const QString& table, const QVariant& keyValue, cons
         return !rs.Eof();
     }
     rs.Close();
-    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kSource);
+    if (!Connected()) throw BuzonError(3709, QStringLiteral("La conexión no está abierta."), kDataAccessSource);
     // The same search runs again and again with another key: its statement is kept.
     rs.open(&connection_, connection_.openRows(QString(), values, keptStatement(select)), sql, true, false);
     return !rs.Eof();
@@ -467,7 +481,9 @@ QVariant DataAccess::LookupValue(const QString& table, const QVariant& keyValue,
 
 QVariant DataAccess::MaxValue(const QString& table, const QString& field, const QString& condition) {
     if (!isSafeSqlName(table) || !isSafeSqlName(field))
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field), kSource);
+        throw BuzonError(ErrorNumbers::Generic,
+                         QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field),
+                         kDataAccessSource);
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table);
     if (!condition.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
     return firstValue(sql, {});

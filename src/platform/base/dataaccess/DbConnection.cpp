@@ -10,7 +10,6 @@
 #include "errors/ErrorInfo.h"
 
 namespace {
-const QString kSource = QStringLiteral("DataAccess");
 }
 
 DbConnection::~DbConnection() { Close(); }
@@ -40,7 +39,8 @@ void DbConnection::useQtSqlOnly(bool on) {
 bool DbConnection::BeginTrans() {
     if (refused(QStringLiteral("BEGIN TRANSACTION"))) return false;
     if (transactionDepth_ == 0 && !db_.transaction()) {
-        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("BEGIN TRANSACTION")});
+        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kDataAccessSource,
+                     QStringLiteral("BEGIN TRANSACTION")});
         return false;
     }
     ++transactionDepth_;
@@ -79,7 +79,7 @@ bool DbConnection::CommitTrans() {
     --transactionDepth_;
     if (ended_) {
         errors_.add({SqlServerNumbers::TransactionEnded,
-                     QStringLiteral("La transacción fue deshecha; no se grabó nada."), kSource,
+                     QStringLiteral("La transacción fue deshecha; no se grabó nada."), kDataAccessSource,
                      QStringLiteral("COMMIT")});
         if (transactionDepth_ == 0) {
             // What the driver still holds of it (ODBC keeps its own transaction mode) goes too.
@@ -91,7 +91,8 @@ bool DbConnection::CommitTrans() {
     if (transactionDepth_ > 0) return true;
     const bool ok = db_.commit();
     if (!ok) {
-        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kSource, QStringLiteral("COMMIT")});
+        errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kDataAccessSource,
+                     QStringLiteral("COMMIT")});
         db_.rollback();
     }
     transactionOver();
@@ -146,7 +147,7 @@ DbError DbConnection::refusal(const QString& sql) {
     return {
         SqlServerNumbers::TransactionEnded,
         QStringLiteral("La transacción fue deshecha por una falla anterior: no se ejecuta nada más hasta que termine."),
-        kSource, sql};
+        kDataAccessSource, sql};
 }
 
 bool DbConnection::refused(const QString& sql) {
@@ -236,17 +237,17 @@ bool DbConnection::execute(const QString& sql, const QVariantList& values, long*
 
 std::unique_ptr<RowSource> DbConnection::openRows(const QString& sql, const QVariantList& values,
                                                   std::shared_ptr<SqliteStatement> kept) {
-    if (ended_) fail(refusal(kept ? kept->text() : sql), kSource);
+    if (ended_) fail(refusal(kept ? kept->text() : sql), kDataAccessSource);
     if (SqliteStatements* s = sqliteStatements()) {
         DbError error;
         if (!kept) kept = s->prepare(sql, error);
-        if (!kept) fail(std::move(error), kSource);
+        if (!kept) fail(std::move(error), kDataAccessSource);
         StatementLease lease(std::move(kept));
-        if (!lease->bind(values, error)) fail(std::move(error), kSource);
+        if (!lease->bind(values, error)) fail(std::move(error), kDataAccessSource);
         return std::make_unique<SqliteRows>(this, std::move(lease));
     }
     auto query = std::make_unique<QSqlQuery>(db_);
-    if (!run(*query, sql, values, true)) raiseLast(kSource);
+    if (!run(*query, sql, values, true)) raiseLast(kDataAccessSource);
     return std::make_unique<QtSqlRows>(this, std::move(query));
 }
 
@@ -258,7 +259,8 @@ QSqlQuery* DbConnection::cachedQuery(const QString& key, const QString& sql) {
     query->setForwardOnly(true);
     if (!query->prepare(sql)) {
         const QSqlError e = query->lastError();
-        errors_.add({nativeNumberFor(e, isSqlite()), e.databaseText().isEmpty() ? e.text() : e.databaseText(), kSource, sql});
+        errors_.add({nativeNumberFor(e, isSqlite()), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                     kDataAccessSource, sql});
         return nullptr;
     }
     return cache_.insert(key, std::move(query))->get();
@@ -291,7 +293,7 @@ bool DbConnection::run(QSqlQuery& query, const QString& sql, const QVariantList&
     if (!ok) {
         const QSqlError e = query.lastError();
         QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        failed({nativeNumberFor(e, isSqlite()), text, kSource, sql});
+        failed({nativeNumberFor(e, isSqlite()), text, kDataAccessSource, sql});
     }
     return ok;
 }

@@ -15,6 +15,11 @@ struct DbError {
     QString Statement;  // the statement that failed, for the error rows of the scripts
 };
 
+// The source the data layer's errors name, as the suite's callers read it: the connection's and
+// the recordset's.
+inline const QString kDataAccessSource = QStringLiteral("DataAccess");
+inline const QString kRecordsetSource = QStringLiteral("ADODB.Recordset");
+
 namespace SqlServerNumbers {
 constexpr int DuplicateKey = 2627;
 constexpr int Constraint = 547;

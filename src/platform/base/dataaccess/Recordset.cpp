@@ -13,9 +13,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("ADODB.Recordset");
-
-[[noreturn]] void raise(int number, const QString& text) { throw BuzonError(number, text, kSource); }
+[[noreturn]] void raise(int number, const QString& text) { throw BuzonError(number, text, kRecordsetSource); }
 
 [[noreturn]] void noCurrentRow() {
     raise(3021, QStringLiteral("BOF o EOF es verdadero, o el registro actual se eliminó; la operación necesita un registro actual."));
@@ -399,7 +397,7 @@ void Recordset::Update() {
         sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table_))
                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteName(table_), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         qint64 id = 0;
-        if (!conn_->execute(sql, values, nullptr, &id)) conn_->raiseLast(kSource);
+        if (!conn_->execute(sql, values, nullptr, &id)) conn_->raiseLast(kRecordsetSource);
         // A key the engine numbered (an identity column) becomes visible on the new row.
         for (const QString& k : keyColumns_) {
             const int i = indexOf(k);
@@ -424,7 +422,7 @@ void Recordset::Update() {
             const QString where = whereForRow(fields_, keyColumns_, original, values, indexOf);
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteName(table_), sets.join(QStringLiteral(", ")), where);
             long changed = 0;
-            if (!conn_->execute(sql, values, &changed)) conn_->raiseLast(kSource);
+            if (!conn_->execute(sql, values, &changed)) conn_->raiseLast(kRecordsetSource);
             if (changed == 0) {
                 CancelUpdate();
                 raise(-2147217864, QStringLiteral("No se encuentra la fila para actualizar: otro usuario la cambió o la borró."));
@@ -442,7 +440,8 @@ void Recordset::Delete() {
     auto indexOf = [this](const QString& name) { return columns_->indexOf(name); };
     QVariantList values;
     const QString where = whereForRow(fields_, keyColumns_, currentValues(), values, indexOf);
-    if (!conn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table_), where), values)) conn_->raiseLast(kSource);
+    if (!conn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table_), where), values))
+        conn_->raiseLast(kRecordsetSource);
     rows_.erase(rows_.begin() + position_);
     total_ = static_cast<long>(rows_.size());
     if (position_ >= total_) eof_ = true;

@@ -12,10 +12,10 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("ADODB.Recordset");
 
 [[noreturn]] void closedConnection() {
-    throw BuzonError(3704, QStringLiteral("La operación no está permitida: la conexión está cerrada."), kSource);
+    throw BuzonError(3704, QStringLiteral("La operación no está permitida: la conexión está cerrada."),
+                     kRecordsetSource);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool SqliteRows::next() {
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    connection_->fail(connection_->sqliteStatements()->lastError(statement_->text()), kSource);
+    connection_->fail(connection_->sqliteStatements()->lastError(statement_->text()), kRecordsetSource);
 }
 
 void SqliteRows::rerun() {
@@ -84,7 +84,8 @@ bool QtSqlRows::next() {
 void QtSqlRows::rerun() {
     if (query_->exec()) return;
     const QSqlError e = query_->lastError();
-    connection_->fail(DbError{nativeNumberFor(e, connection_->isSqlite()), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
-                              QStringLiteral("DataAccess"), query_->lastQuery()},
-                      kSource);
+    connection_->fail(
+        DbError{nativeNumberFor(e, connection_->isSqlite()), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                QStringLiteral("DataAccess"), query_->lastQuery()},
+        kRecordsetSource);
 }

@@ -3,7 +3,6 @@
 #include "dataaccess/DataAccess.h"
 
 namespace {
-const QString kSource = QStringLiteral("DataAccess");
 
 QString savepointSql(SqlDialect dialect, const QString& name) {
     return dialect == SqlDialect::SqlServer ? QStringLiteral("SAVE TRANSACTION ") + name
@@ -18,16 +17,18 @@ bool releases(SqlDialect dialect) { return dialect == SqlDialect::SQLite; }
 }  // namespace
 
 Savepoint::Savepoint(DataAccess& db) : db_(db) {
-    if (!db_.Connected()) throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, QString()});
+    if (!db_.Connected())
+        throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."),
+                                kDataAccessSource, QString()});
     DbConnection& c = db_.Connection();
     if (!c.inTransaction()) {
         ownTransaction_ = true;
-        if (!c.BeginTrans()) c.raiseLast(kSource);
+        if (!c.BeginTrans()) c.raiseLast(kDataAccessSource);
         return;
     }
     // Named after its level: a nested savepoint rolls back only its own part.
     name_ = QStringLiteral("sp_buzon_%1").arg(c.transactionDepth());
-    if (!c.execute(savepointSql(c.dialect(), name_))) c.raiseLast(kSource);
+    if (!c.execute(savepointSql(c.dialect(), name_))) c.raiseLast(kDataAccessSource);
     ++c.transactionDepth_;
 }
 
@@ -59,19 +60,19 @@ void Savepoint::release() {
     open_ = false;
     DbConnection& c = db_.Connection();
     if (ownTransaction_) {
-        if (!c.CommitTrans()) c.raiseLast(kSource);
+        if (!c.CommitTrans()) c.raiseLast(kDataAccessSource);
         return;
     }
     --c.transactionDepth_;
     if (c.transactionEnded()) {
         c.fail(DbError{SqlServerNumbers::TransactionEnded,
-                       QStringLiteral("La transacción fue deshecha; no se grabó nada."), kSource,
+                       QStringLiteral("La transacción fue deshecha; no se grabó nada."), kDataAccessSource,
                        QStringLiteral("RELEASE SAVEPOINT")},
-               kSource);
+               kDataAccessSource);
     }
     if (releases(c.dialect()) && !c.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_)) {
         c.endUnderneath();
-        c.raiseLast(kSource);
+        c.raiseLast(kDataAccessSource);
     }
 }
 

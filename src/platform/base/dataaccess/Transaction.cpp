@@ -3,12 +3,13 @@
 #include "dataaccess/DataAccess.h"
 
 namespace {
-const QString kSource = QStringLiteral("DataAccess");
 
 // Begins by `begin` on an open connection.
 void beginOn(DataAccess& db, const std::function<bool(DbConnection&)>& begin) {
-    if (!db.Connected()) throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."), kSource, QString()});
-    if (!begin(db.Connection())) db.Connection().raiseLast(kSource);
+    if (!db.Connected())
+        throw DbFailure(DbError{SqlServerNumbers::Other, QStringLiteral("La conexión no está abierta."),
+                                kDataAccessSource, QString()});
+    if (!begin(db.Connection())) db.Connection().raiseLast(kDataAccessSource);
 }
 }  // namespace
 
@@ -29,5 +30,5 @@ void Transaction::commit() {
     open_ = false;
     DbConnection& c = db_.Connection();
     // Ended underneath this guard, the commit says nothing was kept.
-    if (!c.CommitTrans()) c.raiseLast(kSource);
+    if (!c.CommitTrans()) c.raiseLast(kDataAccessSource);
 }

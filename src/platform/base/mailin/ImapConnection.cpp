@@ -14,10 +14,6 @@ constexpr qsizetype kMaxResponse = 512LL * 1024 * 1024;  // no single answer of 
 
 CURL* handle(void* p) { return static_cast<CURL*>(p); }
 
-QString hostForUrl(const QString& host) {
-    return (host.contains(u':') && !host.startsWith(u'[')) ? QStringLiteral("[%1]").arg(host) : host;
-}
-
 QString connectFailureText(CURLcode code, const QString& server, int port, const QString& account, const QString& detail) {
     const QString where = QStringLiteral("%1:%2").arg(server).arg(port);
     switch (code) {
@@ -82,10 +78,11 @@ ErrorInfo ImapConnection::open(const ImapAccountSettings& s) {
     curl_ = c;
 
     const bool implicitTls = s.security == ImapAccountSettings::Security::Ssl;
-    const QByteArray url = QStringLiteral("%1://%2:%3/")
-                               .arg(implicitTls ? QStringLiteral("imaps") : QStringLiteral("imap"), hostForUrl(server_))
-                               .arg(s.port)
-                               .toUtf8();
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3/")
+            .arg(implicitTls ? QStringLiteral("imaps") : QStringLiteral("imap"), CurlSetup::hostForUrl(server_))
+            .arg(s.port)
+            .toUtf8();
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
     char errorText[CURL_ERROR_SIZE] = {};

@@ -11,14 +11,14 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("Correo entrante");
+const QString kInboxSource = QStringLiteral("Correo entrante");
 
 // The header fields a listing needs; the rest of the message waits until it is asked for.
 // DATE is not shown but tells a real message from a file with no header at all.
 const QByteArray kListedFields = "BODY.PEEK[HEADER.FIELDS (DATE FROM TO CC SUBJECT MESSAGE-ID IN-REPLY-TO REFERENCES)]";
 constexpr int kUidsPerFetch = 500;
 
-ErrorInfo error(const QString& text) { return ErrorInfo{ImapConnection::ErrorNumber, text, kSource}; }
+ErrorInfo error(const QString& text) { return ErrorInfo{ImapConnection::ErrorNumber, text, kInboxSource}; }
 
 bool isInboxName(const QString& folder) {
     const QString f = folder.trimmed();

@@ -7,6 +7,7 @@
 #include "mailin/MailText.h"
 #include "mailin/UniqueNames.h"
 #include "mime/GMimeInit.h"
+#include "mime/GObjectPtr.h"
 
 namespace {
 
@@ -27,20 +28,7 @@ GMimeParserOptions* parserOptions() {
     return options;
 }
 
-template <typename T>
-struct Unref {
-    void operator()(T* p) const { if (p) g_object_unref(p); }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, Unref<T>>;
-
 QString fromC(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
-
-QString unixLineEnds(QString s) {
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(u'\r', u'\n');
-    return s;
-}
 
 QByteArray streamBytes(GMimeStream* stream) {
     GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));

@@ -8,28 +8,13 @@
 
 #include "mailout/SmtpErrors.h"
 #include "mime/GMimeInit.h"
+#include "mime/GObjectPtr.h"
 
 namespace {
-
-struct Unref {
-    void operator()(gpointer p) const {
-        if (p) g_object_unref(p);
-    }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, Unref>;
 
 // GMime copies the texts it is given, so a temporary QByteArray is enough.
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
 const char* orNull(const QByteArray& text) { return text.isEmpty() ? nullptr : text.constData(); }
-
-// Body text with LF line ends only: the serialiser turns every LF into CRLF, and a CR left in
-// would come out doubled.
-QString unixLineEnds(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
 
 // A header name as RFC 5322 allows it (printable ASCII without ":"), and not one of those the
 // builder writes itself: an extra "Bcc" or a second "From" would undo what the builder ensures.

@@ -81,10 +81,6 @@ bool acceptableHost(const QString& host) {
     return !host.isEmpty();
 }
 
-QString hostForUrl(const QString& host) {
-    return (host.contains(u':') && !host.startsWith(u'[')) ? QStringLiteral("[%1]").arg(host) : host;
-}
-
 // The name we greet the server with: this machine's, reduced to what a host name may hold.
 QByteArray ehloName() {
     QByteArray name;
@@ -267,7 +263,7 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
 
     const QByteArray url =
         QStringLiteral("%1://%2:%3/")
-            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), hostForUrl(prepared.host))
+            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), CurlSetup::hostForUrl(prepared.host))
             .arg(account.port)
             .toUtf8() +
         ehloName();

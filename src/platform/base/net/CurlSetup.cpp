@@ -19,4 +19,8 @@ void verifyPeers(CURL* c) {
     if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
 }
 
+QString hostForUrl(const QString& host) {
+    return (host.contains(u':') && !host.startsWith(u'[')) ? QStringLiteral("[%1]").arg(host) : host;
+}
+
 }  // namespace CurlSetup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 typedef void CURL;
 
 // What every libcurl transfer of the program shares: one global initialisation, and TLS
@@ -8,4 +10,6 @@ typedef void CURL;
 namespace CurlSetup {
 void ensureInitialised();
 void verifyPeers(CURL* handle);
+// A server's name as a URL holds it: an IPv6 address in brackets.
+QString hostForUrl(const QString& host);
 }  // namespace CurlSetup
