@@ -19,7 +19,7 @@
 # Several files to one unit. Most of what a file of ours costs to compile, under the sanitizers
 # above all, is the code of the inline functions and templates of Qt (and of gtest) it uses,
 # made and instrumented again in every file; a unit of eight files makes it once, and a build
-# from nothing takes about a third of the time. A developer's build keeps one unit per file (a
+# from nothing takes about two thirds of the time. A developer's build keeps one unit per file (a
 # change recompiles one file); CI, which builds from nothing, joins them. Names local to a file
 # (static, or in an unnamed namespace) must then differ from those of the other files of its
 # library or test folder.
