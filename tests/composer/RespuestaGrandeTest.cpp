@@ -1,9 +1,9 @@
 // Large messages answered and sent again from the mailbox, as a person does it, against the SMTP
 // test server: the page a reply quotes is made off the window's thread, so a reply to a 2 MB body
 // costs the window little of its CPU, then nothing while it is edited, and the engine stays under
-// 1 GB; typing above a long page costs, per key, what the typed
-// text costs; the first F2 sends it; a picture named many times goes out once; and a message
-// past the preview's 2 MB bound goes out whole, its words and its picture as stored.
+// 1 GB; typing above a long page costs, per key, what the typed text costs; the first F2 sends
+// it; a picture named many times goes out once; and a message past the preview's 2 MB bound goes
+// out whole, its words and its picture as stored.
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
