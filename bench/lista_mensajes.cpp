@@ -23,6 +23,7 @@
 #include "dataaccess/SqlServerDialect.h"
 #include "mailbox/CargaMensajes.h"
 #include "workstation/Locale.h"
+#include "workstation/ProcStatus.h"
 
 namespace {
 
@@ -129,15 +130,6 @@ double primeraPantalla(DataAccess& db, double& cuenta) {
     return t;
 }
 
-// The resident memory's kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
-long kbDe(const char* linea) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(linea)) return l.mid(int(qstrlen(linea))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // The peak of resident memory while `work` runs, above what was resident before it, in MB:
 // memory freed before is handed back first and the kernel's peak is reset (clear_refs).
 double picoMB(const std::function<void()>& work) {
@@ -145,9 +137,9 @@ double picoMB(const std::function<void()>& work) {
     QFile c(QStringLiteral("/proc/self/clear_refs"));
     if (!c.open(QIODevice::WriteOnly) || c.write("5") != 1) return -1;
     c.close();
-    const long antes = kbDe("VmRSS:");
+    const long long antes = ProcStatus::field(QStringLiteral("self"), "VmRSS");
     work();
-    return double(kbDe("VmHWM:") - antes) / 1024.0;
+    return double(ProcStatus::field(QStringLiteral("self"), "VmHWM") - antes) / 1024.0;
 }
 
 // The plain query's rows kept in memory as the engine gives them: every value's bytes one after

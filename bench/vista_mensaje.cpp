@@ -31,6 +31,7 @@
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
 #include "workstation/Locale.h"
+#include "workstation/ProcStatus.h"
 
 #include "BenchSesion.h"
 #include "BenchSupport.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
             }
             const Medida m = mostrar(n, carpeta, caso.status, cuerpo);
             const long motor = MemoriaMotor::picoMb();
-            const long programa = MemoriaMotor::campoEstado(QStringLiteral("self"), "VmHWM") / 1024;
+            const long programa = ProcStatus::field(QStringLiteral("self"), "VmHWM") / 1024;
             const double otro = otroTrasCuerpo(n, carpeta, caso.status, cuerpo);
             const double hCpu = median(cpuHola), hMuestra = median(muestraHola), hOtro = median(otroHola);
             std::printf("%-36s %6s %8.1f %8.1f %6.1f %9.1f%s %8.1f %6.1f %8.1f %6.1f %8ld %8ld\n",

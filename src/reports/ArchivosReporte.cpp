@@ -16,6 +16,7 @@
 
 #include "errors/ErrorInfo.h"
 #include "reports/DatosReporte.h"
+#include "reports/FallaReporte.h"
 #include "richtext/RtfWriter.h"
 #include "spreadsheet/LibroExcel.h"
 
@@ -33,15 +34,12 @@ constexpr int kMaxPaginas = 10000;
 constexpr int kMaxItems = 100000;
 constexpr double kMaxMm = 10000;
 
-[[noreturn]] void falla(const QString& que, int numero = ErrorNumbers::Generic) {
-    throw BuzonError(numero, que, QStringLiteral("Reportes"));
-}
-
 void escribir(const QString& archivo, const QByteArray& bytes) {
     const QString ruta = QDir::fromNativeSeparators(archivo.trimmed());
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        falla(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, f.errorString()), ErrorNumbers::FileNotFound);
+        fallaReporte(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, f.errorString()),
+                     ErrorNumbers::FileNotFound);
     }
 }
 
@@ -88,7 +86,7 @@ class LectorArchivos {
 public:
     explicit LectorArchivos(QString archivo) : archivo_(std::move(archivo)) {}
     [[noreturn]] void mal(const QString& que) const {
-        falla(QStringLiteral("El archivo %1 no es un reporte guardado válido: %2").arg(archivo_, que));
+        fallaReporte(QStringLiteral("El archivo %1 no es un reporte guardado válido: %2").arg(archivo_, que));
     }
     QJsonObject objeto(const QJsonValue& v, const QString& que) const {
         if (!v.isObject()) mal(que);
@@ -185,7 +183,8 @@ void GuardarRtf(const DocumentoReporte& doc, const QString& archivo) {
 
 void GuardarPlanilla(const DocumentoReporte& doc, const QString& archivo) {
     LibroExcel libro(QDir::fromNativeSeparators(archivo.trimmed()), 1);
-    if (!libro.Abierto()) falla(QStringLiteral("No se pudo crear el libro %1").arg(archivo), ErrorNumbers::FileNotFound);
+    if (!libro.Abierto())
+        fallaReporte(QStringLiteral("No se pudo crear el libro %1").arg(archivo), ErrorNumbers::FileNotFound);
     int fila = 1;
     for (int p = 0; p < doc.paginas.size(); ++p) {
         if (p > 0) ++fila;  // one empty row between pages
@@ -196,7 +195,9 @@ void GuardarPlanilla(const DocumentoReporte& doc, const QString& archivo) {
     }
     libro.AjustarColumnas();
     QString error;
-    if (!libro.Guardar(&error)) falla(QStringLiteral("No se pudo escribir el libro %1: %2").arg(archivo, error), ErrorNumbers::FileNotFound);
+    if (!libro.Guardar(&error))
+        fallaReporte(QStringLiteral("No se pudo escribir el libro %1: %2").arg(archivo, error),
+                     ErrorNumbers::FileNotFound);
 }
 
 void GuardarReporte(const DocumentoReporte& doc, const DatosReporte& datos, const PedidoGuardado& pedido, const QString& archivo) {
@@ -330,6 +331,8 @@ DocumentoReporte LeerReporteGuardadoTexto(const QByteArray& texto, const QString
 DocumentoReporte LeerReporteGuardado(const QString& archivo, PedidoGuardado* pedido, DatosReporte* datos) {
     const QString ruta = QDir::fromNativeSeparators(archivo.trimmed());
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) falla(QStringLiteral("No se pudo leer el reporte guardado %1: %2").arg(ruta, f.errorString()), ErrorNumbers::FileNotFound);
+    if (!f.open(QIODevice::ReadOnly))
+        fallaReporte(QStringLiteral("No se pudo leer el reporte guardado %1: %2").arg(ruta, f.errorString()),
+                     ErrorNumbers::FileNotFound);
     return LeerReporteGuardadoTexto(f.readAll(), ruta, pedido, datos);
 }

@@ -2,15 +2,12 @@
 
 #include "dataaccess/DataAccess.h"
 #include "errors/ErrorInfo.h"
+#include "reports/FallaReporte.h"
 #include "reports/FormulaSeleccion.h"
 
 namespace {
 
 QString clave(const CampoReporte& c) { return (c.tabla + QLatin1Char('.') + c.campo).toUpper(); }
-
-[[noreturn]] void fallaDatos(const QString& que) {
-    throw BuzonError(ErrorNumbers::Generic, que, QStringLiteral("Reportes"));
-}
 
 // The tables of the origin with their real column names, read from the database.
 class Esquema {
@@ -18,12 +15,12 @@ public:
     Esquema(DataAccess& db, const QStringList& tablas) {
         for (const QString& t : tablas) {
             if (!CampoReporte::leer(QStringLiteral("{%1.X}").arg(t)))
-                fallaDatos(QStringLiteral("El nombre de tabla \"%1\" no es válido").arg(t));
+                fallaReporte(QStringLiteral("El nombre de tabla \"%1\" no es válido").arg(t));
             Recordset rs;
             try {
                 db.OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t), rs);
             } catch (const BuzonError&) {
-                fallaDatos(QStringLiteral("La tabla o vista %1 del reporte no existe en la base de datos").arg(t));
+                fallaReporte(QStringLiteral("La tabla o vista %1 del reporte no existe en la base de datos").arg(t));
             }
             QHash<QString, QString> cols;
             for (int i = 0; i < rs.FieldCount(); ++i) cols.insert(rs.Fields(i).Name().toUpper(), rs.Fields(i).Name());
@@ -33,10 +30,10 @@ public:
     QString columna(const CampoReporte& c) const {
         const auto t = tablas_.constFind(c.tabla.toUpper());
         if (t == tablas_.constEnd())
-            fallaDatos(QStringLiteral("La tabla %1 no está en el origen del reporte").arg(c.tabla));
+            fallaReporte(QStringLiteral("La tabla %1 no está en el origen del reporte").arg(c.tabla));
         const auto col = t->second.constFind(c.campo.toUpper());
         if (col == t->second.constEnd())
-            fallaDatos(QStringLiteral("La columna %1 no existe en %2").arg(c.campo, t->first));
+            fallaReporte(QStringLiteral("La columna %1 no existe en %2").arg(c.campo, t->first));
         return QStringLiteral("%1.[%2]").arg(t->first, *col);
     }
 

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "errors/ErrorInfo.h"
+#include "reports/FallaReporte.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ public:
     explicit Lector(QString archivo) : archivo_(std::move(archivo)) {}
 
     [[noreturn]] void falla(const QString& donde, const QString& que) const {
-        throw BuzonError(ErrorNumbers::Generic,
-                         QStringLiteral("El reporte %1 no es válido: %2%3").arg(archivo_, donde.isEmpty() ? QString() : donde + QStringLiteral(": "), que),
-                         QStringLiteral("Reportes"));
+        fallaReporte(QStringLiteral("El reporte %1 no es válido: %2%3")
+                         .arg(archivo_, donde.isEmpty() ? QString() : donde + QStringLiteral(": "), que));
     }
     void soloClaves(const QJsonObject& o, const QStringList& permitidas, const QString& donde) const {
         for (auto it = o.begin(); it != o.end(); ++it) {
@@ -289,11 +289,9 @@ QJsonObject leerObjeto(const QByteArray& json, const QString& archivo) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        throw BuzonError(ErrorNumbers::Generic,
-                         QStringLiteral("El reporte %1 no es válido: el texto no es JSON (%2, posición %3)")
-                             .arg(archivo, error.errorString())
-                             .arg(error.offset),
-                         QStringLiteral("Reportes"));
+        fallaReporte(QStringLiteral("El reporte %1 no es válido: el texto no es JSON (%2, posición %3)")
+                         .arg(archivo, error.errorString())
+                         .arg(error.offset));
     }
     return doc.object();
 }
@@ -301,7 +299,7 @@ QJsonObject leerObjeto(const QByteArray& json, const QString& archivo) {
 QByteArray leerArchivo(const QString& archivo) {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly)) {
-        throw BuzonError(ErrorNumbers::FileNotFound, QStringLiteral("No se puede leer el reporte %1").arg(archivo), QStringLiteral("Reportes"));
+        fallaReporte(QStringLiteral("No se puede leer el reporte %1").arg(archivo), ErrorNumbers::FileNotFound);
     }
     return f.readAll();
 }

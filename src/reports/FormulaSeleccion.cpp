@@ -1,6 +1,7 @@
 #include "reports/FormulaSeleccion.h"
 
 #include "errors/ErrorInfo.h"
+#include "reports/FallaReporte.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ struct Token {
 };
 
 [[noreturn]] void falla(const QString& que, qsizetype posicion) {
-    throw BuzonError(ErrorNumbers::Generic,
-                     QStringLiteral("La fórmula de selección no es válida: %1 (posición %2)").arg(que).arg(posicion + 1),
-                     QStringLiteral("Reportes"));
+    fallaReporte(QStringLiteral("La fórmula de selección no es válida: %1 (posición %2)").arg(que).arg(posicion + 1));
 }
 
 QList<Token> tokens(const QString& f) {
@@ -213,7 +212,7 @@ std::optional<OrdenCampo> LeerOrden(const QString& texto) {
     }
     const auto c = CampoReporte::leer(t);
     if (!c) {
-        throw BuzonError(ErrorNumbers::Generic, QStringLiteral("El campo de orden no es válido: %1").arg(texto), QStringLiteral("Reportes"));
+        fallaReporte(QStringLiteral("El campo de orden no es válido: %1").arg(texto));
     }
     o.campo = *c;
     return o;

@@ -10,6 +10,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "reports/CarpetasReportes.h"
+#include "reports/FallaReporte.h"
 #include "reports/ReportPrinter.h"
 #include "workstation/Workstation.h"
 
@@ -44,7 +45,7 @@ QDate leerFecha(const QString& t, const QString& que) {
     QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) d = QDate::fromString(s.left(10), QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid()) d = QDate::fromString(s.section(QLatin1Char(' '), 0, 0), QStringLiteral("d/M/yyyy"));
-    if (!d.isValid()) throw BuzonError(13, QStringLiteral("No coinciden los tipos: %1 \"%2\" no es una fecha").arg(que, t), QStringLiteral("Reportes"));
+    if (!d.isValid()) fallaReporte(QStringLiteral("No coinciden los tipos: %1 \"%2\" no es una fecha").arg(que, t), 13);
     return d;
 }
 

@@ -11,15 +11,13 @@
 #include "errors/ErrorInfo.h"
 #include "reports/ArchivosReporte.h"
 #include "reports/CarpetasReportes.h"
+#include "reports/FallaReporte.h"
 #include "reports/FormulasNombradas.h"
 #include "reports/VistaPreviaReporte.h"
 #include "workstation/ProcessState.h"
 #include "workstation/Workstation.h"
 
 namespace {
-[[noreturn]] void fallaImpresion(const QString& que, int numero = ErrorNumbers::Generic) {
-    throw BuzonError(numero, que, QStringLiteral("Reportes"));
-}
 }  // namespace
 
 ReportPrinter& ReportPrinter::instance() {
@@ -41,7 +39,7 @@ void ReportPrinter::SetProperty(const QString& nombre, const QVariant& valor) {
         printFileType_ = valor.toString().trimmed().toInt(&ok);
         if (!ok) printFileType_ = 0;
     } else {
-        fallaImpresion(QStringLiteral("El reporte no tiene la propiedad %1").arg(nombre));
+        fallaReporte(QStringLiteral("El reporte no tiene la propiedad %1").arg(nombre));
     }
 }
 
@@ -78,9 +76,9 @@ DocumentoReporte ReportPrinter::Preparar(const QString& reportFile, const QStrin
                                          DatosReporte* filas, QMap<QString, QString>* formulasUsadas) const {
     const QString archivo = Ubicar(reportFile);
     if (archivo.isEmpty()) {
-        fallaImpresion(QStringLiteral("No se encuentra el reporte %1 en las carpetas de reportes (%2)")
-                           .arg(reportFile, CarpetasReportes::carpetas().join(QStringLiteral(", "))),
-                       ErrorNumbers::FileNotFound);
+        fallaReporte(QStringLiteral("No se encuentra el reporte %1 en las carpetas de reportes (%2)")
+                         .arg(reportFile, CarpetasReportes::carpetas().join(QStringLiteral(", "))),
+                     ErrorNumbers::FileNotFound);
     }
     auto buscar = [this](const QString& nombre) { return Ubicar(nombre); };
     const DefinicionReporte d = LeerDefinicion(archivo, buscar);
@@ -95,12 +93,12 @@ DocumentoReporte ReportPrinter::Preparar(const QString& reportFile, const QStrin
             if (s.nombre.compare(nombre.trimmed(), Qt::CaseInsensitive) == 0) sr = &s;
         }
         if (!sr)
-            fallaImpresion(QStringLiteral("El reporte %1 no tiene el subreporte %2")
-                               .arg(d.nombre.isEmpty() ? reportFile : d.nombre, nombre));
+            fallaReporte(QStringLiteral("El reporte %1 no tiene el subreporte %2")
+                             .arg(d.nombre.isEmpty() ? reportFile : d.nombre, nombre));
         const QString subArchivo = Ubicar(sr->reporte);
         if (subArchivo.isEmpty())
-            fallaImpresion(QStringLiteral("No se encuentra el subreporte %1").arg(sr->reporte),
-                           ErrorNumbers::FileNotFound);
+            fallaReporte(QStringLiteral("No se encuentra el subreporte %1").arg(sr->reporte),
+                         ErrorNumbers::FileNotFound);
         SubreporteCompuesto sc{LeerDefinicion(subArchivo, buscar), {}};
         QList<QPair<CampoReporte, QVariant>> enlaces;
         for (const auto& e : sr->enlaces) {
@@ -124,16 +122,16 @@ void ReportPrinter::PrintReport(const QString& reportFile, const QStringList& so
     // fails at once.
     if (Destination == FileDestination) {
         if (!TipoArchivoReporte::conocido(printFileType_))
-            fallaImpresion(QStringLiteral("El tipo de archivo %1 no está disponible: PDF (31), HTML (22), RTF (15), "
-                                          "planilla (25) o reporte (7)")
-                               .arg(printFileType_));
+            fallaReporte(QStringLiteral("El tipo de archivo %1 no está disponible: PDF (31), HTML (22), RTF (15), "
+                                        "planilla (25) o reporte (7)")
+                             .arg(printFileType_));
         if (printFileName_.trimmed().isEmpty())
-            fallaImpresion(QStringLiteral("Falta el nombre del archivo del reporte (PrintFileName)"));
+            fallaReporte(QStringLiteral("Falta el nombre del archivo del reporte (PrintFileName)"));
     } else if (Destination == MailDestination) {
         if (!Registro::correoReporte().adjuntar)
-            fallaImpresion(QStringLiteral("El envío de reportes por correo no está en este programa"));
+            fallaReporte(QStringLiteral("El envío de reportes por correo no está en este programa"));
     } else if (Destination != ScreenDestination && Destination != PrinterDestination) {
-        fallaImpresion(QStringLiteral("El destino %1 del reporte no está disponible").arg(Destination));
+        fallaReporte(QStringLiteral("El destino %1 del reporte no está disponible").arg(Destination));
     }
     DatosReporte filas;
     QMap<QString, QString> formulas;
@@ -180,7 +178,7 @@ void ReportPrinter::Exportar(const QString& guardado, const QString& destino, in
     case TipoArchivoReporte::Rtf: GuardarRtf(doc, destino); break;
     case TipoArchivoReporte::Planilla: GuardarPlanilla(doc, destino); break;
     case TipoArchivoReporte::Pdf: GuardarPdf(doc, destino); break;
-    default: fallaImpresion(QStringLiteral("El tipo de archivo %1 no está disponible para exportar").arg(tipo));
+    default: fallaReporte(QStringLiteral("El tipo de archivo %1 no está disponible para exportar").arg(tipo));
     }
 }
 
@@ -188,16 +186,16 @@ void ReportPrinter::Imprimir(const DocumentoReporte& doc, const QString& impreso
     const QString nombre = impresora.trimmed();
     const QPrinterInfo info = nombre.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nombre);
     if (info.isNull()) {
-        fallaImpresion(nombre.isEmpty()
-                           ? QStringLiteral("No hay una impresora predeterminada")
-                           : QStringLiteral("La impresora %1 no existe en el sistema de impresión").arg(nombre));
+        fallaReporte(nombre.isEmpty()
+                         ? QStringLiteral("No hay una impresora predeterminada")
+                         : QStringLiteral("La impresora %1 no existe en el sistema de impresión").arg(nombre));
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(doc.titulo);
     printer.setCreator(QStringLiteral("buzon"));
     if (!PintarDocumento(doc, printer) || printer.printerState() == QPrinter::Error)
-        fallaImpresion(QStringLiteral("La impresora %1 no aceptó el reporte").arg(info.printerName()));
+        fallaReporte(QStringLiteral("La impresora %1 no aceptó el reporte").arg(info.printerName()));
 }
 
 void ReportPrinter::GuardarPdf(const DocumentoReporte& doc, const QString& archivo) {
@@ -207,6 +205,6 @@ void ReportPrinter::GuardarPdf(const DocumentoReporte& doc, const QString& archi
     pdf.setCreator(QStringLiteral("buzon"));
     pdf.setResolution(600);
     if (!PintarDocumento(doc, pdf)) {
-        fallaImpresion(QStringLiteral("No se pudo escribir el archivo %1").arg(ruta), ErrorNumbers::FileNotFound);
+        fallaReporte(QStringLiteral("No se pudo escribir el archivo %1").arg(ruta), ErrorNumbers::FileNotFound);
     }
 }

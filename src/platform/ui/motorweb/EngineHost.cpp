@@ -12,6 +12,7 @@
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/MotorWeb.h"
 #include "motorweb/TextoPagina.h"
+#include "workstation/ProcStatus.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -23,19 +24,6 @@ const QString kTerminado = QStringLiteral(
 const QString kMemoria = QStringLiteral(
     "Este mensaje necesita más memoria que la permitida para mostrarse (%1 MB) y no se muestra. El mensaje "
     "guardado no cambió: sus adjuntos siguen en su carpeta.");
-
-// The resident memory of a process, in bytes; -1 when it cannot be read.
-qint64 memoriaResidente(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linea : f.readAll().split('\n')) {
-        if (!linea.startsWith("VmRSS:")) continue;
-        bool ok = false;
-        const qint64 kb = linea.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
-        return ok ? kb * 1024 : -1;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -205,7 +193,7 @@ void EngineHost::vigilar() {
         return;
     }
     const qint64 pid = vista_->procesoRenderer();
-    if (pid <= 0 || memoriaResidente(pid) <= memoriaMaxima_) return;
+    if (pid <= 0 || ProcStatus::field(QString::number(pid), "VmRSS") * 1024 <= memoriaMaxima_) return;
     // Deleting the page ends its renderer and gives its memory back.
     const bool actual = enVista_ == pedido_;
     vista_->soltar();
