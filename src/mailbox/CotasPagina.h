@@ -12,9 +12,10 @@ struct _xmlNode;
 // kProfundidad levels of elements, and a page nested deeper is shown cut there too.
 //
 // The engine decodes a picture whole at its full size, four bytes a pixel, whatever its file
-// size: a picture costs its pixels. They are read from its header when the page is made, and a
-// picture past kPixelesImagen, or past what is left of kPixelesPagina for the whole page, is left
-// out like a remote one.
+// size: a picture costs its pixels, every size it decodes to counted (a GIF's screen and each
+// frame). They are read from its header when the page is made (PixelesImagen), and a picture past
+// kPixelesImagen, or past what is left of kPixelesPagina for the whole page, or whose header
+// cannot be read, is left out like a remote one.
 namespace CotasPagina {
 
 // Characters of a body's text and markup the pane reads (its inline pictures not counted).

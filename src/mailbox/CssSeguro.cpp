@@ -2,6 +2,7 @@
 
 #include <QLatin1StringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace CssSeguro {
@@ -113,7 +114,9 @@ const QLatin1StringView kGeneran[] = {QLatin1StringView("content"),
                                       QLatin1StringView("text-emphasis"),
                                       QLatin1StringView("grid-template-areas"),
                                       QLatin1StringView("grid-template"),
-                                      QLatin1StringView("grid")};
+                                      QLatin1StringView("grid"),
+                                      QLatin1StringView("hyphenate-character"),
+                                      QLatin1StringView("-webkit-hyphenate-character")};
 const QLatin1StringView kEstiloContador("@counter-style");
 
 bool deNombre(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'); }
@@ -145,6 +148,38 @@ qsizetype propiedadQueGenera(const QString& s, qsizetype i) {
     return 0;
 }
 
+// The length of a custom property's name ("--" and name characters) with its ":" at `i`, else 0.
+qsizetype propiedadPropia(const QString& s, qsizetype i) {
+    if (!en(s, i, QLatin1StringView("--"))) return 0;
+    qsizetype j = i + 2;
+    while (j < s.size() && deNombre(s.at(j))) ++j;
+    while (j < s.size() && blancoCss(s.at(j))) ++j;
+    return j < s.size() && s.at(j) == QLatin1Char(':') ? j + 1 - i : 0;
+}
+
+// The longest quoted text of a value (a quote without its pair runs to the end).
+qsizetype textoMasLargo(QStringView valor) {
+    qsizetype mayor = 0;
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const QChar q = valor.at(i);
+        if (q != QLatin1Char('"') && q != QLatin1Char('\'')) continue;
+        qsizetype cierre = valor.indexOf(q, i + 1);
+        if (cierre < 0) cierre = valor.size();
+        mayor = std::max(mayor, cierre - i - 1);
+        i = cierre;
+    }
+    return mayor;
+}
+
+// Whether a value of a property that puts text on the page makes too much of it: longer than
+// kTextoGenerado, counters() (which grows with the depth), or a custom property's value through
+// var(), which takes none of these bounds where it is written and may be built of others, each
+// many times over.
+bool generaDeMas(QStringView valor) {
+    return valor.trimmed().size() > kTextoGenerado || valor.contains(QLatin1String("counters"), Qt::CaseInsensitive) ||
+           valor.contains(QLatin1String("var("), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 QString textoGeneradoAcotado(const QString& css) {
@@ -166,12 +201,13 @@ QString textoGeneradoAcotado(const QString& css) {
             continue;
         }
         if (declaracion) {
-            if (const qsizetype p = propiedadQueGenera(css, i)) {
-                const qsizetype inicio = i + p;
+            const qsizetype genera = propiedadQueGenera(css, i);
+            const qsizetype propia = genera ? 0 : propiedadPropia(css, i);
+            if (genera || propia) {
+                const qsizetype inicio = i + genera + propia;
                 const qsizetype fin = finDeValor(css, inicio);
                 const QStringView valor = QStringView(css).mid(inicio, fin - inicio);
-                if (valor.trimmed().size() > kTextoGenerado ||
-                    valor.contains(QLatin1String("counters"), Qt::CaseInsensitive)) {
+                if (genera ? generaDeMas(valor) : textoMasLargo(valor) > kTextoGenerado) {
                     r += QStringView(css).mid(copiado, inicio - copiado);
                     r += QLatin1String(" none");
                     copiado = fin;

@@ -21,10 +21,13 @@ constexpr qsizetype kTextoGenerado = 64;
 // The text with the page's generated text bounded, so the engine's work stays linear in the
 // body: a rule's text is repeated in every element the rule matches (a 64 KB `::before` string
 // over 2,000 elements took the engine to 825 MB). A value of content, quotes, list-style(-type),
-// text-emphasis(-style) or grid-template(-areas) longer than kTextoGenerado, or holding counters()
-// (which grows with the depth), becomes "none"; @counter-style (whose pad and symbols repeat in
-// every marker) becomes an at-rule no engine knows, dropped whole. Bounds made for showing: the
-// text of a page that is sent keeps what the sender wrote.
+// text-emphasis(-style), grid-template(-areas) or hyphenate-character longer than
+// kTextoGenerado, holding counters() (which grows with the depth) or var() becomes "none"; so
+// does a custom property (`--x`) whose value holds a quoted text longer than kTextoGenerado:
+// `:root{--x:"<64 KB>"} p::before{content:var(--x)}` is bounded as the direct form is, and so is
+// a custom property built of others. @counter-style (whose pad and symbols repeat in every
+// marker) becomes an at-rule no engine knows, dropped whole. Bounds made for showing: the text
+// of a page that is sent keeps what the sender wrote.
 QString textoGeneradoAcotado(const QString& css);
 
 }  // namespace CssSeguro

@@ -258,9 +258,10 @@ private:
     void Consulta();
     void ManualAnterior();
     void ReenviarAnterior();
-    // The history's resend window with its page (`pagina`, made off the window's thread).
+    // The history's resend window with its page (`pagina`, made off the window's thread from the
+    // message and the files of its folder `carpeta`).
     void mostrarReenvio(bool html, const QString& para, const QString& asunto, const QString& mensaje,
-                        const QByteArray& pagina);
+                        const QString& carpeta, const QByteArray& pagina);
 
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QToolBar>
-#include <new>
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
@@ -33,9 +33,9 @@
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/HistorialEnvios.h"
+#include "mailbox/PaginaMensaje.h"
 #include "mailbox/PreparadorPagina.h"
 #include "mailbox/RespuestaMensaje.h"
-#include "mailbox/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
 #include "workstation/Workstation.h"
 
@@ -268,31 +268,27 @@ void FrmHistorico::ReenviarAnterior() {
     const QString asunto = m->asunto;
     const QString mensaje = m->cuerpo;
     const bool html = mensaje.left(6).compare(QLatin1String("<HTML>"), Qt::CaseInsensitive) == 0;
-    // The page is made off the window's thread (cleaning grows with the body); the window
-    // opens when it is ready, and a later reply or resend drops it.
+    // The page is made as the preview's is, by the page maker's rules (nothing that runs or
+    // fetches, the message's own pictures each by one name within the pixel bounds, the pane's
+    // bounds), off the window's thread; the window opens when it is ready, and a later reply or
+    // resend drops it. Only the page is shown: the message goes out as stored.
+    const QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, m->uidl);
     PreparadorPagina::deRedaccion().preparar(
-        [html, mensaje] {
-            try {
-                return (html ? SaneadorHtml::sanear(mensaje) : SaneadorHtml::textoComoHtml(mensaje)).toUtf8();
-            } catch (const std::bad_alloc&) {
-                // The page only shows the message, which goes out as stored: a notice stands in.
-                return SaneadorHtml::textoComoHtml(
-                           QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje "
-                                          "guardado no cambió."))
-                    .toUtf8();
-            }
-        },
-        [yo = QPointer<FrmHistorico>(this), html, para, asunto, mensaje](const QByteArray& pagina) {
+        html ? PaginaMensaje::Formato::Html : PaginaMensaje::Formato::Texto, mensaje, carpeta,
+        [yo = QPointer<FrmHistorico>(this), html, para, asunto, mensaje, carpeta](const QByteArray& pagina) {
             if (!yo) return;
             const StepRunner pasos(QString(), reportadorMenu());
-            pasos.step([&] { yo->mostrarReenvio(html, para, asunto, mensaje, pagina); });
+            pasos.step([&] { yo->mostrarReenvio(html, para, asunto, mensaje, carpeta, pagina); });
         });
 }
 
 void FrmHistorico::mostrarReenvio(bool html, const QString& para, const QString& asunto, const QString& mensaje,
-                                  const QByteArray& pagina) {
-    // The body's page, in the private temporary folder, lives as long as the window shows it.
-    auto* archivo = new QTemporaryFile(QDir(Workstation::TemporaryFolder()).filePath(QStringLiteral("XXXXXX.html")));
+                                  const QString& carpeta, const QByteArray& pagina) {
+    // The body's page lives as long as the window shows it, beside the message's pictures (the
+    // only files it names, and the only ones the window's engine reads); in the private
+    // temporary folder when the message has no folder.
+    const QString lugar = !carpeta.isEmpty() && QFileInfo(carpeta).isDir() ? carpeta : Workstation::TemporaryFolder();
+    auto* archivo = new QTemporaryFile(QDir(lugar).filePath(QStringLiteral("XXXXXX.html")));
     if (!archivo->open()) {
         delete archivo;
         throw BuzonError(0, QStringLiteral("No se pudo crear el archivo temporal del mensaje"));

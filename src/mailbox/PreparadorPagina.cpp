@@ -39,16 +39,19 @@ PreparadorPagina& PreparadorPagina::deRedaccion() {
 
 PreparadorPagina::~PreparadorPagina() { cancelar(); }
 
-void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& carpeta) {
-    preparar([formato, cuerpo, carpeta] {
-        try {
-            return PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, cuerpo, carpeta));
-        } catch (const std::bad_alloc&) {
-            // A body this machine cannot hold is named in the pane, never the end of the program.
-            return PaginaMensaje::bytesPagina(SaneadorHtml::textoComoHtml(
-                QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje guardado no cambió.")));
-        }
-    });
+void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& carpeta,
+                                std::function<void(const QByteArray&)> alTerminar) {
+    preparar(
+        [formato, cuerpo, carpeta] {
+            try {
+                return PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, cuerpo, carpeta));
+            } catch (const std::bad_alloc&) {
+                // A body this machine cannot hold is named in the pane, never the end of the program.
+                return PaginaMensaje::bytesPagina(SaneadorHtml::textoComoHtml(
+                    QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje guardado no cambió.")));
+            }
+        },
+        std::move(alTerminar));
 }
 
 void PreparadorPagina::preparar(std::function<QByteArray()> trabajo,

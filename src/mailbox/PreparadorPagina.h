@@ -21,8 +21,10 @@ public:
     ~PreparadorPagina() override;
 
     // Starts making the page of `cuerpo` shown as `formato` (PaginaMensaje::html, the files of
-    // `carpeta` its only ones); `lista` follows.
-    void preparar(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& carpeta);
+    // `carpeta` its only ones): the pane's page, and the page the history's resend shows.
+    // `alTerminar`, on the window's thread, gets its bytes, else `lista` follows.
+    void preparar(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& carpeta,
+                  std::function<void(const QByteArray&)> alTerminar = {});
     // Starts `trabajo` on the pages' threads (it must touch nothing of the window's thread:
     // no database, no widget, no settings); `alTerminar`, on the window's thread, gets what it
     // gave, else `lista` follows.

@@ -4,58 +4,12 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QUrl>
 
 #include "mailbox/CotasPagina.h"
 #include "mailbox/ImagenesEnLinea.h"
+#include "mailbox/PixelesImagen.h"
 #include "mailbox/UrlLeida.h"
-
-namespace {
-
-// The canvas of a WebP picture, from its first chunk (Qt reads WebP only with a plugin that a
-// machine may lack; the engine reads it always). Invalid when the bytes are no WebP.
-QSize tamanoWebp(const QByteArray& b) {
-    if (b.size() < 30 || !b.startsWith("RIFF") || b.mid(8, 4) != "WEBP") return {};
-    const auto u = [&](int i) { return static_cast<quint32>(static_cast<uchar>(b.at(i))); };
-    const QByteArray trozo = b.mid(12, 4);
-    if (trozo == "VP8X")
-        return {static_cast<int>((u(24) | u(25) << 8 | u(26) << 16) + 1),
-                static_cast<int>((u(27) | u(28) << 8 | u(29) << 16) + 1)};
-    if (trozo == "VP8L")
-        return {static_cast<int>((u(21) | (u(22) & 0x3F) << 8) + 1),
-                static_cast<int>(((u(22) >> 6) | u(23) << 2 | (u(24) & 0x0F) << 10) + 1)};
-    if (trozo == "VP8 ")
-        return {static_cast<int>((u(26) | u(27) << 8) & 0x3FFF), static_cast<int>((u(28) | u(29) << 8) & 0x3FFF)};
-    return {};
-}
-
-// The pixels of the picture `dispositivo` holds, read from its header.
-qint64 pixelesDe(QIODevice* dispositivo) {
-    const QByteArray cabecera = dispositivo->peek(30);
-    if (const QSize webp = tamanoWebp(cabecera); webp.isValid() && !webp.isEmpty())
-        return static_cast<qint64>(webp.width()) * webp.height();
-    QImageReader lector(dispositivo);
-    // By what the bytes are, as the engine reads them, never by a name.
-    lector.setDecideFormatFromContent(true);
-    const QByteArray formato = lector.format().toLower();
-    static const QList<QByteArray> formatos = {"png", "jpeg", "gif", "bmp"};
-    if (!formatos.contains(formato)) return -1;
-    QSize tamano = lector.size();
-    if (!tamano.isValid()) return -1;
-    if (formato == "gif") {
-        // The engine draws every frame on the whole logical screen of the header.
-        if (cabecera.size() == 10) {
-            const auto leer = [&](int i) {
-                return static_cast<uchar>(cabecera.at(i)) | static_cast<uchar>(cabecera.at(i + 1)) << 8;
-            };
-            tamano = tamano.expandedTo(QSize(leer(6), leer(8)));
-        }
-    }
-    return static_cast<qint64>(tamano.width()) * tamano.height();
-}
-
-}  // namespace
 
 ReferenciasPagina::ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea)
     : carpeta_(carpeta), enLinea_(enLinea) {}
@@ -64,7 +18,7 @@ qint64 ReferenciasPagina::pixeles(const QByteArray& imagen) {
     QBuffer b;
     b.setData(imagen);
     if (!b.open(QIODevice::ReadOnly)) return -1;
-    return pixelesDe(&b);
+    return PixelesImagen::de(&b);
 }
 
 qint64 ReferenciasPagina::pixelesArchivo(const QString& ruta) {
@@ -73,7 +27,7 @@ qint64 ReferenciasPagina::pixelesArchivo(const QString& ruta) {
     if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return -1;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return -1;
-    return pixelesDe(&f);
+    return PixelesImagen::de(&f);
 }
 
 bool ReferenciasPagina::admitir(qint64 pixeles) {
@@ -84,16 +38,12 @@ bool ReferenciasPagina::admitir(qint64 pixeles) {
 }
 
 QString ReferenciasPagina::archivo(const QString& nombre) {
-    // The engine reads a file's name decoded, and takes "\" for "/", as any browser does.
-    QString decodificado = QUrl::fromPercentEncoding(nombre.toUtf8());
-    decodificado.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (carpeta_.isEmpty() || decodificado.isEmpty() || !UrlLeida::nombrePropio(nombre) ||
-        !UrlLeida::nombrePropio(decodificado))
-        return {};
+    const QString propio = UrlLeida::nombreEnCarpeta(nombre);
+    if (carpeta_.isEmpty() || propio.isEmpty()) return {};
     // One name per file, ASCII only, which the writer leaves as it is.
-    const QString unico = QString::fromLatin1(QUrl::toPercentEncoding(decodificado, "/"));
+    const QString unico = QString::fromLatin1(QUrl::toPercentEncoding(propio, "/"));
     auto visto = archivos_.constFind(unico);
-    if (visto == archivos_.cend()) visto = archivos_.insert(unico, admitir(pixelesArchivo(carpeta_ + decodificado)));
+    if (visto == archivos_.cend()) visto = archivos_.insert(unico, admitir(pixelesArchivo(carpeta_ + propio)));
     return *visto ? unico : QString();
 }
 

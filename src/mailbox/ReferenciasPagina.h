@@ -8,8 +8,9 @@ class ImagenesEnLinea;
 // the window's thread). The engine's browser side runs on the window's thread and every
 // request costs it, and a picture costs the engine its pixels, not its bytes; so the page names
 // only files that exist in the message's folder and inline data pictures, each file by one name
-// (a query or fragment dropped: "foto.png?1" .. "foto.png?2000" are one request), and only
-// pictures whose header gives a size within CotasPagina's pixel bounds. Anything else is left
+// however it is spelled (UrlLeida::nombreEnCarpeta; a query or fragment dropped: "foto.png?1" ..
+// "foto.png?2000", "./foto.png" and ".//foto.png" are one request), and only pictures whose
+// header gives a size within CotasPagina's pixel bounds (PixelesImagen). Anything else is left
 // out as a remote picture is.
 class ReferenciasPagina {
 public:
@@ -23,8 +24,8 @@ public:
     // "@", as the intake saves it); "" to leave the picture out.
     QString fuente(const QString& valor);
 
-    // The pixels a picture takes decoded, read from its header without decoding it: -1 when the
-    // header cannot be read or the picture is in none of the formats a page may show.
+    // The pixels a picture takes decoded (PixelesImagen::de): -1 when the header cannot be read or
+    // the picture is in none of the formats a page may show.
     static qint64 pixeles(const QByteArray& imagen);
     static qint64 pixelesArchivo(const QString& ruta);
 

@@ -125,7 +125,11 @@ void limpiarAtributos(xmlNodePtr nodo, ReferenciasPagina* motor) {
             const bool esEnlace = n == QLatin1String("href");
             if (esEnlace || atributosQueCargan().contains(n)) {
                 QString escrito = UrlLeida::valorEscrito(valor);
-                quitar = esEnlace ? !enlaceAdmitido(escrito) : !recursoAdmitido(escrito);
+                // A name of the folder on the engine's page is judged by the file it names, however
+                // it is spelled ("a/../foto.png"); what is sent keeps only names that need no
+                // resolving.
+                const bool deLaCarpeta = motor && !esEnlace && esquema(escrito).isEmpty();
+                quitar = esEnlace ? !enlaceAdmitido(escrito) : !deLaCarpeta && !recursoAdmitido(escrito);
                 // The page the engine is given names each picture as the engine will read it,
                 // checked here like any other source: nothing rewrites the page after the walk.
                 if (!quitar && !esEnlace && motor) {

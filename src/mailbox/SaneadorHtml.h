@@ -23,7 +23,8 @@
 // The page the browser engine is given (paraMotor) is the cleaner's output too, made in the same
 // walk: nothing rewrites it afterwards. There every picture's source is judged as the engine
 // will read it (ReferenciasPagina): only files that exist in the message's folder, each by one
-// name, a cid: naming its part's file, and inline data pictures, all within the pixel bounds;
+// name however it is spelled ("./foto.png", "a/../foto.png"), a cid: naming its part's file, and
+// inline data pictures, all within the pixel bounds read from their headers (PixelesImagen);
 // the text a style sheet generates is bounded (CssSeguro::textoGeneradoAcotado); and the pane
 // reads the body to CotasPagina's bounds, its inline pictures not counted against its text.
 namespace SaneadorHtml {

@@ -40,13 +40,21 @@ bool deOtraMaquina(const QString& v) {
     return v.size() >= 2 && barra(v.at(0)) && barra(v.at(1));
 }
 
-bool nombrePropio(const QString& v) {
+namespace {
+// Whether every "%" begins an escape.
+bool escapesEnteros(const QString& v) {
     for (qsizetype i = v.indexOf(QLatin1Char('%')); i >= 0; i = v.indexOf(QLatin1Char('%'), i + 1)) {
         const auto hex = [&](qsizetype k) {
             return k < v.size() && v.at(k).unicode() < 128 && std::isxdigit(v.at(k).unicode());
         };
         if (!hex(i + 1) || !hex(i + 2)) return false;
     }
+    return true;
+}
+}  // namespace
+
+bool nombrePropio(const QString& v) {
+    if (!escapesEnteros(v)) return false;
     for (const QString& forma : {v, QUrl::fromPercentEncoding(v.toUtf8())}) {
         if (forma.startsWith(QLatin1Char('/')) || forma.startsWith(QLatin1Char('\\')) ||
             forma.contains(QLatin1Char(':')) || forma.contains(QChar(0)))
@@ -62,6 +70,26 @@ bool nombrePropio(const QString& v) {
         }
     }
     return true;
+}
+
+QString nombreEnCarpeta(const QString& valor) {
+    if (!escapesEnteros(valor)) return {};
+    QString leido = QUrl::fromPercentEncoding(valor.toUtf8());
+    leido.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (leido.startsWith(QLatin1Char('/'))) return {};
+    QStringList partes;
+    for (const QStringView parte : QStringView(leido).split(QLatin1Char('/'))) {
+        if (parte.isEmpty() || parte == QLatin1String(".")) continue;
+        if (parte == QLatin1String("..")) {
+            if (partes.isEmpty()) return {};
+            partes.removeLast();
+            continue;
+        }
+        partes.append(parte.toString());
+    }
+    const QString nombre = partes.join(QLatin1Char('/'));
+    // Checked once more as a name of its own: decoded a second time, it must not leave either.
+    return !nombre.isEmpty() && nombrePropio(nombre) ? nombre : QString();
 }
 
 }  // namespace UrlLeida

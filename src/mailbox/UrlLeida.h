@@ -19,5 +19,11 @@ bool deOtraMaquina(const QString& valor);
 // checked as written and percent-decoded, since the viewer reads it decoded. A "%" must begin
 // an escape (decoders differ on one that escapes nothing).
 bool nombrePropio(const QString& valor);
+// The file of the page's folder a relative reference names (its query and fragment dropped),
+// resolved as the engine resolves it: percent-decoded, "\" read as "/", empty and "." segments
+// dropped, each ".." taking back the segment before. "foto.gif", "./foto.gif", ".//foto.gif",
+// "a/../foto.gif" and "%66oto.gif" are one file, named "foto.gif". "" when it leaves the folder
+// or is no name of its own (nombrePropio, checked on the result).
+QString nombreEnCarpeta(const QString& valor);
 
 }  // namespace UrlLeida

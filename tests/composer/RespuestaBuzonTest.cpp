@@ -20,6 +20,7 @@
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
@@ -530,6 +531,56 @@ TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
 
     w->CmdMenu[7]->click();
     EXPECT_EQ(descargas, 1) << "Salir ends the program";
+}
+
+}  // namespace
+
+namespace {
+
+// The history's resend shows the message's page as the preview makes it: nothing that runs or
+// fetches, its own pictures each by one name however it is spelled, none past the pixel bounds;
+// the message goes out as stored.
+TEST_F(RespuestaBuzonTest, ElReenvioDelHistorialMuestraLaPaginaConLasReglasDeLaVistaPrevia) {
+    const QString cuerpo = QStringLiteral(
+        "<HTML><body><p onclick=\"robar()\">Factura adjunta</p><script>robar()</script>"
+        "<img src=\"https://rastreo.example.com/p.gif\"><img src=\"foto.png\"><img src=\"./foto.png\">"
+        "<img src=\".//foto.png\"><img src=\"a/../foto.png\"><img src=\"pantalla.gif\"></body></HTML>");
+    const QString carpeta = adjuntos + QStringLiteral("/E1/");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    QImage foto(4, 4, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    ASSERT_TRUE(foto.save(carpeta + "foto.png", "PNG"));
+    QFile gif(carpeta + "pantalla.gif");
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(CuerposHostiles::gif(16000, 16000));
+    gif.close();
+    seed("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('0001', 'Acme')");
+    db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, FechaHora, Asunto, Para, Cuenta, Mensaje) VALUES "
+                          "('E1', 'E', '2024-03-01 09:00:00', 'Marzo', 'a@example.com', '0001', ?)"),
+           {cuerpo});
+    FrmHistorico* w = buzon();
+    w->TxtFields[0]->setText(QStringLiteral("0001"));
+    w->TxtFields[1]->setText(QStringLiteral("01/03/2024"));
+    w->TxtFields[2]->setText(QStringLiteral("31/03/2024"));
+    w->CmdMenu_Click(1);
+    w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"))->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
+    EXPECT_FALSE(FrmEnviarEstado::instance().EnvioManual);
+    EXPECT_EQ(FrmEnviar::instance()->TxtFields->text(3), cuerpo) << "the message goes out as stored";
+    const QString pagina = FrmEnviarEstado::instance().ArchivoWeb;
+    EXPECT_EQ(QFileInfo(pagina).absolutePath() + QLatin1Char('/'), carpeta) << "beside its pictures";
+    QFile f(pagina);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString escrito = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(escrito.contains(QStringLiteral("Factura adjunta")));
+    for (const char* prohibido : {"script", "onclick", "rastreo", "pantalla", "./", ".."})
+        EXPECT_FALSE(escrito.contains(QLatin1String(prohibido))) << prohibido;
+    EXPECT_EQ(escrito.count(QStringLiteral("<img src=\"foto.png\">")), 4) << escrito.toStdString();
+    EXPECT_EQ(escrito.count(QStringLiteral("src=")), 4);
+    FrmEnviar::descargar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFileInfo::exists(pagina)) << "no page is left in the message's folder";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // rendering it against a listener on 127.0.0.1 that must see no request.
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include "SalidaLimpia.h"
 #include "fixtures/CuerposHostiles.h"
@@ -24,6 +25,7 @@
 #include "mailbox/CotasPagina.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/PaginaMensaje.h"
+#include "mailbox/ReferenciasPagina.h"
 #include "mailbox/SaneadorHtml.h"
 #include "workstation/Clock.h"
 
@@ -442,6 +444,20 @@ TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfuer
 
     QString dosMil;
     for (int i = 0; i < 2000; ++i) dosMil += QStringLiteral("<img src=\"foto.png?%1\">").arg(i);
+    // 300 spellings of one file, as the engine resolves them.
+    QString trescientas;
+    for (int k = 1; k <= 100; ++k) {
+        for (const QString& nombre :
+             {QStringLiteral(".") + QString(k, QLatin1Char('/')) + QStringLiteral("foto.png"),
+              QStringLiteral("a/").repeated(k) + QStringLiteral("../").repeated(k) + QStringLiteral("foto.png"),
+              QStringLiteral(".\\").repeated(k - 1) + QStringLiteral("%66oto.png")})
+            trescientas += QStringLiteral("<img src=\"") + nombre + QStringLiteral("\">");
+    }
+    escribir(QStringLiteral("pantalla.gif"), CuerposHostiles::gif(16000, 16000));
+    escribir(QStringLiteral("cuadro.gif"), CuerposHostiles::gif(1, 1, 16000, 16000));
+    escribir(QStringLiteral("chico.gif"), CuerposHostiles::gif(16, 16, 8, 8));
+    escribir(QStringLiteral("cortado.gif"), CuerposHostiles::gif(16, 16).left(10));
+    escribir(QStringLiteral("dibujo.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
     const QString largo = QString(64 * 1024, QLatin1Char('x'));
     struct Caso {
         const char* nombre;
@@ -502,6 +518,40 @@ TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfuer
          {QStringLiteral("content: none"), QStringLiteral("CONTENT : \"- \""), QStringLiteral("quotes: none")},
          1,
          {largo}},
+        {"un archivo escrito de 300 maneras es un solo nombre",
+         trescientas,
+         {QStringLiteral("<img src=\"foto.png\">")},
+         300,
+         {QStringLiteral("./"), QStringLiteral(".."), QStringLiteral("%66"), QStringLiteral("a/")}},
+        {"lo que sube más de lo que bajó sale de la carpeta",
+         QStringLiteral("<img src=\"a/../../foto.png\"><img src=\"./../foto.png\"><img src=\"%2e%2e/foto.png\">"
+                        "<img src=\"a/..%2f..%5cfoto.png\"><img src=\".//..//foto.png\">"),
+         {},
+         1,
+         {QStringLiteral("src=")}},
+        {"un GIF se juzga por su pantalla y por cada cuadro",
+         QStringLiteral("<img src=\"pantalla.gif\"><img src=\"cuadro.gif\"><img src=\"%1\"><img src=\"%2\">"
+                        "<img src=\"chico.gif\">")
+             .arg(CuerposHostiles::gifEnLinea(CuerposHostiles::gif(16000, 16000)),
+                  CuerposHostiles::gifEnLinea(CuerposHostiles::gif(1, 1, 16000, 16000))),
+         {QStringLiteral("<img src=\"chico.gif\">")},
+         1,
+         {QStringLiteral("pantalla"), QStringLiteral("cuadro"), QStringLiteral("data:")}},
+        {"una cabecera ilegible o desconocida cuenta como pasada",
+         QStringLiteral("<img src=\"cortado.gif\"><img src=\"dibujo.svg\"><img src=\"nota.txt\">"),
+         {},
+         1,
+         {QStringLiteral("src=")}},
+        {"el texto de una propiedad propia se acota como el directo",
+         QStringLiteral("<style>:root{--x:\"%1\"; --corto: \"- \"; --letra: \"Segoe UI\", Arial}"
+                        " p::before{content:var(--x)} q::before{content:\"a\" var(--corto)}"
+                        " b{--y:var(--x) var(--x)} b::after{list-style:var(--y)}</style>"
+                        "<p style=\"--z:'%1'\">x</p><q>y</q>")
+             .arg(largo),
+         {QStringLiteral("--x: none"), QStringLiteral("--z: none"), QStringLiteral("--corto: \"- \""),
+          QStringLiteral("--letra: \"Segoe UI\", Arial"), QStringLiteral("--y:var(--x) var(--x)")},
+         1,
+         {largo, QStringLiteral("content:var"), QStringLiteral("content:\"a\""), QStringLiteral("list-style:var")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -517,9 +567,78 @@ TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfuer
         }
     }
     // What is sent keeps what the sender wrote: the cid: form, the names, the generated text.
-    const QString enviado = SaneadorHtml::sanear(casos[0].cuerpo + casos[3].cuerpo.left(200) + casos[8].cuerpo);
-    for (const QString& queda : {QStringLiteral("cid:http:tracker.example"), QStringLiteral("foto.png?1"), largo})
+    const QString enviado = SaneadorHtml::sanear(casos[0].cuerpo + casos[3].cuerpo.left(200) + casos[8].cuerpo +
+                                                 casos[std::size(casos) - 1].cuerpo);
+    for (const QString& queda : {QStringLiteral("cid:http:tracker.example"), QStringLiteral("foto.png?1"), largo,
+                                 QStringLiteral("content:var(--x)"), QStringLiteral("--z:'") + largo})
         EXPECT_TRUE(enviado.contains(queda)) << queda.left(80).toStdString();
+}
+
+TEST(PaginaMotorTest, CadaImagenSeMidePorCadaMedidaQueElMotorDecodificaYUnaCabeceraIlegibleCuentaComoPasada) {
+    const auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8 & 0xFF); };
+    const auto le32 = [&](qint64 v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16 & 0xFFFF)); };
+    const auto be16 = [](int v) { return QByteArray(1, char(v >> 8 & 0xFF)) + char(v & 0xFF); };
+    const auto guardada = [](int ancho, int alto, const char* formato) {
+        QImage imagen(ancho, alto, QImage::Format_RGB32);
+        imagen.fill(Qt::gray);
+        QByteArray r;
+        QBuffer b(&r);
+        b.open(QIODevice::WriteOnly);
+        imagen.save(&b, formato);
+        return r;
+    };
+    // A JPEG's segments up to its frame header `sof`: an APP0, then what comes `antes`.
+    const auto jpeg = [&](int sof, int ancho, int alto, const QByteArray& antes) {
+        return "\xFF\xD8\xFF\xE0" + be16(16) + QByteArray("JFIF\0\1\1\0\0\1\0\1\0\0", 14) + antes + '\xFF' + char(sof) +
+               be16(17) + '\x08' + be16(alto) + be16(ancho) + QByteArray(10, '\1') + "\xFF\xDA" + be16(2) + "\xFF\xD9";
+    };
+    const auto riff = [&](const char* trozo, const QByteArray& datos) {
+        return "RIFF" + le32(datos.size() + 12) + "WEBP" + trozo + le32(datos.size()) + datos;
+    };
+    const auto bmp = [&](const QByteArray& cabecera) { return "BM" + le32(54) + le32(0) + le32(54) + cabecera; };
+    const QByteArray pngEnorme = CuerposHostiles::pngMono(16000, 16000).left(33);
+    // A GIF whose second frame, after an extension, lies past its screen.
+    const QByteArray dosCuadros = CuerposHostiles::gif(10, 10).chopped(1) +
+                                  QByteArray("\x21\xF9\x04\0\0\0\0\0\x2C", 9) + le16(0) + le16(5) + le16(3000) +
+                                  le16(8) + QByteArray("\0\2\2\x44\1\0\x3B", 7);
+    const qint64 kPasada = -1;
+    const struct {
+        const char* nombre;
+        QByteArray imagen;
+        qint64 pixeles;
+    } casos[] = {
+        {"PNG", CuerposHostiles::pngMono(300, 200), 300 * 200},
+        {"PNG cortado", CuerposHostiles::pngMono(300, 200).left(20), kPasada},
+        {"JPEG", guardada(40, 30, "JPG"), 40 * 30},
+        {"JPEG progresivo tras relleno y bytes sueltos", jpeg(0xC2, 16000, 9000, "xy\xFF\xFF"), 16000LL * 9000},
+        {"JPEG aritmético sin pérdida tras una tabla DHT", jpeg(0xCF, 7, 9, "\xFF\xC4" + be16(4) + "ab"), 7 * 9},
+        {"JPEG con los datos antes del cuadro", "\xFF\xD8\xFF\xDA" + be16(2) + jpeg(0xC0, 1, 1, {}), kPasada},
+        {"JPEG sin cuadro", QByteArray("\xFF\xD8\xFF\xD9"), kPasada},
+        {"GIF de pantalla 16000 x 16000", CuerposHostiles::gif(16000, 16000), 16000LL * 16000},
+        {"GIF de cuadro 16000 x 16000", CuerposHostiles::gif(1, 1, 16000, 16000), 16000LL * 16000},
+        {"GIF de un cuadro que pasa la pantalla tras otro", dosCuadros, 3000 * 13},
+        {"GIF cortado en su cabecera", CuerposHostiles::gif(16, 16).left(10), kPasada},
+        {"WebP VP8X", riff("VP8X", QByteArray(4, '\0') + le16(4999) + '\0' + le16(3999) + '\0'), 5000 * 4000},
+        {"WebP VP8L", riff("VP8L", '\x2F' + le32(299 | 199 << 14) + QByteArray(5, '\0')), 300 * 200},
+        {"WebP VP8", riff("VP8 ", QByteArray(3, '\0') + "\x9D\x01\x2A" + le16(640) + le16(480)), 640 * 480},
+        {"BMP", guardada(7, 5, "BMP"), 7 * 5},
+        {"BMP de arriba abajo", bmp(le32(40) + le32(20) + le32(-10) + le16(1) + le16(24)), 20 * 10},
+        {"BMP de cabecera vieja", bmp(le32(12) + le16(30) + le16(20) + le16(1) + le16(24)), 30 * 20},
+        {"ICO de 16 x 16 que guarda un PNG de 16000 x 16000",
+         le16(0) + le16(1) + le16(1) + QByteArray("\x10\x10\0\0", 4) + le16(1) + le16(32) + le32(33) + le32(22) +
+             pngEnorme,
+         16000LL * 16000},
+        {"CUR de 256 x 256 con su mapa de bits",
+         le16(0) + le16(2) + le16(1) + QByteArray(4, '\0') + le16(1) + le16(32) + le32(40) + le32(22) + le32(40) +
+             le32(32) + le32(64) + le16(1) + le16(32),
+         256 * 256},
+        {"ICO cuya entrada no está",
+         le16(0) + le16(1) + le16(1) + QByteArray("\x10\x10\0\0", 4) + le16(1) + le16(32) + le32(40) + le32(900),
+         kPasada},
+        {"SVG", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", kPasada},
+        {"nada", QByteArray(), kPasada},
+    };
+    for (const auto& c : casos) EXPECT_EQ(ReferenciasPagina::pixeles(c.imagen), c.pixeles) << c.nombre;
 }
 
 TEST(PaginaMotorTest, ElTopeDelPanelCuentaTextoYMarcadoNoLasImagenesEnLineaYLoEnviadoLasLlevaEnteras) {
