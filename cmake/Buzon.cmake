@@ -190,7 +190,9 @@ endfunction()
 # order (gtest prints the seed; --gtest_random_seed replays it). That one run shows both that
 # the suite passes and that no test leans on a fresh process or on another test's leftovers
 # (scripts/test-shuffle runs the same for a developer's build), and it saves a process start
-# (about a second of CPU under the sanitizers) for each of a thousand tests.
+# (about a second of CPU under the sanitizers) for each of a thousand tests. scripts/test-un-proceso
+# runs it: a test that goes on for BUZON_PLAZO_PRUEBA ends the process there, and a binary that
+# fails, crashes or leaks is run again one test per process, so the log names the test.
 option(BUZON_UN_PROCESO "Run each test binary as one ctest test: its tests in one process, shuffled" OFF)
 function(buzon_test name dir)
   cmake_parse_arguments(_t "NO_WIDGETS" "" "" ${ARGN})
@@ -210,9 +212,11 @@ function(buzon_test name dir)
   endif()
   if(BUZON_UN_PROCESO)
     # The tests a binary runs apart (buzon_test_apart) are left out of its one process.
-    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle "--gtest_filter=-$<JOIN:$<TARGET_PROPERTY:${name},BUZON_APARTE>,:>")
-    # The larger binaries first, so that none starts last on a machine of few processors.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2400 COST ${_count})
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-un-proceso $<TARGET_FILE:${name}> --gtest_shuffle
+                                  "--gtest_filter=-$<JOIN:$<TARGET_PROPERTY:${name},BUZON_APARTE>,:>")
+    # The larger binaries first, so that none starts last on a machine of few processors. The
+    # script holds each test to its limit, so ctest holds the whole binary to none.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 0 COST ${_count})
   else()
     gtest_discover_tests(${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/Registro.h"
+#include "windows/ScreenFit.h"
 
 namespace Registro {
 
@@ -30,6 +31,7 @@ QWidget* abrirVentana(const QString& nombre) {
     const Ventana* v = ventana(nombre);
     QWidget* w = v && v->abrir ? v->abrir() : sustituta(nombre, v && !v->caption.isEmpty() ? v->caption : nombre);
     if (!w) return nullptr;
+    ScreenFit::keepOnScreen(w);
     w->show();
     w->raise();
     w->activateWindow();

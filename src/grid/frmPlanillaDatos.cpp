@@ -8,6 +8,7 @@
 #include "dataaccess/DataAccess.h"
 #include "datasheet/DataSheetWindow.h"
 #include "grid/KvDbGrid.h"
+#include "windows/ScreenFit.h"
 
 namespace {
 // Twips at the screen's 96 dots per inch.
@@ -68,6 +69,8 @@ frmPlanillaDatos* frmPlanillaDatos::Abrir(const QString& sql, const QString& pri
     w->PrimaryKey = primaryKey;
     w->show();
     w->Form_Load();
+    // The loaded columns set its width.
+    ScreenFit::keepOnScreen(w);
     return w;
 }
 

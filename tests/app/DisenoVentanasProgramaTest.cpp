@@ -1,6 +1,7 @@
 // Every window the program opens reads whole at the screen sizes offices use: opened by the
 // registry's names and by the windows' own buttons, each is checked at 1024x768, 1366x768 and
-// 1920x1080 (captions whole, no control over a sibling, nothing outside the window).
+// 1920x1080 (captions whole, no control over a sibling, nothing outside the window), and as it
+// opened on the tests' 1024x768 screen: there, whole inside the screen with its frame.
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,6 @@
 // A received message: attachment names are plain, at most 255 bytes and unique ignoring case,
-// and saving one lands directly inside the folder asked for.
+// and saving one lands directly inside the folder asked for; the sender's name and the subject
+// are one line.
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -12,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray message(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const ParsedMessage m = MimeParser::parse(message);
     FUZZ_CHECK(m.usable || !m.problem.isEmpty(), QString());
+    for (const QString& line : {m.senderName, m.subject})
+        FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'), line);
     QSet<QString> seen;
     for (const MailAttachment& a : m.attachments) {
         const QString name = a.fileName();

@@ -12,6 +12,7 @@
 #include "mailin/MailAttachment.h"
 #include "mailin/MailIdentifiers.h"
 #include "mailin/MimeParser.h"
+#include "mailout/MailAddress.h"
 
 namespace {
 
@@ -46,18 +47,22 @@ TEST(MimeParser, DecodificaElTextoSeaCualSeaSuJuegoDeCaracteres) {
         QString text;
     };
     const std::vector<Case> cases = {
-        {"8 bits sin charset en el encabezado (Windows-1252)",
-         "From: a@b.com\r\nSubject: Recepci\xf3n\r\n\r\nok\r\n", QStringLiteral("Recepción"), QStringLiteral("ok\n")},
-        {"8 bits sin charset en el encabezado (UTF-8)",
-         "From: a@b.com\r\nSubject: Recepci\xc3\xb3n\r\n\r\nok\r\n", QStringLiteral("Recepción"), QStringLiteral("ok\n")},
+        {"8 bits sin charset en el encabezado (Windows-1252)", "From: a@b.com\r\nSubject: Recepci\xf3n\r\n\r\nok\r\n",
+         QStringLiteral("Recepción"), QStringLiteral("ok\n")},
+        {"8 bits sin charset en el encabezado (UTF-8)", "From: a@b.com\r\nSubject: Recepci\xc3\xb3n\r\n\r\nok\r\n",
+         QStringLiteral("Recepción"), QStringLiteral("ok\n")},
         {"charset desconocido con UTF-8",
          "From: a@b.com\r\nSubject: x\r\nContent-Type: text/plain; charset=x-inventado\r\n\r\nca\xc3\xb1o\r\n",
          QStringLiteral("x"), QStringLiteral("caño\n")},
         {"declara UTF-8 pero es Windows-1252",
-         "From: a@b.com\r\nSubject: x\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nca\xf1o\r\n", QStringLiteral("x"),
-         QStringLiteral("caño\n")},
-        {"ISO-8859-15 declarado", "From: a@b.com\r\nSubject: x\r\nContent-Type: text/plain; charset=iso-8859-15\r\n\r\n\xa4 5\r\n",
+         "From: a@b.com\r\nSubject: x\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nca\xf1o\r\n",
+         QStringLiteral("x"), QStringLiteral("caño\n")},
+        {"ISO-8859-15 declarado",
+         "From: a@b.com\r\nSubject: x\r\nContent-Type: text/plain; charset=iso-8859-15\r\n\r\n\xa4 5\r\n",
          QStringLiteral("x"), QStringLiteral("€ 5\n")},
+        {"saltos de línea codificados en el asunto: una línea",
+         "From: a@b.com\r\nSubject: =?UTF-8?Q?Factura=0D=0A=09de_junio?=\r\n\r\nok\r\n",
+         QStringLiteral("Factura de junio"), QStringLiteral("ok\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +76,9 @@ TEST(MimeParser, DecodificaElTextoSeaCualSeaSuJuegoDeCaracteres) {
 // Every name a message carries is read by one decoder: the sender's and the recipients' names
 // and both forms of an attachment's name read as the subject does, each encoded word on its own
 // whatever its padding, the bytes of adjacent words of one charset together. The values are
-// what Python's email package reads (str(make_header(decode_header(raw)))).
+// what Python's email package reads (str(make_header(decode_header(raw)))). An encoded word
+// never spans the structure of an address or a parameter: a quote, `;`, `,`, an address in
+// `<...>`; a sender's name is one line, the controls a word decodes to made a blank.
 TEST(MimeParser, LosNombresDelRemitenteYDeLosAdjuntosSeLeenComoElAsunto) {
     struct Case {
         QByteArray raw;
@@ -115,10 +122,12 @@ TEST(MimeParser, LosNombresDelRemitenteYDeLosAdjuntosSeLeenComoElAsunto) {
         EXPECT_EQ(m.attachments[1].fileName(), MailAttachment::numberedName(nombre, 2));
     }
 
-    // The parameters of RFC 2231 keep their own form.
-    for (const QByteArray& parametro : {QByteArray("filename*=UTF-8''Pe%C3%B1a%20Mu%C3%B1oz.pdf"),
-                                        QByteArray("filename*0*=UTF-8''Pe%C3%B1a; filename*1*=%20Mu%C3%B1oz.pdf"),
-                                        QByteArray("filename*=ISO-8859-1'es'Pe%F1a%20Mu%F1oz.pdf")}) {
+    // The parameters of RFC 2231 keep their own form, an encoded word split across two parts too.
+    for (const QByteArray& parametro :
+         {QByteArray("filename*=UTF-8''Pe%C3%B1a%20Mu%C3%B1oz.pdf"),
+          QByteArray("filename*0*=UTF-8''Pe%C3%B1a; filename*1*=%20Mu%C3%B1oz.pdf"),
+          QByteArray("filename*=ISO-8859-1'es'Pe%F1a%20Mu%F1oz.pdf"),
+          QByteArray("filename*0=\"=?UTF-8?Q?Pe=C3=B1a\"; filename*1=\"_Mu=C3=B1oz.pdf?=\"")}) {
         SCOPED_TRACE(parametro.toStdString());
         const ParsedMessage m = MimeParser::parse(
             "From: a@b.com\r\nSubject: x\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
@@ -127,6 +136,30 @@ TEST(MimeParser, LosNombresDelRemitenteYDeLosAdjuntosSeLeenComoElAsunto) {
             parametro + "\r\n\r\nuno\r\n--b--\r\n");
         ASSERT_EQ(m.attachments.size(), 1);
         EXPECT_EQ(m.attachments[0].fileName(), QStringLiteral("Peña Muñoz.pdf"));
+    }
+
+    // The sender as a reply reaches it: the address in `<...>` as written, a valid address.
+    struct Remitente {
+        QByteArray from;
+        QString nombre;
+        QString direccion;
+    };
+    const std::vector<Remitente> remitentes = {
+        {"\"=?UTF-8?Q?P=C3=A9rez,_Juan?=\" <juan@cliente.com.ar>", QStringLiteral("Pérez, Juan"),
+         QStringLiteral("juan@cliente.com.ar")},
+        {"=?UTF-8?Q?Juan?= <=?UTF-8?Q?juan?=@cliente.com.ar>", QStringLiteral("Juan"),
+         QStringLiteral("=?UTF-8?Q?juan?=@cliente.com.ar")},
+        {"=?UTF-8?Q?Banco_<cobros@banco.com.ar>,?= <juan@cliente.com.ar>", QStringLiteral("=?UTF-8?Q?Banco_"),
+         QStringLiteral("cobros@banco.com.ar")},
+        {"=?UTF-8?Q?Pe=C3=B1a=0D=0A=09Bcc:_otro@intruso.com?= <pm@cliente.com.ar>",
+         QStringLiteral("Peña Bcc: otro@intruso.com"), QStringLiteral("pm@cliente.com.ar")},
+    };
+    for (const Remitente& r : remitentes) {
+        SCOPED_TRACE(r.from.toStdString());
+        const ParsedMessage m = MimeParser::parseHeaders("From: " + r.from + "\r\nSubject: x\r\n\r\n");
+        EXPECT_EQ(m.senderName, r.nombre);
+        EXPECT_EQ(m.senderAddress, r.direccion);
+        EXPECT_EQ(MailAddress::asciiForm(m.senderAddress), m.senderAddress) << "a reply can be sent to it";
     }
 }
 

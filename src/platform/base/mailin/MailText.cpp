@@ -63,16 +63,19 @@ bool encodedWordAt(QByteArrayView s, qsizetype at, qsizetype lastClose, Piece& w
     return true;
 }
 
-// The value's pieces, unfolded: a line break and the blank after it are one blank. Each search
-// starts where the last one ended or failed, and "?=" is only searched for when one follows:
-// the value is read in one pass. Blanks between two encoded words only separate them; the
-// bytes of adjacent words of one charset are one piece.
-QList<Piece> pieces(QByteArrayView raw) {
+// The value unfolded: a line break and the blank after it are one blank.
+QByteArray unfolded(QByteArrayView raw) {
     QByteArray s;
     s.reserve(raw.size());
     for (const char c : raw)
         if (c != '\r' && c != '\n') s += c;
+    return s;
+}
 
+// The pieces of unfolded text. Each search starts where the last one ended or failed, and "?="
+// is only searched for when one follows: the text is read in one pass. Blanks between two
+// encoded words only separate them; the bytes of adjacent words of one charset are one piece.
+QList<Piece> pieces(QByteArrayView s) {
     const qsizetype lastClose = s.lastIndexOf("?=");
     QList<Piece> out;
     qsizetype plainStart = 0;
@@ -83,7 +86,7 @@ QList<Piece> pieces(QByteArrayView raw) {
             at = s.indexOf("=?", at + 1);
             continue;
         }
-        const QByteArrayView between = QByteArrayView(s).sliced(plainStart, at - plainStart);
+        const QByteArrayView between = s.sliced(plainStart, at - plainStart);
         const bool onlyBlanks = std::all_of(between.begin(), between.end(), isBlank);
         if (!between.isEmpty() && !(onlyBlanks && !out.isEmpty() && out.back().encoded))
             out.append(Piece{false, between.toByteArray(), {}});
@@ -94,7 +97,49 @@ QList<Piece> pieces(QByteArrayView raw) {
         plainStart = end;
         at = s.indexOf("=?", end);
     }
-    if (plainStart < s.size()) out.append(Piece{false, s.mid(plainStart), {}});
+    if (plainStart < s.size()) out.append(Piece{false, s.sliced(plainStart).toByteArray(), {}});
+    return out;
+}
+
+// A structured field's text cut where its structure is: each quoted string's content, and each
+// run outside quotes between two of `"` `;` `,` `<...>`, is a stretch of its own (`decodes`),
+// and the marks between them (quotes, separators, an escaped character, an address in angle
+// brackets with its brackets) stand as written. An encoded word is looked for inside one
+// stretch only, so it never swallows the field's structure, and what is inside `<...>` is an
+// address, never a word. One pass.
+struct Stretch {
+    QByteArrayView text;
+    bool decodes = false;
+};
+QList<Stretch> stretches(QByteArrayView s) {
+    QList<Stretch> out;
+    qsizetype start = 0;
+    const auto cut = [&](qsizetype end, bool decodes) {
+        if (end > start) out.append(Stretch{s.sliced(start, end - start), decodes});
+        start = end;
+    };
+    bool quoted = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quoted && c == '\\') {
+            cut(i, true);
+            cut(qMin(i + 2, s.size()), false);
+            ++i;
+        } else if (c == '"') {
+            cut(i, true);
+            cut(i + 1, false);
+            quoted = !quoted;
+        } else if (!quoted && (c == ';' || c == ',')) {
+            cut(i, true);
+            cut(i + 1, false);
+        } else if (!quoted && c == '<') {
+            cut(i, true);
+            const qsizetype close = s.indexOf('>', i);
+            i = close < 0 ? s.size() - 1 : close;
+            cut(i + 1, false);
+        }
+    }
+    cut(s.size(), true);
     return out;
 }
 
@@ -125,14 +170,26 @@ QString decode(QByteArrayView bytes, const char* charset) {
 
 QString decodeHeader(QByteArrayView raw) {
     QString text;
-    for (const Piece& p : pieces(raw)) text += decode(p.bytes, p.encoded ? p.charset.constData() : nullptr);
+    for (const Piece& p : pieces(unfolded(raw))) text += decode(p.bytes, p.encoded ? p.charset.constData() : nullptr);
     return text;
 }
 
-QByteArray wordsAsOne(QByteArrayView raw) {
-    const QList<Piece> all = pieces(raw);
-    QByteArray out;
-    out.reserve(raw.size());
+QString oneLine(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool breaks = c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                            c.category() == QChar::Separator_Paragraph;
+        if (!breaks)
+            out += c;
+        else if (!out.endsWith(u' '))
+            out += u' ';
+    }
+    return out;
+}
+
+// Each run of encoded words that decodeHeader() would join, made one UTF-8 word; the rest as written.
+static void appendWordsAsOne(const QList<Piece>& all, QByteArray& out) {
     for (qsizetype i = 0; i < all.size();) {
         if (!all[i].encoded) {
             out += all[i++].bytes;
@@ -141,6 +198,19 @@ QByteArray wordsAsOne(QByteArrayView raw) {
         QString text;
         for (; i < all.size() && all[i].encoded; ++i) text += decode(all[i].bytes, all[i].charset.constData());
         if (!text.isEmpty()) out += "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+    }
+}
+
+QByteArray wordsAsOne(QByteArrayView raw) {
+    const QByteArray s = unfolded(raw);
+    QByteArray out;
+    out.reserve(s.size());
+    for (const Stretch& stretch : stretches(s)) {
+        if (!stretch.decodes || !stretch.text.contains("=?")) {
+            out += stretch.text;
+            continue;
+        }
+        appendWordsAsOne(pieces(stretch.text), out);
     }
     return out;
 }

@@ -19,11 +19,17 @@ QString decode(QByteArrayView bytes, const char* charset);
 // that is not valid base64 reads as nothing, as mail readers read it.
 QString decodeHeader(QByteArrayView raw);
 
+// Text decoded from a header made one line: each run of control characters (CR, LF, tab...)
+// and line or paragraph separators a blank. A name or a subject is shown and answered on one line.
+QString oneLine(const QString& text);
+
 // A structured field's value (an address list, a Content-Disposition) for a MIME library to
 // parse, with each run of encoded words that decodeHeader() would join made one UTF-8 encoded
 // word of the text decodeHeader() reads in it; the rest stands as written. The library then
 // reads in each name the text decodeHeader() would, whatever the padding of the words or their
-// charsets, while the field's structure (quotes, separators, RFC 2231 parameters) stays its own.
+// charsets, while the field's structure (quotes, separators, RFC 2231 parameters) stays its own:
+// a word is read inside one quoted string or between two separators (`;` `,` `<...>`), never
+// across them, and an address in angle brackets is never a word, so it stays as written.
 QByteArray wordsAsOne(QByteArrayView raw);
 
 }  // namespace MailText

@@ -75,7 +75,7 @@ void collectMailboxes(InternetAddressList* list, QStringList& out) {
             continue;
         }
         const QString address = fromC(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a))).trimmed();
-        const QString name = fromC(internet_address_get_name(a)).trimmed();
+        const QString name = MailText::oneLine(fromC(internet_address_get_name(a))).trimmed();
         if (address.isEmpty() && name.isEmpty()) continue;
         out << ((name.isEmpty() || name == address) ? address : QStringLiteral("%1 <%2>").arg(name, address));
     }
@@ -128,7 +128,7 @@ QString subjectOf(GMimeMessage* message) {
     GMimeHeader* header =
         g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), "Subject");
     const char* raw = header ? g_mime_header_get_raw_value(header) : nullptr;
-    return raw ? MailText::decodeHeader(raw).trimmed() : QString();
+    return raw ? MailText::oneLine(MailText::decodeHeader(raw)).trimmed() : QString();
 }
 
 // The addresses of the message's `name` headers (From, To, Cc), their names decoded as subjects are.
@@ -146,12 +146,17 @@ QString parameter(GMimeObject* object, const char* header, const char* name) {
     const QByteArrayList raw = rawHeaders(object, header);
     if (raw.isEmpty()) return {};
     const QByteArray value = MailText::wordsAsOne(raw.last());
+    QString read;
     if (g_ascii_strcasecmp(header, "Content-Disposition") == 0) {
         const GPtr<GMimeContentDisposition> d(g_mime_content_disposition_parse(parserOptions(), value.constData()));
-        return d ? fromC(g_mime_content_disposition_get_parameter(d.get(), name)) : QString();
+        read = d ? fromC(g_mime_content_disposition_get_parameter(d.get(), name)) : QString();
+    } else {
+        const GPtr<GMimeContentType> type(g_mime_content_type_parse(parserOptions(), value.constData()));
+        read = type ? fromC(g_mime_content_type_get_parameter(type.get(), name)) : QString();
     }
-    const GPtr<GMimeContentType> type(g_mime_content_type_parse(parserOptions(), value.constData()));
-    return type ? fromC(g_mime_content_type_get_parameter(type.get(), name)) : QString();
+    // A word the sender split across RFC 2231 parts ("name*0", "name*1") is whole only once
+    // GMime has joined the parts; no part of it is a word alone.
+    return read.contains(QLatin1String("=?")) ? MailText::decodeHeader(read.toUtf8()) : read;
 }
 
 // The file name the sender gave a part: the disposition's "filename", else the type's "name".
@@ -166,7 +171,7 @@ void readHeaders(GMimeMessage* message, ParsedMessage& out) {
     const GPtr<InternetAddressList> fromList = addresses(message, "From");
     if (InternetAddressMailbox* from = firstMailbox(fromList.get())) {
         out.senderAddress = fromC(internet_address_mailbox_get_addr(from)).trimmed();
-        out.senderName = fromC(internet_address_get_name(INTERNET_ADDRESS(from))).trimmed();
+        out.senderName = MailText::oneLine(fromC(internet_address_get_name(INTERNET_ADDRESS(from)))).trimmed();
     }
     // The mail client shows the address as the sender's name when the sender gave none.
     if (out.senderName.isEmpty()) out.senderName = out.senderAddress;

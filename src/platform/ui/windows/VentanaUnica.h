@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 
+#include "windows/ScreenFit.h"
 #include "workstation/ProcessState.h"
 
 // A window that exists once per process, as the suite's forms do: created on first use, shown
@@ -27,9 +28,10 @@ public:
     // Whether the window exists now (deleted by anyone, it does not).
     static bool cargada() { return !unica().isNull(); }
 
-    // Shown without waiting, in front of the others.
+    // Shown without waiting, in front of the others, whole on the screen.
     static W* mostrar() {
         W* w = instance();
+        ScreenFit::keepOnScreen(w);
         w->show();
         w->raise();
         w->activateWindow();
