@@ -215,8 +215,10 @@ function(buzon_test name dir)
     add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-un-proceso $<TARGET_FILE:${name}> --gtest_shuffle
                                   "--gtest_filter=-$<JOIN:$<TARGET_PROPERTY:${name},BUZON_APARTE>,:>")
     # The larger binaries first, so that none starts last on a machine of few processors. The
-    # script holds each test to its limit, so ctest holds the whole binary to none.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 0 COST ${_count})
+    # script holds each test to its limit; ctest's own limit is only the backstop for the whole
+    # binary with its re-run one test per process (a TIMEOUT of 0 would fall back to ctest's
+    # --timeout, the limit of one test, and cut a long binary short).
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 5400 COST ${_count})
   else()
     gtest_discover_tests(${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
