@@ -27,8 +27,8 @@ namespace {
 
 // How often a page that loaded is asked whether its first frame is on screen, and how long a
 // page with nothing to paint (no first paint is ever recorded for it) is waited for.
-constexpr int kSondeoPinturaMs = 40;
-constexpr int kPinturaMaximaMs = 2000;
+constexpr int kSondeoPinturaMs = 50;
+constexpr int kPinturaMaximaMs = 5000;
 
 // Calls `pintada` once the page's first frame is on the screen, or kPinturaMaximaMs after the
 // call. The engine enters a page's first paint in its paint timing only once the display
