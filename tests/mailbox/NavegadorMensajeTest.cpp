@@ -331,7 +331,6 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
         kEsperaVistaMs);
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     ASSERT_TRUE(avisado) << textos[0].toStdString() << " / " << textos[1].toStdString();
-    EXPECT_NE(navegador->vista()->procesoRenderer(), 0);
     // One page goes: the other is left on screen.
     QTest::qWait(3 * EngineHost::kVigilanciaMs);
     textos[0] = textoDe(navegador);

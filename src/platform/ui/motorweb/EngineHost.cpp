@@ -19,6 +19,7 @@
 #include "motorweb/TextoPagina.h"
 #include "richtext/LazyTextView.h"
 #include "workstation/ProcStatus.h"
+#include "workstation/ProcessState.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -48,10 +49,13 @@ public:
     static void agregar(EngineHost* host) { hosts().push_back(host); }
     static void quitar(EngineHost* host) { std::erase(hosts(), host); }
 
-    // A page was given to the engine: the watch runs, and the program's size at rest is read
-    // once the engine is loaded.
-    static qint64 darPagina() {
-        if (reposo == 0) reposo = propio();
+    // `host` gave a page to the engine: the watch runs. Where no other page is in the engine,
+    // what the program holds now is none of the engine's: its size at rest is read again.
+    static qint64 darPagina(const EngineHost* host) {
+        const bool solo = std::none_of(hosts().begin(), hosts().end(), [host](const EngineHost* h) {
+            return h != host && h->vista_ && h->enVista_ != 0;
+        });
+        if (reposo == 0 || solo) reposo = propio();
         QTimer* t = reloj();
         if (t && !t->isActive()) t->start();
         return ++orden;
@@ -66,6 +70,13 @@ public:
 private:
     static std::vector<EngineHost*>& hosts() {
         static std::vector<EngineHost*> h;
+        static const bool registrado = (ProcessState::onReset([] {
+                                            total = EngineHost::kMemoriaMotor;
+                                            programa = EngineHost::kCrecimientoPrograma;
+                                            reposo = 0;
+                                        }),
+                                        true);
+        (void)registrado;
         return h;
     }
     static QTimer* reloj() {
@@ -110,8 +121,9 @@ void PresupuestoMotor::medir() {
     };
     for (auto it = conPagina.begin(); it != conPagina.end();) {
         if (costo(*it) > (*it)->memoriaMaxima_) {
-            (*it)->soltarPorMemoria((*it)->memoriaMaxima_);
             renderers.remove((*it)->vista_->procesoRenderer());
+            (*it)->soltarPorMemoria((*it)->memoriaMaxima_);
+            devolverMemoria();
             it = conPagina.erase(it);
         } else {
             ++it;
@@ -272,7 +284,7 @@ void EngineHost::darPagina() {
     enVista_ = pedido_;
     vista_->mostrar(pagina_, carpeta_);
     for (const QString& archivo : std::as_const(permitidos_)) vista_->permitirArchivo(archivo);
-    orden_ = PresupuestoMotor::darPagina();
+    orden_ = PresupuestoMotor::darPagina(this);
 }
 
 void EngineHost::alCargarVista(bool ok) {
