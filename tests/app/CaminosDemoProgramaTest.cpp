@@ -57,6 +57,7 @@
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/TableroTareas.h"
 #include "mailin/MimeParser.h"
+#include "richtext/LazyTextView.h"
 #include "richtext/RichTextBox.h"
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/FrmTimerTareasEstado.h"
@@ -499,11 +500,10 @@ TEST_F(CaminosDemoProgramaTest, ComoRootSinElInterruptorDelSandboxElProgramaMues
     w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
     seleccionar(w, QStringLiteral("M-1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->Wb1->mostrada(); }, kEsperaMotorMs));
-    auto* texto = w->Wb1->findChild<QPlainTextEdit*>(QStringLiteral("textoPagina"));
+    auto* texto = w->Wb1->findChild<LazyTextView*>(QStringLiteral("textoPagina"));
     ASSERT_NE(texto, nullptr);
     EXPECT_TRUE(texto->isVisible());
-    EXPECT_TRUE(texto->isReadOnly());
-    EXPECT_EQ(texto->toPlainText(), QStringLiteral("El sistema no factura"));
+    EXPECT_EQ(texto->text(), QStringLiteral("El sistema no factura"));
     auto* linea = w->Wb1->findChild<QLabel*>(QStringLiteral("fallaMotorWeb"));
     ASSERT_NE(linea, nullptr);
     EXPECT_TRUE(linea->isVisible());

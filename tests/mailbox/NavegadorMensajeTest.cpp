@@ -13,10 +13,13 @@
 #include <csignal>
 
 #include "fixtures/EsperaVista.h"
+#include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
+#include "richtext/LazyTextView.h"
+#include "workstation/ProcStatus.h"
 
 namespace {
 
@@ -41,6 +44,17 @@ void escribir(const QString& ruta, const QByteArray& datos) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(datos);
 }
+
+// How many of a grid of points of what the widget shows on screen pass `prueba`.
+int puntos(QWidget* w, const std::function<bool(QRgb)>& prueba) {
+    const QImage imagen = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < imagen.height(); y += 10)
+        for (int x = 0; x < imagen.width(); x += 10) n += prueba(imagen.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+bool rojo(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool azul(QRgb c) { return qBlue(c) > 100 && qRed(c) < 200 && qRed(c) + 40 < qBlue(c); }
 
 class NavegadorMensajeTest : public ::testing::Test {
 protected:
@@ -251,6 +265,123 @@ TEST_F(NavegadorMensajeTest, UnRendererQueTerminaOPasaLaMemoriaPermitidaDejaElAv
     navegador->anfitrion()->setMemoriaMaxima(EngineHost::kMemoriaRenderer);
     mostrar(QStringLiteral("<p>Otra</p>"));
     EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Otra"));
+}
+
+// A page that loads at once but paints late (large blurred shadows take the engine seconds to
+// draw): from the choice on, the message before (all red) is never on screen, and when the pane
+// says the page is shown its own pixels (the shadows' blue) are there.
+TEST_F(NavegadorMensajeTest, UnaPaginaQuePintaTardeNoDejaLaAnteriorEnPantalla) {
+    mostrar(QStringLiteral("<html><body style='background:#ff0000'><p>Anterior</p></body></html>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return puntos(navegador, rojo) > 0; }, kEsperaVistaMs))
+        << "the red page is seen on screen";
+    QString tarde = QStringLiteral("<html><body><p>Nuevo</p>");
+    for (int i = 0; i < 20; ++i)
+        tarde += QStringLiteral(
+            "<div style='display:inline-block;width:200px;height:200px;border-radius:90px;"
+            "box-shadow:0 0 300px 150px rgba(0,0,255,0.6)'>s</div>");
+    const QString pagina = carpeta + QStringLiteral("CRM_tarde.html");
+    escribir(pagina, (tarde + QStringLiteral("</body></html>")).toUtf8());
+    int azulesAlMostrar = -1;
+    QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
+    QObject::connect(navegador, &NavegadorMensaje::paginaMostrada, navegador,
+                     [&](bool) { azulesAlMostrar = puntos(navegador, azul); });
+    navegador->mostrarPagina(pagina);
+    QElapsedTimer reloj;
+    reloj.start();
+    int rojos = 0;
+    qint64 mostradaMs = -1;
+    while (reloj.elapsed() < kEsperaVistaMs && (mostradaMs < 0 || reloj.elapsed() < mostradaMs + 1000)) {
+        rojos += puntos(navegador, rojo);
+        if (mostradaMs < 0 && !mostradas.isEmpty()) mostradaMs = reloj.elapsed();
+        QTest::qWait(30);
+    }
+    EXPECT_EQ(rojos, 0) << "the message before was on screen under the new one";
+    ASSERT_EQ(mostradas.size(), 1);
+    EXPECT_TRUE(mostradas.at(0).at(0).toBool());
+    EXPECT_GT(azulesAlMostrar, 0) << "shown before it was painted";
+    EXPECT_TRUE(textoDe(navegador).contains(QStringLiteral("Nuevo")));
+}
+
+// The resident memory of a process, in bytes.
+qint64 residente(qint64 pid) { return ProcStatus::field(QString::number(pid), "VmRSS") * 1024; }
+
+// The preview and the message window on one message: each renderer alone fits the engine's
+// budget, both together do not. The budget counts them together and drops one page for its
+// notice; the other stays, and the pane that lost its page shows the next one.
+TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupuestoDelMotor) {
+    auto* ventana2 = new NavegadorMensaje(&ventana);
+    ventana2->setGeometry(0, 200, 600, 200);
+    navegador->setGeometry(0, 0, 600, 200);
+    ventana2->show();
+    mostrar(QStringLiteral("<p>Pesado</p>"));
+    const qint64 uno = residente(navegador->vista()->procesoRenderer());
+    ASSERT_GT(uno, 0);
+    // Room for one renderer and half of another, the program's growth included.
+    EngineHost::setPresupuestoMotor(uno * 3 / 2, uno / 2);
+    ventana2->setCarpeta(carpeta);
+    ventana2->mostrarPagina(carpeta + QStringLiteral("CRM_1.html"));
+    const QString aviso = QStringLiteral("más memoria que la permitida");
+    QString textos[2];
+    const bool avisado = QTest::qWaitFor(
+        [&] {
+            textos[0] = textoDe(navegador);
+            textos[1] = textoDe(ventana2);
+            return textos[0].contains(aviso) || textos[1].contains(aviso);
+        },
+        kEsperaVistaMs);
+    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
+    ASSERT_TRUE(avisado) << textos[0].toStdString() << " / " << textos[1].toStdString();
+    // One page goes: the other is left on screen.
+    QTest::qWait(3 * EngineHost::kVigilanciaMs);
+    textos[0] = textoDe(navegador);
+    textos[1] = textoDe(ventana2);
+    EXPECT_NE(textos[0].contains(aviso), textos[1].contains(aviso));
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("Pesado")) || textos[1].contains(QStringLiteral("Pesado")));
+    NavegadorMensaje* sinPagina = textos[0].contains(aviso) ? navegador : ventana2;
+    const QString siguiente = carpeta + QStringLiteral("CRM_2.html");
+    escribir(siguiente, "<p>Siguiente</p>");
+    sinPagina->mostrarPagina(siguiente);
+    ASSERT_TRUE(esperarPagina(sinPagina));
+    EXPECT_EQ(textoDe(sinPagina).trimmed(), QStringLiteral("Siguiente"));
+}
+
+// A renderer lost before the engine ever showed a page (here killed while the process's first
+// page is laid out) costs only that page: it is shown as text under a line that says so, and the
+// next page is shown by the engine.
+TEST_F(NavegadorMensajeTest, UnRendererPerdidoAntesDeLaPrimeraPaginaDejaSuTextoYLaSiguienteVuelveAlMotor) {
+    // As a fresh process: no page shown yet.
+    ReiniciarProceso();
+    QString lenta = QStringLiteral("<p>Primera</p><table>");
+    for (int i = 0; i < 20000; ++i) lenta += QStringLiteral("<tr><td>fila %1</td><td>dato</td></tr>").arg(i);
+    const QString pagina = carpeta + QStringLiteral("CRM_1.html");
+    escribir(pagina, (lenta + QStringLiteral("</table>")).toUtf8());
+    QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
+    navegador->setCarpeta(carpeta);
+    navegador->mostrarPagina(pagina);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navegador->vista() && navegador->vista()->procesoRenderer() > 0; },
+                                kEsperaVistaMs));
+    ASSERT_EQ(mostradas.size(), 0) << "the page showed before its renderer could be lost";
+    ASSERT_EQ(::kill(static_cast<pid_t>(navegador->vista()->procesoRenderer()), SIGKILL), 0);
+    ASSERT_TRUE(mostradas.wait(kEsperaVistaMs));
+    EXPECT_FALSE(mostradas.at(0).at(0).toBool());
+    auto* texto = navegador->findChild<LazyTextView*>(QStringLiteral("textoPagina"));
+    ASSERT_NE(texto, nullptr);
+    EXPECT_TRUE(texto->isVisible());
+    EXPECT_TRUE(texto->text().startsWith(QStringLiteral("Primera\nfila 0\tdato")))
+        << texto->text().left(40).toStdString();
+    auto* linea = navegador->findChild<QLabel*>(QStringLiteral("fallaMotorWeb"));
+    ASSERT_NE(linea, nullptr);
+    EXPECT_TRUE(linea->isVisible());
+    EXPECT_TRUE(linea->text().contains(QStringLiteral("El próximo se intentará mostrar de nuevo")))
+        << linea->text().toStdString();
+    EXPECT_FALSE(navegador->anfitrion()->sinMotor());
+
+    mostrar(QStringLiteral("<p>Siguiente</p>"));
+    EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Siguiente"));
+    EXPECT_FALSE(linea->isVisible());
+    EXPECT_FALSE(texto->isVisible() && navegador->anfitrion()->paginaEnPantalla() &&
+                 !navegador->vista()->widget()->isVisible());
+    ReiniciarProceso();
 }
 
 }  // namespace

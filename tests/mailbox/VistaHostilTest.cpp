@@ -10,7 +10,8 @@
 // while the hostile page is still being laid out, which is dropped rather than waited for. No
 // page loads a picture from outside its message's folder, and the headers show as plain text.
 // The engine's processes together stay under 1 GB at the peak of each row (both panes showing
-// it). The bench vista_mensaje prints the same shapes' figures with the wall time.
+// it), and the program within 500 MB of its size once "Hola" was shown. The bench vista_mensaje prints the same shapes'
+// figures with the wall time.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <cstdio>
@@ -39,6 +41,7 @@
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
+#include "workstation/ProcStatus.h"
 
 namespace {
 
@@ -62,6 +65,9 @@ constexpr int kRepeticiones = 2;
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 // The engine's processes together, at their peak while one row is shown in both panes.
 constexpr long kMemoriaMotorMb = 1024;
+// The program's own growth over its size once "Hola" was shown, at its peak while one row is
+// shown in both panes: the engine's display compositor draws in the program's process.
+constexpr long kCrecimientoProgramaMb = 500;
 
 const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
@@ -99,7 +105,8 @@ protected:
     struct Cpu {
         double previa = 0;
         double ventana = 0;
-        long motorMb = 0;  // the engine's processes, at their peak
+        long motorMb = 0;     // the engine's processes, at their peak
+        long programaMb = 0;  // the program's growth over its size at rest, at its peak
     };
 
     // Two rows of "Hola", one per fixed body, two per shape, and one whose pictures are a pipe
@@ -186,6 +193,14 @@ protected:
         w->Wb1->setPlazo(kPlazoPruebaMs);
         FrmWbCorreo::instance()->wbExplorer->setPlazo(kPlazoPruebaMs);
         MemoriaMotor::reiniciarPico();
+        // The program's size, read while the row is shown (its own peak is the whole table's).
+        long long picoProgramaKb = 0;
+        QTimer muestreo;
+        muestreo.setInterval(50);
+        QObject::connect(&muestreo, &QTimer::timeout, [&] {
+            picoProgramaKb = std::max(picoProgramaKb, ProcStatus::field(QStringLiteral("self"), "VmRSS"));
+        });
+        muestreo.start();
         cpu.previa = cpuMs([&] {
             clic(f.uidl);
             previa = esperarPagina(w->Wb1);
@@ -195,16 +210,21 @@ protected:
             ventana = esperarPagina(FrmWbCorreo::instance()->wbExplorer);
         });
         cpu.motorMb = MemoriaMotor::picoMb();
+        muestreo.stop();
+        if (reposoProgramaKb > 0) cpu.programaMb = static_cast<long>((picoProgramaKb - reposoProgramaKb) / 1024);
         FrmWbCorreo* v = FrmWbCorreo::instance();
         const double hola = std::max(holaMs, kCpuMinimaNs / 1e6);
         std::fprintf(
             stderr,
-            "%-36s %-6s vista previa %7.1f ms%s (%4.1f Hola), ventana %7.1f ms%s (%4.1f Hola) de CPU, motor %ld MB\n",
+            "%-36s %-6s vista previa %7.1f ms%s (%4.1f Hola), ventana %7.1f ms%s (%4.1f Hola) de CPU, motor %ld MB, "
+            "programa +%ld MB\n",
             f.nombre.toUtf8().constData(), f.forma < 0 ? "" : (f.grande ? "grande" : "chica"), cpu.previa,
             previa ? "" : " aviso", cpu.previa / hola, cpu.ventana, ventana ? "" : " aviso", cpu.ventana / hola,
-            cpu.motorMb);
+            cpu.motorMb, cpu.programaMb);
         if (cpu.motorMb > kMemoriaMotorMb)
             fallos << QStringLiteral("%1: el motor llegó a %2 MB").arg(f.nombre).arg(cpu.motorMb);
+        if (cpu.programaMb > kCrecimientoProgramaMb)
+            fallos << QStringLiteral("%1: el programa creció %2 MB").arg(f.nombre).arg(cpu.programaMb);
         // The headers as plain text, exactly as stored.
         for (QLabel* l : {w->LblAsunto, w->LblDe, w->LblPara, w->LblCC, v->LblAsunto, v->LblDe, v->LblPara, v->LblCC}) {
             if (l->textFormat() != Qt::PlainText || !l->text().contains(QLatin1String("<")))
@@ -250,7 +270,8 @@ protected:
 
     QString raiz;
     FrmHistorico* w = nullptr;
-    double holaMs = 0;  // "Hola"'s CPU in this run, once measured
+    double holaMs = 0;               // "Hola"'s CPU in this run, once measured
+    long long reposoProgramaKb = 0;  // the program's size once "Hola" was shown
 };
 
 // Shows the rows of one part of the table (the fixed bodies in the first, the shapes dealt out
@@ -276,6 +297,7 @@ void VistaHostilTest::recorrer(int parte, int partes) {
         return v[v.size() / 2];
     };
     holaMs = std::max(mediana(previas), mediana(ventanas));
+    reposoProgramaKb = ProcStatus::field(QStringLiteral("self"), "VmRSS");
     std::fprintf(stderr, "Hola: vista previa %.1f ms, ventana %.1f ms de CPU\n", mediana(previas), mediana(ventanas));
 
     const double tope = std::min(kCpuMaximaMs, kVecesHola * std::max(holaMs, kCpuMinimaNs / 1e6));

@@ -43,15 +43,11 @@ void FiltroPeticiones::interceptRequest(QWebEngineUrlRequestInfo& info) {
 
 PaginaFiltrada::PaginaFiltrada(QWebEngineProfile* perfil, QObject* padre) : QWebEnginePage(perfil, padre) {
     setUrlRequestInterceptor(&filtro_);
-    connect(this, &QWebEnginePage::loadFinished, this, [this] { cargando_ = false; });
-    // A page whose renderer ended is not used again: the next request takes a fresh one.
-    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { terminada_ = true; });
 }
 
 void PaginaFiltrada::cargar(const QUrl& pagina, const QString& carpeta) {
     filtro_.permitir(pagina, carpeta);
     esperada_ = pagina;
-    cargando_ = true;
     load(pagina);
 }
 

@@ -35,8 +35,6 @@ public:
     // Loads the page file, allowing it to read its folder.
     void cargar(const QUrl& pagina, const QString& carpeta);
     FiltroPeticiones& filtro() { return filtro_; }
-    // Whether another page may be loaded here: the last one finished and its renderer lives.
-    bool libre() const { return !cargando_ && !terminada_; }
 
     std::function<void(const QUrl&)> alEnlace;
 
@@ -47,6 +45,4 @@ protected:
 private:
     FiltroPeticiones filtro_;
     QUrl esperada_;
-    bool cargando_ = false;
-    bool terminada_ = false;
 };

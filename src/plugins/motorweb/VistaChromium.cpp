@@ -1,5 +1,6 @@
 #include "VistaChromium.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -22,12 +23,54 @@ VistaChromium::~VistaChromium() {
 
 QWidget* VistaChromium::widget() { return vista_; }
 
-PaginaFiltrada* VistaChromium::paginaLibre() {
-    if (!pagina_ || !pagina_->libre()) soltar();
-    return pagina_.get();
+namespace {
+
+// How often a page that loaded is asked whether its first frame is on screen, and how long a
+// page with nothing to paint (no first paint is ever recorded for it) is waited for.
+constexpr int kSondeoPinturaMs = 50;
+constexpr int kPinturaMaximaMs = 5000;
+
+// Calls `pintada` once the page's first frame is on the screen, or kPinturaMaximaMs after the
+// call. The engine enters a page's first paint in its paint timing only once the display
+// compositor has presented that frame, so a page that loads at once but paints late (heavy
+// shadows, some pictures) is reported when it shows. Asked from the program's own world: the
+// page's scripts stay off. Nothing is called once the page is deleted.
+void esperarPintura(PaginaFiltrada* pagina, std::function<void()> pintada) {
+    auto* sondeo = new QTimer(pagina);
+    sondeo->setInterval(kSondeoPinturaMs);
+    QElapsedTimer reloj;
+    reloj.start();
+    auto preguntando = std::make_shared<bool>(false);
+    QObject::connect(sondeo, &QTimer::timeout, pagina, [=, p = QPointer<PaginaFiltrada>(pagina)] {
+        if (*preguntando) return;
+        const auto terminar = [=] {
+            sondeo->stop();
+            sondeo->deleteLater();
+            pintada();
+        };
+        if (reloj.elapsed() >= kPinturaMaximaMs) {
+            terminar();
+            return;
+        }
+        *preguntando = true;
+        p->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length"),
+                         QWebEngineScript::ApplicationWorld, [=](const QVariant& entradas) {
+                             *preguntando = false;
+                             if (p && sondeo->isActive() && entradas.toInt() > 0) terminar();
+                         });
+    });
+    sondeo->start();
 }
 
-void VistaChromium::mostrar(const QUrl& pagina, const QString& carpeta) { paginaLibre()->cargar(pagina, carpeta); }
+}  // namespace
+
+void VistaChromium::mostrar(const QUrl& pagina, const QString& carpeta) {
+    // Every page in a page object of its own: a view keeps the last frame of the page it shows
+    // until the next page paints, so a reused one would leave the message before on screen under
+    // a page that loads at once and paints late. The page dropped ends its renderer.
+    soltar();
+    pagina_->cargar(pagina, carpeta);
+}
 
 void VistaChromium::permitirArchivo(const QString& archivo) {
     if (pagina_) pagina_->filtro().permitirArchivo(archivo);
@@ -45,9 +88,21 @@ void VistaChromium::soltar() {
     auto nueva = std::make_unique<PaginaFiltrada>(perfil_, nullptr);
     PaginaFiltrada* p = nueva.get();
     // Only the page shown reports: a dropped page is deleted, and with it its signals.
-    QObject::connect(p, &QWebEnginePage::loadFinished, p, [this](bool ok) {
+    cargada_ = false;
+    QObject::connect(p, &QWebEnginePage::loadFinished, p, [this, p](bool ok) {
+        // A navigation the page asks for by itself (a refresh) is refused, and reported as a
+        // load that failed: the page that loaded stays.
+        if (!ok && cargada_) return;
+        cargada_ = cargada_ || ok;
         aplicarEdicion();
-        if (alCargar) alCargar(ok);
+        // A page to edit is the program's own and reports at once: it may well have nothing to paint.
+        if (!ok || edicion_) {
+            if (alCargar) alCargar(ok);
+            return;
+        }
+        esperarPintura(p, [this] {
+            if (alCargar) alCargar(true);
+        });
     });
     QObject::connect(p, &QWebEnginePage::renderProcessTerminated, p, [this, p] {
         // Reported after the engine's call returns, and only while the page is the one shown:

@@ -9,9 +9,10 @@
 class PaginaFiltrada;
 class QWebEngineProfile;
 
-// A view of the engine: one page at a time, replaced by a fresh one whenever the one shown is
-// still being laid out or its renderer ended, so that a hostile page is dropped (its renderer
-// ends with it) instead of being waited for.
+// A view of the engine: one page at a time, each in a page object of its own, so that a hostile
+// page is dropped (its renderer ends with it) instead of being waited for, and no page is shown
+// over the last frame of the one before. A page that loaded reports once its first frame is on
+// the screen.
 class VistaChromium : public VistaWeb {
 public:
     VistaChromium(QWebEngineProfile* perfil, QWidget* padre);
@@ -30,7 +31,6 @@ public:
     qint64 procesoRenderer() const override;
 
 private:
-    PaginaFiltrada* paginaLibre();
     void aplicarEdicion();
 
     QWebEngineProfile* perfil_;
@@ -40,4 +40,5 @@ private:
     qint64 rechazadosAntes_ = 0;
     QStringList ejemplosAntes_;
     bool edicion_ = false;
+    bool cargada_ = false;  // the page shown loaded
 };

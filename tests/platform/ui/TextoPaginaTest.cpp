@@ -20,11 +20,22 @@ TEST(TextoPaginaTest, ElTextoDeUnaPaginaEsElQueSeLee) {
          "<p>Chau</p></body></html>",
          "Hola Ana\nChau"},
         {"uno<br>dos<BR/>tres", "uno\ndos\ntres"},
-        {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\nc"},
+        // Cells apart, as a browser copies them.
+        {"<table><tr><td>$ 89.900</td><td>Escritorio 120 cm</td></tr><tr><td>c</td></tr></table>",
+         "$ 89.900\tEscritorio 120 cm\nc"},
         {"caf&eacute; &amp; t&#233; &#x41; &lt;b&gt; &desconocida; & suelto", "café & té A <b> &desconocida; & suelto"},
         {"<pre>  dos  blancos\n  y linea</pre>", "  dos  blancos\n  y linea"},
         {"a <!-- <p>oculto</p> --> b<script>x='<p>'</script> c", "a b c"},
         {"sin cierre <b", "sin cierre"},
+        // A "<" that starts no tag is text, and so is all that follows it.
+        {"precio < 100 y 5 <= 6 > 3 <3 fin", "precio < 100 y 5 <= 6 > 3 <3 fin"},
+        {"a <", "a <"},
+        // A link's target after its words, unless they say it already.
+        {"<a href=\"https://tienda.example/ofertas?a=1&amp;b=2\">Ver ofertas</a> hoy",
+         "Ver ofertas (https://tienda.example/ofertas?a=1&b=2) hoy"},
+        {"<a href='https://x.example'>https://x.example</a> <a href=mailto:ana@x.example>ana@x.example</a> "
+         "<a href=#arriba>Arriba</a> <a name=n>sin destino</a>",
+         "https://x.example ana@x.example Arriba sin destino"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(TextoPagina::deHtml(QString::fromUtf8(c.html)), QString::fromUtf8(c.texto)) << c.html;
@@ -56,6 +67,8 @@ TEST(TextoPaginaTest, CadaFormaDeMarcadoSeLeeEnTiempoLineal) {
         {"pictures without end", [](int n) { return QStringLiteral("<img src='").repeated(n / 10); }},
         {"blanks in pre", [](int n) { return QStringLiteral("<pre>") + QString(n, u' ') + QStringLiteral("<br>"); }},
         {"cells", [](int n) { return QStringLiteral("<td rowspan=500>x</td>").repeated(n / 22); }},
+        {"links without end", [](int n) { return QStringLiteral("<a href='https://x.example/'>v").repeated(n / 30); }},
+        {"lone <", [](int n) { return QStringLiteral("< 1 <").repeated(n / 5) + QStringLiteral("<b>"); }},
     };
     constexpr int kChico = 64 * 1024;
     for (const Forma& f : formas) {

@@ -12,6 +12,7 @@
 #include <QPluginLoader>
 
 #include "motorweb/MotorWeb.h"
+#include "workstation/ProcessState.h"
 
 namespace CargaMotorWeb {
 
@@ -19,12 +20,28 @@ namespace {
 struct Estado {
     bool intentado = false;
     MotorWeb* motor = nullptr;
+    MotorWeb* cargado = nullptr;  // the plugin's, kept while `motor` is given up
     QString error;
     bool paginaMostrada = false;
+    int fallosSeguidos = 0;  // renderers lost before any page showed, one after another
 };
+
+// Renderers lost before any page showed, one after another, after which the engine is taken as
+// unable to run here: each one before it costs only its own message, shown as text.
+constexpr int kFallosParaRendirse = 3;
 
 Estado& estado() {
     static Estado e;
+    static const bool registrado = (ProcessState::onReset([] {
+                                        // The plugin stays loaded: a fresh process would find it
+                                        // so, and its pages may still exist.
+                                        e.motor = e.cargado;
+                                        if (e.cargado) e.error.clear();
+                                        e.paginaMostrada = false;
+                                        e.fallosSeguidos = 0;
+                                    }),
+                                    true);
+    (void)registrado;
     return e;
 }
 
@@ -99,6 +116,7 @@ MotorWeb* motor() {
     auto* cargador = new QPluginLoader(QFileInfo(archivo).absoluteFilePath(), QCoreApplication::instance());
     QObject* instancia = cargador->instance();
     e.motor = instancia ? qobject_cast<MotorWeb*>(instancia) : nullptr;
+    e.cargado = e.motor;
     if (!e.motor) {
         e.error = kComoTexto + QStringLiteral("no se pudo cargar el visor de páginas (%1: %2). Reinstale buzon.")
                                    .arg(QDir::toNativeSeparators(archivo), cargador->errorString());
@@ -110,17 +128,22 @@ bool cargado() { return estado().motor != nullptr; }
 
 QString error() { return estado().error; }
 
-void falloProceso() {
+bool falloProceso() {
     Estado& e = estado();
+    if (++e.fallosSeguidos < kFallosParaRendirse) return false;
     e.intentado = true;
     // The plugin stays loaded (its pages may still exist); no view is made from it again.
     e.motor = nullptr;
     e.error = kComoTexto + QStringLiteral(
                                "el visor de páginas terminó al iniciarse. Reinicie buzon; si vuelve a "
                                "ocurrir, inícielo desde una terminal para ver el motivo.");
+    return true;
 }
 
-void paginaMostrada() { estado().paginaMostrada = true; }
+void paginaMostrada() {
+    estado().paginaMostrada = true;
+    estado().fallosSeguidos = 0;
+}
 
 bool algunaPaginaMostrada() { return estado().paginaMostrada; }
 

@@ -25,9 +25,10 @@ QString error();
 // Why the engine's sandbox cannot start in this process ("" when it can), in Spanish. Probes
 // the kernel once (a child process tries to make a user namespace).
 QString impedimento();
-// The engine's process failed before it showed any page: no more views are made, and the
-// windows show text from now on.
-void falloProceso();
+// A renderer ended before the engine showed any page in this process. A few in a row say the
+// engine cannot run here: then (true) no more views are made and the windows show text from
+// now on; before that (false) only the page it held is lost, and the next one tries again.
+bool falloProceso();
 // A page was shown: from now on a renderer that ends is the page's fault, not the engine's.
 void paginaMostrada();
 bool algunaPaginaMostrada();

@@ -1,7 +1,12 @@
 #include "motorweb/EngineHost.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
@@ -12,7 +17,9 @@
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/MotorWeb.h"
 #include "motorweb/TextoPagina.h"
+#include "richtext/LazyTextView.h"
 #include "workstation/ProcStatus.h"
+#include "workstation/ProcessState.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -24,8 +31,139 @@ const QString kTerminado = QStringLiteral(
 const QString kMemoria = QStringLiteral(
     "Este mensaje necesita más memoria que la permitida para mostrarse (%1 MB) y no se muestra. El mensaje "
     "guardado no cambió: sus adjuntos siguen en su carpeta.");
+const QString kTextoEstaVez = QStringLiteral(
+    "El visor de páginas terminó al iniciarse: este mensaje se muestra como texto. El próximo se intentará "
+    "mostrar de nuevo.");
+const QString kEdicionComoTexto =
+    QStringLiteral("El visor de páginas terminó al iniciarse: el mensaje se escribe aquí como texto.");
+
+constexpr qint64 kMb = 1024 * 1024;
 
 }  // namespace
+
+// The one memory budget of the engine, over every host with a page in it. Read while any page
+// is in the engine; the renderers are this process's children and the display compositor's
+// surfaces live in this process, so both are read from /proc without asking the engine.
+class PresupuestoMotor {
+public:
+    static void agregar(EngineHost* host) { hosts().push_back(host); }
+    static void quitar(EngineHost* host) { std::erase(hosts(), host); }
+
+    // `host` gave a page to the engine: the watch runs. Where no other page is in the engine,
+    // what the program holds now is none of the engine's: its size at rest is read again.
+    static qint64 darPagina(const EngineHost* host) {
+        const bool solo = std::none_of(hosts().begin(), hosts().end(), [host](const EngineHost* h) {
+            return h != host && h->vista_ && h->enVista_ != 0;
+        });
+        if (reposo == 0 || solo) reposo = propio();
+        QTimer* t = reloj();
+        if (t && !t->isActive()) t->start();
+        return ++orden;
+    }
+
+    static void medir();
+
+    static inline qint64 total = EngineHost::kMemoriaMotor;
+    static inline qint64 programa = EngineHost::kCrecimientoPrograma;
+    static inline qint64 reposo = 0;  // the program's resident size at rest; 0 until read
+
+private:
+    static std::vector<EngineHost*>& hosts() {
+        static std::vector<EngineHost*> h;
+        static const bool registrado = (ProcessState::onReset([] {
+                                            total = EngineHost::kMemoriaMotor;
+                                            programa = EngineHost::kCrecimientoPrograma;
+                                            reposo = 0;
+                                        }),
+                                        true);
+        (void)registrado;
+        return h;
+    }
+    static QTimer* reloj() {
+        static QPointer<QTimer> t;
+        if (!t && QCoreApplication::instance()) {
+            t = new QTimer(QCoreApplication::instance());
+            t->setInterval(EngineHost::kVigilanciaMs);
+            QObject::connect(t, &QTimer::timeout, t, &PresupuestoMotor::medir);
+        }
+        return t;
+    }
+    static qint64 propio() { return ProcStatus::field(QStringLiteral("self"), "VmRSS") * 1024; }
+    static qint64 residente(qint64 pid) {
+        return pid > 0 ? std::max(0LL, ProcStatus::field(QString::number(pid), "VmRSS")) * 1024 : 0;
+    }
+    // What a dropped page leaves in the program (the compositor's surfaces, freed as its last
+    // frame goes) goes back to the system over the next seconds: glibc keeps freed memory
+    // unless asked.
+    static void devolverMemoria() {
+        malloc_trim(0);
+        for (const int ms : {1000, 4000, 12000, 20000})
+            QTimer::singleShot(ms, QCoreApplication::instance(), [] { malloc_trim(0); });
+    }
+    static inline qint64 orden = 0;
+};
+
+void PresupuestoMotor::medir() {
+    std::vector<EngineHost*> conPagina;
+    for (EngineHost* h : hosts()) {
+        if (h->vista_ && h->enVista_ != 0) conPagina.push_back(h);
+    }
+    if (conPagina.empty()) {
+        if (QTimer* t = reloj()) t->stop();
+        return;
+    }
+    // A renderer two pages share counts once.
+    QHash<qint64, qint64> renderers;
+    const auto costo = [&](EngineHost* h) {
+        const qint64 pid = h->vista_->procesoRenderer();
+        if (!renderers.contains(pid)) renderers.insert(pid, residente(pid));
+        return renderers.value(pid);
+    };
+    for (auto it = conPagina.begin(); it != conPagina.end();) {
+        if (costo(*it) > (*it)->memoriaMaxima_) {
+            renderers.remove((*it)->vista_->procesoRenderer());
+            (*it)->soltarPorMemoria((*it)->memoriaMaxima_);
+            devolverMemoria();
+            it = conPagina.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const qint64 ahora = propio();
+    if (ahora > 0 && (reposo == 0 || ahora < reposo)) reposo = ahora;
+    const qint64 crecimiento = std::max<qint64>(0, ahora - reposo);
+    qint64 suma = crecimiento;
+    for (EngineHost* h : conPagina) suma += costo(h);
+    if (conPagina.empty() || (suma <= total && crecimiento <= programa)) return;
+    // The page that costs most goes: its renderer, and the program's growth counted to the page
+    // given last (the compositor draws what was shown last). A page being edited goes only when
+    // it is the only one in the engine: it holds what the user typed.
+    qint64 ultimo = 0;
+    for (EngineHost* h : conPagina) ultimo = std::max(ultimo, h->orden_);
+    const bool soloEdicion = std::all_of(conPagina.begin(), conPagina.end(),
+                                         [](EngineHost* h) { return h->uso_ == EngineHost::Uso::Edicion; });
+    EngineHost* victima = nullptr;
+    qint64 mayor = -1;
+    for (EngineHost* h : conPagina) {
+        if (!soloEdicion && h->uso_ == EngineHost::Uso::Edicion) continue;
+        const qint64 c = costo(h) + (h->orden_ == ultimo ? crecimiento : 0);
+        if (c > mayor) {
+            mayor = c;
+            victima = h;
+        }
+    }
+    victima->soltarPorMemoria(total);
+    // What the dropped page leaves in the program counts as rest until it is given back (the
+    // size at rest follows it down), so the next page is judged by its own cost.
+    reposo = std::max(reposo, ahora);
+    devolverMemoria();
+}
+
+void EngineHost::setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma) {
+    PresupuestoMotor::total = total;
+    PresupuestoMotor::programa = crecimientoPrograma;
+    PresupuestoMotor::reposo = 0;
+}
 
 EngineHost::EngineHost(Uso uso, QWidget* parent) : QWidget(parent), uso_(uso) {
     auto* capa = new QVBoxLayout(this);
@@ -46,11 +184,11 @@ EngineHost::EngineHost(Uso uso, QWidget* parent) : QWidget(parent), uso_(uso) {
     aviso_->setMargin(6);
     pila_->addWidget(aviso_);
     capa->addWidget(area, 1);
-    vigilancia_.setInterval(kVigilanciaMs);
-    connect(&vigilancia_, &QTimer::timeout, this, &EngineHost::vigilar);
+    PresupuestoMotor::agregar(this);
 }
 
 EngineHost::~EngineHost() {
+    PresupuestoMotor::quitar(this);
     vista_.reset();
     if (!propia_.isEmpty()) QFile::remove(propia_);
 }
@@ -72,9 +210,11 @@ void EngineHost::mostrar(const QUrl& pagina, const QString& carpeta) {
     // The page before leaves the screen now, not when the engine has drawn this one.
     aviso_->clear();
     pila_->setCurrentWidget(aviso_);
-    if (caja_) {
+    if (sinMotor_) {
         pasarATexto();
     } else if (vista_) {
+        // The text a lost renderer left for the page before gives way to the engine again.
+        if (linea_) linea_->hide();
         darPagina();
     } else {
         programar();
@@ -95,7 +235,6 @@ void EngineHost::mostrarAviso(const QString& texto) {
     pagina_.clear();
     if (vista_) vista_->soltar();
     enVista_ = 0;
-    vigilancia_.stop();
     aviso_->setText(texto);
     pila_->setCurrentWidget(aviso_);
 }
@@ -117,12 +256,12 @@ void EngineHost::programar() {
 
 void EngineHost::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!vista_ && !caja_ && (!pagina_.isEmpty() || crearAlMostrar_)) programar();
+    if (!vista_ && !sinMotor_ && (!pagina_.isEmpty() || crearAlMostrar_)) programar();
 }
 
 bool EngineHost::crearVista() {
     if (vista_) return true;
-    if (caja_) return false;
+    if (sinMotor_) return false;
     MotorWeb* motor = CargaMotorWeb::motor();
     if (!motor) {
         pasarATexto();
@@ -145,7 +284,7 @@ void EngineHost::darPagina() {
     enVista_ = pedido_;
     vista_->mostrar(pagina_, carpeta_);
     for (const QString& archivo : std::as_const(permitidos_)) vista_->permitirArchivo(archivo);
-    vigilancia_.start();
+    orden_ = PresupuestoMotor::darPagina(this);
 }
 
 void EngineHost::alCargarVista(bool ok) {
@@ -156,7 +295,6 @@ void EngineHost::alCargarVista(bool ok) {
         // the next request replaces it.
         aviso_->setText(kNoSeCargo);
         enVista_ = 0;
-        vigilancia_.stop();
         terminar(false);
         return;
     }
@@ -172,42 +310,42 @@ void EngineHost::terminar(bool ok) {
 
 void EngineHost::alTerminarProceso() {
     if (!CargaMotorWeb::algunaPaginaMostrada()) {
-        // The engine never showed a page in this process: it cannot run here.
-        CargaMotorWeb::falloProceso();
-        pasarATexto();
+        // The engine never showed a page in this process: it may not run here. After a few
+        // such losses in a row it is given up; before that only this page is shown as text (a
+        // page to edit keeps its box: the user may be typing there), and the next page tries
+        // the engine again.
+        if (CargaMotorWeb::falloProceso() || uso_ == Uso::Edicion) {
+            pasarATexto();
+        } else {
+            vista_->soltar();
+            enVista_ = 0;
+            mostrarTexto(kTextoEstaVez);
+        }
         return;
     }
     const bool actual = enVista_ != 0 && enVista_ == pedido_;
     vista_->soltar();
     enVista_ = 0;
-    vigilancia_.stop();
     if (!actual) return;
     aviso_->setText(kTerminado);
     pila_->setCurrentWidget(aviso_);
     if (!informado_) terminar(false);
 }
 
-void EngineHost::vigilar() {
-    if (!vista_ || enVista_ == 0) {
-        vigilancia_.stop();
-        return;
-    }
-    const qint64 pid = vista_->procesoRenderer();
-    if (pid <= 0 || ProcStatus::field(QString::number(pid), "VmRSS") * 1024 <= memoriaMaxima_) return;
+void EngineHost::soltarPorMemoria(qint64 presupuesto) {
     // Deleting the page ends its renderer and gives its memory back.
     const bool actual = enVista_ == pedido_;
     vista_->soltar();
     enVista_ = 0;
-    vigilancia_.stop();
     if (!actual) return;
-    aviso_->setText(kMemoria.arg(memoriaMaxima_ / (1024 * 1024)));
+    aviso_->setText(kMemoria.arg(presupuesto / kMb));
     pila_->setCurrentWidget(aviso_);
     if (!informado_) terminar(false);
 }
 
 void EngineHost::pasarATexto() {
-    if (!caja_) {
-        vigilancia_.stop();
+    if (!sinMotor_) {
+        sinMotor_ = true;
         enVista_ = 0;
         if (vista_) {
             // Called from the view's own report: it is deleted once that has returned.
@@ -218,28 +356,46 @@ void EngineHost::pasarATexto() {
                 delete widget.data();
             });
         }
-        linea_ = new QLabel(CargaMotorWeb::error(), this);
+    }
+    const QString motivo = CargaMotorWeb::error();
+    mostrarTexto(motivo.isEmpty() ? kEdicionComoTexto : motivo);
+}
+
+void EngineHost::mostrarTexto(const QString& linea) {
+    if (!linea_) {
+        linea_ = new QLabel(this);
         linea_->setObjectName(QStringLiteral("fallaMotorWeb"));
         linea_->setTextFormat(Qt::PlainText);
         linea_->setWordWrap(true);
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, linea_);
-        // A layout shows a widget added to a shown window only from the next turn of the event
-        // loop: the line is on screen with the text, not after it.
-        linea_->show();
-        caja_ = new QPlainTextEdit(this);
-        caja_->setObjectName(QStringLiteral("textoPagina"));
-        caja_->setReadOnly(uso_ == Uso::Lectura);
-        // Lines break between words only: breaking anywhere costs Qt the square of a long
-        // word's length, so any text is laid out in time linear in its size.
-        caja_->setWordWrapMode(QTextOption::WordWrap);
-        pila_->addWidget(caja_);
     }
-    if (pagina_.isEmpty()) {
-        if (uso_ == Uso::Lectura) caja_->clear();
+    linea_->setText(linea);
+    // A layout shows a widget added to a shown window only from the next turn of the event
+    // loop: the line is on screen with the text, not after it.
+    linea_->show();
+    const QString texto =
+        pagina_.isEmpty() || !pagina_.isLocalFile() ? QString() : TextoPagina::deArchivo(pagina_.toLocalFile());
+    if (uso_ == Uso::Lectura) {
+        if (!texto_) {
+            // Laid out only where it is seen: no text, of any size or shape, holds the window.
+            texto_ = new LazyTextView(this);
+            texto_->setObjectName(QStringLiteral("textoPagina"));
+            pila_->addWidget(texto_);
+        }
+        texto_->setText(texto);
+        pila_->setCurrentWidget(texto_);
     } else {
-        caja_->setPlainText(pagina_.isLocalFile() ? TextoPagina::deArchivo(pagina_.toLocalFile()) : QString());
+        if (!caja_) {
+            caja_ = new QPlainTextEdit(this);
+            caja_->setObjectName(QStringLiteral("textoPagina"));
+            // Lines break between words only: breaking anywhere costs Qt the square of a long
+            // word's length, so any text is laid out in time linear in its size.
+            caja_->setWordWrapMode(QTextOption::WordWrap);
+            pila_->addWidget(caja_);
+        }
+        if (!pagina_.isEmpty()) caja_->setPlainText(texto);
+        pila_->setCurrentWidget(caja_);
     }
-    pila_->setCurrentWidget(caja_);
     if (!informado_) terminar(false);
 }
 
@@ -254,6 +410,8 @@ void EngineHost::leerTexto(std::function<void(const QString&)> alTerminar) const
         alTerminar(aviso_->text());
     } else if (caja_ && actual == caja_) {
         alTerminar(caja_->toPlainText());
+    } else if (texto_ && actual == texto_) {
+        alTerminar(texto_->text());
     } else if (vista_) {
         vista_->leerTexto(std::move(alTerminar));
     } else {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class LazyTextView;
 class QLabel;
 class QPlainTextEdit;
 class QStackedLayout;
@@ -20,10 +21,16 @@ class VistaWeb;
 //   what is on screen is drawn before the engine loads), or at once when asked (`crearVista`);
 // - shows only the page asked for last: at each request the page before leaves the screen at
 //   once, and only the newest request's load reports (`alCargar`);
-// - replaces a page whose renderer ended, before or after it loaded, or whose renderer passes
-//   the memory budget, by a notice of its own (plain text, never an empty pane);
+// - replaces a page whose renderer ended, before or after it loaded, or that passes the memory
+//   budget, by a notice of its own (plain text, never an empty pane). The budget is one for the
+//   whole engine: the renderers of every host's page together and the program's own growth over
+//   its size at rest (the engine's display compositor keeps every page's layers in the program's
+//   process). Past it, the page that costs most is dropped and the memory given back;
 // - where the engine cannot run (as root, no user namespaces, no plugin, its process failed)
-//   shows the page's text in a plain box, with one line that says why (CargaMotorWeb::error);
+//   shows the page's text, with one line that says why (CargaMotorWeb::error): read-only in a
+//   view that lays out only what it shows, so no text holds the window; to edit in a plain box.
+//   A renderer lost before the engine ever showed a page costs only that page, shown as text:
+//   the next page tries the engine again;
 // - owns a private page file whose name no other page shares (`paginaPropia`).
 class EngineHost : public QWidget {
     Q_OBJECT
@@ -33,11 +40,19 @@ public:
     explicit EngineHost(Uso uso, QWidget* parent = nullptr);
     ~EngineHost() override;
 
-    // The renderer's resident memory a page may take: with the engine's other processes (about
-    // 200 MB), under 1 GB together.
+    // The renderer's resident memory a page of this host may take on its own.
     static constexpr qint64 kMemoriaRenderer = 768LL * 1024 * 1024;
     void setMemoriaMaxima(qint64 bytes) { memoriaMaxima_ = bytes; }
-    // How often the renderer's memory is read while a page is in the engine.
+    // What the engine may cost the machine, every host's page together: their renderers' resident
+    // memory plus the program's growth over its size at rest. With the engine's other processes
+    // (about 200 MB) the engine stays under 1 GB.
+    static constexpr qint64 kMemoriaMotor = 768LL * 1024 * 1024;
+    // Of it, the program's own growth (the display compositor's surfaces): kept well under 500 MB,
+    // since it is read at intervals while the compositor may still be drawing.
+    static constexpr qint64 kCrecimientoPrograma = 320LL * 1024 * 1024;
+    // The budget of every host (tests narrow it); the program's size at rest is read again.
+    static void setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma);
+    // How often the engine's memory is read while a page is in the engine.
     static constexpr int kVigilanciaMs = 200;
 
     // Shows the page file `pagina`, which may read `carpeta` ("" for none). The page asked for
@@ -58,9 +73,14 @@ public:
     bool crearVista();
     // The engine's view, once made (nullptr before, and where the engine cannot run).
     VistaWeb* vista() const { return vista_.get(); }
-    // Where the engine cannot run: the plain box that holds the page's text (nullptr otherwise).
+    // Where the engine cannot run, for a page to edit: the plain box that holds the page's text
+    // (nullptr otherwise).
     QPlainTextEdit* cajaTexto() const { return caja_; }
-    bool sinMotor() const { return caja_ != nullptr; }
+    // Where the engine cannot show the page, for a page to read: the view of its text (nullptr
+    // before).
+    LazyTextView* vistaTexto() const { return texto_; }
+    // The engine cannot run: pages are shown as text for the rest of the process.
+    bool sinMotor() const { return sinMotor_; }
     // Whether the page asked for last is on screen (loaded in the engine, or its text in the box).
     bool paginaEnPantalla() const;
     // The text shown: the page's, the notice's, or the box's ("" while nothing is shown).
@@ -84,29 +104,33 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class PresupuestoMotor;
     void programar();
     void darPagina();
     void pasarATexto();
+    void mostrarTexto(const QString& linea);
     void terminar(bool ok);
     void alCargarVista(bool ok);
     void alTerminarProceso();
-    void vigilar();
+    void soltarPorMemoria(qint64 presupuesto);
 
     Uso uso_;
     QStackedLayout* pila_;
     QLabel* aviso_;
     QLabel* linea_ = nullptr;
     QPlainTextEdit* caja_ = nullptr;
+    LazyTextView* texto_ = nullptr;
     std::unique_ptr<VistaWeb> vista_;
     QUrl pagina_;
     QString carpeta_;
     QString propia_;
     QStringList permitidos_;
-    QTimer vigilancia_;
     qint64 memoriaMaxima_ = kMemoriaRenderer;
+    qint64 orden_ = 0;       // when the engine was given the page it holds, among every host's
     int pedido_ = 0;         // the newest request
     int enVista_ = 0;        // the request the engine holds; 0 for none
     bool informado_ = true;  // the newest request was answered (alCargar)
     bool programada_ = false;
     bool crearAlMostrar_ = false;
+    bool sinMotor_ = false;
 };

@@ -23,7 +23,7 @@ public:
     // Shows the page file. The page may read only itself, files inside `carpeta` (a folder
     // with a trailing "/", or "" for none) and inline data pictures; nothing else is fetched,
     // no script of the page runs and the page never navigates. A page still being laid out
-    // is dropped, not waited for.
+    // is dropped, not waited for, and so is the page shown before.
     virtual void mostrar(const QUrl& pagina, const QString& carpeta) = 0;
     // Lets the page shown read one more file, outside its folder (a picture the user chose to
     // insert while editing). Holds until another page is shown.
@@ -53,8 +53,10 @@ public:
     // The process id of the renderer that lays out the page shown; 0 while there is none.
     virtual qint64 procesoRenderer() const = 0;
 
-    // The page asked for last finished loading (true) or could not be loaded (false). Pages
-    // asked for before it, or dropped, report nothing.
+    // The page asked for last is on the screen (true: loaded and its first frame presented; a
+    // page with nothing to paint a moment after it loaded; a page being edited once loaded) or
+    // could not be loaded (false). Pages asked for before it, or dropped, report nothing. A page
+    // never shows over the last frame of the page before.
     std::function<void(bool)> alCargar;
     // The renderer of the page shown ended (it failed, was killed, or ran out of memory),
     // before or after the page loaded: the view is left empty.

@@ -68,6 +68,65 @@ qsizetype entidad(const QString& html, qsizetype i, QString& salida) {
     return fin + 1;
 }
 
+// Reads the attributes of the tag whose name ends at `k`, up to the tag's end `fin` (moved past
+// a quoted value that holds ">"), and gives the value of `buscado` (entities read), or a null
+// string when the tag has none. Stops at `buscado`: the rest of the tag is not read.
+QString atributo(const QString& html, qsizetype k, qsizetype& fin, QLatin1String buscado) {
+    while (k < fin) {
+        while (k < fin && (html.at(k).isSpace() || html.at(k) == QLatin1Char('/'))) ++k;
+        const qsizetype inicioNombre = k;
+        while (k < fin && !html.at(k).isSpace() && html.at(k) != QLatin1Char('=') && html.at(k) != QLatin1Char('/'))
+            ++k;
+        const bool esBuscado =
+            QStringView(html).mid(inicioNombre, k - inicioNombre).compare(buscado, Qt::CaseInsensitive) == 0;
+        while (k < fin && html.at(k).isSpace()) ++k;
+        QString valor;
+        if (k < fin && html.at(k) == QLatin1Char('=')) {
+            ++k;
+            while (k < fin && html.at(k).isSpace()) ++k;
+            qsizetype inicioValor = k;
+            qsizetype finValor = k;
+            if (k < html.size() && (html.at(k) == QLatin1Char('"') || html.at(k) == QLatin1Char('\''))) {
+                const QChar comilla = html.at(k);
+                inicioValor = k + 1;
+                finValor = html.indexOf(comilla, inicioValor);
+                if (finValor < 0) finValor = html.size();
+                k = finValor + 1;
+                // A quoted value may hold ">": the tag ends after it.
+                if (k > fin) {
+                    fin = html.indexOf(QLatin1Char('>'), k);
+                    if (fin < 0) fin = html.size();
+                }
+            } else {
+                while (k < fin && !html.at(k).isSpace()) ++k;
+                finValor = k;
+            }
+            if (esBuscado) {
+                const QString crudo = html.mid(inicioValor, finValor - inicioValor);
+                for (qsizetype j = 0; j < crudo.size();) {
+                    if (crudo.at(j) == QLatin1Char('&')) {
+                        j = entidad(crudo, j, valor);
+                    } else {
+                        valor += crudo.at(j++);
+                    }
+                }
+                return valor;
+            }
+        } else if (k == inicioNombre) {
+            ++k;
+        }
+    }
+    return QString();
+}
+
+// Whether `<` at `i` starts markup, as a browser reads it: a tag's name, an end tag, a comment
+// or a declaration. Any other `<` is text.
+bool abreMarcado(const QString& html, qsizetype i) {
+    if (i + 1 >= html.size()) return false;
+    const QChar c = html.at(i + 1);
+    return c.isLetter() || c == QLatin1Char('/') || c == QLatin1Char('!') || c == QLatin1Char('?');
+}
+
 }  // namespace
 
 QString deHtml(const QString& html) {
@@ -75,22 +134,46 @@ QString deHtml(const QString& html) {
     salida.reserve(html.size() / 2);
     const qsizetype n = html.size();
     int pre = 0;
-    bool blanco = false;  // a blank is pending (outside <pre>, runs of blanks are one)
+    // A separator is pending: a blank (outside <pre>, runs of blanks are one) or, between table
+    // cells, a tab. Written before the next text on the same line.
+    QChar pendiente;
+    const auto separar = [&](QChar c) {
+        if (salida.isEmpty() || salida.endsWith(QLatin1Char('\n'))) return;
+        if (pendiente != QLatin1Char('\t')) pendiente = c;
+    };
     const auto nuevaLinea = [&] {
         while (salida.endsWith(QLatin1Char(' '))) salida.chop(1);
         if (!salida.isEmpty() && !salida.endsWith(QLatin1Char('\n'))) salida += QLatin1Char('\n');
-        blanco = false;
+        pendiente = QChar();
+    };
+    // The link open now: where its words begin and where it leads.
+    qsizetype inicioEnlace = -1;
+    QString destino;
+    const auto cerrarEnlace = [&] {
+        if (inicioEnlace < 0) return;
+        const QString palabras = salida.mid(inicioEnlace).trimmed();
+        const QString sinEsquema =
+            destino.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ? destino.mid(7) : destino;
+        // Where the link leads, after its words, unless the words say it already.
+        if (!destino.isEmpty() && !destino.startsWith(QLatin1Char('#')) &&
+            !destino.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive) && palabras != destino &&
+            palabras != sinEsquema) {
+            if (!salida.isEmpty() && !salida.endsWith(QLatin1Char('\n')) && !salida.endsWith(QLatin1Char(' ')))
+                salida += QLatin1Char(' ');
+            salida += QLatin1Char('(') + destino + QLatin1Char(')');
+        }
+        inicioEnlace = -1;
     };
     qsizetype i = 0;
     while (i < n) {
         const QChar c = html.at(i);
-        if (c == QLatin1Char('<')) {
+        if (c == QLatin1Char('<') && abreMarcado(html, i)) {
             if (html.mid(i, 4) == QLatin1String("<!--")) {
                 const qsizetype fin = html.indexOf(QLatin1String("-->"), i + 4);
                 i = fin < 0 ? n : fin + 3;
                 continue;
             }
-            const qsizetype fin = html.indexOf(QLatin1Char('>'), i + 1);
+            qsizetype fin = html.indexOf(QLatin1Char('>'), i + 1);
             if (fin < 0) break;
             qsizetype k = i + 1;
             const bool cierre = k < fin && html.at(k) == QLatin1Char('/');
@@ -98,6 +181,17 @@ QString deHtml(const QString& html) {
             const qsizetype inicioNombre = k;
             while (k < fin && esLetra(html.at(k))) ++k;
             const QString nombre = html.mid(inicioNombre, k - inicioNombre).toLower();
+            if (nombre == QLatin1String("a")) {
+                cerrarEnlace();
+                if (!cierre) {
+                    destino = atributo(html, k, fin, QLatin1String("href")).trimmed();
+                    if (pendiente == QLatin1Char(' ')) {
+                        salida += pendiente;
+                        pendiente = QChar();
+                    }
+                    inicioEnlace = salida.size();
+                }
+            }
             i = fin + 1;
             if (!cierre && (nombre == QLatin1String("style") || nombre == QLatin1String("script") ||
                             nombre == QLatin1String("title"))) {
@@ -112,22 +206,23 @@ QString deHtml(const QString& html) {
             if (nombre == QLatin1String("br")) {
                 while (salida.endsWith(QLatin1Char(' '))) salida.chop(1);
                 salida += QLatin1Char('\n');
-                blanco = false;
+                pendiente = QChar();
             } else if (esBloque(nombre)) {
                 nuevaLinea();
-            } else if (nombre == QLatin1String("td") || nombre == QLatin1String("th")) {
-                blanco = !salida.isEmpty() && !salida.endsWith(QLatin1Char('\n'));
+            } else if (!cierre && (nombre == QLatin1String("td") || nombre == QLatin1String("th"))) {
+                // Cells of a row apart, as a browser copies them.
+                separar(QLatin1Char('\t'));
             }
             continue;
         }
         if (pre == 0 && c.isSpace()) {
-            blanco = !salida.isEmpty() && !salida.endsWith(QLatin1Char('\n'));
+            separar(QLatin1Char(' '));
             ++i;
             continue;
         }
-        if (blanco) {
-            salida += QLatin1Char(' ');
-            blanco = false;
+        if (!pendiente.isNull()) {
+            salida += pendiente;
+            pendiente = QChar();
         }
         if (c == QLatin1Char('&')) {
             i = entidad(html, i, salida);
@@ -136,6 +231,7 @@ QString deHtml(const QString& html) {
         salida += c;
         ++i;
     }
+    cerrarEnlace();
     while (salida.endsWith(QLatin1Char('\n')) || salida.endsWith(QLatin1Char(' '))) salida.chop(1);
     return salida;
 }
@@ -163,57 +259,15 @@ QStringList imagenes(const QString& html) {
     while ((i = html.indexOf(QLatin1String("<img"), i, Qt::CaseInsensitive)) >= 0) {
         qsizetype fin = html.indexOf(QLatin1Char('>'), i);
         if (fin < 0) fin = html.size();
-        // The attributes, one by one up to the tag's end: a "src" inside another's value is
-        // no source.
-        qsizetype k = i + 4;
+        const qsizetype k = i + 4;
         if (k < fin && esLetra(html.at(k))) {
             i = k;
             continue;
         }
-        while (k < fin) {
-            while (k < fin && (html.at(k).isSpace() || html.at(k) == QLatin1Char('/'))) ++k;
-            const qsizetype inicioNombre = k;
-            while (k < fin && !html.at(k).isSpace() && html.at(k) != QLatin1Char('=') && html.at(k) != QLatin1Char('/'))
-                ++k;
-            const QString nombre = html.mid(inicioNombre, k - inicioNombre).toLower();
-            while (k < fin && html.at(k).isSpace()) ++k;
-            QString valor;
-            if (k < fin && html.at(k) == QLatin1Char('=')) {
-                ++k;
-                while (k < fin && html.at(k).isSpace()) ++k;
-                qsizetype inicioValor = k;
-                qsizetype finValor = k;
-                if (k < html.size() && (html.at(k) == QLatin1Char('"') || html.at(k) == QLatin1Char('\''))) {
-                    const QChar comilla = html.at(k);
-                    inicioValor = k + 1;
-                    finValor = html.indexOf(comilla, inicioValor);
-                    if (finValor < 0) finValor = html.size();
-                    k = finValor + 1;
-                    // A quoted value may hold ">": the tag ends after it.
-                    if (k > fin) {
-                        fin = html.indexOf(QLatin1Char('>'), k);
-                        if (fin < 0) fin = html.size();
-                    }
-                } else {
-                    while (k < fin && !html.at(k).isSpace()) ++k;
-                    finValor = k;
-                }
-                const QString crudo = html.mid(inicioValor, finValor - inicioValor);
-                for (qsizetype j = 0; j < crudo.size();) {
-                    if (crudo.at(j) == QLatin1Char('&')) {
-                        j = entidad(crudo, j, valor);
-                    } else {
-                        valor += crudo.at(j++);
-                    }
-                }
-            } else if (k == inicioNombre) {
-                ++k;
-            }
-            if (nombre == QLatin1String("src")) {
-                if (!valor.trimmed().isEmpty()) fuentes << valor.trimmed();
-                break;
-            }
-        }
+        // The attributes, one by one up to the tag's end: a "src" inside another's value is
+        // no source.
+        const QString fuente = atributo(html, k, fin, QLatin1String("src")).trimmed();
+        if (!fuente.isEmpty()) fuentes << fuente;
         i = fin;
     }
     return fuentes;
