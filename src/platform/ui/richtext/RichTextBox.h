@@ -51,15 +51,13 @@ public:
     // part that is typed in.
     bool isPasteHeld() const { return heldDocument_ != nullptr; }
     // The whole content as a document (the box's own, or the long text's read into one on
-    // demand): what a send or a preview takes.
+    // demand, or joined to a held paste: valid until the next call): what a send or a preview
+    // takes.
     const QTextDocument& content() const;
 
     // Whether laying out `plain` (in `runs` formatting runs) fits the box's budget. Linear in
     // the text, and stops as soon as the answer is no.
     static bool fitsLayoutBudget(const QString& plain, qsizetype runs = 1);
-    // Whether `plain` may be edited in the box: it fits the budget, and no paragraph of it costs
-    // a key typed there more than a small part of it.
-    static bool fitsEditing(const QString& plain);
 
     // The clipboard form of rich text among the suite's programs.
     static inline const QString kFormatoRtf = QStringLiteral("text/rtf");
@@ -73,6 +71,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether `plain` may be edited in the box: it fits the budget, and no paragraph of it costs
+    // a key typed there more than a small part of it.
+    static bool fitsEditing(const QString& plain);
     void makeLongPane();
     void placeLongPane();
     void showLong(const QString& plain, const QString& rtf);
