@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
@@ -186,7 +185,8 @@ void FrmEnviarAlternativo::construir() {
     filas->addWidget(tbToolBar2);
     m->addLayout(filas, 2, 0, 1, 3);
 
-    Text1 = new QPlainTextEdit(Frame3);
+    Text1 = new RichTextBox(Frame3);
+    Text1->setAcceptRichText(false);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setTabChangesFocus(true);
     Text1->setFixedHeight(60);

@@ -17,7 +17,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class RichTextBox;
@@ -131,7 +130,7 @@ public:
     QToolBar* tbToolBar2;
     QComboBox* CmbFuente;
     QComboBox* CmbTamanio;
-    QPlainTextEdit* Text1;
+    RichTextBox* Text1;
     HtmlEditor* WebBrowser1;
     RichTextBox* TxtMensaje;
     QListWidget* List3;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QIcon>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -104,7 +103,7 @@ void FrmEnviarAlternativo::crearBarras() {
         connect(c, &ComboDesplegable::DropDown, this, &FrmEnviarAlternativo::CmbFuente_DropDown);
     if (auto* c = qobject_cast<ComboDesplegable*>(CmbTamanio))
         connect(c, &ComboDesplegable::DropDown, this, &FrmEnviarAlternativo::CmbTamanio_DropDown);
-    connect(Text1, &QPlainTextEdit::textChanged, this, &FrmEnviarAlternativo::Text1_Change);
+    connect(Text1, &QTextEdit::textChanged, this, &FrmEnviarAlternativo::Text1_Change);
     connect(WebBrowser1, &HtmlEditor::Finalizado, this, &FrmEnviarAlternativo::WebBrowser1_Finalizado);
 }
 
@@ -217,11 +216,11 @@ void FrmEnviarAlternativo::tbToolBar_ButtonClick(const QString& Key) {
 void FrmEnviarAlternativo::WebBrowser1_Finalizado() {
     // A page that loads after typing began (the reply's page under the blank start page) gets
     // the typed text at its head too.
-    if (!Text1->toPlainText().isEmpty()) Text1_Change();
+    if (!Text1->Text().isEmpty()) Text1_Change();
 }
 
 void FrmEnviarAlternativo::Text1_Change() {
-    QString tecleado = Text1->toPlainText();
+    QString tecleado = Text1->Text();
     TextoAHtml(tecleado);
     WebBrowser1->ponerEncabezado(tecleado);
 }

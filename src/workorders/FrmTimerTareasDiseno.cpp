@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
@@ -132,9 +131,10 @@ void FrmTimerTareas::construirCampos() {
         const DefinicionCampo& d = kCampos[i];
         QWidget* caja = nullptr;
         if (i == Detalle) {
-            auto* detalle = new QPlainTextEdit(this);
-            detalle->setLineWrapMode(QPlainTextEdit::NoWrap);
-            detalle->setTabChangesFocus(true);
+            // A plain box that takes a paste of any size: see RichTextBox.
+            auto* detalle = new RichTextBox(this);
+            detalle->setAcceptRichText(false);
+            detalle->setLineWrapMode(QTextEdit::NoWrap);
             detalle->setFixedHeight(60);
             caja = detalle;
         } else {

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QToolBar>
 
 #include "ComposerTest.h"
@@ -133,7 +132,7 @@ TEST_F(EdicionTest, LoTecleadoEnText1VaDelanteDeLaPaginaUnaSolaVez) {
     ASSERT_NE(w, nullptr);
     auto* editor = control<HtmlEditor>(w, "WebBrowser1");
     ASSERT_TRUE(esperarEditor(editor));
-    auto* text1 = control<QPlainTextEdit>(w, "Text1");
+    auto* text1 = control<RichTextBox>(w, "Text1");
     text1->setFocus();
     QTest::keyClicks(text1, QStringLiteral("a<"));
     const QString plano = textoDelEditor(editor);

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -22,6 +21,7 @@
 #include "htmleditor/HtmlEditor.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/RegistrarMailbox.h"
+#include "richtext/RichTextBox.h"
 
 namespace {
 
@@ -152,12 +152,12 @@ TEST_F(RespuestaGrandeTest, TeclearSobreUnaPaginaLargaCuestaLoTecleadoYElPrimerF
         FrmEnviarAlternativo* r = responder(caso == 0 ? QStringLiteral("C-1") : QStringLiteral("C-2"));
         ASSERT_NE(r, nullptr);
         auto* editor = control<HtmlEditor>(r, "WebBrowser1");
-        QPlainTextEdit* caja = r->Text1;
+        RichTextBox* caja = r->Text1;
         caja->setFocus();
         const qint64 antes = cpuUsuarioHiloNs();
         for (const QChar letra : tecleado) QTest::keyClicks(caja, QString(letra));
         cpuMs[caso] = (cpuUsuarioHiloNs() - antes) / 1e6;
-        EXPECT_EQ(caja->toPlainText(), tecleado);
+        EXPECT_EQ(caja->Text(), tecleado);
         // What the engine shows: the typed text once, at the head, then the page as loaded.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return textoDelEditor(editor).startsWith(tecleado.trimmed()); }, kEsperaEditorMs))

@@ -1,11 +1,15 @@
 // The task window's new work order (Nuevo) and its save (Grabar, pressed through GrabaOT as the
 // mailbox presses it): number, header and line together or not at all, then the status row,
 // the finishing rules and the amounts.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "OrdenTrabajoTest.h"
 #include "richtext/RichTextBox.h"
+#include "richtext/RtfReader.h"
 
 namespace {
 
@@ -160,6 +164,29 @@ TEST_F(GrabacionOTTest, UnaLineaEnUnaOrdenExistenteSumaSecuenciaEstadoFinYImport
                      "IDESTADO = '   9' AND SECUENCIA = 3"),
               1);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = '000100000006A'"), 2);
+}
+
+// A paragraph of two megabytes pasted into the order's detail, with keys typed around it, is
+// saved whole: the part held apart to keep the box quick is part of what is stored.
+TEST_F(GrabacionOTTest, UnParrafoPegadoEnElDetalleSeGuardaEnteroConLoTecleado) {
+    F* t = nuevaOrden(QStringLiteral("7"), QStringLiteral("juan@acme.com"));
+    t->rtxtFields->show();
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+    t->rtxtFields->setFocus();
+    QTest::keyClicks(t->rtxtFields, QStringLiteral("Cliente dice: "));
+    const QString pegado = QStringLiteral("no anda el router del piso dos ").repeated(2 * 1024 * 1024 / 31);
+    QGuiApplication::clipboard()->setText(pegado);
+    QTest::keyClick(t->rtxtFields, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(t->rtxtFields->isPasteHeld());
+    QTest::keyClicks(t->rtxtFields, QStringLiteral("(urgente)"));
+    t->GrabaOT();
+
+    EXPECT_FALSE(F::cargada());
+    const QString rtf = valor("SELECT DESCRIPCIONADICIONAL FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '000100000124X'");
+    EXPECT_TRUE(RtfReader::plainText(rtf) == QStringLiteral("Cliente dice: ") + pegado + QStringLiteral("(urgente)"))
+        << rtf.size() << " characters of RTF stored";
+    EXPECT_TRUE(answers.shown().empty());
 }
 
 }  // namespace

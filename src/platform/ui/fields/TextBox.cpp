@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "richtext/RichTextBox.h"
+
 namespace {
 
 const char* const kMaxLength = "MaxLength";
@@ -36,6 +38,8 @@ bool isMultiLine(const QWidget* box) {
 QString text(const QWidget* box) {
     if (auto* e = qobject_cast<const QLineEdit*>(box)) return e->text();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(box)) return e->toPlainText();
+    // The rich-text box's value may hold a paste kept apart from its document.
+    if (auto* e = qobject_cast<const RichTextBox*>(box)) return e->Text();
     if (auto* e = qobject_cast<const QTextEdit*>(box)) return e->toPlainText();
     return QString();
 }
@@ -43,6 +47,8 @@ QString text(const QWidget* box) {
 void setText(QWidget* box, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(box)) e->setText(text);
     else if (auto* e = qobject_cast<QPlainTextEdit*>(box)) e->setPlainText(text);
+    else if (auto* e = qobject_cast<RichTextBox*>(box))
+        e->setText(text);
     else if (auto* e = qobject_cast<QTextEdit*>(box)) e->setPlainText(text);
 }
 

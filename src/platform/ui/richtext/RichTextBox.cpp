@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -32,6 +33,10 @@ constexpr qint64 kNsPerRun = 20000;
 constexpr qint64 kNsPerMarkBefore = 14;
 constexpr qsizetype kMarksCounted = 4096;
 constexpr qint64 kBudgetNs = 400'000'000;
+// A key typed in a paragraph lays the whole paragraph out again (measured: 0.5-1.3 us per
+// character, lines wrapped or not): a paste leaves no paragraph to edit that costs more than
+// this, so each key stays within a tenth of a second on a slower machine.
+constexpr qint64 kKeyBudgetNs = kBudgetNs / 8;
 // RTF longer than this is read off the window's thread, and its text shown read-only: the
 // reader makes a Qt paragraph of each paragraph mark, and a megabyte of short paragraphs costs
 // it more than the budget before anything is laid out.
@@ -46,10 +51,17 @@ qsizetype runsOf(const QTextDocument& document) {
     return runs;
 }
 
-}  // namespace
+struct LayoutCost {
+    qint64 total;
+    qint64 longestParagraph;
+};
 
-bool RichTextBox::fitsLayoutBudget(const QString& plain, qsizetype runs) {
+// What laying out `plain` costs, estimated in one pass that stops once the total is past the
+// budget.
+LayoutCost layoutCost(const QString& plain, qsizetype runs) {
     qint64 cost = static_cast<qint64>(runs) * kNsPerRun;
+    qint64 paragraphFrom = cost;  // the cost where the paragraph began
+    qint64 longest = 0;
     qsizetype marks = 0;
     qsizetype paragraph = 0;  // characters so far in the paragraph
     QChar::Script last = QChar::Script_Common;
@@ -63,6 +75,8 @@ bool RichTextBox::fitsLayoutBudget(const QString& plain, qsizetype runs) {
         cost += ++paragraph < kShortParagraph ? kNsPerCharShortParagraph : kNsPerChar;
         if (c == u'\n' || c == QChar::ParagraphSeparator) {
             cost += kNsPerParagraph;
+            longest = std::max(longest, cost - paragraphFrom);
+            paragraphFrom = cost;
             paragraph = 0;
         }
         if (QChar::isMark(c)) {
@@ -77,7 +91,18 @@ bool RichTextBox::fitsLayoutBudget(const QString& plain, qsizetype runs) {
             last = script;
         }
     }
-    return cost <= kBudgetNs;
+    return {cost, std::max(longest, cost - paragraphFrom)};
+}
+
+}  // namespace
+
+bool RichTextBox::fitsLayoutBudget(const QString& plain, qsizetype runs) {
+    return layoutCost(plain, runs).total <= kBudgetNs;
+}
+
+bool RichTextBox::fitsEditing(const QString& plain) {
+    const LayoutCost cost = layoutCost(plain, 1);
+    return cost.total <= kBudgetNs && cost.longestParagraph <= kKeyBudgetNs;
 }
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
@@ -98,7 +123,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
 RichTextBox::~RichTextBox() = default;
 
 QString RichTextBox::TextRTF() const {
-    if (!longActive_) return RtfWriter::write(document());
+    if (!longActive_) return RtfWriter::write(&content());
     return longRtf_.isNull() ? RtfWriter::fromPlainText(longText_) : longRtf_;
 }
 
@@ -125,7 +150,7 @@ void RichTextBox::setTextRTF(const QString& rtf) {
 }
 
 QString RichTextBox::Text() const {
-    if (!longActive_) return toPlainText();
+    if (!longActive_) return heldText_ + toPlainText();
     takeReading();
     return longText_;
 }
@@ -145,7 +170,14 @@ void RichTextBox::clear() {
 }
 
 const QTextDocument& RichTextBox::content() const {
-    if (!longActive_) return *document();
+    if (!longActive_) {
+        if (!heldDocument_) return *document();
+        // The held head before the part typed in, joined where the paste ended (the clone keeps
+        // the box's pictures).
+        longDocument_.reset(document()->clone());
+        QTextCursor(longDocument_.get()).insertFragment(QTextDocumentFragment(heldDocument_.get()));
+        return *longDocument_;
+    }
     takeReading();
     if (!longDocument_) {
         longDocument_ = std::make_unique<QTextDocument>();
@@ -158,23 +190,38 @@ const QTextDocument& RichTextBox::content() const {
     return *longDocument_;
 }
 
-void RichTextBox::showLong(const QString& plain, const QString& rtf) {
-    if (!longView_) {
-        longPane_ = new QWidget(this);
-        auto* layout = new QVBoxLayout(longPane_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* aviso = new QLabel(
-            QStringLiteral(
-                "El texto es demasiado largo para editarlo aquí: se muestra entero y se guarda tal como está."),
-            longPane_);
-        aviso->setObjectName(QStringLiteral("AvisoTextoLargo"));
-        aviso->setWordWrap(true);
-        layout->addWidget(aviso);
-        longView_ = new LazyTextView(longPane_);
-        longView_->setObjectName(QStringLiteral("VistaTextoLargo"));
-        layout->addWidget(longView_, 1);
+void RichTextBox::makeLongPane() {
+    if (longView_) return;
+    longPane_ = new QWidget(this);
+    auto* layout = new QVBoxLayout(longPane_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    longNotice_ = new QLabel(longPane_);
+    longNotice_->setObjectName(QStringLiteral("AvisoTextoLargo"));
+    layout->addWidget(longNotice_);
+    longView_ = new LazyTextView(longPane_);
+    longView_->setObjectName(QStringLiteral("VistaTextoLargo"));
+    layout->addWidget(longView_, 1);
+}
+
+void RichTextBox::placeLongPane() {
+    if (longActive_) {
+        longPane_->setGeometry(rect());
+        return;
     }
+    // The held head takes the upper two thirds; the part typed in keeps the rest.
+    const QRect area = contentsRect();
+    const int head = heldDocument_ ? area.height() * 2 / 3 : 0;
+    if (viewportMargins().top() != head) setViewportMargins(0, head, 0, 0);
+    if (longPane_) longPane_->setGeometry(area.left(), area.top(), area.width(), head);
+}
+
+void RichTextBox::showLong(const QString& plain, const QString& rtf) {
+    dropHeld();
+    makeLongPane();
+    longNotice_->setText(
+        QStringLiteral("El texto es demasiado largo para editarlo aquí: se muestra entero y se guarda tal como está."));
+    longNotice_->setWordWrap(true);
     if (!longActive_) ownReadOnly_ = isReadOnly();
     longActive_ = true;
     // The box's own document stays empty: nothing of the long text is laid out by Qt.
@@ -185,7 +232,7 @@ void RichTextBox::showLong(const QString& plain, const QString& rtf) {
     longDocument_.reset();
     longView_->setFont(font());
     longView_->setText(plain);
-    longPane_->setGeometry(rect());
+    placeLongPane();
     longPane_->raise();
     longPane_->show();
     setFocusProxy(longView_);
@@ -218,6 +265,7 @@ void RichTextBox::takeReading() const {
 }
 
 void RichTextBox::leaveLong() {
+    dropHeld();
     reading_ = {};
     if (readingWatcher_) readingWatcher_->setFuture(reading_);
     if (!longActive_) return;
@@ -233,7 +281,54 @@ void RichTextBox::leaveLong() {
 
 void RichTextBox::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
-    if (longPane_) longPane_->setGeometry(rect());
+    if (longPane_) placeLongPane();
+}
+
+void RichTextBox::holdPaste(const QTextDocument* rich, const QString& plain) {
+    QTextCursor cursor = textCursor();
+    cursor.removeSelectedText();
+    QTextCursor before(document());
+    before.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+    const QTextDocumentFragment head = before.selection();
+    if (!heldDocument_) {
+        heldDocument_ = std::make_unique<QTextDocument>();
+        heldDocument_->setUndoRedoEnabled(false);
+        heldDocument_->setDefaultFont(document()->defaultFont());
+    }
+    QTextCursor end(heldDocument_.get());
+    end.movePosition(QTextCursor::End);
+    end.insertFragment(head);
+    if (rich)
+        end.insertFragment(QTextDocumentFragment(rich));
+    else
+        end.insertText(plain);
+    // What was typed before reads as the box read it; the paste is kept as it came.
+    heldText_ += head.toPlainText() + plain;
+    before.removeSelectedText();
+    // An undo would bring the head back into the part typed in, and the value would hold it twice.
+    document()->clearUndoRedoStacks();
+    makeLongPane();
+    // One line, cut at the box's edge: a small box keeps room for the text and for typing.
+    longNotice_->setText(QStringLiteral(
+        "Lo pegado es demasiado largo para editarlo: se muestra entero y se guarda tal como está. Escriba debajo."));
+    longNotice_->setWordWrap(false);
+    longView_->setFont(font());
+    longView_->setText(heldText_);
+    // The end of the paste is where the cursor stands.
+    longView_->verticalScrollBar()->setValue(longView_->verticalScrollBar()->maximum());
+    placeLongPane();
+    longPane_->raise();
+    longPane_->show();
+    ensureCursorVisible();
+}
+
+void RichTextBox::dropHeld() {
+    if (!heldDocument_) return;
+    heldDocument_.reset();
+    heldText_.clear();
+    longView_->setText(QString());
+    if (!longActive_) longPane_->hide();
+    placeLongPane();
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
@@ -247,27 +342,46 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
-    return source->hasFormat(kFormatoRtf) || QTextEdit::canInsertFromMimeData(source);
+    return (acceptRichText() && source->hasFormat(kFormatoRtf)) || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
     // Qt's own paste checks this; the RTF paste below must too (a long text's box is read-only).
     if (isReadOnly()) return;
-    if (!source->hasFormat(kFormatoRtf)) {
+    const bool rtf = acceptRichText() && source->hasFormat(kFormatoRtf);
+    // A picture or markup alone is Qt's own paste; its layout is judged by the text it makes.
+    if (!rtf && !source->hasText()) {
         QTextEdit::insertFromMimeData(source);
         return;
     }
-    // The writer gives 7-bit text (other characters escaped), so Latin-1 reads it whole.
     QTextDocument pegado;
-    RtfReader::read(QString::fromLatin1(source->data(kFormatoRtf)), &pegado);
-    // The reader closes the text with a paragraph mark the selection did not have.
-    QTextCursor todo(&pegado);
-    todo.movePosition(QTextCursor::End);
-    if (todo.block().length() == 1 && pegado.blockCount() > 1) {
-        todo.deletePreviousChar();
+    QString plain;
+    if (rtf) {
+        // The writer gives 7-bit text (other characters escaped), so Latin-1 reads it whole.
+        RtfReader::read(QString::fromLatin1(source->data(kFormatoRtf)), &pegado);
+        // The reader closes the text with a paragraph mark the selection did not have.
+        QTextCursor todo(&pegado);
+        todo.movePosition(QTextCursor::End);
+        if (todo.block().length() == 1 && pegado.blockCount() > 1) {
+            todo.deletePreviousChar();
+        }
+        plain = pegado.toPlainText();
+    } else {
+        plain = source->text();
     }
-    todo.select(QTextCursor::Document);
+    // The paragraphs the paste makes: the pasted text between what the cursor's paragraphs keep.
     QTextCursor cursor = textCursor();
-    cursor.insertFragment(todo.selection());
-    setTextCursor(cursor);
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    if (!fitsEditing(first.text().left(cursor.selectionStart() - first.position()) + plain +
+                     last.text().mid(cursor.selectionEnd() - last.position()))) {
+        holdPaste(rtf ? &pegado : nullptr, plain);
+    } else if (rtf) {
+        QTextCursor todo(&pegado);
+        todo.select(QTextCursor::Document);
+        cursor.insertFragment(todo.selection());
+        setTextCursor(cursor);
+    } else {
+        QTextEdit::insertFromMimeData(source);
+    }
 }

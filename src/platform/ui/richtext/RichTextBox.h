@@ -8,6 +8,7 @@ template <typename T>
 class QFutureWatcher;
 
 class LazyTextView;
+class QLabel;
 
 // The rich-text box of the suite's windows: a text box whose content is read and written as
 // RTF (through the one RTF reader and writer) or as plain text. Pictures and objects of an RTF
@@ -20,6 +21,14 @@ class LazyTextView;
 // would cost more than the box's budget (estimated in one pass over it) is shown whole in a
 // read-only view that lays out only what it shows, and the box gives it back exactly as it
 // was given (Text, TextRTF, content).
+//
+// A paste costs the window's thread time linear in what is pasted, and so does each key after
+// it: a key lays out again the whole paragraph it falls in. A paste that would make a paragraph
+// or a text too long for that goes, with everything before it, into a head held apart: shown
+// whole and read-only above the part still typed in, which keeps what followed the cursor and
+// stays open to typing. The box's value is the head followed by that part (Text, TextRTF,
+// content), so what is saved or sent is what was pasted and typed, whole. Without rich text
+// (setAcceptRichText(false)) the box is a plain one: a paste takes the text alone.
 class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
@@ -38,8 +47,12 @@ public:
 
     // True while the content is a text too long to lay out for editing, shown read-only.
     bool isLongText() const { return longView_ != nullptr && longActive_; }
+    // True while a pasted text too long to edit heads the content, shown read-only above the
+    // part that is typed in.
+    bool isPasteHeld() const { return heldDocument_ != nullptr; }
     // The whole content as a document (the box's own, or the long text's read into one on
-    // demand): what a send or a preview takes.
+    // demand, or joined to a held paste: valid until the next call): what a send or a preview
+    // takes.
     const QTextDocument& content() const;
 
     // Whether laying out `plain` (in `runs` formatting runs) fits the box's budget. Linear in
@@ -58,7 +71,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether `plain` may be edited in the box: it fits the budget, and no paragraph of it costs
+    // a key typed there more than a small part of it.
+    static bool fitsEditing(const QString& plain);
+    void makeLongPane();
+    void placeLongPane();
     void showLong(const QString& plain, const QString& rtf);
+    // Moves what is before the cursor, and the paste after it, to the held head.
+    void holdPaste(const QTextDocument* rich, const QString& plain);
+    void dropHeld();
     void leaveLong();
     void readLongRtf(const QString& rtf);
     // The long RTF's text, once read (waiting for the reader if it is still at work).
@@ -68,7 +89,12 @@ private:
     bool ownReadOnly_ = false;  // the box's read-only setting before a long text came
     mutable QString longText_;
     QString longRtf_;  // null when the long text came as plain text
+    // The held head of a paste too long to edit, with its formatting (never laid out), and its
+    // plain text as it came.
+    std::unique_ptr<QTextDocument> heldDocument_;
+    QString heldText_;
     QWidget* longPane_ = nullptr;
+    QLabel* longNotice_ = nullptr;
     LazyTextView* longView_ = nullptr;
     mutable std::unique_ptr<QTextDocument> longDocument_;
     mutable QFuture<std::optional<QString>> reading_;
