@@ -93,7 +93,12 @@ QString ReferenciasPagina::archivo(const QString& nombre) {
     // One name per file, ASCII only, which the writer leaves as it is.
     const QString unico = QString::fromLatin1(QUrl::toPercentEncoding(decodificado, "/"));
     auto visto = archivos_.constFind(unico);
-    if (visto == archivos_.cend()) visto = archivos_.insert(unico, admitir(pixelesArchivo(carpeta_ + decodificado)));
+    if (visto == archivos_.cend()) {
+        const bool admitido =
+            nombrados_ < CotasPagina::kArchivosPagina && admitir(pixelesArchivo(carpeta_ + decodificado));
+        nombrados_ += admitido ? 1 : 0;
+        visto = archivos_.insert(unico, admitido);
+    }
     return *visto ? unico : QString();
 }
 
