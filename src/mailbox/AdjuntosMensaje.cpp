@@ -1,6 +1,11 @@
 #include "mailbox/AdjuntosMensaje.h"
 
-#include <QDir>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <algorithm>
+#include <memory>
 
 namespace AdjuntosMensaje {
 
@@ -25,9 +30,22 @@ int ObtieneIcono(QString& ext) {
 QStringList listar(const QString& carpeta) {
     QStringList r;
     if (carpeta.isEmpty()) return r;
-    const QDir dir(carpeta);
-    if (!dir.exists()) return r;
-    for (const QString& nombre : dir.entryList(QDir::Files, QDir::Name)) {
+    const QByteArray ruta = QFile::encodeName(carpeta);
+    // The directory read as the system gives it, each entry's type from the entry itself: a
+    // folder of tens of thousands of parts is listed without a file information per entry.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(ruta.constData()), ::closedir);
+    if (!dir) return r;
+    while (const dirent* e = ::readdir(dir.get())) {
+        // Hidden files (".", ".." among them) are left out, as the strip always did.
+        if (e->d_name[0] == '.') continue;
+        bool archivo = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // A link counts as what it leads to: a file is shown, a folder or nothing is not.
+            struct stat datos {};
+            archivo = ::stat((ruta + '/' + e->d_name).constData(), &datos) == 0 && S_ISREG(datos.st_mode);
+        }
+        if (!archivo) continue;
+        const QString nombre = QFile::decodeName(e->d_name);
         const QString ext = extension(nombre);
         if (ext.compare(QLatin1String(".htm"), Qt::CaseInsensitive) == 0 ||
             ext.compare(QLatin1String(".html"), Qt::CaseInsensitive) == 0 ||
@@ -35,6 +53,8 @@ QStringList listar(const QString& carpeta) {
             continue;
         r << nombre;
     }
+    // By name, as QDir::Name sorts: character by character, capitals first.
+    std::sort(r.begin(), r.end());
     return r;
 }
 

@@ -15,7 +15,8 @@ struct _xmlNode;
 // size: a picture costs its pixels, every size it decodes to counted (a GIF's screen and each
 // frame). They are read from its header when the page is made (PixelesImagen), and a picture past
 // kPixelesImagen, or past what is left of kPixelesPagina for the whole page, or whose header
-// cannot be read, is left out like a remote one.
+// cannot be read, is left out like a remote one. So is a file of the message's folder past the
+// first kArchivosPagina a page names: each is a request, answered on the window's thread.
 namespace CotasPagina {
 
 // Characters of a body's text and markup the pane reads (its inline pictures not counted).
@@ -32,6 +33,10 @@ constexpr qint64 kPixelesImagen = 64LL * 1024 * 1024;
 // Pixels of every picture of one page together (each named once): two of the largest
 // photographs, 400 MB decoded, which keeps the engine's processes under 1 GB.
 constexpr qint64 kPixelesPagina = 100LL * 1000 * 1000;
+// Distinct files of the message's folder one page names. The engine's browser side answers each
+// request on the window's thread, 0.3-0.7 ms apiece measured here: a body naming the 10,000
+// pictures of its folder held that thread 7 s a pane. A newsletter names some tens.
+constexpr int kArchivosPagina = 256;
 
 // The line that says a body is shown cut (shown in the page itself).
 QString avisoCorte();

@@ -959,9 +959,8 @@ void FrmHistorico::lblAbrirCarpeta_Click() {
 void FrmHistorico::LblAdjuntos_Click(int Index) {
     const QString raiz = estado().DirAdjuntos;
     const QString carpeta = PaginaMensaje::carpetaMensaje(raiz, LblUID->text().trimmed());
-    const EtiquetaEnlace* l = Adjuntos->LblAdjuntos(Index);
-    if (carpeta.isEmpty() || !l) return;
-    AperturaArchivos::abrirArchivo(carpeta + l->text(), {carpeta, raiz});
+    if (carpeta.isEmpty() || Index < 0 || Index >= Adjuntos->cantidad()) return;
+    AperturaArchivos::abrirArchivo(carpeta + Adjuntos->nombre(Index), {carpeta, raiz});
 }
 
 void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {

@@ -113,7 +113,10 @@ void FrmHistorico::acomodarPrevia() {
     for (QWidget* w : {static_cast<QWidget*>(Label1_1), static_cast<QWidget*>(Image2),
                        static_cast<QWidget*>(lblAbrirCarpeta)})
         w->move(w->x(), arriba + (CmdResponder->height() - w->height()) / 2);
-    Adjuntos->mover(derecha + 2 * kSeparacion, lblAbrirCarpeta->y());
+    // The strip takes the rest of the row.
+    const int izquierdaAdjuntos = derecha + 2 * kSeparacion;
+    Adjuntos->setGeometry(izquierdaAdjuntos, lblAbrirCarpeta->y(),
+                          qMax(1, Frame3->width() - kSeparacion - izquierdaAdjuntos), Adjuntos->altoLinea());
     arriba += CmdResponder->height();
     RTxtMsj->move(RTxtMsj->x(), arriba);
 }

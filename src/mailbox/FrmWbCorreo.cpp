@@ -117,9 +117,8 @@ void FrmWbCorreo::lblAbrirCarpeta_Click() {
 void FrmWbCorreo::LblAdjuntos_Click(int Index) {
     const QString raiz = FrmHistoricoEstado::instance().DirAdjuntos;
     const QString carpeta = PaginaMensaje::carpetaMensaje(raiz, LblUID->text().trimmed());
-    const EtiquetaEnlace* l = Adjuntos->LblAdjuntos(Index);
-    if (carpeta.isEmpty() || !l) return;
-    AperturaArchivos::abrirArchivo(carpeta + l->text(), {carpeta, raiz});
+    if (carpeta.isEmpty() || Index < 0 || Index >= Adjuntos->cantidad()) return;
+    AperturaArchivos::abrirArchivo(carpeta + Adjuntos->nombre(Index), {carpeta, raiz});
 }
 
 void FrmWbCorreo::wbExplorer_LinkClick(const QUrl& url) {

@@ -85,8 +85,8 @@ void FrmWbCorreo::ajustar() {
                                    W - kMargenCorreo - responder.width()),
                               arriba, responder.width(), responder.height());
     arriba += altoFila + 2;
-    Adjuntos->mover(kMargenCorreo, arriba);
-    arriba += altoDeLinea(Label1) + 4;
+    Adjuntos->setGeometry(kMargenCorreo, arriba, ancho, Adjuntos->altoLinea());
+    arriba += qMax(altoDeLinea(Label1), Adjuntos->height()) + 4;
 
     const QRect area(0, arriba, qMax(0, W), qMax(0, height() - arriba));
     RTxtMsj->setGeometry(area);

@@ -43,7 +43,12 @@ QString ReferenciasPagina::archivo(const QString& nombre) {
     // One name per file, ASCII only, which the writer leaves as it is.
     const QString unico = QString::fromLatin1(QUrl::toPercentEncoding(propio, "/"));
     auto visto = archivos_.constFind(unico);
-    if (visto == archivos_.cend()) visto = archivos_.insert(unico, admitir(pixelesArchivo(carpeta_ + propio)));
+    if (visto == archivos_.cend()) {
+        const bool admitido =
+            nombrados_ < CotasPagina::kArchivosPagina && admitir(pixelesArchivo(carpeta_ + propio));
+        nombrados_ += admitido ? 1 : 0;
+        visto = archivos_.insert(unico, admitido);
+    }
     return *visto ? unico : QString();
 }
 

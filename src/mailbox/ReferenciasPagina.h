@@ -10,8 +10,8 @@ class ImagenesEnLinea;
 // only files that exist in the message's folder and inline data pictures, each file by one name
 // however it is spelled (UrlLeida::nombreEnCarpeta; a query or fragment dropped: "foto.png?1" ..
 // "foto.png?2000", "./foto.png" and ".//foto.png" are one request), and only pictures whose
-// header gives a size within CotasPagina's pixel bounds (PixelesImagen). Anything else is left
-// out as a remote picture is.
+// header gives a size within CotasPagina's pixel bounds (PixelesImagen), up to its count of
+// files. Anything else is left out as a remote picture is.
 class ReferenciasPagina {
 public:
     // `carpeta`: the message's folder ("" when it has none: no file is named then); `enLinea`:
@@ -38,4 +38,5 @@ private:
     QHash<QString, QString> juzgadas_;  // a source as written, and what the page names for it
     QHash<QString, bool> archivos_;     // a file's one name, and whether the page names it
     qint64 pixeles_ = 0;                // of the pictures admitted so far
+    int nombrados_ = 0;                 // files the page names so far
 };

@@ -3,6 +3,7 @@
 // links, with the desktop's opener replaced by a recorder.
 #include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +22,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
@@ -28,8 +35,10 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
+#include "fixtures/TiempoCpu.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/AperturaArchivos.h"
+#include "mailbox/CotasPagina.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
@@ -103,6 +112,13 @@ protected:
             .toString();
     }
 
+    // A click on the name of the strip's file i, where the user sees it.
+    static void clicEnAdjunto(TiraAdjuntos* tira, int i) {
+        const QRect nombre = tira->rectNombre(i);
+        EXPECT_FALSE(nombre.isEmpty()) << "el adjunto " << i << " no está a la vista";
+        QTest::mouseClick(tira, Qt::LeftButton, {}, nombre.center());
+    }
+
     QString raiz;
     QStringList abiertos;
 };
@@ -162,31 +178,34 @@ TEST_F(LecturaTest, DobleClicAbreLaVentanaDelMensajeLoMarcaLeidoYSusAdjuntosYEnl
     QStringList nombres;
     QList<int> iconos;
     for (int i = 0; i < v->Adjuntos->cantidad(); ++i) {
-        nombres << v->Adjuntos->LblAdjuntos(i)->text();
-        iconos << v->Adjuntos->ImgAdjuntos(i)->property("icono").toInt();
-        EXPECT_TRUE(v->Adjuntos->LblAdjuntos(i)->isVisible());
+        nombres << v->Adjuntos->nombre(i);
+        iconos << v->Adjuntos->icono(i);
+        EXPECT_FALSE(v->Adjuntos->rectNombre(i).isEmpty()) << i;
     }
     EXPECT_EQ(nombres, QStringList({"adjunto final.pdf", "datos.xyz", "enlace.pdf", "foto.JPG", "informe.final.PDF",
                                     "programa.sh"}));
     EXPECT_EQ(iconos, QList<int>({4, 5, 4, 3, 5, 5}));
-    EXPECT_GT(v->Adjuntos->ImgAdjuntos(1)->x(), v->Adjuntos->LblAdjuntos(0)->geometry().right());
+    EXPECT_TRUE(v->Adjuntos->isVisible());
+    EXPECT_TRUE(v->Adjuntos->barra()->isHidden());
+    EXPECT_GT(v->Adjuntos->rectNombre(0).left(), v->Adjuntos->rectIcono(0).right());
+    EXPECT_GT(v->Adjuntos->rectIcono(1).left(), v->Adjuntos->rectNombre(0).right());
     // Rendering the page started nothing by itself (its meta refresh named a file of the folder).
     QCoreApplication::processEvents();
     EXPECT_TRUE(abiertos.isEmpty());
 
     // An attachment of a document type opens at once; a program never; an unknown type asks.
-    QTest::mouseClick(v->Adjuntos->LblAdjuntos(0), Qt::LeftButton);
+    clicEnAdjunto(v->Adjuntos, 0);
     EXPECT_EQ(abiertos, QStringList({QFileInfo(raiz + QStringLiteral("u-1/adjunto final.pdf")).canonicalFilePath()}));
     answers.answer(Dialogs::OK);
-    QTest::mouseClick(v->Adjuntos->LblAdjuntos(5), Qt::LeftButton);
+    clicEnAdjunto(v->Adjuntos, 5);
     EXPECT_TRUE(answers.last().text.contains(QStringLiteral("\"programa.sh\": es un programa")));
     answers.answer(Dialogs::No);
-    QTest::mouseClick(v->Adjuntos->LblAdjuntos(1), Qt::LeftButton);
+    clicEnAdjunto(v->Adjuntos, 1);
     EXPECT_TRUE(answers.last().text.contains(QStringLiteral("\"datos.xyz\"")));
     EXPECT_EQ(answers.last().style & 7, Dialogs::YesNo);
     // A link inside the folder that leads out of it is refused.
     answers.answer(Dialogs::OK);
-    QTest::mouseClick(v->Adjuntos->LblAdjuntos(2), Qt::LeftButton);
+    clicEnAdjunto(v->Adjuntos, 2);
     EXPECT_TRUE(answers.last().text.contains(QStringLiteral("fuera de la carpeta")));
     EXPECT_EQ(abiertos.size(), 1);
     // The folder.
@@ -234,7 +253,7 @@ TEST_F(LecturaTest, SinProgramaDelEscritorioElAdjuntoLaCarpetaYLaPlanillaLoDicen
     ASSERT_EQ(v->Adjuntos->cantidad(), 1);
 
     answers.answer(Dialogs::OK);
-    QTest::mouseClick(v->Adjuntos->LblAdjuntos(0), Qt::LeftButton);
+    clicEnAdjunto(v->Adjuntos, 0);
     EXPECT_EQ(answers.last().title, QStringLiteral("Abrir adjunto"));
     EXPECT_TRUE(answers.last().text.startsWith(QStringLiteral("No se pudo abrir \"informe.pdf\"")));
     EXPECT_TRUE(answers.last().text.endsWith(QFileInfo(raiz + QStringLiteral("u-1/informe.pdf")).absoluteFilePath()));
@@ -306,8 +325,8 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
     EXPECT_EQ(leer(raiz + QStringLiteral("u-html/Style_VavoVUZU.css")), PaginaMensaje::hojaEstilo());
     EXPECT_EQ(leidoPor("u-html"), QStringLiteral("1/ana"));
     ASSERT_EQ(w->Adjuntos->cantidad(), 1);
-    EXPECT_EQ(w->Adjuntos->LblAdjuntos(0)->text(), QStringLiteral("foto.png"));
-    QTest::mouseClick(w->Adjuntos->LblAdjuntos(0), Qt::LeftButton);
+    EXPECT_EQ(w->Adjuntos->nombre(0), QStringLiteral("foto.png"));
+    clicEnAdjunto(w->Adjuntos, 0);
     EXPECT_EQ(abiertos, QStringList({QFileInfo(raiz + QStringLiteral("u-html/foto.png")).canonicalFilePath()}));
 
     // TXT after HTML: the text shown as a page too, the previous page goes.
@@ -317,7 +336,8 @@ TEST_F(LecturaTest, LaVistaPreviaMuestraCadaStatusMarcaLeidoSoloEnLosDisenosDivi
     ASSERT_TRUE(esperarPagina(w->Wb1));
     EXPECT_EQ(textoDe(w->Wb1).trimmed(), QStringLiteral("linea 1\nlinea <2>"));
     EXPECT_FALSE(QFileInfo::exists(pagina));
-    EXPECT_TRUE(w->Adjuntos->LblAdjuntos(0)->isHidden());
+    EXPECT_EQ(w->Adjuntos->cantidad(), 0);
+    EXPECT_TRUE(w->Adjuntos->isHidden());
     // "OK": the header changes, the body stays.
     clic(w, "u-ok");
     EXPECT_EQ(w->LblAsunto->text(), QStringLiteral("ok"));
@@ -363,6 +383,124 @@ TEST_F(LecturaTest, VerMailOriginalYElRegistroAbrenLaVentanaDelMensaje) {
     EXPECT_EQ(v->findChild<QWidget*>(QStringLiteral("lblNoDisponible")), nullptr);
     EXPECT_TRUE(FrmWbCorreo::instance()->LblAsunto->text().isEmpty());
     EXPECT_TRUE(FrmWbCorreo::instance()->RTxtMsj->isVisible());
+}
+
+// The strip costs the window what it shows, not what the folder holds: a message of 20,000
+// attachments (the intake saves every part) and one whose body names 10,000 pictures of its
+// folder, chosen in the preview and opened in the message window, cost the window's thread (its
+// CPU, not the wall clock, which a loaded machine stretches) at most 1 s or, when more, 10 times
+// what an ordinary "Hola" costs in the same run; so does "Hola" chosen right after each. Every
+// file is still reached through the strip.
+TEST_F(LecturaTest, MilesDeAdjuntosCuestanALaVentanaLoQueMuestraYElUltimoSeAbreDesdeLaTira) {
+    constexpr double kCpuMaximaMs = 1000 * kLentitud;
+    constexpr double kVecesHola = 10 * kLentitud;
+    constexpr int kAdjuntos = 20000;
+    constexpr int kImagenes = 10000;
+    const auto insertar = [&](const char* uidl, const QString& cuerpo) {
+        db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, "
+                              "FechaHora, Status, Leido) VALUES (?, 'cli@x', 'v@x', ?, ?, 'v@x', 'R', "
+                              "'2024-06-09 12:00:00', 'HTML', 1)"),
+               {QString::fromLatin1(uidl), QString::fromLatin1(uidl), cuerpo});
+        QDir().mkpath(raiz + QString::fromLatin1(uidl));
+    };
+    insertar("hola", QStringLiteral("<p>Hola</p>"));
+    insertar("hola-2", QStringLiteral("<p>Hola</p>"));
+    // Small files of every type the icons tell apart.
+    insertar("adjuntos", QStringLiteral("<p>Adjuntos</p>"));
+    const QStringList tipos = {".pdf", ".docx", ".xls", ".png", ".txt", ".zip", ".dat"};
+    for (int i = 0; i < kAdjuntos; ++i)
+        archivo(QStringLiteral("adjuntos/parte %1%2").arg(i, 5, 10, QLatin1Char('0')).arg(tipos[i % tipos.size()]));
+    QString cuerpo;
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    for (int i = 0; i < kImagenes; ++i) {
+        const QString nombre = QStringLiteral("foto%1.png").arg(i);
+        cuerpo += QStringLiteral("<img src=\"%1\">").arg(nombre);
+        archivo(QStringLiteral("imagenes/") + nombre, png);
+    }
+    insertar("imagenes", cuerpo);
+    FrmHistorico* w = buzon();
+    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    FrmWbCorreo* v = nullptr;
+
+    // The CPU of the window's thread, in ms, until the message showed in the preview and then in
+    // the message window.
+    const auto mostrar = [&](const char* uidl) {
+        const auto cpuMs = [](const std::function<void()>& trabajo) {
+            const qint64 antes = cpuUsuarioHiloNs();
+            trabajo();
+            return (cpuUsuarioHiloNs() - antes) / 1e6;
+        };
+        const double previa = cpuMs([&] {
+            clic(w, uidl);
+            EXPECT_TRUE(esperarPagina(w->Wb1)) << uidl;
+        });
+        const double ventana = cpuMs([&] {
+            dobleClic(w, uidl);
+            v = FrmWbCorreo::instance();
+            EXPECT_TRUE(esperarPagina(v->wbExplorer)) << uidl;
+        });
+        std::fprintf(stderr, "%-10s vista previa %7.1f ms, ventana %7.1f ms de CPU\n", uidl, previa, ventana);
+        return std::max(previa, ventana);
+    };
+    mostrar("hola-2");  // the engine started
+    std::vector<double> hola;
+    for (const char* uidl : {"hola", "hola-2", "hola"}) hola.push_back(mostrar(uidl));
+    std::sort(hola.begin(), hola.end());
+    const double tope = std::max(kCpuMaximaMs, kVecesHola * hola[1]);
+    // A busy spell of the machine only adds CPU: a message that seems to cost too much is shown
+    // again and keeps its least.
+    const auto cuesta = [&](const char* uidl, const char* antes) {
+        double cpu = mostrar(uidl);
+        for (int vez = 0; vez < 2 && cpu > tope; ++vez) {
+            mostrar(antes);
+            cpu = std::min(cpu, mostrar(uidl));
+        }
+        return cpu;
+    };
+    for (const char* uidl : {"adjuntos", "imagenes"}) {
+        EXPECT_LE(cuesta(uidl, "hola"), tope) << uidl;
+        EXPECT_LE(cuesta("hola", uidl), tope) << "Hola tras " << uidl;
+    }
+    // The page names the folder's first files, each a request on the window's thread: they show.
+    clic(w, "imagenes");
+    dobleClic(w, "imagenes");
+    ASSERT_TRUE(esperarPagina(w->Wb1) && esperarPagina(v->wbExplorer));
+    const QString vistas = QStringLiteral("[...document.images].filter(i => i.naturalWidth > 0).length");
+    EXPECT_EQ(ejecutarEn(w->Wb1, vistas).toInt(), CotasPagina::kArchivosPagina);
+    EXPECT_EQ(ejecutarEn(v->wbExplorer, vistas).toInt(), CotasPagina::kArchivosPagina);
+
+    // Every file is reached: the scroll bar at the line's end, dragged to its right end, brings
+    // the last file to the line, and a click on it opens it.
+    clic(w, "adjuntos");
+    dobleClic(w, "adjuntos");
+    const QString ultimo = raiz + QStringLiteral("adjuntos/parte %1.pdf").arg(kAdjuntos - 1);
+    for (TiraAdjuntos* tira : {w->Adjuntos, v->Adjuntos}) {
+        ASSERT_EQ(tira->cantidad(), kAdjuntos);
+        EXPECT_EQ(tira->nombre(kAdjuntos - 1), QFileInfo(ultimo).fileName());
+        EXPECT_TRUE(tira->rectNombre(kAdjuntos - 1).isEmpty());
+        QScrollBar* barra = tira->barra();
+        ASSERT_TRUE(barra->isVisible());
+        QStyleOptionSlider opcion;
+        opcion.initFrom(barra);
+        opcion.subControls = QStyle::SC_All;
+        opcion.orientation = Qt::Horizontal;
+        opcion.state |= QStyle::State_Horizontal;
+        opcion.minimum = barra->minimum();
+        opcion.maximum = barra->maximum();
+        opcion.sliderPosition = opcion.sliderValue = barra->value();
+        opcion.singleStep = barra->singleStep();
+        opcion.pageStep = barra->pageStep();
+        const QRect asa =
+            barra->style()->subControlRect(QStyle::CC_ScrollBar, &opcion, QStyle::SC_ScrollBarSlider, barra);
+        QTest::mousePress(barra, Qt::LeftButton, {}, asa.center());
+        QTest::mouseMove(barra, QPoint(barra->width() + 50, asa.center().y()));
+        QTest::mouseRelease(barra, Qt::LeftButton, {}, QPoint(barra->width() + 50, asa.center().y()));
+        EXPECT_EQ(barra->value(), barra->maximum());
+        abiertos.clear();
+        clicEnAdjunto(tira, kAdjuntos - 1);
+        EXPECT_EQ(abiertos, QStringList{QFileInfo(ultimo).canonicalFilePath()});
+    }
 }
 
 }  // namespace

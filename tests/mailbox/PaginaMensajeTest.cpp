@@ -133,8 +133,14 @@ TEST(PaginaMensajeTest, IconosPorExtensionYLaTiraSinPaginasNiHojas) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QDir().mkdir(c + QStringLiteral("sub.pdf"));
+    // A link counts as what it leads to; a pipe is no file.
+    QFile::link(c + QStringLiteral("LEAME"), c + QStringLiteral("vinculo.txt"));
+    QFile::link(c + QStringLiteral("sub.pdf"), c + QStringLiteral("carpeta.pdf"));
+    QFile::link(c + QStringLiteral("nada"), c + QStringLiteral("roto.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(c + QStringLiteral("tubo.pdf")).constData(), 0600), 0);
     // "a.html.pdf" reads as ".html.pdf", not a page: shown.
-    EXPECT_EQ(AdjuntosMensaje::listar(c), QStringList({"LEAME", "a.html.pdf", "foto.JPG", "informe.final.PDF"}));
+    EXPECT_EQ(AdjuntosMensaje::listar(c),
+              QStringList({"LEAME", "a.html.pdf", "foto.JPG", "informe.final.PDF", "vinculo.txt"}));
     EXPECT_TRUE(AdjuntosMensaje::listar(c + QStringLiteral("no-existe/")).isEmpty());
     QTemporaryDir soloPaginas;
     for (const char* n : {"CRM_1.html", "Style_VavoVUZU.css"}) {

@@ -150,6 +150,13 @@ protected:
                  "HTML");
         EXPECT_EQ(mkfifo(QFile::encodeName(raiz + QStringLiteral("h-tubo/tubo.png")).constData(), 0600), 0);
         filas.append({QStringLiteral("h-tubo"), QStringLiteral("imagen que es una tubería"), -1, false});
+        // The intake saves every part: 20,000 small attachments in the message's folder.
+        insertar(QStringLiteral("h-adjuntos"), QStringLiteral("<p>Adjuntos</p>"), "HTML");
+        for (int i = 0; i < 20000; ++i) {
+            QFile f(raiz + QStringLiteral("h-adjuntos/parte %1.pdf").arg(i));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+        }
+        filas.append({QStringLiteral("h-adjuntos"), QStringLiteral("20.000 adjuntos"), -1, false});
         return filas;
     }
 
