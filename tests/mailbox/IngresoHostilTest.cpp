@@ -16,6 +16,7 @@
 #include "core/Costuras.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/ProcesoNuevo.h"
+#include "fixtures/TickEstacion.h"
 #include "fixtures/TiempoCpu.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
@@ -79,7 +80,7 @@ TEST_F(IngresoHostilTest, LaEstacionMuestraUnAsuntoDeMarcadoComoTextoPlanoMientr
         w->LblStatus->render(&imagen);
         dibujoMs = reloj.elapsed();
     });
-    EXPECT_TRUE(w->estacion().Timer2_Timer());
+    EXPECT_TRUE(tickCompleto(w->estacion()));
     QObject::disconnect(conexion);
     EXPECT_TRUE(visto);
     EXPECT_LT(dibujoMs, 1000);
