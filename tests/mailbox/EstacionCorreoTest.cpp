@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
@@ -427,6 +428,45 @@ TEST_F(EstacionCorreoTest, CerrarElBuzonDuranteUnIngresoLoTerminaAntesDeIrseYLue
             EXPECT_EQ(QFileInfo(nota).size(), 20000) << nota.toStdString();
         }
     }
+}
+
+// The operator's own read ("Recibir") runs off the window's thread as the station's does, but
+// attended: its error boxes are shown on the window's thread and their answers reach it (Retry
+// tries again, Abort leaves the account); once it is over the list shows what it stored.
+TEST_F(EstacionCorreoTest, LaLecturaDelOperadorMuestraSusCuadrosEnLaVentanaYLuegoCargaLaLista) {
+    soloVentas();
+    server.deliver(QStringLiteral("ventas"), QByteArrayLiteral("From: a@cliente.com.ar\r\nSubject: uno\r\n\r\nx\r\n"),
+                   QDateTime(hoy, QTime(9, 0)));
+    const Ventana ventana;
+    FrmHistorico* w = FrmHistorico::instance();
+    w->ingreso().setDirAdjuntos(raiz());
+    struct Caso {
+        QString cuenta;
+        std::vector<int> respuestas;
+        int guardados;
+    };
+    const Caso casos[] = {
+        {kCaida, {Dialogs::Retry, Dialogs::Abort}, 0},
+        {kVentas, {}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cuenta.toStdString());
+        const size_t antes = answers.shown().size();
+        for (int r : c.respuestas) answers.answer(r);
+        w->CmbCuentas->setEditText(c.cuenta);
+        w->cmdConnect->click();
+        EXPECT_TRUE(w->ingresoEnCurso());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->ingresoEnCurso(); }, 60000));
+        ASSERT_EQ(answers.shown().size(), antes + c.respuestas.size());
+        for (size_t i = antes; i < answers.shown().size(); ++i)
+            EXPECT_TRUE(answers.shown()[i].text.contains(QStringLiteral("(440) No se pudo conectar")))
+                << answers.shown()[i].text.toStdString();
+        EXPECT_EQ(recibidos(), c.guardados);
+        EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Finalizado.")) << "the list was loaded after the read";
+    }
+    const QString log = QString::fromUtf8(logBytes());
+    EXPECT_EQ(log.count(QStringLiteral(" Respondió : Reintentar\r\n")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(" Respondió : Abortar\r\n")), 1) << log.toStdString();
 }
 
 }  // namespace
