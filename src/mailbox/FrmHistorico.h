@@ -72,6 +72,8 @@ public:
     FiltroMensajes filtro() const;
     ModeloMensajes& modelo() { return modelo_; }
     bool cargando() const { return cargando_; }
+    // "Recibir": the operator's read of the account box's account, off the window's thread (its
+    // boxes shown here); the list loads once it is over.
     void cmdConnect_Click();
     // The countdown and the unread-mail notice: their timers are never started (nothing in the
     // program enables them), but the window keeps what they do.

@@ -112,7 +112,7 @@ int IngresoCorreo::aviso(const QString& texto, int estilo, const QString& titulo
 
 void IngresoCorreo::LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta) {
     resultado_ = Resultado{};
-    // Called from a timer: nothing may escape into the event loop.
+    // Called from a timer or as a thread's whole work: nothing may escape.
     try {
         leer(cuentaCorreo.trimmed(), desde, hasta);
     } catch (const std::exception& e) {

@@ -13,10 +13,10 @@
 #include "fixtures/ClosedPort.h"
 #include "fixtures/DovecotServer.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
-#include "fixtures/TickEstacion.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
+#include "mailbox/TickEstacion.h"
 
 namespace {
 

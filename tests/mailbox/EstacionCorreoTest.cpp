@@ -17,11 +17,11 @@
 #include "fixtures/ClosedPort.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/SmallDisk.h"
-#include "fixtures/TickEstacion.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
+#include "mailbox/TickEstacion.h"
 #include "workstation/Workstation.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "core/Costuras.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/ProcesoNuevo.h"
-#include "fixtures/TickEstacion.h"
 #include "fixtures/TiempoCpu.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
@@ -24,6 +23,7 @@
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/ReferenciasCid.h"
+#include "mailbox/TickEstacion.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "workstation/Workstation.h"
 
