@@ -67,7 +67,7 @@ bool EstacionCorreo::Timer2_Timer() {
     });
     cuentasDelTick_.clear();
     if (!pasos.step([&] { cuentas = CuentasConocidas(); })) {
-        Q_EMIT tickTerminado();
+        alTerminar();
         return true;
     }
     QStringList aLeer;
