@@ -1,5 +1,7 @@
 #include "mailbox/EstacionCorreo.h"
 
+#include <QHash>
+
 #include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
@@ -14,8 +16,9 @@
 #include "workstation/Workstation.h"
 
 EstacionCorreo::EstacionCorreo(IngresoCorreo& ingreso, ProgresoCorreo& progreso, QObject* parent)
-    : QObject(parent), ingreso_(ingreso), progreso_(progreso) {
+    : QObject(parent), progreso_(progreso), trabajo_(ingreso, progreso) {
     connect(&timer2_, &QTimer::timeout, this, &EstacionCorreo::Timer2_Timer);
+    connect(&trabajo_, &TrabajoIngreso::terminado, this, &EstacionCorreo::alTerminar);
 }
 
 bool EstacionCorreo::EsEstacionCorreo() {
@@ -53,41 +56,53 @@ QString EstacionCorreo::AvisoSinCorreoEntrante(const QString& cuenta) {
 }
 
 bool EstacionCorreo::Timer2_Timer() {
-    if (enCurso_ || (ocupado_ && ocupado_())) return false;
-    enCurso_ = true;
-    struct Fin {
-        bool& enCurso;
-        ~Fin() { enCurso = false; }
-    } fin{enCurso_};
+    if (trabajo_.enCurso() || (ocupado_ && ocupado_())) return false;
     // The station runs with nobody at it: inside this scope every report below is logged and
-    // answered Abort by the dialog layer, never shown as a box.
+    // answered Abort by the dialog layer, never shown as a box (the intake's thread opens its own).
     const UnattendedWork desatendido;
 
     QStringList cuentas;
     const StepRunner pasos(QString(), [](const ErrorInfo& e, int botones, const QString& rutina) {
         return CommonTools::ReportError(e, botones, rutina);
     });
-    if (!pasos.step([&] { cuentas = CuentasConocidas(); })) return true;
+    cuentasDelTick_.clear();
+    if (!pasos.step([&] { cuentas = CuentasConocidas(); })) {
+        alTerminar();
+        return true;
+    }
+    QStringList aLeer;
+    for (const QString& cuenta : cuentas) {
+        if (!ImapAccountSettings::load(cuenta).isConfigured()) {
+            if (!sinCorreoEntrante_.contains(cuenta)) LogErrorOnly(IngresoCorreo::SinCorreoEntrante(cuenta));
+            sinCorreoEntrante_.insert(cuenta);
+            cuentasDelTick_.append({cuenta, AvisoSinCorreoEntrante(cuenta)});
+            continue;
+        }
+        sinCorreoEntrante_.remove(cuenta);
+        cuentasDelTick_.append({cuenta, QString()});
+        aLeer << cuenta;
+    }
+    if (aLeer.isEmpty() || !trabajo_.iniciar(aLeer, TrabajoIngreso::Modo::Desatendido)) alTerminar();
+    return true;
+}
+
+void EstacionCorreo::alTerminar() {
     // Nobody answers a box here: what went wrong with an account is told on the status line,
     // and the detail is in the log it was written to. The intake's own result says so, never
     // the log's growth: every program of this user on this machine appends to the same log.
     // The accounts read after a failing one show their own progress: what failed is told
     // once all are done, so that it stays on the status line.
+    QHash<QString, IngresoCorreo::Resultado> leidas;
+    for (const TrabajoIngreso::Cuenta& c : trabajo_.resultados()) leidas.insert(c.nombre, c.resultado);
     QStringList avisos;
-    for (const QString& cuenta : cuentas) {
-        progreso_.mostrarCuenta(cuenta);
-        if (!ImapAccountSettings::load(cuenta).isConfigured()) {
-            if (!sinCorreoEntrante_.contains(cuenta)) LogErrorOnly(IngresoCorreo::SinCorreoEntrante(cuenta));
-            sinCorreoEntrante_.insert(cuenta);
-            avisos << AvisoSinCorreoEntrante(cuenta);
-            continue;
+    for (const auto& [cuenta, aviso] : std::as_const(cuentasDelTick_)) {
+        if (!aviso.isEmpty()) {
+            avisos << aviso;
+        } else if (const auto r = leidas.constFind(cuenta); r != leidas.constEnd() && !r->completo) {
+            avisos << AvisoIncompleto(cuenta, r->motivo);
         }
-        sinCorreoEntrante_.remove(cuenta);
-        QString desde, hasta;
-        ingreso_.LeerOutlook(cuenta, desde, hasta);
-        if (const IngresoCorreo::Resultado& r = ingreso_.resultado(); !r.completo)
-            avisos << AvisoIncompleto(cuenta, r.motivo);
     }
+    cuentasDelTick_.clear();
     if (!avisos.isEmpty()) progreso_.mostrarEstado(avisos.join(QLatin1Char(' ')));
-    return true;
+    Q_EMIT tickTerminado();
 }

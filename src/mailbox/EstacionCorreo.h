@@ -5,13 +5,16 @@
 #include <QTimer>
 #include <functional>
 
+#include "mailbox/TrabajoIngreso.h"
+
 class IngresoCorreo;
 class ProgresoCorreo;
 
 // The mail station: on the one workstation set up for it, a timer runs the intake of every
 // account known to the message store, about once a minute, while the mailbox is open. Nobody
 // watches it, so its errors go to DUZUD.LOG and never to a box, and a failing account does not
-// stop the others.
+// stop the others. The intake runs off the window's thread (TrabajoIngreso): a tick starts it
+// and returns, and tickTerminado() says when it is over.
 class EstacionCorreo : public QObject {
     Q_OBJECT
 public:
@@ -40,22 +43,31 @@ public:
     // command), a tick is skipped like one that finds an intake running.
     void setOcupado(std::function<bool()> ocupado) { ocupado_ = std::move(ocupado); }
     const QTimer& Timer2() const { return timer2_; }
-    bool enCurso() const { return enCurso_; }
+    bool enCurso() const { return trabajo_.enCurso(); }
+    // Asks a running tick to stop at its next safe point; tickTerminado() follows.
+    void detener() { trabajo_.detener(); }
 
 public Q_SLOTS:
-    // One tick: the intake of every known account, each shown in the account box as it is
-    // read. An account without incoming-mail settings is not read (it is logged the first time
-    // only, not every minute) until its settings are written. Once every account is done, the
-    // status line tells each account that was not read whole, and why. The intake lets the
-    // event loop run, so a tick can come due inside a tick that is still reading; that one is
-    // skipped (false) and the next regular tick reads what is left.
+    // One tick: starts the intake of every known account, each shown in the account box as it
+    // is read. An account without incoming-mail settings is not read (it is logged the first
+    // time only, not every minute) until its settings are written. Once every account is done,
+    // the status line tells each account that was not read whole, and why. A tick that comes
+    // due while the last one still reads is skipped (false) and the next regular tick reads
+    // what is left.
     bool Timer2_Timer();
 
+Q_SIGNALS:
+    // The tick's intake is over (at once when it had no account to read).
+    void tickTerminado();
+
 private:
-    IngresoCorreo& ingreso_;
+    void alTerminar();
+
     ProgresoCorreo& progreso_;
+    TrabajoIngreso trabajo_;
     QTimer timer2_;
-    bool enCurso_ = false;
+    // The tick's accounts in order, each with the status line's word on it when it is not read.
+    QList<QPair<QString, QString>> cuentasDelTick_;
     QSet<QString> sinCorreoEntrante_;  // accounts without settings already logged
     std::function<bool()> ocupado_;
 };

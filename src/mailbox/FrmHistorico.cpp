@@ -132,7 +132,9 @@ FrmHistorico::FrmHistorico() {
     construir();
     TableroTareas::conectar(*this);
     OrdenRapida::conectar(*this);
-    estacion_.setOcupado([this] { return ocupado_; });
+    estacion_.setOcupado([this] { return ocupado_ || cerrando_; });
+    connect(&lectura_, &TrabajoIngreso::terminado, this, &FrmHistorico::alTerminarLectura);
+    connect(&estacion_, &EstacionCorreo::tickTerminado, this, &FrmHistorico::alTerminarIngreso);
     Form_Load();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -522,13 +524,20 @@ void FrmHistorico::cmdConnect_Click() {
         FrmConfig::mostrarModal(1);
         if (estado().NoSincronizarOutlook) return;
     }
-    if (ocupado_ || estacion_.enCurso()) return;
+    if (ocupado_ || cerrando_ || ingresoEnCurso()) return;
     ocupado_ = true;
-    QString desde, hasta;
-    ingreso_.LeerOutlook(CmbCuentas->currentText(), desde, hasta);
+    lectura_.iniciar({CmbCuentas->currentText()}, TrabajoIngreso::Modo::Atendido);
+}
+
+void FrmHistorico::alTerminarLectura() {
     ocupado_ = false;
+    if (cerrando_) return alTerminarIngreso();
     // What was read shows at once.
     CmdCargar_Click();
+}
+
+void FrmHistorico::alTerminarIngreso() {
+    if (cerrando_ && !ingresoEnCurso()) close();
 }
 
 void FrmHistorico::InicializaGridKvdb(bool) {
@@ -817,6 +826,16 @@ void FrmHistorico::Form_Resize() {
 }
 
 void FrmHistorico::closeEvent(QCloseEvent* event) {
+    if (ingresoEnCurso()) {
+        // The intake stops at its next safe point (what it committed stays, the rest waits on
+        // the server) and says so; the window closes then, so it never goes under its intake.
+        event->ignore();
+        cerrando_ = true;
+        progreso_.cancelar();
+        estacion_.detener();
+        lectura_.detener();
+        return;
+    }
     event->accept();
     Form_Unload();
 }
@@ -824,8 +843,6 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
 void FrmHistorico::Form_Unload() {
     if (descargada_) return;
     descargada_ = true;
-    // An intake running inside this close stops at its next row; what it stored stays stored.
-    progreso_.cancelar();
     liberar(this);
     // Every event loop of the program ends, those of boxes and windows still open too.
     if (const auto& f = Costuras::instance().alDescargarBuzon)

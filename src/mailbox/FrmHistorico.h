@@ -12,6 +12,7 @@
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ModeloMensajes.h"
 #include "mailbox/ProgresoCorreo.h"
+#include "mailbox/TrabajoIngreso.h"
 #include "richtext/RichTextBox.h"
 #include "windows/VentanaUnica.h"
 
@@ -71,6 +72,8 @@ public:
     FiltroMensajes filtro() const;
     ModeloMensajes& modelo() { return modelo_; }
     bool cargando() const { return cargando_; }
+    // "Recibir": the operator's read of the account box's account, off the window's thread (its
+    // boxes shown here); the list loads once it is over.
     void cmdConnect_Click();
     // The countdown and the unread-mail notice: their timers are never started (nothing in the
     // program enables them), but the window keeps what they do.
@@ -144,6 +147,8 @@ public:
     ProgresoCorreo& progreso() { return progreso_; }
     IngresoCorreo& ingreso() { return ingreso_; }
     EstacionCorreo& estacion() { return estacion_; }
+    // Whether an intake runs: the station's tick or the operator's own read ("Conectar").
+    bool ingresoEnCurso() const { return estacion_.enCurso() || lectura_.enCurso(); }
     // What the window reads and writes of the database; the customers the start-up keeps open
     // while the window lives.
     DatosHistorico& datos() { return datos_; }
@@ -263,10 +268,18 @@ private:
     void mostrarReenvio(bool html, const QString& para, const QString& asunto, const QString& mensaje,
                         const QString& carpeta, const QByteArray& pagina);
 
+    // The operator's read ended: the list shows what it stored (or the window closes, when a
+    // close waited for it).
+    void alTerminarLectura();
+    // An intake ended while a close waited for it: the close goes on once none runs.
+    void alTerminarIngreso();
+
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
     EstacionCorreo estacion_{ingreso_, progreso_};
-    CuentasGuardadas cuentas_;  // the account box's accounts, with the stored names of their rows
+    TrabajoIngreso lectura_{ingreso_, progreso_};  // the operator's own read
+    bool cerrando_ = false;                        // closed during an intake: unloaded once it is over
+    CuentasGuardadas cuentas_;                     // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;
     bool cargando_ = false;

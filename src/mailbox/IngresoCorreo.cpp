@@ -1,9 +1,7 @@
 #include "mailbox/IngresoCorreo.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -41,16 +39,6 @@ const QString kInsertar = QStringLiteral(
     " NombreDe,CC,UIDL,IdConversacion,CuentaEmail,Status,Eliminado,Leido,Tipo)"
     " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,'R')");
 
-// The window's other handlers, its timers and the "Cancelar" button run at these points, and
-// at least this often while one message's attachments are written. What the user does there is
-// the user's, not the intake's: a send started meanwhile shows its boxes even while the mail
-// station's unattended intake is the one that let the events run.
-void dejarCorrerEventos() {
-    const AttendedInterlude usuario;
-    QCoreApplication::processEvents();
-}
-constexpr qint64 kPausaEventosMs = 50;
-
 // Text columns keep at most 250 characters, as wide as the narrowest of them.
 QString texto250(const QString& texto) { return CommonTools::Truncate(texto, kLargoTexto).trimmed(); }
 
@@ -63,7 +51,7 @@ QString clave(const QString& uidl) {
 
 // The duplicate test, for a whole batch in one query: which of `uidls` some row of any
 // account already has. A message is stored once, whatever the account it came through.
-QSet<QString> yaGuardados(const QStringList& uidls) {
+QSet<QString> yaGuardados(DataAccess& db, const QStringList& uidls) {
     QSet<QString> guardados;
     if (uidls.isEmpty()) return guardados;
     QString marcas;
@@ -73,8 +61,8 @@ QSet<QString> yaGuardados(const QStringList& uidls) {
         valores << uidl;
     }
     Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE UIDL IN (%1)").arg(marcas), rs,
-                                      Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
+    db.OpenRecordset(QStringLiteral("SELECT UIDL FROM V_MA_EMAILMOV WHERE UIDL IN (%1)").arg(marcas), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, valores);
     for (; !rs.Eof(); rs.MoveNext()) guardados.insert(clave(rs.Fields(0).Text()));
     return guardados;
 }
@@ -105,14 +93,31 @@ ErrorInfo IngresoCorreo::SinCorreoEntrante(const QString& cuenta) {
         kFuente};
 }
 
+IngresoCorreo::DatosSesion IngresoCorreo::DatosSesion::actual() {
+    return DatosSesion{Sesion::instance().UsuarioLogeado, FechaServidor().date(), Cfg(PeriodoIngreso::clave())};
+}
+
+DataAccess& IngresoCorreo::db() const { return db_ ? *db_ : ConexionPrincipal(); }
+
+int IngresoCorreo::informar(const ErrorInfo& e, int botones, const QString& rutina) const {
+    // By value: a box shown on another thread may outlive this call's frame.
+    std::function<int()> mostrar = [e, botones, rutina] { return CommonTools::ReportError(e, botones, rutina); };
+    return cuadros_ ? cuadros_(mostrar) : mostrar();
+}
+
+int IngresoCorreo::aviso(const QString& texto, int estilo, const QString& titulo) const {
+    std::function<int()> mostrar = [texto, estilo, titulo] { return Dialogs::MsgBox(texto, estilo, titulo); };
+    return cuadros_ ? cuadros_(mostrar) : mostrar();
+}
+
 void IngresoCorreo::LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta) {
     resultado_ = Resultado{};
-    // Called from a timer: nothing may escape into the event loop.
+    // Called from a timer or as a thread's whole work: nothing may escape.
     try {
         leer(cuentaCorreo.trimmed(), desde, hasta);
     } catch (const std::exception& e) {
         anotarFalla(QString::fromUtf8(e.what()));
-        CommonTools::ReportError(ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), kFuente}, Dialogs::OKOnly);
+        informar(ErrorInfo{ErrorNumbers::Generic, QString::fromUtf8(e.what()), kFuente}, Dialogs::OKOnly);
     } catch (...) {
         anotarFalla(QStringLiteral("Error inesperado al leer el correo."));
     }
@@ -132,8 +137,8 @@ void IngresoCorreo::cancelado() {
 void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) {
     if (cuenta.isEmpty()) {
         anotarFalla(QStringLiteral("Debe configurar al menos 1 cuenta"));
-        Dialogs::MsgBox(QStringLiteral("Debe configurar al menos 1 cuenta"), Dialogs::OKOnly | Dialogs::Critical,
-                        QStringLiteral("Aviso al Operador"));
+        aviso(QStringLiteral("Debe configurar al menos 1 cuenta"), Dialogs::OKOnly | Dialogs::Critical,
+              QStringLiteral("Aviso al Operador"));
         return;
     }
     if (dirAdjuntos_.trimmed().isEmpty()) {
@@ -143,13 +148,13 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
                                        .arg(cuenta),
                                    kFuente};
         anotarFalla(sinCarpeta.description);
-        CommonTools::ReportError(sinCarpeta, Dialogs::OKOnly | Dialogs::Critical);
+        informar(sinCarpeta, Dialogs::OKOnly | Dialogs::Critical);
         return;
     }
 
     const StepRunner pasos(QString(), [this](const ErrorInfo& e, int botones, const QString& rutina) {
         anotarFalla(e.description);
-        return CommonTools::ReportError(e, botones, rutina);
+        return informar(e, botones, rutina);
     });
     std::unique_ptr<ImapInboxReader> lector;
     const StepsOutcome abierta = pasos.run({
@@ -167,9 +172,11 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
 
     if (progreso_.tomarCancelacion()) return cancelado();
 
-    const QDate hoy = FechaServidor().date();
+    const DatosSesion sesion = sesion_ ? *sesion_ : DatosSesion::actual();
+    usuario_ = sesion.usuario;
+    const QDate hoy = sesion.hoy;
     QDate primero, ultimo;
-    if (!PeriodoIngreso::limites(Cfg(PeriodoIngreso::clave()), hoy, primero, ultimo)) {
+    if (!PeriodoIngreso::limites(sesion.periodo, hoy, primero, ultimo)) {
         // A period the program does not know: the caller's days, or today when it gave none.
         primero = TextoAFecha(desde).date();
         ultimo = TextoAFecha(hasta).date();
@@ -193,7 +200,6 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
     progreso_.mostrarEstado(QStringLiteral("Sincronizando..."));
     progreso_.fijarRango(0, static_cast<int>(items.size()));
     int procesados = 0;
-    dejarCorrerEventos();
 
     for (qsizetype inicio = 0; inicio < items.size();) {
         const qsizetype fin = finDeTanda(items, inicio);
@@ -207,7 +213,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
         QSet<QString> guardados;
         bool probados = false;
         if (!pasos.step([&] {
-                guardados = yaGuardados(uidls);
+                guardados = yaGuardados(db(), uidls);
                 probados = true;
             }))
             return;
@@ -237,7 +243,6 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
         for (const MailItem& item : tanda) {
             progreso_.fijarValor(++procesados);
             progreso_.mostrarEstado(item.subject().trimmed());
-            dejarCorrerEventos();
             if (!esNuevo.contains(item.entryId())) continue;
             if (progreso_.tomarCancelacion()) {
                 cancelar = true;
@@ -289,7 +294,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
         for (const auto& [f, texto] : std::as_const(rechazadas)) {
             const QString aviso = QStringLiteral("No se pudo guardar el mensaje \"%1\": %2").arg(f.asunto, texto);
             anotarFalla(aviso);
-            Dialogs::MsgBox(aviso, Dialogs::OKOnly);
+            this->aviso(aviso, Dialogs::OKOnly);
         }
         if (cancelar) return cancelado();
     }
@@ -310,14 +315,7 @@ QString IngresoCorreo::guardarAdjuntos(const MailItem& item, MailAttachment::Acc
     // being saved again now.
     MailAttachment::removePartials(carpeta);
     QStringList escritos;
-    // A message of thousands of files: the window keeps answering while they are written.
-    QElapsedTimer reloj;
-    reloj.start();
     for (qsizetype i = 0; i < adjuntos.size(); ++i) {
-        if (reloj.elapsed() >= kPausaEventosMs) {
-            dejarCorrerEventos();
-            reloj.restart();
-        }
         const MailAttachment& adjunto = adjuntos.at(i);
         ErrorInfo error;
         const QString ruta = adjunto.saveTo(carpeta, nombres.at(i), &error, MailAttachment::Sync::Later, acceso);
@@ -347,15 +345,14 @@ IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cue
     const QString html = ReferenciasCid::nombrarPartes(item.htmlBody(), partes);
     // The mailbox previews a body by its Status: a page for "HTML", the text box for "TXT".
     const QString status = html.isEmpty() ? QStringLiteral("TXT") : QStringLiteral("HTML");
-    return Fila{item.entryId(),
-                item.subject().trimmed(),
+    return Fila{item.entryId(), item.subject().trimmed(),
                 QVariantList{
                     texto250(item.senderAddress()),
                     texto250(item.to()),
                     texto250(item.subject()),
                     html.isEmpty() ? item.textBody() : html,
                     item.receivedTime(),
-                    Sesion::instance().UsuarioLogeado,
+                    usuario_,
                     texto250(item.senderName()),
                     texto250(item.cc()),
                     item.entryId(),
@@ -366,18 +363,17 @@ IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cue
 }
 
 bool IngresoCorreo::grabar(const QList<Fila>& filas, Rechazos& rechazadas) {
-    DataAccess& db = ConexionPrincipal();
+    DataAccess& db = this->db();
     rechazadas.clear();
     QStringList guardadas;
     {
-        // Another workstation writing now holds the lock: the window keeps answering while
-        // this waits, and "Cancelar" stops the wait (the batch stays on the server).
+        // Another workstation writing now holds the lock: the wait shows on the status line, and
+        // "Cancelar" (or closing the mailbox) stops it between tries (the batch stays on the server).
         bool esperando = false;
         bool rendido = false;
         const auto mientrasEspera = [&] {
             if (!esperando) progreso_.mostrarEstado(QStringLiteral("Esperando que otro usuario termine de grabar en la base de datos..."));
             esperando = true;
-            dejarCorrerEventos();
             rendido = progreso_.cancelacionPedida();
             return !rendido;
         };
@@ -392,11 +388,11 @@ bool IngresoCorreo::grabar(const QList<Fila>& filas, Rechazos& rechazadas) {
         // servers): the duplicate test below then cannot miss a row another workstation is
         // storing at this moment (nor can this one's write start from a read that went stale).
         db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET UIDL = UIDL WHERE 0 = 1"));
-        // Tested again right before the insert: an error box shown since the first test runs
-        // an event loop, and a mail-station tick inside it may have stored the message.
+        // Tested again right before the insert: while an error box was shown since the first
+        // test, another intake (this workstation's or another's) may have stored the message.
         QStringList uidls;
         for (const Fila& f : filas) uidls << f.uidl;
-        const QSet<QString> yaEstan = yaGuardados(uidls);
+        const QSet<QString> yaEstan = yaGuardados(db, uidls);
         for (const Fila& f : filas) {
             if (yaEstan.contains(clave(f.uidl))) continue;
             try {

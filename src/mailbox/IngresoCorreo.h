@@ -1,13 +1,16 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 #include "errors/ErrorInfo.h"
 #include "dialogs/StepRunner.h"
 #include "mailin/MailAttachment.h"
 
+class DataAccess;
 class ImapInboxReader;
 class MailItem;
 class ProgresoCorreo;
@@ -29,20 +32,23 @@ class ProgresoCorreo;
 //
 // Failures follow the program's error contract through the error reporter: with an operator,
 // the error box (Retry repeats the failing step, Ignore goes on, any other answer leaves the
-// account). The unattended mail station opens an UnattendedWork scope, in which the dialog
-// layer logs each report in DUZUD.LOG and answers it Abort, since nobody is there to answer.
-// That scope covers the intake's own work alone: while the window's events run inside the
-// intake it is lifted, so a send or a save the user starts meanwhile shows its boxes.
-// Whatever kept the intake from storing all that was new is also kept in resultado(), which
-// the station tells on its status line.
+// account). The unattended mail station runs the intake inside an UnattendedWork scope of its
+// thread, in which the dialog layer logs each report in DUZUD.LOG and answers it Abort, since
+// nobody is there to answer. Whatever kept the intake from storing all that was new is also kept
+// in resultado(), which the station tells on its status line.
+//
+// The intake never lets other events run inside itself: the mailbox runs it off the window's
+// thread (TrabajoIngreso), so what the user does meanwhile (a send, its boxes, closing the
+// window) runs beside it, never nested in it. Called directly it runs to its end on the caller's
+// thread.
 //
 // A message whose attachments could not all be written (a full disk, a folder it may not write)
 // is not stored: it stays on the server and the next intake reads it again. Attachments go into
 // folders only this user can read when the attachments root is this user's own, local folder.
 //
-// While another workstation is writing to the database the batch waits for it with the event
-// loop running (the window keeps answering, "Cancelar" included), up to the connection's
-// time-out; a batch not stored in that time waits on the server for the next intake.
+// While another workstation is writing to the database the batch waits for it in short tries,
+// up to the connection's time-out; "Cancelar" stops the wait between tries. A batch not stored in
+// that time waits on the server for the next intake.
 class IngresoCorreo {
 public:
     explicit IngresoCorreo(ProgresoCorreo& progreso) : progreso_(progreso) {}
@@ -73,6 +79,24 @@ public:
     // they are safe whatever happens to the program.
     void setAlGuardar(std::function<void(const QStringList& uidls)> aviso) { alGuardar_ = std::move(aviso); }
 
+    // What the intake reads of the session: the user, the server's day and the configured
+    // period. Read through the session's connection, so on the thread that owns it.
+    struct DatosSesion {
+        QString usuario;
+        QDate hoy;
+        QString periodo;
+        static DatosSesion actual();
+    };
+    // Taken in place of the session's values (an intake off the session's thread).
+    void setSesion(const DatosSesion& sesion) { sesion_ = sesion; }
+    // The connection the messages are stored through; the session's main one unless set. An
+    // intake off the window's thread has a connection of its own.
+    void setConexion(DataAccess& db) { db_ = &db; }
+    // Where the intake's boxes and error reports are shown: `mostrar` runs the box and gives its
+    // answer. Unset, they go to the dialog layer on the intake's own thread.
+    using Cuadros = std::function<int(const std::function<int()>& mostrar)>;
+    void setCuadros(Cuadros cuadros) { cuadros_ = std::move(cuadros); }
+
     // At most this many messages, and about this many bytes, are fetched and stored together.
     static constexpr int MensajesPorTanda = 100;
     static constexpr qint64 BytesPorTanda = 8 * 1024 * 1024;
@@ -102,8 +126,17 @@ private:
     // False when the operator cancelled while it waited for another workstation's write.
     bool grabar(const QList<Fila>& filas, Rechazos& rechazadas);
 
+    DataAccess& db() const;
+    // A report of the error contract, and a plain box, through the boxes' place (setCuadros).
+    int informar(const ErrorInfo& e, int botones, const QString& rutina = QString()) const;
+    int aviso(const QString& texto, int estilo, const QString& titulo = QString()) const;
+
     ProgresoCorreo& progreso_;
     QString dirAdjuntos_;
+    DataAccess* db_ = nullptr;
+    std::optional<DatosSesion> sesion_;
+    QString usuario_;  // the user written with each row of this intake
+    Cuadros cuadros_;
     std::function<void(const QStringList&)> alGuardar_;
     Resultado resultado_;
 };

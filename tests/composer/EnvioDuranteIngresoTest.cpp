@@ -1,7 +1,7 @@
-// The mail station reads mail with nobody at it, on the window's thread, and lets the window's
-// events run while it waits: what the user does meanwhile is the user's. A send started by F2
-// while the station's intake waits for another program's write shows its failure and keeps the
-// message; the intake's own failures, in the same tick, are still logged without a box.
+// The mail station reads mail with nobody at it, off the window's thread, while the window keeps
+// answering: what the user does meanwhile is the user's. A send started by F2 while the station's
+// intake waits for another program's write shows its failure and keeps the message; the intake's
+// own failures, in the same tick, are still logged without a box.
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QLineEdit>
@@ -12,9 +12,11 @@
 #include "errors/ErrorLog.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/DovecotServer.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
+#include "mailbox/TickEstacion.h"
 
 namespace {
 
@@ -53,6 +55,14 @@ protected:
         return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E' AND Asunto = 'Presupuesto'"))
             .toInt();
     }
+    // A new message to the customer, as the user writes it.
+    static FrmEnviarAlternativo* presupuesto() {
+        FrmEnviarAlternativo* w = abrir(nuevo());
+        if (!w) return nullptr;
+        escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        escribir(w, "TxtFields_2", QStringLiteral("Presupuesto"));
+        return w;
+    }
     int recibidosEnLaBase() {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'R'")).toInt();
     }
@@ -71,19 +81,10 @@ TEST_F(EnvioDuranteIngresoTest, UnEnvioConF2MientrasLaEstacionLeeMuestraSuFallaY
         QByteArrayLiteral("From: a@cliente.com.ar\r\nSubject: pedido\r\nMessage-ID: <p@cliente.com.ar>\r\n\r\nx\r\n"),
         QDateTime(kAhora.date(), QTime(9, 0)));
 
-    // Another program holds the database's write lock: the intake waits for it, letting the
+    // Another program holds the database's write lock: the intake waits for it while the
     // window's events run.
-    QProcess otro;
-    otro.setProcessChannelMode(QProcess::MergedChannels);
-    otro.start(QStringLiteral("sqlite3"), {DataAccess::embeddedPath(name)});
-    ASSERT_TRUE(otro.waitForStarted(30000));
-    const auto enviar = [&](const QByteArray& ordenes, const QByteArray& respuesta) {
-        otro.write(ordenes + "\n.print " + respuesta + "\n");
-        QByteArray leido;
-        while (!leido.contains(respuesta) && otro.waitForReadyRead(30000)) leido += otro.readAll();
-        return leido.contains(respuesta);
-    };
-    ASSERT_TRUE(enviar("BEGIN IMMEDIATE;", "tomada"));
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    ASSERT_TRUE(otro.tomar());
 
     bool atendio = false;
     std::vector<ScriptedAnswerer::Shown> cajas;
@@ -92,10 +93,8 @@ TEST_F(EnvioDuranteIngresoTest, UnEnvioConF2MientrasLaEstacionLeeMuestraSuFallaY
         QTimer::singleShot(0, [&] {
             atendio = true;
             EXPECT_TRUE(estacion.enCurso());
-            FrmEnviarAlternativo* w = abrir(nuevo());
+            FrmEnviarAlternativo* w = presupuesto();
             ASSERT_NE(w, nullptr);
-            escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
-            escribir(w, "TxtFields_2", QStringLiteral("Presupuesto"));
             answers.answer(Dialogs::OK);
             enviarConF2(w);
             cajas = answers.shown();
@@ -103,13 +102,11 @@ TEST_F(EnvioDuranteIngresoTest, UnEnvioConF2MientrasLaEstacionLeeMuestraSuFallaY
             EXPECT_TRUE(FrmEnviarAlternativo::cargada());
             EXPECT_EQ(control<QLineEdit>(w, "TxtFields_2")->text(), QStringLiteral("Presupuesto"));
             EXPECT_EQ(presupuestosEnviados(), 0);
-            EXPECT_TRUE(enviar("COMMIT;", "libre"));
+            EXPECT_TRUE(otro.soltar());
         });
     });
-    EXPECT_TRUE(estacion.Timer2_Timer());
+    EXPECT_TRUE(tickCompleto(estacion));
     QObject::disconnect(conexion);
-    otro.closeWriteChannel();
-    otro.waitForFinished(30000);
 
     ASSERT_TRUE(atendio);
     ASSERT_EQ(cajas.size(), 1u) << "the send's failure is shown to the user";
@@ -127,6 +124,59 @@ TEST_F(EnvioDuranteIngresoTest, UnEnvioConF2MientrasLaEstacionLeeMuestraSuFallaY
         registro.split(QStringLiteral("\r\n")).filter(QStringLiteral("(440) No se pudo conectar"));
     ASSERT_EQ(delIngreso.size(), 1) << registro.toStdString();
     EXPECT_TRUE(delIngreso[0].endsWith(QStringLiteral(" Respondió : "))) << registro.toStdString();
+}
+
+// The send's failure box is left open by the user: the station's intake goes on beside it. The
+// other program lets the database go once the box is open, and the intake stores the message,
+// reads the next account and ends while the box still waits for its answer.
+TEST_F(EnvioDuranteIngresoTest, UnCuadroQueElUsuarioDejaAbiertoNoDetieneElIngreso) {
+    configurarCuenta(cerrado.port());  // the SMTP server is down
+    for (int i = 1; i <= 2; ++i)
+        imap.deliver(
+            QStringLiteral("ventas"),
+            QStringLiteral(
+                "From: a@cliente.com.ar\r\nSubject: pedido %1\r\nMessage-ID: <p%1@cliente.com.ar>\r\n\r\nx\r\n")
+                .arg(i)
+                .toUtf8(),
+            QDateTime(kAhora.date(), QTime(9, i)));
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    ASSERT_TRUE(otro.tomar());
+
+    bool atendio = false;
+    bool leiaAlAbrirse = false;
+    int guardadosConElCuadroAbierto = -1;
+    auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& t) {
+        if (t != kEsperando || atendio) return;
+        QTimer::singleShot(0, [&] {
+            atendio = true;
+            FrmEnviarAlternativo* w = presupuesto();
+            ASSERT_NE(w, nullptr);
+            bool abierto = false;
+            answers.holdNextBox([&] {
+                if (!abierto) {
+                    abierto = true;
+                    leiaAlAbrirse = estacion.enCurso();
+                    EXPECT_TRUE(otro.soltar());
+                }
+                if (estacion.enCurso()) return false;
+                guardadosConElCuadroAbierto = recibidosEnLaBase();
+                return true;
+            });
+            answers.answer(Dialogs::OK);
+            enviarConF2(w);
+        });
+    });
+    EXPECT_TRUE(tickCompleto(estacion));
+    QObject::disconnect(conexion);
+
+    ASSERT_TRUE(atendio);
+    EXPECT_TRUE(leiaAlAbrirse);
+    EXPECT_EQ(guardadosConElCuadroAbierto, 2) << "the intake stored its messages while the box stood open";
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].text.startsWith(QStringLiteral("Nombre del Servidor incorrecto")))
+        << answers.shown()[0].text.toStdString();
+    EXPECT_EQ(presupuestosEnviados(), 0);
+    EXPECT_EQ(recibidosEnLaBase(), 2);
 }
 
 }  // namespace

@@ -1,26 +1,45 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <memory>
+#include <vector>
 
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
 #include "fixtures/ClosedPort.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/SmallDisk.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/EstacionCorreo.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
+#include "mailbox/TickEstacion.h"
 #include "workstation/Workstation.h"
 
 namespace {
 
 const QString kCaida = QStringLiteral("caida@empresa.com.ar");
+const QString kEsperando = QStringLiteral("Esperando que otro usuario termine de grabar en la base de datos...");
+
+// The mailbox window as the station runs in it; closing it must not end the test program.
+struct Ventana {
+    Ventana() {
+        Costuras::instance().alDescargarBuzon = [] {};
+        FrmHistoricoEstado::instance().reiniciar();
+    }
+    ~Ventana() {
+        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
+        Costuras::instance().alDescargarBuzon = nullptr;
+    }
+};
 
 class EstacionCorreoTest : public CorreoEntranteTest {
 protected:
@@ -49,7 +68,7 @@ protected:
     QStringList tick() {
         QStringList estados;
         auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& t) { estados << t; });
-        EXPECT_TRUE(estacion.Timer2_Timer());
+        EXPECT_TRUE(tickCompleto(estacion));
         QObject::disconnect(conexion);
         return estados;
     }
@@ -88,7 +107,7 @@ TEST_F(EstacionCorreoTest, CadaTickLeeTodasLasCuentasConocidasYSoloRegistraLaDel
     EXPECT_EQ(EstacionCorreo::CuentasConocidas(), QStringList({kCaida, kVentas}));
     QStringList estados;
     auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&](const QString& t) { estados << t; });
-    EXPECT_TRUE(estacion.Timer2_Timer());
+    EXPECT_TRUE(tickCompleto(estacion));
     QObject::disconnect(conexion);
     // The status line tells which account failed; the ones read well say nothing of the kind.
     const QStringList fallidas = estados.filter(QStringLiteral("No se pudo leer"));
@@ -110,7 +129,7 @@ TEST_F(EstacionCorreoTest, CadaTickLeeTodasLasCuentasConocidasYSoloRegistraLaDel
     EXPECT_FALSE(log.contains(QStringLiteral("clave-caida")));
 
     // The next tick finds nothing new and logs the server that is still down.
-    EXPECT_TRUE(estacion.Timer2_Timer());
+    EXPECT_TRUE(tickCompleto(estacion));
     EXPECT_EQ(recibidos(), 2);
     EXPECT_EQ(QString::fromUtf8(logBytes()).count(QStringLiteral("\r\n")), 2);
 }
@@ -163,22 +182,22 @@ TEST_F(EstacionCorreoTest, UnTickQueTocaMientrasOtroLeeSeSalta) {
         server.deliver(QStringLiteral("ventas"),
                        QStringLiteral("From: a@cliente.com.ar\r\nSubject: m%1\r\n\r\nx\r\n").arg(i).toUtf8(),
                        QDateTime(hoy, QTime(9, i)));
-    // The intake lets the event loop run after showing each subject: a timer tick there. A
-    // few are enough (and keep a tick that does enter from recursing without end).
+    // The window's loop runs while the intake reads: a timer tick comes due there, as each
+    // subject shows. A few are enough (and keep a tick that does enter from recursing without end).
     std::vector<bool> anidados;
     auto conexion = QObject::connect(&progreso, &ProgresoCorreo::estadoCambiado, [&] {
         if (anidados.size() >= 3) return;
         EXPECT_TRUE(estacion.enCurso());
         anidados.push_back(estacion.Timer2_Timer());
     });
-    EXPECT_TRUE(estacion.Timer2_Timer());
+    EXPECT_TRUE(tickCompleto(estacion));
     QObject::disconnect(conexion);
 
     ASSERT_EQ(anidados.size(), 3u);
     EXPECT_EQ(std::count(anidados.begin(), anidados.end(), true), 0);
     EXPECT_EQ(recibidos(), 3);
     EXPECT_FALSE(estacion.enCurso());
-    EXPECT_TRUE(estacion.Timer2_Timer());
+    EXPECT_TRUE(tickCompleto(estacion));
     EXPECT_EQ(recibidos(), 3);
 }
 
@@ -272,32 +291,12 @@ TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionS
     for (int i = 1; i <= 2; ++i)
         server.deliver(QStringLiteral("ventas"), QStringLiteral("From: a@cliente.com.ar\r\nSubject: m%1\r\n\r\nx\r\n").arg(i).toUtf8(),
                        QDateTime(hoy, QTime(9, i)));
-    // The mailbox window as the station runs in it; closing it must not end the test program.
-    struct Ventana {
-        Ventana() {
-            Costuras::instance().alDescargarBuzon = [] {};
-            FrmHistoricoEstado::instance().reiniciar();
-        }
-        ~Ventana() {
-            if (FrmHistorico::cargada()) delete FrmHistorico::instance();
-            Costuras::instance().alDescargarBuzon = nullptr;
-        }
-    } ventana;
+    const Ventana ventana;
     FrmHistorico* w = FrmHistorico::instance();
 
-    QProcess otro;
-    otro.setProcessChannelMode(QProcess::MergedChannels);
-    otro.start(QStringLiteral("sqlite3"), {DataAccess::embeddedPath(name)});
-    ASSERT_TRUE(otro.waitForStarted(30000));
-    const auto enviar = [&](const QByteArray& ordenes, const QByteArray& respuesta) {
-        otro.write(ordenes + "\n.print " + respuesta + "\n");
-        QByteArray leido;
-        while (!leido.contains(respuesta) && otro.waitForReadyRead(30000)) leido += otro.readAll();
-        return leido.contains(respuesta);
-    };
-    ASSERT_TRUE(enviar("BEGIN IMMEDIATE;", "tomada"));
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    ASSERT_TRUE(otro.tomar());
 
-    const QString kEsperando = QStringLiteral("Esperando que otro usuario termine de grabar en la base de datos...");
     struct Caso {
         const char* nombre;
         int tiempoEspera;   // the connection's CommandTimeout
@@ -323,10 +322,11 @@ TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionS
                 enLaVentana << w->LblStatus->text();
                 EXPECT_TRUE(w->estacion().enCurso());
                 if (c.cancelar) w->CmdCancelar->click();
-                else EXPECT_TRUE(enviar("COMMIT;", "libre"));
+                else
+                    EXPECT_TRUE(otro.soltar());
             });
         });
-        EXPECT_TRUE(w->estacion().Timer2_Timer());
+        EXPECT_TRUE(tickCompleto(w->estacion()));
         QObject::disconnect(conexion);
         EXPECT_EQ(atendio, c.esperaVista);
         if (c.esperaVista) {
@@ -348,8 +348,125 @@ TEST_F(EstacionCorreoTest, MientrasOtroProgramaTieneLaBaseLaVentanaDeLaEstacionS
             EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Cancelado"));
         }
     }
-    otro.closeWriteChannel();
-    otro.waitForFinished(30000);
+}
+
+// Closing the mailbox while the station reads, the tick started by the station's timer or called
+// directly, as the first subject shows or while the intake waits for another program's write:
+// the intake stops at its next safe point and only then does the window go (it is still loaded
+// when the intake says it was cancelled). Nothing was stored half, and a new intake afterwards
+// stores every message once, each with its file.
+TEST_F(EstacionCorreoTest, CerrarElBuzonDuranteUnIngresoLoTerminaAntesDeIrseYLuegoCadaMensajeSeGuardaUnaVez) {
+    soloVentas();
+    constexpr int kMensajes = 6;
+    for (int i = 1; i <= kMensajes; ++i)
+        server.deliver(QStringLiteral("ventas"), conAdjunto(QStringLiteral("m%1").arg(i), "nota.txt", 20000),
+                       QDateTime(hoy, QTime(9, i)));
+    env.set("BUZON_ESTACION_INTERVALO_MS", "20");
+    const QString claveEstacion = QStringLiteral("ACTUA_SERVIDORMAIL_") + Workstation::MachineName().trimmed();
+    struct Caso {
+        const char* nombre;
+        bool temporizador;  // started by the station's timer; otherwise called as a test calls it
+        QString momento;    // the status line at which the user closes the window
+    };
+    const Caso casos[] = {
+        {"temporizador, al primer asunto", true, QStringLiteral("m1")},
+        {"llamado directo, al primer asunto", false, QStringLiteral("m1")},
+        {"temporizador, esperando la base", true, kEsperando},
+        {"llamado directo, esperando la base", false, kEsperando},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        seed(QStringLiteral("DELETE FROM V_MA_EMAILMOV WHERE Tipo = 'R'"));
+        ASSERT_TRUE(QDir(raiz()).removeRecursively());
+        ASSERT_TRUE(GrabaDfg(claveEstacion, c.temporizador ? QStringLiteral("SI") : QStringLiteral("NO"), QString(),
+                             false, kGrupoDatos, false));
+        auto otro = std::make_unique<OtroProgramaEnLaBase>(DataAccess::embeddedPath(name));
+        {
+            const Ventana ventana;
+            QPointer<FrmHistorico> w = FrmHistorico::instance();
+            w->ingreso().setDirAdjuntos(raiz());
+            ASSERT_EQ(w->estacion().Timer2().isActive(), c.temporizador);
+            // Taken once the window has loaded (its load writes), before its loop turns, and held
+            // until the window is gone: the intake is still running when the window is closed.
+            ASSERT_TRUE(otro->tomar());
+            bool cerrada = false;
+            bool leiaAlCerrar = false;
+            bool cargadaTrasCerrar = false;
+            bool cargadaAlCancelar = false;
+            QObject::connect(&w->progreso(), &ProgresoCorreo::estadoCambiado, w, [&](const QString& t) {
+                if (t == QLatin1String("Cancelado")) cargadaAlCancelar = FrmHistorico::cargada();
+                if (t != c.momento || cerrada) return;
+                cerrada = true;
+                // The user's click, from the window's loop.
+                QTimer::singleShot(0, w, [&] {
+                    leiaAlCerrar = w->estacion().enCurso();
+                    w->close();
+                    cargadaTrasCerrar = FrmHistorico::cargada();
+                });
+            });
+            if (!c.temporizador) {
+                EXPECT_TRUE(w->estacion().Timer2_Timer());
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 60000));
+            EXPECT_TRUE(cerrada);
+            EXPECT_TRUE(leiaAlCerrar);
+            EXPECT_TRUE(cargadaTrasCerrar) << "the window waits for its intake";
+            EXPECT_TRUE(cargadaAlCancelar) << "the intake ended before the window went";
+        }
+        EXPECT_EQ(recibidos(), 0) << "nothing was stored while the other program held the database";
+        otro.reset();
+
+        // Started again: every message once, each with its whole file.
+        leer(kVentas);
+        EXPECT_EQ(recibidos(), kMensajes);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT UIDL) FROM V_MA_EMAILMOV WHERE Tipo = 'R'")).toInt(),
+                  kMensajes);
+        const QStringList carpetas = QDir(raiz()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(carpetas.size(), kMensajes);
+        for (const QString& carpeta : carpetas) {
+            const QString nota = raiz() + QLatin1Char('/') + carpeta + QStringLiteral("/nota.txt");
+            EXPECT_EQ(QFileInfo(nota).size(), 20000) << nota.toStdString();
+        }
+    }
+}
+
+// The operator's own read ("Recibir") runs off the window's thread as the station's does, but
+// attended: its error boxes are shown on the window's thread and their answers reach it (Retry
+// tries again, Abort leaves the account); once it is over the list shows what it stored.
+TEST_F(EstacionCorreoTest, LaLecturaDelOperadorMuestraSusCuadrosEnLaVentanaYLuegoCargaLaLista) {
+    soloVentas();
+    server.deliver(QStringLiteral("ventas"), QByteArrayLiteral("From: a@cliente.com.ar\r\nSubject: uno\r\n\r\nx\r\n"),
+                   QDateTime(hoy, QTime(9, 0)));
+    const Ventana ventana;
+    FrmHistorico* w = FrmHistorico::instance();
+    w->ingreso().setDirAdjuntos(raiz());
+    struct Caso {
+        QString cuenta;
+        std::vector<int> respuestas;
+        int guardados;
+    };
+    const Caso casos[] = {
+        {kCaida, {Dialogs::Retry, Dialogs::Abort}, 0},
+        {kVentas, {}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cuenta.toStdString());
+        const size_t antes = answers.shown().size();
+        for (int r : c.respuestas) answers.answer(r);
+        w->CmbCuentas->setEditText(c.cuenta);
+        w->cmdConnect->click();
+        EXPECT_TRUE(w->ingresoEnCurso());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->ingresoEnCurso(); }, 60000));
+        ASSERT_EQ(answers.shown().size(), antes + c.respuestas.size());
+        for (size_t i = antes; i < answers.shown().size(); ++i)
+            EXPECT_TRUE(answers.shown()[i].text.contains(QStringLiteral("(440) No se pudo conectar")))
+                << answers.shown()[i].text.toStdString();
+        EXPECT_EQ(recibidos(), c.guardados);
+        EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Finalizado.")) << "the list was loaded after the read";
+    }
+    const QString log = QString::fromUtf8(logBytes());
+    EXPECT_EQ(log.count(QStringLiteral(" Respondió : Reintentar\r\n")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(" Respondió : Abortar\r\n")), 1) << log.toStdString();
 }
 
 }  // namespace

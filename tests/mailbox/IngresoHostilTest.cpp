@@ -23,6 +23,7 @@
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/NavegadorMensaje.h"
 #include "mailbox/ReferenciasCid.h"
+#include "mailbox/TickEstacion.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "workstation/Workstation.h"
 
@@ -79,7 +80,7 @@ TEST_F(IngresoHostilTest, LaEstacionMuestraUnAsuntoDeMarcadoComoTextoPlanoMientr
         w->LblStatus->render(&imagen);
         dibujoMs = reloj.elapsed();
     });
-    EXPECT_TRUE(w->estacion().Timer2_Timer());
+    EXPECT_TRUE(tickCompleto(w->estacion()));
     QObject::disconnect(conexion);
     EXPECT_TRUE(visto);
     EXPECT_LT(dibujoMs, 1000);

@@ -40,12 +40,13 @@ public:
 
     // Prefer the Transaction guard: it cannot leave a transaction open on an early exit.
     [[nodiscard]] bool BeginTrans();
-    // A transaction that holds the write lock from its start, for a caller on the user's thread
-    // that must not freeze while another connection writes. On SQLite, while another connection
-    // holds the lock, `meanwhile` is called between short tries (the caller lets its event loop
-    // run there, with the connection's normal time-out back in place) until the lock is free,
-    // CommandTimeout seconds have passed or `meanwhile` returns false; the failure is numbered
-    // LockTimeout. Inside a transaction it joins it; the other engines begin as BeginTrans does.
+    // A transaction that holds the write lock from its start, for a writer that must stay
+    // stoppable while another connection writes. On SQLite, while another connection holds the
+    // lock, `meanwhile` is called between short tries (the caller's cancel test, with the
+    // connection's normal time-out back in place; it runs no event loop, so nothing of the
+    // caller's window runs nested in the write) until the lock is free, CommandTimeout seconds
+    // have passed or `meanwhile` returns false; the failure is numbered LockTimeout. Inside a
+    // transaction it joins it; the other engines begin as BeginTrans does.
     [[nodiscard]] bool BeginWriteTrans(const std::function<bool()>& meanwhile);
     [[nodiscard]] bool CommitTrans();
     bool RollbackTrans();

@@ -7,7 +7,9 @@
 #include "workstation/Workstation.h"
 
 namespace {
-int g_unattended = 0;
+// Per thread: unattended work that runs on a thread of its own (the mail station's intake) answers
+// its own reports, while the window's thread, where the user works meanwhile, stays attended.
+thread_local int g_unattended = 0;
 }
 
 UnattendedWork::UnattendedWork() { ++g_unattended; }

@@ -23,9 +23,9 @@ void LogErrorOnly(const ErrorInfo& error, const QString& routine = QString());
 // The text the box and the log show for an error.
 QString ErrorPrompt(const ErrorInfo& error);
 
-// While one of these lives, nobody is there to answer: the dialog layer logs every box and
-// answers it Abort (Cancel for a question without Abort), so no routine can block unattended
-// work on a box.
+// While one of these lives, nobody is there to answer on its thread: the dialog layer logs every
+// box asked for on that thread and answers it Abort (Cancel for a question without Abort), so no
+// routine can block unattended work on a box. Other threads stay as they were.
 class UnattendedWork {
 public:
     UnattendedWork();
