@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 
 #include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "dialogs/Dialogs.h"
+#include "mail_send/CuerpoEnvio.h"
+#include "mail_send/HtmlCorreo.h"
 #include "mailout/SmtpErrors.h"
 
 namespace {
@@ -58,6 +61,35 @@ SmtpAccount CuentaSmtpAlternativo(const ::CuentaEnvio& cuenta) {
     servidor("Hotmail", "eMail_ServidorHotmail");
     servidor("Gmail", "eMail_ServidorGmail");
     return a;
+}
+
+QString RespuestaHtml(const QString& tecleado) {
+    if (tecleado.trimmed().isEmpty()) return {};
+    QString escapado = tecleado;
+    TextoAHtml(escapado);
+    return QStringLiteral("<p>") + escapado + QStringLiteral("</p>");
+}
+
+QString ConRespuesta(const QString& html, const QString& respuesta) {
+    if (respuesta.isEmpty()) return html;
+    static const QRegularExpression cuerpo(QStringLiteral("<body\\b[^<>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = cuerpo.match(html);
+    if (!m.hasMatch()) return respuesta + html;
+    return html.left(m.capturedEnd()) + respuesta + html.mid(m.capturedEnd());
+}
+
+QString ConRespuestaTexto(const QString& texto, const QString& tecleado) {
+    if (tecleado.trimmed().isEmpty()) return texto;
+    return tecleado + QStringLiteral("\n\n") + texto;
+}
+
+void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QUrl& pagina) {
+    for (const QString& fuente : fuentes) {
+        m.imagenes << fuente;
+        const QUrl url(CuerpoEnvio::FuenteLeida(fuente));
+        m.direcciones << (url.isRelative() ? pagina.resolved(url) : url);
+    }
 }
 
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado) {

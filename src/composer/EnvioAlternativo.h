@@ -60,5 +60,15 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& cuenta, const MensajeAltern
 // operator ignored is told here, in its two boxes: ignoring it does not make it sent.
 FinMensaje FinDelMensaje(const ResultadoEnvio& resultado, bool terminado);
 
+// The answer typed in the box above the quote, as the mail's HTML: a paragraph of its own, its
+// characters escaped and its lines kept; "" when nothing but blanks was typed.
+QString RespuestaHtml(const QString& tecleado);
+// `html` with `respuesta` at the head of its body (before everything when it has no <body>).
+QString ConRespuesta(const QString& html, const QString& respuesta);
+// The same for a plain-text body: the answer, a blank line, then the text.
+QString ConRespuestaTexto(const QString& texto, const QString& tecleado);
+// Puts the pictures of `html` (a stored page, its pictures relative to `pagina`) into `m`.
+void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QUrl& pagina);
+
 // Whether a local picture may travel in the message (see MensajeAlternativo).
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado);
