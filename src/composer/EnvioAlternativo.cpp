@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "commontools/Interaction.h"
 #include "core/Configuracion.h"
@@ -90,6 +91,32 @@ void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QU
         const QUrl url(CuerpoEnvio::FuenteLeida(fuente));
         m.direcciones << (url.isRelative() ? pagina.resolved(url) : url);
     }
+}
+
+void PaginaGuardada(MensajeAlternativo& m, const QString& guardada, const QString& respuesta, const QUrl& pagina) {
+    m.html = ConRespuesta(guardada, respuesta);
+    AgregarImagenes(m, CuerpoEnvio::FuentesDeImagenes(guardada), pagina);
+}
+
+void DocumentoConCita(MensajeAlternativo& m, const DocumentoLeido& d,
+                      const std::function<QUrl(const QString&)>& direccion, const QUrl& pagina) {
+    m.html = d.html;
+    qsizetype antes = d.imagenes.size();
+    const qsizetype donde = d.antes >= 0 && !d.marca.isEmpty() ? m.html.indexOf(d.marca) : -1;
+    if (donde >= 0) {
+        m.html.replace(donde, d.marca.size(), d.cita);
+        antes = std::min(d.antes, antes);
+    }
+    const auto delDocumento = [&](qsizetype desde, qsizetype hasta) {
+        for (qsizetype i = desde; i < hasta; ++i) {
+            m.imagenes << d.imagenes.at(i);
+            m.direcciones << direccion(d.imagenes.at(i));
+        }
+    };
+    delDocumento(0, antes);
+    if (donde >= 0) AgregarImagenes(m, CuerpoEnvio::FuentesDeImagenes(d.cita), pagina);
+    delDocumento(antes, d.imagenes.size());
+    m.html = ConRespuesta(m.html, d.respuesta);
 }
 
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado) {

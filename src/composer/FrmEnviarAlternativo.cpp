@@ -15,7 +15,6 @@
 #include <QToolBar>
 #include <QUuid>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <functional>
 
 #include "commontools/Interaction.h"
@@ -419,42 +418,30 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
         // and untouched: what goes out (and is recorded) is what the user sees and typed.
         m.html = ConRespuesta(HtmlEditor::htmlDe(TxtMensaje->content()), respuesta);
     } else if (sinPagina && !paginaEnvio_.isEmpty()) {
-        m.html = ConRespuesta(paginaEnvio_, respuesta);
-        AgregarImagenes(m, CuerpoEnvio::FuentesDeImagenes(paginaEnvio_), WebBrowser1->pagina());
+        PaginaGuardada(m, paginaEnvio_, respuesta, WebBrowser1->pagina());
     } else if (WebBrowser1->sinMotor()) {
         // The engine cannot run here: the editor is a plain box, and what was written there goes
         // out as plain text.
         m.texto = ConRespuestaTexto(WebBrowser1->textoPlano(), tecleado);
     } else {
-        QPointer<HtmlEditor> editor(WebBrowser1);
         m.insertadas = WebBrowser1->imagenesInsertadas();
-        const QString cita = citaEnvio_;
-        const QString marca = marcaCita_;
-        WebBrowser1->leerParaEnviar(cita.isEmpty() ? QString() : Registro::kAtributoCita, marca,
-                                    [editor, m, cita, marca, respuesta, listo = std::move(listo)](
-                                        const std::optional<HtmlEditor::Documento>& documento) mutable {
-                                        if (!documento || !editor) return listo(std::nullopt);
-                                        m.html = documento->html;
-                                        qsizetype antes = documento->imagenes.size();
-                                        const qsizetype donde =
-                                            documento->imagenesAntes >= 0 ? m.html.indexOf(marca) : -1;
-                                        if (donde >= 0) {
-                                            m.html.replace(donde, marca.size(), cita);
-                                            antes = std::min(documento->imagenesAntes, antes);
-                                        }
-                                        for (qsizetype i = 0; i < antes; ++i) {
-                                            m.imagenes << documento->imagenes.at(i);
-                                            m.direcciones << editor->direccion(documento->imagenes.at(i));
-                                        }
-                                        if (donde >= 0)
-                                            AgregarImagenes(m, CuerpoEnvio::FuentesDeImagenes(cita), editor->pagina());
-                                        for (qsizetype i = antes; i < documento->imagenes.size(); ++i) {
-                                            m.imagenes << documento->imagenes.at(i);
-                                            m.direcciones << editor->direccion(documento->imagenes.at(i));
-                                        }
-                                        m.html = ConRespuesta(m.html, respuesta);
-                                        listo(m);
-                                    });
+        const auto alLeer = [editor = QPointer<HtmlEditor>(WebBrowser1), m, cita = citaEnvio_, pagina = paginaEnvio_,
+                             marca = marcaCita_, respuesta,
+                             listo = std::move(listo)](const std::optional<HtmlEditor::Documento>& d) mutable {
+            if (!editor) return listo(std::nullopt);
+            // The page was dropped while it loaded: the stored one goes out.
+            if (!pagina.isEmpty() && !editor->paginaEnPantalla()) {
+                PaginaGuardada(m, pagina, respuesta, editor->pagina());
+                return listo(m);
+            }
+            if (!d) return listo(std::nullopt);
+            const auto direccion = [&editor](const QString& imagen) { return editor->direccion(imagen); };
+            DocumentoConCita(m, {d->html, d->imagenes, d->imagenesAntes, marca, cita, respuesta}, direccion,
+                             editor->pagina());
+            listo(m);
+        };
+        WebBrowser1->leerParaEnviar(citaEnvio_.isEmpty() ? QString() : Registro::kAtributoCita, marcaCita_,
+                                    std::move(alLeer));
         return;
     }
     listo(m);

@@ -93,4 +93,24 @@ TEST(HtmlEditorTest, LaPaginaInicialDelProgramaYUnaQueNoSePuedeLeer) {
     EXPECT_TRUE(textoDelEditor(&editor).trimmed().isEmpty());
 }
 
+// Reads still pending when the editor goes reach nobody: the page deleted with it hands its
+// pending answers over empty while the editor, and the window that asked, are being destroyed.
+TEST(HtmlEditorTest, UnaLecturaPendienteNoLlegaAUnEditorDestruido) {
+    auto* editor = new HtmlEditor;
+    editor->setDesignMode(true);
+    editor->resize(400, 300);
+    editor->show();
+    ASSERT_TRUE(editor->cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))));
+    ASSERT_TRUE(esperarEditor(editor));
+    int respuestas = 0;
+    editor->leerDocumento([&](const std::optional<HtmlEditor::Documento>&) { ++respuestas; });
+    editor->leerParaEnviar(QString(), QStringLiteral("marca"),
+                           [&](const std::optional<HtmlEditor::Documento>&) { ++respuestas; });
+    editor->leerHtml([&](const QString&) { ++respuestas; });
+    delete editor;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(respuestas, 0);
+}
+
 }  // namespace
