@@ -174,10 +174,11 @@ void conPagina(const Mensaje& m, std::function<Paginas()> hacer,
 }
 
 // The quote as the editor holds it: an element the send finds and replaces, which the user
-// writes around but not inside (what is inside goes out from the stored page).
+// writes around but not inside (what is inside goes out from the stored page). An empty
+// paragraph follows it, so the page always ends where a caret can write.
 QString citaDelEditor(const QString& cita) {
     return QStringLiteral("<div ") + Registro::kAtributoCita + QStringLiteral("=\"\" contenteditable=\"false\">") +
-           cita + QStringLiteral("</div>");
+           cita + QStringLiteral("</div><p><br></p>");
 }
 
 // The pictures of `cita` that reach a file of `carpeta` or hold their bytes: what the send carries.
