@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <algorithm>
@@ -86,10 +87,20 @@ QString ConRespuestaTexto(const QString& texto, const QString& tecleado) {
 }
 
 void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QUrl& pagina) {
+    // A stored page keeps the names of files its message never had: those are no picture to
+    // send, and each would be a step of the send.
+    QHash<QString, bool> existe;
     for (const QString& fuente : fuentes) {
+        const QUrl leida(CuerpoEnvio::FuenteLeida(fuente));
+        const QUrl url = leida.isRelative() ? pagina.resolved(leida) : leida;
+        if (url.isLocalFile()) {
+            const QString archivo = url.toLocalFile();
+            auto visto = existe.constFind(archivo);
+            if (visto == existe.cend()) visto = existe.insert(archivo, QFileInfo(archivo).isFile());
+            if (!*visto) continue;
+        }
         m.imagenes << fuente;
-        const QUrl url(CuerpoEnvio::FuenteLeida(fuente));
-        m.direcciones << (url.isRelative() ? pagina.resolved(url) : url);
+        m.direcciones << url;
     }
 }
 
