@@ -23,7 +23,6 @@
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
 #include "fields/TextBoxArray.h"
-#include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
