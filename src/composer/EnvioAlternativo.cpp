@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "dialogs/Dialogs.h"
+#include "mail_send/CuerpoEnvio.h"
+#include "mail_send/HtmlCorreo.h"
 #include "mailout/SmtpErrors.h"
 
 namespace {
@@ -58,6 +63,71 @@ SmtpAccount CuentaSmtpAlternativo(const ::CuentaEnvio& cuenta) {
     servidor("Hotmail", "eMail_ServidorHotmail");
     servidor("Gmail", "eMail_ServidorGmail");
     return a;
+}
+
+QString RespuestaHtml(const QString& tecleado) {
+    if (tecleado.trimmed().isEmpty()) return {};
+    QString escapado = tecleado;
+    TextoAHtml(escapado);
+    return QStringLiteral("<p>") + escapado + QStringLiteral("</p>");
+}
+
+QString ConRespuesta(const QString& html, const QString& respuesta) {
+    if (respuesta.isEmpty()) return html;
+    static const QRegularExpression cuerpo(QStringLiteral("<body\\b[^<>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = cuerpo.match(html);
+    if (!m.hasMatch()) return respuesta + html;
+    return html.left(m.capturedEnd()) + respuesta + html.mid(m.capturedEnd());
+}
+
+QString ConRespuestaTexto(const QString& texto, const QString& tecleado) {
+    if (tecleado.trimmed().isEmpty()) return texto;
+    return tecleado + QStringLiteral("\n\n") + texto;
+}
+
+void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QUrl& pagina) {
+    // A stored page keeps the names of files its message never had: those are no picture to
+    // send, and each would be a step of the send.
+    QHash<QString, bool> existe;
+    for (const QString& fuente : fuentes) {
+        const QUrl leida(CuerpoEnvio::FuenteLeida(fuente));
+        const QUrl url = leida.isRelative() ? pagina.resolved(leida) : leida;
+        if (url.isLocalFile()) {
+            const QString archivo = url.toLocalFile();
+            auto visto = existe.constFind(archivo);
+            if (visto == existe.cend()) visto = existe.insert(archivo, QFileInfo(archivo).isFile());
+            if (!*visto) continue;
+        }
+        m.imagenes << fuente;
+        m.direcciones << url;
+    }
+}
+
+void PaginaGuardada(MensajeAlternativo& m, const QString& guardada, const QString& respuesta, const QUrl& pagina) {
+    m.html = ConRespuesta(guardada, respuesta);
+    AgregarImagenes(m, CuerpoEnvio::FuentesDeImagenes(guardada), pagina);
+}
+
+void DocumentoConCita(MensajeAlternativo& m, const DocumentoLeido& d,
+                      const std::function<QUrl(const QString&)>& direccion, const QUrl& pagina) {
+    m.html = d.html;
+    qsizetype antes = d.imagenes.size();
+    const qsizetype donde = d.antes >= 0 && !d.marca.isEmpty() ? m.html.indexOf(d.marca) : -1;
+    if (donde >= 0) {
+        m.html.replace(donde, d.marca.size(), d.cita);
+        antes = std::min(d.antes, antes);
+    }
+    const auto delDocumento = [&](qsizetype desde, qsizetype hasta) {
+        for (qsizetype i = desde; i < hasta; ++i) {
+            m.imagenes << d.imagenes.at(i);
+            m.direcciones << direccion(d.imagenes.at(i));
+        }
+    };
+    delDocumento(0, antes);
+    if (donde >= 0) AgregarImagenes(m, CuerpoEnvio::FuentesDeImagenes(d.cita), pagina);
+    delDocumento(antes, d.imagenes.size());
+    m.html = ConRespuesta(m.html, d.respuesta);
 }
 
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado) {

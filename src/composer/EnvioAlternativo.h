@@ -60,5 +60,35 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& cuenta, const MensajeAltern
 // operator ignored is told here, in its two boxes: ignoring it does not make it sent.
 FinMensaje FinDelMensaje(const ResultadoEnvio& resultado, bool terminado);
 
+// The answer typed in the box above the quote, as the mail's HTML: a paragraph of its own, its
+// characters escaped and its lines kept; "" when nothing but blanks was typed.
+QString RespuestaHtml(const QString& tecleado);
+// `html` with `respuesta` at the head of its body (before everything when it has no <body>).
+QString ConRespuesta(const QString& html, const QString& respuesta);
+// The same for a plain-text body: the answer, a blank line, then the text.
+QString ConRespuestaTexto(const QString& texto, const QString& tecleado);
+// Puts the pictures `fuentes` (as a stored page writes them, relative to `pagina`) into `m`.
+void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QUrl& pagina);
+// `m`'s body as the stored page `guardada` (its pictures relative to `pagina`) after the
+// answer `respuesta`: what goes out where the editor holds no page.
+void PaginaGuardada(MensajeAlternativo& m, const QString& guardada, const QString& respuesta, const QUrl& pagina);
+
+// The editor's document as the send reads it (HtmlEditor::leerParaEnviar): its markup, with
+// the quote's element replaced by `marca`, and its pictures, `antes` of them before the mark
+// (-1: no mark).
+struct DocumentoLeido {
+    QString html;
+    QStringList imagenes;
+    qsizetype antes = -1;
+    QString marca;
+    QString cita;  // what goes out in the mark's place: the stored quote
+    QString respuesta;
+};
+// `m`'s body as `d` (its pictures resolved by `direccion`), the stored quote in the mark's
+// place (its pictures relative to `pagina`, between the document's before and after it), after
+// the answer.
+void DocumentoConCita(MensajeAlternativo& m, const DocumentoLeido& d,
+                      const std::function<QUrl(const QString&)>& direccion, const QUrl& pagina);
+
 // Whether a local picture may travel in the message (see MensajeAlternativo).
 bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado);

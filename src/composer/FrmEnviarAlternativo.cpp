@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -38,6 +39,7 @@
 #include "htmleditor/HtmlEditor.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/ConsultaDestinatarios.h"
+#include "mail_send/CuerpoEnvio.h"
 #include "richtext/RichTextBox.h"
 #include "windows/SetupForm.h"
 
@@ -92,7 +94,9 @@ void FrmEnviarAlternativo::descargar() {
     VentanaUnica<FrmEnviarAlternativo>::descargar();
 }
 
-FrmEnviarAlternativo::FrmEnviarAlternativo() : QWidget(nullptr, Qt::Window) {
+FrmEnviarAlternativo::FrmEnviarAlternativo()
+    : QWidget(nullptr, Qt::Window),
+      marcaCita_(QStringLiteral("buzoncita") + QUuid::createUuid().toString(QUuid::Id128)) {
     setObjectName(QStringLiteral("FrmEnviarAlternativo"));
     setWindowTitle(kCaption);
     resize(917, 696);  // 13755 x 10440 twips, the restored size
@@ -104,6 +108,7 @@ FrmEnviarAlternativo::FrmEnviarAlternativo() : QWidget(nullptr, Qt::Window) {
 }
 
 FrmEnviarAlternativo::~FrmEnviarAlternativo() {
+    *vivo_ = false;
     if (cargada() && instance() == this) estado().terminarUso();
 }
 
@@ -190,6 +195,12 @@ void FrmEnviarAlternativo::construir() {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setTabChangesFocus(true);
     Text1->setFixedHeight(60);
+    LblImagenesCita = etiqueta("LblImagenesCita",
+                               QStringLiteral("Las imágenes más grandes del mensaje citado no se muestran aquí; "
+                                              "se envían completas."),
+                               Frame3);
+    LblImagenesCita->setWordWrap(true);
+    LblImagenesCita->hide();
     WebBrowser1 = new HtmlEditor(Frame3);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->hide();
@@ -209,6 +220,7 @@ void FrmEnviarAlternativo::construir() {
     m->addWidget(Text1, 3, 0, 1, 3);
     m->addWidget(WebBrowser1, 4, 0, 1, 3);
     m->addWidget(TxtMensaje, 5, 0, 1, 3);
+    m->addWidget(LblImagenesCita, 6, 0, 1, 3);
     m->setRowStretch(4, 1);
     m->setRowStretch(5, 1);
 
@@ -348,8 +360,8 @@ void FrmEnviarAlternativo::enviarUno() {
     QPointer<FrmEnviarAlternativo> yo(this);
     // The editor's document comes from the engine's process, after every key typed before:
     // the send goes on when it is here, the window answering meanwhile.
-    mensajeEnPantalla([yo](const std::optional<MensajeAlternativo>& m) {
-        if (yo) yo->enviarMensaje(m);
+    mensajeEnPantalla([yo, vivo = vivo_](const std::optional<MensajeAlternativo>& m) {
+        if (*vivo && yo) yo->enviarMensaje(m);
     });
 }
 
@@ -366,6 +378,24 @@ void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>
         terminarEnvios(false);
 }
 
+void FrmEnviarAlternativo::ponerEnvioDePagina(const QString& pagina, const QString& cita, bool imagenesOmitidas) {
+    paginaEnvio_ = pagina;
+    citaEnvio_ = cita;
+    LblImagenesCita->setVisible(imagenesOmitidas);
+    // Where the engine cannot run, the quote is shown as text and sent from its stored page:
+    // the box that shows it is not where the answer is written.
+    WebBrowser1->setTextoSoloLectura(!pagina.isEmpty());
+}
+
+// What goes out is what the window shows: the answer typed in Text1, as a paragraph of its own,
+// then whatever holds the quote or the message (the engine's page, the rich-text box, the plain
+// box where the engine cannot run). A quote the editor shows bounded (pictures past the pane's
+// bounds, generated text) goes out from the page stored for it, whole: the editor keeps it in
+// an element the user writes around, not inside, so the edits made in the engine's page (text
+// typed before or after the quote, its formatting, pictures inserted) are kept, and the quote
+// is sent as it was given. Where the editor holds no page (the engine cannot run, or its page
+// was dropped for its memory), the stored page goes out alone after the answer: the engine
+// is needed to show a page, never to send one.
 void FrmEnviarAlternativo::mensajeEnPantalla(
     std::function<void(const std::optional<MensajeAlternativo>&)> listo) const {
     const FrmEnviarAlternativoEstado& st = estado();
@@ -375,30 +405,43 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     m.para = campo(QStringLiteral("Para"));
     m.asunto = campo(QStringLiteral("Asunto"));
     m.adjuntos = txtAttach->text().trimmed();
+    m.carpetaContestado = st.CarpetaContestado;
+    const QString tecleado = Text1->Text();
+    const QString respuesta = RespuestaHtml(tecleado);
+    const bool sinPagina = WebBrowser1->sinMotor() || (WebBrowser1->cargada() && !WebBrowser1->paginaEnPantalla());
     if (st.EnvioManual && st.EsTicket) {
-        m.html = GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT);
+        m.html = ConRespuesta(GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT), respuesta);
     } else if (st.EnvioManual) {
-        m.texto = TxtMensaje->Text();
+        m.texto = ConRespuestaTexto(TxtMensaje->Text(), tecleado);
     } else if (WebBrowser1->isHidden() && !TxtMensaje->isHidden()) {
         // A plain-text or rich-text reply is written in the rich-text box, the editor hidden
         // and untouched: what goes out (and is recorded) is what the user sees and typed.
-        m.html = HtmlEditor::htmlDe(TxtMensaje->content());
+        m.html = ConRespuesta(HtmlEditor::htmlDe(TxtMensaje->content()), respuesta);
+    } else if (sinPagina && !paginaEnvio_.isEmpty()) {
+        PaginaGuardada(m, paginaEnvio_, respuesta, WebBrowser1->pagina());
     } else if (WebBrowser1->sinMotor()) {
         // The engine cannot run here: the editor is a plain box, and what was written there goes
         // out as plain text.
-        m.texto = WebBrowser1->textoPlano();
+        m.texto = ConRespuestaTexto(WebBrowser1->textoPlano(), tecleado);
     } else {
-        QPointer<HtmlEditor> editor(WebBrowser1);
         m.insertadas = WebBrowser1->imagenesInsertadas();
-        m.carpetaContestado = st.CarpetaContestado;
-        WebBrowser1->leerDocumento(
-            [editor, m, listo = std::move(listo)](const std::optional<HtmlEditor::Documento>& documento) mutable {
-                if (!documento || !editor) return listo(std::nullopt);
-                m.html = documento->html;
-                m.imagenes = documento->imagenes;
-                for (const QString& imagen : std::as_const(m.imagenes)) m.direcciones << editor->direccion(imagen);
-                listo(m);
-            });
+        const auto alLeer = [editor = QPointer<HtmlEditor>(WebBrowser1), m, cita = citaEnvio_, pagina = paginaEnvio_,
+                             marca = marcaCita_, respuesta,
+                             listo = std::move(listo)](const std::optional<HtmlEditor::Documento>& d) mutable {
+            if (!editor) return listo(std::nullopt);
+            // The page was dropped while it loaded: the stored one goes out.
+            if (!pagina.isEmpty() && !editor->paginaEnPantalla()) {
+                PaginaGuardada(m, pagina, respuesta, editor->pagina());
+                return listo(m);
+            }
+            if (!d) return listo(std::nullopt);
+            const auto direccion = [&editor](const QString& imagen) { return editor->direccion(imagen); };
+            DocumentoConCita(m, {d->html, d->imagenes, d->imagenesAntes, marca, cita, respuesta}, direccion,
+                             editor->pagina());
+            listo(m);
+        };
+        WebBrowser1->leerParaEnviar(citaEnvio_.isEmpty() ? QString() : Registro::kAtributoCita, marcaCita_,
+                                    std::move(alLeer));
         return;
     }
     listo(m);

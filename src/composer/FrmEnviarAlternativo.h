@@ -95,8 +95,13 @@ public:
     // What is typed into Text1, as HTML, ahead of the page: only that place at the head of the
     // body changes, never the page under it.
     void Text1_Change();
-    // Shows the toolbar of the editing surface that is visible.
+    // Shows the toolbar of the editing surface that is visible; where the editor is a plain box
+    // (the engine cannot run) its buttons, which act on a page, are disabled.
     void Form_Resize();
+    // What a page body sends in place of the quote the editor shows (Registro::PedidoRedaccion's
+    // paginaEnvio and citaEnvio; empty: the editor's page as it stands), and whether the
+    // editor's page leaves out pictures that go out all the same (the window says so).
+    void ponerEnvioDePagina(const QString& pagina, const QString& cita, bool imagenesOmitidas);
 
     // Address completion: a change of box `Index` lists under "Para" the contacts whose name
     // begins as the typed text says (read as a Like pattern); Down in any box goes into the
@@ -131,6 +136,8 @@ public:
     QComboBox* CmbFuente;
     QComboBox* CmbTamanio;
     RichTextBox* Text1;
+    // Under the answer box: the quote's pictures the editor leaves out still go out.
+    QLabel* LblImagenesCita;
     HtmlEditor* WebBrowser1;
     RichTextBox* TxtMensaje;
     QListWidget* List3;
@@ -180,4 +187,11 @@ private:
     bool descargarAlTerminar_ = false;
     QStringList pendientes_;                  // the chosen recipients still to send to
     std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent
+    QString paginaEnvio_;                     // see ponerEnvioDePagina
+    QString citaEnvio_;
+    // Stands for the quote in the document the editor hands over; drawn at random per window.
+    QString marcaCita_;
+    // False from the destructor on: the editor's answers that come while the window goes (a
+    // page deleted hands its pending answers empty) reach nobody.
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

@@ -11,11 +11,11 @@
 #include <iterator>
 
 #include "composer/ComboDesplegable.h"
+#include "composer/EnvioAlternativo.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileDialog.h"
 #include "htmleditor/HtmlEditor.h"
-#include "mail_send/HtmlCorreo.h"
 #include "richtext/RichTextBox.h"
 
 namespace {
@@ -214,15 +214,16 @@ void FrmEnviarAlternativo::tbToolBar_ButtonClick(const QString& Key) {
 }
 
 void FrmEnviarAlternativo::WebBrowser1_Finalizado() {
+    // Where the engine cannot run the editor is now a plain box: its buttons say so.
+    Form_Resize();
     // A page that loads after typing began (the reply's page under the blank start page) gets
     // the typed text at its head too.
     if (!Text1->Text().isEmpty()) Text1_Change();
 }
 
 void FrmEnviarAlternativo::Text1_Change() {
-    QString tecleado = Text1->Text();
-    TextoAHtml(tecleado);
-    WebBrowser1->ponerEncabezado(tecleado);
+    // The same paragraph the send puts ahead of the quote: the window shows what goes out.
+    WebBrowser1->ponerEncabezado(RespuestaHtml(Text1->Text()));
 }
 
 void FrmEnviarAlternativo::Form_Resize() {
@@ -230,6 +231,11 @@ void FrmEnviarAlternativo::Form_Resize() {
     Toolbar1->setVisible(html);
     tbToolBar->setVisible(!html);
     tbToolBar2->setVisible(!html);
+    // Bold, colour, picture, list... act on a page: a plain box has none.
+    const bool pagina = !WebBrowser1->sinMotor();
+    Toolbar1->setEnabled(pagina);
+    CmbFuente->setEnabled(pagina);
+    CmbTamanio->setEnabled(pagina);
 }
 
 void FrmEnviarAlternativo::resizeEvent(QResizeEvent* event) {

@@ -54,6 +54,7 @@ void ponerCuerpo(FrmEnviarAlternativo* w, const PedidoRedaccion& pedido) {
     } else {
         w->TxtMensaje->hide();
     }
+    w->ponerEnvioDePagina(pedido.paginaEnvio, pedido.citaEnvio, pedido.imagenesOmitidas);
     switch (pedido.cuerpo) {
     case PedidoRedaccion::Pagina:
         st.esHTML = true;
@@ -94,6 +95,7 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         w->setCampo(QStringLiteral("De"), remitenteNuevo());
         w->setCampo(QStringLiteral("Para"), clave(QStringLiteral("email_Para")));
         w->setCampo(QStringLiteral("Asunto"), clave(QStringLiteral("email_Asunto")));
+        w->ponerEnvioDePagina(QString(), QString(), false);
         w->WebBrowser1->show();
         w->TxtMensaje->hide();
         return mostrar(w, pedido.modal);
@@ -141,6 +143,7 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         st.Cfg_email_Nombre = kRemitenteTicket;
         w->setCampo(QStringLiteral("Para"), pedido.para);
         w->setCampo(QStringLiteral("Asunto"), QStringLiteral("Ticket ") + pedido.ot + QStringLiteral(" iniciado."));
+        w->ponerEnvioDePagina(QString(), QString(), false);
         w->WebBrowser1->hide();
         w->TxtMensaje->show();
         w->cmdSend_Click();

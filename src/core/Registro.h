@@ -81,6 +81,9 @@ struct AgregarContacto {
     std::function<QWidget*(const QString& nombre, const QString& email, const QString& parametroAdicional)> abrir;
 };
 
+// The attribute of the element that holds the quote in a reply's page (see PedidoRedaccion).
+inline const QString kAtributoCita = QStringLiteral("data-buzon-cita");
+
 // What the callers of the HTML composer hand over: the mailbox's "Manual", "Responder" and
 // "Re-Enviar", the message window's "Responder", the ticket-finished reply and the
 // ticket-opened notice all go through Redactor with one of these.
@@ -111,6 +114,15 @@ struct PedidoRedaccion {
     Cuerpo cuerpo = SinCuerpo;
     QString pagina;
     QString texto;
+    // What a Pagina body sends. The editor shows the quote as the pane would (pictures past the
+    // pane's bounds left out, generated text bounded), inside the element that carries
+    // kAtributoCita; the send puts `citaEnvio` (the quote cleaned whole, every picture by its
+    // file) in that element's place, and where the editor holds no page (the engine cannot run,
+    // or its page was dropped) sends `paginaEnvio`, the whole page so. Empty: the editor's page
+    // is sent as it stands.
+    QString paginaEnvio;
+    QString citaEnvio;
+    bool imagenesOmitidas = false;  // the editor's page leaves out pictures that the send carries
     bool mostrarTexto = false;  // the rich-text box shown (and emptied) before the body
 };
 

@@ -90,9 +90,55 @@ QString ReferenciarImagen(const QString& html, const QString& fuente, const QStr
     return ReferenciarImagenes(html, {{fuente, contentId}});
 }
 
+namespace {
+const QRegularExpression& atributoSrc() {
+    static const QRegularExpression atributo(QStringLiteral("\\b(?i:src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    return atributo;
+}
+}  // namespace
+
+QStringList FuentesDeImagenes(const QString& html) {
+    QStringList fuentes;
+    static const QRegularExpression imagen(QStringLiteral("<img\\b[^<>]*>"), QRegularExpression::CaseInsensitiveOption);
+    for (auto it = imagen.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = atributoSrc().match(it.next().captured());
+        if (!m.hasMatch()) continue;
+        const QString fuente = m.captured(m.capturedStart(1) >= 0 ? 1 : 2);
+        if (!fuente.isEmpty()) fuentes << fuente;
+    }
+    return fuentes;
+}
+
+QString FuenteLeida(const QString& fuente) {
+    if (!fuente.contains(QLatin1Char('&'))) return fuente;
+    QString r = fuente;
+    r.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    r.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    r.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    r.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    r.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return r;
+}
+
+QString DeclararUtf8(const QString& html) {
+    static const QRegularExpression meta(QStringLiteral("(<meta\\b[^<>]*?\\bcharset\\s*=\\s*[\"']?)([^\"'\\s;/>]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString r;
+    qsizetype desde = 0;
+    for (auto it = meta.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        r += QStringView(html).mid(desde, m.capturedStart(2) - desde);
+        r += QLatin1String("utf-8");
+        desde = m.capturedEnd(2);
+    }
+    if (desde == 0) return html;
+    r += QStringView(html).mid(desde);
+    return r;
+}
+
 QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& contentIds) {
     if (contentIds.isEmpty()) return html;
-    static const QRegularExpression atributo(QStringLiteral("\\b(?i:src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    const QRegularExpression& atributo = atributoSrc();
     // Built piece by piece: a name may hold characters a replacement text would read.
     QString resultado;
     qsizetype desde = 0;

@@ -47,6 +47,16 @@ std::optional<InlineImage> ImagenDeDatos(const QString& direccion, int indice);
 // The body with every src attribute whose value is exactly `fuente` pointing at "cid:" +
 // `contentId` instead, so that the received message shows the related part.
 QString ReferenciarImagen(const QString& html, const QString& fuente, const QString& contentId);
+// The sources of the body's pictures (its src attributes, as written), in document order: the
+// pictures a stored page brings to a send.
+QStringList FuentesDeImagenes(const QString& html);
+// A source as written in the markup, its character references read (the address it names).
+QString FuenteLeida(const QString& fuente);
+
+// The body declaring one charset, UTF-8, the one its part's header gives: every charset a
+// <meta> of the page names (a page saved in Windows-1252 says so) reads "utf-8".
+QString DeclararUtf8(const QString& html);
+
 // The same for every source of `contentIds` (source -> Content-ID), in one pass over the body
 // whatever the number of pictures.
 QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& contentIds);

@@ -205,7 +205,7 @@ void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& im
             contentIds.insert(i.fuente, i.contentId);
             contentIds.insert(i.direccion, i.contentId);
         }
-        html = CuerpoEnvio::ReferenciarImagenes(html, contentIds);
+        html = CuerpoEnvio::DeclararUtf8(CuerpoEnvio::ReferenciarImagenes(html, contentIds));
         e.mensaje.html = html;
         e.r.htmlEnviado = html;
     });

@@ -1,6 +1,10 @@
 #include "mailbox/RespuestaMensaje.h"
 
+#include <libxml/HTMLparser.h>
+
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <new>
 
 #include "commontools/EscrituraArchivo.h"
@@ -15,11 +19,13 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "mail_send/CuentaEnvio.h"
+#include "mail_send/CuerpoEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/PaginaTicket.h"
 #include "mailbox/PreparadorPagina.h"
+#include "mailbox/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
 
 namespace RespuestaMensaje {
@@ -65,12 +71,25 @@ QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
 
 bool esHtml(const Mensaje& m) { return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0; }
 
+// The pages of a reply to an HTML body: the editor's, which shows the quote as the pane would,
+// and what is sent in its place (PedidoRedaccion).
+struct Paginas {
+    QString editor;
+    QString envio;
+    QString cita;
+    bool omitidas = false;
+};
+
 // The body by the stored Status (compared whole, ignoring case): a page for "HTML" (`pagina`,
 // its file's bytes), the text for "TXT" and "RTF", none for anything else.
-void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, bool ventana = false) {
+void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, const Paginas& envio,
+                 bool ventana = false) {
     if (esHtml(m)) {
         p.pagina = escribir(m.uidl, pagina, ventana);
         p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
+        p.paginaEnvio = envio.envio;
+        p.citaEnvio = envio.cita;
+        p.imagenesOmitidas = envio.omitidas;
     } else if (m.status.compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0) {
         p.cuerpo = PedidoRedaccion::Texto;
         p.texto = m.mensaje;
@@ -117,34 +136,106 @@ const QString kSinMemoria =
     QStringLiteral("El mensaje no se pudo preparar: falta memoria. El mensaje guardado no cambió.");
 
 // The page an HTML body is quoted in is made off the window's thread (cleaning grows with the
-// body, whatever its size), and `seguir` goes on on the window's thread with its file's bytes;
-// the window answers meanwhile. A body that is no page goes on at once, and drops a page still
-// being made for an earlier request. `hacer` runs on a thread of the pool: it touches no
-// database, setting or widget.
-void conPagina(const Mensaje& m, std::function<QString()> hacer, std::function<void(const QByteArray&)> seguir) {
+// body, whatever its size), and `seguir` goes on on the window's thread with its file's bytes
+// and what is sent in its place; the window answers meanwhile. A body that is no page goes on
+// at once, and drops a page still being made for an earlier request. `hacer` runs on a thread
+// of the pool: it touches no database, setting or widget.
+void conPagina(const Mensaje& m, std::function<Paginas()> hacer,
+               std::function<void(const QByteArray&, const Paginas&)> seguir) {
     PreparadorPagina& preparador = PreparadorPagina::deRedaccion();
     if (!esHtml(m)) {
         preparador.cancelar();
-        seguir(QByteArray());
+        seguir(QByteArray(), Paginas());
         return;
     }
+    // Written on the pool's thread before its page is handed over, read on the window's after.
+    auto hechas = std::make_shared<Paginas>();
     preparador.preparar(
-        [hacer = std::move(hacer)] {
+        [hacer = std::move(hacer), hechas] {
             try {
-                return PaginaMensaje::bytesPaginaUtf8(hacer());
+                *hechas = hacer();
+                const QByteArray bytes = PaginaMensaje::bytesPaginaUtf8(hechas->editor);
+                hechas->editor.clear();
+                return bytes;
             } catch (const std::bad_alloc&) {
+                *hechas = Paginas();
                 return QByteArray();
             }
         },
-        [seguir = std::move(seguir)](const QByteArray& pagina) {
+        [seguir = std::move(seguir), hechas](const QByteArray& pagina) {
             // The page always holds its byte-order mark: nothing means the memory ran out.
             if (pagina.isEmpty()) {
                 Dialogs::MsgBox(kSinMemoria, Dialogs::OKOnly | Dialogs::Exclamation);
                 return;
             }
             // Past the click's own error contract: a failure here is told the same way.
-            StepRunner(QString(), mostrarErrorReporter()).step([&] { seguir(pagina); });
+            StepRunner(QString(), mostrarErrorReporter()).step([&] { seguir(pagina, *hechas); });
         });
+}
+
+// The quote as the editor holds it: an element the send finds and replaces, which the user
+// writes around but not inside (what is inside goes out from the stored page). An empty
+// paragraph follows it, so the page always ends where a caret can write.
+QString citaDelEditor(const QString& cita) {
+    return QStringLiteral("<div ") + Registro::kAtributoCita + QStringLiteral("=\"\" contenteditable=\"false\">") +
+           cita + QStringLiteral("</div><p><br></p>");
+}
+
+// The pictures of `cita` that reach a file of `carpeta` or hold their bytes: what the send carries.
+qsizetype imagenesQueViajan(const QString& cita, const QString& carpeta) {
+    qsizetype n = 0;
+    for (const QString& fuente : CuerpoEnvio::FuentesDeImagenes(cita)) {
+        const QString leida = CuerpoEnvio::FuenteLeida(fuente);
+        if (leida.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            ++n;
+            continue;
+        }
+        const QString nombre =
+            QUrl::fromPercentEncoding(leida.section(QRegularExpression(QStringLiteral("[?#]")), 0, 0).toUtf8());
+        if (!carpeta.isEmpty() && !nombre.isEmpty() && QFileInfo(carpeta + nombre).isFile()) ++n;
+    }
+    return n;
+}
+
+// The cleaner's page writes every character past ASCII as a reference ("L&iacute;nea"): the
+// mail says each as the sender wrote it. Only those are read back; a reference to "<", "&" or
+// any other ASCII character stays one, so nothing becomes markup.
+QString caracteresEscritos(const QString& html) {
+    static const QRegularExpression referencia(
+        QStringLiteral("&(?:#([0-9]{1,7})|#[xX]([0-9a-fA-F]{1,6})|([A-Za-z][A-Za-z0-9]{1,31}));"));
+    QString r;
+    r.reserve(html.size());
+    qsizetype desde = 0;
+    for (auto it = referencia.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        char32_t c = 0;
+        if (m.capturedStart(1) >= 0) {
+            c = m.captured(1).toUInt();
+        } else if (m.capturedStart(2) >= 0) {
+            c = m.captured(2).toUInt(nullptr, 16);
+        } else if (const htmlEntityDesc* e =
+                       htmlEntityLookup(reinterpret_cast<const xmlChar*>(m.captured(3).toLatin1().constData()))) {
+            c = e->value;
+        }
+        if (c < 0x80 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) continue;
+        r += QStringView(html).mid(desde, m.capturedStart() - desde);
+        r += QString::fromUcs4(&c, 1);
+        desde = m.capturedEnd();
+    }
+    if (desde == 0) return html;
+    r += QStringView(html).mid(desde);
+    return r;
+}
+
+// The quote both ways, and whether the editor's leaves pictures out.
+Paginas citas(const QString& mensaje, const QString& carpeta, const std::function<QString(const QString&)>& pagina) {
+    Paginas p;
+    const QString motor = cita(PaginaMensaje::htmlEntero(mensaje, carpeta));
+    p.cita = cita(caracteresEscritos(SaneadorHtml::sanear(mensaje)));
+    p.editor = pagina(citaDelEditor(motor));
+    p.envio = pagina(p.cita);
+    p.omitidas = imagenesQueViajan(p.cita, carpeta) > CuerpoEnvio::FuentesDeImagenes(motor).size();
+    return p;
 }
 
 QString paginaTicket(const QString& OT, const QString& Mensaje, const AjustesPaginaTicket& ajustes,
@@ -162,18 +253,19 @@ QString firma() {
 }
 
 // The body of a reply or resend: what the window's thread reads now (the signature, the ticket
-// page's settings), and the page made from it on a thread of the pool.
-std::function<QString()> paginaDeRespuesta(const Mensaje& m, bool generaFinTk, const QString& ot) {
+// page's settings), and the pages made from it on a thread of the pool.
+std::function<Paginas()> paginaDeRespuesta(const Mensaje& m, bool generaFinTk, const QString& ot) {
     if (!esHtml(m)) return {};
     const QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, m.uidl);
     if (generaFinTk)
         return [ot, mensaje = m.mensaje, ajustes = AjustesPaginaTicket::Cargar(), carpeta] {
-            return paginaTicket(ot, mensaje, ajustes, carpeta);
+            return citas(mensaje, carpeta,
+                         [&](const QString& c) { return PaginaTicketHtml(AvisoTicket::Finalizado, ot, c, ajustes); });
         };
     // The body came from outside: it reaches the editor without anything that runs or fetches,
     // naming only its folder's files, whole.
     return [inicio = firma(), mensaje = m.mensaje, carpeta] {
-        return inicio + PaginaMensaje::htmlEntero(mensaje, carpeta);
+        return citas(mensaje, carpeta, [&](const QString& c) { return inicio + c; });
     };
 }
 
@@ -218,7 +310,7 @@ void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
         return;
     }
-    conPagina(m, paginaDeRespuesta(m, generaFinTk, ot), [=](const QByteArray& pagina) {
+    conPagina(m, paginaDeRespuesta(m, generaFinTk, ot), [=](const QByteArray& pagina, const Paginas& envio) {
         // Set when the composer opens: what the user did while the page was made (another
         // reply, a new message) must not leave another message's values here.
         EstadoCorreo::instance().UIDLActual = clave;
@@ -243,7 +335,7 @@ void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista
         p.para = destinatario(e.ePara);
         p.asunto = MailAddress::headerText(e.eAsunto);
         p.mostrarTexto = entrada != Entrada::Buzon;
-        ponerCuerpo(p, m, pagina, entrada == Entrada::Ventana);
+        ponerCuerpo(p, m, pagina, envio, entrada == Entrada::Ventana);
         abrir(p);
     });
 }
@@ -259,7 +351,7 @@ void Reenviar(const QString& clave, const QString& cuentaLista) {
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
         return;
     }
-    conPagina(m, paginaDeRespuesta(m, false, QString()), [=](const QByteArray& pagina) {
+    conPagina(m, paginaDeRespuesta(m, false, QString()), [=](const QByteArray& pagina, const Paginas& envio) {
         EstadoCorreo::instance().UIDLActual = clave;
         FrmHistoricoEstado& e = FrmHistoricoEstado::instance();
         e.CfgUsuario = cuentaRemitente(cuentaLista);
@@ -278,7 +370,7 @@ void Reenviar(const QString& clave, const QString& cuentaLista) {
         p.de = MailAddress::headerText(remitente(e.CfgUsuario, m));
         p.para = destinatario(e.ePara);
         p.asunto = MailAddress::headerText(e.eAsunto);
-        ponerCuerpo(p, m, pagina);
+        ponerCuerpo(p, m, pagina, envio);
         abrir(p);
     });
 }

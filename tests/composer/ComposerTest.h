@@ -17,6 +17,7 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "dialogs/Dialogs.h"
+#include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/RespuestaMotor.h"
 #include "fixtures/SmtpSesionTest.h"

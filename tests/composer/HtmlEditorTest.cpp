@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
 
 #include "fixtures/EsperaEditor.h"
 #include "fixtures/ServidorHttp.h"
@@ -91,6 +94,63 @@ TEST(HtmlEditorTest, LaPaginaInicialDelProgramaYUnaQueNoSePuedeLeer) {
     EXPECT_FALSE(editor.cargarPagina(QUrl::fromLocalFile("/no/existe.htm")));
     ASSERT_TRUE(finalizado.wait(kEsperaEditorMs));
     EXPECT_TRUE(textoDelEditor(&editor).trimmed().isEmpty());
+}
+
+// Reads still pending when the editor goes reach nobody: the page deleted with it hands its
+// pending answers over empty while the editor, and the window that asked, are being destroyed.
+TEST(HtmlEditorTest, UnaLecturaPendienteNoLlegaAUnEditorDestruido) {
+    auto* editor = new HtmlEditor;
+    editor->setDesignMode(true);
+    editor->resize(400, 300);
+    editor->show();
+    ASSERT_TRUE(editor->cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))));
+    ASSERT_TRUE(esperarEditor(editor));
+    int respuestas = 0;
+    editor->leerDocumento([&](const std::optional<HtmlEditor::Documento>&) { ++respuestas; });
+    editor->leerParaEnviar(QString(), QStringLiteral("marca"),
+                           [&](const std::optional<HtmlEditor::Documento>&) { ++respuestas; });
+    editor->leerHtml([&](const QString&) { ++respuestas; });
+    delete editor;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(respuestas, 0);
+}
+
+// What a rich-text box shows, as the mail carries it: each run's format, each paragraph's
+// alignment and list, its characters escaped, in markup that grows with the text by a small
+// constant (100,000 short lines are not dozens of times their size).
+TEST(HtmlEditorTest, ElCuadroDeTextoSaleComoHtmlCompactoConSusFormatos) {
+    QTextDocument d;
+    QTextCursor c(&d);
+    c.insertText(QStringLiteral("a<b & c> "));
+    QTextCharFormat negrita;
+    negrita.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Urgente"), negrita);
+    QTextCharFormat verde;
+    verde.setForeground(QColor(0, 128, 0));
+    c.insertText(QStringLiteral(" verde"), verde);
+    QTextBlockFormat centrado;
+    centrado.setAlignment(Qt::AlignHCenter);
+    c.insertBlock(centrado, QTextCharFormat());
+    c.insertText(QStringLiteral("Centrado"));
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.createList(QTextListFormat::ListDisc);
+    c.insertText(QStringLiteral("Uno"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("Dos"));
+    const QString html = HtmlEditor::htmlDe(d);
+    for (const char* pieza :
+         {"a&lt;b &amp; c&gt; <b>Urgente</b>", "<span style=\"color:#008000;\"> verde</span>",
+          "<div style=\"text-align:center\">Centrado</div>", "<ul><li>Uno</li>\n<li>Dos</li>\n</ul>"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(pieza))) << pieza << "\n" << html.toStdString();
+
+    QString lineas;
+    for (int i = 0; i < 100000; ++i) lineas += QStringLiteral("Línea %1\n").arg(i);
+    QTextDocument largo;
+    largo.setPlainText(lineas);
+    const QString enviado = HtmlEditor::htmlDe(largo);
+    EXPECT_TRUE(enviado.contains(QStringLiteral("Línea 99999")));
+    EXPECT_LT(enviado.size(), lineas.size() * 3 / 2) << "near the text's own size";
 }
 
 }  // namespace

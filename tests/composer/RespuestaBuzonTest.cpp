@@ -2,13 +2,16 @@
 // the message window's "Responder", the reply that finishing a ticket opens, "Re-Enviar" and
 // "Manual" from the command menu; each message reaches the SMTP test server and is recorded
 // (or not) against the right message. Also the menu's other commands.
+#include <unistd.h>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -531,6 +534,171 @@ TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
 
     w->CmdMenu[7]->click();
     EXPECT_EQ(descargas, 1) << "Salir ends the program";
+}
+
+// Each piece of `piezas` is found in `cuerpo`, in order, whole.
+::testing::AssertionResult enOrden(const QString& cuerpo, const QStringList& piezas) {
+    qsizetype desde = 0;
+    for (const QString& pieza : piezas) {
+        const qsizetype en = cuerpo.indexOf(pieza, desde);
+        if (en < 0)
+            return ::testing::AssertionFailure() << "missing, or out of order: " << pieza.toStdString() << "\n"
+                                                 << cuerpo.left(3000).toStdString();
+        desde = en + pieza.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// What the user types in the box above the quote goes out ahead of it, a paragraph of its own,
+// whatever holds the quote, and the send is confirmed only then: the engine's page (its own
+// start page's charset no longer declared beside the mail's), the rich-text box of a text reply
+// and of the ticket-finished reply to a text message; and where the engine cannot run, as root
+// without the tests' switch and with the plugin missing (each in a process of its own, as the
+// program starts), where a reply and a resend of an HTML message still go out as HTML with the
+// message's picture, the buttons that act on a page disabled.
+TEST_F(RespuestaBuzonTest, LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo) {
+    const QString tecleado = QStringLiteral("Le respondo arriba.\nSaludos");
+    const QStringList respuesta = {QStringLiteral("<p>Le respondo arriba.<BR>"), QStringLiteral("Saludos</p>")};
+    buzon()->CmbCuentas->setEditText(QStringLiteral("Todas"));
+    const auto teclear = [&](FrmEnviarAlternativo* r) {
+        r->Text1->setFocus();
+        QTest::keyClicks(r->Text1, tecleado.section(u'\n', 0, 0));
+        QTest::keyClick(r->Text1, Qt::Key_Return);
+        QTest::keyClicks(r->Text1, tecleado.section(u'\n', 1));
+        EXPECT_EQ(r->Text1->toPlainText(), tecleado);
+    };
+    const auto enviar = [&](FrmEnviarAlternativo* r, const QString& asunto) {
+        answers.answer(Dialogs::OK);
+        enviarConF2(r, "Text1");
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        const QList<ReceivedMail> mails = recibidos();
+        EXPECT_EQ(mails.size(), 1);
+        if (mails.isEmpty()) return ParsedMessage{};
+        const ParsedMessage m = leer(mails[0]);
+        EXPECT_EQ(m.subject, asunto);
+        return m;
+    };
+    QImage foto(4, 4, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    ASSERT_TRUE(QDir().mkpath(adjuntos + "/H-1"));
+    ASSERT_TRUE(foto.save(adjuntos + "/H-1/foto.png", "PNG"));
+    mensaje(QStringLiteral("H-1"), QStringLiteral("HTML"),
+            QStringLiteral("<p>Primera línea del cliente</p><img src=\"foto.png\">"));
+
+    const QByteArray modo = qgetenv("BUZON_PRUEBA_SIN_MOTOR");
+    if (!modo.isEmpty()) {
+        // A reply and a resend: the window shows the quote as text, read-only, under its line.
+        for (QPushButton* boton : {buzon()->CmdResponder, buzon()->CmdMenu[6]}) {
+            buzon()->LblUID->setText(QStringLiteral("H-1"));
+            ParsedMessage m;
+            EXPECT_TRUE(
+                alAbrirRedaccion([&] { boton->click(); },
+                                 [&](FrmEnviarAlternativo* r) {
+                                     auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+                                     ASSERT_TRUE(QTest::qWaitFor(
+                                         [&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
+                                     auto* caja = editor->findChild<QPlainTextEdit*>("textoPagina");
+                                     ASSERT_NE(caja, nullptr);
+                                     EXPECT_TRUE(caja->toPlainText().contains("Primera línea del cliente"));
+                                     EXPECT_TRUE(caja->isReadOnly());
+                                     EXPECT_FALSE(r->Toolbar1->isEnabled());
+                                     EXPECT_FALSE(r->CmbFuente->isEnabled());
+                                     teclear(r);
+                                     m = enviar(r, QStringLiteral("RE:Hola"));
+                                 }));
+            EXPECT_TRUE(enOrden(m.htmlBody, respuesta + QStringList{QStringLiteral("Primera línea del cliente")}));
+            ASSERT_EQ(m.attachments.size(), 1) << "the message's picture, as a related part";
+            EXPECT_EQ(m.attachments[0].data(), leerArchivo(adjuntos + "/H-1/foto.png"));
+            EXPECT_TRUE(m.htmlBody.contains(QStringLiteral("src=\"cid:%1\"").arg(m.attachments[0].contentId())));
+        }
+        // "Manual": the plain box is the message, written as text after the answer box.
+        buzon()->CmdMenu[5]->click();
+        FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+        auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
+        escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        auto* caja = editor->findChild<QPlainTextEdit*>("textoPagina");
+        EXPECT_FALSE(caja->isReadOnly());
+        caja->setFocus();
+        QTest::keyClicks(caja, QStringLiteral("Abajo"));
+        teclear(r);
+        EXPECT_TRUE(enviar(r, QString()).textBody.contains(tecleado + QStringLiteral("\n\nAbajo")));
+        return;
+    }
+
+    // The engine's page: the typed text shows on a line of its own above the quote.
+    buzon()->LblUID->setText(QStringLiteral("H-1"));
+    ASSERT_TRUE(alAbrirRedaccion([&] { buzon()->CmdResponder->click(); }));
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+    ASSERT_TRUE(esperarEditor(editor));
+    EXPECT_FALSE(r->LblImagenesCita->isVisible());
+    teclear(r);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return textoDelEditor(editor).startsWith(tecleado + QStringLiteral("\n\nPrimera línea")); },
+        kEsperaEditorMs))
+        << textoDelEditor(editor).toStdString();
+    ParsedMessage m = enviar(r, QStringLiteral("RE:Hola"));
+    EXPECT_TRUE(enOrden(m.htmlBody, respuesta + QStringList{QStringLiteral("Primera línea del cliente")}));
+    EXPECT_EQ(m.attachments.size(), 1);
+
+    // The rich-text box of a text reply, and of the ticket-finished reply to a text message.
+    mensaje(QStringLiteral("T-1"), QStringLiteral("TXT"), QStringLiteral("Consulta <en> texto\nSegunda línea"));
+    buzon()->LblUID->setText(QStringLiteral("T-1"));
+    buzon()->CmdResponder->click();
+    r = FrmEnviarAlternativo::instance();
+    EXPECT_TRUE(control(r, "TxtMensaje")->isVisible());
+    teclear(r);
+    m = enviar(r, QStringLiteral("RE:Hola"));
+    EXPECT_TRUE(enOrden(m.htmlBody, respuesta + QStringList{QStringLiteral("Consulta &lt;en&gt; texto<br>"),
+                                                            QStringLiteral("Segunda línea")}));
+    EXPECT_TRUE(
+        alAbrirRedaccion([] { Registro::responde().responder(QStringLiteral("T-1"), true, QStringLiteral("7")); },
+                         [&](FrmEnviarAlternativo* t) {
+                             teclear(t);
+                             m = enviar(t, QStringLiteral("RE:Hola"));
+                         }));
+    EXPECT_TRUE(enOrden(m.htmlBody, respuesta + QStringList{QStringLiteral("Consulta &lt;en&gt; texto")}));
+
+    // "Manual" on the engine's start page: one charset, the mail's.
+    buzon()->CmdMenu[5]->click();
+    r = FrmEnviarAlternativo::instance();
+    ASSERT_TRUE(esperarEditor(control<HtmlEditor>(r, "WebBrowser1")));
+    escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
+    teclear(r);
+    m = enviar(r, QString());
+    EXPECT_TRUE(enOrden(m.htmlBody, respuesta));
+    EXPECT_FALSE(m.htmlBody.contains(QLatin1String("windows-1252"), Qt::CaseInsensitive));
+    descargar();
+
+    // Without the engine, in processes of their own.
+    struct SinMotor {
+        const char* modo;
+        bool soloRoot;
+    };
+    for (const SinMotor c : {SinMotor{"root", true}, SinMotor{"plugin", false}}) {
+        SCOPED_TRACE(c.modo);
+        if (c.soloRoot && geteuid() != 0) continue;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("BUZON_PRUEBA_SIN_MOTOR"), QLatin1String(c.modo));
+        if (c.soloRoot) {
+            entorno.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+            entorno.insert(QStringLiteral("BUZON_PRUEBA_CON_SANDBOX"), QStringLiteral("1"));
+        } else {
+            entorno.insert(QStringLiteral("BUZON_MOTOR_WEB"),
+                           archivos.filePath(QStringLiteral("no/buzon_motorweb.so")));
+        }
+        QProcess hijo;
+        hijo.setProcessEnvironment(entorno);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        hijo.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=RespuestaBuzonTest.LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo")});
+        ASSERT_TRUE(hijo.waitForFinished(300000));
+        const QByteArray salida = hijo.readAll();
+        EXPECT_EQ(hijo.exitCode(), 0) << salida.constData();
+        EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.constData();
+    }
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
+#include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaEditor.h"
 #include "fixtures/MemoriaMotor.h"
@@ -21,6 +24,7 @@
 #include "htmleditor/HtmlEditor.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/RegistrarMailbox.h"
+#include "motorweb/EngineHost.h"
 #include "richtext/RichTextBox.h"
 
 namespace {
@@ -45,6 +49,30 @@ QByteArray pngDeRuido(int lado) {
     b.open(QIODevice::WriteOnly);
     imagen.save(&b, "PNG");
     return png;
+}
+
+// A PNG of `ancho` x `alto` pixels in a few dozen bytes: its header, a note that makes each file
+// its own, an empty picture and its end (its size is all a page's bound reads).
+QByteArray pngDeCabecera(quint32 ancho, quint32 alto, const QByteArray& nota) {
+    const auto crc32 = [](const QByteArray& b) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char byte : b) {
+            c ^= static_cast<uchar>(byte);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto numero = [](quint32 v) {
+        const char b[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    const auto trozo = [&](const QByteArray& tipo, const QByteArray& datos) {
+        return numero(quint32(datos.size())) + tipo + datos + numero(crc32(tipo + datos));
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           trozo("IHDR", numero(ancho) + numero(alto) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
+           trozo("tEXt", "Comment" + QByteArray(1, '\0') + nota) +
+           trozo("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + trozo("IEND", QByteArray());
 }
 
 // Each piece of `piezas` is found in `cuerpo`, in order, whole.
@@ -91,6 +119,12 @@ protected:
         FrmEnviarAlternativo* r = FrmEnviarAlternativo::cargada() ? FrmEnviarAlternativo::instance() : nullptr;
         EXPECT_TRUE(r && esperarEditor(control<HtmlEditor>(r, "WebBrowser1")));
         return r;
+    }
+
+    // Writes `bytes` as the file `nombre` of the message `uidl`'s folder.
+    void archivoDelMensaje(const QString& uidl, const QString& nombre, const QByteArray& bytes) {
+        ASSERT_TRUE(QDir().mkpath(adjuntos + QLatin1Char('/') + uidl));
+        escribirArchivo(adjuntos + QLatin1Char('/') + uidl + QLatin1Char('/') + nombre, bytes);
     }
 
     QString adjuntos;
@@ -246,6 +280,91 @@ TEST_F(RespuestaGrandeTest, UnMensajeDeCincoMegasConFotoPegadaSaleEnteroReenviad
     FrmEnviarAlternativo* r = responder(QStringLiteral("P-1"));
     ASSERT_NE(r, nullptr);
     comprobar(enviarYLeer(r));
+}
+
+// The editor shows a quote as the pane would: three phone photographs of 8000 x 6000 and one of
+// 12000 x 9000 are past its bounds (the window says so), and a style's generated text past its
+// bound is cut. The reply carries every photograph byte for byte, and the text as written.
+TEST_F(RespuestaGrandeTest, LasFotosYElTextoPasadosLasCotasDelPanelSalenEnteros) {
+    QList<QByteArray> fotos;
+    QString cuerpo =
+        QStringLiteral("<style>p.nota::before{content:\"%1\"}</style><p class=\"nota\">Fotos del equipo</p>")
+            .arg(QString(200, u'Z'));
+    for (int i = 0; i < 4; ++i) {
+        fotos << (i < 3 ? pngDeCabecera(8000, 6000, "foto " + QByteArray::number(i))
+                        : pngDeCabecera(12000, 9000, "alta resolucion"));
+        archivoDelMensaje(QStringLiteral("B-1"), QStringLiteral("foto%1.png").arg(i), fotos.last());
+        cuerpo += QStringLiteral("<p><img src=\"foto%1.png\"></p>").arg(i);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(QImageReader(adjuntos + QStringLiteral("/B-1/foto3.png")).size(), QSize(12000, 9000));
+    recibido(QStringLiteral("B-1"), cuerpo);
+    FrmEnviarAlternativo* r = responder(QStringLiteral("B-1"));
+    ASSERT_NE(r, nullptr);
+    auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+    EXPECT_LT(ejecutarEnEditor(editor, QStringLiteral("Array.from(document.images).filter(i => i.getAttribute('src'))"
+                                                      ".length"))
+                  .toInt(),
+              4)
+        << "the editor shows the quote within the pane's bounds";
+    EXPECT_TRUE(r->LblImagenesCita->isVisible()) << "and says that what it leaves out goes out";
+    const ParsedMessage m = enviarYLeer(r);
+    ASSERT_EQ(m.attachments.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(m.attachments[i].data(), fotos[i]) << i;
+        EXPECT_TRUE(m.htmlBody.contains(QStringLiteral("src=\"cid:%1\"").arg(m.attachments[i].contentId())));
+    }
+    EXPECT_TRUE(m.htmlBody.contains(QString(200, u'Z'))) << "the generated text as the sender wrote it";
+}
+
+// Where the editor's page was dropped for its memory (its notice shown), the reply still
+// carries the quote from the stored page, after what was typed above it.
+TEST_F(RespuestaGrandeTest, UnaPaginaDelEditorDescartadaNoDejaAfueraLaCita) {
+    recibido(QStringLiteral("D-1"), QStringLiteral("<p>Pedido de repuestos</p>") +
+                                        CuerposHostiles::tablaGrande(200000) + QStringLiteral("<p>Fin del pedido</p>"));
+    FrmEnviarAlternativo* r = responder(QStringLiteral("D-1"));
+    ASSERT_NE(r, nullptr);
+    auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+    auto* anfitrion = editor->findChild<EngineHost*>();
+    ASSERT_NE(anfitrion, nullptr);
+    anfitrion->setMemoriaMaxima(1024 * 1024);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->paginaEnPantalla(); }, kEsperaEditorMs));
+    anfitrion->setMemoriaMaxima(EngineHost::kMemoriaRenderer);
+    r->Text1->setFocus();
+    QTest::keyClicks(r->Text1, QStringLiteral("Enviamos los repuestos."));
+    answers.answer(Dialogs::OK);
+    enviarConF2(r, "Text1");
+    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(contieneEnOrden(leer(mails[0]).htmlBody,
+                                {QStringLiteral("<p>Enviamos los repuestos.</p>"),
+                                 QStringLiteral("Pedido de repuestos"), QStringLiteral("Fin del pedido")}));
+}
+
+// A reply to 2 MB of short text lines goes out near 2 MB (never Qt's own markup of the box),
+// the answer typed above the quote ahead of it: the quote, past the box's layout budget, is
+// shown read-only, and the box the answer is written in stays open.
+TEST_F(RespuestaGrandeTest, UnaRespuestaADosMegasDeTextoSaleCercaDeDosMegas) {
+    QString texto;
+    for (int i = 0; texto.size() < 2000000; ++i) texto += QStringLiteral("Línea %1 del pedido\n").arg(i);
+    texto += QStringLiteral("Última línea");
+    db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, De, Asunto, Mensaje) VALUES "
+                          "('X-1', 'R', 'TXT', ?, 'cliente@example.com', 'Pedido', ?)"),
+           {kUsuarioSmtp, texto});
+    w->LblUID->setText(QStringLiteral("X-1"));
+    w->CmdResponder->click();
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    auto* caja = control<RichTextBox>(r, "TxtMensaje");
+    EXPECT_TRUE(caja->isLongText()) << "the quote, past the box's budget, read-only";
+    EXPECT_FALSE(r->Text1->isReadOnly());
+    r->Text1->setFocus();
+    QTest::keyClicks(r->Text1, QStringLiteral("Va la respuesta."));
+    const ParsedMessage m = enviarYLeer(r);
+    EXPECT_TRUE(contieneEnOrden(m.htmlBody, {QStringLiteral("<p>Va la respuesta.</p>"),
+                                             QStringLiteral("Línea 0 del pedido"), QStringLiteral("Última línea")}));
+    EXPECT_LT(m.htmlBody.size(), texto.size() * 13 / 10) << "near the text's own size";
 }
 
 }  // namespace

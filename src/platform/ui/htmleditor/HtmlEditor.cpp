@@ -7,12 +7,12 @@
 #include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "commontools/EscrituraArchivo.h"
+#include "htmleditor/CompactHtml.h"
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
@@ -42,7 +42,10 @@ HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), host_(new EngineHost(
         vista->setEdicion(edicion_);
     };
     host_->alCargar = [this](bool) {
-        if (host_->sinMotor()) setFocusProxy(host_->cajaTexto());
+        if (host_->sinMotor()) {
+            setFocusProxy(host_->cajaTexto());
+            aplicarSoloLectura();
+        }
         cargada_ = true;
         Q_EMIT Finalizado(pagina_);
     };
@@ -50,13 +53,24 @@ HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), host_(new EngineHost(
     host_->alEnlace = [](const QUrl&) {};
 }
 
-HtmlEditor::~HtmlEditor() = default;
+HtmlEditor::~HtmlEditor() { *vivo_ = false; }
 
 VistaWeb* HtmlEditor::vista() const { return host_->vista(); }
 
 bool HtmlEditor::sinMotor() const { return host_->sinMotor(); }
 
 QString HtmlEditor::textoPlano() const { return host_->cajaTexto() ? host_->cajaTexto()->toPlainText() : QString(); }
+
+void HtmlEditor::setTextoSoloLectura(bool soloLectura) {
+    textoSoloLectura_ = soloLectura;
+    aplicarSoloLectura();
+}
+
+void HtmlEditor::aplicarSoloLectura() {
+    if (QPlainTextEdit* caja = host_->cajaTexto()) caja->setReadOnly(textoSoloLectura_);
+}
+
+bool HtmlEditor::paginaEnPantalla() const { return host_->paginaEnPantalla(); }
 
 bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     bool ok = true;
@@ -106,6 +120,28 @@ const QString kLeerDocumento = QStringLiteral(
 }  // namespace
 
 void HtmlEditor::leerDocumento(std::function<void(const std::optional<Documento>&)> alTerminar) {
+    leer(kLeerDocumento, std::move(alTerminar));
+}
+
+void HtmlEditor::leerParaEnviar(const QString& atributo, const QString& marca,
+                                std::function<void(const std::optional<Documento>&)> alTerminar) {
+    // Read from a copy: the page on screen stays as the user left it.
+    leer(QStringLiteral(
+             "(function(atributo, marca){ const d = document.documentElement.cloneNode(true);"
+             " for (const n of d.querySelectorAll('[data-buzon-encabezado]')) n.remove();"
+             " const citada = atributo ? d.querySelector('[' + CSS.escape(atributo) + ']') : null;"
+             " let t = null; if (citada) { t = document.createTextNode(marca); citada.replaceWith(t); }"
+             " const imagenes = Array.from(d.querySelectorAll('img'), i => i.getAttribute('src') || '')"
+             "   .filter(f => f);"
+             " let antes = -1; if (t) { antes = 0; for (const i of d.querySelectorAll('img'))"
+             "   if (i.getAttribute('src') && (t.compareDocumentPosition(i) & Node.DOCUMENT_POSITION_PRECEDING))"
+             "     ++antes; }"
+             " return [d.outerHTML, imagenes, antes]; })(%1, %2)")
+             .arg(literal(atributo), literal(marca)),
+         std::move(alTerminar));
+}
+
+void HtmlEditor::leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar) {
     error_.clear();
     if (!vista() && !crearVista()) {
         alTerminar(std::nullopt);
@@ -121,8 +157,9 @@ void HtmlEditor::leerDocumento(std::function<void(const std::optional<Documento>
     auto lectura = std::make_shared<Lectura>();
     lectura->alTerminar = std::move(alTerminar);
     QPointer<HtmlEditor> yo(this);
-    const auto terminar = [yo, lectura](const std::optional<Documento>& documento) {
-        if (lectura->hecha) return;
+    const auto terminar = [yo, vivo = vivo_, lectura](const std::optional<Documento>& documento) {
+        // A page deleted with the editor hands its pending answers over empty: nobody is told.
+        if (lectura->hecha || !*vivo) return;
         lectura->hecha = true;
         QObject::disconnect(lectura->carga);
         if (!documento && yo && yo->error_.isEmpty()) yo->error_ = kNoRespondio.arg(kPlazoMs / 1000);
@@ -130,17 +167,18 @@ void HtmlEditor::leerDocumento(std::function<void(const std::optional<Documento>
     };
     // The wait counts from the read itself: a page still loading (a long quoted page) is the
     // engine's work, not an editor that does not answer.
-    const auto pedir = [yo, terminar] {
-        if (!yo || !yo->vista()) return terminar(std::nullopt);
+    const auto pedir = [yo, vivo = vivo_, terminar, script] {
+        if (!*vivo || !yo || !yo->vista()) return terminar(std::nullopt);
         QTimer::singleShot(kPlazoMs, yo, [terminar] { terminar(std::nullopt); });
-        yo->vista()->ejecutar(kLeerDocumento, [terminar](const QVariant& v) {
+        yo->vista()->ejecutar(script, [terminar](const QVariant& v) {
             const QVariantList partes = v.toList();
-            if (partes.size() != 2) return terminar(std::nullopt);
+            if (partes.size() < 2) return terminar(std::nullopt);
             Documento documento;
             documento.html = partes.at(0).toString();
             for (const QVariant& fuente : partes.at(1).toList()) {
                 if (!fuente.toString().isEmpty()) documento.imagenes << fuente.toString();
             }
+            if (partes.size() > 2) documento.imagenesAntes = partes.at(2).toInt();
             terminar(documento);
         });
     };
@@ -159,17 +197,12 @@ void HtmlEditor::leerHtml(std::function<void(const QString&)> alTerminar) {
         alTerminar(QString());
         return;
     }
-    vista()->ejecutar(kLeerHtml, [alTerminar = std::move(alTerminar)](const QVariant& v) { alTerminar(v.toString()); });
+    vista()->ejecutar(kLeerHtml, [vivo = vivo_, alTerminar = std::move(alTerminar)](const QVariant& v) {
+        if (*vivo) alTerminar(v.toString());
+    });
 }
 
-QString HtmlEditor::htmlDe(const QTextDocument& documento) {
-    // Qt's own properties mean nothing to a mail reader and some clients show them.
-    static const QRegularExpression qt(QStringLiteral("-qt-[a-z-]+:[^;\"]*;?\\s*"));
-    QString texto = documento.toHtml();
-    texto.remove(qt);
-    texto.replace(QStringLiteral(" style=\"\""), QString());
-    return texto;
-}
+QString HtmlEditor::htmlDe(const QTextDocument& documento) { return CompactHtml::fromDocument(documento); }
 
 QUrl HtmlEditor::direccion(const QString& imagen) const {
     const QUrl url(imagen);
@@ -184,11 +217,13 @@ void HtmlEditor::reemplazarHtml(const QString& html) {
 void HtmlEditor::ponerEncabezado(const QString& html) {
     // The nodes put last are remembered in the program's own script world, which lives as long
     // as the page: only they are replaced, never the page under them.
-    ejecutar(QStringLiteral("(function(html){ const b = document.body; if (!b) return false;"
-                            " for (const n of (window.buzonEncabezado || [])) n.remove();"
-                            " const t = document.createElement('template'); t.innerHTML = html;"
-                            " window.buzonEncabezado = Array.from(t.content.childNodes);"
-                            " b.insertBefore(t.content, b.firstChild); return true; })(%1);")
+    ejecutar(QStringLiteral(
+                 "(function(html){ const b = document.body; if (!b) return false;"
+                 " for (const n of (window.buzonEncabezado || [])) n.remove();"
+                 " const t = document.createElement('template'); t.innerHTML = html;"
+                 " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
+                 " d.contentEditable = 'false'; d.appendChild(t.content); window.buzonEncabezado = html ? [d] : [];"
+                 " if (html) b.insertBefore(d, b.firstChild); return true; })(%1);")
                  .arg(literal(html)));
 }
 

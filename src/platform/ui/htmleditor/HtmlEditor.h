@@ -23,8 +23,8 @@ class VistaWeb;
 // The engine is made when the editor is first shown (or first read), so a window that never
 // shows its editor never loads it. Where the engine cannot run (EngineHost), the editor is a
 // plain text box holding the page's text, under one line that says why: what is written there is
-// sent as plain text (`sinMotor`, `textoPlano`). Pictures that the user inserts in this session are
-// remembered, so that a sender can tell them from pictures a loaded page merely points at.
+// sent as plain text (`sinMotor`, `textoPlano`), or shown read-only (`setTextoSoloLectura`). Pictures that the user
+// inserts in this session are remembered, so that a sender can tell them from pictures a loaded page merely points at.
 class HtmlEditor : public QWidget {
     Q_OBJECT
 public:
@@ -48,24 +48,35 @@ public:
     struct Documento {
         QString html;
         QStringList imagenes;
+        // For leerParaEnviar: how many of `imagenes` come before the mark (-1: no element was
+        // marked, and the document holds no mark).
+        qsizetype imagenesAntes = -1;
     };
     // Hands the document over once the page is loaded and the engine answers, after every change
     // asked before; nothing is waited for on the window's thread. Nothing (and error() says
     // why) when the engine cannot be had or does not answer within `kPlazoMs` of the read.
     void leerDocumento(std::function<void(const std::optional<Documento>&)> alTerminar);
+    // The document as the user made it, for a send that puts pieces of its own back: as
+    // leerDocumento, without the head that ponerEncabezado put, and with the first element
+    // carrying the attribute `atributo` (with its pictures) replaced by the text `marca`.
+    void leerParaEnviar(const QString& atributo, const QString& marca,
+                        std::function<void(const std::optional<Documento>&)> alTerminar);
     // The whole document's markup, handed over when the engine answers.
     void leerHtml(std::function<void(const QString&)> alTerminar);
-    // Any text document as HTML without Qt's own style properties: the markup a mail carries
-    // of what a rich-text box shows.
+    // Any text document as HTML: the markup a mail carries of what a rich-text box shows. Written
+    // in one pass, paragraph by paragraph, a format only where a run differs from the
+    // document's own, so the markup grows with the text (never Qt's own markup, which spells
+    // out every paragraph's margins and is dozens of times the text).
     static QString htmlDe(const QTextDocument& documento);
     // A picture's address resolved against the page.
     QUrl direccion(const QString& imagen) const;
     // Why the last read gave nothing (Spanish).
     const QString& error() const { return error_; }
 
-    // Puts `html` at the head of the body in place of what the last call put there (nothing
-    // before the first); the rest of the document stays as it is, so a call costs what `html`
-    // costs, never the page. A page loaded afterwards starts without it.
+    // Puts `html` at the head of the body, as a block of its own (it never runs into the
+    // page's first line), in place of what the last call put there (nothing before the first);
+    // the rest of the document stays as it is, so a call costs what `html` costs, never the
+    // page. A page loaded afterwards starts without it.
     void ponerEncabezado(const QString& html);
 
     // Pastes markup at the caret.
@@ -93,6 +104,12 @@ public:
     bool sinMotor() const;
     // The plain box's text, where the engine cannot run.
     QString textoPlano() const;
+    // Where the engine cannot run, the plain box only shows the page (a quote that is sent from
+    // its stored page, whatever the box would hold).
+    void setTextoSoloLectura(bool soloLectura);
+    // Whether the page asked for last is on screen: false once its renderer ended or passed
+    // the memory budget (the editor shows a notice then, and holds nothing of the page).
+    bool paginaEnPantalla() const;
     // Whether the page asked for has finished loading.
     bool cargada() const { return cargada_; }
 
@@ -103,6 +120,8 @@ Q_SIGNALS:
 private:
     bool crearVista();
     void ejecutar(const QString& script);
+    void leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar);
+    void aplicarSoloLectura();
 
     EngineHost* host_;
     QUrl pagina_;
@@ -111,4 +130,8 @@ private:
     QSet<QString> insertadas_;
     bool edicion_ = false;
     bool cargada_ = false;
+    bool textoSoloLectura_ = false;
+    // False from the destructor on: an answer of the engine that comes while the editor goes
+    // (a page deleted hands its pending answers empty) reaches nobody.
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
