@@ -44,8 +44,7 @@ QString ReferenciasPagina::archivo(const QString& nombre) {
     const QString unico = QString::fromLatin1(QUrl::toPercentEncoding(propio, "/"));
     auto visto = archivos_.constFind(unico);
     if (visto == archivos_.cend()) {
-        const bool admitido =
-            nombrados_ < CotasPagina::kArchivosPagina && admitir(pixelesArchivo(carpeta_ + propio));
+        const bool admitido = nombrados_ < CotasPagina::kArchivosPagina && admitir(pixelesArchivo(carpeta_ + propio));
         nombrados_ += admitido ? 1 : 0;
         visto = archivos_.insert(unico, admitido);
     }
