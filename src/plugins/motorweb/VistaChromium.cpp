@@ -41,7 +41,7 @@ void esperarPintura(PaginaFiltrada* pagina, std::function<void()> pintada) {
     QElapsedTimer reloj;
     reloj.start();
     auto preguntando = std::make_shared<bool>(false);
-    QObject::connect(sondeo, &QTimer::timeout, pagina, [=, p = QPointer<PaginaFiltrada>(pagina)] {
+    QObject::connect(sondeo, &QTimer::timeout, pagina, [=] {
         if (*preguntando) return;
         const auto terminar = [=] {
             sondeo->stop();
@@ -53,11 +53,13 @@ void esperarPintura(PaginaFiltrada* pagina, std::function<void()> pintada) {
             return;
         }
         *preguntando = true;
-        p->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length"),
-                         QWebEngineScript::ApplicationWorld, [=](const QVariant& entradas) {
-                             *preguntando = false;
-                             if (p && sondeo->isActive() && entradas.toInt() > 0) terminar();
-                         });
+        // A page deleted while it is asked answers from its destructor with no value, when only
+        // its children (the timer among them) are still whole: nothing else is touched then.
+        pagina->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length"),
+                              QWebEngineScript::ApplicationWorld, [=](const QVariant& entradas) {
+                                  *preguntando = false;
+                                  if (entradas.isValid() && sondeo->isActive() && entradas.toInt() > 0) terminar();
+                              });
     });
     sondeo->start();
 }
