@@ -66,8 +66,14 @@ constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 // The engine's processes together, at their peak while one row is shown in both panes.
 constexpr long kMemoriaMotorMb = 1024;
 // The program's own growth over its size once "Hola" was shown, at its peak while one row is
-// shown in both panes: the engine's display compositor draws in the program's process.
+// shown in both panes: the engine's display compositor draws in the program's process. Under
+// AddressSanitizer the program also keeps what it freed, up to its quarantine (256 MB unless
+// ASAN_OPTIONS says otherwise), before giving it back: that much more.
+#ifdef BUZON_CON_SANITIZER
+constexpr long kCrecimientoProgramaMb = 500 + 256;
+#else
 constexpr long kCrecimientoProgramaMb = 500;
+#endif
 
 const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
