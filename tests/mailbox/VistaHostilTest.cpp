@@ -67,10 +67,12 @@ constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 constexpr long kMemoriaMotorMb = 1024;
 // The program's own growth over its size once "Hola" was shown, at its peak while one row is
 // shown in both panes: the engine's display compositor draws in the program's process. Under
-// AddressSanitizer the program also keeps what it freed, up to its quarantine (256 MB unless
-// ASAN_OPTIONS says otherwise), before giving it back: that much more.
+// AddressSanitizer every block the program's libraries take (the compositor's among them) carries
+// the sanitizer's header and guard zones, about doubling small ones, and freed memory is held back
+// (256 MB of quarantine unless ASAN_OPTIONS says otherwise) and not given back to the system as
+// the program's own allocator does at a page's drop: so much more there.
 #ifdef BUZON_CON_SANITIZER
-constexpr long kCrecimientoProgramaMb = 500 + 256;
+constexpr long kCrecimientoProgramaMb = 2 * 500 + 256;
 #else
 constexpr long kCrecimientoProgramaMb = 500;
 #endif
