@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 #include <new>
 
 #include "commontools/EscrituraArchivo.h"
@@ -26,6 +25,7 @@
 #include "mailbox/PaginaTicket.h"
 #include "mailbox/PreparadorPagina.h"
 #include "mailbox/SaneadorHtml.h"
+#include "mailbox/UrlLeida.h"
 #include "mailout/MailAddress.h"
 
 namespace RespuestaMensaje {
@@ -190,8 +190,8 @@ qsizetype imagenesQueViajan(const QString& cita, const QString& carpeta) {
             ++n;
             continue;
         }
-        const QString nombre =
-            QUrl::fromPercentEncoding(leida.section(QRegularExpression(QStringLiteral("[?#]")), 0, 0).toUtf8());
+        static const QRegularExpression consulta(QStringLiteral("[?#]"));
+        const QString nombre = UrlLeida::nombreEnCarpeta(leida.section(consulta, 0, 0));
         if (!carpeta.isEmpty() && !nombre.isEmpty() && QFileInfo(carpeta + nombre).isFile()) ++n;
     }
     return n;
