@@ -19,10 +19,12 @@
 # Several files to one unit. Most of what a file of ours costs to compile, under the sanitizers
 # above all, is the code of the inline functions and templates of Qt (and of gtest) it uses,
 # made and instrumented again in every file; a unit of eight files makes it once, and a build
-# from nothing takes about two thirds of the time. A developer's build keeps one unit per file (a
-# change recompiles one file); CI, which builds from nothing, joins them. Names local to a file
-# (static, or in an unnamed namespace) must then differ from those of the other files of its
-# library or test folder.
+# from nothing takes about two thirds of the time. scripts/test joins them in a folder it
+# configures first (the README's command on a fresh clone, CI); a folder configured with the
+# option off (the default of a bare cmake) keeps one unit per file, where a change recompiles one
+# file. Names local to a file (static, or in an unnamed namespace) must then differ from those of
+# the other files of its library or test folder, and every file must still compile on its own:
+# scripts/check-archivos-solos checks it.
 option(BUZON_UNITY "Compile the files of a library or a test folder a few to one unit" OFF)
 function(buzon_unity target)
   if(BUZON_UNITY)
@@ -215,10 +217,13 @@ function(buzon_test name dir)
     add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-un-proceso $<TARGET_FILE:${name}> --gtest_shuffle
                                   "--gtest_filter=-$<JOIN:$<TARGET_PROPERTY:${name},BUZON_APARTE>,:>")
     # The larger binaries first, so that none starts last on a machine of few processors. The
-    # script holds each test to its limit; ctest's own limit is only the backstop for the whole
-    # binary with its re-run one test per process (a TIMEOUT of 0 would fall back to ctest's
-    # --timeout, the limit of one test, and cut a long binary short).
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 5400 COST ${_count})
+    # script holds each test to its limit; ctest's own limit is the whole binary's with its re-run
+    # one test per process (a TIMEOUT of 0 would fall back to ctest's --timeout, the limit of one
+    # test, and cut a long binary short). The script knows it too, so that its re-run ends before
+    # ctest ends it and names the tests it could not reach.
+    set(_plazo 5400)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BUZON_PLAZO_BINARIO=${_plazo}"
+                                            TIMEOUT ${_plazo} COST ${_count})
   else()
     gtest_discover_tests(${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -2,7 +2,9 @@
 # scripts/test-un-proceso on a gtest binary in miniature (a script that answers gtest's options
 # and prints its lines): a binary that passes runs once; one that leaks at exit is re-run a test
 # a process and the leaking test is named; a hung test ends at BUZON_PLAZO_PRUEBA, is named, and
-# leaves no process behind; a failure that needs the one process says so.
+# leaves no process behind; a process that hangs after its last test is named as hung at exit; a
+# failure that needs the one process says so; the re-run one test a process ends within
+# BUZON_PLAZO_BINARIO and names the tests it did not reach.
 set -euo pipefail
 fuente="$1"
 carpeta="$(mktemp -d)"
@@ -10,8 +12,9 @@ trap 'rm -rf "$carpeta"' EXIT
 export BUZON_PLAZO_PRUEBA=2
 
 # PRUEBAS lists the tests; PIERDE, the test whose run makes the process end with 23 at exit, as
-# LeakSanitizer ends it; CUELGA, the test that never ends; DEPENDE, the test that fails when
-# A.Pasa ran before it in the same process.
+# LeakSanitizer ends it; CUELGA, the tests that never end; AL_SALIR, the test whose run leaves the
+# process unable to exit (a thread that never ends); DEPENDE, the test that fails when A.Pasa ran
+# before it in the same process.
 cat > "$carpeta/binario" << 'FIN'
 #!/usr/bin/env bash
 filtro="*"
@@ -50,7 +53,7 @@ estado=0
 antes=""
 for t in "${elegidas[@]}"; do
   echo "[ RUN      ] $t"
-  if [ "$t" = "${CUELGA:-}" ]; then
+  if [[ " ${CUELGA:-} " == *" $t "* ]]; then
     echo $$ >> "$COLGADOS"
     exec sleep 300
   fi
@@ -63,7 +66,13 @@ for t in "${elegidas[@]}"; do
   fi
   antes+=" $t"
 done
-echo "[==========] ${#elegidas[@]} tests ran."
+echo "[----------] Global test environment tear-down"
+echo "[==========] ${#elegidas[@]} tests from 1 test suite ran. (0 ms total)"
+echo "[  PASSED  ] ${#elegidas[@]} tests."
+if [[ " $antes " == *" ${AL_SALIR:-ninguna} "* ]]; then
+  echo $$ >> "$COLGADOS"
+  exec sleep 300
+fi
 if [[ " $antes " == *" ${PIERDE:-ninguna} "* ]]; then
   echo "ERROR: LeakSanitizer: detected memory leaks"
   exit 23
@@ -76,6 +85,13 @@ falla() {
   echo "FALLO: $1"
   echo "$salida"
   exit 1
+}
+# No process of a hung binary (each wrote its number to $COLGADOS) outlives the script.
+sin_colgados() {
+  while read -r pid; do
+    kill -0 "$pid" 2> /dev/null && falla "quedó vivo el proceso $pid de un binario colgado"
+  done < "$COLGADOS"
+  return 0
 }
 correr() {
   set +e
@@ -105,9 +121,7 @@ grep -q "«B.Cuelga» siguió 2 s sin terminar" <<< "$salida" || falla "la corri
 grep -q "^==== FALLA B.Cuelga: siguió 2 s sin terminar" <<< "$salida" || falla "la corrida prueba a prueba no la nombra"
 # Two limits of 2 s and their ends: far below the minute a whole binary's limit would take.
 ((SECONDS - inicio < 60)) || falla "tardó $((SECONDS - inicio)) s"
-while read -r pid; do
-  kill -0 "$pid" 2> /dev/null && falla "quedó vivo el proceso $pid de la prueba colgada"
-done < "$COLGADOS"
+sin_colgados
 unset CUELGA
 
 export DEPENDE=B.Depende PRUEBAS="A.Pasa B.Depende"
@@ -116,4 +130,32 @@ correr
 grep -q "cada prueba de binario pasa sola: la falla depende del orden" <<< "$salida" ||
   falla "no dice que cada prueba pasa sola"
 grep -q -- "--gtest_random_seed=4242" <<< "$salida" || falla "no da la semilla"
+unset DEPENDE
+
+# The last test passes and the process does not exit: the hang is the exit's, not that test's.
+export AL_SALIR=B.Hilo PRUEBAS="A.Pasa B.Hilo C.Pasa"
+correr
+[ "$estado" -eq 124 ] || falla "el proceso que no sale terminó con $estado (124: cortado por el plazo)"
+grep -q "sus pruebas terminaron, pero el proceso siguió 2 s sin salir" <<< "$salida" ||
+  falla "no dice que el proceso se colgó al salir"
+grep -q "«.*» siguió 2 s sin terminar" <<< "$salida" && falla "culpa del cuelgue al salir a la última prueba"
+grep -q "^==== FALLA B.Hilo: sus pruebas terminaron, pero el proceso siguió 2 s sin salir" <<< "$salida" ||
+  falla "la corrida prueba a prueba no nombra la prueba tras la que el proceso no sale"
+grep -q "FALLA A.Pasa\|FALLA C.Pasa" <<< "$salida" && falla "nombra como fallida una prueba que sale sola"
+unset AL_SALIR
+
+# Every test hangs, and the binary's limit (less the script's reserve of 10 s) holds the one
+# process and a test or two: the script ends before that limit, having named as not reached the
+# tests it could not run alone.
+export CUELGA="A.C1 A.C2 A.C3 A.C4" PRUEBAS="A.C1 A.C2 A.C3 A.C4" BUZON_PLAZO_BINARIO=18
+inicio=$SECONDS
+correr
+((SECONDS - inicio < BUZON_PLAZO_BINARIO)) ||
+  falla "tardó $((SECONDS - inicio)) s, más que el plazo del binario ($BUZON_PLAZO_BINARIO s)"
+[ "$estado" -eq 124 ] || falla "terminó con $estado en lugar del estado de la corrida en un proceso"
+grep -q "no alcanzó para correr solas [1-4] de sus 4 pruebas" <<< "$salida" || falla "no dice cuántas pruebas no alcanzó"
+grep -q "^  A.C4$" <<< "$salida" || falla "no nombra la última prueba, que no alcanzó"
+grep -q "FALLA A.C4" <<< "$salida" && falla "da por fallida una prueba que no corrió"
+unset CUELGA BUZON_PLAZO_BINARIO
+sin_colgados
 echo "bien"
