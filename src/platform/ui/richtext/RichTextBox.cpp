@@ -394,6 +394,8 @@ void RichTextBox::holdPaste(const QTextDocument* rich, const QString& plain) {
     showHeld(
         QStringLiteral("Lo pegado es demasiado largo para editarlo: se muestra entero y se guarda tal como está. "
                        "Escriba debajo; Ctrl+Z lo quita."));
+    // The value changed even where the part typed in did not (a paste into an empty box).
+    Q_EMIT textChanged();
 }
 
 void RichTextBox::holdLong(const QString& plain, const QString& rtf) {
@@ -444,6 +446,7 @@ void RichTextBox::takeBackHold() {
     } else {
         longView_->setText(heldText_);
     }
+    Q_EMIT textChanged();
 }
 
 void RichTextBox::dropHeld() {
@@ -456,6 +459,7 @@ void RichTextBox::dropHeld() {
     longView_->setText(QString());
     if (!longActive_) longPane_->hide();
     placeLongPane();
+    Q_EMIT textChanged();
 }
 
 bool RichTextBox::openAllSelected() const {
