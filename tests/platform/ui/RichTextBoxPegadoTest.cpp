@@ -26,12 +26,14 @@ struct Caja {
 };
 
 // The kinds of box the windows make: the composer's message and the task's detail (rich text),
-// the composer's answer box above the quote (plain, 60 high) and the quick load's detail (plain,
-// no wrap, 60 high).
+// the composer's answer box above the quote (plain, 60 high), the quick load's detail (plain,
+// no wrap, 60 high) and the composer's editor where the engine cannot run (plain).
 const Caja kCajas[] = {
     {"texto enriquecido", true, QTextEdit::WidgetWidth, 300},
     {"texto plano", false, QTextEdit::WidgetWidth, 60},
     {"texto plano sin ajuste", false, QTextEdit::NoWrap, 60},
+    // The composer's editor where the engine cannot run: plain, wrapped, the editor's height.
+    {"editor sin motor", false, QTextEdit::WidgetWidth, 300},
 };
 
 constexpr int kTeclas = 10;
