@@ -69,9 +69,7 @@ void HtmlEditor::setTextoSoloLectura(bool soloLectura) {
     aplicarSoloLectura();
 }
 
-void HtmlEditor::aplicarSoloLectura() {
-    if (RichTextBox* caja = host_->cajaTexto()) caja->setReadOnly(textoSoloLectura_);
-}
+void HtmlEditor::aplicarSoloLectura() { host_->setCajaSoloLectura(textoSoloLectura_); }
 
 bool HtmlEditor::paginaEnPantalla() const { return host_->paginaEnPantalla(); }
 

@@ -393,10 +393,21 @@ void EngineHost::mostrarTexto(const QString& linea) {
             caja_->setObjectName(QStringLiteral("textoPagina"));
             pila_->addWidget(caja_);
         }
-        if (!pagina_.isEmpty()) caja_->setText(texto);
+        if (!pagina_.isEmpty()) {
+            // Read-only or not before the text comes: a long text read-only is shown whole, one
+            // to edit is held with the box open under it.
+            caja_->clear();
+            caja_->setReadOnly(cajaSoloLectura_);
+            caja_->setText(texto);
+        }
         pila_->setCurrentWidget(caja_);
     }
     if (!informado_) terminar(false);
+}
+
+void EngineHost::setCajaSoloLectura(bool soloLectura) {
+    cajaSoloLectura_ = soloLectura;
+    if (caja_) caja_->setReadOnly(soloLectura);
 }
 
 bool EngineHost::paginaEnPantalla() const {

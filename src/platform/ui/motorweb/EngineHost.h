@@ -77,6 +77,9 @@ public:
     // Where the engine cannot run, for a page to edit: the plain box that holds the page's text
     // (nullptr otherwise).
     RichTextBox* cajaTexto() const { return caja_; }
+    // Whether that box only shows the page (set before the text comes, a long text is shown
+    // whole with no place to type under it).
+    void setCajaSoloLectura(bool soloLectura);
     // Where the engine cannot show the page, for a page to read: the view of its text (nullptr
     // before).
     LazyTextView* vistaTexto() const { return texto_; }
@@ -134,4 +137,5 @@ private:
     bool programada_ = false;
     bool crearAlMostrar_ = false;
     bool sinMotor_ = false;
+    bool cajaSoloLectura_ = false;
 };
