@@ -1,5 +1,6 @@
 #include "htmleditor/CompactHtml.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
