@@ -416,7 +416,7 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     } else if (WebBrowser1->isHidden() && !TxtMensaje->isHidden()) {
         // A plain-text or rich-text reply is written in the rich-text box, the editor hidden
         // and untouched: what goes out (and is recorded) is what the user sees and typed.
-        m.html = ConRespuesta(HtmlEditor::htmlDe(TxtMensaje->content()), respuesta);
+        m.html = ConRespuesta(TxtMensaje->htmlCompacto(), respuesta);
     } else if (sinPagina && !paginaEnvio_.isEmpty()) {
         PaginaGuardada(m, paginaEnvio_, respuesta, WebBrowser1->pagina());
     } else if (WebBrowser1->sinMotor()) {

@@ -188,6 +188,10 @@ private:
     QStringList pendientes_;                  // the chosen recipients still to send to
     std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent
     QString paginaEnvio_;                     // see ponerEnvioDePagina
+    // The answer box's held paste as the editor's head shows it, and the box's count it was
+    // written at.
+    QString htmlRetenido_;
+    quint64 generacionRetenida_ = 0;
     QString citaEnvio_;
     // Stands for the quote in the document the editor hands over; drawn at random per window.
     QString marcaCita_;

@@ -222,8 +222,14 @@ void FrmEnviarAlternativo::WebBrowser1_Finalizado() {
 }
 
 void FrmEnviarAlternativo::Text1_Change() {
-    // The same paragraph the send puts ahead of the quote: the window shows what goes out.
-    WebBrowser1->ponerEncabezado(RespuestaHtml(Text1->Text()));
+    // The same paragraphs the send puts ahead of the quote: the window shows what goes out. A
+    // long paste held in the box is written and given to the engine once; a key typed under it
+    // gives the engine only the part typed in.
+    if (Text1->heldGeneration() != generacionRetenida_) {
+        generacionRetenida_ = Text1->heldGeneration();
+        htmlRetenido_ = RespuestaHtml(Text1->heldText());
+    }
+    WebBrowser1->ponerEncabezado(htmlRetenido_, RespuestaHtml(Text1->toPlainText()));
 }
 
 void FrmEnviarAlternativo::Form_Resize() {

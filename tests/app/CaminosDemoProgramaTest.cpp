@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -525,7 +524,7 @@ TEST_F(CaminosDemoProgramaTest, ComoRootSinElInterruptorDelSandboxElProgramaMues
     }
     auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->sinMotor(); }, kEsperaMotorMs));
-    auto* caja = editor->findChild<QPlainTextEdit*>(QStringLiteral("textoPagina"));
+    auto* caja = editor->findChild<RichTextBox*>(QStringLiteral("textoPagina"));
     ASSERT_NE(caja, nullptr);
     EXPECT_FALSE(caja->isReadOnly());
     caja->setFocus();

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -597,9 +596,9 @@ TEST_F(RespuestaBuzonTest, LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo) 
                                      auto* editor = control<HtmlEditor>(r, "WebBrowser1");
                                      ASSERT_TRUE(QTest::qWaitFor(
                                          [&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
-                                     auto* caja = editor->findChild<QPlainTextEdit*>("textoPagina");
+                                     auto* caja = editor->findChild<RichTextBox*>("textoPagina");
                                      ASSERT_NE(caja, nullptr);
-                                     EXPECT_TRUE(caja->toPlainText().contains("Primera línea del cliente"));
+                                     EXPECT_TRUE(caja->Text().contains("Primera línea del cliente"));
                                      EXPECT_TRUE(caja->isReadOnly());
                                      EXPECT_FALSE(r->Toolbar1->isEnabled());
                                      EXPECT_FALSE(r->CmbFuente->isEnabled());
@@ -617,7 +616,7 @@ TEST_F(RespuestaBuzonTest, LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo) 
         auto* editor = control<HtmlEditor>(r, "WebBrowser1");
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
         escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
-        auto* caja = editor->findChild<QPlainTextEdit*>("textoPagina");
+        auto* caja = editor->findChild<RichTextBox*>("textoPagina");
         EXPECT_FALSE(caja->isReadOnly());
         caja->setFocus();
         QTest::keyClicks(caja, QStringLiteral("Abajo"));

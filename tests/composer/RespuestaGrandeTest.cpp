@@ -5,8 +5,10 @@
 // it; a picture named many times goes out once; and a message past the preview's 2 MB bound goes
 // out whole, its words and its picture as stored.
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPlainTextEdit>
@@ -113,6 +115,16 @@ protected:
     }
     // "Responder" on the message `uidl`, as the mailbox's button does it; the composer, once its
     // editor holds the page.
+    // F2 from the answer box: the first sends, and the one mail's HTML body ("" when none came).
+    QString htmlDelPrimerF2(FrmEnviarAlternativo* r) {
+        answers.answer(Dialogs::OK);
+        enviarConF2(r, "Text1");
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente") << "the first F2 sends";
+        const QList<ReceivedMail> mails = recibidos();
+        EXPECT_EQ(mails.size(), 1);
+        return mails.isEmpty() ? QString() : leer(mails[0]).htmlBody;
+    }
+
     FrmEnviarAlternativo* responder(const QString& uidl) {
         w->LblUID->setText(uidl);
         EXPECT_TRUE(alAbrirRedaccion([this] { w->CmdResponder->click(); }));
@@ -199,12 +211,7 @@ TEST_F(RespuestaGrandeTest, TeclearSobreUnaPaginaLargaCuestaLoTecleadoYElPrimerF
         if (caso == 1) {
             EXPECT_EQ(ejecutarEnEditor(editor, QStringLiteral("document.querySelectorAll('tr').length")).toInt(),
                       kFilas);
-            answers.answer(Dialogs::OK);
-            enviarConF2(r, "Text1");
-            EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente") << "the first F2 sends";
-            const QList<ReceivedMail> mails = recibidos();
-            ASSERT_EQ(mails.size(), 1);
-            const QString html = leer(mails[0]).htmlBody;
+            const QString html = htmlDelPrimerF2(r);
             EXPECT_EQ(html.count(tecleado.trimmed()), 1);
             EXPECT_TRUE(contieneEnOrden(
                 html, {tecleado.trimmed(), QStringLiteral("Fila 00001"), QStringLiteral("Fila 12000")}));
@@ -361,10 +368,51 @@ TEST_F(RespuestaGrandeTest, UnaRespuestaADosMegasDeTextoSaleCercaDeDosMegas) {
     EXPECT_FALSE(r->Text1->isReadOnly());
     r->Text1->setFocus();
     QTest::keyClicks(r->Text1, QStringLiteral("Va la respuesta."));
+    // The text is written into the mail once, straight from what the box holds.
+    const qint64 antes = cpuUsuarioHiloNs();
     const ParsedMessage m = enviarYLeer(r);
+    const double cpuMs = (cpuUsuarioHiloNs() - antes) / 1e6;
+    EXPECT_LT(cpuMs, 1000 * kLentitud / 2) << "F2 on the reply: " << cpuMs << " ms of the window's thread";
     EXPECT_TRUE(contieneEnOrden(m.htmlBody, {QStringLiteral("<p>Va la respuesta.</p>"),
                                              QStringLiteral("Línea 0 del pedido"), QStringLiteral("Última línea")}));
     EXPECT_LT(m.htmlBody.size(), texto.size() * 13 / 10) << "near the text's own size";
+}
+
+// Two megabytes pasted into the answer box are held apart: each key typed under them costs the
+// window's thread little (the engine is given only the line typed), the first F2 sends the paste
+// and the line as paragraphs of their own; an undo takes a paste back.
+TEST_F(RespuestaGrandeTest, CadaTeclaBajoDosMegasPegadosEnLaRespuestaCuestaPocoYElPegadoSeQuita) {
+    recibido(QStringLiteral("E-1"), QStringLiteral("<p>Hola</p>"));
+    FrmEnviarAlternativo* r = responder(QStringLiteral("E-1"));
+    ASSERT_NE(r, nullptr);
+    auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+    RichTextBox* caja = r->Text1;
+    caja->setFocus();
+    const QString pegado = QStringLiteral("renglon del listado pegado\n").repeated(2 * 1024 * 1024 / 27) +
+                           QStringLiteral("FIN DEL PEGADO.");
+    QGuiApplication::clipboard()->setText(pegado);
+    // Taken back by an undo, and pasted again.
+    QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(caja->isPasteHeld());
+    QTest::keyClick(caja, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(caja->isPasteHeld());
+    EXPECT_EQ(caja->Text(), QString());
+    QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(caja->isPasteHeld());
+    QCoreApplication::processEvents();
+    const QString saludo = QStringLiteral("Saludos, Ana");
+    qint64 peor = 0;
+    for (const QChar letra : saludo) {
+        const qint64 antes = cpuUsuarioHiloNs();
+        QTest::keyClicks(caja, QString(letra));
+        QCoreApplication::processEvents();
+        peor = std::max(peor, cpuUsuarioHiloNs() - antes);
+    }
+    EXPECT_LT(peor / 1e6, 100 * kLentitud / 2) << "the dearest key: " << peor / 1e6 << " ms of the window's thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textoDelEditor(editor).contains(saludo); }, kEsperaEditorMs));
+    const QString html = htmlDelPrimerF2(r);
+    EXPECT_FALSE(html.contains(QStringLiteral("PEGADO.Saludos"))) << "the line typed is a paragraph of its own";
+    EXPECT_TRUE(contieneEnOrden(html, {QStringLiteral("FIN DEL PEGADO."), saludo, QStringLiteral("Hola")}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "OrdenTrabajoTest.h"
 #include "richtext/RichTextBox.h"
 #include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 namespace {
 
@@ -184,7 +185,29 @@ TEST_F(GrabacionOTTest, UnParrafoPegadoEnElDetalleSeGuardaEnteroConLoTecleado) {
 
     EXPECT_FALSE(F::cargada());
     const QString rtf = valor("SELECT DESCRIPCIONADICIONAL FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '000100000124X'");
-    EXPECT_TRUE(RtfReader::plainText(rtf) == QStringLiteral("Cliente dice: ") + pegado + QStringLiteral("(urgente)"))
+    // What is typed under the held paste is a paragraph of its own, as the box shows it.
+    EXPECT_TRUE(RtfReader::plainText(rtf) == QStringLiteral("Cliente dice: ") + pegado + QStringLiteral("\n(urgente)"))
+        << rtf.size() << " characters of RTF stored, ending " << RtfReader::plainText(rtf).right(40).toStdString();
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+// A detail too long to edit, loaded into the task, is held read-only with the box open under it:
+// what is typed there is saved after it, nothing of either lost.
+TEST_F(GrabacionOTTest, LoTecleadoBajoUnDetalleLargoSeGuardaConEl) {
+    F* t = nuevaOrden(QStringLiteral("7"), QStringLiteral("juan@acme.com"));
+    t->rtxtFields->show();
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+    const QString largo = QStringLiteral("el equipo no enciende desde el lunes ").repeated(2 * 1024 * 1024 / 37);
+    t->setTextoRtf(RtfWriter::fromPlainText(largo));
+    ASSERT_TRUE(t->rtxtFields->isLongText());
+    ASSERT_FALSE(t->rtxtFields->isReadOnly());
+    t->rtxtFields->setFocus();
+    QTest::keyClicks(t->rtxtFields, QStringLiteral("Revisado: fuente quemada."));
+    t->GrabaOT();
+
+    const QString rtf = valor("SELECT DESCRIPCIONADICIONAL FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '000100000124X'");
+    EXPECT_TRUE(RtfReader::plainText(rtf) == largo + QStringLiteral("\nRevisado: fuente quemada."))
         << rtf.size() << " characters of RTF stored";
     EXPECT_TRUE(answers.shown().empty());
 }

@@ -1,5 +1,6 @@
 // Where the browser engine cannot run (here its plugin is missing), the host of a page to read
-// shows the page's text in a view that lays out only what it shows: a two-megabyte text of any
+// shows the page's text in a view that lays out only what it shows, and so does the box of a page
+// to edit (the composer's editor) for a text too long to lay out: a two-megabyte text of any
 // shape that costs Qt's layout more than its size says costs the window's thread, to show and
 // to go to its end, at most 1 s and 10 times what "Hola" costs in the same run (the hostile
 // table's rule), and the text is shown whole.
@@ -17,11 +18,13 @@
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/EngineHost.h"
 #include "richtext/LazyTextView.h"
+#include "richtext/RichTextBox.h"
 
 namespace {
 
 // The CPU of the window's thread, in ms, to show the page of `texto` (in <pre>) and go to its end.
-double cpuParaMostrar(const QTemporaryDir& dir, const QString& texto, QString* mostrado = nullptr) {
+double cpuParaMostrar(const QTemporaryDir& dir, const QString& texto, EngineHost::Uso uso = EngineHost::Uso::Lectura,
+                      QString* mostrado = nullptr) {
     const QString pagina = dir.filePath(QStringLiteral("pagina.html"));
     QFile f(pagina);
     if (!f.open(QIODevice::WriteOnly)) return -1;
@@ -29,19 +32,22 @@ double cpuParaMostrar(const QTemporaryDir& dir, const QString& texto, QString* m
     f.close();
     QWidget ventana;
     ventana.resize(800, 600);
-    auto* host = new EngineHost(EngineHost::Uso::Lectura, &ventana);
+    auto* host = new EngineHost(uso, &ventana);
     (new QVBoxLayout(&ventana))->addWidget(host);
     ventana.show();
     bool respondido = false;
     host->alCargar = [&](bool) { respondido = true; };
     const qint64 inicio = cpuUsuarioHiloNs();
     host->mostrar(QUrl::fromLocalFile(pagina), QString());
-    if (!QTest::qWaitFor([&] { return respondido; }, 60000) || !host->vistaTexto()) return -1;
+    const bool lectura = uso == EngineHost::Uso::Lectura;
+    if (!QTest::qWaitFor([&] { return respondido; }, 60000)) return -1;
+    QWidget* vista = lectura ? static_cast<QWidget*>(host->vistaTexto()) : host->cajaTexto();
+    if (!vista) return -1;
     ventana.grab();
-    QTest::keyClick(host->vistaTexto(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(vista, Qt::Key_End, Qt::ControlModifier);
     ventana.grab();
     const double ms = (cpuUsuarioHiloNs() - inicio) / 1e6;
-    if (mostrado) *mostrado = host->vistaTexto()->text();
+    if (mostrado) *mostrado = lectura ? host->vistaTexto()->text() : host->cajaTexto()->Text();
     return ms;
 }
 
@@ -73,20 +79,23 @@ TEST(EngineHostTextoTest, SinMotorCualquierTextoDeDosMegasSeMuestraEnteroEnPocaC
         {"a million tabs", QStringLiteral("x") + QString(kMillon, u'\t') + QStringLiteral("y")},
         {"a paragraph of ten scripts", escrituras.repeated(2 * 1024 * 1024 / (escrituras.size() * 2))},
     };
-    for (const auto& forma : formas) {
-        QString mostrado;
-        double cpu = cpuParaMostrar(dir, forma.texto, &mostrado);
-        // A busy spell of the machine only adds CPU: a text that seems to cost too much is shown
-        // again and keeps its least.
-        for (int vez = 0; vez < 2 && cpu > tope; ++vez) cpu = std::min(cpu, cpuParaMostrar(dir, forma.texto));
-        std::fprintf(stderr, "%-42s %7.1f ms of the window's thread (\"Hola\" %.1f ms)\n", forma.nombre, cpu, hola);
-        EXPECT_GE(cpu, 0) << forma.nombre << ": not shown";
-        EXPECT_LE(cpu, tope) << forma.nombre << ": " << cpu << " ms of the window's thread; \"Hola\" " << hola << " ms";
-        QString esperado = forma.texto;
-        while (esperado.endsWith(u'\n') || esperado.endsWith(u' ')) esperado.chop(1);
-        EXPECT_TRUE(mostrado == esperado)
-            << forma.nombre << ": " << mostrado.size() << " characters shown of " << esperado.size();
-    }
+    for (const auto uso : {EngineHost::Uso::Lectura, EngineHost::Uso::Edicion})
+        for (const auto& forma : formas) {
+            SCOPED_TRACE(uso == EngineHost::Uso::Lectura ? "to read" : "to edit");
+            QString mostrado;
+            double cpu = cpuParaMostrar(dir, forma.texto, uso, &mostrado);
+            // A busy spell of the machine only adds CPU: a text that seems to cost too much is shown
+            // again and keeps its least.
+            for (int vez = 0; vez < 2 && cpu > tope; ++vez) cpu = std::min(cpu, cpuParaMostrar(dir, forma.texto, uso));
+            std::fprintf(stderr, "%-42s %7.1f ms of the window's thread (\"Hola\" %.1f ms)\n", forma.nombre, cpu, hola);
+            EXPECT_GE(cpu, 0) << forma.nombre << ": not shown";
+            EXPECT_LE(cpu, tope) << forma.nombre << ": " << cpu << " ms of the window's thread; \"Hola\" " << hola
+                                 << " ms";
+            QString esperado = forma.texto;
+            while (esperado.endsWith(u'\n') || esperado.endsWith(u' ')) esperado.chop(1);
+            EXPECT_TRUE(mostrado == esperado)
+                << forma.nombre << ": " << mostrado.size() << " characters shown of " << esperado.size();
+        }
 }
 
 }  // namespace

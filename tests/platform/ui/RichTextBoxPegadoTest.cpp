@@ -26,12 +26,14 @@ struct Caja {
 };
 
 // The kinds of box the windows make: the composer's message and the task's detail (rich text),
-// the composer's answer box above the quote (plain, 60 high) and the quick load's detail (plain,
-// no wrap, 60 high).
+// the composer's answer box above the quote (plain, 60 high), the quick load's detail (plain,
+// no wrap, 60 high) and the composer's editor where the engine cannot run (plain).
 const Caja kCajas[] = {
     {"texto enriquecido", true, QTextEdit::WidgetWidth, 300},
     {"texto plano", false, QTextEdit::WidgetWidth, 60},
     {"texto plano sin ajuste", false, QTextEdit::NoWrap, 60},
+    // The composer's editor where the engine cannot run: plain, wrapped, the editor's height.
+    {"editor sin motor", false, QTextEdit::WidgetWidth, 300},
 };
 
 constexpr int kTeclas = 10;
@@ -95,14 +97,18 @@ TEST(RichTextBoxPegadoTest, PegarUnParrafoCuestaLoQuePegaYCadaTeclaPocoEnCadaCaj
         // A key is a tenth of the second the paste may take.
         EXPECT_LE(medidaGrande.teclas / kTeclas, cpuComun * kLentitud / 20)
             << "each key " << medidaGrande.teclas / kTeclas / 1e6 << " ms";
-        EXPECT_TRUE(valor == QStringLiteral("antes") + grande + QString(kTeclas, u'x') + QStringLiteral(" despues"))
+        // The keys typed under the held paste are a paragraph of their own, as the box shows them.
+        EXPECT_TRUE(valor ==
+                    QStringLiteral("antes") + grande + u'\n' + QString(kTeclas, u'x') + QStringLiteral(" despues"))
             << valor.size() << " characters given back";
     }
 }
 
 // What the box gives back holds the held paste in every form (text, RTF, the document a send
-// takes), with the formatting typed before it; a paste of RTF from another box keeps its
-// formatting; setting a text drops what was held.
+// takes, the compact HTML), with the formatting typed before it and what is typed under it as a
+// paragraph of its own; a paste of RTF from another box keeps its formatting; an undo takes the
+// paste back once the keys after it are undone, and so do Ctrl+A then Delete; setting a text
+// drops what was held.
 TEST(RichTextBoxPegadoTest, LoPegadoAparteSeDevuelveEnteroEnCadaFormaYSeVaAlPonerOtroTexto) {
     const QString pegado = parrafo(400000);
     RichTextBox caja;
@@ -123,16 +129,37 @@ TEST(RichTextBoxPegadoTest, LoPegadoAparteSeDevuelveEnteroEnCadaFormaYSeVaAlPone
     QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(caja.isPasteHeld());
     QTest::keyClicks(&caja, QStringLiteral(" fin"));
-    const QString esperado = QStringLiteral("Negrita ") + pegado + QStringLiteral(" fin");
+    const QString esperado = QStringLiteral("Negrita ") + pegado + QStringLiteral("\n fin");
     EXPECT_TRUE(caja.Text() == esperado);
     EXPECT_TRUE(caja.content().toPlainText() == esperado);
     EXPECT_TRUE(caja.content().begin().begin().fragment().charFormat().fontWeight() == QFont::Bold);
     RichTextBox copia;
     copia.setTextRTF(caja.TextRTF());
     EXPECT_TRUE(copia.Text() == esperado);
-    // An undo takes back the keys typed after the paste, never brings the held head back in.
-    for (int i = 0; i < 10; ++i) QTest::keyClick(&caja, Qt::Key_Z, Qt::ControlModifier);
+    const QString html = caja.htmlCompacto();
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>Negrita </b>")));
+    // The line typed under the paste starts after a break of its own.
+    EXPECT_GT(html.lastIndexOf(QStringLiteral("<br>"), html.lastIndexOf(QStringLiteral(" fin"))),
+              html.lastIndexOf(QStringLiteral("mundo ")))
+        << html.right(80).toStdString();
+    // An undo takes back the keys typed after the paste first, then the paste: the box is as it
+    // was before it, formatting and all.
+    for (int i = 0; i < 10 && caja.Text() != QStringLiteral("Negrita ") + pegado; ++i)
+        QTest::keyClick(&caja, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(caja.Text() == QStringLiteral("Negrita ") + pegado);
+    QTest::keyClick(&caja, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(caja.isPasteHeld());
+    EXPECT_EQ(caja.Text(), QStringLiteral("Negrita "));
+    EXPECT_TRUE(caja.content().begin().begin().fragment().charFormat().fontWeight() == QFont::Bold);
+    EXPECT_FALSE(caja.findChild<QWidget*>(QStringLiteral("VistaTextoLargo"))->isVisible());
+    // Pasted again, everything selected and deleted: nothing is left, held or typed.
+    QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(caja.isPasteHeld());
+    QTest::keyClicks(&caja, QStringLiteral("Saludos"));
+    QTest::keyClick(&caja, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&caja, Qt::Key_Delete);
+    EXPECT_FALSE(caja.isPasteHeld());
+    EXPECT_EQ(caja.Text(), QString());
 
     caja.setText(QStringLiteral("otro"));
     EXPECT_FALSE(caja.isPasteHeld());

@@ -25,8 +25,8 @@ TEST(RichTextBoxTest, ElCuadroDeTextoEnriquecidoGuardaYLeeRtf) {
 }
 
 // A text whose layout would hold the window is shown whole, read-only, with a word on why;
-// the box gives it back as it came (as text, as RTF, as a document to send), and a text of a
-// size to edit makes the box editable again.
+// the box gives it back as it came (as text, as RTF, as a document to send); what is typed under
+// it is a paragraph of its own after it; a text of a size to edit makes the box editable again.
 TEST(RichTextBoxTest, UnTextoDemasiadoLargoSeMuestraEnteroSoloParaLeerYSeDevuelveComoVino) {
     const QString largo = u'a' + QString(100000, QChar(0x0301)) + QStringLiteral("\nfin\u00a0del texto");
     RichTextBox caja;
@@ -35,17 +35,30 @@ TEST(RichTextBoxTest, UnTextoDemasiadoLargoSeMuestraEnteroSoloParaLeerYSeDevuelv
     caja.setText(largo);
     ASSERT_TRUE(caja.isLongText());
     EXPECT_TRUE(caja.findChild<QLabel*>(QStringLiteral("AvisoTextoLargo"))->isVisible());
-    QTest::keyClicks(caja.focusProxy(), QStringLiteral("hola"));
     EXPECT_EQ(caja.Text(), largo);
     EXPECT_EQ(caja.content().toRawText().replace(QChar::ParagraphSeparator, u'\n'), largo);
-    QTest::keyClick(caja.focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    RichTextBox comoVino;
+    comoVino.setTextRTF(caja.TextRTF());
+    EXPECT_EQ(comoVino.Text(), largo);
+    QTest::keyClick(caja.findChild<QWidget*>(QStringLiteral("VistaTextoLargo")), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), largo);
+    QTest::keyClicks(&caja, QStringLiteral("hola"));
+    const QString conTecleado = largo + QStringLiteral("\nhola");
+    EXPECT_EQ(caja.Text(), conTecleado);
+    EXPECT_EQ(caja.content().toRawText().replace(QChar::ParagraphSeparator, u'\n'), conTecleado);
 
     RichTextBox copia;
     copia.setTextRTF(caja.TextRTF());
     EXPECT_TRUE(copia.isLongText());
-    EXPECT_EQ(copia.Text(), largo);
+    EXPECT_EQ(copia.Text(), conTecleado);
     EXPECT_EQ(copia.TextRTF(), caja.TextRTF());
+    // A box that is only read shows the text whole, nothing to type in.
+    RichTextBox lectura;
+    lectura.setReadOnly(true);
+    lectura.setText(largo);
+    EXPECT_TRUE(lectura.isLongText());
+    EXPECT_FALSE(lectura.isPasteHeld());
+    EXPECT_EQ(lectura.Text(), largo);
 
     caja.setText(QStringLiteral("corto"));
     EXPECT_FALSE(caja.isLongText());

@@ -1,5 +1,6 @@
 #include "htmleditor/CompactHtml.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -82,15 +83,10 @@ bool ordenada(const QTextList* lista) {
 
 }  // namespace
 
-QString fromDocument(const QTextDocument& documento) {
+QString body(const QTextDocument& documento) {
     const QFont base = documento.defaultFont();
     QString html;
     html.reserve(documento.characterCount() + documento.characterCount() / 8 + 128);
-    html += QStringLiteral("<html><body style=\"font-family:'") + QString(base.family()).remove(QLatin1Char('\'')) +
-            QStringLiteral("';");
-    if (base.pointSizeF() > 0)
-        html += QStringLiteral(" font-size:") + QString::number(base.pointSizeF()) + QStringLiteral("pt;");
-    html += QStringLiteral("\">\n");
     const QTextList* listaAbierta = nullptr;
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
         const QTextList* lista = b.textList();
@@ -117,8 +113,37 @@ QString fromDocument(const QTextDocument& documento) {
         }
     }
     if (listaAbierta) html += ordenada(listaAbierta) ? QStringLiteral("</ol>\n") : QStringLiteral("</ul>\n");
+    return html;
+}
+
+QString bodyOfText(QStringView t) {
+    QString html;
+    html.reserve(t.size() + t.size() / 8 + 16);
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        if (i < t.size() && t.at(i) != u'\n' && t.at(i) != QChar::ParagraphSeparator) continue;
+        qsizetype hasta = i;
+        if (hasta > desde && t.at(hasta - 1) == u'\r') --hasta;
+        texto(html, t.mid(desde, hasta - desde));
+        if (i < t.size()) html += QStringLiteral("<br>\n");
+        desde = i + 1;
+    }
+    return html;
+}
+
+QString page(const QFont& base, const QString& cuerpo) {
+    QString html;
+    html.reserve(cuerpo.size() + 160);
+    html += QStringLiteral("<html><body style=\"font-family:'") + QString(base.family()).remove(QLatin1Char('\'')) +
+            QStringLiteral("';");
+    if (base.pointSizeF() > 0)
+        html += QStringLiteral(" font-size:") + QString::number(base.pointSizeF()) + QStringLiteral("pt;");
+    html += QStringLiteral("\">\n");
+    html += cuerpo;
     html += QStringLiteral("</body></html>");
     return html;
 }
+
+QString fromDocument(const QTextDocument& documento) { return page(documento.defaultFont(), body(documento)); }
 
 }  // namespace CompactHtml

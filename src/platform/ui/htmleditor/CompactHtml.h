@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 
+class QFont;
 class QTextDocument;
 
 // A text document as the HTML a mail carries, written in one pass: each paragraph its text and a
@@ -12,5 +14,12 @@ namespace CompactHtml {
 
 // The whole document: an HTML page in the document's font.
 QString fromDocument(const QTextDocument& documento);
+
+// The pieces of a page, for a text held in parts: the paragraphs of a document, those of a
+// plain text (each line a paragraph), and the page around them. The last paragraph of a part
+// ends without a line break, so parts written one after the other run on.
+QString body(const QTextDocument& documento);
+QString bodyOfText(QStringView texto);
+QString page(const QFont& fuente, const QString& cuerpo);
 
 }  // namespace CompactHtml

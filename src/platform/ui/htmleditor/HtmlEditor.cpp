@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
+#include "richtext/RichTextBox.h"
 
 namespace {
 
@@ -42,6 +42,9 @@ HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), host_(new EngineHost(
         vista->setEdicion(edicion_);
     };
     host_->alCargar = [this](bool) {
+        // A new page starts without the head the page before had.
+        encabezadoPuesto_ = false;
+        encabezadoFijo_.clear();
         if (host_->sinMotor()) {
             setFocusProxy(host_->cajaTexto());
             aplicarSoloLectura();
@@ -59,16 +62,14 @@ VistaWeb* HtmlEditor::vista() const { return host_->vista(); }
 
 bool HtmlEditor::sinMotor() const { return host_->sinMotor(); }
 
-QString HtmlEditor::textoPlano() const { return host_->cajaTexto() ? host_->cajaTexto()->toPlainText() : QString(); }
+QString HtmlEditor::textoPlano() const { return host_->cajaTexto() ? host_->cajaTexto()->Text() : QString(); }
 
 void HtmlEditor::setTextoSoloLectura(bool soloLectura) {
     textoSoloLectura_ = soloLectura;
     aplicarSoloLectura();
 }
 
-void HtmlEditor::aplicarSoloLectura() {
-    if (QPlainTextEdit* caja = host_->cajaTexto()) caja->setReadOnly(textoSoloLectura_);
-}
+void HtmlEditor::aplicarSoloLectura() { host_->setCajaSoloLectura(textoSoloLectura_); }
 
 bool HtmlEditor::paginaEnPantalla() const { return host_->paginaEnPantalla(); }
 
@@ -210,21 +211,39 @@ QUrl HtmlEditor::direccion(const QString& imagen) const {
 }
 
 void HtmlEditor::reemplazarHtml(const QString& html) {
+    encabezadoPuesto_ = false;
+    encabezadoFijo_.clear();
     // The markup is parsed into the document as data: its scripts stay off like the page's.
     ejecutar(QStringLiteral("document.documentElement.innerHTML = %1;").arg(literal(html)));
 }
 
-void HtmlEditor::ponerEncabezado(const QString& html) {
+void HtmlEditor::ponerEncabezado(const QString& html) { ponerEncabezado(QString(), html); }
+
+void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
     // The nodes put last are remembered in the program's own script world, which lives as long
-    // as the page: only they are replaced, never the page under them.
+    // as the page: only they are replaced, never the page under them. While the fixed part
+    // stays as it was, only the part after it is given again: a key typed under a long paste
+    // costs the engine what the key changed.
+    if (encabezadoPuesto_ && fijo == encabezadoFijo_ && !(fijo.isEmpty() && html.isEmpty())) {
+        ejecutar(QStringLiteral("(function(html){ const a = window.buzonAbierto; if (!a) return false;"
+                                " const t = document.createElement('template'); t.innerHTML = html;"
+                                " a.replaceChildren(t.content); return true; })(%1);")
+                     .arg(literal(html)));
+        return;
+    }
+    encabezadoFijo_ = fijo;
+    encabezadoPuesto_ = !(fijo.isEmpty() && html.isEmpty());
     ejecutar(QStringLiteral(
-                 "(function(html){ const b = document.body; if (!b) return false;"
+                 "(function(fijo, html){ const b = document.body; if (!b) return false;"
                  " for (const n of (window.buzonEncabezado || [])) n.remove();"
-                 " const t = document.createElement('template'); t.innerHTML = html;"
+                 " window.buzonEncabezado = []; window.buzonAbierto = null; if (!fijo && !html) return true;"
                  " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
-                 " d.contentEditable = 'false'; d.appendChild(t.content); window.buzonEncabezado = html ? [d] : [];"
-                 " if (html) b.insertBefore(d, b.firstChild); return true; })(%1);")
-                 .arg(literal(html)));
+                 " d.contentEditable = 'false';"
+                 " const parte = h => { const t = document.createElement('template'); t.innerHTML = h;"
+                 "   const e = document.createElement('div'); e.appendChild(t.content); d.appendChild(e); return e; };"
+                 " if (fijo) parte(fijo); window.buzonAbierto = parte(html);"
+                 " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild); return true; })(%1, %2);")
+                 .arg(literal(fijo), literal(html)));
 }
 
 void HtmlEditor::pegarHtml(const QString& html) {

@@ -78,6 +78,10 @@ public:
     // the rest of the document stays as it is, so a call costs what `html` costs, never the
     // page. A page loaded afterwards starts without it.
     void ponerEncabezado(const QString& html);
+    // The same head in two parts: `fijo` first (a long text held in the box the head comes
+    // from), then `html`, each a block of its own. While `fijo` is as it was at the last call,
+    // only `html` is given to the engine.
+    void ponerEncabezado(const QString& fijo, const QString& html);
 
     // Pastes markup at the caret.
     void pegarHtml(const QString& html);
@@ -131,6 +135,9 @@ private:
     bool edicion_ = false;
     bool cargada_ = false;
     bool textoSoloLectura_ = false;
+    // The head the page holds: whether one is there, and its fixed part.
+    bool encabezadoPuesto_ = false;
+    QString encabezadoFijo_;
     // False from the destructor on: an answer of the engine that comes while the editor goes
     // (a page deleted hands its pending answers empty) reaches nobody.
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "motorweb/MotorWeb.h"
 #include "motorweb/TextoPagina.h"
 #include "richtext/LazyTextView.h"
+#include "richtext/RichTextBox.h"
 #include "workstation/ProcStatus.h"
 #include "workstation/ProcessState.h"
 #include "workstation/Workstation.h"
@@ -386,17 +386,28 @@ void EngineHost::mostrarTexto(const QString& linea) {
         pila_->setCurrentWidget(texto_);
     } else {
         if (!caja_) {
-            caja_ = new QPlainTextEdit(this);
+            // A text too long to lay out is shown in the view that lays out only what it shows,
+            // and a paste too long to edit is held the same way, as in every box written in.
+            caja_ = new RichTextBox(this);
+            caja_->setAcceptRichText(false);
             caja_->setObjectName(QStringLiteral("textoPagina"));
-            // Lines break between words only: breaking anywhere costs Qt the square of a long
-            // word's length, so any text is laid out in time linear in its size.
-            caja_->setWordWrapMode(QTextOption::WordWrap);
             pila_->addWidget(caja_);
         }
-        if (!pagina_.isEmpty()) caja_->setPlainText(texto);
+        if (!pagina_.isEmpty()) {
+            // Read-only or not before the text comes: a long text read-only is shown whole, one
+            // to edit is held with the box open under it.
+            caja_->clear();
+            caja_->setReadOnly(cajaSoloLectura_);
+            caja_->setText(texto);
+        }
         pila_->setCurrentWidget(caja_);
     }
     if (!informado_) terminar(false);
+}
+
+void EngineHost::setCajaSoloLectura(bool soloLectura) {
+    cajaSoloLectura_ = soloLectura;
+    if (caja_) caja_->setReadOnly(soloLectura);
 }
 
 bool EngineHost::paginaEnPantalla() const {
@@ -409,7 +420,7 @@ void EngineHost::leerTexto(std::function<void(const QString&)> alTerminar) const
     if (actual == aviso_) {
         alTerminar(aviso_->text());
     } else if (caja_ && actual == caja_) {
-        alTerminar(caja_->toPlainText());
+        alTerminar(caja_->Text());
     } else if (texto_ && actual == texto_) {
         alTerminar(texto_->text());
     } else if (vista_) {

@@ -11,7 +11,7 @@
 
 class LazyTextView;
 class QLabel;
-class QPlainTextEdit;
+class RichTextBox;
 class QStackedLayout;
 class VistaWeb;
 
@@ -28,7 +28,8 @@ class VistaWeb;
 //   process). Past it, the page that costs most is dropped and the memory given back;
 // - where the engine cannot run (as root, no user namespaces, no plugin, its process failed)
 //   shows the page's text, with one line that says why (CargaMotorWeb::error): read-only in a
-//   view that lays out only what it shows, so no text holds the window; to edit in a plain box.
+//   view that lays out only what it shows, so no text holds the window; to edit in a plain
+//   text box that holds a text too long to lay out read-only above the part typed in.
 //   A renderer lost before the engine ever showed a page costs only that page, shown as text:
 //   the next page tries the engine again;
 // - owns a private page file whose name no other page shares (`paginaPropia`).
@@ -75,7 +76,10 @@ public:
     VistaWeb* vista() const { return vista_.get(); }
     // Where the engine cannot run, for a page to edit: the plain box that holds the page's text
     // (nullptr otherwise).
-    QPlainTextEdit* cajaTexto() const { return caja_; }
+    RichTextBox* cajaTexto() const { return caja_; }
+    // Whether that box only shows the page (set before the text comes, a long text is shown
+    // whole with no place to type under it).
+    void setCajaSoloLectura(bool soloLectura);
     // Where the engine cannot show the page, for a page to read: the view of its text (nullptr
     // before).
     LazyTextView* vistaTexto() const { return texto_; }
@@ -118,7 +122,7 @@ private:
     QStackedLayout* pila_;
     QLabel* aviso_;
     QLabel* linea_ = nullptr;
-    QPlainTextEdit* caja_ = nullptr;
+    RichTextBox* caja_ = nullptr;
     LazyTextView* texto_ = nullptr;
     std::unique_ptr<VistaWeb> vista_;
     QUrl pagina_;
@@ -133,4 +137,5 @@ private:
     bool programada_ = false;
     bool crearAlMostrar_ = false;
     bool sinMotor_ = false;
+    bool cajaSoloLectura_ = false;
 };

@@ -1,6 +1,7 @@
 #include "richtext/RichTextBox.h"
 
 #include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "htmleditor/CompactHtml.h"
 #include "richtext/LazyTextView.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -41,6 +43,8 @@ constexpr qint64 kKeyBudgetNs = kBudgetNs / 8;
 // reader makes a Qt paragraph of each paragraph mark, and a megabyte of short paragraphs costs
 // it more than the budget before anything is laid out.
 constexpr qsizetype kRtfReadApart = 1024 * 1024;
+
+const QString kReading = QStringLiteral("Leyendo el texto...");
 
 // The formatting runs of a document: each is an item of its own to shape.
 qsizetype runsOf(const QTextDocument& document) {
@@ -123,8 +127,14 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
 RichTextBox::~RichTextBox() = default;
 
 QString RichTextBox::TextRTF() const {
-    if (!longActive_) return RtfWriter::write(&content());
-    return longRtf_.isNull() ? RtfWriter::fromPlainText(longText_) : longRtf_;
+    if (longActive_) return longRtf_.isNull() ? RtfWriter::fromPlainText(longText_) : longRtf_;
+    takeReading();
+    // A long text set and left as it was is given back exactly as it came.
+    if (pieces_.size() == 1 && !pieces_.front().rich && document()->isEmpty()) {
+        const Piece& p = pieces_.front();
+        return p.rtf.isNull() ? RtfWriter::fromPlainText(p.text) : p.rtf;
+    }
+    return RtfWriter::write(&content());
 }
 
 void RichTextBox::setTextRTF(const QString& rtf) {
@@ -144,23 +154,38 @@ void RichTextBox::setTextRTF(const QString& rtf) {
     const QString plain = leido.toRawText().replace(QChar::ParagraphSeparator, u'\n');
     if (fitsLayoutBudget(plain, runsOf(leido))) {
         RtfReader::read(rtf, document());
-    } else {
+    } else if (isReadOnly()) {
         showLong(plain, rtf);
+    } else {
+        holdLong(plain, rtf);
     }
 }
 
 QString RichTextBox::Text() const {
-    if (!longActive_) return heldText_ + toPlainText();
     takeReading();
-    return longText_;
+    if (longActive_) return longText_;
+    if (pieces_.empty()) return toPlainText();
+    // What is typed under the head is a paragraph of its own, as the box shows it.
+    return document()->isEmpty() ? heldText_ : heldText_ + u'\n' + toPlainText();
+}
+
+QString RichTextBox::heldText() const {
+    takeReading();
+    return heldText_;
 }
 
 void RichTextBox::setText(const QString& texto) {
     if (fitsLayoutBudget(texto)) {
         leaveLong();
         setPlainText(texto);
-    } else {
+        return;
+    }
+    leaveLong();
+    if (isReadOnly()) {
         showLong(texto, QString());
+    } else {
+        QTextEdit::clear();
+        holdLong(texto, QString());
     }
 }
 
@@ -170,15 +195,31 @@ void RichTextBox::clear() {
 }
 
 const QTextDocument& RichTextBox::content() const {
+    takeReading();
     if (!longActive_) {
-        if (!heldDocument_) return *document();
-        // The held head before the part typed in, joined where the paste ended (the clone keeps
-        // the box's pictures).
+        if (pieces_.empty()) return *document();
+        // The held head, then the part typed in as a paragraph of its own (the clone keeps the
+        // box's pictures).
         longDocument_.reset(document()->clone());
-        QTextCursor(longDocument_.get()).insertFragment(QTextDocumentFragment(heldDocument_.get()));
+        QTextCursor cursor(longDocument_.get());
+        if (!document()->isEmpty()) {
+            cursor.insertBlock();
+            cursor.movePosition(QTextCursor::Start);
+        }
+        for (const Piece& p : pieces_) {
+            if (p.rich) {
+                cursor.insertFragment(p.fragment);
+            } else if (!p.rtf.isNull()) {
+                QTextDocument leido;
+                leido.setDefaultFont(document()->defaultFont());
+                RtfReader::read(p.rtf, &leido);
+                cursor.insertFragment(QTextDocumentFragment(&leido));
+            } else {
+                cursor.insertText(p.text);
+            }
+        }
         return *longDocument_;
     }
-    takeReading();
     if (!longDocument_) {
         longDocument_ = std::make_unique<QTextDocument>();
         longDocument_->setDefaultFont(document()->defaultFont());
@@ -188,6 +229,34 @@ const QTextDocument& RichTextBox::content() const {
             RtfReader::read(longRtf_, longDocument_.get());
     }
     return *longDocument_;
+}
+
+QString RichTextBox::htmlCompacto() const {
+    takeReading();
+    const QFont font = document()->defaultFont();
+    if (longActive_) {
+        if (longRtf_.isNull()) return CompactHtml::page(font, CompactHtml::bodyOfText(longText_));
+        return CompactHtml::fromDocument(content());
+    }
+    QString body;
+    for (const Piece& p : pieces_) {
+        if (!p.rich && p.rtf.isNull()) {
+            body += CompactHtml::bodyOfText(p.text);
+            continue;
+        }
+        QTextDocument parte;
+        parte.setDefaultFont(font);
+        if (p.rich)
+            QTextCursor(&parte).insertFragment(p.fragment);
+        else
+            RtfReader::read(p.rtf, &parte);
+        body += CompactHtml::body(parte);
+    }
+    if (!document()->isEmpty()) {
+        if (!pieces_.empty()) body += QStringLiteral("<br>\n");
+        body += CompactHtml::body(*document());
+    }
+    return CompactHtml::page(font, body);
 }
 
 void RichTextBox::makeLongPane() {
@@ -211,7 +280,7 @@ void RichTextBox::placeLongPane() {
     }
     // The held head takes the upper two thirds; the part typed in keeps the rest.
     const QRect area = contentsRect();
-    const int head = heldDocument_ ? area.height() * 2 / 3 : 0;
+    const int head = pieces_.empty() ? 0 : area.height() * 2 / 3;
     if (viewportMargins().top() != head) setViewportMargins(0, head, 0, 0);
     if (longPane_) longPane_->setGeometry(area.left(), area.top(), area.width(), head);
 }
@@ -239,7 +308,10 @@ void RichTextBox::showLong(const QString& plain, const QString& rtf) {
 }
 
 void RichTextBox::readLongRtf(const QString& rtf) {
-    showLong(QStringLiteral("Leyendo el texto..."), rtf);
+    if (isReadOnly())
+        showLong(kReading, rtf);
+    else
+        holdLong(kReading, rtf);
     reading_ = QtConcurrent::run([rtf]() -> std::optional<QString> {
         try {
             return RtfReader::plainText(rtf);
@@ -259,9 +331,19 @@ void RichTextBox::takeReading() const {
     if (!reading_.isValid()) return;
     const std::optional<QString> leido = reading_.result();  // waits for the reader when asked early
     reading_ = {};
-    longText_ = leido.value_or(QString());
-    longView_->setText(leido ? longText_
-                             : QStringLiteral("No se pudo leer el texto: falta memoria. Se guarda tal como está."));
+    const QString falla = QStringLiteral("No se pudo leer el texto: falta memoria. Se guarda tal como está.");
+    if (longActive_) {
+        longText_ = leido.value_or(QString());
+        longView_->setText(leido ? longText_ : falla);
+        return;
+    }
+    // A long RTF held in a box open to typing: its text is the head's first piece.
+    if (pieces_.empty()) return;
+    pieces_.front().text = leido.value_or(QString());
+    heldText_.clear();
+    for (const Piece& p : pieces_) heldText_ += p.text;
+    ++heldGeneration_;
+    longView_->setText(leido ? heldText_ : falla);
 }
 
 void RichTextBox::leaveLong() {
@@ -285,36 +367,56 @@ void RichTextBox::resizeEvent(QResizeEvent* event) {
 }
 
 void RichTextBox::holdPaste(const QTextDocument* rich, const QString& plain) {
+    takeReading();
     QTextCursor cursor = textCursor();
+    Hold hold{pieces_.size(), heldText_.size(), std::unique_ptr<QTextDocument>(document()->clone()), cursor.anchor(),
+              cursor.position()};
     cursor.removeSelectedText();
     QTextCursor before(document());
     before.setPosition(cursor.position(), QTextCursor::KeepAnchor);
     const QTextDocumentFragment head = before.selection();
-    if (!heldDocument_) {
-        heldDocument_ = std::make_unique<QTextDocument>();
-        heldDocument_->setUndoRedoEnabled(false);
-        heldDocument_->setDefaultFont(document()->defaultFont());
-    }
-    QTextCursor end(heldDocument_.get());
-    end.movePosition(QTextCursor::End);
-    end.insertFragment(head);
-    if (rich)
-        end.insertFragment(QTextDocumentFragment(rich));
-    else
-        end.insertText(plain);
     // What was typed before reads as the box read it; the paste is kept as it came.
-    heldText_ += head.toPlainText() + plain;
+    Piece typed{head.toPlainText(), QString(), head, acceptRichText()};
+    if (!typed.text.isEmpty()) {
+        heldText_ += typed.text;
+        pieces_.push_back(std::move(typed));
+    }
+    Piece pasted{plain, QString(), rich ? QTextDocumentFragment(rich) : QTextDocumentFragment(), rich != nullptr};
+    heldText_ += plain;
+    pieces_.push_back(std::move(pasted));
+    ++heldGeneration_;
     before.removeSelectedText();
-    // An undo would bring the head back into the part typed in, and the value would hold it twice.
+    // An undo would bring the head back into the part typed in, and the value would hold it
+    // twice: the paste itself is what an undo takes back once nothing typed is left.
     document()->clearUndoRedoStacks();
-    makeLongPane();
+    holds_.push_back(std::move(hold));
     // One line, cut at the box's edge: a small box keeps room for the text and for typing.
-    longNotice_->setText(QStringLiteral(
-        "Lo pegado es demasiado largo para editarlo: se muestra entero y se guarda tal como está. Escriba debajo."));
+    showHeld(
+        QStringLiteral("Lo pegado es demasiado largo para editarlo: se muestra entero y se guarda tal como está. "
+                       "Escriba debajo; Ctrl+Z lo quita."));
+    // The value changed even where the part typed in did not (a paste into an empty box).
+    Q_EMIT textChanged();
+}
+
+void RichTextBox::holdLong(const QString& plain, const QString& rtf) {
+    dropHeld();
+    pieces_.push_back(Piece{plain, rtf, QTextDocumentFragment(), false});
+    heldText_ = plain;
+    heldLong_ = true;
+    ++heldGeneration_;
+    showHeld(
+        QStringLiteral("El texto es demasiado largo para editarlo aquí: se muestra entero y se guarda tal como "
+                       "está. Escriba debajo."));
+    Q_EMIT textChanged();
+}
+
+void RichTextBox::showHeld(const QString& notice) {
+    makeLongPane();
+    longNotice_->setText(notice);
     longNotice_->setWordWrap(false);
     longView_->setFont(font());
     longView_->setText(heldText_);
-    // The end of the paste is where the cursor stands.
+    // The end of the head is where the cursor stands.
     longView_->verticalScrollBar()->setValue(longView_->verticalScrollBar()->maximum());
     placeLongPane();
     longPane_->raise();
@@ -322,13 +424,69 @@ void RichTextBox::holdPaste(const QTextDocument* rich, const QString& plain) {
     ensureCursorVisible();
 }
 
+void RichTextBox::takeBackHold() {
+    Hold hold = std::move(holds_.back());
+    holds_.pop_back();
+    pieces_.resize(hold.pieces);
+    heldText_.truncate(hold.text);
+    ++heldGeneration_;
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertFragment(QTextDocumentFragment(hold.open.get()));
+    document()->clearUndoRedoStacks();
+    QTextCursor cursor(document());
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(std::min(hold.anchor, end));
+    cursor.setPosition(std::min(hold.position, end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    if (pieces_.empty()) {
+        longView_->setText(QString());
+        longPane_->hide();
+        placeLongPane();
+    } else {
+        longView_->setText(heldText_);
+    }
+    Q_EMIT textChanged();
+}
+
 void RichTextBox::dropHeld() {
-    if (!heldDocument_) return;
-    heldDocument_.reset();
+    if (pieces_.empty()) return;
+    pieces_.clear();
+    holds_.clear();
     heldText_.clear();
+    heldLong_ = false;
+    ++heldGeneration_;
     longView_->setText(QString());
     if (!longActive_) longPane_->hide();
     placeLongPane();
+    Q_EMIT textChanged();
+}
+
+bool RichTextBox::openAllSelected() const {
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionStart() == 0 && cursor.selectionEnd() >= document()->characterCount() - 1;
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    const bool selectedAll = std::exchange(selectedAll_, false);
+    if (pieces_.empty() || isReadOnly()) return QTextEdit::keyPressEvent(event);
+    if (event->matches(QKeySequence::Undo) && !document()->isUndoAvailable() && !holds_.empty()) {
+        takeBackHold();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        QTextEdit::keyPressEvent(event);
+        selectedAll_ = true;
+        return;
+    }
+    // Everything selected and deleted, cut or typed over: the held head goes with the rest.
+    const bool replaces = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace ||
+                          event->matches(QKeySequence::Cut) ||
+                          (!event->text().isEmpty() && event->text().front().isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (selectedAll && replaces && openAllSelected()) dropHeld();
+    QTextEdit::keyPressEvent(event);
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {

@@ -1,8 +1,10 @@
 #pragma once
 #include <QFuture>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <memory>
 #include <optional>
+#include <vector>
 
 template <typename T>
 class QFutureWatcher;
@@ -22,13 +24,19 @@ class QLabel;
 // read-only view that lays out only what it shows, and the box gives it back exactly as it
 // was given (Text, TextRTF, content).
 //
+// In a box the user writes in, such a text is held the same way a long paste is (below), with
+// the part to type in open under it.
+//
 // A paste costs the window's thread time linear in what is pasted, and so does each key after
 // it: a key lays out again the whole paragraph it falls in. A paste that would make a paragraph
 // or a text too long for that goes, with everything before it, into a head held apart: shown
 // whole and read-only above the part still typed in, which keeps what followed the cursor and
-// stays open to typing. The box's value is the head followed by that part (Text, TextRTF,
-// content), so what is saved or sent is what was pasted and typed, whole. Without rich text
-// (setAcceptRichText(false)) the box is a plain one: a paste takes the text alone.
+// stays open to typing. The box's value is the head, then the part typed in as a paragraph of
+// its own, as the box shows them (Text, TextRTF, content, htmlCompacto), so what is saved or
+// sent is what was pasted and typed, whole. A held paste is taken back by an undo once nothing
+// typed after it is left to undo, and goes with everything else when all is selected and
+// deleted or typed over. Without rich text (setAcceptRichText(false)) the box is a plain one: a
+// paste takes the text alone.
 class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
@@ -46,14 +54,21 @@ public:
     void clear();
 
     // True while the content is a text too long to lay out for editing, shown read-only.
-    bool isLongText() const { return longView_ != nullptr && longActive_; }
-    // True while a pasted text too long to edit heads the content, shown read-only above the
-    // part that is typed in.
-    bool isPasteHeld() const { return heldDocument_ != nullptr; }
+    bool isLongText() const { return (longView_ != nullptr && longActive_) || heldLong_; }
+    // True while a text too long to edit (pasted, or set in a box open to typing) heads the
+    // content, shown read-only above the part that is typed in.
+    bool isPasteHeld() const { return !pieces_.empty(); }
+    // The held head's plain text ("" when nothing is held), and a number that changes whenever
+    // it does: a reader that shows the head elsewhere gives it again only when it changed.
+    QString heldText() const;
+    quint64 heldGeneration() const { return heldGeneration_; }
     // The whole content as a document (the box's own, or the long text's read into one on
     // demand, or joined to a held paste: valid until the next call): what a send or a preview
     // takes.
     const QTextDocument& content() const;
+    // The whole content as the compact HTML a mail carries (CompactHtml), written once from what
+    // the box holds: a long or held plain text is never made into a document first.
+    QString htmlCompacto() const;
 
     // Whether laying out `plain` (in `runs` formatting runs) fits the box's budget. Linear in
     // the text, and stops as soon as the answer is no.
@@ -69,8 +84,25 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A piece of the held head: plain text, RTF as it was given (its text read apart when it is
+    // long), or rich text pasted or moved from the part typed in.
+    struct Piece {
+        QString text;
+        QString rtf;
+        QTextDocumentFragment fragment;
+        bool rich = false;
+    };
+    // What a paste held changed: undone, the head and the part typed in are as they were.
+    struct Hold {
+        size_t pieces;
+        qsizetype text;
+        std::unique_ptr<QTextDocument> open;
+        int anchor;
+        int position;
+    };
     // Whether `plain` may be edited in the box: it fits the budget, and no paragraph of it costs
     // a key typed there more than a small part of it.
     static bool fitsEditing(const QString& plain);
@@ -79,7 +111,13 @@ private:
     void showLong(const QString& plain, const QString& rtf);
     // Moves what is before the cursor, and the paste after it, to the held head.
     void holdPaste(const QTextDocument* rich, const QString& plain);
+    // A long text set into a box open to typing: held, with nothing typed under it yet.
+    void holdLong(const QString& plain, const QString& rtf);
+    void showHeld(const QString& notice);
+    void takeBackHold();
     void dropHeld();
+    // The open part, its whole selected (an empty part counts as selected).
+    bool openAllSelected() const;
     void leaveLong();
     void readLongRtf(const QString& rtf);
     // The long RTF's text, once read (waiting for the reader if it is still at work).
@@ -89,10 +127,13 @@ private:
     bool ownReadOnly_ = false;  // the box's read-only setting before a long text came
     mutable QString longText_;
     QString longRtf_;  // null when the long text came as plain text
-    // The held head of a paste too long to edit, with its formatting (never laid out), and its
-    // plain text as it came.
-    std::unique_ptr<QTextDocument> heldDocument_;
-    QString heldText_;
+    // The held head, with its formatting (never laid out), and its plain text as it came.
+    mutable std::vector<Piece> pieces_;
+    mutable QString heldText_;
+    std::vector<Hold> holds_;
+    mutable quint64 heldGeneration_ = 0;
+    bool heldLong_ = false;     // the head is a long text set into the box
+    bool selectedAll_ = false;  // the last key selected everything
     QWidget* longPane_ = nullptr;
     QLabel* longNotice_ = nullptr;
     LazyTextView* longView_ = nullptr;
