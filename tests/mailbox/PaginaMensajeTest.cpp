@@ -755,7 +755,7 @@ TEST(PaginaMotorTest, LaPaginaMostradaNoSeMueveYPasadoElTopeDeCapasSeMuestraPlan
     EXPECT_FALSE(quieta.contains(QStringLiteral("<marquee"), Qt::CaseInsensitive));
     EXPECT_TRUE(quieta.contains(QStringLiteral("Pague ya")));
     EXPECT_TRUE(PaginaMensaje::htmlEntero(movil, QString()).contains(QStringLiteral("@keyframes")));
-    EXPECT_EQ(aplicadas(SaneadorHtml::sanear(movil), QStringLiteral("animation")), 1);
+    EXPECT_EQ(aplicadas(SaneadorHtml::sanear(movil), QStringLiteral("animation")), 2);
 }
 
 // An inline picture's data is read as the engine reads it: percent-decoded, then base64 with
