@@ -27,6 +27,7 @@
 #include "mailin/ImapInboxReader.h"
 #include "mailin/MailAttachment.h"
 #include "mailin/MailItem.h"
+#include "workstation/MemoriaAjena.h"
 
 namespace {
 
@@ -225,6 +226,13 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
                 esNuevo.insert(item.entryId());
             }
         }
+
+        // What the batch holds while it is read (its raw bytes, the parsed message and its
+        // parts, the rows: about 3.5 times its size, measured) is the intake's, not the page
+        // shown's, for the memory budget of the pages (the intake runs in the same process).
+        qint64 bytesNuevos = 0;
+        for (const MailItem& item : std::as_const(nuevos)) bytesNuevos += item.size();
+        const MemoriaAjena::Reserva memoriaTanda(4 * bytesNuevos);
 
         // The batch's new messages in one request. One that could not be fetched is left for
         // the next run rather than stored without its body and attachments.

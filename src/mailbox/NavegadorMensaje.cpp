@@ -36,6 +36,7 @@ VistaWeb* NavegadorMensaje::vista() const { return host_->vista(); }
 void NavegadorMensaje::mostrarCuerpo(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& archivo) {
     archivoPedido_ = archivo;
     mostrada_ = false;
+    ++pedidos_;
     host_->vaciar();
     // The wait counts from the choice: a body the page takes long to make is no exception.
     plazo_.start();
@@ -56,11 +57,13 @@ void NavegadorMensaje::alPreparar(const QByteArray& bytes) {
 
 void NavegadorMensaje::mostrarPagina(const QString& archivo) {
     preparador_->cancelar();
+    ++pedidos_;
     pedir(QUrl::fromLocalFile(archivo), true);
 }
 
 void NavegadorMensaje::mostrarHtml(const QString& html) {
     preparador_->cancelar();
+    ++pedidos_;
     PaginaMensaje::escribirPagina(host_->paginaPropia(), html);
     pedir(QUrl::fromLocalFile(host_->paginaPropia()), true);
 }
@@ -76,12 +79,14 @@ void NavegadorMensaje::alCargar(bool ok) {
     if (mostrada_) return;
     plazo_.stop();
     mostrada_ = true;
+    bien_ = ok;
     Q_EMIT paginaMostrada(ok);
 }
 
 void NavegadorMensaje::vencido() {
     if (mostrada_) return;
     mostrada_ = true;
+    bien_ = false;
     // A page made after its notice is not shown over it.
     preparador_->cancelar();
     host_->mostrarAviso(QStringLiteral("Este mensaje tardó más de %1 segundos en mostrarse y no se muestra. "

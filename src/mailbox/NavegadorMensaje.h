@@ -55,6 +55,12 @@ public:
 
     // Whether the last page asked for has been answered (shown, or replaced by a notice).
     bool mostrada() const { return mostrada_; }
+    // How many pages were asked for so far: mostrada() answers for the last one, so "a page asked
+    // for after `n` was answered" is pedidos() > n && mostrada(), never a state left by the one
+    // before.
+    int pedidos() const { return pedidos_; }
+    // The last page asked for was answered by its page (not by a notice).
+    bool mostradaBien() const { return mostrada_ && bien_; }
     // The text on screen (asynchronous): the page's, a notice's, or "" when nothing is shown.
     void leerTexto(std::function<void(const QString&)> alTerminar) const;
     // How many requests the pages shown here made and were refused, and the first few by name.
@@ -83,5 +89,7 @@ private:
     EngineHost* host_;
     QTimer plazo_;
     bool mostrada_ = false;
+    int pedidos_ = 0;
+    bool bien_ = false;
     static inline int plazoInicial_ = kPlazoMs;
 };

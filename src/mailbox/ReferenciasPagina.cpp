@@ -30,6 +30,20 @@ qint64 ReferenciasPagina::pixelesArchivo(const QString& ruta) {
     return PixelesImagen::de(&f);
 }
 
+QByteArray ReferenciasPagina::datosEnLinea(const QString& datos, bool base64) {
+    // The engine percent-decodes a data: URL first, then reads base64, ignoring only blanks: a
+    // "%2F" is a "/" to it, and any other character fails the picture. Read otherwise ("%2F" as
+    // "2F"), a header could say a small picture while the engine paints a huge one.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(datos.toUtf8());
+    if (!base64) return bytes;
+    QByteArray limpio;
+    limpio.reserve(bytes.size());
+    for (const char c : bytes)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') limpio += c;
+    auto leido = QByteArray::fromBase64Encoding(limpio, QByteArray::AbortOnBase64DecodingErrors);
+    return leido ? *leido : QByteArray();
+}
+
 bool ReferenciasPagina::admitir(qint64 pixeles) {
     if (pixeles < 0 || pixeles > CotasPagina::kPixelesImagen || pixeles > CotasPagina::kPixelesPagina - pixeles_)
         return false;
@@ -60,9 +74,7 @@ QString ReferenciasPagina::fuente(const QString& valor) {
         if (coma > 0) {
             const QString datos = enLinea_.devolver(QStringView(valor).mid(coma + 1));
             const bool base64 = QStringView(valor).left(coma).contains(QLatin1String(";base64"), Qt::CaseInsensitive);
-            const QByteArray imagen =
-                base64 ? QByteArray::fromBase64(datos.toLatin1()) : QByteArray::fromPercentEncoding(datos.toUtf8());
-            if (admitir(pixeles(imagen))) r = valor;
+            if (admitir(pixeles(datosEnLinea(datos, base64)))) r = valor;
         }
     } else if (esquema == QLatin1String("cid")) {
         // The part's file, by the name before the "@"; a name that is no file of the folder

@@ -28,6 +28,8 @@ public:
     // the picture is in none of the formats a page may show.
     static qint64 pixeles(const QByteArray& imagen);
     static qint64 pixelesArchivo(const QString& ruta);
+    // The bytes of an inline picture's data as the engine reads them ("" when it cannot).
+    static QByteArray datosEnLinea(const QString& datos, bool base64);
 
 private:
     bool admitir(qint64 pixeles);

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -320,6 +321,63 @@ QString sanearCss(const QString& css, bool paraMotor) {
     return CssSeguro::cargaAlgo(r) ? QString() : r;
 }
 
+// The styles of the page shown (elements' and sheets'), bounded for the display compositor: nothing
+// moves (CssSeguro::sinMovimiento; a <marquee> becomes a block that stays), and past
+// CotasPagina::kCapas surfaces the page is shown flat. Only the page shown: what is sent, quoted
+// or stored keeps its styles.
+void acotarComposicion(xmlNodePtr raiz) {
+    const auto x = [](const char* t) { return reinterpret_cast<const xmlChar*>(t); };
+    struct Estilo {
+        xmlNodePtr nodo;
+        QString css;  // its style, or its sheet
+        bool cambiado;
+    };
+    std::vector<Estilo> estilos;
+    qint64 elementos = 0, propias = 0, deHojas = 0;
+    for (xmlNodePtr n = raiz->children; n;
+         n = n->type == XML_ELEMENT_NODE && n->children ? n->children : despues(n, raiz)) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        ++elementos;
+        const QString nombreElemento = nombre(n->name);
+        if (nombreElemento == QLatin1String("marquee")) xmlNodeSetName(n, x("div"));
+        if (nombreElemento == QLatin1String("style")) {
+            xmlChar* contenido = xmlNodeGetContent(n);
+            const QString hoja = QString::fromUtf8(reinterpret_cast<const char*>(contenido));
+            xmlFree(contenido);
+            QString css = CssSeguro::sinMovimiento(hoja);
+            deHojas += CssSeguro::capas(css);
+            const bool cambiado = css != hoja;
+            estilos.push_back({n, std::move(css), cambiado});
+        } else if (xmlAttrPtr a = xmlHasProp(n, x("style"))) {
+            const QString propio = atributo(n, a);
+            QString css = CssSeguro::sinMovimiento(propio);
+            const int suyas = CssSeguro::capas(css);
+            propias += suyas;
+            const bool cambiado = css != propio;
+            if (cambiado || suyas > 0) estilos.push_back({n, std::move(css), cambiado});
+        }
+    }
+    const bool plana = propias + deHojas * elementos > CotasPagina::kCapas;
+    for (auto& [n, css, cambiado] : estilos) {
+        if (plana) {
+            QString sin = CssSeguro::sinCapas(css);
+            cambiado = cambiado || sin != css;
+            css = std::move(sin);
+        }
+        if (!cambiado) continue;
+        const QByteArray texto = css.toUtf8();
+        if (nombre(n->name) == QLatin1String("style")) {
+            while (xmlNodePtr c = n->children) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+            }
+            xmlAddChild(n, xmlNewText(x(texto.constData())));
+        } else {
+            xmlSetProp(n, x("style"), x(texto.constData()));
+        }
+    }
+}
+
 // The cleaning, for what is sent (`motor` null) or for the engine's page. The body's inline
 // pictures are set apart first, so neither the parser nor the pane's bound reads their data.
 QString limpio(const QString& html, const QString* carpeta, bool acotada) {
@@ -337,6 +395,7 @@ QString limpio(const QString& html, const QString* carpeta, bool acotada) {
     const Documento releido = leer(escrito(doc.get()), &detenidoAlReleer);
     if (!releido) return SaneadorHtml::textoComoHtml(html);
     limpiar(reinterpret_cast<xmlNodePtr>(releido.get()), motor);
+    if (motor && acotada) acotarComposicion(reinterpret_cast<xmlNodePtr>(releido.get()));
     if (enLinea.cortada() || detenido || detenidoAlReleer)
         CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(releido.get()));
     return enLinea.devolver(QString::fromUtf8(escrito(releido.get())));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -704,3 +705,79 @@ TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServi
 }
 
 }  // namespace
+
+namespace {
+// How many times `propiedad` is still a property the engine applies in `html` (not one renamed out).
+int aplicadas(const QString& html, const QString& propiedad) {
+    const QRegularExpression activa(QStringLiteral("(?<![-\\w])%1\\s*:").arg(QRegularExpression::escape(propiedad)),
+                                    QRegularExpression::CaseInsensitiveOption);
+    int n = 0;
+    for (QRegularExpressionMatchIterator i = activa.globalMatch(html); i.hasNext(); i.next()) ++n;
+    return n;
+}
+}  // namespace
+
+// The page shown never moves, and past the bound on the compositor's surfaces it is shown flat
+// when it is made, before the engine draws a frame of it; what is sent, quoted or stored keeps
+// the sender's styles.
+TEST(PaginaMotorTest, LaPaginaMostradaNoSeMueveYPasadoElTopeDeCapasSeMuestraPlanaYLoEnviadoLasConserva) {
+    using PaginaMensaje::Formato;
+    const QString borrosas = CuerposHostiles::capas(1000, QStringLiteral("filter:blur(24px);will-change:transform"));
+    const QString mostrada = PaginaMensaje::html(Formato::Html, borrosas, QString());
+    EXPECT_EQ(aplicadas(mostrada, QStringLiteral("filter")), 0);
+    EXPECT_EQ(aplicadas(mostrada, QStringLiteral("will-change")), 0);
+    EXPECT_TRUE(mostrada.contains(QStringLiteral("capa 999")));
+    for (const QString& entera : {PaginaMensaje::htmlEntero(borrosas, QString()), SaneadorHtml::sanear(borrosas)}) {
+        EXPECT_EQ(aplicadas(entera, QStringLiteral("filter")), 1000);
+        EXPECT_EQ(aplicadas(entera, QStringLiteral("will-change")), 1000);
+    }
+    // One rule of a sheet may match every element of the page.
+    const QString regla = QStringLiteral("<style>div{-webkit-backdrop-filter:blur(9px)}</style>") +
+                          QStringLiteral("<div>x</div>").repeated(100);
+    EXPECT_EQ(
+        aplicadas(PaginaMensaje::html(Formato::Html, regla, QString()), QStringLiteral("-webkit-backdrop-filter")), 0);
+    // A few, as a newsletter has, stay.
+    const QString pocas = QStringLiteral("<style>.b{transform:rotate(2deg)}</style><p class=b>Oferta</p>") +
+                          QStringLiteral("<div style=\"mix-blend-mode:multiply\">x</div>").repeated(3);
+    const QString pocasMostrada = PaginaMensaje::html(Formato::Html, pocas, QString());
+    EXPECT_EQ(aplicadas(pocasMostrada, QStringLiteral("transform")), 1);
+    EXPECT_EQ(aplicadas(pocasMostrada, QStringLiteral("mix-blend-mode")), 3);
+
+    // Nothing moves, however it is written; the text stays.
+    const QString movil = QStringLiteral(
+        "<style>@keyframes p{to{opacity:0}} @-webkit-keyframes p{to{opacity:0}} p{ANIMATION : p 1s infinite;"
+        "-webkit-transition:all 1s} b{\\61nimation-name:p}</style><p style=\"transition-duration:2s;"
+        "animation:p 2s\">Factura</p><b>x</b><marquee>Pague ya</marquee>");
+    const QString quieta = PaginaMensaje::html(Formato::Html, movil, QString());
+    for (const char* p : {"animation", "animation-name", "transition", "-webkit-transition", "transition-duration"})
+        EXPECT_EQ(aplicadas(quieta, QString::fromLatin1(p)), 0) << p;
+    EXPECT_FALSE(quieta.contains(QRegularExpression(QStringLiteral("@(-webkit-)?keyframes"))));
+    EXPECT_FALSE(quieta.contains(QStringLiteral("<marquee"), Qt::CaseInsensitive));
+    EXPECT_TRUE(quieta.contains(QStringLiteral("Pague ya")));
+    EXPECT_TRUE(PaginaMensaje::htmlEntero(movil, QString()).contains(QStringLiteral("@keyframes")));
+    EXPECT_EQ(aplicadas(SaneadorHtml::sanear(movil), QStringLiteral("animation")), 2);
+}
+
+// An inline picture's data is read as the engine reads it: percent-decoded, then base64 with
+// only blanks passed over. Read otherwise ("%2F" as "2F"), the header read is not the picture
+// the engine paints.
+TEST(PaginaMotorTest, LosDatosDeUnaImagenEnLineaSeLeenComoLosLeeElMotor) {
+    const QByteArray gif = CuerposHostiles::gif(16000, 16000);
+    const QString base64 = QString::fromLatin1(gif.toBase64());
+    QString escapada;
+    for (const QChar c : base64)
+        escapada += c.isLetter() && c.unicode() % 3 == 0 ? QStringLiteral("%%1").arg(c.unicode(), 2, 16) : QString(c);
+    ASSERT_NE(escapada, base64);
+    EXPECT_EQ(ReferenciasPagina::datosEnLinea(escapada, true), gif);
+    EXPECT_EQ(ReferenciasPagina::pixeles(ReferenciasPagina::datosEnLinea(escapada, true)), 16000LL * 16000);
+    EXPECT_EQ(ReferenciasPagina::datosEnLinea(base64.left(8) + QStringLiteral(" \n") + base64.mid(8), true), gif);
+    // A character outside base64, escaped or not, fails the picture for the engine.
+    EXPECT_TRUE(
+        ReferenciasPagina::datosEnLinea(base64.left(8) + QStringLiteral("%25") + base64.mid(8), true).isEmpty());
+    EXPECT_TRUE(ReferenciasPagina::datosEnLinea(base64.left(8) + QStringLiteral("*") + base64.mid(8), true).isEmpty());
+    // In the page, such a picture is left out by its pixels.
+    const QString pagina =
+        PaginaMensaje::html(PaginaMensaje::Formato::Html,
+                            QStringLiteral("<img src=\"data:image/gif;base64,%1\">").arg(escapada), QString());
+    EXPECT_FALSE(pagina.contains(QStringLiteral("data:image/gif")));
+}

@@ -7,11 +7,14 @@
 // run, and a shape's larger size at most about linearly more than its smaller (the
 // growth tests' rule, creceDeMas). A page the engine does not show in time is shown as the
 // notice that says so, which counts as shown. Right after each hostile message an ordinary one is chosen: it must show
-// while the hostile page is still being laid out, which is dropped rather than waited for. No
+// while the hostile page is still being laid out, which is dropped rather than waited for, within
+// 10 times what "Hola" takes to show in the same run (at least a floor): each wait is for the page
+// of the choice just made, never for what the message before left in the pane. No
 // page loads a picture from outside its message's folder, and the headers show as plain text.
 // The engine's processes together stay under 1 GB at the peak of each row (both panes showing
-// it), and the program within 500 MB of its size once "Hola" was shown. The bench vista_mensaje prints the same shapes'
-// figures with the wall time.
+// it), and the program within 500 MB of its size once "Hola" was shown, also for a while after a page
+// of layers (which the display compositor, in the program's process, would go on drawing) was
+// left. The bench vista_mensaje prints the same shapes' figures with the wall time.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -54,9 +57,13 @@ constexpr double kVecesHola = 10 * kLentitud;
 // lays out for longer is shown as the notice all the same, and the table runs sooner.
 constexpr int kPlazoPruebaMs = std::min<int>(NavegadorMensaje::kPlazoMs, 5000 * kLentitud);
 // How long, on the wall clock, an ordinary message chosen right after a hostile one may take to
-// show: before its own notice would, generous for a machine running many tests at once (2.4 s
-// seen there); the bench prints the real figure.
-constexpr qint64 kOtroMensajeMs = kPlazoPruebaMs;
+// show: 10 times what "Hola" takes to show in the same run, which a loaded machine stretches as it
+// stretches the ordinary one, and never less than the floor; the bench prints the real figure.
+constexpr double kVecesHolaOtro = 10;
+constexpr qint64 kPisoOtroMensajeMs = 1000 * kLentitud;
+// How long after a page of layers was left the program's growth is still read: the compositor
+// went on drawing such a page for 6-10 s after it was dropped.
+constexpr int kTrasCapasMs = 8000;
 // The smaller size of each shape; the larger and the CPU it may cost follow creceDeMas.
 constexpr qsizetype kTamanoChico = 32 * 1024;
 // How many more times a row that seems to cost too much is shown before it counts as costing it.
@@ -105,14 +112,18 @@ protected:
     struct Fila {
         QString uidl;
         QString nombre;
-        int forma;    // the shape's index in formas(), -1 for a fixed body
-        bool grande;  // the larger of the shape's two sizes
+        int forma;           // the shape's index in formas(), -1 for a fixed body
+        bool grande;         // the larger of the shape's two sizes
+        int fija = 0;        // a fixed body's place among them
+        bool capas = false;  // CuerposHostiles::Cuerpo::capas
     };
 
     // The CPU of the window's thread, in ms, until the page was shown in each pane.
     struct Cpu {
         double previa = 0;
         double ventana = 0;
+        qint64 previaMs = 0;  // the wall clock, until shown
+        qint64 ventanaMs = 0;
         long motorMb = 0;     // the engine's processes, at their peak
         long programaMb = 0;  // the program's growth over its size at rest, at its peak
     };
@@ -144,7 +155,7 @@ protected:
         for (const CuerposHostiles::Cuerpo& c : CuerposHostiles::todos()) {
             const QString uidl = QStringLiteral("h-%1").arg(++i);
             insertar(uidl, c.html, "HTML");
-            filas.append({uidl, QString::fromUtf8(c.nombre), -1, false});
+            filas.append({uidl, QString::fromUtf8(c.nombre), -1, false, i, c.capas});
         }
         const QList<CuerposHostiles::Forma> formas = CuerposHostiles::formas();
         for (int f = 0; f < formas.size(); ++f) {
@@ -157,14 +168,14 @@ protected:
         insertar(QStringLiteral("h-tubo"), QStringLiteral("<img src=\"tubo.png\"><img src=\"cid:tubo.png@x\">"),
                  "HTML");
         EXPECT_EQ(mkfifo(QFile::encodeName(raiz + QStringLiteral("h-tubo/tubo.png")).constData(), 0600), 0);
-        filas.append({QStringLiteral("h-tubo"), QStringLiteral("imagen que es una tubería"), -1, false});
+        filas.append({QStringLiteral("h-tubo"), QStringLiteral("imagen que es una tubería"), -1, false, ++i});
         // The intake saves every part: 20,000 small attachments in the message's folder.
         insertar(QStringLiteral("h-adjuntos"), QStringLiteral("<p>Adjuntos</p>"), "HTML");
         for (int i = 0; i < 20000; ++i) {
             QFile f(raiz + QStringLiteral("h-adjuntos/parte %1.pdf").arg(i));
             EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
         }
-        filas.append({QStringLiteral("h-adjuntos"), QStringLiteral("20.000 adjuntos"), -1, false});
+        filas.append({QStringLiteral("h-adjuntos"), QStringLiteral("20.000 adjuntos"), -1, false, ++i});
         return filas;
     }
 
@@ -216,13 +227,21 @@ protected:
             picoProgramaKb = std::max(picoProgramaKb, ProcStatus::field(QStringLiteral("self"), "VmRSS"));
         });
         muestreo.start();
+        NavegadorMensaje* explorador = FrmWbCorreo::instance()->wbExplorer;
+        QElapsedTimer reloj;
         cpu.previa = cpuMs([&] {
+            const int antes = w->Wb1->pedidos();
+            reloj.start();
             clic(f.uidl);
-            previa = esperarPagina(w->Wb1);
+            previa = esperarPaginaPedida(w->Wb1, antes);
+            cpu.previaMs = reloj.elapsed();
         });
         cpu.ventana = cpuMs([&] {
+            const int antes = explorador->pedidos();
+            reloj.start();
             dobleClic(f.uidl);
-            ventana = esperarPagina(FrmWbCorreo::instance()->wbExplorer);
+            ventana = esperarPaginaPedida(explorador, antes);
+            cpu.ventanaMs = reloj.elapsed();
         });
         cpu.motorMb = MemoriaMotor::picoMb();
         muestreo.stop();
@@ -260,25 +279,46 @@ protected:
         return cpu;
     }
 
+    struct Otro {
+        qint64 previa = -1;  // ms until the ordinary message showed, -1 when it never did
+        qint64 ventana = -1;
+        long programaMb = 0;  // the program's growth at its peak, from the hostile choice on
+    };
+
     // Chooses `hostil` and at once an ordinary message, in the preview and in the message
-    // window: the milliseconds until the ordinary one showed in each, -1 when it never did.
-    std::pair<qint64, qint64> otroMensaje(const Fila& hostil) {
+    // window: how long the ordinary one took to show in each, and what the program grew meanwhile
+    // (and, after a page of layers, for kTrasCapasMs more).
+    Otro otroMensaje(const Fila& hostil) {
         const QString otra = elegida() == kHola ? kHola + QStringLiteral("-2") : kHola;
+        long long picoKb = 0;
+        QTimer muestreo;
+        muestreo.setInterval(50);
+        QObject::connect(&muestreo, &QTimer::timeout,
+                         [&] { picoKb = std::max(picoKb, ProcStatus::field(QStringLiteral("self"), "VmRSS")); });
+        muestreo.start();
         const auto tiempo = [&](NavegadorMensaje* n, const std::function<void()>& elegir) {
+            const int antes = n->pedidos();
             QElapsedTimer t;
             t.start();
             elegir();
-            if (!esperarPagina(n) || !textoDe(n).contains(QStringLiteral("Hola"))) return qint64(-1);
+            // The page of this choice, never what the hostile one left in the pane.
+            if (!esperarPaginaPedida(n, antes) || !textoDe(n).contains(QStringLiteral("Hola"))) return qint64(-1);
             return t.elapsed();
         };
+        Otro r;
         clic(hostil.uidl);
-        const qint64 previa = tiempo(w->Wb1, [&] { clic(otra); });
+        r.previa = tiempo(w->Wb1, [&] { clic(otra); });
         dobleClic(hostil.uidl);
-        const qint64 ventana = tiempo(FrmWbCorreo::instance()->wbExplorer, [&] { dobleClic(otra); });
-        std::fprintf(stderr, "%-36s %-6s otro mensaje tras él: vista previa %lld ms, ventana %lld ms\n",
+        r.ventana = tiempo(FrmWbCorreo::instance()->wbExplorer, [&] { dobleClic(otra); });
+        if (hostil.capas) QTest::qWait(kTrasCapasMs);
+        muestreo.stop();
+        picoKb = std::max(picoKb, ProcStatus::field(QStringLiteral("self"), "VmRSS"));
+        r.programaMb = static_cast<long>((picoKb - reposoProgramaKb) / 1024);
+        std::fprintf(stderr,
+                     "%-36s %-6s otro mensaje tras él: vista previa %lld ms, ventana %lld ms, programa +%ld MB\n",
                      hostil.nombre.toUtf8().constData(), hostil.forma < 0 ? "" : "grande",
-                     static_cast<long long>(previa), static_cast<long long>(ventana));
-        return {previa, ventana};
+                     static_cast<long long>(r.previa), static_cast<long long>(r.ventana), r.programaMb);
+        return r;
     }
 
     void recorrer(int parte, int partes);
@@ -286,6 +326,7 @@ protected:
     QString raiz;
     FrmHistorico* w = nullptr;
     double holaMs = 0;               // "Hola"'s CPU in this run, once measured
+    qint64 holaMuestraMs = 0;        // "Hola"'s wall time until shown in this run, once measured
     long long reposoProgramaKb = 0;  // the program's size once "Hola" was shown
 };
 
@@ -301,19 +342,24 @@ void VistaHostilTest::recorrer(int parte, int partes) {
     // "Hola", once to load the engine and start its processes, then the reference: the median
     // of three showings.
     mostrar(filas[1], fallos);
-    std::vector<double> previas, ventanas;
+    std::vector<double> previas, ventanas, muestras;
     for (int vez = 0; vez < 3; ++vez) {
         const Cpu c = mostrar(filas[vez % 2], fallos);
         previas.push_back(c.previa);
         ventanas.push_back(c.ventana);
+        muestras.push_back(static_cast<double>(std::max(c.previaMs, c.ventanaMs)));
     }
     const auto mediana = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
     holaMs = std::max(mediana(previas), mediana(ventanas));
+    holaMuestraMs = static_cast<qint64>(mediana(muestras));
+    const qint64 otroMensajeMs =
+        std::max<qint64>(kPisoOtroMensajeMs, static_cast<qint64>(kVecesHolaOtro * holaMuestraMs));
     reposoProgramaKb = ProcStatus::field(QStringLiteral("self"), "VmRSS");
-    std::fprintf(stderr, "Hola: vista previa %.1f ms, ventana %.1f ms de CPU\n", mediana(previas), mediana(ventanas));
+    std::fprintf(stderr, "Hola: vista previa %.1f ms, ventana %.1f ms de CPU, se muestra en %lld ms\n",
+                 mediana(previas), mediana(ventanas), static_cast<long long>(holaMuestraMs));
 
     const double tope = std::min(kCpuMaximaMs, kVecesHola * std::max(holaMs, kCpuMinimaNs / 1e6));
     const auto cuestaDeMas = [tope](const Cpu& c) { return std::max(c.previa, c.ventana) > tope; };
@@ -329,7 +375,7 @@ void VistaHostilTest::recorrer(int parte, int partes) {
     };
     QMap<int, std::pair<Fila, Cpu>> chica;
     for (const Fila& f : filas.mid(2)) {
-        if ((f.forma < 0 ? 0 : f.forma % partes) != parte) continue;
+        if ((f.forma < 0 ? f.fija : f.forma) % partes != parte) continue;
         Cpu cpu = mostrar(f, fallos);
         // A busy spell of the machine (another process, the kernel reclaiming memory) only adds
         // CPU: a row that seems to cost too much is shown again and keeps its least.
@@ -348,12 +394,15 @@ void VistaHostilTest::recorrer(int parte, int partes) {
                               .arg(f.nombre, texto(cpu), texto(cpuChica));
         }
         if (f.forma >= 0 && !f.grande) continue;
-        const auto [previa, ventana] = otroMensaje(f);
-        if (previa < 0 || ventana < 0 || std::max(previa, ventana) > kOtroMensajeMs)
-            fallos << QStringLiteral("%1: el mensaje siguiente se mostró en %2 / %3 ms")
+        const Otro otro = otroMensaje(f);
+        if (otro.previa < 0 || otro.ventana < 0 || std::max(otro.previa, otro.ventana) > otroMensajeMs)
+            fallos << QStringLiteral("%1: el mensaje siguiente se mostró en %2 / %3 ms (tope %4 ms)")
                           .arg(f.nombre)
-                          .arg(previa)
-                          .arg(ventana);
+                          .arg(otro.previa)
+                          .arg(otro.ventana)
+                          .arg(otroMensajeMs);
+        if (otro.programaMb > kCrecimientoProgramaMb)
+            fallos << QStringLiteral("%1: tras él el programa creció %2 MB").arg(f.nombre).arg(otro.programaMb);
     }
     const qint64 crecio = picoResidente() - residenteAntes;
     std::fprintf(stderr, "memoria: %lld MB más en el pico\n", static_cast<long long>(crecio / (1024 * 1024)));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "motorweb/TextoPagina.h"
 #include "richtext/LazyTextView.h"
 #include "richtext/RichTextBox.h"
+#include "workstation/MemoriaAjena.h"
 #include "workstation/ProcStatus.h"
 #include "workstation/ProcessState.h"
 #include "workstation/Workstation.h"
@@ -44,18 +46,26 @@ constexpr qint64 kMb = 1024 * 1024;
 // The one memory budget of the engine, over every host with a page in it. Read while any page
 // is in the engine; the renderers are this process's children and the display compositor's
 // surfaces live in this process, so both are read from /proc without asking the engine.
+//
+// The program's growth is counted from its size at rest, read once: the engine loaded, before
+// the first page is given to it. Read later it could hold what a page left. After a drop the
+// compositor goes on drawing the dropped page's last frame, and the program grows on for seconds
+// (6-10 s measured) and keeps much of it for minutes: that is none of the next page's. So the
+// size the growth is counted from follows the program up for kAsentamientoMs after a drop, then
+// only down, as what was left is given back, to the size at rest; the renderers are judged all
+// the while. What the program's other work declares it holds (the mail intake, MemoriaAjena) is
+// not counted either.
 class PresupuestoMotor {
 public:
     static void agregar(EngineHost* host) { hosts().push_back(host); }
     static void quitar(EngineHost* host) { std::erase(hosts(), host); }
 
-    // `host` gave a page to the engine: the watch runs. Where no other page is in the engine,
-    // what the program holds now is none of the engine's: its size at rest is read again.
-    static qint64 darPagina(const EngineHost* host) {
-        const bool solo = std::none_of(hosts().begin(), hosts().end(), [host](const EngineHost* h) {
-            return h != host && h->vista_ && h->enVista_ != 0;
-        });
-        if (reposo == 0 || solo) reposo = propio();
+    // `host` gave a page to the engine: the watch runs.
+    static qint64 darPagina(const EngineHost*) {
+        if (reposo == 0) {
+            reposo = propio();
+            base = reposo;
+        }
         QTimer* t = reloj();
         if (t && !t->isActive()) t->start();
         return ++orden;
@@ -63,9 +73,11 @@ public:
 
     static void medir();
 
+    // How long after a drop the program's growth is taken for the dropped page's.
+    static constexpr qint64 kAsentamientoMs = 15000;
+
     static inline qint64 total = EngineHost::kMemoriaMotor;
     static inline qint64 programa = EngineHost::kCrecimientoPrograma;
-    static inline qint64 reposo = 0;  // the program's resident size at rest; 0 until read
 
 private:
     static std::vector<EngineHost*>& hosts() {
@@ -74,6 +86,8 @@ private:
                                             total = EngineHost::kMemoriaMotor;
                                             programa = EngineHost::kCrecimientoPrograma;
                                             reposo = 0;
+                                            base = 0;
+                                            soltada.invalidate();
                                         }),
                                         true);
         (void)registrado;
@@ -92,15 +106,30 @@ private:
     static qint64 residente(qint64 pid) {
         return pid > 0 ? std::max(0LL, ProcStatus::field(QString::number(pid), "VmRSS")) * 1024 : 0;
     }
-    // What a dropped page leaves in the program (the compositor's surfaces, freed as its last
-    // frame goes) goes back to the system over the next seconds: glibc keeps freed memory
-    // unless asked.
-    static void devolverMemoria() {
+    // The program's growth that is the pages', given its size now.
+    static qint64 crecimiento(qint64 ahora) {
+        if (ahora <= 0 || reposo <= 0) return 0;
+        if (soltada.isValid() && soltada.elapsed() < kAsentamientoMs) {
+            base = std::max(base, ahora);
+        } else {
+            base = std::max(reposo, std::min(base, ahora));
+        }
+        return std::max<qint64>(0, ahora - base - MemoriaAjena::total());
+    }
+    // A page was dropped: what it leaves in the program (the compositor's surfaces, freed as its
+    // last frame goes) is none of the next page's, and goes back to the system over the next
+    // seconds: glibc keeps freed memory unless asked.
+    static void despuesDeSoltar() {
+        soltada.start();
+        base = std::max(base, propio());
         malloc_trim(0);
         for (const int ms : {1000, 4000, 12000, 20000})
             QTimer::singleShot(ms, QCoreApplication::instance(), [] { malloc_trim(0); });
     }
     static inline qint64 orden = 0;
+    static inline qint64 reposo = 0;      // the program's resident size at rest; 0 until read
+    static inline qint64 base = 0;        // the size the program's growth is counted from
+    static inline QElapsedTimer soltada;  // since the last drop
 };
 
 void PresupuestoMotor::medir() {
@@ -123,18 +152,16 @@ void PresupuestoMotor::medir() {
         if (costo(*it) > (*it)->memoriaMaxima_) {
             renderers.remove((*it)->vista_->procesoRenderer());
             (*it)->soltarPorMemoria((*it)->memoriaMaxima_);
-            devolverMemoria();
+            despuesDeSoltar();
             it = conPagina.erase(it);
         } else {
             ++it;
         }
     }
-    const qint64 ahora = propio();
-    if (ahora > 0 && (reposo == 0 || ahora < reposo)) reposo = ahora;
-    const qint64 crecimiento = std::max<qint64>(0, ahora - reposo);
-    qint64 suma = crecimiento;
+    const qint64 crecio = crecimiento(propio());
+    qint64 suma = crecio;
     for (EngineHost* h : conPagina) suma += costo(h);
-    if (conPagina.empty() || (suma <= total && crecimiento <= programa)) return;
+    if (conPagina.empty() || (suma <= total && crecio <= programa)) return;
     // The page that costs most goes: its renderer, and the program's growth counted to the page
     // given last (the compositor draws what was shown last). A page being edited goes only when
     // it is the only one in the engine: it holds what the user typed.
@@ -146,23 +173,19 @@ void PresupuestoMotor::medir() {
     qint64 mayor = -1;
     for (EngineHost* h : conPagina) {
         if (!soloEdicion && h->uso_ == EngineHost::Uso::Edicion) continue;
-        const qint64 c = costo(h) + (h->orden_ == ultimo ? crecimiento : 0);
+        const qint64 c = costo(h) + (h->orden_ == ultimo ? crecio : 0);
         if (c > mayor) {
             mayor = c;
             victima = h;
         }
     }
     victima->soltarPorMemoria(total);
-    // What the dropped page leaves in the program counts as rest until it is given back (the
-    // size at rest follows it down), so the next page is judged by its own cost.
-    reposo = std::max(reposo, ahora);
-    devolverMemoria();
+    despuesDeSoltar();
 }
 
 void EngineHost::setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma) {
     PresupuestoMotor::total = total;
     PresupuestoMotor::programa = crecimientoPrograma;
-    PresupuestoMotor::reposo = 0;
 }
 
 EngineHost::EngineHost(Uso uso, QWidget* parent) : QWidget(parent), uso_(uso) {

@@ -51,7 +51,8 @@ public:
     // Of it, the program's own growth (the display compositor's surfaces): kept well under 500 MB,
     // since it is read at intervals while the compositor may still be drawing.
     static constexpr qint64 kCrecimientoPrograma = 320LL * 1024 * 1024;
-    // The budget of every host (tests narrow it); the program's size at rest is read again.
+    // The budget of every host (tests narrow it). The program's size at rest stays as read, once,
+    // before the first page.
     static void setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma);
     // How often the engine's memory is read while a page is in the engine.
     static constexpr int kVigilanciaMs = 200;

@@ -1,0 +1,26 @@
+#pragma once
+#include <QtGlobal>
+
+// Memory the program holds for work of its own that runs beside the pages shown (the mail
+// intake, on a thread of this process), so that what the engine's memory budget reads of the
+// program's growth is not charged to the page shown. Each work declares what it holds, from any
+// thread, while it holds it.
+namespace MemoriaAjena {
+
+// The bytes declared now, every work together.
+qint64 total();
+
+// Declares `bytes` for as long as it lives; given back (and the freed memory returned to the
+// system) when it goes.
+class Reserva {
+public:
+    explicit Reserva(qint64 bytes);
+    ~Reserva();
+    Reserva(const Reserva&) = delete;
+    Reserva& operator=(const Reserva&) = delete;
+
+private:
+    qint64 bytes_;
+};
+
+}  // namespace MemoriaAjena
