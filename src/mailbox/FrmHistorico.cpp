@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,7 +28,6 @@
 #include "commontools/NumberText.h"
 #include "commontools/TextTools.h"
 #include "core/Configuracion.h"
-#include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "core/Fechas.h"
 #include "core/FileHelpers.h"
@@ -135,6 +133,9 @@ FrmHistorico::FrmHistorico() {
     estacion_.setOcupado([this] { return ocupado_ || cerrando_; });
     connect(&lectura_, &TrabajoIngreso::terminado, this, &FrmHistorico::alTerminarLectura);
     connect(&estacion_, &EstacionCorreo::tickTerminado, this, &FrmHistorico::alTerminarIngreso);
+    esperaModal_.setSingleShot(true);
+    esperaModal_.setInterval(200);
+    connect(&esperaModal_, &QTimer::timeout, this, &FrmHistorico::alTerminarIngreso);
     Form_Load();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -536,10 +537,6 @@ void FrmHistorico::alTerminarLectura() {
     CmdCargar_Click();
 }
 
-void FrmHistorico::alTerminarIngreso() {
-    if (cerrando_ && !ingresoEnCurso()) close();
-}
-
 void FrmHistorico::InicializaGridKvdb(bool) {
     for (int i = 0; i < ModeloMensajes::Columnas; ++i) {
         const int ancho = ModeloMensajes::kAnchos[i];
@@ -823,32 +820,6 @@ void FrmHistorico::Form_Resize() {
     L::izquierda(CmdconsultarOT, L::izquierda(CmdGuardarOT) + L::ancho(CmdGuardarOT) + 100);
     L::arriba(CmdBorrarOT, L::arriba(CmdGuardarOT));
     L::izquierda(CmdBorrarOT, L::izquierda(CmdconsultarOT) + L::ancho(CmdconsultarOT) + 100);
-}
-
-void FrmHistorico::closeEvent(QCloseEvent* event) {
-    if (ingresoEnCurso()) {
-        // The intake stops at its next safe point (what it committed stays, the rest waits on
-        // the server) and says so; the window closes then, so it never goes under its intake.
-        event->ignore();
-        cerrando_ = true;
-        progreso_.cancelar();
-        estacion_.detener();
-        lectura_.detener();
-        return;
-    }
-    event->accept();
-    Form_Unload();
-}
-
-void FrmHistorico::Form_Unload() {
-    if (descargada_) return;
-    descargada_ = true;
-    liberar(this);
-    // Every event loop of the program ends, those of boxes and windows still open too.
-    if (const auto& f = Costuras::instance().alDescargarBuzon)
-        f();
-    else
-        QCoreApplication::exit(0);
 }
 
 FrmHistorico::ClaveMensaje FrmHistorico::claveSeleccionada() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -271,14 +273,18 @@ private:
     // The operator's read ended: the list shows what it stored (or the window closes, when a
     // close waited for it).
     void alTerminarLectura();
-    // An intake ended while a close waited for it: the close goes on once none runs.
+    // FrmHistoricoCierre.cpp. An intake ended while a close waited for it: the close goes on once
+    // none runs and no box is open, asking first when a window was opened since it was asked.
     void alTerminarIngreso();
+    bool abiertaDespuesDeSalir() const;
 
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
     EstacionCorreo estacion_{ingreso_, progreso_};
     TrabajoIngreso lectura_{ingreso_, progreso_};  // the operator's own read
     bool cerrando_ = false;                        // closed during an intake: unloaded once it is over
+    QList<QPointer<QWidget>> abiertasAlCerrar_;    // the windows shown when that close was asked
+    QTimer esperaModal_;                           // a box was open when the intake ended
     CuentasGuardadas cuentas_;                     // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;

@@ -154,22 +154,32 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
     }
 
     const StepRunner pasos(QString(), [this](const ErrorInfo& e, int botones, const QString& rutina) {
+        // A wait for the server the operator stopped ("Cancelar", closing the mailbox): no
+        // failure to tell; the account is left and what it had not stored waits on the server.
+        if (progreso_.cancelacionPedida()) return static_cast<int>(Dialogs::Abort);
         anotarFalla(e.description);
         return informar(e, botones, rutina);
     });
+    // Where a step left the account: a cancel is said as such.
+    const auto dejada = [this] {
+        if (progreso_.tomarCancelacion()) cancelado();
+    };
     std::unique_ptr<ImapInboxReader> lector;
     const StepsOutcome abierta = pasos.run({
         [&] {
             const ImapAccountSettings datos = ImapAccountSettings::load(cuenta);
             if (!datos.isConfigured()) throw BuzonError(SinCorreoEntrante(cuenta));
             lector = std::make_unique<ImapInboxReader>(datos);
+            // Every wait for the server looks at the cancel at least every second, so a server
+            // that stops answering, or answers a byte at a time, holds a close no longer.
+            lector->setStopRequested([p = &progreso_] { return p->cancelacionPedida(); });
         },
         [&] {
             if (!lector) return;
             if (ErrorInfo e = lector->open(QStringLiteral("Bandeja de entrada")); e.number) throw BuzonError(e);
         },
     });
-    if (abierta == StepsOutcome::Left || !lector) return;
+    if (abierta == StepsOutcome::Left || !lector) return dejada();
 
     if (progreso_.tomarCancelacion()) return cancelado();
 
@@ -194,7 +204,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
             e.number)
             throw BuzonError(e);
     });
-    if (!listada) return;
+    if (!listada) return dejada();
 
     // Decided once: whether the customers' files may be kept from the machine's other users.
     const MailAttachment::Access acceso = MailAttachment::accessFor(dirAdjuntos_);
@@ -217,7 +227,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
                 guardados = yaGuardados(db(), uidls);
                 probados = true;
             }))
-            return;
+            return dejada();
         QList<MailItem> nuevos;
         QSet<QString> esNuevo;
         for (const MailItem& item : tanda) {
@@ -238,10 +248,12 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
         // the next run rather than stored without its body and attachments.
         if (!nuevos.isEmpty()) {
             if (progreso_.tomarCancelacion()) return cancelado();
+            // Stopped while it arrives, the whole batch stays on the server: no message of it
+            // gets its content, so none is stored half.
             if (!pasos.step([&] {
                     if (ErrorInfo e = lector->fetchContents(nuevos); e.number) throw BuzonError(e);
                 }))
-                return;
+                return dejada();
         }
 
         QList<Fila> filas;
@@ -292,7 +304,7 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
         // What was read before a cancel is stored all the same.
         Rechazos rechazadas;
         bool grabada = true;
-        if (!filas.isEmpty() && !pasos.step([&] { grabada = grabar(filas, rechazadas); })) return;
+        if (!filas.isEmpty() && !pasos.step([&] { grabada = grabar(filas, rechazadas); })) return dejada();
         // Cancelled while another workstation held the database: the batch waits on the server.
         if (!grabada) {
             progreso_.tomarCancelacion();

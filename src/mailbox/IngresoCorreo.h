@@ -48,7 +48,10 @@ class ProgresoCorreo;
 //
 // While another workstation is writing to the database the batch waits for it in short tries,
 // up to the connection's time-out; "Cancelar" stops the wait between tries. A batch not stored in
-// that time waits on the server for the next intake.
+// that time waits on the server for the next intake. Every wait for the mail server (connecting,
+// logging in, listing, fetching) looks at "Cancelar" and at a close at least every second, so a
+// server that hangs or answers a byte at a time holds neither; a fetch stopped halfway leaves its
+// whole batch on the server, and a stop is no failure to report.
 class IngresoCorreo {
 public:
     explicit IngresoCorreo(ProgresoCorreo& progreso) : progreso_(progreso) {}

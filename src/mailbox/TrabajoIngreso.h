@@ -20,10 +20,10 @@ class QThread;
 // Attended (the operator's own read) each report is shown on the window's thread and the intake
 // waits for its answer, as it waits for the operator anywhere.
 //
-// detener() asks it to stop at its next safe point (before the next message, or between tries
-// while it waits for another workstation's write): what was committed stays, what was not waits
-// on the server. The window that owns it closes when it says terminado(); deleting it waits for
-// the thread, so nothing of the intake outlives it.
+// detener() asks it to stop at its next safe point (before the next message, between tries
+// while it waits for another workstation's write, or within a second of any wait for the mail
+// server): what was committed stays, what was not waits on the server. The window that owns it closes when it says
+// terminado(); deleting it waits for the thread, so nothing of the intake outlives it.
 class TrabajoIngreso : public QObject {
     Q_OBJECT
 public:

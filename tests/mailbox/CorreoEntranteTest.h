@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,20 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "mailbox/IngresoCorreo.h"
 #include "mailbox/ProgresoCorreo.h"
+
+// A message from a customer with one attachment, `nombre`, of `bytes` bytes.
+inline QByteArray conAdjunto(const QString& asunto, const QByteArray& nombre, qsizetype bytes) {
+    QByteArray m =
+        "From: cliente@cliente.com.ar\r\nTo: ventas@empresa.com.ar\r\nSubject: " + asunto.toUtf8() +
+        "\r\nMessage-ID: <" + asunto.toUtf8().toHex() +
+        "@cliente.com.ar>\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nAdjunto.\r\n"
+        "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" +
+        nombre + "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray base64 = QByteArray(bytes, 'p').toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 76) m += base64.mid(i, 76) + "\r\n";
+    return m + "--b--\r\n";
+}
 
 // A fresh database with the session's main connection on it, a real IMAP server with the
 // accounts ventas@ and soporte@ (their settings saved as the program reads them), an

@@ -202,17 +202,6 @@ TEST_F(EstacionCorreoTest, UnTickQueTocaMientrasOtroLeeSeSalta) {
     EXPECT_EQ(recibidos(), 3);
 }
 
-QByteArray conAdjunto(const QString& asunto, const QByteArray& nombre, qsizetype bytes) {
-    QByteArray m = "From: cliente@cliente.com.ar\r\nTo: ventas@empresa.com.ar\r\nSubject: " + asunto.toUtf8() +
-                   "\r\nMessage-ID: <" + asunto.toUtf8().toHex() + "@cliente.com.ar>\r\nMIME-Version: 1.0\r\n"
-                   "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nAdjunto.\r\n"
-                   "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + nombre +
-                   "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-    const QByteArray base64 = QByteArray(bytes, 'p').toBase64();
-    for (qsizetype i = 0; i < base64.size(); i += 76) m += base64.mid(i, 76) + "\r\n";
-    return m + "--b--\r\n";
-}
-
 // Every program of this user appends to the same DUZUD.LOG (an event-mode send, a second
 // workstation program): a line another process writes during the intake says nothing of it.
 TEST_F(EstacionCorreoTest, LaEstacionJuzgaSuIngresoPorSuResultadoAunqueOtroProgramaEscribaEnElLog) {

@@ -209,10 +209,13 @@ TEST_F(TransactionTest, NextIdTomaElSiguienteYLoReservaHastaConfirmar) {
         Transaction mia(db);
         const qint64 nro = db.NextId(QStringLiteral("T_MOV"), QStringLiteral("NRO"));
         EXPECT_EQ(nro, 1);
-        {
-            Transaction suya(impaciente);
-            EXPECT_THROW(impaciente.NextId(QStringLiteral("T_MOV"), QStringLiteral("NRO")), DbFailure);
-        }
+        // Refused as its transaction begins: it begins as a writer, and this one holds the lock.
+        EXPECT_THROW(
+            {
+                Transaction suya(impaciente);
+                impaciente.NextId(QStringLiteral("T_MOV"), QStringLiteral("NRO"));
+            },
+            DbFailure);
         insertar(static_cast<int>(nro));
         mia.commit();
     }

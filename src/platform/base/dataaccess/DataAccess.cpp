@@ -362,9 +362,10 @@ qint64 DataAccess::NextId(const QString& table, const QString& field, const QStr
         throw BuzonError(ErrorNumbers::Generic,
                          QStringLiteral("Nombre de tabla o campo no válido: %1.%2").arg(table, field),
                          kDataAccessSource);
-    // On SQLite a deferred transaction takes the write lock only at its first write: write
-    // first (a statement that changes nothing), so the MAX read below is already serialised
-    // against other workstations doing the same.
+    // The MAX read below must be serialised against other workstations doing the same. Our
+    // transactions on SQLite hold the write lock from their start; through ODBC the driver begins
+    // deferred, taking the lock only at the first write: write first (a statement that changes
+    // nothing).
     if (connection_.isSqlite() && connection_.inTransaction())
         Run(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0 = 1").arg(table, field));
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table);

@@ -38,7 +38,23 @@ void DbConnection::useQtSqlOnly(bool on) {
 
 bool DbConnection::BeginTrans() {
     if (refused(QStringLiteral("BEGIN TRANSACTION"))) return false;
-    if (transactionDepth_ == 0 && !db_.transaction()) {
+    if (transactionDepth_ > 0) {
+        ++transactionDepth_;
+        return true;
+    }
+    // A transaction begins as a writer. In WAL mode one that reads first and writes later is
+    // refused at once, without the busy wait, when another connection (the mail intake, another
+    // workstation) writes or has just written: BEGIN IMMEDIATE takes the write lock first and
+    // waits for it under the connection's time-out. Qt's driver would say a bare BEGIN; it
+    // commits and rolls back whatever began here. The servers through ODBC need nothing of the
+    // kind: a write there waits for its rows' locks, and reading uncommitted, as the suite does,
+    // holds no lock a write must upgrade.
+    if (sqlite_) {
+        if (sqlite3_exec(sqlite_->db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            errors_.add(sqlite_->lastError(QStringLiteral("BEGIN IMMEDIATE")));
+            return false;
+        }
+    } else if (!db_.transaction()) {
         errors_.add({nativeNumberFor(db_.lastError(), isSqlite()), db_.lastError().text(), kDataAccessSource,
                      QStringLiteral("BEGIN TRANSACTION")});
         return false;

@@ -38,7 +38,9 @@ public:
     int CommandTimeout = 90;
     int IsolationLevel = 256;  // read uncommitted, as the suite reads
 
-    // Prefer the Transaction guard: it cannot leave a transaction open on an early exit.
+    // Prefer the Transaction guard: it cannot leave a transaction open on an early exit. On
+    // SQLite it holds the write lock from its start (BEGIN IMMEDIATE), waiting for it under the
+    // connection's time-out, so a read followed by a write is never refused for a lock.
     [[nodiscard]] bool BeginTrans();
     // A transaction that holds the write lock from its start, for a writer that must stay
     // stoppable while another connection writes. On SQLite, while another connection holds the

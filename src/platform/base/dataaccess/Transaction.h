@@ -3,7 +3,8 @@
 
 class DataAccess;
 
-// The one way to make several writes atomic: BEGIN on construction, ROLLBACK when it goes out
+// The one way to make several writes atomic: BEGIN on construction (as a writer: see
+// DbConnection::BeginTrans), ROLLBACK when it goes out
 // of scope uncommitted (an exception, an early return), COMMIT only by commit(). Guards nest:
 // an inner guard joins the outer transaction, and an inner rollback rolls the whole of it
 // back: from then on the connection refuses every statement until the outermost guard ends,

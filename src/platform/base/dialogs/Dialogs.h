@@ -101,4 +101,8 @@ std::optional<QFont> PickFont(const QFont& initial);
 // The title the suite's boxes use when a caller gives none.
 QString defaultTitle();
 
+// Whether a box, input box, picker or lookup of this layer is open on the calling thread: what
+// runs now runs inside its loop, and its caller waits for the answer.
+bool boxOpen();
+
 }  // namespace Dialogs

@@ -1,9 +1,13 @@
 #include "mailin/ImapConnection.h"
 
-#include <cerrno>
 #include <curl/curl.h>
-#include <mutex>
 #include <poll.h>
+#include <sys/socket.h>
+#include <QDeadlineTimer>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
 
 #include "net/CertificateProblem.h"
 #include "net/CurlSetup.h"
@@ -11,8 +15,16 @@
 namespace {
 
 constexpr qsizetype kMaxResponse = 512LL * 1024 * 1024;  // no single answer of ours comes near this
+// How long one wait on the socket lasts before the stop request is looked at again.
+constexpr int kStopCheckMs = 250;
 
 CURL* handle(void* p) { return static_cast<CURL*>(p); }
+
+// libcurl calls it about once a second while it connects, negotiates TLS and logs in, even when
+// nothing arrives: non-zero ends the transfer with CURLE_ABORTED_BY_CALLBACK.
+int askStop(void* connection, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const ImapConnection*>(connection)->stopRequested() ? 1 : 0;
+}
 
 QString connectFailureText(CURLcode code, const QString& server, int port, const QString& account, const QString& detail) {
     const QString where = QStringLiteral("%1:%2").arg(server).arg(port);
@@ -58,8 +70,21 @@ void ImapConnection::close() {
     buffer_.clear();
 }
 
-ErrorInfo ImapConnection::failure(const QString& text) {
+void ImapConnection::drop() {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    // With the socket shut, libcurl's LOGOUT fails at once instead of waiting for an answer.
+    if (curl_ && curl_easy_getinfo(handle(curl_), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
     close();
+}
+
+QString ImapConnection::stoppedText() const {
+    return QStringLiteral("Se detuvo la lectura del correo del servidor %1.").arg(server_);
+}
+
+ErrorInfo ImapConnection::failure(const QString& text) {
+    drop();
     QString safe = text;
     // libcurl's texts never hold the password; this only makes sure of it.
     if (password_.size() >= 4) safe.replace(password_, QStringLiteral("***"));
@@ -72,6 +97,7 @@ ErrorInfo ImapConnection::open(const ImapAccountSettings& s) {
     password_ = s.password;
     if (server_.isEmpty())
         return failure(QStringLiteral("La cuenta %1 no tiene configurado el servidor de correo entrante.").arg(s.account));
+    if (stopRequested()) return failure(stoppedText());
 
     CURL* c = curl_easy_init();
     if (!c) return failure(QStringLiteral("No se pudo preparar la conexión con el servidor de correo."));
@@ -96,11 +122,19 @@ ErrorInfo ImapConnection::open(const ImapAccountSettings& s) {
     CurlSetup::verifyPeers(c);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds_));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(2 * timeoutSeconds_));
+    // Each answer of the login, and the goodbye when the handle goes, wait no longer than our
+    // own reads (libcurl's default is two minutes).
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds_));
+    // Low-speed limits would not do: a server that sends a byte now and then meets them.
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &askStop);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (rc == CURLE_ABORTED_BY_CALLBACK) return failure(stoppedText());
     if (rc != CURLE_OK) {
         const QString detail = errorText[0] ? QString::fromUtf8(errorText).trimmed() : QString::fromUtf8(curl_easy_strerror(rc));
         return failure(connectFailureText(rc, server_, s.port, s.account, detail));
@@ -109,15 +143,25 @@ ErrorInfo ImapConnection::open(const ImapAccountSettings& s) {
     return {};
 }
 
-bool ImapConnection::waitSocket(bool forWrite) {
+ImapConnection::Wait ImapConnection::waitSocket(bool forWrite) {
     curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(handle(curl_), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) return false;
+    if (curl_easy_getinfo(handle(curl_), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
+        return Wait::TimedOut;
     pollfd p{socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, timeoutSeconds_ * 1000);
-    } while (r < 0 && errno == EINTR);
-    return r > 0;
+    const QDeadlineTimer deadline(std::chrono::seconds(std::max(timeoutSeconds_, 0)));
+    for (;;) {
+        if (stopRequested()) return Wait::Stopped;
+        const qint64 left = deadline.remainingTime();
+        if (left == 0) return Wait::TimedOut;
+        const int r = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, kStopCheckMs)));
+        if (r > 0) return Wait::Ready;
+        if (r < 0 && errno != EINTR) return Wait::TimedOut;
+    }
+}
+
+QString ImapConnection::waitProblem(Wait w) const {
+    return w == Wait::Stopped ? stoppedText()
+                              : QStringLiteral("El servidor de correo %1 no respondió a tiempo.").arg(server_);
 }
 
 bool ImapConnection::sendAll(const QByteArray& bytes, QString& problem) {
@@ -128,8 +172,8 @@ bool ImapConnection::sendAll(const QByteArray& bytes, QString& problem) {
         if (rc == CURLE_OK) {
             done += static_cast<qsizetype>(sent);
         } else if (rc == CURLE_AGAIN) {
-            if (!waitSocket(true)) {
-                problem = QStringLiteral("El servidor de correo %1 no respondió a tiempo.").arg(server_);
+            if (const Wait w = waitSocket(true); w != Wait::Ready) {
+                problem = waitProblem(w);
                 return false;
             }
         } else {
@@ -144,6 +188,11 @@ bool ImapConnection::sendAll(const QByteArray& bytes, QString& problem) {
 bool ImapConnection::receiveMore(QString& problem) {
     char chunk[64 * 1024];
     for (;;) {
+        // Also while the data flows: a large answer takes as long as the server makes it last.
+        if (stopRequested()) {
+            problem = stoppedText();
+            return false;
+        }
         size_t got = 0;
         const CURLcode rc = curl_easy_recv(handle(curl_), chunk, sizeof chunk, &got);
         if (rc == CURLE_OK) {
@@ -159,8 +208,8 @@ bool ImapConnection::receiveMore(QString& problem) {
                           .arg(server_, QString::fromUtf8(curl_easy_strerror(rc)));
             return false;
         }
-        if (!waitSocket(false)) {
-            problem = QStringLiteral("El servidor de correo %1 no respondió a tiempo.").arg(server_);
+        if (const Wait w = waitSocket(false); w != Wait::Ready) {
+            problem = waitProblem(w);
             return false;
         }
     }

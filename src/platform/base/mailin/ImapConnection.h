@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "errors/ErrorInfo.h"
 #include "mailin/ImapAccountSettings.h"
@@ -35,9 +36,23 @@ public:
     // Seconds to wait for the server before giving up (connecting, and each read or write).
     void setTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
 
+    // Asked at least every second while the connection waits for the server (connecting,
+    // logging in, each read and write): once it says true the wait ends, the connection is
+    // dropped and the failure says the read was stopped. A server that stops answering, or that
+    // sends a byte now and then, holds the wait no longer than that. Called on the connection's
+    // thread; it must not block.
+    void setStopRequested(std::function<bool()> stop) { stop_ = std::move(stop); }
+    bool stopRequested() const { return stop_ && stop_(); }
+
 private:
+    enum class Wait { Ready, TimedOut, Stopped };
     ErrorInfo failure(const QString& text);
-    bool waitSocket(bool forWrite);
+    QString stoppedText() const;
+    // Drops the connection without the goodbye libcurl would wait for: after a failure the
+    // server is not answering as it should, and a stop must not wait for it either.
+    void drop();
+    Wait waitSocket(bool forWrite);
+    QString waitProblem(Wait w) const;
     bool sendAll(const QByteArray& bytes, QString& problem);
     bool receiveMore(QString& problem);
     bool readResponse(QByteArray& response, QString& problem);
@@ -48,4 +63,5 @@ private:
     int timeoutSeconds_ = 60;
     QString server_;
     QString password_;  // only to keep it out of any error text
+    std::function<bool()> stop_;
 };

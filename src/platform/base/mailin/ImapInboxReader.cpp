@@ -127,7 +127,8 @@ public:
             untagged.clear();
             ErrorInfo e = connection_.run(command, &untagged);
             used_ = true;
-            if (e.number == 0 || connection_.isOpen() || !reused || attempt > 0) return e;
+            if (e.number == 0 || connection_.isOpen() || !reused || attempt > 0 || connection_.stopRequested())
+                return e;
         }
     }
 
@@ -158,6 +159,10 @@ quint32 ImapInboxReader::uidValidity() const { return session_->uidValidity_; }
 void ImapInboxReader::close() { session_->connection_.close(); }
 
 void ImapInboxReader::setTimeoutSeconds(int seconds) { session_->connection_.setTimeoutSeconds(seconds); }
+
+void ImapInboxReader::setStopRequested(std::function<bool()> stop) {
+    session_->connection_.setStopRequested(std::move(stop));
+}
 
 ErrorInfo ImapInboxReader::open(const QString& folder) {
     if (!isInboxName(folder))

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "errors/ErrorInfo.h"
@@ -48,6 +49,10 @@ public:
 
     // Seconds to wait for the server before giving up; 60 unless set.
     void setTimeoutSeconds(int seconds);
+    // Looked at at least every second while the reader waits for the server: true ends the wait
+    // and the request in hand fails (see ImapConnection::setStopRequested). What a stopped
+    // listing or fetch had received is dropped: no item gets half a message.
+    void setStopRequested(std::function<bool()> stop);
 
 private:
     class Session;
