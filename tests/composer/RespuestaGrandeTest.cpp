@@ -338,7 +338,7 @@ TEST_F(RespuestaGrandeTest, UnaPaginaDelEditorDescartadaNoDejaAfueraLaCita) {
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_TRUE(contieneEnOrden(leer(mails[0]).htmlBody,
-                                {QStringLiteral("<p>Enviamos los repuestos.</p>"),
+                                {QStringLiteral("<div style=\"white-space:pre-wrap\">Enviamos los repuestos.</div>"),
                                  QStringLiteral("Pedido de repuestos"), QStringLiteral("Fin del pedido")}));
 }
 
@@ -362,8 +362,9 @@ TEST_F(RespuestaGrandeTest, UnaRespuestaADosMegasDeTextoSaleCercaDeDosMegas) {
     r->Text1->setFocus();
     QTest::keyClicks(r->Text1, QStringLiteral("Va la respuesta."));
     const ParsedMessage m = enviarYLeer(r);
-    EXPECT_TRUE(contieneEnOrden(m.htmlBody, {QStringLiteral("<p>Va la respuesta.</p>"),
-                                             QStringLiteral("Línea 0 del pedido"), QStringLiteral("Última línea")}));
+    EXPECT_TRUE(
+        contieneEnOrden(m.htmlBody, {QStringLiteral("<div style=\"white-space:pre-wrap\">Va la respuesta.</div>"),
+                                     QStringLiteral("Línea 0 del pedido"), QStringLiteral("Última línea")}));
     EXPECT_LT(m.htmlBody.size(), texto.size() * 13 / 10) << "near the text's own size";
 }
 

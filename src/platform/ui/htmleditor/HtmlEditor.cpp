@@ -216,15 +216,35 @@ void HtmlEditor::reemplazarHtml(const QString& html) {
 
 void HtmlEditor::ponerEncabezado(const QString& html) {
     // The nodes put last are remembered in the program's own script world, which lives as long
-    // as the page: only they are replaced, never the page under them.
-    ejecutar(QStringLiteral(
-                 "(function(html){ const b = document.body; if (!b) return false;"
-                 " for (const n of (window.buzonEncabezado || [])) n.remove();"
-                 " const t = document.createElement('template'); t.innerHTML = html;"
-                 " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
-                 " d.contentEditable = 'false'; d.appendChild(t.content); window.buzonEncabezado = html ? [d] : [];"
-                 " if (html) b.insertBefore(d, b.firstChild); return true; })(%1);")
-                 .arg(literal(html)));
+    // as the page: only they are replaced, never the page under them. The head is no place to
+    // write: a page with nothing after it (a new message's blank page) gets an empty paragraph,
+    // and a caret that lands on the head or before it (a click, Tab into the page) is moved to
+    // where the body is written, so what is typed is never lost in it.
+    ejecutar(
+        QStringLiteral(
+            "(function(html){ const b = document.body; if (!b) return false;"
+            " for (const n of (window.buzonEncabezado || [])) n.remove();"
+            " const t = document.createElement('template'); t.innerHTML = html;"
+            " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
+            " d.contentEditable = 'false'; d.appendChild(t.content); window.buzonEncabezado = html ? [d] : [];"
+            " if (!html) return true;"
+            " b.insertBefore(d, b.firstChild);"
+            " if (!window.buzonEscribible) {"
+            "   window.buzonEscribible = (e) => { let n = e.nextSibling;"
+            "     while (n && n.nodeType === 1 && !n.isContentEditable) n = n.nextSibling;"
+            "     if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
+            "       e.parentNode.appendChild(n); } return n; };"
+            "   document.addEventListener('selectionchange', () => {"
+            "     const e = (window.buzonEncabezado || [])[0]; const s = document.getSelection();"
+            "     if (!e || !e.isConnected || !s || !s.rangeCount || !s.isCollapsed) return;"
+            "     const a = s.anchorNode; const padre = e.parentNode;"
+            "     const antes = a === padre && s.anchorOffset <= Array.prototype.indexOf.call(padre.childNodes, e);"
+            "     if (!e.contains(a) && !antes && a !== document.documentElement) return;"
+            "     const r = document.createRange(); r.setStart(window.buzonEscribible(e), 0); r.collapse(true);"
+            "     s.removeAllRanges(); s.addRange(r); }); }"
+            " window.buzonEscribible(d);"
+            " return true; })(%1);")
+            .arg(literal(html)));
 }
 
 void HtmlEditor::pegarHtml(const QString& html) {
