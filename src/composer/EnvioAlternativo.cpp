@@ -1,9 +1,7 @@
 #include "composer/EnvioAlternativo.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -11,8 +9,10 @@
 #include "core/Configuracion.h"
 #include "core/MostrarError.h"
 #include "dialogs/Dialogs.h"
+#include "errors/ErrorLog.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/HtmlCorreo.h"
+#include "mailbox/ImagenQueViaja.h"
 #include "mailout/SmtpErrors.h"
 
 namespace {
@@ -25,6 +25,12 @@ QString cajaNumerada(const char* texto, const ErrorInfo& error) {
 // message with their own texts; any other failure goes to the error contract.
 int reportarErrorAlternativo(const ErrorInfo& error, int botones, const QString& rutina, bool& terminado) {
     CommonTools::SetBusy(false);
+    switch (error.number) {
+        case SmtpErrors::AccountInvalid:
+        case SmtpErrors::ConnectFailed:
+        case SmtpErrors::LoginDenied: LogErrorOnly(error, QStringLiteral("EnviarAlternativo")); break;
+        default: break;
+    }
     switch (error.number) {
         case SmtpErrors::AccountInvalid:
             // The reason follows: which address was refused, and why.
@@ -65,11 +71,14 @@ SmtpAccount CuentaSmtpAlternativo(const ::CuentaEnvio& cuenta) {
     return a;
 }
 
+QString AsuntoRespuesta(const QString& asunto) {
+    static const QRegularExpression prefijo(QStringLiteral("^\\s*re\\s*:"), QRegularExpression::CaseInsensitiveOption);
+    return prefijo.match(asunto).hasMatch() ? asunto : QStringLiteral("RE:") + asunto;
+}
+
 QString RespuestaHtml(const QString& tecleado) {
     if (tecleado.trimmed().isEmpty()) return {};
-    QString escapado = tecleado;
-    TextoAHtml(escapado);
-    return QStringLiteral("<p>") + escapado + QStringLiteral("</p>");
+    return TextoComoHtml(tecleado);
 }
 
 QString ConRespuesta(const QString& html, const QString& respuesta) {
@@ -84,6 +93,12 @@ QString ConRespuesta(const QString& html, const QString& respuesta) {
 QString ConRespuestaTexto(const QString& texto, const QString& tecleado) {
     if (tecleado.trimmed().isEmpty()) return texto;
     return tecleado + QStringLiteral("\n\n") + texto;
+}
+
+void CuerpoDeTexto(MensajeAlternativo& m, const QString& texto, const QString& tecleado) {
+    m.texto = ConRespuestaTexto(texto, tecleado);
+    m.html = QStringLiteral("<html><body>") + RespuestaHtml(tecleado) + TextoComoHtml(texto) +
+             QStringLiteral("</body></html>");
 }
 
 void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QUrl& pagina) {
@@ -130,21 +145,9 @@ void DocumentoConCita(MensajeAlternativo& m, const DocumentoLeido& d,
     m.html = ConRespuesta(m.html, d.respuesta);
 }
 
-bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado) {
-    const QString canonica = QFileInfo(archivo).canonicalFilePath();
-    if (canonica.isEmpty() || !QFileInfo(canonica).isFile()) return false;
-    bool permitida = insertadas.contains(canonica);
-    if (!permitida && !carpetaContestado.trimmed().isEmpty()) {
-        const QString carpeta = QFileInfo(carpetaContestado).canonicalFilePath();
-        permitida = !carpeta.isEmpty() && canonica.startsWith(QDir(carpeta).absolutePath() + QLatin1Char('/'));
-    }
-    // Only pictures: a file named like one but holding anything else stays home.
-    return permitida && !QImageReader::imageFormat(canonica).isEmpty();
-}
-
 EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeAlternativo& entrada,
                                 std::shared_ptr<bool> terminado,
-                                std::function<void(const QString& htmlEnviado)> registrarRespuesta) {
+                                std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta) {
     EnvioCompuesto envio;
     envio.encabezar = [datosCuenta, entrada](SmtpAccount& cuenta, OutgoingMessage& mensaje) {
         cuenta = CuentaSmtpAlternativo(datosCuenta);
@@ -166,8 +169,10 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeA
     envio.texto = entrada.texto;
     envio.imagenes = entrada.imagenes;
     envio.direcciones = entrada.direcciones;
-    envio.imagenPermitida = [insertadas = entrada.insertadas, carpeta = entrada.carpetaContestado](
-                                const QString& archivo) { return ImagenPermitida(archivo, insertadas, carpeta); };
+    envio.imagenPermitida = [insertadas = entrada.insertadas,
+                             carpeta = entrada.carpetaContestado](const QString& archivo) {
+        return ImagenQueViaja::enSuLugar(archivo, insertadas, carpeta);
+    };
     envio.adjuntos = entrada.adjuntos;
     envio.reportar = [terminado](const ErrorInfo& error, int botones, const QString& rutina) {
         return reportarErrorAlternativo(error, botones, rutina, *terminado);
@@ -179,6 +184,7 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeA
 FinMensaje FinDelMensaje(const ResultadoEnvio& r, bool terminado) {
     if (r.abandonado) return terminado ? FinMensaje::Terminado : FinMensaje::Abandonado;
     if (r.enviado) return FinMensaje::Enviado;
+    LogErrorOnly(ErrorInfo{r.numero, r.texto, QStringLiteral("buzon")}, QStringLiteral("EnviarAlternativo"));
     Dialogs::MsgBox(r.texto, Dialogs::Critical, QStringLiteral(" Error al enviar el mail "));
     Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + r.texto,
                     Dialogs::OKOnly);

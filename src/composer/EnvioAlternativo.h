@@ -54,19 +54,28 @@ enum class FinMensaje {
 // leaves). `*terminado` is set when a known failure ended the message.
 EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& cuenta, const MensajeAlternativo& mensaje,
                                 std::shared_ptr<bool> terminado,
-                                std::function<void(const QString& htmlEnviado)> registrarRespuesta);
+                                std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta);
 
 // How the message ended, from the service's result. A transmission that failed and that the
-// operator ignored is told here, in its two boxes: ignoring it does not make it sent.
+// operator ignored is told here, in its two boxes, and its line goes to DUZUD.LOG: ignoring it
+// does not make it sent.
 FinMensaje FinDelMensaje(const ResultadoEnvio& resultado, bool terminado);
 
-// The answer typed in the box above the quote, as the mail's HTML: a paragraph of its own, its
-// characters escaped and its lines kept; "" when nothing but blanks was typed.
+// The subject of a reply or a resend of a message whose subject is `asunto`: "RE:" ahead of it,
+// once: a subject that already begins with it (any case, blanks around it) keeps its own.
+QString AsuntoRespuesta(const QString& asunto);
+
+// The answer typed in the box above the quote, as the mail's HTML (TextoComoHtml: a block of its
+// own, its characters escaped, its lines, blanks and tabs kept); "" when nothing but blanks was
+// typed.
 QString RespuestaHtml(const QString& tecleado);
 // `html` with `respuesta` at the head of its body (before everything when it has no <body>).
 QString ConRespuesta(const QString& html, const QString& respuesta);
 // The same for a plain-text body: the answer, a blank line, then the text.
 QString ConRespuestaTexto(const QString& texto, const QString& tecleado);
+// `m`'s body as the typed text `texto` after the answer `tecleado`: as text, and as the HTML the
+// one text writer makes of both (what the record keeps).
+void CuerpoDeTexto(MensajeAlternativo& m, const QString& texto, const QString& tecleado);
 // Puts the pictures `fuentes` (as a stored page writes them, relative to `pagina`) into `m`.
 void AgregarImagenes(MensajeAlternativo& m, const QStringList& fuentes, const QUrl& pagina);
 // `m`'s body as the stored page `guardada` (its pictures relative to `pagina`) after the
@@ -89,6 +98,3 @@ struct DocumentoLeido {
 // the answer.
 void DocumentoConCita(MensajeAlternativo& m, const DocumentoLeido& d,
                       const std::function<QUrl(const QString&)>& direccion, const QUrl& pagina);
-
-// Whether a local picture may travel in the message (see MensajeAlternativo).
-bool ImagenPermitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpetaContestado);

@@ -40,6 +40,8 @@
 #include "lookup/LookupWindow.h"
 #include "mail_send/ConsultaDestinatarios.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/ServicioEnvio.h"
+#include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 #include "windows/SetupForm.h"
 
@@ -322,6 +324,7 @@ void FrmEnviarAlternativo::mostrarModal() {
 void FrmEnviarAlternativo::cmdSend_Click() {
     if (enviando_) return;
     enviando_ = true;
+    fallido_ = false;
     LblEnviandoMensaje->setText(QStringLiteral("Enviando Mensaje..."));
     LblEnviandoMensaje->show();
     if (campo(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0) {
@@ -412,7 +415,7 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     if (st.EnvioManual && st.EsTicket) {
         m.html = ConRespuesta(GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT), respuesta);
     } else if (st.EnvioManual) {
-        m.texto = ConRespuestaTexto(TxtMensaje->Text(), tecleado);
+        CuerpoDeTexto(m, TxtMensaje->Text(), tecleado);
     } else if (WebBrowser1->isHidden() && !TxtMensaje->isHidden()) {
         // A plain-text or rich-text reply is written in the rich-text box, the editor hidden
         // and untouched: what goes out (and is recorded) is what the user sees and typed.
@@ -422,7 +425,7 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     } else if (WebBrowser1->sinMotor()) {
         // The engine cannot run here: the editor is a plain box, and what was written there goes
         // out as plain text.
-        m.texto = ConRespuestaTexto(WebBrowser1->textoPlano(), tecleado);
+        CuerpoDeTexto(m, WebBrowser1->textoPlano(), tecleado);
     } else {
         m.insertadas = WebBrowser1->imagenesInsertadas();
         const auto alLeer = [editor = QPointer<HtmlEditor>(WebBrowser1), m, cita = citaEnvio_, pagina = paginaEnvio_,
@@ -447,7 +450,8 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     listo(m);
 }
 
-std::function<void(const QString&)> FrmEnviarAlternativo::registroDeRespuesta(const MensajeAlternativo& m) const {
+std::function<void(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespuesta(
+    const MensajeAlternativo& m) const {
     const FrmEnviarAlternativoEstado& st = estado();
     // Tickets and resends record nothing.
     if (st.EsTicket || st.Reenviar) return {};
@@ -461,8 +465,10 @@ std::function<void(const QString&)> FrmEnviarAlternativo::registroDeRespuesta(co
     registro.de = m.de;
     registro.para = m.para;
     registro.asunto = m.asunto;
-    return [registro](const QString& htmlEnviado) mutable {
-        registro.mensaje = htmlEnviado;
+    registro.dirAdjuntos = FrmHistoricoEstado::instance().DirAdjuntos;
+    return [registro](const ResultadoEnvio& enviado) mutable {
+        registro.mensaje = enviado.htmlEnviado;
+        registro.imagenes = enviado.imagenesEnviadas;
         ActualizaContestado(registro);
     };
 }
@@ -480,9 +486,14 @@ bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
     FrmEnviarAlternativoEstado& st = estado();
     CommonTools::SetBusy(false);
     switch (FinDelMensaje(r, *terminadoMensaje_)) {
-        case FinMensaje::Abandonado: return false;
-        case FinMensaje::Terminado: LblEnviandoMensaje->setText(QStringLiteral("...")); return true;
+        case FinMensaje::Abandonado: fallido_ = true; return false;
+        case FinMensaje::Terminado:
+            fallido_ = true;
+            LblEnviandoMensaje->setText(QStringLiteral("..."));
+            st.Enviado = false;
+            return true;
         case FinMensaje::Fallido:
+            fallido_ = true;
             LblEnviandoMensaje->hide();
             cmdSend->setEnabled(true);
             RegistrarEnvio(true, r.texto, QString(), QString());
@@ -494,8 +505,9 @@ bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
     if (!st.IdEvento.isEmpty()) {
         hide();
-    } else if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2) {
-        Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information, QStringLiteral("Estado de envío"));
+    } else if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2 || !r.omitidas.isEmpty()) {
+        Dialogs::MsgBox(r.avisoEnviado(), r.omitidas.isEmpty() ? Dialogs::Information : Dialogs::Exclamation,
+                        QStringLiteral("Estado de envío"));
     }
     st.Enviado = true;
     st.lCuentaEnviada = campo(QStringLiteral("Para"));
@@ -507,7 +519,9 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     enviando_ = false;
     CommonTools::SetBusy(false);
     cmdSend->setEnabled(true);
-    if (!seguir) {
+    // A message that did not go out keeps the window, its mode and everything typed in it, as
+    // every mail program does: the user sends again, or leaves.
+    if (!seguir || fallido_) {
         // Left at the error box: the window stays as it was, ready to try again.
         LblEnviandoMensaje->hide();
         if (descargarAlTerminar_) descargar();

@@ -166,7 +166,7 @@ private:
     void mostrarRemitente();
     // The reply record, a step of the send once the server took the message; none for a
     // ticket or a resend.
-    std::function<void(const QString& htmlEnviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
+    std::function<void(const ResultadoEnvio& enviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
     void alTerminarEnvio(const ResultadoEnvio& r);
     // What one message's end means for the window; false when the operator left at an error box.
     bool alTerminarUno(const ResultadoEnvio& r);
@@ -184,6 +184,7 @@ private:
     QString ultimaImagen_;  // the picture dialog opens where it was left
     ServicioEnvio* servicio_;
     bool enviando_ = false;  // from cmdSend_Click to the end of its sends
+    bool fallido_ = false;   // a message of the sends under way did not go out
     bool descargarAlTerminar_ = false;
     QStringList pendientes_;                  // the chosen recipients still to send to
     std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent

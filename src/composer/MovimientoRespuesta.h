@@ -1,12 +1,17 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+#include "mailout/OutgoingMessage.h"
 
 // The record of a message sent from the HTML composer in the message table V_MA_EMAILMOV.
 struct MovimientoRespuesta {
     QString usuario;      // who answers: the main connection's login user
     QString uidl;         // the answered message; blank for a new message
     QString cuentaEmail;  // the mail account the sent row belongs to
-    QString mensaje;      // the HTML body sent
+    QString mensaje;      // the HTML body sent, its pictures named "cid:" + their Content-IDs
+    QList<InlineImage> imagenes;  // the pictures that went out with it
+    QString dirAdjuntos;          // the attachments root, where the sent row keeps its pictures
     QString de;           // the window's sender, recipients and subject
     QString para;
     QString asunto;
@@ -19,5 +24,11 @@ struct MovimientoRespuesta {
     // and marks nothing, its stem is "E" and the server's date and time. A UIDL already in the
     // table gets "-2", "-3"... so that no two rows share one. Returns the UIDL stored; a
     // refused statement raises its DbFailure (nothing is stored).
+    //
+    // The row keeps what went out: each picture is written byte for byte into the sent row's
+    // own folder under `dirAdjuntos` (PaginaMensaje::carpetaMensaje, as received mail keeps its
+    // files) and the body names it there, so the history shows the message whole and a resend
+    // or a reply of it carries its pictures. Without a root the pictures stay inside the body,
+    // as data: addresses. A picture that cannot be written raises, and nothing is stored.
     QString grabar() const;
 };

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "commontools/NumberText.h"
+#include "composer/EnvioAlternativo.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "core/Configuracion.h"
@@ -120,7 +121,7 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         w->txtAttach->clear();
         w->setCampo(QStringLiteral("De"), pedido.de);
         w->setCampo(QStringLiteral("Para"), pedido.para);
-        w->setCampo(QStringLiteral("Asunto"), QStringLiteral("RE:") + pedido.asunto);
+        w->setCampo(QStringLiteral("Asunto"), AsuntoRespuesta(pedido.asunto));
         ponerCuerpo(w, pedido);
         return mostrar(w, pedido.modal);
     }

@@ -137,7 +137,14 @@ QString DeclararUtf8(const QString& html) {
 }
 
 QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& contentIds) {
-    if (contentIds.isEmpty()) return html;
+    QHash<QString, QString> nuevas;
+    for (auto it = contentIds.cbegin(); it != contentIds.cend(); ++it)
+        nuevas.insert(it.key(), QStringLiteral("cid:") + *it);
+    return ReemplazarFuentes(html, nuevas);
+}
+
+QString ReemplazarFuentes(const QString& html, const QHash<QString, QString>& nuevas) {
+    if (nuevas.isEmpty()) return html;
     const QRegularExpression& atributo = atributoSrc();
     // Built piece by piece: a name may hold characters a replacement text would read.
     QString resultado;
@@ -145,10 +152,10 @@ QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& 
     for (auto it = atributo.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const int grupo = m.capturedStart(1) >= 0 ? 1 : 2;
-        const auto cid = contentIds.constFind(m.captured(grupo));
-        if (cid == contentIds.constEnd() || cid.key().isEmpty()) continue;
+        const auto nueva = nuevas.constFind(m.captured(grupo));
+        if (nueva == nuevas.constEnd() || nueva.key().isEmpty()) continue;
         resultado += QStringView(html).mid(desde, m.capturedStart(grupo) - desde);
-        resultado += QStringLiteral("cid:") + *cid;
+        resultado += *nueva;
         desde = m.capturedEnd(grupo);
     }
     resultado += QStringView(html).mid(desde);

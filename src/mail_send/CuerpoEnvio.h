@@ -60,5 +60,7 @@ QString DeclararUtf8(const QString& html);
 // The same for every source of `contentIds` (source -> Content-ID), in one pass over the body
 // whatever the number of pictures.
 QString ReferenciarImagenes(const QString& html, const QHash<QString, QString>& contentIds);
+// Every src attribute whose value is a key of `nuevas` given its value instead, in one pass.
+QString ReemplazarFuentes(const QString& html, const QHash<QString, QString>& nuevas);
 
 }  // namespace CuerpoEnvio

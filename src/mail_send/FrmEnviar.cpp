@@ -419,5 +419,18 @@ QStringList FrmEnviar::imagenesDePagina() const {
     // Read from the file, in one pass: the page may be a stored reply of any shape.
     QFile pagina(paginaWeb_);
     if (!pagina.open(QIODevice::ReadOnly)) return {};
-    return TextoPagina::imagenes(TextoPagina::decodificar(pagina.readAll()));
+    QStringList fuentes = TextoPagina::imagenes(TextoPagina::decodificar(pagina.readAll()));
+    // The message goes out as stored, and so do its pictures: the page shown leaves out those
+    // past the preview's bounds (or of a kind it cannot measure), the mail carries every one of
+    // the files beside the page, by the names the message gives them.
+    const QString carpeta = QFileInfo(QFileInfo(paginaWeb_).absolutePath()).canonicalFilePath() + QLatin1Char('/');
+    const QUrl base = QUrl::fromLocalFile(paginaWeb_);
+    for (const QString& fuente : CuerpoEnvio::FuentesDeImagenes(mensajeOriginal_)) {
+        if (fuentes.contains(fuente)) continue;
+        const QUrl url = base.resolved(QUrl(CuerpoEnvio::FuenteLeida(fuente)));
+        if (!url.isLocalFile()) continue;
+        const QString archivo = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        if (!archivo.isEmpty() && archivo.startsWith(carpeta) && QFileInfo(archivo).isFile()) fuentes << fuente;
+    }
+    return fuentes;
 }

@@ -30,6 +30,28 @@ QString TextoAHtml(QString& cuerpo) {
     return QStringLiteral("<HTML><BODY>") + html + QStringLiteral("</BODY></HTML>");
 }
 
+QString TextoComoHtml(const QString& texto) {
+    if (texto.isEmpty()) return {};
+    QString html = QStringLiteral("<div style=\"white-space:pre-wrap\">");
+    html.reserve(texto.size() + texto.size() / 8 + 48);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        switch (c.unicode()) {
+            case '\r': html += QLatin1String("<br>"); break;
+            case '\n':
+                if (i == 0 || texto.at(i - 1) != QLatin1Char('\r')) html += QLatin1String("<br>");
+                break;
+            case '&': html += QLatin1String("&amp;"); break;
+            case '<': html += QLatin1String("&lt;"); break;
+            case '>': html += QLatin1String("&gt;"); break;
+            case '"': html += QLatin1String("&quot;"); break;
+            case '\'': html += QLatin1String("&#39;"); break;
+            default: html += c;
+        }
+    }
+    return html + QStringLiteral("</div>");
+}
+
 QString ColorAHtml(const QString& color) {
     bool ok = false;
     qint64 numero = color.trimmed().toLongLong(&ok);

@@ -10,6 +10,13 @@
 // converted text (without the document's wrapping).
 QString TextoAHtml(QString& cuerpo);
 
+// Typed text as the mail's HTML, shown as it was typed: one block whose blanks and tabs are kept
+// (white-space:pre-wrap: an order's columns stay aligned), every line end (CR LF, CR or LF) a
+// "<br>", and &, <, >, " and ' written as references, so that typed text never turns into
+// markup. The one writer of every typed text a message carries (the answer box, a text body, a
+// text quote); "" for an empty text.
+QString TextoComoHtml(const QString& texto);
+
 // The HTML form "#RRGGBB" of a Windows colour number given as text (red in the lowest byte):
 // 255 gives #FF0000, 65280 #00FF00, 16711680 #0000FF. Only the lowest three bytes count; a
 // text that is no number reads 0.

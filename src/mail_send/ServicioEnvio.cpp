@@ -16,6 +16,7 @@
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/MovimientoEnvio.h"
 #include "mail_send/TrabajoEnvio.h"
+#include "mailout/ImageType.h"
 #include "mailout/MimeBuilder.h"
 #include "mailout/SmtpErrors.h"
 
@@ -35,8 +36,9 @@ struct ServicioEnvio::Envio {
         QString direccion;
         QString contentId;
     };
-    std::vector<Imagen> imagenes;              // the pictures that go as parts
-    QHash<QString, QString> parteDe;           // a picture's file (or data address) -> its part
+    std::vector<Imagen> imagenes;     // the pictures that go as parts
+    QHash<QString, QString> parteDe;  // a picture's file (or data address) -> its part
+    QString parte;                    // the part the step under way adds ("la imagen foto.png"), for an omission
     SendResult fallo = SendResult::success();  // the failure of the last try of the transmission
     bool registrado = false;                   // the send has been recorded
     ResultadoEnvio r;
@@ -59,12 +61,25 @@ void comprobarArchivo(const QString& ruta) {
 
 }  // namespace
 
+QString ResultadoEnvio::avisoEnviado() const {
+    if (omitidas.isEmpty()) return QStringLiteral("Mensaje enviado correctamente");
+    return QStringLiteral("El mensaje se envió, pero sin estas partes:\r\n- ") +
+           omitidas.join(QStringLiteral("\r\n- "));
+}
+
 ServicioEnvio::~ServicioEnvio() = default;
 
 bool ServicioEnvio::enCurso() const { return trabajo_ != nullptr; }
 
 TrabajoEnvio* ServicioEnvio::nuevoTrabajo(ErrorReporterFn reportar) {
-    trabajo_ = new TrabajoEnvio(std::move(reportar), this);
+    // A part ignored at its error box goes out missing: the end says so.
+    auto omitir = [this, reportar = std::move(reportar)](const ErrorInfo& error, int botones, const QString& rutina) {
+        const int respuesta = reportar(error, botones, rutina);
+        if (respuesta == static_cast<int>(Dialogs::Ignore) && envio_ && !envio_->parte.isEmpty())
+            envio_->r.omitidas << envio_->parte + QStringLiteral(": ") + error.description;
+        return respuesta;
+    };
+    trabajo_ = new TrabajoEnvio(std::move(omitir), this);
     connect(trabajo_, &TrabajoEnvio::avanceCambiado, this, &ServicioEnvio::avanceCambiado);
     connect(trabajo_, &TrabajoEnvio::transmisionIniciada, this, [this] {
         Q_EMIT estadoCambiado(QStringLiteral("Enviando el mensaje por %1:%2...")
@@ -114,8 +129,10 @@ bool ServicioEnvio::iniciar(const EnvioCompuesto& compuesto) {
     for (int i = 0; i < compuesto.imagenes.size() && i < compuesto.direcciones.size(); ++i)
         e.direcciones << compuesto.direcciones.at(i).toString(QUrl::FullyEncoded);
     e.fuentes = e.fuentes.mid(0, e.direcciones.size());
+    // A text body goes as text, and beside it as the HTML its caller made of it, which the
+    // record keeps.
     e.cuerpo = [&e, html = compuesto.html, texto = compuesto.texto] {
-        if (html.isEmpty()) e.mensaje.text = texto;
+        if (!texto.isEmpty() || html.isEmpty()) e.mensaje.text = texto;
         return html;
     };
     nuevoTrabajo(compuesto.reportar);
@@ -165,7 +182,7 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
     agregarTransmision();
     if (compuesto.registrarRespuesta) {
         trabajo_->agregarPaso([&e, registrar = compuesto.registrarRespuesta] {
-            if (e.r.enviado) registrar(e.r.htmlEnviado);
+            if (e.r.enviado) registrar(e.r);
         });
     }
 }
@@ -176,6 +193,7 @@ void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& im
     Envio& e = *envio_;
     for (int j = 0; j < e.fuentes.size(); ++j) {
         trabajo_->agregarPaso([&e, j, imagenPermitida] {
+            e.parte.clear();
             const QString& direccion = e.direcciones.at(j);
             // A picture goes out once however many times the page names it: by its file, or
             // by its bytes when the page holds them.
@@ -191,7 +209,21 @@ void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& im
                 e.imagenes.push_back({e.fuentes.at(j), direccion, *ya});
                 return;
             }
-            if (!imagen->path.isEmpty()) comprobarArchivo(imagen->path);
+            if (!imagen->path.isEmpty()) {
+                e.parte = QStringLiteral("la imagen ") + imagen->fileName;
+                comprobarArchivo(imagen->path);
+                // The type its bytes say, as the reader will show it; a file that is no picture
+                // is told, never sent as one nor dropped without a word.
+                imagen->mimeType = ImageType::mimeTypeOfFile(imagen->path);
+                if (imagen->mimeType.isEmpty()) {
+                    e.r.omitidas << e.parte + QStringLiteral(
+                                                  ": no es una imagen PNG, JPEG, GIF, WebP, AVIF, BMP, "
+                                                  "ICO ni SVG");
+                    e.parte.clear();
+                    return;
+                }
+                e.parte.clear();
+            }
             e.mensaje.inlineImages.append(*imagen);
             if (!clave.isEmpty()) e.parteDe.insert(clave, imagen->contentId);
             e.imagenes.push_back({e.fuentes.at(j), direccion, imagen->contentId});
@@ -208,11 +240,14 @@ void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& im
         html = CuerpoEnvio::DeclararUtf8(CuerpoEnvio::ReferenciarImagenes(html, contentIds));
         e.mensaje.html = html;
         e.r.htmlEnviado = html;
+        e.r.imagenesEnviadas = e.mensaje.inlineImages;
     });
     for (const QString& archivo : CuerpoEnvio::Adjuntos(adjuntos)) {
         trabajo_->agregarPaso([&e, archivo] {
+            e.parte = QStringLiteral("el adjunto ") + QFileInfo(archivo).fileName();
             comprobarArchivo(archivo);
             e.mensaje.attachments.append(archivo);
+            e.parte.clear();
         });
     }
 }
@@ -252,7 +287,7 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
         MovimientoEnvio::Grabar(datos, false, QString(), QString());
         if (st.IdEvento.trimmed().isEmpty() && EstadoCorreo::instance().ListaDestinatarios.size() <= 2 &&
             st.MostrarAntes)
-            Dialogs::MsgBox(QStringLiteral("Mensaje enviado correctamente"), Dialogs::Information,
+            Dialogs::MsgBox(e.r.avisoEnviado(), e.r.omitidas.isEmpty() ? Dialogs::Information : Dialogs::Exclamation,
                             QStringLiteral("Estado de envío"));
         return;
     }

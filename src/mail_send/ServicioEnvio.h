@@ -11,6 +11,7 @@
 #include "mailout/SmtpAccount.h"
 
 struct FrmEnviarEstado;
+struct ResultadoEnvio;
 class TrabajoEnvio;
 
 // One message to send, as its caller holds it when the send begins. The service keeps its own
@@ -39,15 +40,16 @@ struct EnvioCompuesto {
     QString html;  // the HTML body; empty: `texto` is the plain-text body
     QString texto;
     // The pictures as the markup writes them and their addresses resolved against the page, in
-    // document order; only those `imagenPermitida` accepts (by local file) travel as parts.
+    // document order; of the local files, those `imagenPermitida` places (by where the file
+    // is) travel as parts when their bytes are a picture; the others stay addresses.
     QStringList imagenes;
     QList<QUrl> direcciones;
     std::function<bool(const QString& archivo)> imagenPermitida;
     QString adjuntos;          // file paths separated by ";"
     ErrorReporterFn reportar;  // the boxes and the answer of a failed step
-    // The record of the answered message, given the HTML that went out (a step after a message
-    // the server took).
-    std::function<void(const QString& htmlEnviado)> registrarRespuesta;
+    // The record of the message, given what went out (the result's htmlEnviado and
+    // imagenesEnviadas): a step after a message the server took.
+    std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta;
 };
 
 // How a send ended.
@@ -60,6 +62,14 @@ struct ResultadoEnvio {
     QString texto;            // its Spanish text, as recorded; "" when the message went out
     QString mensajeRegistrado;  // the message text as the record holds it (comment, then message)
     QString htmlEnviado;        // the HTML body as it went out (pictures pointing at their parts)
+    QList<InlineImage> imagenesEnviadas;  // the pictures that went out as related parts
+    // The parts that did not go out, each with why (a picture that cannot be read, an attachment
+    // ignored at its error box): a message the server took without them is not sent whole.
+    QStringList omitidas;
+
+    // What the window tells of a message the server took: "Mensaje enviado correctamente" when
+    // every part went out, else which parts did not and why.
+    QString avisoEnviado() const;
 };
 
 // The one send pipeline, as a job: started, it composes the message (the sending account of the

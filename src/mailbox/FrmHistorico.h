@@ -143,6 +143,9 @@ public:
     QLineEdit* TxtFields[3] = {};  // the history filter: "CUENTA", "FECHA_DESDE", "FECHA_Hasta"
 
     // The layout flags (both false: normal).
+    // The message the commands act on: the row chosen in the list where no preview shows one
+    // (the "Normal" layout), else the message the preview shows.
+    QString uidlElegido() const;
     bool divisionVertical() const { return vertical_; }
     bool divisionHorizontal() const { return horizontal_; }
 

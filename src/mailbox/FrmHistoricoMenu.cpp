@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QToolBar>
+#include <QTreeView>
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
@@ -141,12 +143,22 @@ void FrmHistorico::CmdMenu_Click(int Index) {
         }
         case 6: {
             const StepRunner pasos(QString(), reportadorMenu());
-            pasos.step([&] { RespuestaMensaje::Reenviar(LblUID->text().trimmed(), CmbCuentas->currentText()); });
+            pasos.step([&] { RespuestaMensaje::Reenviar(uidlElegido(), CmbCuentas->currentText()); });
             break;
         }
         case 7: close(); break;
         default: break;
     }
+}
+
+QString FrmHistorico::uidlElegido() const {
+    // Without a preview, choosing a row shows nothing: the label still names the message shown
+    // before, never the one chosen.
+    const QModelIndex actual = LstTareas->currentIndex();
+    if (!vertical_ && !horizontal_ && actual.isValid() && LstTareas->selectionModel()->isSelected(actual) &&
+        actual.row() < modelo_.filas())
+        return QString::fromUtf8(modelo_.fila(actual.row()).uidl()).trimmed();
+    return LblUID->text().trimmed();
 }
 
 void FrmHistorico::CmdResponder_Click() {

@@ -2,7 +2,6 @@
 
 #include <libxml/HTMLparser.h>
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <new>
 
@@ -21,11 +20,11 @@
 #include "mail_send/CuerpoEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
+#include "mailbox/ImagenQueViaja.h"
 #include "mailbox/PaginaMensaje.h"
 #include "mailbox/PaginaTicket.h"
 #include "mailbox/PreparadorPagina.h"
 #include "mailbox/SaneadorHtml.h"
-#include "mailbox/UrlLeida.h"
 #include "mailout/MailAddress.h"
 
 namespace RespuestaMensaje {
@@ -181,22 +180,6 @@ QString citaDelEditor(const QString& cita) {
            cita + QStringLiteral("</div><p><br></p>");
 }
 
-// The pictures of `cita` that reach a file of `carpeta` or hold their bytes: what the send carries.
-qsizetype imagenesQueViajan(const QString& cita, const QString& carpeta) {
-    qsizetype n = 0;
-    for (const QString& fuente : CuerpoEnvio::FuentesDeImagenes(cita)) {
-        const QString leida = CuerpoEnvio::FuenteLeida(fuente);
-        if (leida.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
-            ++n;
-            continue;
-        }
-        static const QRegularExpression consulta(QStringLiteral("[?#]"));
-        const QString nombre = UrlLeida::nombreEnCarpeta(leida.section(consulta, 0, 0));
-        if (!carpeta.isEmpty() && !nombre.isEmpty() && QFileInfo(carpeta + nombre).isFile()) ++n;
-    }
-    return n;
-}
-
 // The cleaner's page writes every character past ASCII as a reference ("L&iacute;nea"): the
 // mail says each as the sender wrote it. Only those are read back; a reference to "<", "&" or
 // any other ASCII character stays one, so nothing becomes markup.
@@ -234,7 +217,7 @@ Paginas citas(const QString& mensaje, const QString& carpeta, const std::functio
     p.cita = cita(caracteresEscritos(SaneadorHtml::sanear(mensaje)));
     p.editor = pagina(citaDelEditor(motor));
     p.envio = pagina(p.cita);
-    p.omitidas = imagenesQueViajan(p.cita, carpeta) > CuerpoEnvio::FuentesDeImagenes(motor).size();
+    p.omitidas = ImagenQueViaja::enPagina(p.cita, carpeta) > CuerpoEnvio::FuentesDeImagenes(motor).size();
     return p;
 }
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "dialogs/Dialogs.h"
+#include "errors/ErrorLog.h"
 #include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/RespuestaMotor.h"
@@ -138,6 +140,16 @@ protected:
     }
     static void esperarEnvioDeLaVentana() {
         EXPECT_TRUE(esperarEnvio(FrmEnviarAlternativo::cargada() ? FrmEnviarAlternativo::instance() : nullptr));
+    }
+
+    // DUZUD.LOG of this test alone, in its own folder; its text.
+    void logPropio() {
+        entorno.set("TEMP", "1");
+        entorno.set("TMP", archivos.path().toUtf8());
+    }
+    static QString logDuzud() {
+        QFile f(ErrorLogFolder() + QStringLiteral("DUZUD.LOG"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     int enviadas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E'")).toInt(); }

@@ -29,9 +29,7 @@ protected:
     void SetUp() override {
         ComposerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // DUZUD.LOG of this test alone.
-        entorno.set("TEMP", "1");
-        entorno.set("TMP", archivos.path().toUtf8());
+        logPropio();
         imap.addUser(QStringLiteral("ventas"), QStringLiteral("clave-ventas"));
         BUZON_REQUIRE_SERVER(imap.start(), imap);
         ASSERT_EQ(imap.account(kVentas, QStringLiteral("ventas")).save().number, 0);
@@ -45,11 +43,7 @@ protected:
         ingreso.setDirAdjuntos(archivos.path() + QStringLiteral("/adjuntos"));
     }
 
-    static QString logPath() { return ErrorLogFolder() + QStringLiteral("DUZUD.LOG"); }
-    static QString log() {
-        QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    static QString log() { return logDuzud(); }
     // The seeded rows that make the accounts known are sends too: only this one's counts.
     int presupuestosEnviados() {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E' AND Asunto = 'Presupuesto'"))

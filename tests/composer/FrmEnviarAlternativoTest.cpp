@@ -237,7 +237,11 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     esperarEnvioDeLaVentana();
 
     ASSERT_EQ(answers.shown().size(), 2u) << "the picture's file, then the send's box";
-    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+    // The file of the message's folder that only calls itself a picture stays home, and the box
+    // says so: the message did not go out whole.
+    EXPECT_EQ(answers.last().text,
+              "El mensaje se envió, pero sin estas partes:\r\n- la imagen notas.png: no es una "
+              "imagen PNG, JPEG, GIF, WebP, AVIF, BMP, ICO ni SVG");
     EXPECT_EQ(answers.last().title, "Estado de envío");
     EXPECT_FALSE(FrmEnviarAlternativo::cargada()) << "a reply unloads the window once sent";
     const QList<ReceivedMail> mails = recibidos();
@@ -271,7 +275,12 @@ TEST_F(FrmEnviarAlternativoTest, UnaRespuestaLlevaSusImagenesPeroNoLosArchivosQu
     EXPECT_EQ(ultima("CuentaEmail").toString(), kUsuarioSmtp);
     EXPECT_EQ(ultima("Asunto").toString(), "RE:Fotos de l'equipo");
     EXPECT_EQ(ultima("FechaHora").toDateTime(), kAhora);
-    EXPECT_TRUE(ultima("Mensaje").toString().contains("cid:firma.png4"));
+    // The row keeps what went out: the pictures beside it, in its own folder, named there.
+    EXPECT_TRUE(ultima("Mensaje").toString().contains("src=\"firma.png\""))
+        << ultima("Mensaje").toString().toStdString();
+    EXPECT_FALSE(ultima("Mensaje").toString().contains("cid:"));
+    EXPECT_EQ(bytes(archivos.filePath(QStringLiteral("adjuntos/") + uidl + QStringLiteral("/firma.png"))),
+              bytes(insertada));
 
     // A second reply in the same second keeps the stem and gets a key of its own.
     answers.reset();

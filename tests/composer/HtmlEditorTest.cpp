@@ -139,9 +139,8 @@ TEST(HtmlEditorTest, ElCuadroDeTextoSaleComoHtmlCompactoConSusFormatos) {
     c.insertBlock();
     c.insertText(QStringLiteral("Dos"));
     const QString html = HtmlEditor::htmlDe(d);
-    for (const char* pieza :
-         {"a&lt;b &amp; c&gt; <b>Urgente</b>", "<span style=\"color:#008000;\"> verde</span>",
-          "<div style=\"text-align:center\">Centrado</div>", "<ul><li>Uno</li>\n<li>Dos</li>\n</ul>"})
+    for (const char* pieza : {"a&lt;b &amp; c&gt; <b>Urgente</b>", "<span style=\"color:#008000;\"> verde</span>",
+                              "<div style=\"text-align:center\">Centrado</div>", "<ul><li>Uno</li><li>Dos</li></ul>"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(pieza))) << pieza << "\n" << html.toStdString();
 
     QString lineas;

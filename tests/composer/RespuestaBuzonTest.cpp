@@ -396,8 +396,9 @@ TEST_F(RespuestaBuzonTest, LaRespuestaGuardaNuestraDireccionYReEnviarlaVuelveAlC
                                      visto = true;
                                      EXPECT_EQ(e->campo(QStringLiteral("De")), kUsuarioSmtp);
                                      EXPECT_EQ(e->campo(QStringLiteral("Para")), "cliente@example.com");
+                                     // One prefix: the reply's subject already has it.
                                      enviarYComprobar(e, QStringLiteral("cliente@example.com"),
-                                                      QStringLiteral("RE:RE:Hola"));
+                                                      QStringLiteral("RE:Hola"));
                                  }));
     EXPECT_TRUE(visto);
     EXPECT_EQ(enviadas(), 1) << "a resend is not recorded";
@@ -557,7 +558,8 @@ TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
 // message's picture, the buttons that act on a page disabled.
 TEST_F(RespuestaBuzonTest, LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo) {
     const QString tecleado = QStringLiteral("Le respondo arriba.\nSaludos");
-    const QStringList respuesta = {QStringLiteral("<p>Le respondo arriba.<BR>"), QStringLiteral("Saludos</p>")};
+    const QStringList respuesta = {QStringLiteral("<div style=\"white-space:pre-wrap\">Le respondo arriba.<br>"),
+                                   QStringLiteral("Saludos</div>")};
     buzon()->CmbCuentas->setEditText(QStringLiteral("Todas"));
     const auto teclear = [&](FrmEnviarAlternativo* r) {
         r->Text1->setFocus();

@@ -345,7 +345,7 @@ TEST_F(RespuestaGrandeTest, UnaPaginaDelEditorDescartadaNoDejaAfueraLaCita) {
     const QList<ReceivedMail> mails = recibidos();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_TRUE(contieneEnOrden(leer(mails[0]).htmlBody,
-                                {QStringLiteral("<p>Enviamos los repuestos.</p>"),
+                                {QStringLiteral("<div style=\"white-space:pre-wrap\">Enviamos los repuestos.</div>"),
                                  QStringLiteral("Pedido de repuestos"), QStringLiteral("Fin del pedido")}));
 }
 
@@ -373,8 +373,9 @@ TEST_F(RespuestaGrandeTest, UnaRespuestaADosMegasDeTextoSaleCercaDeDosMegas) {
     const ParsedMessage m = enviarYLeer(r);
     const double cpuMs = (cpuUsuarioHiloNs() - antes) / 1e6;
     EXPECT_LT(cpuMs, 1000 * kLentitud / 2) << "F2 on the reply: " << cpuMs << " ms of the window's thread";
-    EXPECT_TRUE(contieneEnOrden(m.htmlBody, {QStringLiteral("<p>Va la respuesta.</p>"),
-                                             QStringLiteral("Línea 0 del pedido"), QStringLiteral("Última línea")}));
+    EXPECT_TRUE(
+        contieneEnOrden(m.htmlBody, {QStringLiteral("<div style=\"white-space:pre-wrap\">Va la respuesta.</div>"),
+                                     QStringLiteral("Línea 0 del pedido"), QStringLiteral("Última línea")}));
     EXPECT_LT(m.htmlBody.size(), texto.size() * 13 / 10) << "near the text's own size";
 }
 

@@ -1,4 +1,5 @@
-// The HTML helpers of the sending windows: plain text made into a page, Windows colours made
+// The HTML helpers of the sending windows: plain text made into a page and into the mail's
+// HTML, Windows colours made
 // into HTML colours, and the style sheet of the mailed pages written from the classifications.
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,21 @@ TEST(TextoAHtmlTest, EnvuelveElTextoYMarcaCadaFinDeLinea) {
         EXPECT_EQ(TextoAHtml(cuerpo), QString::fromUtf8(c.documento));
         EXPECT_EQ(cuerpo, QString::fromUtf8(c.cuerpoDespues));
     }
+}
+
+// Typed text shows as typed: an order's columns (blanks, tabs) kept by pre-wrap, its lines, and
+// nothing typed ever markup, inside an element or an attribute.
+TEST(TextoComoHtmlTest, GuardaBlancosYTabulacionesYNadaSeVuelveMarcado) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"Cant.\tArticulo   Precio\r\n2\tTornillo", "Cant.\tArticulo   Precio<br>2\tTornillo"},
+        {"a\rb\nc", "a<br>b<br>c"},
+        {"<b>\"x\" & 'y'</b>", "&lt;b&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/b&gt;"},
+    };
+    for (const auto& [texto, html] : casos)
+        EXPECT_EQ(TextoComoHtml(QString::fromUtf8(texto)), QStringLiteral("<div style=\"white-space:pre-wrap\">") +
+                                                               QString::fromUtf8(html) + QStringLiteral("</div>"))
+            << texto;
+    EXPECT_EQ(TextoComoHtml(QString()), QString());
 }
 
 TEST(ColorAHtmlTest, ConvierteAzulVerdeRojoEnRojoVerdeAzul) {

@@ -24,6 +24,13 @@ void texto(QString& html, QStringView t) {
 
 QString atributo(const QString& valor) { return valor.toHtmlEscaped(); }
 
+// A family name as a quoted CSS string: its own quotes and escapes cannot end it.
+QString familiaCss(const QString& familia) {
+    QString f = familia;
+    f.remove(QLatin1Char('\'')).remove(QLatin1Char('\\'));
+    return QLatin1Char('\'') + f + QLatin1Char('\'');
+}
+
 // One run: its text inside the tags its format needs beyond the document's font.
 void fragmento(QString& html, const QTextFragment& f, const QFont& base) {
     const QTextCharFormat cf = f.charFormat();
@@ -39,8 +46,7 @@ void fragmento(QString& html, const QTextFragment& f, const QFont& base) {
     if (cf.hasProperty(QTextFormat::FontFamilies)) {
         const QStringList familias = cf.fontFamilies().toStringList();
         if (!familias.isEmpty() && familias.first() != base.family())
-            estilo += QStringLiteral("font-family:'") + QString(familias.first()).remove(QLatin1Char('\'')) +
-                      QStringLiteral("';");
+            estilo += QStringLiteral("font-family:") + familiaCss(familias.first()) + QLatin1Char(';');
     }
     if (cf.hasProperty(QTextFormat::FontPointSize) && cf.fontPointSize() > 0 && cf.fontPointSize() != base.pointSizeF())
         estilo += QStringLiteral("font-size:") + QString::number(cf.fontPointSize()) + QStringLiteral("pt;");
@@ -53,7 +59,8 @@ void fragmento(QString& html, const QTextFragment& f, const QFont& base) {
         envolver(QStringLiteral("<a href=\"") + atributo(cf.anchorHref()) + QStringLiteral("\">"),
                  QStringLiteral("</a>"));
     if (!estilo.isEmpty())
-        envolver(QStringLiteral("<span style=\"") + estilo + QStringLiteral("\">"), QStringLiteral("</span>"));
+        envolver(QStringLiteral("<span style=\"") + atributo(estilo) + QStringLiteral("\">"),
+                 QStringLiteral("</span>"));
     if (cf.fontWeight() > QFont::Normal) envolver(QStringLiteral("<b>"), QStringLiteral("</b>"));
     if (cf.fontItalic()) envolver(QStringLiteral("<i>"), QStringLiteral("</i>"));
     if (cf.fontUnderline() && !cf.isAnchor()) envolver(QStringLiteral("<u>"), QStringLiteral("</u>"));
@@ -91,28 +98,28 @@ QString body(const QTextDocument& documento) {
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
         const QTextList* lista = b.textList();
         if (lista != listaAbierta) {
-            if (listaAbierta) html += ordenada(listaAbierta) ? QStringLiteral("</ol>\n") : QStringLiteral("</ul>\n");
+            if (listaAbierta) html += ordenada(listaAbierta) ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
             if (lista) html += ordenada(lista) ? QStringLiteral("<ol>") : QStringLiteral("<ul>");
             listaAbierta = lista;
         }
         if (lista) {
             html += QStringLiteral("<li>");
             contenido(html, b, base);
-            html += QStringLiteral("</li>\n");
+            html += QStringLiteral("</li>");
             continue;
         }
         const QString alineada = alineacion(b.blockFormat().alignment());
         if (!alineada.isEmpty()) {
             html += QStringLiteral("<div style=\"text-align:") + alineada + QStringLiteral("\">");
             contenido(html, b, base);
-            html += QStringLiteral("</div>\n");
+            html += QStringLiteral("</div>");
         } else {
             contenido(html, b, base);
             // The last paragraph ends the text: no blank line of its own after it.
-            if (b.next().isValid()) html += QStringLiteral("<br>\n");
+            if (b.next().isValid()) html += QStringLiteral("<br>");
         }
     }
-    if (listaAbierta) html += ordenada(listaAbierta) ? QStringLiteral("</ol>\n") : QStringLiteral("</ul>\n");
+    if (listaAbierta) html += ordenada(listaAbierta) ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
     return html;
 }
 
@@ -125,7 +132,7 @@ QString bodyOfText(QStringView t) {
         qsizetype hasta = i;
         if (hasta > desde && t.at(hasta - 1) == u'\r') --hasta;
         texto(html, t.mid(desde, hasta - desde));
-        if (i < t.size()) html += QStringLiteral("<br>\n");
+        if (i < t.size()) html += QStringLiteral("<br>");
         desde = i + 1;
     }
     return html;
@@ -134,11 +141,13 @@ QString bodyOfText(QStringView t) {
 QString page(const QFont& base, const QString& cuerpo) {
     QString html;
     html.reserve(cuerpo.size() + 160);
-    html += QStringLiteral("<html><body style=\"font-family:'") + QString(base.family()).remove(QLatin1Char('\'')) +
-            QStringLiteral("';");
+    // Blanks and tabs as typed: an order's columns arrive aligned. The markup holds no line
+    // break of its own, which pre-wrap would show as one.
+    QString estilo =
+        QStringLiteral("white-space:pre-wrap; font-family:") + familiaCss(base.family()) + QLatin1Char(';');
     if (base.pointSizeF() > 0)
-        html += QStringLiteral(" font-size:") + QString::number(base.pointSizeF()) + QStringLiteral("pt;");
-    html += QStringLiteral("\">\n");
+        estilo += QStringLiteral(" font-size:") + QString::number(base.pointSizeF()) + QStringLiteral("pt;");
+    html += QStringLiteral("<html><body style=\"") + atributo(estilo) + QStringLiteral("\">");
     html += cuerpo;
     html += QStringLiteral("</body></html>");
     return html;

@@ -223,7 +223,10 @@ void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
     // The nodes put last are remembered in the program's own script world, which lives as long
     // as the page: only they are replaced, never the page under them. While the fixed part
     // stays as it was, only the part after it is given again: a key typed under a long paste
-    // costs the engine what the key changed.
+    // costs the engine what the key changed. The head is no place to write: a page with nothing
+    // after it (a new message's blank page) gets an empty paragraph, and a caret that lands on
+    // the head or before it (a click, Tab into the page) is moved to where the body is written,
+    // so what is typed is never lost in it.
     if (encabezadoPuesto_ && fijo == encabezadoFijo_ && !(fijo.isEmpty() && html.isEmpty())) {
         ejecutar(QStringLiteral("(function(html){ const a = window.buzonAbierto; if (!a) return false;"
                                 " const t = document.createElement('template'); t.innerHTML = html;"
@@ -242,7 +245,22 @@ void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
                  " const parte = h => { const t = document.createElement('template'); t.innerHTML = h;"
                  "   const e = document.createElement('div'); e.appendChild(t.content); d.appendChild(e); return e; };"
                  " if (fijo) parte(fijo); window.buzonAbierto = parte(html);"
-                 " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild); return true; })(%1, %2);")
+                 " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild);"
+                 " if (!window.buzonEscribible) {"
+                 "   window.buzonEscribible = (e) => { let n = e.nextSibling;"
+                 "     while (n && n.nodeType === 1 && !n.isContentEditable) n = n.nextSibling;"
+                 "     if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
+                 "       e.parentNode.appendChild(n); } return n; };"
+                 "   document.addEventListener('selectionchange', () => {"
+                 "     const e = (window.buzonEncabezado || [])[0]; const s = document.getSelection();"
+                 "     if (!e || !e.isConnected || !s || !s.rangeCount || !s.isCollapsed) return;"
+                 "     const a = s.anchorNode; const padre = e.parentNode;"
+                 "     const antes = a === padre && s.anchorOffset <= Array.prototype.indexOf.call(padre.childNodes, e);"
+                 "     if (!e.contains(a) && !antes && a !== document.documentElement) return;"
+                 "     const r = document.createRange(); r.setStart(window.buzonEscribible(e), 0); r.collapse(true);"
+                 "     s.removeAllRanges(); s.addRange(r); }); }"
+                 " window.buzonEscribible(d);"
+                 " return true; })(%1, %2);")
                  .arg(literal(fijo), literal(html)));
 }
 

@@ -1,0 +1,43 @@
+#include "mailbox/ImagenQueViaja.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "mail_send/CuerpoEnvio.h"
+#include "mailbox/UrlLeida.h"
+#include "mailout/ImageType.h"
+
+namespace ImagenQueViaja {
+
+bool enSuLugar(const QString& archivo, const QSet<QString>& insertadas, const QString& carpeta) {
+    const QString canonica = QFileInfo(archivo).canonicalFilePath();
+    if (canonica.isEmpty() || !QFileInfo(canonica).isFile()) return false;
+    if (insertadas.contains(canonica)) return true;
+    if (carpeta.trimmed().isEmpty()) return false;
+    const QString raiz = QFileInfo(carpeta).canonicalFilePath();
+    return !raiz.isEmpty() && canonica.startsWith(QDir(raiz).absolutePath() + QLatin1Char('/'));
+}
+
+bool permitida(const QString& archivo, const QSet<QString>& insertadas, const QString& carpeta) {
+    // Only pictures: a file named like one but holding anything else stays home.
+    return enSuLugar(archivo, insertadas, carpeta) && !ImageType::mimeTypeOfFile(archivo).isEmpty();
+}
+
+qsizetype enPagina(const QString& html, const QString& carpeta) {
+    qsizetype n = 0;
+    const QString raiz = carpeta.isEmpty() || carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
+    for (const QString& fuente : CuerpoEnvio::FuentesDeImagenes(html)) {
+        const QString leida = CuerpoEnvio::FuenteLeida(fuente);
+        if (leida.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            ++n;
+            continue;
+        }
+        static const QRegularExpression consulta(QStringLiteral("[?#]"));
+        const QString nombre = UrlLeida::nombreEnCarpeta(leida.section(consulta, 0, 0));
+        if (!raiz.isEmpty() && !nombre.isEmpty() && permitida(raiz + nombre, {}, raiz)) ++n;
+    }
+    return n;
+}
+
+}  // namespace ImagenQueViaja
