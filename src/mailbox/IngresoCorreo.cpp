@@ -87,6 +87,12 @@ qsizetype finDeTanda(const QList<MailItem>& items, qsizetype inicio) {
 
 }  // namespace
 
+QString IngresoCorreo::TextoIlegible(const QString& texto) {
+    return QStringLiteral(
+               "Este mensaje no tiene un formato de correo legible: se muestra su texto tal como llegó.\n\n") +
+           texto;
+}
+
 ErrorInfo IngresoCorreo::SinCorreoEntrante(const QString& cuenta) {
     return ErrorInfo{
         ImapConnection::ErrorNumber,
@@ -285,8 +291,16 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
                 progreso_.mostrarEstado(texto);
                 continue;
             }
-            // A message that cannot be read is not stored, and so is tried again on every run.
-            if (item.isUnusable()) continue;
+            // A message the parser cannot read is stored all the same, as the text that came,
+            // and the log says which: never skipped, never fetched again at every intake.
+            if (item.isUnusable())
+                LogErrorOnly(ErrorInfo{
+                    ErrorNumbers::Generic,
+                    QStringLiteral("El mensaje recibido el %1 en la cuenta %2 no se pudo leer como correo (%3) "
+                                   "y se guardó su texto tal como llegó.")
+                        .arg(item.receivedTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), cuenta,
+                             item.unusableReason()),
+                    kFuente});
             filas << fila(item, cuenta, guardados);
         }
 
@@ -365,12 +379,13 @@ IngresoCorreo::Fila IngresoCorreo::fila(const MailItem& item, const QString& cue
     const QString html = ReferenciasCid::nombrarPartes(item.htmlBody(), partes);
     // The mailbox previews a body by its Status: a page for "HTML", the text box for "TXT".
     const QString status = html.isEmpty() ? QStringLiteral("TXT") : QStringLiteral("HTML");
+    const QString texto = item.isUnusable() ? TextoIlegible(item.textBody()) : item.textBody();
     return Fila{item.entryId(), item.subject().trimmed(),
                 QVariantList{
                     texto250(item.senderAddress()),
                     texto250(item.to()),
                     texto250(item.subject()),
-                    html.isEmpty() ? item.textBody() : html,
+                    html.isEmpty() ? texto : html,
                     item.receivedTime(),
                     usuario_,
                     texto250(item.senderName()),

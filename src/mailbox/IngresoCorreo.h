@@ -42,8 +42,10 @@ class ProgresoCorreo;
 // window) runs beside it, never nested in it. Called directly it runs to its end on the caller's
 // thread.
 //
-// A message whose attachments could not all be written (a full disk, a folder it may not write)
-// is not stored: it stays on the server and the next intake reads it again. Attachments go into
+// Every message of the period is stored once, whatever headers it lacks (its date is the
+// server's); one the parser cannot read is stored as the text that came, under a line that says
+// so, and logged. A message whose attachments could not all be written (a full disk, a folder it
+// may not write) is not stored: it stays on the server and the next intake reads it again. Attachments go into
 // folders only this user can read when the attachments root is this user's own, local folder.
 //
 // While another workstation is writing to the database the batch waits for it in short tries,
@@ -67,6 +69,8 @@ public:
     // when those are no dates either. The account written with each row is `cuentaCorreo`,
     // trimmed. Never throws.
     void LeerOutlook(const QString& cuentaCorreo, QString& desde, QString& hasta);
+    // The body stored for a message the parser cannot read: a line that says so, then its text.
+    static QString TextoIlegible(const QString& texto);
     // The failure of an account whose incoming-mail settings are missing (number 440).
     static ErrorInfo SinCorreoEntrante(const QString& cuenta);
 

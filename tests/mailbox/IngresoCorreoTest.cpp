@@ -192,17 +192,93 @@ TEST_F(IngresoCorreoTest, GuardaLosAdjuntosEnLaCarpetaDelIdentificadorDelMensaje
     EXPECT_EQ(contenido(raiz()).size(), 2);
 }
 
-TEST_F(IngresoCorreoTest, UnMensajeIlegibleQuedaAfueraYLosOtrosSeGuardan) {
+// A message the parser cannot read, and one with none of the fields a listing asks for, are
+// stored once, dated by the server: the first as the text that came under a line that says so
+// (and the log says which), the second with what it has.
+TEST_F(IngresoCorreoTest, UnMensajeIlegibleOSinEncabezadosSeGuardaUnaVezConLoQueTiene) {
     entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(9, 0)));
     entregar("broken_no_headers.eml", QDateTime(hoy, QTime(9, 1)));
-    entregar("reply_to_plain_text.eml", QDateTime(hoy, QTime(9, 2)));
+    entregar("partes/solo_destinatario.eml", QDateTime(hoy, QTime(9, 2)));
     leer(kVentas);
-    EXPECT_EQ(asuntos(), QStringList({kConsulta, kRespuesta}));
-    EXPECT_EQ(progreso.valor(), 3);
-    // Never stored, so offered again on every run, and still left out.
+    EXPECT_TRUE(ingreso.resultado().completo) << ingreso.resultado().motivo.toStdString();
+    EXPECT_EQ(asuntos(), QStringList({kConsulta, QString(), QString()}));
+
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE IFNULL(Asunto, '') = '' ORDER BY FechaHora"),
+                     rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.value(QStringLiteral("FechaHora")).toDateTime(), QDateTime(hoy, QTime(9, 1)));
+    const QString roto = rs.text(QStringLiteral("Mensaje"));
+    EXPECT_TRUE(roto.startsWith(IngresoCorreo::TextoIlegible(QString()))) << roto.toStdString();
+    EXPECT_TRUE(roto.contains(QStringLiteral("esto no es un mensaje\n")) &&
+                roto.endsWith(QStringLiteral(" quedo cortado al copiarlo\n")))
+        << roto.toStdString();
+    EXPECT_EQ(rs.text(QStringLiteral("Status")), QStringLiteral("TXT"));
+    rs.MoveNext();
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.value(QStringLiteral("FechaHora")).toDateTime(), QDateTime(hoy, QTime(9, 2)));
+    EXPECT_EQ(rs.text(QStringLiteral("Mensaje")), QStringLiteral("Pedido sin remitente ni fecha ni asunto.\n"));
+    EXPECT_EQ(rs.text(QStringLiteral("Para")), kVentas);
+    EXPECT_EQ(rs.text(QStringLiteral("De")), QString());
+
+    const QString log = QString::fromUtf8(logBytes());
+    EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("El mensaje recibido el 10/06/2024 09:01:00 en la cuenta %1 no se pudo leer").arg(kVentas)))
+        << log.toStdString();
+    // Stored, so never offered again.
     leer(kVentas);
-    EXPECT_EQ(filas(), 2);
-    EXPECT_EQ(logBytes(), QByteArray());
+    EXPECT_EQ(filas(), 3);
+}
+
+// What a mail program shows of each part, in order: text parts made safe as HTML among the
+// pages, a picture where it stands (saved among the files), the page that follows a picture,
+// a named text part both read and saved, a signature saved as it came.
+TEST_F(IngresoCorreoTest, CadaParteSeMuestraEnSuLugarOSeGuardaComoLlego) {
+    struct Caso {
+        const char* archivo;
+        QString asunto;
+        QStringList enOrden;   // in the stored body, in this order
+        QStringList archivos;  // the message's folder
+    };
+    const std::vector<Caso> casos = {
+        {"partes/varias_partes_de_texto.eml",
+         QStringLiteral("Varias partes de texto"),
+         {QStringLiteral("Primera parte en texto: montaje &lt; 3 &amp; rapido."),
+          QStringLiteral("<p>Segunda parte <b>resaltada</b></p>"), QStringLiteral("Tercera parte antes de la foto."),
+          QStringLiteral("<img src=\"plano.png\">"), QStringLiteral("Cuarta parte despues de la foto."),
+          QStringLiteral("Quinta parte con nombre propio.")},
+         {QStringLiteral("notas.txt"), QStringLiteral("plano.png")}},
+        {"partes/apple_mail_imagen_entre_texto.eml",
+         QStringLiteral("Foto entre palabras"),
+         {QStringLiteral("<div>Antes de la foto.</div>"), QStringLiteral("<img src=\"IMG_0001.jpeg\">"),
+          QStringLiteral("<div>Despues de la foto, con el presupuesto.</div>")},
+         {QStringLiteral("IMG_0001.jpeg")}},
+        {"partes/firmado_pgp.eml",
+         QStringLiteral("Pedido firmado"),
+         {QStringLiteral("Confirmo el pedido firmado.")},
+         {QStringLiteral("signature.asc")}},
+    };
+    for (size_t n = 0; n < casos.size(); ++n)
+        entregar(casos[n].archivo, QDateTime(hoy, QTime(9, 0)).addSecs(static_cast<int>(n)));
+    leer(kVentas);
+    EXPECT_TRUE(ingreso.resultado().completo) << ingreso.resultado().motivo.toStdString();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const QString cuerpo = campo(c.asunto, QStringLiteral("Mensaje")).toString();
+        qsizetype desde = 0;
+        for (const QString& trozo : c.enOrden) {
+            const qsizetype en = cuerpo.indexOf(trozo, desde);
+            EXPECT_GE(en, desde) << trozo.toStdString() << "\n" << cuerpo.toStdString();
+            if (en >= 0) desde = en + trozo.size();
+        }
+        const QString carpeta = raiz() + QLatin1Char('/') + campo(c.asunto, QStringLiteral("UIDL")).toString();
+        EXPECT_EQ(contenido(carpeta), c.archivos);
+    }
+    const QString firma =
+        raiz() + QLatin1Char('/') + campo(QStringLiteral("Pedido firmado"), QStringLiteral("UIDL")).toString();
+    EXPECT_TRUE(leerArchivo(firma + QStringLiteral("/signature.asc")).startsWith("-----BEGIN PGP SIGNATURE-----\r\n"))
+        << "as the server sends it";
 }
 
 // An attachment that cannot be written (here a file stands where the message's folder goes; a

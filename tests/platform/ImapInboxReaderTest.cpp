@@ -145,15 +145,17 @@ TEST_F(ImapInboxReaderTest, UnPedidoTraeVariosMensajesEnterosSinMarcarlosLeidos)
     ASSERT_EQ(reader.list(QDateTime(), QDateTime(), items).number, 0);
     ASSERT_EQ(items.size(), 5);
     for (const MailItem& i : items) EXPECT_GT(i.size(), 0);
-    // Gone from the server between the listing and the fetch: dovecot answers it empty, so it
-    // reads as a message that cannot be read (never stored, offered again), and the others
-    // arrive whole.
+    // Gone from the server between the listing and the fetch: dovecot answers NIL, which is no
+    // message at all: it stays unfetched and is named, and the others arrive whole.
     ASSERT_TRUE(QFile::remove(borrado));
 
     const ErrorInfo e = reader.fetchContents(items);
-    EXPECT_EQ(e.number, 0) << e.description.toStdString();
-    for (const MailItem& i : items) EXPECT_TRUE(i.contentFetched());
-    EXPECT_TRUE(items[2].isUnusable());
+    EXPECT_TRUE(
+        e.description.startsWith(QStringLiteral("1 mensaje(s) ya no están en la bandeja de entrada de la cuenta")) &&
+        e.description.endsWith(QStringLiteral(": borrado")))
+        << e.description.toStdString();
+    for (qsizetype i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].contentFetched(), i != 2) << i;
+    EXPECT_NE(items[2].fetchContent().number, 0);
     server.stop();  // what was fetched is kept
     EXPECT_EQ(items[0].textBody(), QStringLiteral("Hola, ¿pueden confirmar el envío?\nSaludos,\nJosé\n"));
     EXPECT_EQ(items[1].attachments().size(), 2);
@@ -268,10 +270,13 @@ TEST_F(ImapInboxReaderTest, UnMensajeRotoEsInutilizableYLosOtrosSeLeen) {
                        june3.addSecs(120));
     const QList<MailItem> items = readAll(ventas());
     ASSERT_EQ(items.size(), 3);
+    // Whether a message can be read is found when it is fetched; its text is kept as it came.
+    EXPECT_EQ(items[1].fetchContent().number, 0);
     EXPECT_FALSE(items[0].isUnusable());
     EXPECT_TRUE(items[1].isUnusable());
     EXPECT_FALSE(items[1].unusableReason().isEmpty());
-    EXPECT_EQ(items[1].fetchContent().number, 0);
+    EXPECT_TRUE(items[1].textBody().endsWith(QStringLiteral(" quedo cortado al copiarlo\n")))
+        << items[1].textBody().toStdString();
     EXPECT_TRUE(items[1].attachments().isEmpty());
     EXPECT_FALSE(items[2].isUnusable());
     EXPECT_EQ(items[0].textBody(), QStringLiteral("Hola, ¿pueden confirmar el envío?\nSaludos,\nJosé\n"));

@@ -70,6 +70,12 @@ const ImapValue* fetchData(const QList<ImapValue>& values) {
     return &values[3];
 }
 
+// dovecot answers NIL for a message removed since the listing: it is gone, and is told so,
+// never taken for a message that says nothing (nor is an empty answer for one listed with bytes).
+bool gone(const ImapValue* body, qint64 listedSize) {
+    return !body || body->type == ImapValue::Type::Nil || (body->text.isEmpty() && listedSize > 0);
+}
+
 quint32 uidOf(const ImapValue& data) {
     const ImapValue* uid = data.find("UID");
     return uid ? uid->text.toUInt() : 0;
@@ -132,7 +138,7 @@ public:
         }
     }
 
-    ErrorInfo fetchMessage(quint32 uid, quint32 validity, QByteArray& raw) {
+    ErrorInfo fetchMessage(quint32 uid, quint32 validity, qint64 listedSize, QByteArray& raw) {
         QList<QByteArray> untagged;
         if (ErrorInfo e = run("UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[])", untagged, validity); e.number)
             return e;
@@ -141,7 +147,8 @@ public:
             if (!ImapValue::parse(response, values)) continue;
             const ImapValue* data = fetchData(values);
             if (!data || uidOf(*data) != uid) continue;
-            if (const ImapValue* body = data->find("BODY[")) {
+            const ImapValue* body = data->find("BODY[");
+            if (!gone(body, listedSize)) {
                 raw = body->text;
                 return {};
             }
@@ -216,13 +223,16 @@ ErrorInfo ImapInboxReader::list(const QDateTime& from, const QDateTime& to, QLis
             const QString entryId = MailIdentifiers::entryId(s.settings_.account, validity, uid);
             const QString conversation =
                 MailIdentifiers::conversationId(headers.references, headers.inReplyTo, headers.messageId, entryId);
-            const ImapValue* size = data->find("RFC822.SIZE");
+            const ImapValue* sizeValue = data->find("RFC822.SIZE");
+            const qint64 size = sizeValue ? sizeValue->text.toLongLong() : 0;
             std::shared_ptr<Session> session = session_;
             s.listed_.insert(entryId, Session::Listed{uid, validity});
             items << MailItem(
                 received, entryId, conversation, headers,
-                [session, uid, validity](QByteArray& raw) { return session->fetchMessage(uid, validity, raw); },
-                size ? size->text.toLongLong() : 0);
+                [session, uid, validity, size](QByteArray& raw) {
+                    return session->fetchMessage(uid, validity, size, raw);
+                },
+                size);
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const MailItem& a, const MailItem& b) {
@@ -260,7 +270,7 @@ ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items) {
         if (!data) continue;
         const auto it = wanted.constFind(uidOf(*data));
         const ImapValue* body = data->find("BODY[");
-        if (it == wanted.constEnd() || !body) continue;
+        if (it == wanted.constEnd() || gone(body, it->size())) continue;
         it->setContent(body->text);
         wanted.erase(it);
     }

@@ -1,6 +1,8 @@
 #include "mailin/MailItem.h"
 
+#include "mailin/MailText.h"
 #include "mailin/MimeParser.h"
+#include "mime/GObjectPtr.h"
 
 struct MailItem::Data {
     QDateTime receivedTime;
@@ -25,10 +27,8 @@ MailItem::MailItem(QDateTime receivedTime, QString entryId, QString conversation
     d_->conversationId = std::move(conversationId);
     d_->message = headers;
     d_->fetcher = std::move(fetcher);
-    if (!headers.usable) {
-        d_->unusable = true;
-        d_->unusableReason = headers.problem;
-    }
+    // Whether the message can be read is the whole message's to say: a listing that found none
+    // of its fields may belong to a message that is read well.
 }
 
 QDateTime MailItem::receivedTime() const { return d_->receivedTime; }
@@ -64,9 +64,10 @@ void MailItem::setContent(const QByteArray& raw) const {
         d_->message.htmlBody = std::move(full.htmlBody);
         d_->message.textBody = std::move(full.textBody);
         d_->message.attachments = std::move(full.attachments);
-    } else if (!d_->unusable) {
+    } else {
         d_->unusable = true;
         d_->unusableReason = full.problem;
+        d_->message.textBody = unixLineEnds(MailText::decode(raw, nullptr));
     }
     d_->fetched = true;
     d_->fetcher = nullptr;  // lets the connection go once every item has its content

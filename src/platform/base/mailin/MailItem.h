@@ -34,7 +34,7 @@ public:
 
     // Fetches and parses the whole message unless that was done already. On failure (the server
     // could not be reached) nothing is kept, so a later call tries again; a message that arrives
-    // but cannot be read makes the item unusable and counts as fetched.
+    // but cannot be read makes the item unusable and counts as fetched, its text kept as it came.
     ErrorInfo fetchContent() const;
     bool contentFetched() const;
     // Takes the whole message fetched by other means (many messages in one request) and parses
@@ -44,10 +44,10 @@ public:
     // These fetch the content when needed; when that fails they are empty (fetchContent() gives
     // the reason).
     QString htmlBody() const;         // "" when the message has no HTML part
-    QString textBody() const;         // "" when the message has no plain-text part
+    QString textBody() const;         // "" when it has no plain-text part; an unusable one's whole text
     QList<MailAttachment> attachments() const;
 
-    // A message that cannot be read: listed with what could be read, never stored.
+    // A message the parser cannot read: its text is kept as it came (textBody), to be stored so.
     bool isUnusable() const;
     QString unusableReason() const;
 

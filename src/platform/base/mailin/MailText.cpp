@@ -148,6 +148,8 @@ QList<Stretch> stretches(QByteArrayView s) {
 namespace MailText {
 
 QString decode(QByteArrayView bytes, const char* charset) {
+    // An empty part has no data at all, which the converters refuse.
+    if (bytes.isEmpty()) return QString();
     if (charset && *charset) {
         ensureGMimeInitialised();
         const char* name = g_mime_charset_iconv_name(charset);

@@ -1,8 +1,10 @@
 #include "mailin/MimeParser.h"
 
-#include <QMimeDatabase>
-#include <cstring>
 #include <gmime/gmime.h>
+#include <QMimeDatabase>
+#include <QSet>
+#include <algorithm>
+#include <cstring>
 
 #include "mailin/MailText.h"
 #include "mailin/UniqueNames.h"
@@ -184,71 +186,223 @@ void readHeaders(GMimeMessage* message, ParsedMessage& out) {
 }
 
 QString defaultName(const QString& mimeType) {
-    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
+    QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
+    // Text of a kind the desktop does not know (a delivery report's status) still opens as text.
+    if (suffix.isEmpty() &&
+        (mimeType.startsWith(QLatin1String("text/")) || mimeType.startsWith(QLatin1String("message/"))))
+        suffix = QStringLiteral("txt");
     return suffix.isEmpty() ? QStringLiteral("adjunto") : QStringLiteral("adjunto.") + suffix;
 }
 
+// Whether a part is text the reader reads in the body: plain text (also a bare "text" type, which
+// mail programs read as plain) or HTML.
+enum class TextKind { None, Plain, Html };
+
+TextKind textKind(GMimeObject* object) {
+    // A type without a subtype ("text", or no type at all) is no valid type, read as plain
+    // text as RFC 2045 has it; GMime would make it a file of bytes.
+    const QByteArrayList declared = rawHeaders(object, "Content-Type");
+    if (!declared.isEmpty() && !declared.last().split(';').front().contains('/')) return TextKind::Plain;
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    const char* media = type ? g_mime_content_type_get_media_type(type) : nullptr;
+    if (!media || g_ascii_strcasecmp(media, "text") != 0) return TextKind::None;
+    const char* subtype = g_mime_content_type_get_media_subtype(type);
+    if (!subtype || !*subtype || g_ascii_strcasecmp(subtype, "plain") == 0) return TextKind::Plain;
+    return g_ascii_strcasecmp(subtype, "html") == 0 ? TextKind::Html : TextKind::None;
+}
+
+// A Content-ID that can stand inside the page's src="cid:..." as it is: no quote, blank,
+// bracket or ampersand a sender could use to write markup of ours.
+bool plainContentId(const QString& id) {
+    if (id.isEmpty()) return false;
+    for (const QChar c : id)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || QStringLiteral("\"'<>&()\\").contains(c)) return false;
+    return true;
+}
+
+// The "cid:" values a page names, case-folded: a picture one of them shows is not shown again.
+// Each search starts where the last value ended: one pass, whatever the page repeats.
+QSet<QString> namedContentIds(const QString& html) {
+    QSet<QString> ids;
+    for (qsizetype at = html.indexOf(QLatin1String("cid:"), 0, Qt::CaseInsensitive); at >= 0;) {
+        qsizetype end = at + 4;
+        while (end < html.size() && !QStringLiteral("\"'<>) \t\r\n").contains(html.at(end))) ++end;
+        ids.insert(html.sliced(at + 4, end - at - 4).toCaseFolded());
+        at = html.indexOf(QLatin1String("cid:"), end, Qt::CaseInsensitive);
+    }
+    return ids;
+}
+
+// Whether the tag starting at `lt` ("<") is one that frames a whole page: <html>, <head>,
+// <body>, their ends, or <!DOCTYPE>.
+bool pageFrameTag(const QString& html, qsizetype lt) {
+    qsizetype i = lt + 1;
+    if (i < html.size() && html.at(i) == u'!')
+        return QStringView(html).sliced(i + 1).startsWith(QLatin1String("doctype"), Qt::CaseInsensitive);
+    if (i < html.size() && html.at(i) == u'/') ++i;
+    for (const char* name : {"html", "head", "body"}) {
+        const QLatin1String n(name);
+        if (!QStringView(html).sliced(i).startsWith(n, Qt::CaseInsensitive)) continue;
+        const qsizetype after = i + n.size();
+        if (after >= html.size() || html.at(after) == u'>' || html.at(after) == u'/' || html.at(after).isSpace())
+            return true;
+    }
+    return false;
+}
+
+// A page's content without the tags that frame it, so that several pages read as one: what
+// their heads hold (styles) stays, in place. One pass.
+QString withoutPageFrame(const QString& html) {
+    QString out;
+    out.reserve(html.size());
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype lt = html.indexOf(u'<', i);
+        if (lt < 0) {
+            out += QStringView(html).sliced(i);
+            break;
+        }
+        out += QStringView(html).sliced(i, lt - i);
+        if (!pageFrameTag(html, lt)) {
+            out += u'<';
+            i = lt + 1;
+            continue;
+        }
+        const qsizetype gt = html.indexOf(u'>', lt);
+        if (gt < 0) break;  // a frame tag left open at the end holds nothing to read
+        i = gt + 1;
+    }
+    return out;
+}
+
+// Walks a message's parts as a mail program shows them. What the reader sees is kept in order
+// (text, pages and the pictures among them); every part that is not only text of the body is
+// a file of its own, and a named text part is both. Of a multipart/alternative only the form a
+// mail program shows (the last it can: a page, text or a multipart) is in the body; the other
+// forms give their plain text to the text body and their named parts to the files.
 class BodyWalker {
 public:
     static constexpr int kMaxPartDepth = 64;
 
     explicit BodyWalker(ParsedMessage& out) : out_(out) {}
 
-    void visit(GMimeObject* object, GMimeObject* parent, int depth = 0) {
+    void visit(GMimeObject* object, GMimeObject* parent, bool shown, int depth = 0) {
         // Real mail nests a few levels; a hostile message nesting thousands must not exhaust
         // the stack. Parts below the limit are left out.
         if (depth > kMaxPartDepth) return;
         if (GMIME_IS_MESSAGE_PART(object)) return addMessage(GMIME_MESSAGE_PART(object));
-        if (GMIME_IS_MULTIPART_SIGNED(object)) {
-            // The signature itself is of no use to the reader: only the signed content counts.
-            if (GMimeObject* content = g_mime_multipart_get_part(GMIME_MULTIPART(object), GMIME_MULTIPART_SIGNED_CONTENT))
-                visit(content, object, depth + 1);
-            return;
-        }
         if (GMIME_IS_MULTIPART(object)) {
             GMimeMultipart* multipart = GMIME_MULTIPART(object);
-            const bool alternative = isType(object, "multipart", "alternative");
-            for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i) {
-                GMimeObject* child = g_mime_multipart_get_part(multipart, i);
-                // The other forms of an alternative (rich text, calendar...) say the same thing
-                // again; only bodies, nested parts and real attachments are taken from it.
-                if (alternative && GMIME_IS_PART(child) && !isBodyCandidate(child) && !hasAttachmentDisposition(child))
-                    continue;
-                visit(child, object, depth + 1);
+            const int count = g_mime_multipart_get_count(multipart);
+            if (isType(object, "multipart", "alternative")) {
+                const int chosen = shown ? preferredAlternative(multipart) : -1;
+                for (int i = 0; i < count; ++i)
+                    visit(g_mime_multipart_get_part(multipart, i), object, shown && (chosen < 0 || i == chosen),
+                          depth + 1);
+                return;
             }
+            // A signature, a report's status, a digest's messages: every part in its order, the
+            // root of a multipart/related first.
+            const int root = isType(object, "multipart", "related") ? rootOf(multipart) : 0;
+            if (root > 0) visit(g_mime_multipart_get_part(multipart, root), object, shown, depth + 1);
+            for (int i = 0; i < count; ++i)
+                if (i != root || root == 0) visit(g_mime_multipart_get_part(multipart, i), object, shown, depth + 1);
             return;
         }
-        if (GMIME_IS_PART(object)) addPart(GMIME_PART(object), parent);
+        if (GMIME_IS_PART(object)) addPart(GMIME_PART(object), parent, shown);
+    }
+
+    // The page of what was shown, when it is more than plain text: one page alone as the sender
+    // wrote it; else the pages' contents, the text made safe as HTML and the pictures, in order.
+    void finish() {
+        QSet<QString> named;
+        bool page = false;
+        for (const Shown& s : std::as_const(shown_)) {
+            if (s.kind == Shown::Html) named.unite(namedContentIds(s.text));
+            page = page || s.kind != Shown::Text;
+        }
+        if (!page) return;
+        QList<const Shown*> kept;
+        for (const Shown& s : std::as_const(shown_))
+            if (s.kind != Shown::Picture || !named.contains(s.text.toCaseFolded())) kept << &s;
+        if (kept.size() == 1 && kept.front()->kind == Shown::Html) {
+            out_.htmlBody = kept.front()->text;
+            return;
+        }
+        QString html = QStringLiteral("<html><body>\n");
+        for (const Shown* s : std::as_const(kept)) {
+            if (s->kind == Shown::Html)
+                html += withoutPageFrame(s->text);
+            else if (s->kind == Shown::Text)
+                html += QStringLiteral("<pre style=\"white-space:pre-wrap\">") + s->text.toHtmlEscaped() +
+                        QStringLiteral("</pre>");
+            else
+                html += QStringLiteral("<div><img src=\"cid:%1\"></div>").arg(s->text);
+            html += u'\n';
+        }
+        out_.htmlBody = html + QStringLiteral("</body></html>\n");
     }
 
 private:
-    static bool isBodyCandidate(GMimeObject* object) {
-        return (isType(object, "text", "plain") || isType(object, "text", "html")) && !hasAttachmentDisposition(object) &&
-               !g_mime_part_get_filename(GMIME_PART(object));
+    struct Shown {
+        enum Kind { Text, Html, Picture } kind;
+        QString text;  // a picture's Content-ID
+    };
+
+    static bool displayable(GMimeObject* object) {
+        return GMIME_IS_MULTIPART(object) ||
+               (GMIME_IS_PART(object) && textKind(object) != TextKind::None && !hasAttachmentDisposition(object));
     }
 
-    void addPart(GMimePart* part, GMimeObject* parent) {
+    // The last form of an alternative a mail program can show; -1 when none can be.
+    static int preferredAlternative(GMimeMultipart* multipart) {
+        for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
+            if (displayable(g_mime_multipart_get_part(multipart, i))) return i;
+        return -1;
+    }
+
+    // The part the "start" parameter names by its Content-ID, else the first.
+    static int rootOf(GMimeMultipart* multipart) {
+        QString start = fromC(g_mime_object_get_content_type_parameter(GMIME_OBJECT(multipart), "start")).trimmed();
+        if (start.startsWith(u'<') && start.endsWith(u'>')) start = start.mid(1, start.size() - 2);
+        if (start.isEmpty()) return 0;
+        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i) {
+            const char* id = g_mime_object_get_content_id(g_mime_multipart_get_part(multipart, i));
+            if (id && fromC(id).trimmed() == start) return i;
+        }
+        return 0;
+    }
+
+    void addPart(GMimePart* part, GMimeObject* parent, bool shown) {
         GMimeObject* object = GMIME_OBJECT(part);
-        if (isBodyCandidate(object)) {
+        const TextKind kind = textKind(object);
+        const bool attachment = hasAttachmentDisposition(object);
+        const QString name = fileNameOf(object);
+        if (kind != TextKind::None && !attachment) {
             const QString text = unixLineEnds(
                 MailText::decode(decodedContent(part), g_mime_object_get_content_type_parameter(object, "charset")));
-            if (isType(object, "text", "plain")) {
-                // Further plain parts (a list's footer, a second note) belong to the same text.
+            // Every plain part (a list's footer, a second note, the plain form of a page)
+            // belongs to the text body.
+            if (kind == TextKind::Plain)
                 out_.textBody = out_.textBody.isEmpty() ? text : out_.textBody + QLatin1Char('\n') + text;
-                return;
-            }
-            if (out_.htmlBody.isEmpty()) {
-                out_.htmlBody = text;
-                return;
-            }
+            if (shown) shown_.append(Shown{kind == TextKind::Html ? Shown::Html : Shown::Text, text});
+            if (name.isEmpty()) return;
+        } else if (!shown && !attachment && name.isEmpty()) {
+            return;  // another form (rich text, a calendar) of what the shown one says
         }
         const QString type = mimeType(object);
-        const QString contentId = fromC(g_mime_object_get_content_id(object)).trimmed();
+        QString contentId = fromC(g_mime_object_get_content_id(object)).trimmed();
         const char* disposition = g_mime_object_get_disposition(object);
         const bool inRelated = parent && isType(parent, "multipart", "related");
-        const bool isInline = disposition ? g_ascii_strcasecmp(disposition, GMIME_DISPOSITION_INLINE) == 0
-                                          : (inRelated && !contentId.isEmpty());
-        const QString name = fileNameOf(object);
+        bool isInline = disposition ? g_ascii_strcasecmp(disposition, GMIME_DISPOSITION_INLINE) == 0
+                                    : (inRelated && !contentId.isEmpty());
+        // A picture among the text is shown where it is, unless a page already shows it.
+        if (shown && kind == TextKind::None && !attachment && type.startsWith(QLatin1String("image/"))) {
+            if (!plainContentId(contentId))
+                contentId = QStringLiteral("parte-%1@buzon.invalid").arg(out_.attachments.size() + 1);
+            shown_.append(Shown{Shown::Picture, contentId});
+            isInline = true;
+        }
         out_.attachments << MailAttachment(MailAttachment::Kind::ByValue, name.isEmpty() ? defaultName(type) : name,
                                            type, contentId, isInline, decodedContent(part));
     }
@@ -268,7 +422,32 @@ private:
     }
 
     ParsedMessage& out_;
+    QList<Shown> shown_;
 };
+
+// Where text starts among a message's header fields: RFC 5322 ends the fields at the first line
+// that is neither a field nor a continuation, and mail readers (Python's email package among
+// them) take the text from there as the body, where GMime would drop it. -1 when every line up
+// to the blank one is a field, or when the very first is not one (a message without fields).
+qsizetype textAmongHeaders(const QByteArray& message) {
+    bool fields = false;
+    for (qsizetype at = 0; at < message.size();) {
+        qsizetype end = message.indexOf('\n', at);
+        if (end < 0) end = message.size();
+        QByteArrayView line(message.constData() + at, end - at);
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.isEmpty()) return -1;
+        if (line.front() != ' ' && line.front() != '\t' && !line.startsWith("From ")) {
+            const qsizetype colon = line.indexOf(':');
+            const bool field = colon >= 0 && std::all_of(line.begin(), line.begin() + colon,
+                                                         [](char c) { return c > ' ' && c < 0x7f; });
+            if (!field) return fields ? at : -1;
+        }
+        fields = true;
+        at = end + 1;
+    }
+    return -1;
+}
 
 GPtr<GMimeMessage> construct(const QByteArray& bytes) {
     GMimeParserOptions* options = parserOptions();
@@ -290,12 +469,17 @@ ParsedMessage unusable(const QString& problem) {
 namespace MimeParser {
 
 ParsedMessage parse(const QByteArray& message) {
-    GPtr<GMimeMessage> m = construct(message);
+    const qsizetype text = textAmongHeaders(message);
+    GPtr<GMimeMessage> m = construct(text < 0 ? message : message.left(text) + "\r\n" + message.mid(text));
     if (!m) return unusable(QStringLiteral("El mensaje no tiene un formato válido: no se encontraron sus encabezados."));
     ParsedMessage out;
     out.usable = true;
     readHeaders(m.get(), out);
-    if (GMimeObject* body = g_mime_message_get_mime_part(m.get())) BodyWalker(out).visit(body, nullptr);
+    if (GMimeObject* body = g_mime_message_get_mime_part(m.get())) {
+        BodyWalker walker(out);
+        walker.visit(body, nullptr, true);
+        walker.finish();
+    }
     makeNamesUnique(out.attachments);
     return out;
 }
@@ -313,6 +497,13 @@ int makeNamesUnique(QList<MailAttachment>& attachments) {
 }
 
 ParsedMessage parseHeaders(const QByteArray& headerBlock) {
+    // A message that has none of the fields asked for gives an empty block: it is no less a
+    // message, and GMime would read nothing in it at all.
+    if (headerBlock.trimmed().isEmpty()) {
+        ParsedMessage none;
+        none.usable = true;
+        return none;
+    }
     GPtr<GMimeMessage> m = construct(headerBlock);
     if (!m) return unusable(QStringLiteral("El mensaje no tiene encabezados legibles."));
     ParsedMessage out;

@@ -20,7 +20,7 @@ struct ParsedMessage {
     QStringList references;  // the message ids of References, oldest first
 
     // Filled only when the whole message was parsed, not just its headers.
-    QString htmlBody;
-    QString textBody;
+    QString htmlBody;  // the page the reader sees; "" when the body is plain text alone
+    QString textBody;  // every plain-text part of the body, the plain form of a page too
     QList<MailAttachment> attachments;
 };
