@@ -38,6 +38,12 @@ QByteArray leer(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void escribirEn(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
 TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodoLoQueEscribeCrearTemp) {
     const QByteArray hoja = PaginaMensaje::hojaEstilo();
     const QList<QByteArray> lineas = hoja.split('\n');
@@ -430,11 +436,7 @@ TEST(SaneadorHtmlTest, NadaDeLoQueElLimpiadorEscribeSeLeeOtraVezComoMarcado) {
 TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfueraLoQueNoEsDeLaCarpetaOPasaSusPixeles) {
     QTemporaryDir dir;
     const QString carpeta = dir.path() + QLatin1Char('/');
-    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
-        QFile f(carpeta + nombre);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(datos);
-    };
+    const auto escribir = [&](const QString& nombre, const QByteArray& datos) { escribirEn(carpeta + nombre, datos); };
     const QByteArray foto = CuerposHostiles::pngMono(12, 12);
     // A 48 MP phone photograph stays; 16000 x 16000 (1 GB decoded) is left out.
     const QByteArray telefono = CuerposHostiles::pngMono(8000, 6000);
@@ -654,11 +656,7 @@ TEST(PaginaMotorTest, CadaImagenPropiaQueElPanelDejaAfueraDiceEnSuLugarPorQue) {
     using CotasPagina::Omision;
     QTemporaryDir dir;
     const QString carpeta = dir.path() + QLatin1Char('/');
-    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
-        QFile f(carpeta + nombre);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(datos);
-    };
+    const auto escribir = [&](const QString& nombre, const QByteArray& datos) { escribirEn(carpeta + nombre, datos); };
     const QByteArray svg =
         "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>";
     escribir(QStringLiteral("dibujo.svg"), svg);
