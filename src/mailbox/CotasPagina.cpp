@@ -12,7 +12,34 @@ bool esNodo(const xmlNode* n, const char* nombre) {
     return n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, x(nombre)) == 0;
 }
 
+// A notice of the pane's own in `elemento`: its text a text node, so nothing in it is read as
+// markup.
+xmlNode* aviso(xmlDoc* doc, const char* elemento, const QString& texto) {
+    xmlNode* n = xmlNewDocNode(doc, nullptr, x(elemento), nullptr);
+    xmlNewProp(n, x("style"), x("color: #555555; font-style: italic"));
+    xmlAddChild(n, xmlNewDocText(doc, x(texto.toUtf8().constData())));
+    return n;
+}
+
 }  // namespace
+
+QString avisoImagen(Omision motivo, const QString& formato) {
+    switch (motivo) {
+        case Omision::Formato:
+            return formato.isEmpty()
+                       ? QStringLiteral("[Imagen no mostrada: su formato no se puede mostrar]")
+                       : QStringLiteral("[Imagen %1 no mostrada: el visor no muestra ese formato]").arg(formato);
+        case Omision::Grande: return QStringLiteral("[Imagen no mostrada: es demasiado grande]");
+        case Omision::Pagina:
+            return QStringLiteral("[Imagen no mostrada: las imágenes del mensaje pasan lo que el visor muestra]");
+        case Omision::Cantidad: return QStringLiteral("[Imagen no mostrada: el mensaje tiene demasiadas imágenes]");
+    }
+    return {};
+}
+
+void avisarImagen(xmlNode* imagen, const QString& texto) {
+    if (imagen && imagen->doc) xmlAddPrevSibling(imagen, aviso(imagen->doc, "span", texto));
+}
 
 QString avisoCorte() {
     return QStringLiteral("[El mensaje es demasiado largo para mostrarlo entero: se muestra su comienzo.]");
@@ -32,11 +59,7 @@ void avisarCorte(xmlNode* raiz) {
         for (xmlNode* b = n->children; b; b = b->next)
             if (esNodo(b, "body")) cuerpo = b;
     }
-    // A text node: the notice is never read as markup.
-    xmlNode* p = xmlNewDocNode(raiz->doc, nullptr, x("p"), nullptr);
-    xmlNewProp(p, x("style"), x("color: #555555; font-style: italic"));
-    xmlAddChild(p, xmlNewDocText(raiz->doc, x(avisoCorte().toUtf8().constData())));
-    xmlAddChild(cuerpo, p);
+    xmlAddChild(cuerpo, aviso(raiz->doc, "p", avisoCorte()));
 }
 
 QString textoAcotado(const QString& texto) {

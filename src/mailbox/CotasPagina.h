@@ -50,6 +50,16 @@ constexpr int kCapas = 32;
 // The line that says a body is shown cut (shown in the page itself).
 QString avisoCorte();
 
+// Why the pane leaves out a picture of the message's own (a file of its folder or an inline
+// picture): its format, its own pixels, the page's pixels, the page's count of files.
+enum class Omision { Formato, Grande, Pagina, Cantidad };
+// The short text shown in the place of a picture left out; `formato` names the format the pane
+// does not show ("SVG", "AVIF"), when known.
+QString avisoImagen(Omision motivo, const QString& formato = QString());
+// Puts `aviso` as plain text (never read as markup) before `imagen`, an element of a page
+// parsed by libxml2.
+void avisarImagen(_xmlNode* imagen, const QString& aviso);
+
 // Where a read of `fuente` to `largo` characters ends: never inside a surrogate pair.
 qsizetype corte(const QString& fuente, qsizetype largo);
 

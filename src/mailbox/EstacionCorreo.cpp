@@ -103,6 +103,8 @@ void EstacionCorreo::alTerminar() {
         }
     }
     cuentasDelTick_.clear();
-    if (!avisos.isEmpty()) progreso_.mostrarEstado(avisos.join(QLatin1Char(' ')));
+    // With nothing to tell the line is left empty: the last subject read is no news once the
+    // intake is over.
+    progreso_.mostrarEstado(avisos.join(QLatin1Char(' ')));
     Q_EMIT tickTerminado();
 }

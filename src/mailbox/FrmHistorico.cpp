@@ -610,6 +610,9 @@ void FrmHistorico::CmdCargar_Click() {
     pasos.run({
         [&] {
             modelo_.vaciar();
+            // The view keeps its scroll position across the emptying: the new list would open
+            // as far down as the old one was scrolled, its newest rows above the view.
+            LstTareas->scrollToTop();
             progreso_.mostrarEstado(QStringLiteral("Cargando..."));
             LblStatus->repaint();
         },
@@ -894,7 +897,8 @@ void FrmHistorico::LstTareas_Click() {
     ignorandoErrores([&] { CargaAdjuntos(uidl); });
     ignorandoErrores([&] { ImgMarca->setPixmap(ModeloMensajes::bandera(m->marcado).pixmap(ImgMarca->size())); });
     ignorandoErrores([&] {
-        if (!m->leido) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
+        // The search passes over the rows it finds: only a row the user chose is read.
+        if (!m->leido && !buscando_) RegistraLeido(uidl, Sesion::instance().UsuarioLogeado);
     });
 }
 

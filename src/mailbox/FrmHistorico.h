@@ -300,5 +300,6 @@ private:
     int totalSegundos_ = 0;
     Qt::SortOrder ordenLista_ = Qt::DescendingOrder;  // the first header click sorts ascending
     bool exportando_ = false;
+    bool buscando_ = false;  // the search box moves the selection: what it passes is not read
     int campoActual_ = 0;
 };

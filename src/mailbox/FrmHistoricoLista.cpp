@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <algorithm>
 
@@ -226,6 +227,7 @@ void FrmHistorico::TxtBuscar_Change() {
     if (primera < 0) return;
     // The selection shows while the search box keeps the focus.
     const QModelIndex i = modelo_.index(primera, 0);
+    const QScopedValueRollback buscando(buscando_, true);
     LstTareas->setCurrentIndex(i);
     LstTareas->scrollTo(i);
 }
@@ -256,6 +258,7 @@ void FrmHistorico::TxtBuscar_KeyDown(int tecla) {
     }
     if (destino < 0) return;
     const QModelIndex i = modelo_.index(destino, 0);
+    const QScopedValueRollback buscando(buscando_, true);
     LstTareas->setCurrentIndex(i);
     LstTareas->scrollTo(i);
 }

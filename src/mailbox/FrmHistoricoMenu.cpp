@@ -258,7 +258,7 @@ void FrmHistorico::ManualAnterior() {
     w->TxtFields->setText(2, valorMenu("email_Asunto").trimmed());
     w->TxtFields->setText(3, valorMenu("email_Mensaje").trimmed());
     st.ArchivoWeb.clear();
-    w->show();
+    FrmEnviar::mostrar();
 }
 
 void FrmHistorico::ReenviarAnterior() {

@@ -5,14 +5,16 @@
 #include <QBuffer>
 #include <QFile>
 #include <QUrl>
+#include <QtEndian>
+#include <algorithm>
 
 #include "mailbox/CotasPagina.h"
 #include "mailbox/ImagenesEnLinea.h"
 #include "mailbox/PixelesImagen.h"
 #include "mailbox/UrlLeida.h"
 
-ReferenciasPagina::ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea)
-    : carpeta_(carpeta), enLinea_(enLinea) {}
+ReferenciasPagina::ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea, bool avisar)
+    : carpeta_(carpeta), enLinea_(enLinea), avisar_(avisar) {}
 
 qint64 ReferenciasPagina::pixeles(const QByteArray& imagen) {
     QBuffer b;
@@ -21,10 +23,36 @@ qint64 ReferenciasPagina::pixeles(const QByteArray& imagen) {
     return PixelesImagen::de(&b);
 }
 
-qint64 ReferenciasPagina::pixelesArchivo(const QString& ruta) {
-    // Only a regular file: a pipe or a device would hold the reader (or the engine) forever.
+namespace {
+
+// Only a regular file is read: a pipe or a device would hold the reader (or the engine) forever.
+bool archivoComun(const QString& ruta) {
     struct stat datos {};
-    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return -1;
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && S_ISREG(datos.st_mode);
+}
+
+// The format the engine could show but the pane does not, by the picture's first bytes: "" when
+// it is neither.
+QString formatoNoMostrado(const QByteArray& inicio) {
+    // An ISO media file whose brand (major or compatible) is AVIF's.
+    if (inicio.mid(4, 4) == "ftyp") {
+        const qint64 largo = std::min<qint64>(inicio.size(), qFromBigEndian<quint32>(inicio.constData()));
+        for (qint64 i = 8; i + 4 <= largo; i += 4)
+            if (const QByteArray marca = inicio.mid(i, 4); marca == "avif" || marca == "avis")
+                return QStringLiteral("AVIF");
+    }
+    QByteArray texto = inicio.startsWith("\xef\xbb\xbf") ? inicio.mid(3) : inicio;
+    texto = texto.trimmed().toLower();
+    if (texto.startsWith('<') && texto.contains("<svg")) return QStringLiteral("SVG");
+    return {};
+}
+
+constexpr qint64 kInicio = 512;
+
+}  // namespace
+
+qint64 ReferenciasPagina::pixelesArchivo(const QString& ruta) {
+    if (!archivoComun(ruta)) return -1;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     return PixelesImagen::de(&f);
@@ -44,48 +72,67 @@ QByteArray ReferenciasPagina::datosEnLinea(const QString& datos, bool base64) {
     return leido ? *leido : QByteArray();
 }
 
-bool ReferenciasPagina::admitir(qint64 pixeles) {
-    if (pixeles < 0 || pixeles > CotasPagina::kPixelesImagen || pixeles > CotasPagina::kPixelesPagina - pixeles_)
-        return false;
+QString ReferenciasPagina::admitir(qint64 pixeles, const QByteArray& imagen) {
+    using CotasPagina::Omision;
+    if (pixeles < 0) return CotasPagina::avisoImagen(Omision::Formato, formatoNoMostrado(imagen.left(kInicio)));
+    if (pixeles > CotasPagina::kPixelesImagen) return CotasPagina::avisoImagen(Omision::Grande);
+    if (pixeles > CotasPagina::kPixelesPagina - pixeles_) return CotasPagina::avisoImagen(Omision::Pagina);
     pixeles_ += pixeles;
-    return true;
+    return {};
 }
 
-QString ReferenciasPagina::archivo(const QString& nombre) {
+ReferenciasPagina::Juicio ReferenciasPagina::archivo(const QString& nombre) {
     const QString propio = UrlLeida::nombreEnCarpeta(nombre);
     if (carpeta_.isEmpty() || propio.isEmpty()) return {};
     // One name per file, ASCII only, which the writer leaves as it is.
     const QString unico = QString::fromLatin1(QUrl::toPercentEncoding(propio, "/"));
     auto visto = archivos_.constFind(unico);
     if (visto == archivos_.cend()) {
-        const bool admitido = nombrados_ < CotasPagina::kArchivosPagina && admitir(pixelesArchivo(carpeta_ + propio));
-        nombrados_ += admitido ? 1 : 0;
-        visto = archivos_.insert(unico, admitido);
+        // A name of no file of the folder is not the message's own picture: left out unsaid.
+        const QString ruta = carpeta_ + propio;
+        Juicio j;
+        if (!archivoComun(ruta)) {
+        } else if (nombrados_ >= CotasPagina::kArchivosPagina) {
+            j.aviso = CotasPagina::avisoImagen(CotasPagina::Omision::Cantidad);
+        } else if (QFile f(ruta); f.open(QIODevice::ReadOnly)) {
+            j.aviso = admitir(PixelesImagen::de(&f), f.seek(0) ? f.read(kInicio) : QByteArray());
+            if (j.aviso.isEmpty()) {
+                j.fuente = unico;
+                ++nombrados_;
+            }
+        }
+        visto = archivos_.insert(unico, j);
     }
-    return *visto ? unico : QString();
+    return *visto;
 }
 
-QString ReferenciasPagina::fuente(const QString& valor) {
-    if (const auto visto = juzgadas_.constFind(valor); visto != juzgadas_.cend()) return *visto;
-    QString r;
-    const QString esquema = UrlLeida::esquema(valor);
-    if (esquema == QLatin1String("data")) {
-        const qsizetype coma = valor.indexOf(QLatin1Char(','));
-        if (coma > 0) {
-            const QString datos = enLinea_.devolver(QStringView(valor).mid(coma + 1));
-            const bool base64 = QStringView(valor).left(coma).contains(QLatin1String(";base64"), Qt::CaseInsensitive);
-            if (admitir(pixeles(datosEnLinea(datos, base64)))) r = valor;
+QString ReferenciasPagina::fuente(const QString& valor, QString* aviso) {
+    auto visto = juzgadas_.constFind(valor);
+    if (visto == juzgadas_.cend()) {
+        Juicio j;
+        const QString esquema = UrlLeida::esquema(valor);
+        if (esquema == QLatin1String("data")) {
+            const qsizetype coma = valor.indexOf(QLatin1Char(','));
+            if (coma > 0) {
+                const QString datos = enLinea_.devolver(QStringView(valor).mid(coma + 1));
+                const bool base64 =
+                    QStringView(valor).left(coma).contains(QLatin1String(";base64"), Qt::CaseInsensitive);
+                const QByteArray imagen = datosEnLinea(datos, base64);
+                j.aviso = admitir(pixeles(imagen), imagen);
+                if (j.aviso.isEmpty()) j.fuente = valor;
+            }
+        } else if (esquema == QLatin1String("cid")) {
+            // The part's file, by the name before the "@"; a name that is no file of the folder
+            // ("cid:http:tracker.example") is left out like any other.
+            j = archivo(valor.mid(valor.indexOf(QLatin1Char(':')) + 1).section(QLatin1Char('@'), 0, 0).trimmed());
+        } else if (esquema.isEmpty()) {
+            qsizetype fin = valor.size();
+            for (const QChar c : {QLatin1Char('?'), QLatin1Char('#')})
+                if (const qsizetype i = valor.indexOf(c); i >= 0) fin = std::min(fin, i);
+            j = archivo(valor.left(fin));
         }
-    } else if (esquema == QLatin1String("cid")) {
-        // The part's file, by the name before the "@"; a name that is no file of the folder
-        // ("cid:http:tracker.example") is left out like any other.
-        r = archivo(valor.mid(valor.indexOf(QLatin1Char(':')) + 1).section(QLatin1Char('@'), 0, 0).trimmed());
-    } else if (esquema.isEmpty()) {
-        qsizetype fin = valor.size();
-        for (const QChar c : {QLatin1Char('?'), QLatin1Char('#')})
-            if (const qsizetype i = valor.indexOf(c); i >= 0) fin = std::min(fin, i);
-        r = archivo(valor.left(fin));
+        visto = juzgadas_.insert(valor, j);
     }
-    juzgadas_.insert(valor, r);
-    return r;
+    if (aviso) *aviso = avisar_ ? visto->aviso : QString();
+    return visto->fuente;
 }

@@ -15,14 +15,17 @@ class ImagenesEnLinea;
 class ReferenciasPagina {
 public:
     // `carpeta`: the message's folder ("" when it has none: no file is named then); `enLinea`:
-    // the body's inline pictures, whose marks the sources hold.
-    ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea);
+    // the body's inline pictures, whose marks the sources hold; `avisar`: whether the pictures
+    // left out get the text shown in their place (the pane's page, not the editor's).
+    ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea, bool avisar = true);
 
     // The source the page names for `valor`, a source the cleaner admits (cid:, an inline data
     // picture or a name inside the folder, as the page will hold it): the same inline picture, the
     // file's one name, percent-encoded (a "cid:" naming its part's file by the name before its
     // "@", as the intake saves it); "" to leave the picture out.
-    QString fuente(const QString& valor);
+    // When the picture is one of the message's own left out by its format or by the page's
+    // bounds, `aviso` gets the text the pane shows in its place (CotasPagina::avisoImagen); else "".
+    QString fuente(const QString& valor, QString* aviso = nullptr);
 
     // The pixels a picture takes decoded (PixelesImagen::de): -1 when the header cannot be read or
     // the picture is in none of the formats a page may show.
@@ -32,13 +35,21 @@ public:
     static QByteArray datosEnLinea(const QString& datos, bool base64);
 
 private:
-    bool admitir(qint64 pixeles);
-    QString archivo(const QString& nombre);
+    // What the page names for a source ("" when left out), and the text shown in its place.
+    struct Juicio {
+        QString fuente;
+        QString aviso;
+    };
+    // Whether a picture of these pixels (those of `imagen`, the start of its bytes) is shown; when
+    // not, why.
+    QString admitir(qint64 pixeles, const QByteArray& imagen);
+    Juicio archivo(const QString& nombre);
 
     QString carpeta_;
     const ImagenesEnLinea& enLinea_;
-    QHash<QString, QString> juzgadas_;  // a source as written, and what the page names for it
-    QHash<QString, bool> archivos_;     // a file's one name, and whether the page names it
-    qint64 pixeles_ = 0;                // of the pictures admitted so far
-    int nombrados_ = 0;                 // files the page names so far
+    bool avisar_;
+    QHash<QString, Juicio> juzgadas_;  // a source as written, and what the page names for it
+    QHash<QString, Juicio> archivos_;  // a file's one name, and what the page names for it
+    qint64 pixeles_ = 0;               // of the pictures admitted so far
+    int nombrados_ = 0;                // files the page names so far
 };

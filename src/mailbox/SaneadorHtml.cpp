@@ -114,6 +114,7 @@ void ponerValor(xmlNodePtr nodo, xmlAttrPtr a, const QString& valor) {
 }
 
 void limpiarAtributos(xmlNodePtr nodo, ReferenciasPagina* motor) {
+    QString avisoImagen;  // why the pane leaves out the picture of an img, if it does
     xmlAttrPtr a = nodo->properties;
     while (a) {
         xmlAttrPtr siguiente = a->next;
@@ -134,8 +135,10 @@ void limpiarAtributos(xmlNodePtr nodo, ReferenciasPagina* motor) {
                 // The page the engine is given names each picture as the engine will read it,
                 // checked here like any other source: nothing rewrites the page after the walk.
                 if (!quitar && !esEnlace && motor) {
-                    escrito = motor->fuente(escrito);
+                    QString aviso;
+                    escrito = motor->fuente(escrito, &aviso);
                     quitar = escrito.isEmpty();
+                    if (quitar && n == QLatin1String("src")) avisoImagen = aviso;
                 }
                 if (!quitar && escrito != valor) ponerValor(nodo, a, escrito);
             } else if (n == QLatin1String("style")) {
@@ -155,6 +158,8 @@ void limpiarAtributos(xmlNodePtr nodo, ReferenciasPagina* motor) {
     if (nombre(nodo->name) == QLatin1String("img") && !xmlHasProp(nodo, reinterpret_cast<const xmlChar*>("src"))) {
         for (const char* medida : {"width", "height", "style"})
             if (xmlAttrPtr m = xmlHasProp(nodo, reinterpret_cast<const xmlChar*>(medida))) xmlRemoveProp(m);
+        // A picture of the message's own that the pane leaves out says so, and why, in its place.
+        if (!avisoImagen.isEmpty()) CotasPagina::avisarImagen(nodo, avisoImagen);
     }
 }
 
@@ -383,7 +388,8 @@ void acotarComposicion(xmlNodePtr raiz) {
 QString limpio(const QString& html, const QString* carpeta, bool acotada) {
     const ImagenesEnLinea enLinea(html, acotada);
     std::optional<ReferenciasPagina> referencias;
-    if (carpeta) referencias.emplace(*carpeta, enLinea);
+    // The editor's page (read whole) shows the quote as it will go: no text of the pane's in it.
+    if (carpeta) referencias.emplace(*carpeta, enLinea, acotada);
     ReferenciasPagina* motor = referencias ? &*referencias : nullptr;
     bool detenido = false;
     const Documento doc = leer(FuenteHtml::sinAtributosDeMas(enLinea.fuente().toUtf8()), &detenido);

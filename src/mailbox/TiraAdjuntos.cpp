@@ -1,156 +1,217 @@
 #include "mailbox/TiraAdjuntos.h"
 
+#include <QAbstractListModel>
+#include <QBrush>
 #include <QCoreApplication>
-#include <QMouseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <vector>
 
 #include "mailbox/AdjuntosMensaje.h"
 
 namespace {
-// In pixels, as the strip was designed in twips: the icon 195 x 180, its name 45 after it, and
-// 100 between a name and the next icon.
-constexpr QSize kIcono(13, 12);
-constexpr int kTrasIcono = 3;
-constexpr int kEntre = 6;
+// In pixels, as the strip was designed in twips: the icon 195 x 180, and 100 between a name and
+// the next icon.
+constexpr QSize kIconoTira(13, 12);
+constexpr int kEntreAdjuntos = 6;
 // The scroll bar's width: a third of the line, at most this many times its height.
 constexpr int kBarraEnAltos = 10;
+
+// Each file's place on the line: its own (the name's) or the width all share, never wider than
+// the line, and the line's height.
+class DelegadoTira : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    std::vector<int> anchos;  // each file's own width, while each has its own
+    int comun = 0;            // the width every file takes; 0: each its own
+    int maximo = 1;           // the line's width
+    int alto = 1;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& indice) const override {
+        const auto fila = static_cast<size_t>(indice.row());
+        const int propio = fila < anchos.size() ? anchos[fila] : maximo;
+        return {comun > 0 ? comun : qMin(propio, maximo), alto};
+    }
+    // The option a file is drawn with, at `rect`.
+    QStyleOptionViewItem opcionDe(const QStyleOptionViewItem& base, const QModelIndex& indice,
+                                  const QRect& rect) const {
+        QStyleOptionViewItem o = base;
+        initStyleOption(&o, indice);
+        o.rect = rect;
+        return o;
+    }
+};
+
 }  // namespace
 
+// The folder's files by name: each named to accessibility tools and, whole, in its tooltip.
+class ModeloTira : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    QStringList nombres;
+
+    void poner(QStringList n) {
+        beginResetModel();
+        nombres = std::move(n);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& padre = QModelIndex()) const override {
+        return padre.isValid() ? 0 : static_cast<int>(nombres.size());
+    }
+    QVariant data(const QModelIndex& indice, int rol) const override {
+        if (!indice.isValid() || indice.row() >= nombres.size()) return {};
+        const QString& nombre = nombres.at(indice.row());
+        switch (rol) {
+            case Qt::DisplayRole:
+            case Qt::ToolTipRole:
+            case Qt::AccessibleTextRole: return nombre;
+            case Qt::AccessibleDescriptionRole: return QStringLiteral("Adjunto: Enter lo abre");
+            case Qt::DecorationRole: {
+                QString ext = AdjuntosMensaje::extension(nombre);
+                return TiraAdjuntos::ImageList1(AdjuntosMensaje::ObtieneIcono(ext));
+            }
+            // The names are links, drawn as the window's link labels are.
+            case Qt::ForegroundRole: return QBrush(Qt::blue);
+            default: return {};
+        }
+    }
+};
+
 TiraAdjuntos::TiraAdjuntos(QWidget* padre, int izquierda, int arriba)
-    : QWidget(padre), barra_(new QScrollBar(Qt::Horizontal, this)) {
+    : QListView(padre), modelo_(new ModeloTira(this)), barra_(new QScrollBar(Qt::Horizontal, this)) {
     setObjectName(QStringLiteral("LblAdjuntos"));
-    // The names are links, drawn as the window's link labels are.
+    setAccessibleName(QStringLiteral("Adjuntos"));
+    setItemDelegate(new DelegadoTira(this));
+    setModel(modelo_);
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
-    setMouseTracking(true);
+    setFlow(QListView::LeftToRight);
+    setWrapping(false);
+    setResizeMode(QListView::Adjust);
+    setSpacing(kEntreAdjuntos / 2);
+    setIconSize(kIconoTira);
+    // A name longer than its place keeps its start and its extension.
+    setTextElideMode(Qt::ElideMiddle);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    // The bar at the line's end stands for the list's own, which the view keeps in step with
+    // what it shows (the arrow keys move it too).
     barra_->setObjectName(QStringLiteral("BarraAdjuntos"));
     barra_->hide();
-    connect(barra_, &QScrollBar::valueChanged, this, [this] {
-        barra_->setPageStep(qMax(1, cuantosCaben(barra_->value(), anchoLinea(), false)));
-        update();
+    QScrollBar* propia = horizontalScrollBar();
+    connect(propia, &QScrollBar::rangeChanged, barra_, [this](int minimo, int maximo) {
+        barra_->setRange(minimo, maximo);
+        barra_->setPageStep(horizontalScrollBar()->pageStep());
     });
+    connect(propia, &QScrollBar::valueChanged, barra_, &QScrollBar::setValue);
+    connect(barra_, &QScrollBar::valueChanged, propia, &QScrollBar::setValue);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { Q_EMIT adjuntoPulsado(i.row()); });
     setGeometry(izquierda, arriba, qMax(1, padre->width() - izquierda), altoLinea());
     hide();
 }
 
-int TiraAdjuntos::altoLinea() const { return fontMetrics().height() + 2; }
+int TiraAdjuntos::cantidad() const { return static_cast<int>(modelo_->nombres.size()); }
+
+QString TiraAdjuntos::nombre(int i) const { return modelo_->nombres.value(i); }
+
+int TiraAdjuntos::altoLinea() const { return qMax(fontMetrics().height(), kIconoTira.height()) + 4; }
 
 int TiraAdjuntos::icono(int i) const {
-    QString ext = AdjuntosMensaje::extension(nombres_.value(i));
+    QString ext = AdjuntosMensaje::extension(nombre(i));
     return AdjuntosMensaje::ObtieneIcono(ext);
 }
 
 void TiraAdjuntos::cargar(const QString& carpeta) {
-    nombres_ = AdjuntosMensaje::listar(carpeta);
-    pulsado_ = -1;
-    barra_->setValue(0);
-    setVisible(!nombres_.isEmpty());
+    modelo_->poner(AdjuntosMensaje::listar(carpeta));
+    setVisible(cantidad() > 0);
     acomodar();
 }
 
-int TiraAdjuntos::anchoLinea() const { return barra_->isHidden() ? width() : qMax(0, barra_->x() - kEntre); }
-
-int TiraAdjuntos::anchoElemento(int i, int ancho) const {
-    const int paraNombre = qMax(0, ancho - kIcono.width() - kTrasIcono);
-    return kIcono.width() + kTrasIcono + qMin(paraNombre, fontMetrics().horizontalAdvance(nombres_.at(i)));
-}
-
-int TiraAdjuntos::cuantosCaben(int desde, int ancho, bool haciaAtras) const {
-    int usado = -kEntre;
-    int cuantos = 0;
-    for (int i = desde; i >= 0 && i < nombres_.size(); i += haciaAtras ? -1 : 1) {
-        usado += kEntre + anchoElemento(i, ancho);
-        if (usado > ancho) break;
-        ++cuantos;
-    }
-    return cuantos;
-}
-
 void TiraAdjuntos::acomodar() {
-    const int n = static_cast<int>(nombres_.size());
-    if (cuantosCaben(0, width(), false) >= n) {
-        barra_->hide();
-        barra_->setRange(0, 0);
-    } else {
-        const int ancho = qMin(width() / 3, kBarraEnAltos * height());
-        barra_->setGeometry(width() - ancho, 0, ancho, height());
-        barra_->show();
-        // The last file whole at the line's end.
-        barra_->setRange(0, n - qMax(1, cuantosCaben(n - 1, anchoLinea(), true)));
-        barra_->setPageStep(qMax(1, cuantosCaben(barra_->value(), anchoLinea(), false)));
-    }
-    update();
-}
-
-QList<TiraAdjuntos::Elemento> TiraAdjuntos::enLinea() const {
-    QList<Elemento> r;
-    const int ancho = anchoLinea();
+    // Not yet while the constructor sets the strip up.
+    auto* delegado = dynamic_cast<DelegadoTira*>(itemDelegate());
+    if (!delegado) return;
+    const int n = cantidad();
+    // Measured: the first files, each by its name (its icon and the style's margins around both,
+    // as the list lays a file out). More than those share the widest's width.
     const QFontMetrics fm = fontMetrics();
-    const int paraNombre = qMax(0, ancho - kIcono.width() - kTrasIcono);
-    for (int i = barra_->value(), x = 0; i < nombres_.size() && x < ancho; ++i) {
-        // A name longer than the whole line keeps its start and its extension.
-        const QString texto = fm.elidedText(nombres_.at(i), Qt::ElideMiddle, paraNombre);
-        const QRect icono(QPoint(x, (height() - kIcono.height()) / 2), kIcono);
-        const QRect nombre(icono.right() + 1 + kTrasIcono, 0, fm.horizontalAdvance(texto), height());
-        r.append({i, icono, nombre, texto});
-        x = nombre.right() + 1 + kEntre;
+    const int margenes = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    int mayor = 1;
+    std::vector<int> anchos;
+    for (int i = 0; i < qMin(n, kMedidos); ++i) {
+        anchos.push_back(iconSize().width() + fm.horizontalAdvance(nombre(i)) + margenes);
+        mayor = qMax(mayor, anchos.back());
     }
-    return r;
+    const bool comun = n > kMedidos;
+    // The list sets each file a spacing after the one before, from a spacing in.
+    const auto ocupa = [&](int linea) {
+        qint64 total = spacing();
+        if (comun) return total + qint64(n) * (qMin(mayor, linea) + spacing());
+        for (const int a : anchos) total += qMin(a, linea) + spacing();
+        return total;
+    };
+    const bool cabe = ocupa(width()) <= width();
+    const int anchoBarra = qMin(width() / 3, kBarraEnAltos * height());
+    const int linea = cabe ? width() : qMax(1, width() - anchoBarra - kEntreAdjuntos);
+    setViewportMargins(0, 0, width() - linea, 0);
+    barra_->setVisible(!cabe);
+    if (!cabe) barra_->setGeometry(width() - anchoBarra, 0, anchoBarra, height());
+    delegado->maximo = qMax(1, linea - 2 * spacing());
+    delegado->alto = qMax(1, height() - 2 * spacing());
+    delegado->comun = comun ? qMin(mayor, delegado->maximo) : 0;
+    delegado->anchos = comun ? std::vector<int>() : std::move(anchos);
+    setUniformItemSizes(comun);
+    doItemsLayout();
+    barra_->setSingleStep(qMax(1, comun ? delegado->comun : mayor / 2));
+    viewport()->update();
 }
 
-QRect TiraAdjuntos::enLaLinea(int i, QRect Elemento::*parte) const {
-    if (!isVisible()) return {};
-    for (const Elemento& e : enLinea())
-        if (e.indice == i) return e.*parte & QRect(0, 0, anchoLinea(), height());
-    return {};
-}
-
-int TiraAdjuntos::indiceEn(const QPoint& punto) const {
-    if (punto.x() >= anchoLinea()) return -1;
-    for (const Elemento& e : enLinea())
-        if (e.nombre.contains(punto)) return e.indice;
-    return -1;
-}
-
-void TiraAdjuntos::paintEvent(QPaintEvent*) {
-    QPainter g(this);
-    g.setClipRect(0, 0, anchoLinea(), height());
-    g.setRenderHint(QPainter::SmoothPixmapTransform);
-    g.setPen(Qt::blue);
-    for (const Elemento& e : enLinea()) {
-        g.drawPixmap(e.icono, ImageList1(icono(e.indice)));
-        g.drawText(e.nombre, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, e.texto);
-    }
+QRect TiraAdjuntos::enLaLinea(int i, QStyle::SubElement parte) const {
+    if (!isVisible() || i < 0 || i >= cantidad()) return {};
+    const QModelIndex indice = modelo_->index(i);
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const auto* delegado = dynamic_cast<const DelegadoTira*>(itemDelegate());
+    if (!delegado) return {};
+    const QStyleOptionViewItem o = delegado->opcionDe(base, indice, visualRect(indice));
+    const QRect r = style()->subElementRect(parte, &o, this) & viewport()->rect();
+    return r.isEmpty() ? QRect() : r.translated(viewport()->pos());
 }
 
 void TiraAdjuntos::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    QListView::resizeEvent(event);
     acomodar();
 }
 
 void TiraAdjuntos::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    QListView::changeEvent(event);
     if (event->type() == QEvent::FontChange) acomodar();
 }
 
-void TiraAdjuntos::mousePressEvent(QMouseEvent* event) {
-    pulsado_ = event->button() == Qt::LeftButton ? indiceEn(event->position().toPoint()) : -1;
-}
-
-void TiraAdjuntos::mouseReleaseEvent(QMouseEvent* event) {
-    const int pulsado = std::exchange(pulsado_, -1);
-    if (event->button() == Qt::LeftButton && pulsado >= 0 && indiceEn(event->position().toPoint()) == pulsado)
-        Q_EMIT adjuntoPulsado(pulsado);
-}
-
-void TiraAdjuntos::mouseMoveEvent(QMouseEvent* event) {
-    if (indiceEn(event->position().toPoint()) >= 0)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
+void TiraAdjuntos::keyPressEvent(QKeyEvent* event) {
+    // Enter opens the file as a click does, and goes no further (no default button takes it).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        event->accept();
+        Q_EMIT adjuntoPulsado(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void TiraAdjuntos::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(barra_, event); }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTextBrowser>
 #include <QToolBar>
 
@@ -29,6 +30,7 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 #include "tasks/ActualizaTarea.h"
+#include "windows/ScreenFit.h"
 #include "workorders/DatosTarea.h"
 #include "workstation/Clock.h"
 
@@ -287,6 +289,13 @@ void FrmTimerTareas::Guardar() {
 
 void FrmTimerTareas::descargarVentana() {
     if (cargada() && instance() == this) VentanaUnica<FrmTimerTareas>::descargar();
+}
+
+void FrmTimerTareas::showEvent(QShowEvent* event) {
+    // Placed over its caller by the dialog, then kept whole on the screen, its frame counted:
+    // designed taller than a 1024 x 768 screen holds.
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) ScreenFit::keepOnScreen(this);
 }
 
 void FrmTimerTareas::hideEvent(QHideEvent* event) {

@@ -12,6 +12,7 @@
 
 class QAction;
 class QKeyEvent;
+class QShowEvent;
 class QComboBox;
 class QFrame;
 class MarcoTitulado;
@@ -140,6 +141,7 @@ public:
     QTimer Timer1;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void reject() override;

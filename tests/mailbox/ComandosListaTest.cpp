@@ -2,6 +2,7 @@
 // column headers, the search box with its keys, the right button and "Generar OT", and "Excel"
 // with the workbook read back by openpyxl.
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include "core/Configuracion.h"
@@ -215,7 +217,15 @@ TEST_F(ComandosListaTest, LaBusquedaMarcaLasFilasYLasFlechasVanDeUnaAOtra) {
         " ('s4', 'juan@x', 'para Mariana', 'v@x', 'R', '2024-06-06 10:00:00'),"
         " ('s5', 'susana@x', 'otro', 'v@x', 'R', '2024-06-05 10:00:00')"));
     FrmHistorico* w = buzon();
+    // With the preview shown, a row the user picks is read; the rows the search passes are not.
+    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
     seleccionar(w, "s1");
+    const auto leidas = [&] {
+        return scalar(QStringLiteral("SELECT GROUP_CONCAT(UIDL, ',') FROM (SELECT UIDL FROM V_MA_EMAILMOV "
+                                     "WHERE Leido = 1 ORDER BY UIDL)"))
+            .toString();
+    };
+    EXPECT_EQ(leidas(), QStringLiteral("s1"));
     // A letter typed on the list goes on to the search box.
     QTest::keyClick(w->LstTareas, Qt::Key_A);
     EXPECT_EQ(w->TxtBuscar->text(), QStringLiteral("a"));
@@ -232,9 +242,11 @@ TEST_F(ComandosListaTest, LaBusquedaMarcaLasFilasYLasFlechasVanDeUnaAOtra) {
         QTest::keyClick(w->TxtBuscar, t.tecla);
         EXPECT_EQ(seleccionada(w), QString::fromLatin1(t.destino));
     }
+    EXPECT_EQ(leidas(), QStringLiteral("s1"));
     // Up and Down on the list move the selection there, not the focus.
     QTest::keyClick(w->LstTareas, Qt::Key_Down);
     EXPECT_EQ(seleccionada(w), QStringLiteral("s3"));
+    EXPECT_EQ(leidas(), QStringLiteral("s1,s3"));
     EXPECT_EQ(w->TxtBuscar->text(), QStringLiteral("ana"));
     // A text nobody has: markers cleared, the selection stays.
     w->TxtBuscar->setText(QStringLiteral("zz"));

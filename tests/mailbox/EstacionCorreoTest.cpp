@@ -176,6 +176,10 @@ TEST_F(EstacionCorreoTest, UnLoginGuardadoSeLeeComoSuDireccionYUnaCuentaSinConfi
     const QStringList estados = tick();
     EXPECT_EQ(filas(QStringLiteral("Tipo = 'R' AND CuentaEmail = '%1'").arg(nueva)), 1);
     EXPECT_TRUE(estados.filter(QStringLiteral("No se")).isEmpty()) << estados.join(u'\n').toStdString();
+    // The subject it read stays no longer than the intake: the line ends empty.
+    EXPECT_TRUE(estados.contains(QStringLiteral("Consulta por el pedido Nº 1234 – año 2024")))
+        << estados.join(u'\n').toStdString();
+    EXPECT_EQ(progreso.estado(), QString());
 }
 
 TEST_F(EstacionCorreoTest, UnTickQueTocaMientrasOtroLeeSeSalta) {

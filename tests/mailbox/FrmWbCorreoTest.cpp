@@ -116,7 +116,7 @@ protected:
     static void clicEnAdjunto(TiraAdjuntos* tira, int i) {
         const QRect nombre = tira->rectNombre(i);
         EXPECT_FALSE(nombre.isEmpty()) << "el adjunto " << i << " no está a la vista";
-        QTest::mouseClick(tira, Qt::LeftButton, {}, nombre.center());
+        QTest::mouseClick(tira->viewport(), Qt::LeftButton, {}, tira->viewport()->mapFrom(tira, nombre.center()));
     }
 
     QString raiz;

@@ -83,6 +83,8 @@ TEST_F(IngresoHostilTest, LaEstacionMuestraUnAsuntoDeMarcadoComoTextoPlanoMientr
     EXPECT_TRUE(tickCompleto(w->estacion()));
     QObject::disconnect(conexion);
     EXPECT_TRUE(visto);
+    // Once the intake is over the line no longer shows the last subject it read.
+    EXPECT_EQ(w->LblStatus->text(), QString());
     EXPECT_LT(dibujoMs, 1000);
     EXPECT_EQ(filas(QStringLiteral("Tipo = 'R'")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Asunto FROM V_MA_EMAILMOV WHERE Tipo = 'R'")).toString(), kAsunto);

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -389,6 +390,37 @@ TEST_F(ListaEnVentanaTest, CancelarDetieneLaCargaYCargarNoSeAnidaMientrasCorre) 
     ASSERT_EQ(w->modelo().filas(), kFilas);
     EXPECT_EQ(w->modelo().fila(kFilas - 1).numero, kFilas);
     EXPECT_EQ(w->modelo().fila(0).uidl(), QByteArray("k4999"));
+}
+
+// "Cargar" opens the list on its newest row, however far the list it replaces was scrolled.
+TEST_F(ListaEnVentanaTest, CargarAbreLaListaEnLaFilaMasNueva) {
+    QStringList valores;
+    for (int i = 0; i < 300; ++i)
+        valores << QStringLiteral("('n%1', 'asunto %1', 'v@x', 'E', '2024-06-05 10:%2:%3')")
+                       .arg(i)
+                       .arg(i / 60, 2, 10, QLatin1Char('0'))
+                       .arg(i % 60, 2, 10, QLatin1Char('0'));
+    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Asunto, CuentaEmail, Tipo, FechaHora) VALUES ") +
+         valores.join(QLatin1Char(',')));
+    FrmHistorico* w = FrmHistorico::instance();
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1024, 700);
+    w->show();
+    w->CmdCargar->click();
+    ASSERT_EQ(w->modelo().filas(), 300);
+    QScrollBar* barra = w->LstTareas->verticalScrollBar();
+    for (const int desplazada : {1, 7, -1}) {
+        SCOPED_TRACE(desplazada);
+        barra->setValue(desplazada < 0 ? barra->maximum() : desplazada);
+        ASSERT_GT(barra->value(), 0);
+        w->CmdCargar->click();
+        ASSERT_EQ(w->modelo().filas(), 300);
+        EXPECT_EQ(barra->value(), 0);
+        const QRect primera = w->LstTareas->visualRect(w->modelo().index(0, ModeloMensajes::ColAsunto));
+        EXPECT_GE(primera.top(), 0);
+        EXPECT_EQ(w->LstTareas->indexAt(QPoint(primera.center().x(), 1)).row(), 0);
+        EXPECT_EQ(w->modelo().fila(0).uidl(), QByteArray("n299"));
+    }
 }
 
 // A real intake from dovecot, then the list as the user loads it.

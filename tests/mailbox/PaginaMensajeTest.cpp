@@ -39,6 +39,12 @@ QByteArray leer(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void escribirEn(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
 TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodoLoQueEscribeCrearTemp) {
     const QByteArray hoja = PaginaMensaje::hojaEstilo();
     const QList<QByteArray> lineas = hoja.split('\n');
@@ -431,11 +437,7 @@ TEST(SaneadorHtmlTest, NadaDeLoQueElLimpiadorEscribeSeLeeOtraVezComoMarcado) {
 TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfueraLoQueNoEsDeLaCarpetaOPasaSusPixeles) {
     QTemporaryDir dir;
     const QString carpeta = dir.path() + QLatin1Char('/');
-    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
-        QFile f(carpeta + nombre);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(datos);
-    };
+    const auto escribir = [&](const QString& nombre, const QByteArray& datos) { escribirEn(carpeta + nombre, datos); };
     const QByteArray foto = CuerposHostiles::pngMono(12, 12);
     // A 48 MP phone photograph stays; 16000 x 16000 (1 GB decoded) is left out.
     const QByteArray telefono = CuerposHostiles::pngMono(8000, 6000);
@@ -646,6 +648,76 @@ TEST(PaginaMotorTest, CadaImagenSeMidePorCadaMedidaQueElMotorDecodificaYUnaCabec
         {"nada", QByteArray(), kPasada},
     };
     for (const auto& c : casos) EXPECT_EQ(ReferenciasPagina::pixeles(c.imagen), c.pixeles) << c.nombre;
+}
+
+// A picture of the message's own that the pane leaves out says so in its place, with the
+// reason, as plain text the page maker writes; the editor's page and what is sent carry no such
+// text. A name of no file of the folder is left out unsaid, as a remote picture is.
+TEST(PaginaMotorTest, CadaImagenPropiaQueElPanelDejaAfueraDiceEnSuLugarPorQue) {
+    using CotasPagina::Omision;
+    QTemporaryDir dir;
+    const QString carpeta = dir.path() + QLatin1Char('/');
+    const auto escribir = [&](const QString& nombre, const QByteArray& datos) { escribirEn(carpeta + nombre, datos); };
+    const QByteArray svg =
+        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>";
+    escribir(QStringLiteral("dibujo.svg"), svg);
+    escribir(QStringLiteral("foto.avif"), QByteArray("\0\0\0\x1C"
+                                                     "ftypavif\0\0\0\0avifmif1miaf",
+                                                     28) +
+                                              QByteArray(64, '\0'));
+    escribir(QStringLiteral("nota.txt"), "no soy una imagen");
+    escribir(QStringLiteral("enorme.png"), CuerposHostiles::pngMono(16000, 16000));
+    const QByteArray telefono = CuerposHostiles::pngMono(8000, 6000);
+    for (const char* n : {"t1.png", "t2.png", "t3.png"}) escribir(QString::fromLatin1(n), telefono);
+    const QByteArray punto = CuerposHostiles::pngMono(1, 1);
+    QString muchas;
+    for (int i = 0; i <= CotasPagina::kArchivosPagina; ++i) {
+        escribir(QStringLiteral("p%1.png").arg(i), punto);
+        muchas += QStringLiteral("<img src=\"p%1.png\">").arg(i);
+    }
+    const QString svgEnLinea = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(svg.toBase64());
+    const auto aviso = [](Omision m, const char* formato = "") {
+        return CotasPagina::avisoImagen(m, QString::fromLatin1(formato));
+    };
+    const struct {
+        const char* nombre;
+        QString cuerpo;
+        QStringList avisos;  // in the page's order, each in the place of its picture
+    } casos[] = {
+        {"SVG y AVIF de la carpeta, un SVG en línea, un archivo que no es imagen",
+         QStringLiteral("<p>a<img src=\"dibujo.svg\">b<img src=\"cid:foto.avif@x\">c<img src=\"%1\">d"
+                        "<img src=\"nota.txt\">e</p>")
+             .arg(svgEnLinea),
+         {aviso(Omision::Formato, "SVG"), aviso(Omision::Formato, "AVIF"), aviso(Omision::Formato, "SVG"),
+          aviso(Omision::Formato)}},
+        {"una imagen demasiado grande y la que pasa la cuenta de la página",
+         QStringLiteral("<img src=\"enorme.png\"><img src=\"t1.png\"><img src=\"t2.png\"><img src=\"t3.png\">"),
+         {aviso(Omision::Grande), aviso(Omision::Pagina)}},
+        {"la que pasa la cuenta de archivos", muchas, {aviso(Omision::Cantidad)}},
+        {"lo que no es de la carpeta no se dice",
+         QStringLiteral("<img src=\"falta.png\"><img src=\"../fuera.svg\">"),
+         {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString pagina = PaginaMensaje::html(Formato::Html, c.cuerpo, carpeta);
+        EXPECT_EQ(SalidaLimpia::faltas(pagina), QStringList());
+        // As the engine reads the page (its writer spells "á" as an entity).
+        QTextDocument leida;
+        leida.setHtml(pagina);
+        const QString texto = leida.toPlainText();
+        QStringList vistos;
+        for (qsizetype i = texto.indexOf(QStringLiteral("[Imagen")); i >= 0;
+             i = texto.indexOf(QStringLiteral("[Imagen"), i + 1))
+            vistos << texto.mid(i, texto.indexOf(u']', i) + 1 - i);
+        EXPECT_EQ(vistos, c.avisos) << pagina.left(800).toStdString();
+        // Each in the place of its picture, as text of the page's own (a span before the image).
+        EXPECT_EQ(pagina.count(QStringLiteral("]</span><img")), c.avisos.size());
+        EXPECT_FALSE(PaginaMensaje::htmlEntero(c.cuerpo, carpeta).contains(QStringLiteral("[Imagen")));
+        EXPECT_FALSE(SaneadorHtml::sanear(c.cuerpo).contains(QStringLiteral("[Imagen")));
+    }
+    EXPECT_EQ(aviso(Omision::Formato, "SVG"),
+              QStringLiteral("[Imagen SVG no mostrada: el visor no muestra ese formato]"));
 }
 
 TEST(PaginaMotorTest, ElTopeDelPanelCuentaTextoYMarcadoNoLasImagenesEnLineaYLoEnviadoLasLlevaEnteras) {

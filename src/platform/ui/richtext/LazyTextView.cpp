@@ -66,9 +66,7 @@ void LazyTextView::setText(const QString& text) {
     viewport()->update();
 }
 
-void LazyTextView::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Text));
+void LazyTextView::layOut(const std::function<void(const QTextLayout&, int, qreal)>& show) const {
     const qreal width = std::max(1, viewport()->width() - 2 * kMargin);
     const qreal bottom = viewport()->height();
     QTextOption option;
@@ -78,12 +76,12 @@ void LazyTextView::paintEvent(QPaintEvent*) {
          start >= 0 && y < bottom;) {
         const Piece piece = pieceAt(start);
         const qsizetype length = piece.end - start;
-        start = piece.next;
         if (length == 0) {
             y += fontMetrics().lineSpacing();
+            start = piece.next;
             continue;
         }
-        QTextLayout layout(text_.mid(piece.end - length, length), font(), viewport());
+        QTextLayout layout(text_.mid(start, length), font(), viewport());
         layout.setTextOption(option);
         qreal height = 0;
         layout.beginLayout();
@@ -93,9 +91,40 @@ void LazyTextView::paintEvent(QPaintEvent*) {
             height += line.height();
         }
         layout.endLayout();
-        layout.draw(&painter, QPointF(kMargin, y));
-        y += height;
+        int lines = layout.lineCount();
+        const qsizetype from = start;
+        start = piece.next;
+        // A piece cut inside a paragraph: its last line goes on with the next piece's text, so it
+        // is laid out again from its start with what follows, and the paragraph wraps as one.
+        // A single line is the whole piece (a line longer than a piece): it is cut there.
+        if (piece.end == piece.next && lines > 1) {
+            --lines;
+            start = from + layout.lineAt(lines).textStart();
+        }
+        if (lines == 0) continue;
+        show(layout, lines, y);
+        const QTextLine last = layout.lineAt(lines - 1);
+        y += last.y() + last.height();
     }
+}
+
+QStringList LazyTextView::visibleLines() const {
+    QStringList lines;
+    layOut([&](const QTextLayout& layout, int count, qreal) {
+        for (int i = 0; i < count; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            lines << layout.text().mid(line.textStart(), line.textLength());
+        }
+    });
+    return lines;
+}
+
+void LazyTextView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    layOut([&](const QTextLayout& layout, int count, qreal y) {
+        for (int i = 0; i < count; ++i) layout.lineAt(i).draw(&painter, QPointF(kMargin, y));
+    });
 }
 
 void LazyTextView::resizeEvent(QResizeEvent* event) {

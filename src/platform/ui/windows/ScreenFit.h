@@ -1,4 +1,5 @@
 #pragma once
+#include <QMargins>
 
 class QWidget;
 
@@ -12,5 +13,9 @@ namespace ScreenFit {
 // borders) counted. A window that fits stays where it is; a maximised or full-screen one is left
 // to the desktop. Call it before showing the window, or after.
 void keepOnScreen(QWidget* window);
+
+// The frame counted for a window before the desktop has framed any: a desktop's title bar and
+// borders (a platform without a desktop, as the offscreen one, reports none at all).
+inline constexpr QMargins kAssumedFrame(6, 32, 6, 6);
 
 }  // namespace ScreenFit
