@@ -236,32 +236,33 @@ void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
     }
     encabezadoFijo_ = fijo;
     encabezadoPuesto_ = !(fijo.isEmpty() && html.isEmpty());
-    ejecutar(QStringLiteral(
-                 "(function(fijo, html){ const b = document.body; if (!b) return false;"
-                 " for (const n of (window.buzonEncabezado || [])) n.remove();"
-                 " window.buzonEncabezado = []; window.buzonAbierto = null; if (!fijo && !html) return true;"
-                 " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
-                 " d.contentEditable = 'false';"
-                 " const parte = h => { const t = document.createElement('template'); t.innerHTML = h;"
-                 "   const e = document.createElement('div'); e.appendChild(t.content); d.appendChild(e); return e; };"
-                 " if (fijo) parte(fijo); window.buzonAbierto = parte(html);"
-                 " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild);"
-                 " if (!window.buzonEscribible) {"
-                 "   window.buzonEscribible = (e) => { let n = e.nextSibling;"
-                 "     while (n && n.nodeType === 1 && !n.isContentEditable) n = n.nextSibling;"
-                 "     if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
-                 "       e.parentNode.appendChild(n); } return n; };"
-                 "   document.addEventListener('selectionchange', () => {"
-                 "     const e = (window.buzonEncabezado || [])[0]; const s = document.getSelection();"
-                 "     if (!e || !e.isConnected || !s || !s.rangeCount || !s.isCollapsed) return;"
-                 "     const a = s.anchorNode; const padre = e.parentNode;"
-                 "     const antes = a === padre && s.anchorOffset <= Array.prototype.indexOf.call(padre.childNodes, e);"
-                 "     if (!e.contains(a) && !antes && a !== document.documentElement) return;"
-                 "     const r = document.createRange(); r.setStart(window.buzonEscribible(e), 0); r.collapse(true);"
-                 "     s.removeAllRanges(); s.addRange(r); }); }"
-                 " window.buzonEscribible(d);"
-                 " return true; })(%1, %2);")
-                 .arg(literal(fijo), literal(html)));
+    ejecutar(
+        QStringLiteral(
+            "(function(fijo, html){ const b = document.body; if (!b) return false;"
+            " for (const n of (window.buzonEncabezado || [])) n.remove();"
+            " window.buzonEncabezado = []; window.buzonAbierto = null; if (!fijo && !html) return true;"
+            " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
+            " d.contentEditable = 'false';"
+            " const parte = h => { const t = document.createElement('template'); t.innerHTML = h;"
+            "   const e = document.createElement('div'); e.appendChild(t.content); d.appendChild(e); return e; };"
+            " if (fijo) parte(fijo); window.buzonAbierto = parte(html);"
+            " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild);"
+            " if (!window.buzonEscribible) {"
+            "   window.buzonEscribible = (e) => { let n = e.nextSibling;"
+            "     while (n && n.nodeType === 1 && !n.isContentEditable) n = n.nextSibling;"
+            "     if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
+            "       e.parentNode.appendChild(n); } return n; };"
+            "   document.addEventListener('selectionchange', () => {"
+            "     const e = (window.buzonEncabezado || [])[0]; const s = document.getSelection();"
+            "     if (!e || !e.isConnected || !s || !s.rangeCount || !s.isCollapsed) return;"
+            "     const a = s.anchorNode; const padre = e.parentNode;"
+            "     const antes = a === padre && s.anchorOffset <= Array.prototype.indexOf.call(padre.childNodes, e);"
+            "     if (!e.contains(a) && !antes && a !== document.documentElement) return;"
+            "     const r = document.createRange(); r.setStart(window.buzonEscribible(e), 0); r.collapse(true);"
+            "     s.removeAllRanges(); s.addRange(r); }); }"
+            " window.buzonEscribible(d);"
+            " return true; })(%1, %2);")
+            .arg(literal(fijo), literal(html)));
 }
 
 void HtmlEditor::pegarHtml(const QString& html) {
