@@ -1,5 +1,7 @@
 #include "mail_send/HtmlCorreo.h"
 
+#include "htmleditor/CompactHtml.h"
+
 QString TextoAHtml(QString& cuerpo) {
     QString html;
     html.reserve(cuerpo.size() + 16);
@@ -32,24 +34,8 @@ QString TextoAHtml(QString& cuerpo) {
 
 QString TextoComoHtml(const QString& texto) {
     if (texto.isEmpty()) return {};
-    QString html = QStringLiteral("<div style=\"white-space:pre-wrap\">");
-    html.reserve(texto.size() + texto.size() / 8 + 48);
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        switch (c.unicode()) {
-            case '\r': html += QLatin1String("<br>"); break;
-            case '\n':
-                if (i == 0 || texto.at(i - 1) != QLatin1Char('\r')) html += QLatin1String("<br>");
-                break;
-            case '&': html += QLatin1String("&amp;"); break;
-            case '<': html += QLatin1String("&lt;"); break;
-            case '>': html += QLatin1String("&gt;"); break;
-            case '"': html += QLatin1String("&quot;"); break;
-            case '\'': html += QLatin1String("&#39;"); break;
-            default: html += c;
-        }
-    }
-    return html + QStringLiteral("</div>");
+    return QStringLiteral("<div style=\"white-space:pre-wrap\">") + CompactHtml::bodyOfText(texto) +
+           QStringLiteral("</div>");
 }
 
 QString ColorAHtml(const QString& color) {

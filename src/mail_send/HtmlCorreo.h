@@ -11,10 +11,10 @@
 QString TextoAHtml(QString& cuerpo);
 
 // Typed text as the mail's HTML, shown as it was typed: one block whose blanks and tabs are kept
-// (white-space:pre-wrap: an order's columns stay aligned), every line end (CR LF, CR or LF) a
-// "<br>", and &, <, >, " and ' written as references, so that typed text never turns into
-// markup. The one writer of every typed text a message carries (the answer box, a text body, a
-// text quote); "" for an empty text.
+// (white-space:pre-wrap: an order's columns stay aligned), its lines written by the rich-text
+// box's own writer (CompactHtml: every line end a "<br>", &, < and > as references), so that
+// typed text never turns into markup. The one writer of every typed text a message carries (the
+// answer box, a text body, a text quote); "" for an empty text.
 QString TextoComoHtml(const QString& texto);
 
 // The HTML form "#RRGGBB" of a Windows colour number given as text (red in the lowest byte):

@@ -88,6 +88,8 @@ TEST_F(EscrituraDuranteIngresoTest,
                                  QStringLiteral("u2"),
                                  QStringLiteral("ventas@empresa.com.ar"),
                                  QStringLiteral("<p>Gracias</p>"),
+                                 {},
+                                 QString(),
                                  QStringLiteral("ventas@empresa.com.ar"),
                                  QStringLiteral("cliente@example.com"),
                                  QStringLiteral("Re: Pedido")}

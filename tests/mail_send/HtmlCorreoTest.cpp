@@ -39,7 +39,8 @@ TEST(TextoComoHtmlTest, GuardaBlancosYTabulacionesYNadaSeVuelveMarcado) {
     const std::pair<const char*, const char*> casos[] = {
         {"Cant.\tArticulo   Precio\r\n2\tTornillo", "Cant.\tArticulo   Precio<br>2\tTornillo"},
         {"a\rb\nc", "a<br>b<br>c"},
-        {"<b>\"x\" & 'y'</b>", "&lt;b&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/b&gt;"},
+        {"<b>\"x\" & 'y'</b>", "&lt;b&gt;\"x\" &amp; 'y'&lt;/b&gt;"},
+        {"a\r\n\r\nb", "a<br><br>b"},
     };
     for (const auto& [texto, html] : casos)
         EXPECT_EQ(TextoComoHtml(QString::fromUtf8(texto)), QStringLiteral("<div style=\"white-space:pre-wrap\">") +

@@ -147,8 +147,9 @@ TEST_F(IngresoCorpusTest, CadaMensajeSeGuardaUnaVezConCadaParteAlAlcance) {
         // Every word of every text part a mail program shows is in the stored body.
         const QSet<QString> faltan =
             palabras(leido.value(QStringLiteral("palabras"))) - palabras(leido.value(QStringLiteral("cuerpo")));
-        if (!kLeidosDeOtraForma.contains(QFileInfo(archivo).fileName()))
+        if (!kLeidosDeOtraForma.contains(QFileInfo(archivo).fileName())) {
             EXPECT_TRUE(faltan.isEmpty()) << QStringList(faltan.begin(), faltan.end()).join(u' ').toStdString();
+        }
         // Every named part is a file of the message's folder, byte for byte; every attached
         // message a message file.
         int mensajes = 0;

@@ -127,12 +127,13 @@ QString bodyOfText(QStringView t) {
     QString html;
     html.reserve(t.size() + t.size() / 8 + 16);
     qsizetype desde = 0;
+    // A line ends at "\n", "\r\n", a lone "\r" (as old mail programs wrote) or a paragraph
+    // separator.
     for (qsizetype i = 0; i <= t.size(); ++i) {
-        if (i < t.size() && t.at(i) != u'\n' && t.at(i) != QChar::ParagraphSeparator) continue;
-        qsizetype hasta = i;
-        if (hasta > desde && t.at(hasta - 1) == u'\r') --hasta;
-        texto(html, t.mid(desde, hasta - desde));
+        if (i < t.size() && t.at(i) != u'\n' && t.at(i) != u'\r' && t.at(i) != QChar::ParagraphSeparator) continue;
+        texto(html, t.mid(desde, i - desde));
         if (i < t.size()) html += QStringLiteral("<br>");
+        if (i + 1 < t.size() && t.at(i) == u'\r' && t.at(i + 1) == u'\n') ++i;
         desde = i + 1;
     }
     return html;
