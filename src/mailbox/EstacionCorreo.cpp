@@ -104,7 +104,8 @@ void EstacionCorreo::alTerminar() {
     }
     cuentasDelTick_.clear();
     // With nothing to tell the line is left empty: the last subject read is no news once the
-    // intake is over.
-    progreso_.mostrarEstado(avisos.join(QLatin1Char(' ')));
+    // intake is over. A cancel the user asked for stays said.
+    if (!avisos.isEmpty() || progreso_.estado() != QLatin1String("Cancelado"))
+        progreso_.mostrarEstado(avisos.join(QLatin1Char(' ')));
     Q_EMIT tickTerminado();
 }

@@ -467,8 +467,9 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
 
 // As root, as the README's commands run on a fresh machine, without the switch the tests use to
 // turn the engine's sandbox off: the program, in a process of its own, shows a chosen message's
-// text under a line that says why pages are not shown, and "Manual" writes and sends plain text;
-// it never ends. (As any other user the engine runs, and there is nothing to see.)
+// text under a line that says why pages are not shown, and "Manual" writes in a plain box what
+// goes out as text and as HTML that keeps it as typed; it never ends. (As any other user the engine runs, and there is
+// nothing to see.)
 TEST_F(CaminosDemoProgramaTest, ComoRootSinElInterruptorDelSandboxElProgramaMuestraElTextoYNoTermina) {
     if (!qEnvironmentVariableIsSet("BUZON_PRUEBA_CON_SANDBOX")) {
         if (geteuid() != 0) GTEST_SKIP() << "only a root user meets it";
@@ -534,7 +535,8 @@ TEST_F(CaminosDemoProgramaTest, ComoRootSinElInterruptorDelSandboxElProgramaMues
     ASSERT_EQ(mails.size(), 1);
     const ParsedMessage m = MimeParser::parse(mails[0].content);
     EXPECT_TRUE(m.textBody.contains(QStringLiteral("Le escribo como texto."))) << m.textBody.toStdString();
-    EXPECT_TRUE(m.htmlBody.isEmpty()) << m.htmlBody.toStdString();
+    EXPECT_TRUE(m.htmlBody.contains(QStringLiteral("<div style=\"white-space:pre-wrap\">Le escribo como texto.</div>")))
+        << m.htmlBody.toStdString();
 }
 
 }  // namespace

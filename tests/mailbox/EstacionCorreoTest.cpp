@@ -229,7 +229,8 @@ TEST_F(EstacionCorreoTest, LaEstacionJuzgaSuIngresoPorSuResultadoAunqueOtroProgr
     EXPECT_EQ(recibidos(), 2);
     EXPECT_EQ(logBytes(), QByteArray("linea de otro programa\r\n"));
     EXPECT_TRUE(estados.filter(QStringLiteral("No se pudo leer")).isEmpty()) << estados.join(u'\n').toStdString();
-    EXPECT_EQ(progreso.estado(), QStringLiteral("m2"));
+    // Once the intake is over the line no longer holds the last subject read.
+    EXPECT_EQ(progreso.estado(), QString());
 }
 
 // A disk that fills during the intake: the message whose attachment did not fit is not stored

@@ -60,11 +60,15 @@ public:
     static void agregar(EngineHost* host) { hosts().push_back(host); }
     static void quitar(EngineHost* host) { std::erase(hosts(), host); }
 
-    // `host` gave a page to the engine: the watch runs.
-    static qint64 darPagina(const EngineHost*) {
+    // `host` gave a page to the engine: the watch runs. A page that replaces one the engine
+    // held leaves the one before to the compositor as a drop does: its last frames are drawn for
+    // seconds after, and what they cost is none of the new page's.
+    static qint64 darPagina(const EngineHost*, bool reemplaza) {
         if (reposo == 0) {
             reposo = propio();
             base = reposo;
+        } else if (reemplaza) {
+            despuesDeSoltar();
         }
         QTimer* t = reloj();
         if (t && !t->isActive()) t->start();
@@ -304,10 +308,11 @@ bool EngineHost::crearVista() {
 }
 
 void EngineHost::darPagina() {
+    const bool reemplaza = enVista_ != 0;
     enVista_ = pedido_;
     vista_->mostrar(pagina_, carpeta_);
     for (const QString& archivo : std::as_const(permitidos_)) vista_->permitirArchivo(archivo);
-    orden_ = PresupuestoMotor::darPagina(this);
+    orden_ = PresupuestoMotor::darPagina(this, reemplaza);
 }
 
 void EngineHost::alCargarVista(bool ok) {
