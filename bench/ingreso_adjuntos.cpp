@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "mailbox/IngresoCorreo.h"
-#include "mailbox/NombresAdjuntos.h"
-#include "mailbox/ProgresoCorreo.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
+#include "mailbox/ingreso/NombresAdjuntos.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 #include "workstation/Locale.h"
 
 #include "BenchIngreso.h"

@@ -14,8 +14,8 @@
 
 #include "BenchIngreso.h"
 #include "BenchMessages.h"
-#include "mailbox/IngresoCorreo.h"
-#include "mailbox/ProgresoCorreo.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 #include "workstation/Locale.h"
 
 #include "BenchSupport.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "mailbox/ModeloMensajes.h"
+#include "mailbox/lista/ModeloMensajes.h"
 #include "spreadsheet/ExportarLista.h"
 #include "workstation/Locale.h"
 

@@ -21,7 +21,7 @@
 
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/SqlServerDialect.h"
-#include "mailbox/CargaMensajes.h"
+#include "mailbox/lista/CargaMensajes.h"
 #include "workstation/Locale.h"
 #include "workstation/ProcStatus.h"
 

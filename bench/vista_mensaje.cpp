@@ -28,8 +28,8 @@
 #include "fixtures/EsperaVista.h"
 #include "fixtures/MemoriaMotor.h"
 #include "fixtures/TiempoCpu.h"
-#include "mailbox/NavegadorMensaje.h"
-#include "mailbox/PaginaMensaje.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 #include "workstation/Locale.h"
 #include "workstation/ProcStatus.h"
 

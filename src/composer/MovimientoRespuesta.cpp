@@ -16,7 +16,7 @@
 #include "dataaccess/Transaction.h"
 #include "errors/ErrorInfo.h"
 #include "mail_send/CuerpoEnvio.h"
-#include "mailbox/PaginaMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 #include "workstation/Clock.h"
 
 namespace {

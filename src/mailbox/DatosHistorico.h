@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "dataaccess/Recordset.h"
-#include "mailbox/ComandosLista.h"
+#include "mailbox/lista/ComandosLista.h"
 
 // What the mailbox window (FrmHistorico) reads and writes of the database, on the session's
 // main connection: the user's mail account, the technician, the accounts of the filter bar,

@@ -19,8 +19,8 @@
 
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
-#include "mailbox/NavegadorMensaje.h"
 #include "mailbox/TiraAdjuntos.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "windows/FilaControles.h"
 
 namespace {

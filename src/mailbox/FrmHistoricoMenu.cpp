@@ -34,10 +34,10 @@
 #include "mail_send/FrmEnviarEstado.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/HistorialEnvios.h"
-#include "mailbox/PaginaMensaje.h"
-#include "mailbox/PreparadorPagina.h"
 #include "mailbox/RespuestaMensaje.h"
+#include "mailbox/lista/HistorialEnvios.h"
+#include "mailbox/pagina/PaginaMensaje.h"
+#include "mailbox/pagina/PreparadorPagina.h"
 #include "mailout/MailAddress.h"
 #include "workstation/Workstation.h"
 

@@ -15,9 +15,9 @@
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistoricoEstado.h"
-#include "mailbox/NavegadorMensaje.h"
-#include "mailbox/PaginaMensaje.h"
 #include "mailbox/TiraAdjuntos.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 #include "workstation/DataFolder.h"
 
 namespace {

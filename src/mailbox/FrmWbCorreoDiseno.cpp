@@ -8,8 +8,8 @@
 
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/NavegadorMensaje.h"
 #include "mailbox/TiraAdjuntos.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "windows/FilaControles.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "mailbox/ComandosLista.h"
 #include "mailbox/DatosOTMensaje.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/GeneradorOT.h"
+#include "mailbox/lista/ComandosLista.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "mail_send/CuerpoEnvio.h"
-#include "mailbox/UrlLeida.h"
+#include "mailbox/pagina/UrlLeida.h"
 #include "mailout/ImageType.h"
 
 namespace ImagenQueViaja {

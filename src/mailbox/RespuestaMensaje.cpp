@@ -21,10 +21,10 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
 #include "mailbox/ImagenQueViaja.h"
-#include "mailbox/PaginaMensaje.h"
 #include "mailbox/PaginaTicket.h"
-#include "mailbox/PreparadorPagina.h"
-#include "mailbox/SaneadorHtml.h"
+#include "mailbox/pagina/PaginaMensaje.h"
+#include "mailbox/pagina/PreparadorPagina.h"
+#include "mailbox/pagina/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
 
 namespace RespuestaMensaje {

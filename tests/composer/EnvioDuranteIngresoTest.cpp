@@ -13,10 +13,10 @@
 #include "fixtures/ClosedPort.h"
 #include "fixtures/DovecotServer.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
-#include "mailbox/EstacionCorreo.h"
-#include "mailbox/IngresoCorreo.h"
-#include "mailbox/ProgresoCorreo.h"
 #include "mailbox/TickEstacion.h"
+#include "mailbox/ingreso/EstacionCorreo.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 
 namespace {
 

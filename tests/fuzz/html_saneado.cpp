@@ -6,8 +6,8 @@
 // but the existing ones of the message's folder, each by its one name.
 #include "FuzzSupport.h"
 #include "SalidaLimpia.h"
-#include "mailbox/PaginaMensaje.h"
-#include "mailbox/SaneadorHtml.h"
+#include "mailbox/pagina/PaginaMensaje.h"
+#include "mailbox/pagina/SaneadorHtml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::init();

@@ -6,7 +6,7 @@
 #include <QImageReader>
 
 #include "FuzzSupport.h"
-#include "mailbox/PixelesImagen.h"
+#include "mailbox/pagina/PixelesImagen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::init();

@@ -30,9 +30,9 @@
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
-#include "mailbox/ComandosLista.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
+#include "mailbox/lista/ComandosLista.h"
 #include "spreadsheet/ExportarLista.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "fixtures/SesionDatabaseTest.h"
 #include "dialogs/ErrorReporter.h"
 #include "fixtures/DovecotServer.h"
 #include "fixtures/ScopedEnvironment.h"
-#include "mailbox/IngresoCorreo.h"
-#include "mailbox/ProgresoCorreo.h"
+#include "fixtures/SesionDatabaseTest.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 
 // A message from a customer with one attachment, `nombre`, of `bytes` bytes.
 inline QByteArray conAdjunto(const QString& asunto, const QByteArray& nombre, qsizetype bytes) {

@@ -6,7 +6,7 @@
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/CuentasGuardadas.h"
 #include "mailbox/DatosHistorico.h"
-#include "mailbox/HistorialEnvios.h"
+#include "mailbox/lista/HistorialEnvios.h"
 
 namespace {
 

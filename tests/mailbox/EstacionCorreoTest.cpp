@@ -19,10 +19,10 @@
 #include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/SmallDisk.h"
 #include "mailbox/CorreoEntranteTest.h"
-#include "mailbox/EstacionCorreo.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/TickEstacion.h"
+#include "mailbox/ingreso/EstacionCorreo.h"
 #include "workstation/Workstation.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
-#include "mailbox/NavegadorMensaje.h"
 #include "mailbox/RegistrarMailbox.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "workstation/Workstation.h"
 
 namespace {

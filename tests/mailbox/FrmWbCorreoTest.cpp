@@ -38,14 +38,14 @@
 #include "fixtures/TiempoCpu.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/AperturaArchivos.h"
-#include "mailbox/CotasPagina.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/NavegadorMensaje.h"
-#include "mailbox/PaginaMensaje.h"
 #include "mailbox/RegistrarMailbox.h"
 #include "mailbox/TiraAdjuntos.h"
+#include "mailbox/pagina/CotasPagina.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 #include "workstation/Workstation.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <QSet>
 
 #include "mailbox/CorreoEntranteTest.h"
-#include "mailbox/EstacionCorreo.h"
 #include "mailbox/TickEstacion.h"
+#include "mailbox/ingreso/EstacionCorreo.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "core/Configuracion.h"
 #include "mailbox/CorreoEntranteTest.h"
-#include "mailbox/NombresAdjuntos.h"
-#include "mailbox/PeriodoIngreso.h"
+#include "mailbox/ingreso/NombresAdjuntos.h"
+#include "mailbox/ingreso/PeriodoIngreso.h"
 #include "mailin/ImapInboxReader.h"
 #include "mailin/MailItem.h"
 

@@ -18,13 +18,13 @@
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/TiempoCpu.h"
 #include "mailbox/CorreoEntranteTest.h"
-#include "mailbox/EstacionCorreo.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/NavegadorMensaje.h"
-#include "mailbox/ReferenciasCid.h"
 #include "mailbox/TickEstacion.h"
 #include "mailbox/TiraAdjuntos.h"
+#include "mailbox/ingreso/EstacionCorreo.h"
+#include "mailbox/ingreso/ReferenciasCid.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "workstation/Workstation.h"
 
 namespace {

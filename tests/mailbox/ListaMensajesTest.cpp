@@ -24,10 +24,10 @@
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
-#include "mailbox/CargaMensajes.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/MailContestado.h"
+#include "mailbox/lista/CargaMensajes.h"
 
 namespace {
 

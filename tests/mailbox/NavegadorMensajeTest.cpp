@@ -15,7 +15,7 @@
 #include "fixtures/EsperaVista.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
-#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
 #include "richtext/LazyTextView.h"

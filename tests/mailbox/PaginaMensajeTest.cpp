@@ -23,11 +23,11 @@
 #include "fixtures/EsperaVista.h"
 #include "fixtures/TextoLegible.h"
 #include "mailbox/AdjuntosMensaje.h"
-#include "mailbox/CotasPagina.h"
-#include "mailbox/NavegadorMensaje.h"
-#include "mailbox/PaginaMensaje.h"
-#include "mailbox/ReferenciasPagina.h"
-#include "mailbox/SaneadorHtml.h"
+#include "mailbox/pagina/CotasPagina.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
+#include "mailbox/pagina/ReferenciasPagina.h"
+#include "mailbox/pagina/SaneadorHtml.h"
 #include "workstation/Clock.h"
 
 namespace {

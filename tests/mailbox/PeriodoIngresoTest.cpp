@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mailbox/PeriodoIngreso.h"
+#include "mailbox/ingreso/PeriodoIngreso.h"
 
 namespace {
 

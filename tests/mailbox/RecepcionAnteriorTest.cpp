@@ -8,8 +8,8 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/FrmHistoricoEstado.h"
-#include "mailbox/HistorialEnvios.h"
 #include "mailbox/RecepcionAnterior.h"
+#include "mailbox/lista/HistorialEnvios.h"
 #include "workstation/Clock.h"
 
 namespace {

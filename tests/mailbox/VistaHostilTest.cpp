@@ -43,7 +43,7 @@
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
-#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "workstation/ProcStatus.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
-#include "mailbox/IngresoCorreo.h"
-#include "mailbox/ProgresoCorreo.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 #include "workstation/Clock.h"
 #include "workstation/Locale.h"
 

@@ -1,4 +1,4 @@
-#include "mailbox/TrabajoIngreso.h"
+#include "mailbox/ingreso/TrabajoIngreso.h"
 
 #include <QThread>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorLog.h"
-#include "mailbox/ProgresoCorreo.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "mailbox/PaginaMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 
 class EngineHost;
 class PreparadorPagina;

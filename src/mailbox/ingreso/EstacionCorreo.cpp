@@ -1,4 +1,4 @@
-#include "mailbox/EstacionCorreo.h"
+#include "mailbox/ingreso/EstacionCorreo.h"
 
 #include <QHash>
 
@@ -10,8 +10,8 @@
 #include "dialogs/StepRunner.h"
 #include "errors/ErrorLog.h"
 #include "mailbox/CuentasGuardadas.h"
-#include "mailbox/IngresoCorreo.h"
-#include "mailbox/ProgresoCorreo.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 #include "mailin/ImapAccountSettings.h"
 #include "workstation/Workstation.h"
 

@@ -1,4 +1,4 @@
-#include "mailbox/CargaMensajes.h"
+#include "mailbox/lista/CargaMensajes.h"
 
 #include <algorithm>
 #include <string>

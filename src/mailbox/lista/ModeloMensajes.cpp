@@ -1,4 +1,4 @@
-#include "mailbox/ModeloMensajes.h"
+#include "mailbox/lista/ModeloMensajes.h"
 
 #include <QColor>
 #include <QFont>

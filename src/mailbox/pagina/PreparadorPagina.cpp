@@ -1,4 +1,4 @@
-#include "mailbox/PreparadorPagina.h"
+#include "mailbox/pagina/PreparadorPagina.h"
 
 #include <libxml/parser.h>
 
@@ -8,7 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <new>
 
-#include "mailbox/SaneadorHtml.h"
+#include "mailbox/pagina/SaneadorHtml.h"
 
 namespace {
 // The threads pages are made in, shared by every pane. A dropped page still being made keeps

@@ -1,11 +1,11 @@
-#include "mailbox/SaneadorHtml.h"
+#include "mailbox/pagina/SaneadorHtml.h"
 
-#include "mailbox/CotasPagina.h"
-#include "mailbox/CssSeguro.h"
-#include "mailbox/FuenteHtml.h"
-#include "mailbox/ImagenesEnLinea.h"
-#include "mailbox/ReferenciasPagina.h"
-#include "mailbox/UrlLeida.h"
+#include "mailbox/pagina/CotasPagina.h"
+#include "mailbox/pagina/CssSeguro.h"
+#include "mailbox/pagina/FuenteHtml.h"
+#include "mailbox/pagina/ImagenesEnLinea.h"
+#include "mailbox/pagina/ReferenciasPagina.h"
+#include "mailbox/pagina/UrlLeida.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -25,8 +25,8 @@ QString nombre(const xmlChar* n) { return QString::fromUtf8(reinterpret_cast<con
 
 // Elements dropped with everything inside them: their content is code or drawing, not text.
 const QSet<QString>& conContenido() {
-    static const QSet<QString> s = {QStringLiteral("script"),   QStringLiteral("template"), QStringLiteral("xml"),
-                                    QStringLiteral("svg"),      QStringLiteral("math"),     QStringLiteral("noembed"),
+    static const QSet<QString> s = {QStringLiteral("script"),  QStringLiteral("template"), QStringLiteral("xml"),
+                                    QStringLiteral("svg"),     QStringLiteral("math"),     QStringLiteral("noembed"),
                                     QStringLiteral("noframes")};
     return s;
 }
@@ -35,31 +35,32 @@ const QSet<QString>& conContenido() {
 // after an element it did not know to be empty) stays, cleaned like the rest.
 const QSet<QString>& prohibidos() {
     static const QSet<QString> s = {
-        QStringLiteral("script"), QStringLiteral("iframe"),  QStringLiteral("frame"),    QStringLiteral("frameset"),
-        QStringLiteral("object"), QStringLiteral("embed"),   QStringLiteral("applet"),   QStringLiteral("meta"),
-        QStringLiteral("link"),   QStringLiteral("base"),    QStringLiteral("param"),    QStringLiteral("audio"),
-        QStringLiteral("video"),  QStringLiteral("source"),  QStringLiteral("track"),    QStringLiteral("svg"),
-        QStringLiteral("math"),   QStringLiteral("template"), QStringLiteral("portal"),  QStringLiteral("noembed"),
-        QStringLiteral("noframes"), QStringLiteral("xml"),    QStringLiteral("import"),  QStringLiteral("bgsound"),
+        QStringLiteral("script"),   QStringLiteral("iframe"),   QStringLiteral("frame"),  QStringLiteral("frameset"),
+        QStringLiteral("object"),   QStringLiteral("embed"),    QStringLiteral("applet"), QStringLiteral("meta"),
+        QStringLiteral("link"),     QStringLiteral("base"),     QStringLiteral("param"),  QStringLiteral("audio"),
+        QStringLiteral("video"),    QStringLiteral("source"),   QStringLiteral("track"),  QStringLiteral("svg"),
+        QStringLiteral("math"),     QStringLiteral("template"), QStringLiteral("portal"), QStringLiteral("noembed"),
+        QStringLiteral("noframes"), QStringLiteral("xml"),      QStringLiteral("import"), QStringLiteral("bgsound"),
     };
     return s;
 }
 
 // Attributes that make the viewer load something.
 const QSet<QString>& atributosQueCargan() {
-    static const QSet<QString> s = {QStringLiteral("src"),     QStringLiteral("background"), QStringLiteral("lowsrc"),
-                                    QStringLiteral("dynsrc"),  QStringLiteral("poster"),     QStringLiteral("data")};
+    static const QSet<QString> s = {QStringLiteral("src"),    QStringLiteral("background"), QStringLiteral("lowsrc"),
+                                    QStringLiteral("dynsrc"), QStringLiteral("poster"),     QStringLiteral("data")};
     return s;
 }
 
 // Attributes dropped whatever their value: they send requests or name other resources.
 const QSet<QString>& atributosProhibidos() {
-    static const QSet<QString> s = {QStringLiteral("srcset"),   QStringLiteral("action"),   QStringLiteral("formaction"),
-                                    QStringLiteral("ping"),     QStringLiteral("codebase"), QStringLiteral("classid"),
-                                    QStringLiteral("archive"),  QStringLiteral("longdesc"), QStringLiteral("usemap"),
-                                    QStringLiteral("profile"),  QStringLiteral("manifest"), QStringLiteral("xmlns"),
-                                    QStringLiteral("http-equiv"), QStringLiteral("xlink:href"), QStringLiteral("href:xlink"),
-                                    QStringLiteral("dynsrc"), QStringLiteral("lowsrc")};
+    static const QSet<QString> s = {
+        QStringLiteral("srcset"),     QStringLiteral("action"),     QStringLiteral("formaction"),
+        QStringLiteral("ping"),       QStringLiteral("codebase"),   QStringLiteral("classid"),
+        QStringLiteral("archive"),    QStringLiteral("longdesc"),   QStringLiteral("usemap"),
+        QStringLiteral("profile"),    QStringLiteral("manifest"),   QStringLiteral("xmlns"),
+        QStringLiteral("http-equiv"), QStringLiteral("xlink:href"), QStringLiteral("href:xlink"),
+        QStringLiteral("dynsrc"),     QStringLiteral("lowsrc")};
     return s;
 }
 

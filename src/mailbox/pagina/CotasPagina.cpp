@@ -1,4 +1,4 @@
-#include "mailbox/CotasPagina.h"
+#include "mailbox/pagina/CotasPagina.h"
 
 #include <libxml/tree.h>
 

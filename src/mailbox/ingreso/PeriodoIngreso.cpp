@@ -1,4 +1,4 @@
-#include "mailbox/PeriodoIngreso.h"
+#include "mailbox/ingreso/PeriodoIngreso.h"
 
 #include "workstation/Workstation.h"
 

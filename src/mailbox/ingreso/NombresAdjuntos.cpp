@@ -1,4 +1,4 @@
-#include "mailbox/NombresAdjuntos.h"
+#include "mailbox/ingreso/NombresAdjuntos.h"
 
 #include "mailin/UniqueNames.h"
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "mailbox/TrabajoIngreso.h"
+#include "mailbox/ingreso/TrabajoIngreso.h"
 
 class IngresoCorreo;
 class ProgresoCorreo;

@@ -1,4 +1,4 @@
-#include "mailbox/FuenteHtml.h"
+#include "mailbox/pagina/FuenteHtml.h"
 
 namespace FuenteHtml {
 

@@ -1,4 +1,4 @@
-#include "mailbox/CssSeguro.h"
+#include "mailbox/pagina/CssSeguro.h"
 
 #include <QLatin1StringView>
 

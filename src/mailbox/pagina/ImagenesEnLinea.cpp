@@ -1,8 +1,8 @@
-#include "mailbox/ImagenesEnLinea.h"
+#include "mailbox/pagina/ImagenesEnLinea.h"
 
 #include <QRandomGenerator>
 
-#include "mailbox/CotasPagina.h"
+#include "mailbox/pagina/CotasPagina.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mailbox/FiltroMensajes.h"
+#include "mailbox/lista/FiltroMensajes.h"
 
 #include <QRegularExpression>
 #include <QStringList>

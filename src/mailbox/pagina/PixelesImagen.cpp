@@ -1,4 +1,4 @@
-#include "mailbox/PixelesImagen.h"
+#include "mailbox/pagina/PixelesImagen.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "mailbox/PaginaMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 
 #include <QDir>
 
@@ -11,8 +11,8 @@
 #include "commontools/EscrituraArchivo.h"
 #include "commontools/TextTools.h"
 #include "errors/ErrorInfo.h"
-#include "mailbox/CotasPagina.h"
-#include "mailbox/SaneadorHtml.h"
+#include "mailbox/pagina/CotasPagina.h"
+#include "mailbox/pagina/SaneadorHtml.h"
 #include "richtext/RtfReader.h"
 #include "workstation/Clock.h"
 #include "workstation/Windows1252.h"

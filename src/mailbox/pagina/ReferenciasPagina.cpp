@@ -1,4 +1,4 @@
-#include "mailbox/ReferenciasPagina.h"
+#include "mailbox/pagina/ReferenciasPagina.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <QtEndian>
 #include <algorithm>
 
-#include "mailbox/CotasPagina.h"
-#include "mailbox/ImagenesEnLinea.h"
-#include "mailbox/PixelesImagen.h"
-#include "mailbox/UrlLeida.h"
+#include "mailbox/pagina/CotasPagina.h"
+#include "mailbox/pagina/ImagenesEnLinea.h"
+#include "mailbox/pagina/PixelesImagen.h"
+#include "mailbox/pagina/UrlLeida.h"
 
 ReferenciasPagina::ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea, bool avisar)
     : carpeta_(carpeta), enLinea_(enLinea), avisar_(avisar) {}

@@ -1,4 +1,4 @@
-#include "mailbox/UrlLeida.h"
+#include "mailbox/pagina/UrlLeida.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "mailbox/ProgresoCorreo.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
 
 void ProgresoCorreo::mostrarEstado(const QString& texto) {
     estado_ = texto;

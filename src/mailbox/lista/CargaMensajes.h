@@ -8,8 +8,8 @@
 
 #include "dataaccess/Recordset.h"
 #include "dialogs/StepRunner.h"
-#include "mailbox/FiltroMensajes.h"
-#include "mailbox/ModeloMensajes.h"
+#include "mailbox/lista/FiltroMensajes.h"
+#include "mailbox/lista/ModeloMensajes.h"
 
 class DataAccess;
 

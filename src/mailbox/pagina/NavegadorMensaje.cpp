@@ -1,9 +1,9 @@
-#include "mailbox/NavegadorMensaje.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 
 #include <QVBoxLayout>
 
 #include "commontools/EscrituraArchivo.h"
-#include "mailbox/PreparadorPagina.h"
+#include "mailbox/pagina/PreparadorPagina.h"
 #include "motorweb/EngineHost.h"
 #include "workstation/Workstation.h"
 

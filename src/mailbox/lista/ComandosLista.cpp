@@ -1,4 +1,4 @@
-#include "mailbox/ComandosLista.h"
+#include "mailbox/lista/ComandosLista.h"
 
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"

@@ -1,9 +1,9 @@
-#include "mailbox/HistorialEnvios.h"
+#include "mailbox/lista/HistorialEnvios.h"
 
 #include "core/Sesion.h"
 #include "dataaccess/AdoTypes.h"
 #include "dataaccess/DataAccess.h"
-#include "mailbox/FiltroMensajes.h"
+#include "mailbox/lista/FiltroMensajes.h"
 
 namespace HistorialEnvios {
 

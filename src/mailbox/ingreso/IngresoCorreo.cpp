@@ -1,4 +1,4 @@
-#include "mailbox/IngresoCorreo.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,10 +18,10 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/ErrorReporter.h"
 #include "errors/ErrorLog.h"
-#include "mailbox/NombresAdjuntos.h"
-#include "mailbox/PeriodoIngreso.h"
-#include "mailbox/ProgresoCorreo.h"
-#include "mailbox/ReferenciasCid.h"
+#include "mailbox/ingreso/NombresAdjuntos.h"
+#include "mailbox/ingreso/PeriodoIngreso.h"
+#include "mailbox/ingreso/ProgresoCorreo.h"
+#include "mailbox/ingreso/ReferenciasCid.h"
 #include "mailin/ImapAccountSettings.h"
 #include "mailin/ImapConnection.h"
 #include "mailin/ImapInboxReader.h"

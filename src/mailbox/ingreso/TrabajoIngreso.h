@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "mailbox/IngresoCorreo.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
 
 class ProgresoCorreo;
 class QThread;

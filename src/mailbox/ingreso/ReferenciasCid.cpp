@@ -1,4 +1,4 @@
-#include "mailbox/ReferenciasCid.h"
+#include "mailbox/ingreso/ReferenciasCid.h"
 
 #include <QHash>
 #include <QRandomGenerator>

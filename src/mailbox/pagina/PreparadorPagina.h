@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "mailbox/PaginaMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 
 template <typename T>
 class QFutureWatcher;
