@@ -149,15 +149,15 @@ void ServicioEnvio::pasosDeLaVentana() {
         e.st->ComentarioHtml = CuerpoEnvio::ComentarioHtml(e.entrada.comentario);
         e.st->PosicionComentario = e.entrada.comentarioArriba ? CuerpoEnvio::kArriba : CuerpoEnvio::kAbajo;
     });
-    trabajo_->agregarPaso([&e] {
-        e.cuenta = e.st->CuentaEnvio.smtp();
-        e.mensaje = OutgoingMessage();
-        e.mensaje.to = e.para;
-        e.mensaje.fromAddress = e.de;
-        if (e.st->CuentaEnvio.decideRemitente()) e.mensaje.fromName = e.st->CuentaEnvio.nombre;
-        e.mensaje.subject = e.entrada.asunto;
-    });
-    pasosDelCuerpo({}, e.entrada.adjuntos);
+    pasosDelMensaje(
+        [&e](SmtpAccount& cuenta, OutgoingMessage& mensaje) {
+            cuenta = e.st->CuentaEnvio.smtp();
+            mensaje.to = e.para;
+            mensaje.fromAddress = e.de;
+            if (e.st->CuentaEnvio.decideRemitente()) mensaje.fromName = e.st->CuentaEnvio.nombre;
+            mensaje.subject = e.entrada.asunto;
+        },
+        {}, e.entrada.adjuntos);
     trabajo_->agregarPaso(
         [&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
     agregarTransmision();
@@ -174,11 +174,7 @@ void ServicioEnvio::pasosDeLaVentana() {
 // the server took it, its own record of the answer.
 void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
     Envio& e = *envio_;
-    trabajo_->agregarPaso([&e, encabezar = compuesto.encabezar] {
-        e.mensaje = OutgoingMessage();
-        encabezar(e.cuenta, e.mensaje);
-    });
-    pasosDelCuerpo(compuesto.imagenPermitida, compuesto.adjuntos);
+    pasosDelMensaje(compuesto.encabezar, compuesto.imagenPermitida, compuesto.adjuntos);
     agregarTransmision();
     if (compuesto.registrarRespuesta) {
         trabajo_->agregarPaso([&e, registrar = compuesto.registrarRespuesta] {
@@ -187,10 +183,17 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
     }
 }
 
-// The pictures as related parts, the HTML body pointing at them, the attachments.
-void ServicioEnvio::pasosDelCuerpo(const std::function<bool(const QString&)>& imagenPermitida,
-                                   const QString& adjuntos) {
+// The message itself, made the same way for every sender: the account and headers its sender
+// gives, the pictures as related parts (each by its bytes and the type they say), the HTML body
+// pointing at them, the attachments.
+void ServicioEnvio::pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar,
+                                    const std::function<bool(const QString&)>& imagenPermitida,
+                                    const QString& adjuntos) {
     Envio& e = *envio_;
+    trabajo_->agregarPaso([&e, encabezar = std::move(encabezar)] {
+        e.mensaje = OutgoingMessage();
+        encabezar(e.cuenta, e.mensaje);
+    });
     for (int j = 0; j < e.fuentes.size(); ++j) {
         trabajo_->agregarPaso([&e, j, imagenPermitida] {
             e.parte.clear();

@@ -128,7 +128,8 @@ private:
     TrabajoEnvio* nuevoTrabajo(ErrorReporterFn reportar);
     void pasosDeLaVentana();
     void pasosCompuestos(const EnvioCompuesto& compuesto);
-    void pasosDelCuerpo(const std::function<bool(const QString&)>& imagenPermitida, const QString& adjuntos);
+    void pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar,
+                         const std::function<bool(const QString&)>& imagenPermitida, const QString& adjuntos);
     void agregarTransmision();
     void registrarEnvio(bool abandonado);
     void alTerminar(bool abandonado);
