@@ -411,6 +411,9 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     m.carpetaContestado = st.CarpetaContestado;
     const QString tecleado = Text1->Text();
     const QString respuesta = RespuestaHtml(tecleado);
+    // A send may come before the editor first showed its page: whether the engine can run here
+    // is found out now, so that where it cannot the plain box's text goes out, not an error.
+    WebBrowser1->motorDisponible();
     const bool sinPagina = WebBrowser1->sinMotor() || (WebBrowser1->cargada() && !WebBrowser1->paginaEnPantalla());
     if (st.EnvioManual && st.EsTicket) {
         m.html = ConRespuesta(GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT), respuesta);

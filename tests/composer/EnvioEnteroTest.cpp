@@ -7,9 +7,11 @@
 // and says so in DUZUD.LOG.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
@@ -117,10 +119,10 @@ protected:
         QTest::keyClicks(r->Text1, kTecleado.section(u'\n', 0, 0));
         QTest::keyClick(r->Text1, Qt::Key_Return);
         QTest::keyClicks(r->Text1, kTecleado.section(u'\n', 1));
-        EXPECT_EQ(r->Text1->toPlainText(), kTecleado);
+        EXPECT_EQ(r->Text1->toPlainText().toStdString(), kTecleado.toStdString());
         answers.answer(Dialogs::OK);
         enviarConF2(r, "Text1");
-        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        EXPECT_EQ(answers.last().text.toStdString(), "Mensaje enviado correctamente");
         const QList<ReceivedMail> mails = recibidos();
         EXPECT_EQ(mails.size(), 1);
         return mails.isEmpty() ? ParsedMessage{} : leer(mails[0]);
@@ -221,6 +223,24 @@ TEST_F(EnvioEnteroTest, CadaCaminoMandaLoTecleadoLaCitaYCadaImagenByteAByteYLaFi
     descargar();
 }
 
+// The same roads where the browser engine cannot run (its plugin missing, as on a machine without
+// it): the composer's editor is the plain box, and every mail is as whole. In a process of its
+// own, since a process that gave the engine up keeps it given up.
+TEST_F(EnvioEnteroTest, SinElMotorCadaCaminoEsIgualDeEntero) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("BUZON_MOTOR_WEB"), archivos.filePath(QStringLiteral("no/buzon_motorweb.so")));
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=EnvioEnteroTest.CadaCaminoMandaLoTecleadoLaCitaYCadaImagenByteAByteYLa"
+                               "FilaGuardaLoEnviado")});
+    ASSERT_TRUE(hijo.waitForFinished(600000));
+    const QByteArray salida = hijo.readAll();
+    EXPECT_EQ(hijo.exitCode(), 0) << salida.constData();
+    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.constData();
+}
+
 // A reply that does not go out (the server down, the address refused and the failure ignored)
 // keeps its window, its mode and what was typed; the failure is in DUZUD.LOG; and the same
 // window sends it once what failed is put right.
@@ -267,7 +287,7 @@ TEST_F(EnvioEnteroTest, UnEnvioFallidoDejaLaVentanaConSuTextoLoAnotaYSeVuelveAEn
         escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
         answers.answer(Dialogs::OK);
         enviarConF2(r, "Text1");
-        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        EXPECT_EQ(answers.last().text.toStdString(), "Mensaje enviado correctamente");
         const QList<ReceivedMail> mails = recibidos();
         ASSERT_EQ(mails.size(), 1);
         const ParsedMessage m = leer(mails[0]);

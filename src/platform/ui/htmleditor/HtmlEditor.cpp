@@ -62,6 +62,8 @@ VistaWeb* HtmlEditor::vista() const { return host_->vista(); }
 
 bool HtmlEditor::sinMotor() const { return host_->sinMotor(); }
 
+bool HtmlEditor::motorDisponible() { return vista() || crearVista(); }
+
 QString HtmlEditor::textoPlano() const { return host_->cajaTexto() ? host_->cajaTexto()->Text() : QString(); }
 
 void HtmlEditor::setTextoSoloLectura(bool soloLectura) {

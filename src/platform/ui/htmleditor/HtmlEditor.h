@@ -106,6 +106,9 @@ public:
     VistaWeb* vista() const;
     // Whether the engine cannot run here: the editor is a plain text box.
     bool sinMotor() const;
+    // Whether the engine runs here, found out now if no page has been shown yet (a send may come
+    // first): false where the plain box stands in its place.
+    bool motorDisponible();
     // The plain box's text, where the engine cannot run.
     QString textoPlano() const;
     // Where the engine cannot run, the plain box only shows the page (a quote that is sent from
