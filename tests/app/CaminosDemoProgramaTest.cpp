@@ -41,6 +41,7 @@
 #include "errors/ErrorLog.h"
 #include "fields/TextBoxArray.h"
 #include "fixtures/DovecotServer.h"
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaEditor.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ScopedEnvironment.h"
@@ -266,7 +267,7 @@ TEST_F(CaminosDemoProgramaTest, ResponderUnMensajeDeCadaFormatoLlegaAlClienteCon
         });
         FrmWbCorreo::instance()->CmdResponder->click();
         // An HTML message's reply opens once its page is made, off the window's thread.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return visto; }, kEsperaMotorMs));
+        ASSERT_TRUE(esperarQue([&] { return visto; }, kEsperaMotorMs));
         const QList<ReceivedMail> mails = servidor_->takeReceived();
         ASSERT_EQ(mails.size(), 1);
         EXPECT_EQ(mails[0].login, kLogin);
@@ -435,9 +436,9 @@ TEST_F(CaminosDemoProgramaTest, LoEnviadoYLoRecibidoSeListanBajoLaCuentaDeLaEmpr
         QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'R' AND CuentaEmail = '%1'").arg(kDe);
     QDeadlineTimer plazo(60000);
     while (valor(recibidos) != QLatin1String("1") && !plazo.hasExpired() && estacion.state() == QProcess::Running)
-        QTest::qWait(100);
+        esperarMs(100);
     // A few more ticks: nothing twice, and nothing looked for under the login.
-    QTest::qWait(1000);
+    esperarMs(1000);
     EXPECT_EQ(estacion.state(), QProcess::Running) << estacion.readAll().constData();
     estacion.kill();
     estacion.waitForFinished(5000);
@@ -499,7 +500,7 @@ TEST_F(CaminosDemoProgramaTest, ComoRootSinElInterruptorDelSandboxElProgramaMues
     // The preview beside the list, as the toolbar's button shows it.
     w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
     seleccionar(w, QStringLiteral("M-1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Wb1->mostrada(); }, kEsperaMotorMs));
+    ASSERT_TRUE(esperarQue([&] { return w->Wb1->mostrada(); }, kEsperaMotorMs));
     auto* texto = w->Wb1->findChild<LazyTextView*>(QStringLiteral("textoPagina"));
     ASSERT_NE(texto, nullptr);
     EXPECT_TRUE(texto->isVisible());
@@ -524,7 +525,7 @@ TEST_F(CaminosDemoProgramaTest, ComoRootSinElInterruptorDelSandboxElProgramaMues
         QTest::keyClicks(box, QString::fromUtf8(valor));
     }
     auto* editor = r->findChild<HtmlEditor*>(QStringLiteral("WebBrowser1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->sinMotor(); }, kEsperaMotorMs));
+    ASSERT_TRUE(esperarQue([&] { return editor->sinMotor(); }, kEsperaMotorMs));
     auto* caja = editor->findChild<RichTextBox*>(QStringLiteral("textoPagina"));
     ASSERT_NE(caja, nullptr);
     EXPECT_FALSE(caja->isReadOnly());

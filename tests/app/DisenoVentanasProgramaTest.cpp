@@ -28,6 +28,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/QtDialogs.h"
 #include "fixtures/DisenoVentana.h"
+#include "fixtures/Espera.h"
 #include "fixtures/RespuestaMotor.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "fixtures/SesionDatabaseTest.h"
@@ -200,7 +201,7 @@ TEST_F(DisenoVentanasProgramaTest, LasVentanasQueAbrenLosBotonesSeLeenEnteras) {
     ASSERT_EQ(w->LblAsunto->text(), QStringLiteral("La impresora del mostrador no toma el papel"));
     w->CmdResponder->click();
     // An HTML message's reply opens once its page is made, off the window's thread.
-    EXPECT_TRUE(QTest::qWaitFor([] { return abierta(QStringLiteral("FrmEnviar")); }, kEsperaMotorMs));
+    EXPECT_TRUE(esperarQue([] { return abierta(QStringLiteral("FrmEnviar")); }, kEsperaMotorMs));
     revisarAbiertas(QStringLiteral("Responder"));
     cerrarTodo();
 

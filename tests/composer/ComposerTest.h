@@ -20,6 +20,7 @@
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorLog.h"
 #include "fixtures/ArchivosDePrueba.h"
+#include "fixtures/Espera.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/RespuestaMotor.h"
 #include "fixtures/SmtpSesionTest.h"
@@ -95,7 +96,7 @@ protected:
             return AbrirRedaccion(pedido);
         }});
         accion();
-        const bool abrio = QTest::qWaitFor([&] { return abierta && hecho; }, kEsperaMotorMs);
+        const bool abrio = esperarQue([&] { return abierta && hecho; }, kEsperaMotorMs);
         Registro::registrar(Registro::Redactor{AbrirRedaccion});
         return abrio;
     }

@@ -21,6 +21,7 @@
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
 #include "fixtures/ClosedPort.h"
+#include "fixtures/Espera.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/RegistrarMailSend.h"
 #include "mailbox/FrmHistorico.h"
@@ -201,8 +202,7 @@ TEST_F(EnvioEnteroTest, CadaCaminoMandaLoTecleadoLaCitaYCadaImagenByteAByteYLaFi
     buzon()->TxtFields[2]->setText(QStringLiteral("31/03/2024"));
     buzon()->CmdMenu_Click(1);
     buzon()->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"))->trigger();
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
+    ASSERT_TRUE(esperarQue([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
     answers.answer(Dialogs::OK);
     FrmEnviar::instance()->cmdSend_Click();
     EXPECT_TRUE(esperarEnvio(FrmEnviar::cargada() ? FrmEnviar::instance() : nullptr));

@@ -15,6 +15,7 @@
 #include "core/MostrarError.h"
 #include "dataaccess/Transaction.h"
 #include "dialogs/StepRunner.h"
+#include "fixtures/Espera.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mailbox/DatosHistorico.h"
 
@@ -102,7 +103,7 @@ TEST_F(EscrituraDuranteIngresoTest,
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         TandaDelIngreso ingreso(name, QStringLiteral("r%1").arg(++tanda));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ingreso.tomada(); }, 30000));
+        ASSERT_TRUE(esperarQue([&] { return ingreso.tomada(); }, 30000));
         ASSERT_EQ(ingreso.falla(), std::string());
         // A failure here would be the box the user sees.
         EXPECT_TRUE(StepRunner(QStringLiteral("prueba"), mostrarErrorReporter()).step(c.escribir));

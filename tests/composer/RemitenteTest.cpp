@@ -12,6 +12,7 @@
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/Espera.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/ModoEvento.h"
@@ -51,7 +52,7 @@ protected:
     // cannot be changed; the person fills what is missing and sends with F2.
     void enviarDesdeFrmEnviar(const QString& mensaje) {
         // A resend's page is made off the window's thread: the window opens once it is ready.
-        ASSERT_TRUE(QTest::qWaitFor([] { return FrmEnviar::cargada(); }, 60000));
+        ASSERT_TRUE(esperarQue([] { return FrmEnviar::cargada(); }, 60000));
         FrmEnviar* w = FrmEnviar::instance();
         auto* de = qobject_cast<QLineEdit*>(w->TxtFields->box(0));
         ASSERT_NE(de, nullptr);

@@ -23,6 +23,7 @@
 #include "core/Costuras.h"
 #include "fields/TextBoxArray.h"
 #include "fixtures/CuerposHostiles.h"
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
@@ -514,8 +515,7 @@ TEST_F(RespuestaBuzonTest, CadaComandoDelMenuAbreSuVentanaOHaceLoSuyo) {
     ASSERT_NE(reenviar, nullptr);
     reenviar->trigger();
     // Its page is made off the window's thread: the window opens when it is ready.
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
+    ASSERT_TRUE(esperarQue([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
     FrmEnviar* viejo = FrmEnviar::instance();
     EXPECT_TRUE(viejo->isVisible());
     EXPECT_EQ(viejo->TxtFields->text(1), "a@example.com");
@@ -592,21 +592,20 @@ TEST_F(RespuestaBuzonTest, LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo) 
         for (QPushButton* boton : {buzon()->CmdResponder, buzon()->CmdMenu[6]}) {
             buzon()->LblUID->setText(QStringLiteral("H-1"));
             ParsedMessage m;
-            EXPECT_TRUE(
-                alAbrirRedaccion([&] { boton->click(); },
-                                 [&](FrmEnviarAlternativo* r) {
-                                     auto* editor = control<HtmlEditor>(r, "WebBrowser1");
-                                     ASSERT_TRUE(QTest::qWaitFor(
-                                         [&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
-                                     auto* caja = editor->findChild<RichTextBox*>("textoPagina");
-                                     ASSERT_NE(caja, nullptr);
-                                     EXPECT_TRUE(caja->Text().contains("Primera línea del cliente"));
-                                     EXPECT_TRUE(caja->isReadOnly());
-                                     EXPECT_FALSE(r->Toolbar1->isEnabled());
-                                     EXPECT_FALSE(r->CmbFuente->isEnabled());
-                                     teclear(r);
-                                     m = enviar(r, QStringLiteral("RE:Hola"));
-                                 }));
+            EXPECT_TRUE(alAbrirRedaccion(
+                [&] { boton->click(); },
+                [&](FrmEnviarAlternativo* r) {
+                    auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+                    ASSERT_TRUE(esperarQue([&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
+                    auto* caja = editor->findChild<RichTextBox*>("textoPagina");
+                    ASSERT_NE(caja, nullptr);
+                    EXPECT_TRUE(caja->Text().contains("Primera línea del cliente"));
+                    EXPECT_TRUE(caja->isReadOnly());
+                    EXPECT_FALSE(r->Toolbar1->isEnabled());
+                    EXPECT_FALSE(r->CmbFuente->isEnabled());
+                    teclear(r);
+                    m = enviar(r, QStringLiteral("RE:Hola"));
+                }));
             EXPECT_TRUE(enOrden(m.htmlBody, respuesta + QStringList{QStringLiteral("Primera línea del cliente")}));
             ASSERT_EQ(m.attachments.size(), 1) << "the message's picture, as a related part";
             EXPECT_EQ(m.attachments[0].data(), leerArchivo(adjuntos + "/H-1/foto.png"));
@@ -616,7 +615,7 @@ TEST_F(RespuestaBuzonTest, LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo) 
         buzon()->CmdMenu[5]->click();
         FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
         auto* editor = control<HtmlEditor>(r, "WebBrowser1");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
+        ASSERT_TRUE(esperarQue([&] { return editor->sinMotor() && editor->cargada(); }, kEsperaMotorMs));
         escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
         auto* caja = editor->findChild<RichTextBox*>("textoPagina");
         EXPECT_FALSE(caja->isReadOnly());
@@ -635,9 +634,9 @@ TEST_F(RespuestaBuzonTest, LoTecleadoArribaDeLaCitaSaleDelanteDeEllaEnCadaModo) 
     ASSERT_TRUE(esperarEditor(editor));
     EXPECT_FALSE(r->LblImagenesCita->isVisible());
     teclear(r);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return textoDelEditor(editor).startsWith(tecleado + QStringLiteral("\n\nPrimera línea")); },
-        kEsperaEditorMs))
+    EXPECT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).startsWith(tecleado + QStringLiteral("\n\nPrimera línea")); },
+                   kEsperaEditorMs))
         << textoDelEditor(editor).toStdString();
     ParsedMessage m = enviar(r, QStringLiteral("RE:Hola"));
     EXPECT_TRUE(enOrden(m.htmlBody, respuesta + QStringList{QStringLiteral("Primera línea del cliente")}));
@@ -733,8 +732,7 @@ TEST_F(RespuestaBuzonTest, ElReenvioDelHistorialMuestraLaPaginaConLasReglasDeLaV
     w->TxtFields[2]->setText(QStringLiteral("31/03/2024"));
     w->CmdMenu_Click(1);
     w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"))->trigger();
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
+    ASSERT_TRUE(esperarQue([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
     EXPECT_FALSE(FrmEnviarEstado::instance().EnvioManual);
     EXPECT_EQ(FrmEnviar::instance()->TxtFields->text(3), cuerpo) << "the message goes out as stored";
     const QString pagina = FrmEnviarEstado::instance().ArchivoWeb;

@@ -20,6 +20,7 @@
 #include "core/Costuras.h"
 #include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/CuerposHostiles.h"
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaEditor.h"
 #include "fixtures/MemoriaMotor.h"
 #include "fixtures/TiempoCpu.h"
@@ -169,7 +170,7 @@ TEST_F(RespuestaGrandeTest, ResponderAUnCuerpoDeDosMegasNoRetieneLaVentana) {
         EXPECT_LT(cpuMs, kCpuRespuestaMs) << "the window's thread, until the reply's page is in the editor";
         // The page stays in the editor while the reply is written: it costs the window nothing more.
         antes = cpuUsuarioHiloNs();
-        QTest::qWait(kQuietoMs);
+        esperarMs(kQuietoMs);
         EXPECT_LT((cpuUsuarioHiloNs() - antes) / 1e6, kCpuQuietoMs) << "the window's thread, the page in the editor";
         EXPECT_LT(MemoriaMotor::picoMb(), kMemoriaMotorMb) << "the engine's processes, at their peak";
         EXPECT_TRUE(textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains(QLatin1String("Saludos finales")))
@@ -205,8 +206,7 @@ TEST_F(RespuestaGrandeTest, TeclearSobreUnaPaginaLargaCuestaLoTecleadoYElPrimerF
         cpuMs[caso] = (cpuUsuarioHiloNs() - antes) / 1e6;
         EXPECT_EQ(caja->Text(), tecleado);
         // What the engine shows: the typed text once, at the head, then the page as loaded.
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return textoDelEditor(editor).startsWith(tecleado.trimmed()); }, kEsperaEditorMs))
+        ASSERT_TRUE(esperarQue([&] { return textoDelEditor(editor).startsWith(tecleado.trimmed()); }, kEsperaEditorMs))
             << textoDelEditor(editor).left(300).toStdString();
         if (caso == 1) {
             EXPECT_EQ(ejecutarEnEditor(editor, QStringLiteral("document.querySelectorAll('tr').length")).toInt(),
@@ -335,7 +335,7 @@ TEST_F(RespuestaGrandeTest, UnaPaginaDelEditorDescartadaNoDejaAfueraLaCita) {
     auto* anfitrion = editor->findChild<EngineHost*>();
     ASSERT_NE(anfitrion, nullptr);
     anfitrion->setMemoriaMaxima(1024 * 1024);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->paginaEnPantalla(); }, kEsperaEditorMs));
+    ASSERT_TRUE(esperarQue([&] { return !editor->paginaEnPantalla(); }, kEsperaEditorMs));
     anfitrion->setMemoriaMaxima(EngineHost::kMemoriaRenderer);
     r->Text1->setFocus();
     QTest::keyClicks(r->Text1, QStringLiteral("Enviamos los repuestos."));
@@ -410,7 +410,7 @@ TEST_F(RespuestaGrandeTest, CadaTeclaBajoDosMegasPegadosEnLaRespuestaCuestaPocoY
         peor = std::max(peor, cpuUsuarioHiloNs() - antes);
     }
     EXPECT_LT(peor / 1e6, 100 * kLentitud / 2) << "the dearest key: " << peor / 1e6 << " ms of the window's thread";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textoDelEditor(editor).contains(saludo); }, kEsperaEditorMs));
+    ASSERT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(saludo); }, kEsperaEditorMs));
     const QString html = htmlDelPrimerF2(r);
     EXPECT_FALSE(html.contains(QStringLiteral("PEGADO.Saludos"))) << "the line typed is a paragraph of its own";
     EXPECT_TRUE(contieneEnOrden(html, {QStringLiteral("FIN DEL PEGADO."), saludo, QStringLiteral("Hola")}));

@@ -13,8 +13,9 @@
 #include "commontools/Credentials.h"
 #include "core/BasesRegistradas.h"
 #include "core_ui/DialogoAcceso.h"
-#include "fixtures/SesionDatabaseTest.h"
 #include "core_ui/frmAcceso.h"
+#include "fixtures/Espera.h"
+#include "fixtures/SesionDatabaseTest.h"
 #include "workstation/DataFolder.h"
 
 namespace {
@@ -258,7 +259,7 @@ TEST_F(frmAccesoTest, RegistrarAgregaLaConexionEscritaYAbreElProgramaDeOrigenesD
     EXPECT_TRUE(f.isVisible());
     conexionPrincipalIntacta();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recibido); }, 10000));
+    ASSERT_TRUE(esperarQue([&] { return QFile::exists(recibido); }, 10000));
     QFile r(recibido);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(r.readAll()), "1|Server=;DB=" + name.toUpper() + ";");

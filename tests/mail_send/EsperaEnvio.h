@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "fixtures/Espera.h"
 #include "mail_send/ServicioEnvio.h"
 
 // A window's send goes on from the event loop, as it does for a person: this waits until the
@@ -19,7 +20,7 @@ inline bool esperarEnvio(QObject* ventana) {
     const auto leyendo = [&] { return w && w->property("enviando").toBool() && !(servicio && servicio->enCurso()); };
     for (;;) {
         if (leyendo()) {
-            if (!QTest::qWaitFor([&] { return !leyendo(); }, 60000)) return false;
+            if (!esperarQue([&] { return !leyendo(); }, 60000)) return false;
             continue;
         }
         if (!servicio || !servicio->enCurso()) return true;

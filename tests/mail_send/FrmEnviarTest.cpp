@@ -16,6 +16,7 @@
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
+#include "fixtures/Espera.h"
 #include "fixtures/RespuestaMotor.h"
 #include "fixtures/TiempoCpu.h"
 #include "mail_send/EsperaEnvio.h"
@@ -483,7 +484,7 @@ TEST_F(FrmEnviarTest, UnaPaginaDeCeldasQueAbarcanQuinientasFilasSeMuestraEnElMot
     escribirArchivo(QStringLiteral("hola.htm"), "<p>Hola</p>");
     previo.show();
     previo.mostrar(QUrl::fromLocalFile(archivos.filePath(QStringLiteral("hola.htm"))), QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return previo.paginaEnPantalla(); }, kEsperaMotorMs));
+    ASSERT_TRUE(esperarQue([&] { return previo.paginaEnPantalla(); }, kEsperaMotorMs));
 
     QByteArray pagina = "<html><body><table>";
     for (int i = 0; i < 399; ++i) pagina += "<tr><td rowspan=500>celda</td></tr>";
@@ -495,7 +496,7 @@ TEST_F(FrmEnviarTest, UnaPaginaDeCeldasQueAbarcanQuinientasFilasSeMuestraEnElMot
     const qint64 antes = cpuUsuarioHiloNs();
     FrmEnviar* w = abrir();
     auto* host = control<EngineHost>(w, "WebBrowser1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->paginaEnPantalla(); }, kEsperaMotorMs));
+    ASSERT_TRUE(esperarQue([&] { return host->paginaEnPantalla(); }, kEsperaMotorMs));
     const qint64 cpu = cpuUsuarioHiloNs() - antes;
     ASSERT_NE(host->vista(), nullptr) << "shown by the engine";
     const QString texto = esperarRespuesta<QString>(

@@ -16,6 +16,7 @@
 #include "core/Configuracion.h"
 #include "core/Costuras.h"
 #include "fixtures/ClosedPort.h"
+#include "fixtures/Espera.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/SmallDisk.h"
 #include "mailbox/CorreoEntranteTest.h"
@@ -402,7 +403,7 @@ TEST_F(EstacionCorreoTest, CerrarElBuzonDuranteUnIngresoLoTerminaAntesDeIrseYLue
             if (!c.temporizador) {
                 EXPECT_TRUE(w->estacion().Timer2_Timer());
             }
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 60000));
+            EXPECT_TRUE(esperarQue([&] { return w.isNull(); }, 60000));
             EXPECT_TRUE(cerrada);
             EXPECT_TRUE(leiaAlCerrar);
             EXPECT_TRUE(cargadaTrasCerrar) << "the window waits for its intake";
@@ -451,7 +452,7 @@ TEST_F(EstacionCorreoTest, LaLecturaDelOperadorMuestraSusCuadrosEnLaVentanaYLueg
         w->CmbCuentas->setEditText(c.cuenta);
         w->cmdConnect->click();
         EXPECT_TRUE(w->ingresoEnCurso());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->ingresoEnCurso(); }, 60000));
+        EXPECT_TRUE(esperarQue([&] { return !w->ingresoEnCurso(); }, 60000));
         ASSERT_EQ(answers.shown().size(), antes + c.respuestas.size());
         for (size_t i = antes; i < answers.shown().size(); ++i)
             EXPECT_TRUE(answers.shown()[i].text.contains(QStringLiteral("(440) No se pudo conectar")))

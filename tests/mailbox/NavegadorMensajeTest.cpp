@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <csignal>
 
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
@@ -151,7 +152,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueNoSeMuestraATiempoDejaElAvisoYLaSiguien
     EXPECT_FALSE(esperarPagina(navegador));
     EXPECT_TRUE(navegador->mostrada());
     QString texto;
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(esperarQue(
         [&] {
             texto = textoDe(navegador);
             return texto.contains(QStringLiteral("tardó más de"));
@@ -194,7 +195,7 @@ TEST_F(NavegadorMensajeTest, ElUltimoCuerpoPedidoSeMuestraYElAnteriorNoLlegaDesp
                              carpeta + QStringLiteral("no/CRM_2.html"));
     ASSERT_TRUE(esperarPagina(navegador));
     EXPECT_EQ(textoDe(navegador).trimmed(), QString::fromUtf8("Rápido <b>"));
-    QTest::qWait(static_cast<int>(2 * rtfMs + 200));
+    esperarMs(static_cast<int>(2 * rtfMs + 200));
     EXPECT_EQ(mostradas.count(), 1);
     EXPECT_FALSE(QFile::exists(paginaRtf));
     EXPECT_EQ(textoDe(navegador).trimmed(), QString::fromUtf8("Rápido <b>"));
@@ -226,7 +227,7 @@ TEST_F(NavegadorMensajeTest, ElPanelMuestraElMensajeElegidoONadaYLaCargaTardiaDe
             aCargada = ejecutarEn(navegador, QStringLiteral("document.body ? document.body.innerText : ''"))
                            .toString()
                            .contains(QStringLiteral("Mensaje A"));
-        QTest::qWait(20);
+        esperarMs(20);
     }
     ASSERT_TRUE(esperarPagina(navegador));
     EXPECT_TRUE(aCargada) << "A's page loaded only after B's was made: nothing was tried";
@@ -244,7 +245,7 @@ TEST_F(NavegadorMensajeTest, UnRendererQueTerminaOPasaLaMemoriaPermitidaDejaElAv
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     const auto esperarAviso = [&](const char* aviso) {
         QString texto;
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(esperarQue(
             [&] {
                 texto = textoDe(navegador);
                 return texto.contains(QString::fromUtf8(aviso));
@@ -272,7 +273,7 @@ TEST_F(NavegadorMensajeTest, UnRendererQueTerminaOPasaLaMemoriaPermitidaDejaElAv
 // says the page is shown its own pixels (the shadows' blue) are there.
 TEST_F(NavegadorMensajeTest, UnaPaginaQuePintaTardeNoDejaLaAnteriorEnPantalla) {
     mostrar(QStringLiteral("<html><body style='background:#ff0000'><p>Anterior</p></body></html>"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return puntos(navegador, rojo) > 0; }, kEsperaVistaMs))
+    ASSERT_TRUE(esperarQue([&] { return puntos(navegador, rojo) > 0; }, kEsperaVistaMs))
         << "the red page is seen on screen";
     QString tarde = QStringLiteral("<html><body><p>Nuevo</p>");
     for (int i = 0; i < 20; ++i)
@@ -293,7 +294,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQuePintaTardeNoDejaLaAnteriorEnPantalla) {
     while (reloj.elapsed() < kEsperaVistaMs && (mostradaMs < 0 || reloj.elapsed() < mostradaMs + 1000)) {
         rojos += puntos(navegador, rojo);
         if (mostradaMs < 0 && !mostradas.isEmpty()) mostradaMs = reloj.elapsed();
-        QTest::qWait(30);
+        esperarMs(30);
     }
     EXPECT_EQ(rojos, 0) << "the message before was on screen under the new one";
     ASSERT_EQ(mostradas.size(), 1);
@@ -322,7 +323,7 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     ventana2->mostrarPagina(carpeta + QStringLiteral("CRM_1.html"));
     const QString aviso = QStringLiteral("más memoria que la permitida");
     QString textos[2];
-    const bool avisado = QTest::qWaitFor(
+    const bool avisado = esperarQue(
         [&] {
             textos[0] = textoDe(navegador);
             textos[1] = textoDe(ventana2);
@@ -332,7 +333,7 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     ASSERT_TRUE(avisado) << textos[0].toStdString() << " / " << textos[1].toStdString();
     // One page goes: the other is left on screen.
-    QTest::qWait(3 * EngineHost::kVigilanciaMs);
+    esperarMs(3 * EngineHost::kVigilanciaMs);
     textos[0] = textoDe(navegador);
     textos[1] = textoDe(ventana2);
     EXPECT_NE(textos[0].contains(aviso), textos[1].contains(aviso));
@@ -358,8 +359,8 @@ TEST_F(NavegadorMensajeTest, UnRendererPerdidoAntesDeLaPrimeraPaginaDejaSuTextoY
     QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
     navegador->setCarpeta(carpeta);
     navegador->mostrarPagina(pagina);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return navegador->vista() && navegador->vista()->procesoRenderer() > 0; },
-                                kEsperaVistaMs));
+    ASSERT_TRUE(
+        esperarQue([&] { return navegador->vista() && navegador->vista()->procesoRenderer() > 0; }, kEsperaVistaMs));
     ASSERT_EQ(mostradas.size(), 0) << "the page showed before its renderer could be lost";
     ASSERT_EQ(::kill(static_cast<pid_t>(navegador->vista()->procesoRenderer()), SIGKILL), 0);
     ASSERT_TRUE(mostradas.wait(kEsperaVistaMs));

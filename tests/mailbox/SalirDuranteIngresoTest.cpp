@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "core/Costuras.h"
+#include "fixtures/Espera.h"
 #include "fixtures/SlowImapProxy.h"
 #include "fixtures/TiempoCpu.h"
 #include "mail_send/FrmEnviar.h"
@@ -62,7 +63,7 @@ protected:
         FrmHistorico* w = FrmHistorico::instance();
         w->ingreso().setDirAdjuntos(raiz());
         if (!w->estacion().Timer2_Timer()) return nullptr;
-        const bool retenida = QTest::qWaitFor([&] { return proxy.held() > retenidas; }, 30000);
+        const bool retenida = esperarQue([&] { return proxy.held() > retenidas; }, 30000);
         return retenida && w->ingresoEnCurso() ? w : nullptr;
     }
     int recibidos() { return filas(QStringLiteral("Tipo = 'R'")); }
@@ -102,10 +103,10 @@ TEST_F(SalirDuranteIngresoTest, SalirYCancelarActuanEnDosSegundosEnCualquierEspe
         if (c.salir) {
             w->CmdMenu_Click(7);
             EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Saliendo: se detiene la lectura del correo..."));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return finesDelPrograma > 0; }, 120000));
+            EXPECT_TRUE(esperarQue([&] { return finesDelPrograma > 0; }, 120000));
         } else {
             w->CmdCancelar->click();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->ingresoEnCurso(); }, 120000));
+            EXPECT_TRUE(esperarQue([&] { return !w->ingresoEnCurso(); }, 120000));
         }
         const qint64 ms = reloj.elapsed();
         EXPECT_LE(ms, kTopeMs) << ms << " ms";
@@ -177,9 +178,9 @@ TEST_F(SalirDuranteIngresoTest, LoQueElUsuarioAbreMientrasLaSalidaEsperaNoSeCier
             EXPECT_EQ(finesDelPrograma, 0) << "ended while the box was open";
         }
         // The question, when there is one, comes as the intake ends; the end of the program then.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->ingresoEnCurso(); }, 60000));
+        EXPECT_TRUE(esperarQue([&] { return !w || !w->ingresoEnCurso(); }, 60000));
         if (c.termina) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return finesDelPrograma > 0; }, 60000));
+            EXPECT_TRUE(esperarQue([&] { return finesDelPrograma > 0; }, 60000));
             EXPECT_FALSE(FrmHistorico::cargada());
         } else {
             ASSERT_TRUE(FrmHistorico::cargada());

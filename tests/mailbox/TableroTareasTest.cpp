@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "fixtures/Espera.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
 
@@ -35,7 +36,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(vista->window()));
         const QRect r = vista->visualRect(vista->model()->index(i, 0));
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !vista->isVisible(); }, 2000));
+        ASSERT_TRUE(esperarQue([&] { return !vista->isVisible(); }, 2000));
     }
 };
 

@@ -37,6 +37,7 @@
 
 #include "core/Configuracion.h"
 #include "fixtures/CuerposHostiles.h"
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/MemoriaMotor.h"
 #include "fixtures/TiempoCpu.h"
@@ -310,7 +311,7 @@ protected:
         r.previa = tiempo(w->Wb1, [&] { clic(otra); });
         dobleClic(hostil.uidl);
         r.ventana = tiempo(FrmWbCorreo::instance()->wbExplorer, [&] { dobleClic(otra); });
-        if (hostil.capas) QTest::qWait(kTrasCapasMs);
+        if (hostil.capas) esperarMs(kTrasCapasMs);
         muestreo.stop();
         picoKb = std::max(picoKb, ProcStatus::field(QStringLiteral("self"), "VmRSS"));
         r.programaMb = static_cast<long>((picoKb - reposoProgramaKb) / 1024);

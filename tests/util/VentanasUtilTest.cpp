@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "fixtures/Espera.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "util/FrmImgNew.h"
 #include "util/FrmMsgBox.h"
@@ -39,7 +40,7 @@ TEST_F(FrmMsgBoxTest, SeOcultaSolaTrasLaEsperaYSeQuedaConCero) {
     EXPECT_EQ(w->LblMensaje->text(), QStringLiteral("Listo"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->esperando());
-    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 5000));
+    ASSERT_TRUE(esperarQue([w] { return !w->isVisible(); }, 5000));
     // Qt's default timers may fire up to 5% early and the clock counts whole milliseconds: "about a
     // second", not a sharp edge at 950.
     EXPECT_GE(reloj.elapsed(), 900);

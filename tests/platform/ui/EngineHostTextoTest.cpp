@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fixtures/Espera.h"
 #include "fixtures/TiempoCpu.h"
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/EngineHost.h"
@@ -40,7 +41,7 @@ double cpuParaMostrar(const QTemporaryDir& dir, const QString& texto, EngineHost
     const qint64 inicio = cpuUsuarioHiloNs();
     host->mostrar(QUrl::fromLocalFile(pagina), QString());
     const bool lectura = uso == EngineHost::Uso::Lectura;
-    if (!QTest::qWaitFor([&] { return respondido; }, 60000)) return -1;
+    if (!esperarQue([&] { return respondido; }, 60000)) return -1;
     QWidget* vista = lectura ? static_cast<QWidget*>(host->vistaTexto()) : host->cajaTexto();
     if (!vista) return -1;
     ventana.grab();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fields/KeyPreview.h"
+#include "fixtures/Espera.h"
 #include "fixtures/ScriptedAnswerer.h"
 #include "picker/FrmSuperMenu.h"
 #include "picker/MdlSuperMenu.h"
@@ -159,7 +160,7 @@ TEST_F(FrmSuperMenuTest, ElPunteroFueraBorraElResaltadoAlVencerElTemporizador) {
         mover(m, {100, 40});
         EXPECT_EQ(m->actual(), 1);
         FrmSuperMenu::posicionPuntero() = [m] { return m->mapToGlobal(QPoint(-5, -5)); };
-        EXPECT_TRUE(QTest::qWaitFor([m] { return m->actual() == -1; }, 2000));
+        EXPECT_TRUE(esperarQue([m] { return m->actual() == -1; }, 2000));
         EXPECT_FALSE(m->resaltado(1));
         tecla(Qt::Key_Down);
         EXPECT_EQ(m->actual(), 0) << "Down starts again at the first item";
@@ -189,7 +190,7 @@ TEST_F(FrmSuperMenuTest, LaTablaCrecePorCeldasYSoloUnaEleccionLaDa) {
         // The caption strip after the timer: nothing chosen; a click there closes with 0 by 0.
         FrmSuperMenu::posicionPuntero() = [m] { return m->mapToGlobal(QPoint(50, m->height() - 5)); };
         mover(m, {50, m->height() - 5});
-        EXPECT_TRUE(QTest::qWaitFor([m] { return m->leyendaTabla() == "Cancelar"; }, 2000));
+        EXPECT_TRUE(esperarQue([m] { return m->leyendaTabla() == "Cancelar"; }, 2000));
         raton(m, QEvent::MouseButtonPress, {50, m->height() - 5}, Qt::LeftButton, Qt::LeftButton);
     });
     columnas = filas = 0;
