@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -379,6 +380,14 @@ TEST_F(RespuestaGrandeTest, UnaRespuestaADosMegasDeTextoSaleCercaDeDosMegas) {
     EXPECT_LT(m.htmlBody.size(), texto.size() * 13 / 10) << "near the text's own size";
 }
 
+// The text of the open part at the head of the editor's page (what is typed in the answer box),
+// read once the page is laid out with it.
+QString abiertoEnPantalla(HtmlEditor* editor) {
+    return ejecutarEnEditor(editor, QStringLiteral("(function(){ const a = window.buzonAbierto; if (!a) return '';"
+                                                   " a.getBoundingClientRect(); return a.textContent; })()"))
+        .toString();
+}
+
 // Two megabytes pasted into the answer box are held apart: each key typed under them costs the
 // window's thread little (the engine is given only the line typed), the first F2 sends the paste
 // and the line as paragraphs of their own; an undo takes a paste back.
@@ -389,6 +398,27 @@ TEST_F(RespuestaGrandeTest, CadaTeclaBajoDosMegasPegadosEnLaRespuestaCuestaPocoY
     auto* editor = control<HtmlEditor>(r, "WebBrowser1");
     RichTextBox* caja = r->Text1;
     caja->setFocus();
+    // How long the slowest of `letras` takes to show in the engine's page, each typed after the
+    // last one showed: read from the open part of the page's head, once the page is laid out
+    // (reading the whole page's text would cost the reader what the paste costs).
+    QString tecleadoHastaAhora;
+    const auto enPantalla = [&](const QString& letras) {
+        qint64 mayor = 0;
+        for (const QChar letra : letras) {
+            tecleadoHastaAhora += letra;
+            QElapsedTimer reloj;
+            reloj.start();
+            QTest::keyClicks(caja, QString(letra));
+            const bool visto = esperarQue(
+                [&] { return abiertoEnPantalla(editor).contains(tecleadoHastaAhora.trimmed()); }, kEsperaEditorMs);
+            mayor = std::max(mayor, visto ? reloj.elapsed() : qint64(kEsperaEditorMs));
+        }
+        return mayor;
+    };
+    // A key above "Hola" alone, the same run's reference.
+    const qint64 sinPegadoMs = enPantalla(QStringLiteral("Buenas"));
+    caja->clear();
+    tecleadoHastaAhora.clear();
     const QString pegado = QStringLiteral("renglon del listado pegado\n").repeated(2 * 1024 * 1024 / 27) +
                            QStringLiteral("FIN DEL PEGADO.");
     QGuiApplication::clipboard()->setText(pegado);
@@ -411,9 +441,17 @@ TEST_F(RespuestaGrandeTest, CadaTeclaBajoDosMegasPegadosEnLaRespuestaCuestaPocoY
     }
     EXPECT_LT(peor / 1e6, 100 * kLentitud / 2) << "the dearest key: " << peor / 1e6 << " ms of the window's thread";
     ASSERT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(saludo); }, kEsperaEditorMs));
+    // Each key under the paste is on the engine's page about as soon as one above "Hola" alone:
+    // within 200 ms (stretched as the sanitizers stretch the program), or three times the
+    // reference where a loaded machine stretches both.
+    tecleadoHastaAhora = saludo;
+    const qint64 conPegadoMs = enPantalla(QStringLiteral(" y equipo"));
+    EXPECT_LE(conPegadoMs, std::max<qint64>(static_cast<qint64>(200 * kLentitud / 2), 3 * sinPegadoMs))
+        << "a key under the paste showed in " << conPegadoMs << " ms, one above Hola alone in " << sinPegadoMs;
     const QString html = htmlDelPrimerF2(r);
     EXPECT_FALSE(html.contains(QStringLiteral("PEGADO.Saludos"))) << "the line typed is a paragraph of its own";
-    EXPECT_TRUE(contieneEnOrden(html, {QStringLiteral("FIN DEL PEGADO."), saludo, QStringLiteral("Hola")}));
+    EXPECT_TRUE(contieneEnOrden(
+        html, {QStringLiteral("FIN DEL PEGADO."), saludo + QStringLiteral(" y equipo"), QStringLiteral("Hola")}));
 }
 
 }  // namespace
