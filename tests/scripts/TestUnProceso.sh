@@ -3,8 +3,9 @@
 # and prints its lines): a binary that passes runs once; one that leaks at exit is re-run a test
 # a process and the leaking test is named; a hung test ends at BUZON_PLAZO_PRUEBA, is named, and
 # leaves no process behind; a process that hangs after its last test is named as hung at exit; a
-# failure that needs the one process says so; the re-run one test a process ends within
-# BUZON_PLAZO_BINARIO and names the tests it did not reach.
+# failure that needs the one process says so and shows what the failed test said; LeakSanitizer's
+# own failure at exit after every test passed runs the binary once more; the re-run one test a
+# process ends within BUZON_PLAZO_BINARIO and names the tests it did not reach.
 set -euo pipefail
 fuente="$1"
 carpeta="$(mktemp -d)"
@@ -73,6 +74,12 @@ if [[ " $antes " == *" ${AL_SALIR:-ninguna} "* ]]; then
   echo $$ >> "$COLGADOS"
   exec sleep 300
 fi
+if [ -n "${LSAN_UNA_VEZ:-}" ] && [ ! -e "$LSAN_UNA_VEZ" ]; then
+  : > "$LSAN_UNA_VEZ"
+  echo "Tracer caught signal 11: addr=0x12ff8 pc=0x7f82082e80f0 sp=0x7f81fd84ed10"
+  echo "==22943==LeakSanitizer has encountered a fatal error."
+  exit 1
+fi
 if [[ " $antes " == *" ${PIERDE:-ninguna} "* ]]; then
   echo "ERROR: LeakSanitizer: detected memory leaks"
   exit 23
@@ -130,7 +137,17 @@ correr
 grep -q "cada prueba de binario pasa sola: la falla depende del orden" <<< "$salida" ||
   falla "no dice que cada prueba pasa sola"
 grep -q -- "--gtest_random_seed=4242" <<< "$salida" || falla "no da la semilla"
+grep -A2 "^---- lo que dijo B.Depende:" <<< "$salida" | grep -q "x.cpp:1: Failure" ||
+  falla "no muestra lo que dijo la prueba que falló"
 unset DEPENDE
+
+# LeakSanitizer's own failure at exit, every test passed: the run is made once more, and passes.
+export LSAN_UNA_VEZ="$carpeta/lsan" PRUEBAS="A.Pasa B.Pasa"
+correr
+[ "$estado" -eq 0 ] || falla "tras la falla propia de LeakSanitizer terminó con $estado"
+grep -q "LeakSanitizer falló al revisar el proceso" <<< "$salida" || falla "no dice que LeakSanitizer falló"
+grep -q "cada una en un proceso" <<< "$salida" && falla "corrió las pruebas una a una en lugar de otra vez juntas"
+unset LSAN_UNA_VEZ
 
 # The last test passes and the process does not exit: the hang is the exit's, not that test's.
 export AL_SALIR=B.Hilo PRUEBAS="A.Pasa B.Hilo C.Pasa"
