@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "mail_send/CuerpoEnvio.h"
@@ -27,6 +28,9 @@ bool permitida(const QString& archivo, const QSet<QString>& insertadas, const QS
 qsizetype enPagina(const QString& html, const QString& carpeta) {
     qsizetype n = 0;
     const QString raiz = carpeta.isEmpty() || carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
+    // A page may name a picture many times, and many names of no file: each name is judged
+    // once, and a name with no file costs one look at the folder, not the resolving of two paths.
+    QHash<QString, bool> juzgados;
     for (const QString& fuente : CuerpoEnvio::FuentesDeImagenes(html)) {
         const QString leida = CuerpoEnvio::FuenteLeida(fuente);
         if (leida.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
@@ -35,7 +39,13 @@ qsizetype enPagina(const QString& html, const QString& carpeta) {
         }
         static const QRegularExpression consulta(QStringLiteral("[?#]"));
         const QString nombre = UrlLeida::nombreEnCarpeta(leida.section(consulta, 0, 0));
-        if (!raiz.isEmpty() && !nombre.isEmpty() && permitida(raiz + nombre, {}, raiz)) ++n;
+        if (raiz.isEmpty() || nombre.isEmpty()) continue;
+        auto visto = juzgados.constFind(nombre);
+        if (visto == juzgados.cend()) {
+            const QString archivo = raiz + nombre;
+            visto = juzgados.insert(nombre, QFileInfo(archivo).isFile() && permitida(archivo, {}, raiz));
+        }
+        if (*visto) ++n;
     }
     return n;
 }
