@@ -161,6 +161,7 @@ void conPagina(const Mensaje& m, std::function<Paginas()> hacer,
                 return QByteArray();
             }
         },
+        PaginaMensaje::memoriaAlHacer(PaginaMensaje::Formato::Html, m.mensaje.size()),
         [seguir = std::move(seguir), hechas](const QByteArray& pagina) {
             // The page always holds its byte-order mark: nothing means the memory ran out.
             if (pagina.isEmpty()) {

@@ -17,9 +17,11 @@
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
 #include "richtext/LazyTextView.h"
+#include "workstation/MemoriaAjena.h"
 #include "workstation/ProcStatus.h"
 
 namespace {
@@ -344,6 +346,30 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     sinPagina->mostrarPagina(siguiente);
     ASSERT_TRUE(esperarPagina(sinPagina));
     EXPECT_EQ(textoDe(sinPagina).trimmed(), QStringLiteral("Siguiente"));
+}
+
+// The preview shows a message while the message window makes the page of a long RTF, holding
+// some 70 MB on its thread. That memory is the page maker's, not the shown page's: with room for
+// less than it in the program's growth, the preview keeps its message.
+TEST_F(NavegadorMensajeTest, LaMemoriaDeUnaPaginaQueSeHaceNoSeCargaALaQueSeMuestra) {
+    using PaginaMensaje::Formato;
+    auto* ventana2 = new NavegadorMensaje(&ventana);
+    ventana2->setGeometry(0, 200, 600, 200);
+    navegador->setGeometry(0, 0, 600, 200);
+    ventana2->show();
+    mostrar(QStringLiteral("<p>Primera</p>"));
+    const QString rtf = QStringLiteral("{\\rtf1 ") + QStringLiteral("x\\par ").repeated(40000) + QLatin1Char('}');
+    ASSERT_GT(PaginaMensaje::memoriaAlHacer(Formato::Rtf, rtf.size()), 64LL * 1024 * 1024);
+    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, 24LL * 1024 * 1024);
+    ventana2->setCarpeta(carpeta);
+    ventana2->mostrarCuerpo(Formato::Rtf, rtf, carpeta + QStringLiteral("CRM_rtf.html"));
+    // Until the RTF's page is made and its memory given back, and the watch has read the program.
+    const bool hecha = esperarQue([] { return MemoriaAjena::total() == 0; }, kEsperaVistaMs);
+    esperarMs(3 * EngineHost::kVigilanciaMs);
+    const QString texto = textoDe(navegador);
+    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
+    EXPECT_TRUE(hecha);
+    EXPECT_EQ(texto.trimmed().toStdString(), "Primera");
 }
 
 // A renderer lost before the engine ever showed a page (here killed while the process's first

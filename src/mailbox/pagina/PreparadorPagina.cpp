@@ -9,6 +9,7 @@
 #include <new>
 
 #include "mailbox/pagina/SaneadorHtml.h"
+#include "workstation/MemoriaAjena.h"
 
 namespace {
 // The threads pages are made in, shared by every pane. A dropped page still being made keeps
@@ -51,10 +52,10 @@ void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& c
                     QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje guardado no cambió.")));
             }
         },
-        std::move(alTerminar));
+        PaginaMensaje::memoriaAlHacer(formato, cuerpo.size()), std::move(alTerminar));
 }
 
-void PreparadorPagina::preparar(std::function<QByteArray()> trabajo,
+void PreparadorPagina::preparar(std::function<QByteArray()> trabajo, qint64 memoria,
                                 std::function<void(const QByteArray&)> alTerminar) {
     cancelar();
     auto* vigilante = new QFutureWatcher<QByteArray>(this);
@@ -70,7 +71,12 @@ void PreparadorPagina::preparar(std::function<QByteArray()> trabajo,
             Q_EMIT lista(hecho);
         }
     });
-    vigilante->setFuture(QtConcurrent::run(hilos(), std::move(trabajo)));
+    // A page dropped while it is made goes on to its end, holding what it holds: declared for
+    // as long as it runs, whoever waits for it.
+    vigilante->setFuture(QtConcurrent::run(hilos(), [trabajo = std::move(trabajo), memoria] {
+        const MemoriaAjena::Reserva reserva(memoria);
+        return trabajo();
+    }));
 }
 
 void PreparadorPagina::cancelar() {

@@ -27,8 +27,10 @@ public:
                   std::function<void(const QByteArray&)> alTerminar = {});
     // Starts `trabajo` on the pages' threads (it must touch nothing of the window's thread:
     // no database, no widget, no settings); `alTerminar`, on the window's thread, gets what it
-    // gave, else `lista` follows.
-    void preparar(std::function<QByteArray()> trabajo, std::function<void(const QByteArray&)> alTerminar = {});
+    // gave, else `lista` follows. `memoria`: what it holds at its peak (memoriaAlHacer),
+    // declared while it runs so that the pages shown meanwhile are not charged with it.
+    void preparar(std::function<QByteArray()> trabajo, qint64 memoria,
+                  std::function<void(const QByteArray&)> alTerminar = {});
     // The one preparer of the pages the composing windows open (a reply, a resend, the
     // ticket-finished page): a newer request drops an older one still being made.
     static PreparadorPagina& deRedaccion();

@@ -2,9 +2,9 @@
 #include <QtGlobal>
 
 // Memory the program holds for work of its own that runs beside the pages shown (the mail
-// intake, on a thread of this process), so that what the engine's memory budget reads of the
-// program's growth is not charged to the page shown. Each work declares what it holds, from any
-// thread, while it holds it.
+// intake, a page being made, each on a thread of this process), so that what the engine's
+// memory budget reads of the program's growth is not charged to the page shown. Each work
+// declares what it holds, from any thread, while it holds it.
 namespace MemoriaAjena {
 
 // The bytes declared now, every work together.
