@@ -1,7 +1,5 @@
 #include "mailbox/pagina/PaginaMensaje.h"
 
-#include <algorithm>
-
 #include <QDir>
 
 #include <QFile>
@@ -64,7 +62,7 @@ qint64 memoriaAlHacer(Formato formato, qsizetype caracteres) {
     // body read as a document of blocks and formats, 280-310; HTML parsed and cleaned, up to 85
     // (a line break or a tag a character); text escaped, about 10.
     switch (formato) {
-        case Formato::Rtf: return 320 * std::min(caracteres, CotasPagina::kFuente);
+        case Formato::Rtf: return 320 * qint64(caracteres);
         case Formato::Html: return 96 * qint64(caracteres);
         case Formato::Texto:
         case Formato::SinCambio: break;

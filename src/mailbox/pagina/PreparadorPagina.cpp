@@ -6,8 +6,10 @@
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <new>
 
+#include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/SaneadorHtml.h"
 #include "workstation/MemoriaAjena.h"
 
@@ -52,7 +54,8 @@ void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& c
                     QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje guardado no cambió.")));
             }
         },
-        PaginaMensaje::memoriaAlHacer(formato, cuerpo.size()), std::move(alTerminar));
+        // The pane reads a body to its bound: what lies past it costs nothing to make.
+        PaginaMensaje::memoriaAlHacer(formato, std::min(cuerpo.size(), CotasPagina::kFuente)), std::move(alTerminar));
 }
 
 void PreparadorPagina::preparar(std::function<QByteArray()> trabajo, qint64 memoria,
