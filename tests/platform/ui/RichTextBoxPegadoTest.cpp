@@ -142,6 +142,8 @@ TEST(RichTextBoxPegadoTest, LoPegadoAparteSeDevuelveEnteroEnCadaFormaYSeVaAlPone
     EXPECT_GT(html.lastIndexOf(QStringLiteral("<br>"), html.lastIndexOf(QStringLiteral(" fin"))),
               html.lastIndexOf(QStringLiteral("mundo ")))
         << html.right(80).toStdString();
+    // And no blank line: the page keeps white space as typed, and holds no line break of its own.
+    EXPECT_FALSE(html.contains(QLatin1Char('\n'))) << html.right(80).toStdString();
     // An undo takes back the keys typed after the paste first, then the paste: the box is as it
     // was before it, formatting and all.
     for (int i = 0; i < 10 && caja.Text() != QStringLiteral("Negrita ") + pegado; ++i)

@@ -253,7 +253,9 @@ QString RichTextBox::htmlCompacto() const {
         body += CompactHtml::body(parte);
     }
     if (!document()->isEmpty()) {
-        if (!pieces_.empty()) body += QStringLiteral("<br>\n");
+        // The break alone: the page keeps white space as typed, so a line break of the markup's
+        // own would show as a blank line under the paste.
+        if (!pieces_.empty()) body += QStringLiteral("<br>");
         body += CompactHtml::body(*document());
     }
     return CompactHtml::page(font, body);
