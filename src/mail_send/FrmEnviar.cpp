@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -37,6 +36,7 @@
 #include "mail_send/ServicioEnvio.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/TextoPagina.h"
+#include "richtext/RichTextBox.h"
 #include "windows/SetupForm.h"
 #include "workstation/Workstation.h"
 
@@ -54,6 +54,14 @@ QPushButton* boton(const QString& nombre, const QString& texto, QWidget* parent)
 
 // The entry boxes of sender, recipient and attachments are light green, as the suite has them.
 void verdeClaro(QWidget* w) { w->setStyleSheet(QStringLiteral("background-color: #C0FFC0;")); }
+
+// A box the person writes plain text in, whatever its length (the paste rule of RichTextBox).
+RichTextBox* cajaDeTexto(QWidget* parent) {
+    auto* caja = new RichTextBox(parent);
+    caja->setAcceptRichText(false);
+    caja->setTabChangesFocus(true);
+    return caja;
+}
 
 }  // namespace
 
@@ -95,8 +103,8 @@ void FrmEnviar::CmdVistaPrevia_Click() {
     // The preview lives with the utilities, registered at start-up; without them, nothing.
     const auto& mostrar = Registro::vistaPrevia().mostrar;
     const int i = campo(QStringLiteral("Mensaje"));
-    auto* mensaje = i >= 0 ? qobject_cast<QPlainTextEdit*>(TxtFields->box(i)) : nullptr;
-    if (mostrar && mensaje) mostrar(*mensaje->document(), 1, 1, 1, 1, 1);
+    auto* mensaje = i >= 0 ? qobject_cast<RichTextBox*>(TxtFields->box(i)) : nullptr;
+    if (mostrar && mensaje) mostrar(mensaje->content(), 1, 1, 1, 1, 1);
 }
 
 void FrmEnviar::construir() {
@@ -139,9 +147,8 @@ void FrmEnviar::construir() {
 
     auto* mensaje = new QGroupBox(QStringLiteral("Mensaje"), this);
     auto* m = new QVBoxLayout(mensaje);
-    TxtComen = new QPlainTextEdit(mensaje);
+    TxtComen = cajaDeTexto(mensaje);
     TxtComen->setObjectName(QStringLiteral("TxtComen"));
-    TxtComen->setTabChangesFocus(true);
     TxtComen->setFixedHeight(70);
     OptArriba = new QRadioButton(QStringLiteral("Arriba del mensaje"), mensaje);
     OptArriba->setObjectName(QStringLiteral("OptArriba"));
@@ -154,8 +161,7 @@ void FrmEnviar::construir() {
     auto* comentario = new QHBoxLayout;
     comentario->addWidget(TxtComen, 1);
     comentario->addLayout(opciones);
-    auto* texto = new QPlainTextEdit(mensaje);
-    texto->setTabChangesFocus(true);
+    RichTextBox* texto = cajaDeTexto(mensaje);
     TxtFields->add(texto, QStringLiteral("Mensaje"));
     WebBrowser1 = new EngineHost(EngineHost::Uso::Lectura, mensaje);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
@@ -269,29 +275,36 @@ void FrmEnviar::cmdSend_Click() {
     // Every recipient of a multiple send gets the message as it was when the send began, with
     // the comment once.
     mensajeOriginal_ = texto(QStringLiteral("Mensaje"));
+    mensajeRegistrado_ = QString();
+    abandonado_ = false;
+    enviados_.clear();
+    sinEnviar_.clear();
     multiple_ = texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0;
     if (multiple_) {
         pendientes_ = EstadoCorreo::instance().ListaDestinatarios;
         siguienteDestinatario();
         return;
     }
+    destinatario_ = texto(QStringLiteral("Para"));
     // Nothing was sent (no recipient): the window is left as it was, its mode too.
     if (!enviarUno()) enviando_ = false;
 }
 
 void FrmEnviar::siguienteDestinatario() {
     while (!pendientes_.isEmpty()) {
-        const QString destinatario = pendientes_.takeFirst();
-        TxtFields->setText(campo(QStringLiteral("Para")), destinatario);
+        destinatario_ = pendientes_.takeFirst();
+        if (destinatario_.trimmed().isEmpty()) continue;
+        TxtFields->setText(campo(QStringLiteral("Para")), destinatario_);
         // A fresh page of its own: the caller's page (ArchivoWeb) is neither overwritten nor deleted.
         QString extension = QStringLiteral("htm");
         paginaTemporal_.clear();
         GenTmp(GenTmpModo::Crear, mensajeOriginal_, extension, paginaTemporal_);
         estado().ArchivoWeb = paginaTemporal_;
-        if (!destinatario.trimmed().isEmpty() && enviarUno()) return;
+        if (enviarUno()) return;
+        sinEnviar_ << destinatario_;
         GenTmp(GenTmpModo::Borrar, QString(), extension, paginaTemporal_);
     }
-    terminarEnvios(true);
+    terminarEnvios();
 }
 
 bool FrmEnviar::enviarUno() {
@@ -305,7 +318,7 @@ bool FrmEnviar::enviarUno() {
     mensaje.asunto = texto(QStringLiteral("Asunto"));
     mensaje.mensaje = mensajeOriginal_;
     mensaje.adjuntos = txtAttach->text();
-    mensaje.comentario = TxtComen->toPlainText();
+    mensaje.comentario = TxtComen->Text();
     mensaje.comentarioArriba = OptArriba->isChecked();
     mensaje.imagenes = imagenesDePagina();
     mensaje.pagina = paginaWeb_.isEmpty() ? QUrl() : QUrl::fromLocalFile(paginaWeb_);
@@ -317,31 +330,55 @@ bool FrmEnviar::enviarUno() {
 }
 
 void FrmEnviar::alTerminarEnvio(const ResultadoEnvio& r) {
-    TxtFields->setText(campo(QStringLiteral("Mensaje")), r.mensajeRegistrado);
+    (r.enviado ? enviados_ : sinEnviar_) << destinatario_;
+    abandonado_ = r.abandonado;
+    if (r.enviado) mensajeRegistrado_ = r.mensajeRegistrado;
     // An event's window is never seen; hidden, it waits for its caller to unload it.
     if (r.enviado && !r.abandonado && !estado().IdEvento.trimmed().isEmpty()) hide();
     lblProgress->clear();
     if (!multiple_) {
-        terminarEnvios(!r.abandonado);
+        terminarEnvios();
         return;
     }
     QString extension = QStringLiteral("htm");
     GenTmp(GenTmpModo::Borrar, QString(), extension, paginaTemporal_);
     if (r.abandonado) {
+        // Given up: the recipients not reached yet did not get it either.
+        for (const QString& p : std::as_const(pendientes_))
+            if (!p.trimmed().isEmpty()) sinEnviar_ << p;
         pendientes_.clear();
-        terminarEnvios(false);
+        terminarEnvios();
         return;
     }
     siguienteDestinatario();
 }
 
-void FrmEnviar::terminarEnvios(bool seguir) {
+void FrmEnviar::terminarEnvios() {
     FrmEnviarEstado& st = estado();
     enviando_ = false;
+    cmdSend->setEnabled(true);
+    if (multiple_) decirDestinatarios();
+    if (!sinEnviar_.isEmpty()) {
+        // A failure, ignored or not, keeps the window as the person left it: the message as
+        // typed (never the comment joined to it, which a second send would add again), the
+        // comment, the mode and the message it answers, so F2 sends it again as it was.
+        TxtFields->setText(campo(QStringLiteral("Mensaje")), mensajeOriginal_);
+        if (descargarAlTerminar_) descargar();
+        return;
+    }
+    if (!mensajeRegistrado_.isNull()) TxtFields->setText(campo(QStringLiteral("Mensaje")), mensajeRegistrado_);
     st.EnvioManual = false;
     st.UIDLContestado.clear();
-    cmdSend->setEnabled(true);
-    if (descargarAlTerminar_ || (seguir && st.MostrarAntes)) descargar();
+    if (descargarAlTerminar_ || (st.MostrarAntes && !abandonado_)) descargar();
+}
+
+void FrmEnviar::decirDestinatarios() {
+    if (!enviados_.isEmpty()) AgregarEstado(QStringLiteral("Enviado a: ") + enviados_.join(QStringLiteral("; ")));
+    if (sinEnviar_.isEmpty()) return;
+    AgregarEstado(QStringLiteral("No se envió a: ") + sinEnviar_.join(QStringLiteral("; ")));
+    // The next send goes to those alone: the address itself, or the list of them.
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + sinEnviar_;
+    TxtFields->setText(campo(QStringLiteral("Para")), sinEnviar_.size() == 1 ? sinEnviar_.first() : kSeleccionMultiple);
 }
 
 void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador) {

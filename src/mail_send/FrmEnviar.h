@@ -10,9 +10,9 @@ class EngineHost;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class RichTextBox;
 class TextBoxArray;
 class ServicioEnvio;
 struct ResultadoEnvio;
@@ -86,7 +86,9 @@ public:
     // whatever a caller puts there; the sent row records that address.
     TextBoxArray* TxtFields;
     QLineEdit* txtAttach;
-    QPlainTextEdit* TxtComen;
+    // The comment and the typed message ("Mensaje") are plain boxes that take a paste of any
+    // size: see RichTextBox.
+    RichTextBox* TxtComen;
     QRadioButton* OptArriba;
     QRadioButton* OptAbajo;
     // The page to check before sending, shown by the browser engine (its text where the engine
@@ -116,7 +118,10 @@ private:
     // The next recipient of a multiple send, or the end of the sends when none is left.
     void siguienteDestinatario();
     void alTerminarEnvio(const ResultadoEnvio& r);
-    void terminarEnvios(bool seguir);
+    void terminarEnvios();
+    // A multiple send's end in the status list: who got the message and who did not; those who
+    // did not become the recipients of the next send.
+    void decirDestinatarios();
     void MostrarAvance(int valor);
     void AgregarEstado(const QString& texto);
     // The pictures of the page in the browser pane, as their src attributes are written, in
@@ -129,7 +134,12 @@ private:
     bool enviando_ = false;             // from cmdSend_Click to the end of its sends
     bool multiple_ = false;             // the sends go to the chosen list, one by one
     QStringList pendientes_;            // the recipients of the list still to send to
+    QString destinatario_;              // the recipient of the send under way
+    QStringList enviados_;              // the recipients the server took the message for
+    QStringList sinEnviar_;             // and those it did not, or never reached
     QString mensajeOriginal_;           // the message as it was when the sends began
+    QString mensajeRegistrado_;         // the message as the last send that went recorded it
+    bool abandonado_ = false;           // the operator gave up at an error box
     QString paginaTemporal_;            // the page of the recipient being sent to
     QString paginaWeb_;                 // the page WebBrowser1 shows ("" for none)
     bool descargarAlTerminar_ = false;  // unloaded during a send

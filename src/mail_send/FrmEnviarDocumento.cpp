@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <optional>
 
 #include "commontools/NumberText.h"
@@ -16,6 +15,7 @@
 #include "mail_send/CorreoDocumento.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
+#include "richtext/RichTextBox.h"
 
 using namespace CorreoDocumento;
 

@@ -1,17 +1,17 @@
 // The composition window driven as a person drives it, against a real SMTP server: what
 // arrives, what the message table records, which boxes a failed send shows, and which message
 // is marked answered.
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
@@ -24,6 +24,7 @@
 #include "mailout/SmtpErrors.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
+#include "richtext/RichTextBox.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ protected:
     }
     QVariant fila(const QString& columna) { return scalar("SELECT " + columna + " FROM V_MA_EMAILMOV ORDER BY ID DESC LIMIT 1"); }
     int filas() { return scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(); }
+    static RichTextBox* TxtFieldsMensaje(FrmEnviar* w) { return control<RichTextBox>(w, "TxtFields_3"); }
 };
 
 TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
@@ -80,9 +82,9 @@ TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
     st.Cuenta = QStringLiteral("C001");
     FrmEnviar* w = abrir();
     EXPECT_TRUE(control<EngineHost>(w, "WebBrowser1")->isVisible());
-    EXPECT_TRUE(control<QPlainTextEdit>(w, "TxtComen")->isVisible());
-    EXPECT_FALSE(control<QPlainTextEdit>(w, "TxtFields_3")->isVisible());
-    control<QPlainTextEdit>(w, "TxtFields_3")->setPlainText(pagina);
+    EXPECT_TRUE(control<RichTextBox>(w, "TxtComen")->isVisible());
+    EXPECT_FALSE(control<RichTextBox>(w, "TxtFields_3")->isVisible());
+    control<RichTextBox>(w, "TxtFields_3")->setText(pagina);
 
     // The account decides the sender: the box shows its address and takes no typing.
     escribir(w, "TxtFields_0", QStringLiteral("otro@example.com"));
@@ -230,7 +232,7 @@ TEST_F(FrmEnviarTest, UnEnvioRechazadoMuestraSusCuadrosYSeRegistraComoFallido) {
     }
 }
 
-TEST_F(FrmEnviarTest, UnCorreoDePaginaFallidoDicePorQueYCierraLaVentanaSalvoQueElOperadorDesista) {
+TEST_F(FrmEnviarTest, UnCorreoDePaginaFallidoDicePorQueYDejaLaVentanaConLoEscrito) {
     configurarCuenta(servidor_->starttlsPort(), QStringLiteral("otra-clave"));
     escribirArchivo(QStringLiteral("pagina.htm"), "<html><body><p>Presupuesto</p></body></html>");
     for (const int respuesta : {Dialogs::Ignore, Dialogs::Abort}) {
@@ -242,7 +244,9 @@ TEST_F(FrmEnviarTest, UnCorreoDePaginaFallidoDicePorQueYCierraLaVentanaSalvoQueE
         st.MostrarAntes = true;
         st.ArchivoWeb = archivos.filePath(QStringLiteral("pagina.htm"));
         FrmEnviar* w = abrir();
+        TxtFieldsMensaje(w)->setText(QStringLiteral("<p>Presupuesto</p>"));
         escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        escribir(w, "TxtComen", QStringLiteral("Le adjunto el presupuesto"));
         answers.answer(Dialogs::OK);
         answers.answer(respuesta);
         if (respuesta == Dialogs::Ignore) {
@@ -260,12 +264,15 @@ TEST_F(FrmEnviarTest, UnCorreoDePaginaFallidoDicePorQueYCierraLaVentanaSalvoQueE
             EXPECT_EQ(cajas[3].text, "El envío del Email falló por las posibles razones:: \r\n" + fila("Status").toString());
             EXPECT_EQ(cajas[3].style, Dialogs::OKOnly);
             EXPECT_TRUE(cajas[3].title.isEmpty());
-            EXPECT_FALSE(FrmEnviar::cargada()) << "a page mail unloads the window after its send";
         } else {
             ASSERT_EQ(cajas.size(), 2u);
-            ASSERT_TRUE(FrmEnviar::cargada()) << "giving up leaves the window as it was";
-            EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
         }
+        // Ignored or not, a failure leaves the window as the person left it, ready to send again.
+        ASSERT_TRUE(FrmEnviar::cargada());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
+        EXPECT_EQ(control<RichTextBox>(w, "TxtComen")->Text(), "Le adjunto el presupuesto");
+        EXPECT_EQ(TxtFieldsMensaje(w)->Text(), "<p>Presupuesto</p>") << "the comment is not joined to it twice";
         EXPECT_FALSE(st.seEnvio);
         EXPECT_TRUE(recibidos().isEmpty());
         EXPECT_EQ(filas(), 1);
@@ -326,7 +333,7 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleEnviaUnMensajePorDireccionConElComenta
     answers.answerLookup(QStringList{"alfa@example.com", "beta@example.com", "gama@example.com"});
     QTest::mouseClick(control<QPushButton>(w, "CmdConsultar"), Qt::LeftButton);
     EXPECT_EQ(control<QLineEdit>(w, "TxtFields_1")->text(), "Seleccion Multiple");
-    control<QPlainTextEdit>(w, "TxtFields_3")->setPlainText(QStringLiteral("<p>Novedades</p>"));
+    control<RichTextBox>(w, "TxtFields_3")->setText(QStringLiteral("<p>Novedades</p>"));
     escribir(w, "TxtComen", QStringLiteral("Nota"));
     QTest::mouseClick(control<QPushButton>(w, "cmdSend"), Qt::LeftButton);
     ASSERT_TRUE(esperarEnvio(w));
@@ -343,7 +350,7 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleEnviaUnMensajePorDireccionConElComenta
               direcciones.join(','));
     EXPECT_EQ(filas(), 3);
     EXPECT_EQ(control<QLineEdit>(w, "TxtFields_1")->text(), "gama@example.com");
-    EXPECT_EQ(control<QPlainTextEdit>(w, "TxtFields_3")->toPlainText(), "Nota\n\n\n<p>Novedades</p>");
+    EXPECT_EQ(control<RichTextBox>(w, "TxtFields_3")->Text(), "Nota\n\n\n<p>Novedades</p>");
     EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
     EXPECT_TRUE(answers.shown().size() == 1u && answers.shown()[0].kind == "lookup") << "no box after a multiple send";
 }
@@ -354,8 +361,8 @@ TEST_F(FrmEnviarTest, UnMensajeEscritoVaComoHtmlConLosArchivosBuscadosYElModoTer
     escribirArchivo(QStringLiteral("dos.txt"), "dos");
     FrmEnviarEstado::instance().EnvioManual = true;
     FrmEnviar* w = abrir();
-    EXPECT_TRUE(control<QPlainTextEdit>(w, "TxtFields_3")->isVisible());
-    EXPECT_FALSE(control<QPlainTextEdit>(w, "TxtComen")->isVisible());
+    EXPECT_TRUE(control<RichTextBox>(w, "TxtFields_3")->isVisible());
+    EXPECT_FALSE(control<RichTextBox>(w, "TxtComen")->isVisible());
     EXPECT_FALSE(control<EngineHost>(w, "WebBrowser1")->isVisible());
 
     answers.answerFile(archivos.filePath(QStringLiteral("uno.txt")));
@@ -503,6 +510,93 @@ TEST_F(FrmEnviarTest, UnaPaginaDeCeldasQueAbarcanQuinientasFilasSeMuestraEnElMot
         [host](std::function<void(const QString&)> listo) { host->leerTexto(std::move(listo)); });
     EXPECT_TRUE(texto.contains(QStringLiteral("Fin de la respuesta"))) << texto.left(200).toStdString();
     EXPECT_LT(cpu, 1000000000LL) << cpu / 1000000 << " ms";
+}
+
+// The window's two boxes take a paste of any size as every box does: held apart, with the
+// part typed under it open. What goes out is the paste and the keys after it, whole, the keys on
+// the next line and no blank line between.
+TEST_F(FrmEnviarTest, UnPegadoDeDosMegasEnElComentarioOElMensajeSaleEnteroConLoTecleadoDespues) {
+    configurarCuenta(servidor_->starttlsPort());
+    QStringList renglones;
+    for (int i = 0; i < 140000; ++i) renglones << QStringLiteral("renglon-%1").arg(i, 6, 10, QLatin1Char('0'));
+    const QString pegado = renglones.join(QLatin1Char('\n'));
+    ASSERT_GT(pegado.size(), 2000000);
+    struct Caso {
+        const char* nombre;
+        bool manual;  // "Manual": the message is typed; else the comment beside the page
+        const char* caja;
+        const char* salto;  // how the body writes each line break of the box
+    };
+    const Caso casos[] = {
+        {"el mensaje de \"Manual\"", true, "TxtFields_3", "<BR>\n"},
+        {"el comentario", false, "TxtComen", "<br />"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        descargar();
+        FrmEnviarEstado::instance().EnvioManual = c.manual;
+        FrmEnviar* w = abrir();
+        auto* caja = control<RichTextBox>(w, c.caja);
+        ASSERT_TRUE(caja->isVisible());
+        escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        QGuiApplication::clipboard()->setText(pegado);
+        caja->setFocus();
+        QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(caja->isPasteHeld()) << "too long to lay out: held apart";
+        QTest::keyClicks(caja, QStringLiteral("Saludos"));
+        EXPECT_TRUE(caja->Text() == pegado + QStringLiteral("\nSaludos"));
+        QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+        ASSERT_TRUE(esperarEnvio(w));
+
+        const QList<ReceivedMail> mails = recibidos();
+        ASSERT_EQ(mails.size(), 1);
+        const QString salto = QString::fromUtf8(c.salto);
+        const QString esperado = renglones.join(salto) + salto + QStringLiteral("Saludos");
+        const QString cuerpo = leer(mails[0]).htmlBody;
+        EXPECT_TRUE(cuerpo.contains(esperado))
+            << cuerpo.left(200).toStdString() << " ... " << cuerpo.right(400).toStdString();
+    }
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+// One address of the list refused: the others get the message, the status list says who did
+// and who did not, and F2 again sends to the refused one alone.
+TEST_F(FrmEnviarTest, UnaSeleccionMultipleConUnRechazoDiceAQuienNoSeEnvioYElSegundoF2SoloLeEnvia) {
+    configurarCuenta(servidor_->starttlsPort());
+    FrmEnviar* w = abrir();
+    const QStringList lista = {"alfa@example.com", "rechazado@example.com", "gama@example.com"};
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + lista;
+    escribir(w, "TxtFields_1", QStringLiteral("Seleccion Multiple"));
+    escribir(w, "TxtComen", QStringLiteral("Nota"));
+    const auto rechazo = [&] {
+        answers.answer(Dialogs::OK);
+        answers.answer(Dialogs::Ignore);
+        answers.answer(Dialogs::OK);
+    };
+    rechazo();
+    QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+    ASSERT_TRUE(esperarEnvio(w));
+
+    QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"alfa@example.com"});
+    EXPECT_EQ(mails[1].rcptTos, QStringList{"gama@example.com"});
+    auto* estado = control<QListWidget>(w, "lstStatus");
+    QStringList lineas;
+    for (int i = 0; i < estado->count(); ++i) lineas << estado->item(i)->text();
+    EXPECT_TRUE(lineas.contains("Enviado a: alfa@example.com; gama@example.com")) << lineas.join('|').toStdString();
+    EXPECT_TRUE(lineas.contains("No se envió a: rechazado@example.com")) << lineas.join('|').toStdString();
+    EXPECT_EQ(control<QLineEdit>(w, "TxtFields_1")->text(), "rechazado@example.com");
+    EXPECT_EQ(control<RichTextBox>(w, "TxtComen")->Text(), "Nota");
+    EXPECT_EQ(filas(), 3);
+
+    rechazo();
+    QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+    ASSERT_TRUE(esperarEnvio(w));
+    EXPECT_TRUE(recibidos().isEmpty()) << "nobody who got it gets it again";
+    EXPECT_EQ(filas(), 4);
+    EXPECT_EQ(fila("Para").toString(), "rechazado@example.com");
+    EXPECT_EQ(answers.shown().size(), 6u);
 }
 
 }  // namespace
