@@ -161,13 +161,13 @@ void ServicioEnvio::pasosDeLaVentana() {
     trabajo_->agregarPaso(
         [&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
     agregarTransmision();
-    trabajo_->agregarPaso([this, &e] {
+    trabajo_->agregarEscritura(ConexionPrincipal(), [this, &e] {
         if (!e.fallo.ok) return;
         Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
         // The suite marks the answer with the database login, as its other programs do.
         MovimientoEnvio::MarcarContestado(ConexionPrincipal().User, e.st->UIDLContestado);
     });
-    trabajo_->agregarPaso([this] { registrarEnvio(false); });
+    trabajo_->agregarEscritura(ConexionPrincipal(), [this] { registrarEnvio(false); });
 }
 
 // A composed message's steps: its account and headers, the body, the transmission and, once
@@ -177,7 +177,7 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
     pasosDelMensaje(compuesto.encabezar, compuesto.imagenPermitida, compuesto.adjuntos);
     agregarTransmision();
     if (compuesto.registrarRespuesta) {
-        trabajo_->agregarPaso([&e, registrar = compuesto.registrarRespuesta] {
+        trabajo_->agregarEscritura(ConexionPrincipal(), [&e, registrar = compuesto.registrarRespuesta] {
             if (e.r.enviado) registrar(e.r);
         });
     }

@@ -1,23 +1,31 @@
 #include "mail_send/TrabajoEnvio.h"
 
 #include <QThread>
+#include <QWidget>
 
 #include "commontools/Interaction.h"
+#include "windows/WriteWait.h"
 
 TrabajoEnvio::TrabajoEnvio(ErrorReporterFn reportar, QObject* parent)
     : QObject(parent), runner_(QString(), std::move(reportar)) {}
 
 TrabajoEnvio::~TrabajoEnvio() {
     if (hilo_) hilo_->wait();
+    // A write still waiting for its turn goes with the job, unwritten.
+    delete espera_.data();
 }
 
 void TrabajoEnvio::agregarPaso(std::function<void()> paso) {
-    pasos_.push_back({std::move(paso), nullptr, nullptr, {}});
+    pasos_.push_back({std::move(paso), nullptr, nullptr, nullptr, {}});
+}
+
+void TrabajoEnvio::agregarEscritura(DataAccess& db, std::function<void()> paso) {
+    pasos_.push_back({std::move(paso), &db, nullptr, nullptr, {}});
 }
 
 void TrabajoEnvio::agregarTransmision(const SmtpAccount& cuenta, const OutgoingMessage& mensaje,
                                       std::function<void(const SendResult&)> alResponder) {
-    pasos_.push_back({{}, &cuenta, &mensaje, std::move(alResponder)});
+    pasos_.push_back({{}, nullptr, &cuenta, &mensaje, std::move(alResponder)});
 }
 
 void TrabajoEnvio::iniciar() {
@@ -34,6 +42,10 @@ void TrabajoEnvio::continuar() {
         const Paso& paso = pasos_[actual_];
         if (paso.cuenta) {
             transmitir();
+            return;
+        }
+        if (paso.base) {
+            escribir();
             return;
         }
         if (!runner_.step(paso.hacer)) {
@@ -67,8 +79,12 @@ void TrabajoEnvio::alTerminarHilo() {
     CommonTools::SetBusy(false);
     const SendResult respuesta = *respuesta_;
     const Paso& paso = pasos_[actual_];
-    switch (runner_.attempt([&] { paso.alResponder(respuesta); })) {
-        case StepTry::Retry: transmitir(); return;
+    intentar([&] { paso.alResponder(respuesta); }, &TrabajoEnvio::transmitir);
+}
+
+void TrabajoEnvio::intentar(const std::function<void()>& paso, void (TrabajoEnvio::*otraVez)()) {
+    switch (runner_.attempt(paso)) {
+        case StepTry::Retry: (this->*otraVez)(); return;
         case StepTry::Left: terminar(true); return;
         case StepTry::Done:
         case StepTry::Ignored:
@@ -76,6 +92,30 @@ void TrabajoEnvio::alTerminarHilo() {
             continuar();
             return;
     }
+}
+
+// The line that says the write waits goes in the window the job works for (none in the
+// unattended send, which waits all the same).
+void TrabajoEnvio::escribir() {
+    const Paso& paso = pasos_[actual_];
+    QWidget* ventana = nullptr;
+    for (QObject* o = parent(); o && !ventana; o = o->parent())
+        if (auto* w = qobject_cast<QWidget*>(o)) ventana = w->window();
+    QPointer<TrabajoEnvio> yo(this);
+    // Done at once, the write may already have run the steps after it, a later write among them.
+    WriteWait* espera = WriteWait::start(ventana, *paso.base, paso.hacer, [yo](std::exception_ptr falla) {
+        if (yo) yo->alEscribir(falla);
+    });
+    if (espera) espera_ = espera;
+}
+
+void TrabajoEnvio::alEscribir(std::exception_ptr falla) {
+    espera_ = nullptr;
+    intentar(
+        [&] {
+            if (falla) std::rethrow_exception(falla);
+        },
+        &TrabajoEnvio::escribir);
 }
 
 void TrabajoEnvio::pasoHecho() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,12 +11,17 @@
 #include "mailout/SmtpAccount.h"
 #include "mailout/SmtpSender.h"
 
+class DataAccess;
 class QThread;
+class WriteWait;
 
 // A send as a job that is started and ends with a signal. Its steps run in order under the
 // error contract; one of them, the transmission, talks to the SMTP server on a worker thread:
 // the job returns to the caller's event loop and goes on with the next step when the thread is
 // over. Nothing waits in an event loop of its own, so no other handler runs inside a step.
+//
+// A step that writes to the database waits its turn for the write lock the same way: from the
+// event loop (WriteWait), the window painting and showing that it waits, with a way to give up.
 //
 // Retry at a failed transmission starts the thread anew with the same account and message;
 // Ignore goes on with the next step; any other answer ends the job. Call on the GUI thread.
@@ -31,6 +38,10 @@ public:
     // a failure to the error contract.
     void agregarTransmision(const SmtpAccount& cuenta, const OutgoingMessage& mensaje,
                             std::function<void(const SendResult&)> alResponder);
+    // A step that writes to `db`: it runs inside one transaction once the write lock is this
+    // job's turn. A failure (the wait given up or timed out included) goes to the error
+    // contract with the lock let go; Retry waits for the turn again.
+    void agregarEscritura(DataAccess& db, std::function<void()> paso);
 
     void iniciar();
     bool enCurso() const { return enCurso_; }
@@ -48,6 +59,7 @@ Q_SIGNALS:
 private:
     struct Paso {
         std::function<void()> hacer;
+        DataAccess* base = nullptr;           // set: a write waiting its turn
         const SmtpAccount* cuenta = nullptr;  // set: the transmission
         const OutgoingMessage* mensaje = nullptr;
         std::function<void(const SendResult&)> alResponder;
@@ -55,6 +67,11 @@ private:
     void continuar();
     void transmitir();
     void alTerminarHilo();
+    void escribir();
+    void alEscribir(std::exception_ptr falla);
+    // One try of a step that waits (for the server, for the write lock) under the error
+    // contract: Retry waits again through `otraVez`, else the job goes on or ends.
+    void intentar(const std::function<void()>& paso, void (TrabajoEnvio::*otraVez)());
     void pasoHecho();
     void terminar(bool abandonado);
 
@@ -64,4 +81,5 @@ private:
     bool enCurso_ = false;
     std::unique_ptr<QThread> hilo_;
     std::shared_ptr<SendResult> respuesta_;
+    QPointer<WriteWait> espera_;  // the write step waiting for its turn
 };

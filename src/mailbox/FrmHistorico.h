@@ -21,6 +21,7 @@
 class EtiquetaEnlace;
 class NavegadorMensaje;
 class TiraAdjuntos;
+class WriteWait;
 class QCheckBox;
 class QKeyEvent;
 class QComboBox;
@@ -259,6 +260,9 @@ private:
     void construirComandosLista();
     bool filtroComandosLista(QObject* objeto, QEvent* evento);
     std::vector<int> tildadas() const;
+    // A list command's write in its turn for the database's write lock (WriteWait): `hecho`
+    // runs once it was kept, a failure is told. One waits at a time.
+    void escribirLista(std::function<void()> escritura, std::function<void()> hecho);
     void construirMenu();
     // FrmHistoricoDiseno.cpp: the controls sized from their captions.
     void prepararDiseno();
@@ -291,6 +295,8 @@ private:
     CuentasGuardadas cuentas_;                     // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;
+    QPointer<WriteWait> escrituraLista_;  // a list command's write waiting for its turn
+    bool tildeEnEspera_ = false;          // a row was ticked meanwhile: finished after it
     bool cargando_ = false;
     bool vertical_ = false;
     bool horizontal_ = false;

@@ -14,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QTreeView>
 #include <algorithm>
+#include <memory>
 
 #include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
@@ -28,6 +29,7 @@
 #include "mailbox/lista/ComandosLista.h"
 #include "progress/ProgressWindow.h"
 #include "spreadsheet/ExportarLista.h"
+#include "windows/WriteWait.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -127,15 +129,51 @@ void FrmHistorico::LstTareas_ItemCheck() {
     // finished, or none is and the user is told why.
     const std::vector<int> filas = tildadas();
     if (filas.empty()) return;
-    std::vector<ComandosLista::Mensaje> mensajes;
-    for (int i : filas) mensajes.push_back(mensajeDe(modelo_.fila(i)));
-    try {
-        ComandosLista::FinalizarMensajes(ConexionPrincipal(), mensajes);
-    } catch (const BuzonError& e) {
-        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
+    // A tick while a write waits is finished with every ticked row once that write is over.
+    if (escrituraLista_) {
+        tildeEnEspera_ = true;
         return;
     }
-    for (int i : filas) modelo_.finalizada(i);
+    std::vector<ComandosLista::Mensaje> mensajes;
+    for (int i : filas) mensajes.push_back(mensajeDe(modelo_.fila(i)));
+    // The list may be loaded again while the write waits: the rows shown finished are those
+    // still ticked, found by key.
+    escribirLista([mensajes] { ComandosLista::FinalizarMensajes(ConexionPrincipal(), mensajes); },
+                  [this, mensajes] {
+                      for (int i = 0; i < modelo_.filas(); ++i) {
+                          if (!modelo_.fila(i).tildada) continue;
+                          const QString uidl = QString::fromUtf8(modelo_.fila(i).uidl());
+                          for (const ComandosLista::Mensaje& m : mensajes) {
+                              if (m.uidl != uidl) continue;
+                              modelo_.finalizada(i);
+                              break;
+                          }
+                      }
+                  });
+}
+
+void FrmHistorico::escribirLista(std::function<void()> escritura, std::function<void()> hecho) {
+    QPointer<FrmHistorico> yo(this);
+    WriteWait* espera = WriteWait::start(
+        this, ConexionPrincipal(), std::move(escritura), [yo, hecho = std::move(hecho)](std::exception_ptr falla) {
+            if (!yo) return;
+            yo->escrituraLista_ = nullptr;
+            try {
+                if (falla) std::rethrow_exception(falla);
+            } catch (const BuzonError& e) {
+                // Given up or failed: a tick that came meanwhile
+                // is not written behind the person's back.
+                yo->tildeEnEspera_ = false;
+                Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
+                return;
+            }
+            hecho();
+            if (yo && yo->tildeEnEspera_) {
+                yo->tildeEnEspera_ = false;
+                yo->LstTareas_ItemCheck();
+            }
+        });
+    if (espera) escrituraLista_ = espera;
 }
 
 void FrmHistorico::LstTareas_KeyDown(QKeyEvent* evento) {
@@ -182,7 +220,8 @@ void FrmHistorico::LstTareas_ColumnClick(int columna) {
 
 void FrmHistorico::cmdDelete_Click() {
     const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return;
+    // One list write waits at a time: its line says so.
+    if (!actual.isValid() || escrituraLista_) return;
     const FilaMensaje& f = modelo_.fila(actual.row());
     const ComandosLista::Mensaje m = mensajeDe(f);
     if (m.uidl.trimmed().isEmpty()) return;
@@ -190,20 +229,18 @@ void FrmHistorico::cmdDelete_Click() {
     if (Dialogs::MsgBox(QStringLiteral("Eliminar mensaje : ") + asunto + QStringLiteral("?"),
                         Dialogs::YesNo | Dialogs::Information, kAviso) != Dialogs::Yes)
         return;
-    ComandosLista::ResultadoBorrado r;
-    try {
-        r = DatosHistorico::eliminarMensaje(m);
-    } catch (const BuzonError& e) {
-        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
-        return;
-    }
-    if (r == ComandosLista::ResultadoBorrado::NoEncontrado) {
-        Dialogs::MsgBox(QStringLiteral("No se encontró el mensaje \"%1\": no se eliminó nada.").arg(asunto),
-                        Dialogs::Exclamation, kAviso);
-        return;
-    }
-    Dialogs::MsgBox(QStringLiteral("Mensaje Eliminado!!"), Dialogs::Information, kAviso);
-    CmdCargar_Click();
+    auto r = std::make_shared<ComandosLista::ResultadoBorrado>(ComandosLista::ResultadoBorrado::NoEncontrado);
+    escribirLista([m, r] { *r = DatosHistorico::eliminarMensaje(m); },
+                  [this, r, asunto] {
+                      if (*r == ComandosLista::ResultadoBorrado::NoEncontrado) {
+                          Dialogs::MsgBox(
+                              QStringLiteral("No se encontró el mensaje \"%1\": no se eliminó nada.").arg(asunto),
+                              Dialogs::Exclamation, kAviso);
+                          return;
+                      }
+                      Dialogs::MsgBox(QStringLiteral("Mensaje Eliminado!!"), Dialogs::Information, kAviso);
+                      CmdCargar_Click();
+                  });
 }
 
 void FrmHistorico::TxtBuscar_Change() {

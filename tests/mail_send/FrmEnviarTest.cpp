@@ -14,9 +14,12 @@
 #include <QTest>
 
 #include "EnvioCorreoTest.h"
+#include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/Espera.h"
+#include "fixtures/EsperaEscritura.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/RespuestaMotor.h"
 #include "fixtures/TiempoCpu.h"
 #include "mail_send/EsperaEnvio.h"
@@ -597,6 +600,56 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleConUnRechazoDiceAQuienNoSeEnvioYElSegu
     EXPECT_EQ(filas(), 4);
     EXPECT_EQ(fila("Para").toString(), "rechazado@example.com");
     EXPECT_EQ(answers.shown().size(), 6u);
+}
+
+// Another workstation holds the database's write lock while a reply is sent: the message goes
+// out at once, and the answered mark and the record wait for their turn with the window
+// painting, a line saying so and a way to give up.
+TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEsperaSinRetenerLaVentana) {
+    configurarCuenta(servidor_->starttlsPort());
+    seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U-1', 'R', 'TXT', 'a@taller.com.ar')");
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    struct Caso {
+        const char* nombre;
+        bool cancelar;  // "Cancelar" on the answered mark's wait, then Ignore at its error box
+        const char* contestado;
+    };
+    const Caso casos[] = {
+        {"the other program commits: both are written", false, "HTML"},
+        {"given up: told, and the record waits on its own", true, "TXT"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        seed("UPDATE V_MA_EMAILMOV SET Status = 'TXT' WHERE Tipo = 'R'; DELETE FROM V_MA_EMAILMOV WHERE Tipo = 'E'");
+        answers.reset();
+        descargar();
+        FrmEnviarEstado::instance().UIDLContestado = QStringLiteral("U-1");
+        FrmEnviar* w = abrir();
+        escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
+        ASSERT_TRUE(otro.tomar());
+        QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+        ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) != nullptr; }, 60000));
+        EXPECT_EQ(recibidos().size(), 1) << "sent before the record";
+        EXPECT_TRUE(textoDeEspera(esperaDeEscritura(w)).startsWith("Esperando para grabar"));
+        EXPECT_TRUE(elBucleAtiende()) << "the window's event loop turns meanwhile";
+        EXPECT_EQ(filas(), 1) << "nothing written while it waits";
+        if (c.cancelar) {
+            answers.answer(Dialogs::OK);
+            answers.answer(Dialogs::Ignore);
+            cancelarEspera(esperaDeEscritura(w));
+            ASSERT_EQ(answers.shown().size(), 2u);
+            EXPECT_TRUE(answers.shown()[1].text.contains("Se dejó de esperar a la base de datos"))
+                << answers.shown()[1].text.toStdString();
+            ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) != nullptr; })) << "the record waits in turn";
+        }
+        EXPECT_TRUE(otro.soltar());
+        ASSERT_TRUE(esperarEnvio(w));
+        EXPECT_EQ(esperaDeEscritura(w), nullptr);
+        EXPECT_EQ(filas(), 2);
+        EXPECT_EQ(fila("Status").toString(), "OK");
+        EXPECT_EQ(scalar("SELECT Status FROM V_MA_EMAILMOV WHERE UIDL = 'U-1'").toString(), c.contestado);
+        EXPECT_EQ(answers.shown().size(), c.cancelar ? 2u : 0u);
+    }
 }
 
 }  // namespace

@@ -26,6 +26,9 @@
 #include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
+#include "dataaccess/DataAccess.h"
+#include "fixtures/EsperaEscritura.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
@@ -562,6 +565,59 @@ TEST(ClasificarCelda, NumerosFechasYTextos) {
         double n = 0;
         QDate f;
         EXPECT_EQ(ClasificarCelda(QString::fromUtf8(c.texto), &n, &f), c.clase) << c.texto;
+    }
+}
+
+// Another workstation holds the database's write lock: "Borrar Mensaje" waits for its turn
+// with the window answering, a line that says so and "Cancelar" to give up; once the lock is
+// let go the message is deleted.
+TEST_F(ComandosListaTest, BorrarMientrasOtroProgramaGrabaEsperaSuTurnoSinRetenerLaVentana) {
+    seed(
+        QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora, Eliminado) VALUES"
+                       " ('b1', 'a@x', 'Uno', 'v@x', 'R', '2024-06-09 10:00:00', 0),"
+                       " ('b2', 'a@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00', 0)"));
+    FrmHistorico* w = buzon();
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    const auto espera = [w] { return esperaDeEscritura(w); };
+    struct Caso {
+        const char* titulo;
+        const char* uidl;
+        bool cancelar;
+        const char* cuadro;
+        int eliminado;
+    };
+    const Caso casos[] = {
+        {"Cancelar: nada se borra, y se dice", "b1", true, "Se dejó de esperar a la base de datos", 0},
+        {"el otro programa termina: se borra", "b2", false, "Mensaje Eliminado!!", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        seleccionar(w, c.uidl);
+        ASSERT_TRUE(otro.tomar());
+        answers.reset();
+        answers.answer(Dialogs::Yes);
+        answers.answer(Dialogs::OK);
+        w->cmdDelete->click();
+        // The click is over while the write waits, its line on the window.
+        ASSERT_NE(espera(), nullptr);
+        EXPECT_TRUE(textoDeEspera(espera()).startsWith("Esperando para grabar"));
+        EXPECT_TRUE(elBucleAtiende());
+        EXPECT_EQ(answers.shown().size(), 1u);
+        if (c.cancelar) {
+            cancelarEspera(espera());
+            EXPECT_TRUE(otro.soltar());
+        } else {
+            EXPECT_TRUE(otro.soltar());
+            ASSERT_TRUE(esperarQue([&] { return answers.shown().size() == 2u; }));
+        }
+        ASSERT_EQ(answers.shown().size(), 2u);
+        EXPECT_TRUE(answers.shown()[1].text.contains(QString::fromUtf8(c.cuadro)))
+            << answers.shown()[1].text.toStdString();
+        EXPECT_EQ(espera(), nullptr);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Eliminado FROM V_MA_EMAILMOV WHERE UIDL = '%1'")
+                             .arg(QString::fromLatin1(c.uidl)))
+                      .toInt(),
+                  c.eliminado);
     }
 }
 

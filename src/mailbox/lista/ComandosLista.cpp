@@ -44,7 +44,12 @@ ResultadoBorrado EliminarMensaje(DataAccess& db, const Mensaje& m, const QString
     Recordset rs;
     db.OpenRecordset(QStringLiteral("SELECT ID FROM V_MA_EMAILMOV WHERE UIDL = ? AND CUENTAEMAIL = ? ORDER BY FECHAHORA, ID"),
                      rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {m.uidl, cuenta});
-    if (rs.Eof()) return ResultadoBorrado::NoEncontrado;
+    if (rs.Eof()) {
+        // Nothing was written; a guard left uncommitted would undo the transaction of a caller
+        // that holds one open (a write waiting its turn), which could then commit nothing.
+        guard.commit();
+        return ResultadoBorrado::NoEncontrado;
+    }
     const qint64 primera = rs.value(QStringLiteral("ID")).toLongLong();
     rs.Close();
     db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET ELIMINADO = 1 WHERE ID = ?"), {primera});

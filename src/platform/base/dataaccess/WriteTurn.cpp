@@ -1,0 +1,57 @@
+#include "dataaccess/WriteTurn.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
+#include "dataaccess/Transaction.h"
+
+WriteTurn::WriteTurn(DataAccess& db, Write write, Done done)
+    : db_(db), write_(std::move(write)), done_(std::move(done)) {
+    timer_.setInterval(kBetweenTriesMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tryOnce(); });
+}
+
+void WriteTurn::start() {
+    deadline_ = QDeadlineTimer(std::chrono::seconds(std::max(db_.Connection().CommandTimeout, 0)));
+    if (tryOnce()) return;
+    timer_.start();
+    if (onWait) onWait();
+}
+
+bool WriteTurn::tryOnce() {
+    bool begun = false;
+    try {
+        // One short try: the data layer gives up at once when told nothing else may run.
+        Transaction guard(db_, [] { return false; });
+        begun = true;
+        write_();
+        guard.commit();
+    } catch (const DbFailure& e) {
+        if (!begun && e.nativeError() == SqlServerNumbers::LockTimeout && !deadline_.hasExpired()) return false;
+        finish(std::current_exception());
+        return true;
+    } catch (...) {
+        finish(std::current_exception());
+        return true;
+    }
+    finish(nullptr);
+    return true;
+}
+
+void WriteTurn::giveUp() {
+    if (!waiting()) return;
+    finish(std::make_exception_ptr(DbFailure(DbError{
+        SqlServerNumbers::LockTimeout,
+        QStringLiteral("Se dejó de esperar a la base de datos, ocupada por otro usuario o programa: no se grabó nada."),
+        kDataAccessSource, QStringLiteral("BEGIN IMMEDIATE")})));
+}
+
+void WriteTurn::finish(std::exception_ptr failure) {
+    timer_.stop();
+    // `done` may destroy the turn: nothing of it is touched afterwards.
+    const Done done = std::move(done_);
+    done_ = nullptr;
+    if (done) done(failure);
+}
