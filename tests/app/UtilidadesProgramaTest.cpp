@@ -3,7 +3,6 @@
 // without waiting.
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -16,6 +15,7 @@
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/FrmEnviar.h"
+#include "richtext/RichTextBox.h"
 #include "util/FrmMsgBox.h"
 #include "util/frmPreview.h"
 
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(UtilidadesProgramaTest, ElMensajeDeLaVentanaDeEnvioSeVePaginaPorPagina) {
     FrmEnviar* w = FrmEnviar::mostrar();
-    auto* mensaje = qobject_cast<QPlainTextEdit*>(w->TxtFields->box(3));
+    auto* mensaje = qobject_cast<RichTextBox*>(w->TxtFields->box(3));
     ASSERT_NE(mensaje, nullptr);
     QTest::keyClicks(mensaje, QStringLiteral("Estimado cliente"));
     EXPECT_TRUE(w->CmdVistaPrevia->isHidden());  // as the composer's: no road of its own
