@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSet>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -25,6 +27,7 @@
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"
+#include "mailbox/ListaQuieta.h"
 #include "mailbox/lista/ComandosLista.h"
 #include "progress/ProgressWindow.h"
 #include "spreadsheet/ExportarLista.h"
@@ -38,6 +41,9 @@ const QString kAviso = QStringLiteral("Aviso al Operador");
 void ponerLista(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
     w->setGeometry(izquierda / kTwLista, arriba / kTwLista, ancho / kTwLista, alto / kTwLista);
 }
+
+// A key as the database compares keys: ignoring case and the blanks around it.
+QString claveLista(const QString& uidl) { return uidl.trimmed().toCaseFolded(); }
 
 ComandosLista::Mensaje mensajeDe(const FilaMensaje& f) {
     return ComandosLista::Mensaje{f.id, QString::fromUtf8(f.uidl()), QString::fromUtf8(f.ot())};
@@ -89,6 +95,7 @@ void FrmHistorico::construirComandosLista() {
 
 bool FrmHistorico::filtroComandosLista(QObject* objeto, QEvent* evento) {
     if (!TxtBuscar) return false;  // not built yet
+    if (objeto == LstTareas->viewport() && quieta_->filtrar(evento)) return true;
     if (objeto == LstTareas && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->key() == Qt::Key_Up || tecla->key() == Qt::Key_Down) return false;
@@ -129,13 +136,46 @@ void FrmHistorico::LstTareas_ItemCheck() {
     if (filas.empty()) return;
     std::vector<ComandosLista::Mensaje> mensajes;
     for (int i : filas) mensajes.push_back(mensajeDe(modelo_.fila(i)));
+    QSet<QString> claves;
+    for (const ComandosLista::Mensaje& m : mensajes) claves.insert(claveLista(m.uidl));
     try {
         ComandosLista::FinalizarMensajes(ConexionPrincipal(), mensajes);
     } catch (const BuzonError& e) {
         Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
         return;
     }
-    for (int i : filas) modelo_.finalizada(i);
+    // A list of finished messages keeps them; any other list loses their message rows. Taken out
+    // once the view that set the tick is done with its row, by key: whatever the list became.
+    if (listaDeFinalizados_) return;
+    QTimer::singleShot(0, this, [this, claves] {
+        quitarDeLaLista([&](const FilaMensaje& f) {
+            return !f.conversacion && claves.contains(claveLista(QString::fromUtf8(f.uidl())));
+        });
+    });
+}
+
+void FrmHistorico::quitarDeLaLista(const std::function<bool(const FilaMensaje&)>& quita) {
+    // The user sees the list change by his own hand: a press is no longer read against the rows
+    // shown before the last reload.
+    quieta_->olvidar();
+    bool elegida = false;
+    modelo_.quitar([&](const FilaMensaje& f) {
+        const bool fuera = quita(f);
+        if (fuera && f.id == elegido_.id) elegida = true;
+        return fuera;
+    });
+    // A chosen row that left took its conversation rows along, or was one of them.
+    if (elegida || (elegido_.id != 0 && filaElegida() < 0)) nadaElegido();
+}
+
+int FrmHistorico::filaElegida() const {
+    if (elegido_.id == 0) return -1;
+    const QModelIndex actual = LstTareas->currentIndex();
+    if (actual.isValid() && actual.row() < modelo_.filas() && modelo_.fila(actual.row()).id == elegido_.id)
+        return actual.row();
+    for (int i = 0; i < modelo_.filas(); ++i)
+        if (modelo_.fila(i).id == elegido_.id) return i;
+    return -1;
 }
 
 void FrmHistorico::LstTareas_KeyDown(QKeyEvent* evento) {
@@ -149,11 +189,13 @@ void FrmHistorico::LstTareas_KeyDown(QKeyEvent* evento) {
 
 void FrmHistorico::LstTareas_MouseDown(int Button) {
     if (Button != 2 || modelo_.filas() == 0) return;
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return;
+    const int fila = filaElegida();
+    if (fila < 0) return;
     // A right click is easily made by mistake: the order (a second one for a linked message, as
     // the disabled button would not allow) and the mail to the customer are asked for first.
-    const FilaMensaje& f = modelo_.fila(actual.row());
+    // What the question names is copied: the list may be read again while it is open.
+    const FilaMensaje& f = modelo_.fila(fila);
+    const QString uidl = QString::fromUtf8(f.uidl());
     const QString ot = QString::fromUtf8(f.ot()).trimmed();
     const QString de = QString::fromUtf8(f.de()).trimmed();
     QString pregunta = ot.isEmpty() ? QStringLiteral("¿Generar una Orden de Trabajo para el mensaje : %1?")
@@ -161,14 +203,14 @@ void FrmHistorico::LstTareas_MouseDown(int Button) {
                                     : QStringLiteral("El mensaje ya tiene la Orden de Trabajo %1. ¿Generar otra?").arg(ot);
     if (AvisoTicketActivo()) pregunta += QStringLiteral("\nSe enviará el aviso del ticket a %1.").arg(de);
     if (Dialogs::MsgBox(pregunta, Dialogs::YesNo | Dialogs::Question, kAviso) != Dialogs::Yes) return;
-    GeneradorOT::Generar(*this, QString::fromUtf8(f.uidl()));
+    GeneradorOT::Generar(*this, uidl);
 }
 
 void FrmHistorico::CmdGenerarOT_Click() {
     if (modelo_.filas() == 0) return;
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return;
-    GeneradorOT::Generar(*this, QString::fromUtf8(modelo_.fila(actual.row()).uidl()));
+    const int fila = filaElegida();
+    if (fila < 0) return;
+    GeneradorOT::Generar(*this, QString::fromUtf8(modelo_.fila(fila).uidl()));
 }
 
 void FrmHistorico::Picture2_Click() { LstTareas_MouseDown(2); }
@@ -181,9 +223,10 @@ void FrmHistorico::LstTareas_ColumnClick(int columna) {
 }
 
 void FrmHistorico::cmdDelete_Click() {
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return;
-    const FilaMensaje& f = modelo_.fila(actual.row());
+    const int fila = filaElegida();
+    if (fila < 0) return;
+    // Copied: the list may be read again while the question is open.
+    const FilaMensaje& f = modelo_.fila(fila);
     const ComandosLista::Mensaje m = mensajeDe(f);
     if (m.uidl.trimmed().isEmpty()) return;
     const QString asunto = QString::fromUtf8(f.asunto()).trimmed();
@@ -202,8 +245,10 @@ void FrmHistorico::cmdDelete_Click() {
                         Dialogs::Exclamation, kAviso);
         return;
     }
+    // The row leaves the list at once (also while a load runs, which then skips the reload).
+    quitarDeLaLista([&](const FilaMensaje& g) { return g.id == m.id; });
     Dialogs::MsgBox(QStringLiteral("Mensaje Eliminado!!"), Dialogs::Information, kAviso);
-    CmdCargar_Click();
+    recargarSinMover();
 }
 
 void FrmHistorico::TxtBuscar_Change() {
@@ -319,7 +364,7 @@ void FrmHistorico::cmdExportar_Click() {
 }
 
 void FrmHistorico::CmdAgregarContacto_Click() {
-    const QString uidl = LblUID->text().trimmed();
+    const QString uidl = uidlElegido();
     if (uidl.isEmpty()) return;
     EstadoCorreo::instance().UIDLActual = uidl;
     FrmHistoricoEstado& e = estado();

@@ -151,18 +151,8 @@ void FrmHistorico::CmdMenu_Click(int Index) {
     }
 }
 
-QString FrmHistorico::uidlElegido() const {
-    // Without a preview, choosing a row shows nothing: the label still names the message shown
-    // before, never the one chosen.
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!vertical_ && !horizontal_ && actual.isValid() && LstTareas->selectionModel()->isSelected(actual) &&
-        actual.row() < modelo_.filas())
-        return QString::fromUtf8(modelo_.fila(actual.row()).uidl()).trimmed();
-    return LblUID->text().trimmed();
-}
-
 void FrmHistorico::CmdResponder_Click() {
-    RespuestaMensaje::Responder(LblUID->text().trimmed(), RespuestaMensaje::Entrada::Buzon, CmbCuentas->currentText());
+    RespuestaMensaje::Responder(uidlElegido(), RespuestaMensaje::Entrada::Buzon, CmbCuentas->currentText());
 }
 
 void FrmHistorico::Responde(const QString& UIDL, bool GeneraFinTk, const QString& ot) {
