@@ -591,7 +591,8 @@ bool FrmHistorico::reelegir() {
 }
 
 void FrmHistorico::cargar(bool sinMover) {
-    if (cargando_) return;
+    // An export reads the rows while it lets events in: they are not emptied under it.
+    if (cargando_ || exportando_) return;
     const FiltroMensajes f = filtro();
     {
         // A date that cannot be read is said before anything changes: the list keeps its rows.

@@ -323,8 +323,11 @@ void FrmHistorico::cmdExportar_Click() {
         lista.columnas.push_back(col);
     }
     lista.items = modelo_.filas();
-    lista.texto = [this](int item, int columna) { return modelo_.texto(item, columna); };
-    lista.marcado = [this](int item) { return modelo_.fila(item).tildada; };
+    // The list may lose rows while the export lets events in (a finished row leaves it).
+    lista.texto = [this](int item, int columna) {
+        return item < modelo_.filas() ? modelo_.texto(item, columna) : QString();
+    };
+    lista.marcado = [this](int item) { return item < modelo_.filas() && modelo_.fila(item).tildada; };
     OpcionesListaExcel o;
     o.destino = destinoExcel();
     o.vistaPrevia = true;

@@ -422,7 +422,10 @@ TEST_F(ComandosListaTest, ExcelExportaLaListaConSusColumnasVisiblesFechasYNumero
         return true;
     };
     FrmHistorico* w = buzon();
-    tildar(w, "x2");  // ticked or not, every row goes
+    // Ticked and left unfinished (its finishing refused): ticked or not, every row goes.
+    seed("CREATE TRIGGER sin_finalizar BEFORE UPDATE ON V_MA_EMAILMOV BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    answers.answer(Dialogs::OK);
+    tildar(w, "x2");
     w->cmdExportar->click();
     Costuras::instance().destinoExcel = nullptr;
     Costuras::instance().abrirExcel = nullptr;

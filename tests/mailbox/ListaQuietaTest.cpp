@@ -141,7 +141,6 @@ TEST_F(ListaQuietaTest, UnTildeOUnClicTrasLlegarMensajesDaEnLaFilaQueElUsuarioVi
         }
 
         FilasVistas::clic(w, donde);
-        EXPECT_EQ(w->uidlElegido(), QString::fromLatin1(c.vista));
         for (const QString& n : nuevas)
             EXPECT_EQ(estado(n.toLatin1().constData()), QStringLiteral("-/0")) << n.toStdString();
         if (c.tilde) {
@@ -152,6 +151,7 @@ TEST_F(ListaQuietaTest, UnTildeOUnClicTrasLlegarMensajesDaEnLaFilaQueElUsuarioVi
             EXPECT_TRUE(w->uidlElegido().isEmpty());
             EXPECT_TRUE(w->LblUID->text().isEmpty());
         } else {
+            EXPECT_EQ(w->uidlElegido(), QString::fromLatin1(c.vista));
             EXPECT_EQ(estado(c.vista), QStringLiteral("-/1")) << "read in the preview";
             EXPECT_EQ(w->LblUID->text(), QString::fromLatin1(c.vista));
             EXPECT_EQ(w->LblAsunto->text(), QStringLiteral("asunto ") + QString::fromLatin1(c.vista));
