@@ -152,8 +152,9 @@ public:
     QPushButton* CmdMenu[8] = {};  // indexes 1 to 7
     QLineEdit* TxtFields[3] = {};  // the history filter: "CUENTA", "FECHA_DESDE", "FECHA_Hasta"
 
-    // The key of the chosen message (claveSeleccionada), trimmed; "" when nothing is chosen.
-    QString uidlElegido() const { return elegido_.uidl.trimmed(); }
+    // The key of the chosen message (claveSeleccionada), trimmed; with none chosen, the message
+    // the preview shows ("" when it shows none).
+    QString uidlElegido() const;
     // The layout flags (both false: normal).
     bool divisionVertical() const { return vertical_; }
     bool divisionHorizontal() const { return horizontal_; }

@@ -151,8 +151,14 @@ void FrmHistorico::CmdMenu_Click(int Index) {
     }
 }
 
+QString FrmHistorico::uidlElegido() const {
+    const QString elegido = elegido_.uidl.trimmed();
+    return elegido.isEmpty() ? LblUID->text().trimmed() : elegido;
+}
+
 void FrmHistorico::CmdResponder_Click() {
-    RespuestaMensaje::Responder(uidlElegido(), RespuestaMensaje::Entrada::Buzon, CmbCuentas->currentText());
+    // The preview's message, which is the chosen one (emptied when nothing is chosen).
+    RespuestaMensaje::Responder(LblUID->text().trimmed(), RespuestaMensaje::Entrada::Buzon, CmbCuentas->currentText());
 }
 
 void FrmHistorico::Responde(const QString& UIDL, bool GeneraFinTk, const QString& ot) {
