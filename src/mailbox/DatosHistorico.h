@@ -34,6 +34,7 @@ public:
     struct Clave {
         qint64 id = 0;
         QString uidl;
+        bool operator==(const Clave&) const = default;
     };
     // The views a message is read from: the messages, and the messages with their orders.
     enum class Vista { Mensajes, MensajesConOrden };

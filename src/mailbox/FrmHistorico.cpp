@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
@@ -42,6 +43,7 @@
 #include "mailbox/CarpetaAdjuntos.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
+#include "mailbox/ListaQuieta.h"
 #include "mailbox/OrdenRapida.h"
 #include "mailbox/TableroTareas.h"
 #include "mailbox/TiraAdjuntos.h"
@@ -283,6 +285,7 @@ void FrmHistorico::construirLista() {
     LstTareas->setSelectionBehavior(QAbstractItemView::SelectRows);
     LstTareas->setMouseTracking(true);
     LstTareas->setModel(&modelo_);
+    quieta_ = std::make_unique<ListaQuieta>(*LstTareas, modelo_);
     InicializaGridKvdb(true);
     poner(LstTareas, kListaIzquierda, kListaArriba, 9000, 6000);
     Picture2 = control<QLabel>(this, "Picture2");
@@ -364,7 +367,7 @@ void FrmHistorico::construirBotonesFila() {
     connect(cmdView, &QPushButton::clicked, this, &FrmHistorico::cmdView_Click);
     connect(LstTareas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
-                if (actual.isValid()) LstTareas_Click();
+                if (actual.isValid() && !reeligiendo_) LstTareas_Click();
             });
     connect(LstTareas, &QAbstractItemView::doubleClicked, this, &FrmHistorico::LstTareas_DblClick);
 }
@@ -533,8 +536,8 @@ void FrmHistorico::cmdConnect_Click() {
 void FrmHistorico::alTerminarLectura() {
     ocupado_ = false;
     if (cerrando_) return alTerminarIngreso();
-    // What was read shows at once.
-    CmdCargar_Click();
+    // What was read shows at once, above the rows the user is looking at.
+    recargarSinMover();
 }
 
 void FrmHistorico::InicializaGridKvdb(bool) {
@@ -570,8 +573,26 @@ void FrmHistorico::CmbCuentas_Click() {
     LblCuentaActiva->setText(QStringLiteral("Cuenta Activa: ") + CmbCuentas->currentText().trimmed());
 }
 
-void FrmHistorico::CmdCargar_Click() {
-    if (cargando_) return;
+void FrmHistorico::CmdCargar_Click() { cargar(false); }
+
+void FrmHistorico::recargarSinMover() { cargar(true); }
+
+bool FrmHistorico::reelegir() {
+    const int fila = filaElegida();
+    if (fila < 0) return false;
+    // Neither scrolled to nor shown again: the list holds still, and the preview shows it already.
+    const QScopedValueRollback sinPrevia(reeligiendo_, true);
+    const bool desplaza = LstTareas->hasAutoScroll();
+    LstTareas->setAutoScroll(false);
+    LstTareas->selectionModel()->setCurrentIndex(modelo_.index(fila, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    LstTareas->setAutoScroll(desplaza);
+    return true;
+}
+
+void FrmHistorico::cargar(bool sinMover) {
+    // An export reads the rows while it lets events in: they are not emptied under it.
+    if (cargando_ || exportando_) return;
     const FiltroMensajes f = filtro();
     {
         // A date that cannot be read is said before anything changes: the list keeps its rows.
@@ -606,13 +627,28 @@ void FrmHistorico::CmdCargar_Click() {
         Picture2->show();
         Picture2->raise();
     };
+    // What the user sees and chose, found again in the new rows: until the held row is placed no
+    // event is let in, so no click meets a list that moved. A held row that is gone is given up
+    // a page after its old place.
+    const ClaveMensaje elegido = elegido_;
+    if (sinMover)
+        quieta_->tomar();
+    else
+        quieta_->olvidar();
+    bool colocada = !sinMover;
+    bool reelegida = elegido.uidl.isEmpty() && elegido.id == 0;
+    const auto sujetar = [&] {
+        if (!reelegida && elegido_ == elegido) reelegida = reelegir();
+        if (!colocada) colocada = quieta_->sujetar();
+    };
+    listaDeFinalizados_ = f.finalizados;
     bool abierta = false;
     pasos.run({
         [&] {
             modelo_.vaciar();
             // The view keeps its scroll position across the emptying: the new list would open
             // as far down as the old one was scrolled, its newest rows above the view.
-            LstTareas->scrollToTop();
+            if (!sinMover) LstTareas->scrollToTop();
             progreso_.mostrarEstado(QStringLiteral("Cargando..."));
             LblStatus->repaint();
         },
@@ -635,6 +671,8 @@ void FrmHistorico::CmdCargar_Click() {
             }
             progreso_.mostrarEstado(carga.ultimo().asunto);
             mostrarIndicador();
+            sujetar();
+            if (!colocada) continue;
             // The window stays alive between pages: "Cancelar" is seen here, before the next page.
             QCoreApplication::processEvents();
             if (!contada) {
@@ -650,6 +688,7 @@ void FrmHistorico::CmdCargar_Click() {
         }
         carga.detener();
         mostrarIndicador();
+        sujetar();
         if (carga.mensajes() > 0) {
             FrmHistoricoEstado& e = estado();
             const CargaMensajes::Ultimo& u = carga.ultimo();
@@ -667,6 +706,9 @@ void FrmHistorico::CmdCargar_Click() {
             EstadoCorreo::instance().UIDLActual = u.uidl;
         }
     }
+    // The chosen message left the list (or another filter does not hold it): nothing is chosen.
+    if (!reelegida && elegido_ == elegido) nadaElegido();
+    if (sinMover) quieta_->terminar();
     progreso_.mostrarEstado(QStringLiteral("Finalizado."));
     LblStatus->repaint();
     CmdCargar->setEnabled(true);
@@ -736,6 +778,8 @@ void FrmHistorico::Toolbar2_ButtonClick(int indice) {
         default: return;
     }
     Form_Resize();
+    // A preview coming into view shows the chosen message, not one chosen before the switch.
+    if ((vertical_ || horizontal_) && !(enPrevia_ == elegido_)) mostrarPrevia();
 }
 
 void FrmHistorico::resizeEvent(QResizeEvent* event) {
@@ -825,13 +869,6 @@ void FrmHistorico::Form_Resize() {
     L::izquierda(CmdBorrarOT, L::izquierda(CmdconsultarOT) + L::ancho(CmdconsultarOT) + 100);
 }
 
-FrmHistorico::ClaveMensaje FrmHistorico::claveSeleccionada() const {
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return {};
-    const FilaMensaje& f = modelo_.fila(actual.row());
-    return ClaveMensaje{f.id, QString::fromUtf8(f.uidl())};
-}
-
 namespace {
 
 // The preview ignores every error: a step that fails is skipped and the next one runs.
@@ -850,7 +887,7 @@ void FrmHistorico::LstTareas_Click() {
     if (!actual.isValid()) return;
     const FilaMensaje& fila = modelo_.fila(actual.row());
     const ClaveMensaje clave{fila.id, QString::fromUtf8(fila.uidl())};
-    FrmHistoricoEstado& e = estado();
+    elegido_ = clave;
     ignorandoErrores([&] {
         cmdDelete->setEnabled(true);
         cmdView->setEnabled(true);
@@ -865,10 +902,38 @@ void FrmHistorico::LstTareas_Click() {
         Picture2->setPixmap(ModeloMensajes::bandera(m && m->marcado).pixmap(Picture2->size()));
     });
     if (!vertical_ && !horizontal_) return;
+    mostrarPrevia();
+}
 
+void FrmHistorico::vaciarPrevia() {
+    enPrevia_ = {};
+    for (QLabel* l : {LblUID, LblAsunto, LblDe, LblFecha, LblPara, LblCC, ImgMarca}) l->clear();
+    Adjuntos->cargar(QString());
+    RTxtMsj->clear();
+    RTxtMsj->show();
+    Wb1->hide();
+}
+
+void FrmHistorico::nadaElegido() {
+    elegido_ = {};
+    LstTareas->selectionModel()->clear();
+    vaciarPrevia();
+    cmdDelete->setEnabled(false);
+    cmdView->setEnabled(false);
+}
+
+void FrmHistorico::mostrarPrevia() {
+    const ClaveMensaje clave = elegido_;
+    FrmHistoricoEstado& e = estado();
     std::optional<DatosHistorico::Mensaje> m;
-    ignorandoErrores([&] { m = DatosHistorico::leerMensaje(DatosHistorico::Vista::MensajesConOrden, clave); });
-    if (!m) return;
+    if (clave.id != 0 || !clave.uidl.isEmpty())
+        ignorandoErrores([&] { m = DatosHistorico::leerMensaje(DatosHistorico::Vista::MensajesConOrden, clave); });
+    if (!m) {
+        // Nothing chosen, or the message is no longer stored: no message shows.
+        vaciarPrevia();
+        return;
+    }
+    enPrevia_ = clave;
     const QString uidl = m->uidl;
     LblUID->setText(uidl);
     ignorandoErrores([&] {
@@ -989,9 +1054,9 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
 
 void FrmHistorico::cmdView_Click() {
     cmdView->setEnabled(false);
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return;
-    if (modelo_.data(modelo_.index(actual.row(), ModeloMensajes::ColID)).toString().isEmpty()) return;
+    const int fila = filaElegida();
+    if (fila < 0) return;
+    if (modelo_.data(modelo_.index(fila, ModeloMensajes::ColID)).toString().isEmpty()) return;
     MostrarMensaje(claveSeleccionada());
     cmdView->setEnabled(true);
 }

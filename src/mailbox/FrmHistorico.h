@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "mailbox/CuentasGuardadas.h"
@@ -19,6 +20,7 @@
 #include "windows/VentanaUnica.h"
 
 class EtiquetaEnlace;
+class ListaQuieta;
 class NavegadorMensaje;
 class TiraAdjuntos;
 class WriteWait;
@@ -63,8 +65,15 @@ public:
     void CrearTempNew();
     void CmdCancelar_Click();
     // "&Cargar": the filter bar's rows into the list. Disabled while it runs, so a load never
-    // starts inside another; a mail-station tick meanwhile waits for the next one.
+    // starts inside another; a mail-station tick meanwhile waits for the next one. The list opens
+    // at its top; the message chosen before stays chosen when the new list holds it, else nothing
+    // is chosen and the preview is emptied.
     void CmdCargar_Click();
+    // The list read again as "&Cargar" reads it, with the rows on screen held where they are
+    // (the row under the pointer, else the top one of a scrolled list, keeps its place): rows an
+    // intake stored come in above them, so a click or a tick meant for a row the user saw lands on
+    // that row. Run after an intake and after a deletion.
+    void recargarSinMover();
     void CmbCuentas_Click();
     // The list's eleven columns, their headers and widths (the argument is not used).
     void InicializaGridKvdb(bool cargar);
@@ -88,8 +97,9 @@ public:
     // The message a list row (or the work-order board) names: by its number in the table when
     // known, else by its key.
     using ClaveMensaje = DatosHistorico::Clave;
-    // The selected row's message, or an empty key when no row is selected.
-    ClaveMensaje claveSeleccionada() const;
+    // The chosen message (the row the user chose last, while the list holds it), or an empty key
+    // when nothing is chosen. The preview shows it, and every command acts on it.
+    ClaveMensaje claveSeleccionada() const { return elegido_; }
 
     // Selecting a row: the buttons, the mark indicator, and in the split layouts the preview,
     // which marks the message read.
@@ -143,10 +153,10 @@ public:
     QPushButton* CmdMenu[8] = {};  // indexes 1 to 7
     QLineEdit* TxtFields[3] = {};  // the history filter: "CUENTA", "FECHA_DESDE", "FECHA_Hasta"
 
-    // The layout flags (both false: normal).
-    // The message the commands act on: the row chosen in the list where no preview shows one
-    // (the "Normal" layout), else the message the preview shows.
+    // The key of the chosen message (claveSeleccionada), trimmed; with none chosen, the message
+    // the preview shows ("" when it shows none).
     QString uidlElegido() const;
+    // The layout flags (both false: normal).
     bool divisionVertical() const { return vertical_; }
     bool divisionHorizontal() const { return horizontal_; }
 
@@ -263,6 +273,21 @@ private:
     // A list command's write in its turn for the database's write lock (WriteWait): `hecho`
     // runs once it was kept, a failure is told. One waits at a time.
     void escribirLista(std::function<void()> escritura, std::function<void()> hecho);
+    // The finished or deleted messages' rows leave the list; the preview is emptied when the
+    // chosen message was among them.
+    void quitarDeLaLista(const std::function<bool(const FilaMensaje&)>& quita);
+    void cargar(bool sinMover);
+    // The preview of the split layouts shows the chosen message (read from the database), or
+    // nothing when none is chosen.
+    void mostrarPrevia();
+    void vaciarPrevia();
+    // Nothing chosen: no row current, the preview empty, the row buttons off.
+    void nadaElegido();
+    // The chosen message's row (the current row when it is that one), or -1.
+    int filaElegida() const;
+    // The chosen message's row made the list's current row again after a load, without moving
+    // the list or making the preview again; false while the load has not reached it.
+    bool reelegir();
     void construirMenu();
     // FrmHistoricoDiseno.cpp: the controls sized from their captions.
     void prepararDiseno();
@@ -295,8 +320,9 @@ private:
     CuentasGuardadas cuentas_;                     // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;
-    QPointer<WriteWait> escrituraLista_;  // a list command's write waiting for its turn
-    bool tildeEnEspera_ = false;          // a row was ticked meanwhile: finished after it
+    QPointer<WriteWait> escrituraLista_;   // a list command's write waiting for its turn
+    bool tildeEnEspera_ = false;           // a row was ticked meanwhile: finished after it
+    std::unique_ptr<ListaQuieta> quieta_;  // holds the list still under the user across a reload
     bool cargando_ = false;
     bool vertical_ = false;
     bool horizontal_ = false;
@@ -307,5 +333,9 @@ private:
     Qt::SortOrder ordenLista_ = Qt::DescendingOrder;  // the first header click sorts ascending
     bool exportando_ = false;
     bool buscando_ = false;  // the search box moves the selection: what it passes is not read
+    ClaveMensaje elegido_;   // the chosen message
+    ClaveMensaje enPrevia_;  // the message the preview shows
+    bool reeligiendo_ = false;
+    bool listaDeFinalizados_ = false;  // the list was loaded with "Finalizados" ticked
     int campoActual_ = 0;
 };

@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSet>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"
+#include "mailbox/ListaQuieta.h"
 #include "mailbox/lista/ComandosLista.h"
 #include "progress/ProgressWindow.h"
 #include "spreadsheet/ExportarLista.h"
@@ -40,6 +43,9 @@ const QString kAviso = QStringLiteral("Aviso al Operador");
 void ponerLista(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
     w->setGeometry(izquierda / kTwLista, arriba / kTwLista, ancho / kTwLista, alto / kTwLista);
 }
+
+// A key as the database compares keys: ignoring case and the blanks around it.
+QString claveLista(const QString& uidl) { return uidl.trimmed().toCaseFolded(); }
 
 ComandosLista::Mensaje mensajeDe(const FilaMensaje& f) {
     return ComandosLista::Mensaje{f.id, QString::fromUtf8(f.uidl()), QString::fromUtf8(f.ot())};
@@ -91,6 +97,7 @@ void FrmHistorico::construirComandosLista() {
 
 bool FrmHistorico::filtroComandosLista(QObject* objeto, QEvent* evento) {
     if (!TxtBuscar) return false;  // not built yet
+    if (objeto == LstTareas->viewport() && quieta_->filtrar(evento)) return true;
     if (objeto == LstTareas && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->key() == Qt::Key_Up || tecla->key() == Qt::Key_Down) return false;
@@ -136,19 +143,19 @@ void FrmHistorico::LstTareas_ItemCheck() {
     }
     std::vector<ComandosLista::Mensaje> mensajes;
     for (int i : filas) mensajes.push_back(mensajeDe(modelo_.fila(i)));
-    // The list may be loaded again while the write waits: the rows shown finished are those
-    // still ticked, found by key.
+    QSet<QString> claves;
+    for (const ComandosLista::Mensaje& m : mensajes) claves.insert(claveLista(m.uidl));
     escribirLista([mensajes] { ComandosLista::FinalizarMensajes(ConexionPrincipal(), mensajes); },
-                  [this, mensajes] {
-                      for (int i = 0; i < modelo_.filas(); ++i) {
-                          if (!modelo_.fila(i).tildada) continue;
-                          const QString uidl = QString::fromUtf8(modelo_.fila(i).uidl());
-                          for (const ComandosLista::Mensaje& m : mensajes) {
-                              if (m.uidl != uidl) continue;
-                              modelo_.finalizada(i);
-                              break;
-                          }
-                      }
+                  [this, claves] {
+                      // A list of finished messages keeps them; any other list loses their
+                      // message rows. Taken out once the view that set the tick is done with its
+                      // row, by key: whatever the list became while the write waited.
+                      if (listaDeFinalizados_) return;
+                      QTimer::singleShot(0, this, [this, claves] {
+                          quitarDeLaLista([&](const FilaMensaje& f) {
+                              return !f.conversacion && claves.contains(claveLista(QString::fromUtf8(f.uidl())));
+                          });
+                      });
                   });
 }
 
@@ -176,6 +183,30 @@ void FrmHistorico::escribirLista(std::function<void()> escritura, std::function<
     if (espera) escrituraLista_ = espera;
 }
 
+void FrmHistorico::quitarDeLaLista(const std::function<bool(const FilaMensaje&)>& quita) {
+    // The user sees the list change by his own hand: a press is no longer read against the rows
+    // shown before the last reload.
+    quieta_->olvidar();
+    bool elegida = false;
+    modelo_.quitar([&](const FilaMensaje& f) {
+        const bool fuera = quita(f);
+        if (fuera && f.id == elegido_.id) elegida = true;
+        return fuera;
+    });
+    // A chosen row that left took its conversation rows along, or was one of them.
+    if (elegida || (elegido_.id != 0 && filaElegida() < 0)) nadaElegido();
+}
+
+int FrmHistorico::filaElegida() const {
+    if (elegido_.id == 0) return -1;
+    const QModelIndex actual = LstTareas->currentIndex();
+    if (actual.isValid() && actual.row() < modelo_.filas() && modelo_.fila(actual.row()).id == elegido_.id)
+        return actual.row();
+    for (int i = 0; i < modelo_.filas(); ++i)
+        if (modelo_.fila(i).id == elegido_.id) return i;
+    return -1;
+}
+
 void FrmHistorico::LstTareas_KeyDown(QKeyEvent* evento) {
     // Typing on the list searches: the key goes on to the search box.
     TxtBuscar->setFocus(Qt::OtherFocusReason);
@@ -187,11 +218,13 @@ void FrmHistorico::LstTareas_KeyDown(QKeyEvent* evento) {
 
 void FrmHistorico::LstTareas_MouseDown(int Button) {
     if (Button != 2 || modelo_.filas() == 0) return;
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return;
+    const int fila = filaElegida();
+    if (fila < 0) return;
     // A right click is easily made by mistake: the order (a second one for a linked message, as
     // the disabled button would not allow) and the mail to the customer are asked for first.
-    const FilaMensaje& f = modelo_.fila(actual.row());
+    // What the question names is copied: the list may be read again while it is open.
+    const FilaMensaje& f = modelo_.fila(fila);
+    const QString uidl = QString::fromUtf8(f.uidl());
     const QString ot = QString::fromUtf8(f.ot()).trimmed();
     const QString de = QString::fromUtf8(f.de()).trimmed();
     QString pregunta = ot.isEmpty() ? QStringLiteral("¿Generar una Orden de Trabajo para el mensaje : %1?")
@@ -199,14 +232,14 @@ void FrmHistorico::LstTareas_MouseDown(int Button) {
                                     : QStringLiteral("El mensaje ya tiene la Orden de Trabajo %1. ¿Generar otra?").arg(ot);
     if (AvisoTicketActivo()) pregunta += QStringLiteral("\nSe enviará el aviso del ticket a %1.").arg(de);
     if (Dialogs::MsgBox(pregunta, Dialogs::YesNo | Dialogs::Question, kAviso) != Dialogs::Yes) return;
-    GeneradorOT::Generar(*this, QString::fromUtf8(f.uidl()));
+    GeneradorOT::Generar(*this, uidl);
 }
 
 void FrmHistorico::CmdGenerarOT_Click() {
     if (modelo_.filas() == 0) return;
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!actual.isValid()) return;
-    GeneradorOT::Generar(*this, QString::fromUtf8(modelo_.fila(actual.row()).uidl()));
+    const int fila = filaElegida();
+    if (fila < 0) return;
+    GeneradorOT::Generar(*this, QString::fromUtf8(modelo_.fila(fila).uidl()));
 }
 
 void FrmHistorico::Picture2_Click() { LstTareas_MouseDown(2); }
@@ -219,10 +252,11 @@ void FrmHistorico::LstTareas_ColumnClick(int columna) {
 }
 
 void FrmHistorico::cmdDelete_Click() {
-    const QModelIndex actual = LstTareas->currentIndex();
+    const int fila = filaElegida();
     // One list write waits at a time: its line says so.
-    if (!actual.isValid() || escrituraLista_) return;
-    const FilaMensaje& f = modelo_.fila(actual.row());
+    if (fila < 0 || escrituraLista_) return;
+    // Copied: the list may be read again while the question is open.
+    const FilaMensaje& f = modelo_.fila(fila);
     const ComandosLista::Mensaje m = mensajeDe(f);
     if (m.uidl.trimmed().isEmpty()) return;
     const QString asunto = QString::fromUtf8(f.asunto()).trimmed();
@@ -231,15 +265,18 @@ void FrmHistorico::cmdDelete_Click() {
         return;
     auto r = std::make_shared<ComandosLista::ResultadoBorrado>(ComandosLista::ResultadoBorrado::NoEncontrado);
     escribirLista([m, r] { *r = DatosHistorico::eliminarMensaje(m); },
-                  [this, r, asunto] {
+                  [this, r, asunto, id = m.id] {
                       if (*r == ComandosLista::ResultadoBorrado::NoEncontrado) {
                           Dialogs::MsgBox(
                               QStringLiteral("No se encontró el mensaje \"%1\": no se eliminó nada.").arg(asunto),
                               Dialogs::Exclamation, kAviso);
                           return;
                       }
+                      // The row leaves the list at once (also while a load runs, which then skips
+                      // the reload).
+                      quitarDeLaLista([&](const FilaMensaje& g) { return g.id == id; });
                       Dialogs::MsgBox(QStringLiteral("Mensaje Eliminado!!"), Dialogs::Information, kAviso);
-                      CmdCargar_Click();
+                      recargarSinMover();
                   });
 }
 
@@ -315,8 +352,11 @@ void FrmHistorico::cmdExportar_Click() {
         lista.columnas.push_back(col);
     }
     lista.items = modelo_.filas();
-    lista.texto = [this](int item, int columna) { return modelo_.texto(item, columna); };
-    lista.marcado = [this](int item) { return modelo_.fila(item).tildada; };
+    // The list may lose rows while the export lets events in (a finished row leaves it).
+    lista.texto = [this](int item, int columna) {
+        return item < modelo_.filas() ? modelo_.texto(item, columna) : QString();
+    };
+    lista.marcado = [this](int item) { return item < modelo_.filas() && modelo_.fila(item).tildada; };
     OpcionesListaExcel o;
     o.destino = destinoExcel();
     o.vistaPrevia = true;
@@ -356,7 +396,7 @@ void FrmHistorico::cmdExportar_Click() {
 }
 
 void FrmHistorico::CmdAgregarContacto_Click() {
-    const QString uidl = LblUID->text().trimmed();
+    const QString uidl = uidlElegido();
     if (uidl.isEmpty()) return;
     EstadoCorreo::instance().UIDLActual = uidl;
     FrmHistoricoEstado& e = estado();

@@ -152,16 +152,12 @@ void FrmHistorico::CmdMenu_Click(int Index) {
 }
 
 QString FrmHistorico::uidlElegido() const {
-    // Without a preview, choosing a row shows nothing: the label still names the message shown
-    // before, never the one chosen.
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (!vertical_ && !horizontal_ && actual.isValid() && LstTareas->selectionModel()->isSelected(actual) &&
-        actual.row() < modelo_.filas())
-        return QString::fromUtf8(modelo_.fila(actual.row()).uidl()).trimmed();
-    return LblUID->text().trimmed();
+    const QString elegido = elegido_.uidl.trimmed();
+    return elegido.isEmpty() ? LblUID->text().trimmed() : elegido;
 }
 
 void FrmHistorico::CmdResponder_Click() {
+    // The preview's message, which is the chosen one (emptied when nothing is chosen).
     RespuestaMensaje::Responder(LblUID->text().trimmed(), RespuestaMensaje::Entrada::Buzon, CmbCuentas->currentText());
 }
 

@@ -3,6 +3,7 @@
 // with the workbook read back by openpyxl.
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "core/EstadoCorreo.h"
 #include "core/Registro.h"
 #include "dataaccess/DataAccess.h"
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaEscritura.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/ScopedEnvironment.h"
@@ -77,9 +79,15 @@ protected:
         for (int i = 0; i < w->modelo().filas(); ++i) r << w->modelo().texto(i, c);
         return r;
     }
-    static bool blanca(FrmHistorico* w, const char* uidl) {
-        const QVariant v = w->modelo().data(w->modelo().index(filaDe(w, uidl), ModeloMensajes::ColAsunto), Qt::ForegroundRole);
-        return v.value<QColor>() == QColor(Qt::white);
+    // Which of the keys the list shows, and how many rows of each.
+    static QList<int> enLista(FrmHistorico* w, const QStringList& claves) {
+        QList<int> r;
+        for (const QString& c : claves) {
+            int n = 0;
+            for (int i = 0; i < w->modelo().filas(); ++i) n += QString::fromUtf8(w->modelo().fila(i).uidl()) == c;
+            r << n;
+        }
+        return r;
     }
     QString estado(const char* uidl) {
         return scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(IFNULL(Estado, '-'), '/', IFNULL(Leido, 0)), '|') FROM "
@@ -113,22 +121,45 @@ TEST_F(ComandosListaTest, TildarFinalizaTodasLasFilasTildadasConSuOrdenEnUnaSola
         bool tildar;
         const char* falla;  // an order whose header refuses the write from this step on
         const char* cuadro;
-        QStringList estados;  // m1, m2, m3
+        QStringList estados;     // m1, m2, m3
         QList<int> finalizadas;  // 0001000000017, 0001000000018
-        QList<bool> blancas;     // m1, m2, m3
+        QList<int> filas;        // the rows of m1, m2, m3 the list shows
     };
     const std::vector<Paso> pasos = {
-        {"tildar la segunda: el bloqueo de su orden no finaliza nada", "m2", true, "0001000000018", "bloqueada",
-         {"-/0", "-/0", "-/0|-/0"}, {0, 0}, {false, false, false}},
-        {"tildar otra con la anterior tildada y aún bloqueada: todas o ninguna", "m3", true, nullptr, "bloqueada",
-         {"-/0", "-/0", "-/0|-/0"}, {0, 0}, {false, false, false}},
-        {"desbloqueada, destildar la segunda finaliza la que queda tildada, en todas sus cuentas", "m2", false, "", nullptr,
-         {"-/0", "-/0", "FINALIZADO/1|FINALIZADO/1"}, {0, 0}, {false, false, true}},
-        {"tildar la primera: su mensaje y su orden, sólo el encabezado de su cuenta", "m1", true, nullptr, nullptr,
-         {"FINALIZADO/1", "-/0", "FINALIZADO/1|FINALIZADO/1"}, {1, 0}, {true, false, true}},
-        {"destildar no deshace", "m1", false, nullptr, nullptr,
-         {"FINALIZADO/1", "-/0", "FINALIZADO/1|FINALIZADO/1"}, {1, 0}, {true, false, true}},
+        {"tildar la segunda: el bloqueo de su orden no finaliza nada",
+         "m2",
+         true,
+         "0001000000018",
+         "bloqueada",
+         {"-/0", "-/0", "-/0|-/0"},
+         {0, 0},
+         {1, 1, 2}},
+        {"tildar otra con la anterior tildada y aún bloqueada: todas o ninguna",
+         "m3",
+         true,
+         nullptr,
+         "bloqueada",
+         {"-/0", "-/0", "-/0|-/0"},
+         {0, 0},
+         {1, 1, 2}},
+        {"desbloqueada, destildar la segunda finaliza la tildada en sus cuentas y la saca",
+         "m2",
+         false,
+         "",
+         nullptr,
+         {"-/0", "-/0", "FINALIZADO/1|FINALIZADO/1"},
+         {0, 0},
+         {1, 1, 0}},
+        {"tildar la primera: su mensaje y su orden, sólo el encabezado de su cuenta",
+         "m1",
+         true,
+         nullptr,
+         nullptr,
+         {"FINALIZADO/1", "-/0", "FINALIZADO/1|FINALIZADO/1"},
+         {1, 0},
+         {0, 1, 0}},
     };
+    const QStringList claves = {"m1", "m2", "m3"};
     for (const Paso& p : pasos) {
         SCOPED_TRACE(p.titulo);
         if (p.falla && *p.falla) {
@@ -147,11 +178,20 @@ TEST_F(ComandosListaTest, TildarFinalizaTodasLasFilasTildadasConSuOrdenEnUnaSola
         }
         EXPECT_EQ(QStringList({estado("m1"), estado("m2"), estado("m3")}), p.estados);
         EXPECT_EQ(QList<int>({finalizada("0001000000017"), finalizada("0001000000018")}), p.finalizadas);
-        EXPECT_EQ(QList<bool>({blanca(w, "m1"), blanca(w, "m2"), blanca(w, "m3")}), p.blancas);
+        EXPECT_TRUE(esperarQue([&] { return enLista(w, claves) == p.filas; }));
+        EXPECT_EQ(enLista(w, claves), p.filas);
     }
     EXPECT_EQ(scalar("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 1").toInt(), 0);
-    EXPECT_EQ(w->modelo().data(w->modelo().index(filaDe(w, "m1"), ModeloMensajes::ColID), Qt::ForegroundRole),
-              QVariant()) << "el número de la fila conserva su color";
+    // The list of finished messages keeps the rows ticked there; unticking undoes nothing.
+    w->ChkFinalizados->click();
+    w->CmdCargar->click();
+    ASSERT_EQ(enLista(w, claves), QList<int>({1, 0, 2}));
+    tildar(w, "m1");
+    tildar(w, "m1", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enLista(w, claves), QList<int>({1, 0, 2}));
+    EXPECT_EQ(estado("m1"), QStringLiteral("FINALIZADO/1"));
+    EXPECT_EQ(finalizada("0001000000017"), 1);
 }
 
 TEST_F(ComandosListaTest, BorrarMensajeUsaLaCuentaDeLaFilaYDiceCuandoNoLoEncuentra) {
@@ -385,7 +425,10 @@ TEST_F(ComandosListaTest, ExcelExportaLaListaConSusColumnasVisiblesFechasYNumero
         return true;
     };
     FrmHistorico* w = buzon();
-    tildar(w, "x2");  // ticked or not, every row goes
+    // Ticked and left unfinished (its finishing refused): ticked or not, every row goes.
+    seed("CREATE TRIGGER sin_finalizar BEFORE UPDATE ON V_MA_EMAILMOV BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    answers.answer(Dialogs::OK);
+    tildar(w, "x2");
     w->cmdExportar->click();
     Costuras::instance().destinoExcel = nullptr;
     Costuras::instance().abrirExcel = nullptr;

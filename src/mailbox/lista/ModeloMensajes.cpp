@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <numeric>
 
@@ -90,7 +91,6 @@ QVariant ModeloMensajes::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::ForegroundRole:
-            if (c != ColID && f.finalizada) return QColor(Qt::white);
             if (c != ColID && f.color != 0) return colorWindows(f.color);
             return {};
         case Qt::DecorationRole:
@@ -150,10 +150,41 @@ void ModeloMensajes::leida(int fila) {
     Q_EMIT dataChanged(index(fila, 0), index(fila, Columnas - 1), {Qt::FontRole});
 }
 
-void ModeloMensajes::finalizada(int fila) {
-    if (fila < 0 || fila >= filas()) return;
-    filas_[static_cast<size_t>(fila)].finalizada = true;
-    Q_EMIT dataChanged(index(fila, 0), index(fila, Columnas - 1), {Qt::ForegroundRole});
+int ModeloMensajes::quitar(const std::function<bool(const FilaMensaje&)>& quita) {
+    // Marked first, then taken out block by block from the end, so that each removal names rows
+    // as they stand at that moment.
+    std::vector<bool> fuera(filas_.size(), false);
+    int cuantas = 0;
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        if (fuera[i] || !quita(filas_[i])) continue;
+        fuera[i] = true;
+        ++cuantas;
+        if (filas_[i].conversacion) continue;
+        for (size_t j = i + 1; j < filas_.size() && filas_[j].conversacion && filas_[j].numero == filas_[i].numero;
+             ++j) {
+            if (!fuera[j]) ++cuantas;
+            fuera[j] = true;
+        }
+    }
+    for (size_t fin = filas_.size(); fin > 0;) {
+        if (!fuera[fin - 1]) {
+            --fin;
+            continue;
+        }
+        size_t desde = fin - 1;
+        while (desde > 0 && fuera[desde - 1]) --desde;
+        beginRemoveRows(QModelIndex(), int(desde), int(fin) - 1);
+        filas_.erase(filas_.begin() + std::ptrdiff_t(desde), filas_.begin() + std::ptrdiff_t(fin));
+        endRemoveRows();
+        fin = desde;
+    }
+    return cuantas;
+}
+
+int ModeloMensajes::buscar(qint64 id, bool conversacion) const {
+    for (size_t i = 0; i < filas_.size(); ++i)
+        if (filas_[i].id == id && filas_[i].conversacion == conversacion) return int(i);
+    return -1;
 }
 
 void ModeloMensajes::setBusqueda(const std::vector<int>& marcas) {

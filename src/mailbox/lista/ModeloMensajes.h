@@ -25,7 +25,6 @@ struct FilaMensaje {
     bool marcado = false;  // red flag
     bool noLeido = false;  // bold
     bool tildada = false;  // the row's tick box
-    bool finalizada = false;  // finished from the list: its sub-items are shown white
 
     QByteArrayView texto(Texto t) const {
         const quint32 desde = t == Uidl ? 0 : fin_[t - 1];
@@ -117,8 +116,11 @@ public:
     void reservar(int filas);
     // Row `fila` (from 0) read: its sub-items lose their bold (a state colour keeps its own).
     void leida(int fila);
-    // Finished from the list: every sub-item but the number turns white.
-    void finalizada(int fila);
+    // Takes out every row `quita` names, a message row with the conversation rows listed under
+    // it; the rows left keep their order. The number of rows taken out.
+    int quitar(const std::function<bool(const FilaMensaje&)>& quita);
+    // The row that shows this row's message (the same number in the table and kind), or -1.
+    int buscar(qint64 id, bool conversacion) const;
     // The search markers, one per row (0: empty); the view is told once.
     void setBusqueda(const std::vector<int>& marcas);
     // The rows by the shown text of column `columna`, ignoring case; rows of equal text keep
