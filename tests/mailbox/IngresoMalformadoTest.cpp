@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <vector>
 
 #include "mailbox/CorreoEntranteTest.h"
@@ -38,7 +39,7 @@ TEST_F(IngresoMalformadoTest, LoQueElLectorNoSeparaSeGuardaComoLlego) {
         const char* archivo;
         const char* enElCuerpo;  // what the stored body holds
         bool comoLlego;          // stored as its text as it came, under the unreadable line
-        const char* adjunto;     // a file of the message's folder ("" none)
+        const char* adjunto;     // a file of the message's folder ("" none, nullptr any)
         QByteArray enElAdjunto;  // what that file holds
         // Python's words are all in the body. Not where the two parsers read the shape each
         // its own way, or where the words are in the file kept unread.
@@ -52,8 +53,9 @@ TEST_F(IngresoMalformadoTest, LoQueElLectorNoSeparaSeGuardaComoLlego) {
         // An attached message whose content is no message is saved byte for byte all the same.
         {"mensaje_adjunto_que_no_es_mensaje.eml", "Les reenvio lo que recibimos.", false, "mensaje.eml",
          "Esto no es un mensaje sino una nota suelta.\r\nSegunda linea de la nota."},
-        // The meeting of a request is a file; the text says the same as the page.
-        {"convocatoria_calendario.eml", "Reunion de seguimiento el jueves", false, "adjunto.ics",
+        // The meeting of a request is a file (named by the desktop's suffix for its type); the
+        // text says the same as the page.
+        {"convocatoria_calendario.eml", "Reunion de seguimiento el jueves", false, nullptr,
          "BEGIN:VCALENDAR\r\nMETHOD:REQUEST\r\n"},
         {"tres_partes_de_texto.eml", "Primera nota\n\nSegunda nota\n\nTercera nota", false, "", {}},
         // Past 64 levels the parts are kept unread, and the body says so.
@@ -83,7 +85,13 @@ TEST_F(IngresoMalformadoTest, LoQueElLectorNoSeparaSeGuardaComoLlego) {
         EXPECT_TRUE(cuerpo.contains(QString::fromUtf8(c.enElCuerpo))) << cuerpo.toStdString();
         EXPECT_EQ(cuerpo.startsWith(ilegible), c.comoLlego) << cuerpo.toStdString();
         const QString suCarpeta = raiz() + QLatin1Char('/') + rs.text(QStringLiteral("UIDL"));
-        if (*c.adjunto) {
+        if (!c.adjunto) {
+            int mensajes = 0;
+            const QSet<QByteArray> guardados = archivosDe(suCarpeta, mensajes);
+            EXPECT_TRUE(std::any_of(guardados.begin(), guardados.end(), [&](const QByteArray& g) {
+                return g.contains(c.enElAdjunto);
+            })) << listado(suCarpeta);
+        } else if (*c.adjunto) {
             const QByteArray guardado = leerArchivo(suCarpeta + QLatin1Char('/') + QLatin1String(c.adjunto));
             EXPECT_TRUE(guardado.contains(c.enElAdjunto)) << listado(suCarpeta) << "\n" << guardado.toStdString();
         }
