@@ -40,6 +40,7 @@
 #include "fields/FieldHelper.h"
 #include "mail_send/FrmConfig.h"
 #include "mailbox/AperturaArchivos.h"
+#include "mailbox/AsuntoMostrado.h"
 #include "mailbox/CarpetaAdjuntos.h"
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
@@ -953,7 +954,7 @@ void FrmHistorico::mostrarPrevia() {
         RTxtMsj->hide();
     });
     ignorandoErrores([&] {
-        LblAsunto->setText(m->asunto.trimmed());
+        LblAsunto->setText(asuntoMostrado(m->asunto.trimmed()));
         LblDe->setText(m->de.trimmed());
         LblFecha->setText(m->fechaHora.trimmed());
         LblPara->setText(m->para.trimmed());
@@ -1028,7 +1029,7 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
             if (ArchivoExiste(ev.ArchTmp2)) QFile::remove(ev.ArchTmp2);
             const QString& uidl = m->uidl;
             v->LblUID->setText(uidl);
-            v->LblAsunto->setText(m->asunto);
+            v->LblAsunto->setText(asuntoMostrado(m->asunto));
             v->LblDe->setText(m->de);
             v->LblPara->setText(m->para);
             v->LblCC->setText(m->cc);

@@ -38,6 +38,11 @@ public:
         const int propio = fila < anchos.size() ? anchos[fila] : maximo;
         return {comun > 0 ? comun : qMin(propio, maximo), alto};
     }
+    // The width the style lays file `indice` out in with its whole name: its icon, the name
+    // and every margin the style draws them with.
+    int anchoPropio(const QStyleOptionViewItem& base, const QModelIndex& indice) const {
+        return QStyledItemDelegate::sizeHint(base, indice).width();
+    }
     // The option a file is drawn with, at `rect`.
     QStyleOptionViewItem opcionDe(const QStyleOptionViewItem& base, const QModelIndex& indice,
                                   const QRect& rect) const {
@@ -148,14 +153,14 @@ void TiraAdjuntos::acomodar() {
     auto* delegado = dynamic_cast<DelegadoTira*>(itemDelegate());
     if (!delegado) return;
     const int n = cantidad();
-    // Measured: the first files, each by its name (its icon and the style's margins around both,
-    // as the list lays a file out). More than those share the widest's width.
-    const QFontMetrics fm = fontMetrics();
-    const int margenes = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // Measured: the first files, each as the style lays it out with its whole name (so a name
+    // that fits is never cut). More than those share the widest's width.
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
     int mayor = 1;
     std::vector<int> anchos;
     for (int i = 0; i < qMin(n, kMedidos); ++i) {
-        anchos.push_back(iconSize().width() + fm.horizontalAdvance(nombre(i)) + margenes);
+        anchos.push_back(delegado->anchoPropio(base, modelo_->index(i)));
         mayor = qMax(mayor, anchos.back());
     }
     const bool comun = n > kMedidos;

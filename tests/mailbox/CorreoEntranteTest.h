@@ -52,6 +52,12 @@ protected:
         server.deliverFile(usuario, QStringLiteral(BUZON_TEST_DATA "/mail/") + QLatin1String(archivo), recibido);
     }
 
+    // ventas@ known to the mail station, by a row of its own (a sent message).
+    void ventasConocida() {
+        seed(QStringLiteral(
+            "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e1', 'ventas@empresa.com.ar', 'E')"));
+    }
+
     void leer(const QString& cuenta) {
         QString desde, hasta;
         ingreso.LeerOutlook(cuenta, desde, hasta);

@@ -79,6 +79,24 @@ protected:
     EstacionCorreo estacion{ingreso, progreso};
 };
 
+// A new database has no row of any account: the station reads the account of its own mail
+// settings from its first tick, while the account box keeps listing the accounts of the rows.
+using EstacionNuevaTest = CorreoEntranteTest;
+TEST_F(EstacionNuevaTest, ElPrimerTickDeUnaBaseNuevaLeeLaCuentaDeLaConfiguracion) {
+    ASSERT_TRUE(GrabaDfg(QStringLiteral("eMail_Usuario"), kSoporte));
+    entregar("plain_text_utf8.eml", QDateTime(hoy, QTime(9, 0)), QStringLiteral("soporte"));
+    ASSERT_EQ(filas(), 0);
+    EXPECT_EQ(EstacionCorreo::CuentasConocidas(), QStringList());
+    EXPECT_EQ(EstacionCorreo::CuentasDelTick(), QStringList({kSoporte}));
+
+    EstacionCorreo estacion{ingreso, progreso};
+    EXPECT_TRUE(tickCompleto(estacion));
+    EXPECT_EQ(filas(QStringLiteral("Tipo = 'R' AND CuentaEmail = 'soporte@empresa.com.ar'")), 1);
+    EXPECT_EQ(progreso.estado(), QString());
+    // Now known by its row, it is read once a tick, not twice.
+    EXPECT_EQ(EstacionCorreo::CuentasDelTick(), QStringList({kSoporte}));
+}
+
 TEST_F(EstacionCorreoTest, LaClaveDelPuestoLoHaceEstacionDeCorreo) {
     const QString clave = QStringLiteral("ACTUA_SERVIDORMAIL_") + Workstation::MachineName().trimmed();
     struct Case {

@@ -9,14 +9,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QMutex>
-#include <QProcess>
-#include <QSet>
 
 #include "mailbox/CorreoEntranteTest.h"
+#include "mailbox/LecturaIndependiente.h"
 #include "mailbox/TickEstacion.h"
 #include "mailbox/ingreso/EstacionCorreo.h"
 
@@ -41,23 +39,6 @@ void anotarQueja(const gchar* dominio, GLogLevelFlags nivel, const gchar* texto,
                                                     QString::fromUtf8(texto));
 }
 
-QSet<QByteArray> archivosDe(const QString& carpeta, int& mensajes) {
-    QSet<QByteArray> datos;
-    mensajes = 0;
-    for (const QFileInfo& i : QDir(carpeta).entryInfoList(QDir::Files)) {
-        QFile f(i.filePath());
-        if (f.open(QIODevice::ReadOnly)) datos.insert(f.readAll());
-        if (i.suffix() == QLatin1String("eml")) ++mensajes;
-    }
-    return datos;
-}
-
-QSet<QString> palabras(const QJsonValue& lista) {
-    QSet<QString> s;
-    for (const QJsonValue& v : lista.toArray()) s.insert(v.toString());
-    return s;
-}
-
 // Two messages of the corpus whose structure the two parsers read differently, each reading
 // being one the standards allow: there the words are not compared (the rows and files are).
 const QHash<QString, const char*> kLeidosDeOtraForma = {
@@ -68,14 +49,6 @@ const QHash<QString, const char*> kLeidosDeOtraForma = {
     // then reads the next two lines of text as the following part's (invalid) header fields.
     {QStringLiteral("msg_38.txt"), "boundary lines inside a text part"},
 };
-
-// What a message's folder holds, for a failure's message.
-std::string listado(const QString& carpeta) {
-    QStringList nombres;
-    for (const QFileInfo& i : QDir(carpeta).entryInfoList(QDir::Files))
-        nombres << QStringLiteral("%1 (%2)").arg(i.fileName()).arg(i.size());
-    return nombres.join(QLatin1String(", ")).toStdString();
-}
 
 using IngresoCorpusTest = CorreoEntranteTest;
 
@@ -91,9 +64,8 @@ TEST_F(IngresoCorpusTest, CadaMensajeSeGuardaUnaVezConCadaParteAlAlcance) {
         archivos << propios.filePath(n);
     archivos << QStringLiteral(BUZON_TEST_DATA "/mail/broken_no_headers.eml");
 
-    // ventas@ is known to the station by a row of its own; each message is told by its server date.
-    seed(QStringLiteral(
-        "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e1', 'ventas@empresa.com.ar', 'E')"));
+    ventasConocida();
+    // Each message is told by its server date.
     QMap<QDateTime, QString> porFecha;
     for (qsizetype i = 0; i < archivos.size(); ++i) {
         const QDateTime recibido = QDateTime(hoy, QTime(8, 0)).addSecs(60 * i);
@@ -130,35 +102,13 @@ TEST_F(IngresoCorpusTest, CadaMensajeSeGuardaUnaVezConCadaParteAlAlcance) {
     }
     ASSERT_EQ(pedido.size(), archivos.size());
 
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(BUZON_PARTES_CORREO)});
-    ASSERT_TRUE(python.waitForStarted(30000));
-    python.write(QJsonDocument(pedido).toJson(QJsonDocument::Compact));
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(60000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray leidos = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const QJsonArray leidos = leidoPorPython(pedido);
     ASSERT_EQ(leidos.size(), pedido.size());
-
     for (qsizetype i = 0; i < leidos.size(); ++i) {
-        const QJsonObject leido = leidos[i].toObject();
         const QString archivo = pedido[i].toObject().value(QStringLiteral("eml")).toString();
         SCOPED_TRACE(archivo.toStdString());
-        // Every word of every text part a mail program shows is in the stored body.
-        const QSet<QString> faltan =
-            palabras(leido.value(QStringLiteral("palabras"))) - palabras(leido.value(QStringLiteral("cuerpo")));
-        if (!kLeidosDeOtraForma.contains(QFileInfo(archivo).fileName())) {
-            EXPECT_TRUE(faltan.isEmpty()) << QStringList(faltan.begin(), faltan.end()).join(u' ').toStdString();
-        }
-        // Every named part is a file of the message's folder, byte for byte; every attached
-        // message a message file.
-        int mensajes = 0;
-        const QSet<QByteArray> guardados = archivosDe(carpetas[i], mensajes);
-        for (const QJsonValue& parte : leido.value(QStringLiteral("nombradas")).toArray())
-            EXPECT_TRUE(guardados.contains(QByteArray::fromBase64(parte.toString().toLatin1())))
-                << QByteArray::fromBase64(parte.toString().toLatin1()).left(80).toStdString()
-                << "\nsaved: " << listado(carpetas[i]);
-        EXPECT_GE(mensajes, leido.value(QStringLiteral("mensajes")).toInt());
+        comparaConPython(leidos[i].toObject(), carpetas[i],
+                         !kLeidosDeOtraForma.contains(QFileInfo(archivo).fileName()));
     }
 
     // Nothing was left to be fetched again: the next tick stores nothing more.

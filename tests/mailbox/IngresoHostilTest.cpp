@@ -40,8 +40,7 @@ protected:
         QDir().mkpath(raiz());
         GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), raiz());
         Costuras::instance().alDescargarBuzon = [] {};
-        // ventas@ is known by a row of its own.
-        seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e1', 'ventas@empresa.com.ar', 'E')"));
+        ventasConocida();
     }
     void TearDown() override {
         ReiniciarProceso();

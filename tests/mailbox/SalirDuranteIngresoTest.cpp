@@ -33,8 +33,7 @@ protected:
     void SetUp() override {
         CorreoEntranteTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        seed(QStringLiteral(
-            "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo) VALUES ('e1', 'ventas@empresa.com.ar', 'E')"));
+        ventasConocida();
         for (int i = 1; i <= kMensajesDelServidor; ++i)
             server.deliver(QStringLiteral("ventas"),
                            conAdjunto(QStringLiteral("m%1").arg(i), "nota.txt", kBytesAdjunto),

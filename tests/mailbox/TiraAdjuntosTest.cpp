@@ -110,6 +110,23 @@ TEST_F(TiraAdjuntosTest, UnNombreLargoSeCortaYSuNombreEnteroEsSuAyuda) {
     EXPECT_FALSE(tira->rectNombre(1 - i).isEmpty());
 }
 
+TEST_F(TiraAdjuntosTest, UnNombreQueCabeSeMuestraEntero) {
+    const QStringList nombres = {QStringLiteral("foto.png"), QStringLiteral("presupuesto final.pdf"),
+                                 QStringLiteral("a.txt"), QStringLiteral("Informe técnico (2).docx")};
+    archivos(nombres);
+    ventana.resize(900, 60);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    ASSERT_FALSE(tira->barra()->isVisible()) << "all the names fit on the line";
+    // The style draws a name inside its place less a margin on each side, and cuts it when
+    // it is wider than that.
+    const int margen = tira->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tira) + 1;
+    for (int i = 0; i < tira->cantidad(); ++i) {
+        SCOPED_TRACE(tira->nombre(i).toStdString());
+        EXPECT_GE(tira->rectNombre(i).width() - 2 * margen, tira->fontMetrics().horizontalAdvance(tira->nombre(i)));
+    }
+}
+
 // Past the files measured one by one, all share one width: the last is reached by the bar.
 TEST_F(TiraAdjuntosTest, MuchosArchivosCompartenUnAnchoYLaBarraLlevaAlUltimo) {
     QStringList nombres;

@@ -163,6 +163,28 @@ TEST(MimeParser, LosNombresDelRemitenteYDeLosAdjuntosSeLeenComoElAsunto) {
     }
 }
 
+// Without a From, the sender is the address the message has of who sent it.
+TEST(MimeParser, SinRemitenteSeTomaLaDireccionQueElMensajeTiene) {
+    struct Case {
+        QByteArray encabezados;
+        QString direccion;
+    };
+    const std::vector<Case> cases = {
+        {"Sender: Compras <compras@cliente.com.ar>\r\nReply-To: otro@cliente.com.ar\r\n", "compras@cliente.com.ar"},
+        {"Reply-To: respuestas@cliente.com.ar\r\nReturn-Path: <rebote@cliente.com.ar>\r\n",
+         "respuestas@cliente.com.ar"},
+        {"Return-Path: <envio@cliente.com.ar>\r\n", "envio@cliente.com.ar"},
+        {"Return-Path: <>\r\n", ""},
+        {"From: Ventas <ventas@cliente.com.ar>\r\nSender: envios@cliente.com.ar\r\n", "ventas@cliente.com.ar"},
+        {"To: ventas@empresa.com.ar\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedMessage m = MimeParser::parse(c.encabezados + "Subject: x\r\n\r\nHola\r\n");
+        EXPECT_EQ(m.senderAddress, c.direccion) << c.encabezados.toStdString();
+        EXPECT_EQ(MimeParser::parseHeaders(c.encabezados).senderAddress, c.direccion) << c.encabezados.toStdString();
+    }
+}
+
 TEST(MimeParser, UnMensajeSinEncabezadosNoEsUtilizable) {
     for (const QByteArray& raw : {QByteArray(), sample("broken_no_headers.eml"), QByteArray("solo texto\r\nsin encabezados\r\n")}) {
         const ParsedMessage m = MimeParser::parse(raw);

@@ -9,6 +9,8 @@
 #include "dialogs/ErrorReporter.h"
 #include "dialogs/StepRunner.h"
 #include "errors/ErrorLog.h"
+#include "mail_send/CuentaEnvio.h"
+#include "mail_send/MailSettings.h"
 #include "mailbox/CuentasGuardadas.h"
 #include "mailbox/ingreso/IngresoCorreo.h"
 #include "mailbox/ingreso/ProgresoCorreo.h"
@@ -29,6 +31,22 @@ bool EstacionCorreo::EsEstacionCorreo() {
 QStringList EstacionCorreo::CuentasConocidas() {
     QStringList cuentas;
     for (const QString& cuenta : CuentasGuardadas::Leer().nombres()) cuentas << cuenta.trimmed();
+    return cuentas;
+}
+
+QString EstacionCorreo::CuentaDeLaConfiguracion() {
+    CuentaEnvio c;
+    c.usuario = Cfg(MailSettings::accountKeys().at(0));
+    c.de = Cfg(MailSettings::accountKeys().at(2));
+    return c.cuentaDelRegistro().trimmed();
+}
+
+QStringList EstacionCorreo::CuentasDelTick() {
+    QStringList cuentas = CuentasConocidas();
+    const QString propia = CuentaDeLaConfiguracion();
+    if (!propia.isEmpty() && !cuentas.contains(propia, Qt::CaseInsensitive) &&
+        ImapAccountSettings::load(propia).isConfigured())
+        cuentas << propia;
     return cuentas;
 }
 
@@ -66,7 +84,7 @@ bool EstacionCorreo::Timer2_Timer() {
         return CommonTools::ReportError(e, botones, rutina);
     });
     cuentasDelTick_.clear();
-    if (!pasos.step([&] { cuentas = CuentasConocidas(); })) {
+    if (!pasos.step([&] { cuentas = CuentasDelTick(); })) {
         alTerminar();
         return true;
     }

@@ -11,7 +11,8 @@ class IngresoCorreo;
 class ProgresoCorreo;
 
 // The mail station: on the one workstation set up for it, a timer runs the intake of every
-// account known to the message store, about once a minute, while the mailbox is open. Nobody
+// account known to the message store, and of the settings' own account, about once a minute,
+// while the mailbox is open. Nobody
 // watches it, so its errors go to DUZUD.LOG and never to a box, and a failing account does not
 // stop the others. The intake runs off the window's thread (TrabajoIngreso): a tick starts it
 // and returns, and tickTerminado() says when it is over.
@@ -28,6 +29,13 @@ public:
     // The accounts that have at least one row in the message store, trimmed, blanks left out,
     // in the database's order. A failing read raises a BuzonError.
     static QStringList CuentasConocidas();
+    // The company account of the mail settings (the one its incoming-mail settings are saved
+    // under), "" when none is set.
+    static QString CuentaDeLaConfiguracion();
+    // The accounts a tick reads: those known to the message store, then the settings' own
+    // account when it has incoming-mail settings and the store does not know it yet (a new
+    // database has no row until mail comes in). A failing read raises a BuzonError.
+    static QStringList CuentasDelTick();
     // The status line after an account whose intake did not store all that was new: the
     // account, why, and where the log with the detail is.
     static QString AvisoIncompleto(const QString& cuenta, const QString& motivo);
@@ -48,7 +56,7 @@ public:
     void detener() { trabajo_.detener(); }
 
 public Q_SLOTS:
-    // One tick: starts the intake of every known account, each shown in the account box as it
+    // One tick: starts the intake of every account of CuentasDelTick, each shown in the account box as it
     // is read. An account without incoming-mail settings is not read (it is logged the first
     // time only, not every minute) until its settings are written. Once every account is done,
     // the status line tells each account that was not read whole, and why. A tick that comes

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -216,123 +217,151 @@ void IngresoCorreo::leer(const QString& cuenta, QString& desde, QString& hasta) 
     const MailAttachment::Access acceso = MailAttachment::accessFor(dirAdjuntos_);
     progreso_.mostrarEstado(QStringLiteral("Sincronizando..."));
     progreso_.fijarRango(0, static_cast<int>(items.size()));
-    int procesados = 0;
-
+    Tanda tanda{*lector, pasos, cuenta, acceso};
     for (qsizetype inicio = 0; inicio < items.size();) {
         const qsizetype fin = finDeTanda(items, inicio);
-        const QList<MailItem> tanda = items.mid(inicio, fin - inicio);
+        const FinTanda paso = leerTanda(items.mid(inicio, fin - inicio), tanda);
         inicio = fin;
-
-        // Tested before the content is fetched, so known messages cost no download.
-        QStringList uidls;
-        for (const MailItem& item : tanda)
-            if (!item.entryId().isEmpty()) uidls << item.entryId();
-        QSet<QString> guardados;
-        bool probados = false;
-        if (!pasos.step([&] {
-                guardados = yaGuardados(db(), uidls);
-                probados = true;
-            }))
-            return dejada();
-        QList<MailItem> nuevos;
-        QSet<QString> esNuevo;
-        for (const MailItem& item : tanda) {
-            if (probados && !item.entryId().isEmpty() && !guardados.contains(clave(item.entryId()))) {
-                nuevos << item;
-                esNuevo.insert(item.entryId());
-            }
-        }
-
-        // What the batch holds while it is read (its raw bytes, the parsed message and its
-        // parts, the rows: about 3.5 times its size, measured) is the intake's, not the page
-        // shown's, for the memory budget of the pages (the intake runs in the same process).
-        qint64 bytesNuevos = 0;
-        for (const MailItem& item : std::as_const(nuevos)) bytesNuevos += item.size();
-        const MemoriaAjena::Reserva memoriaTanda(4 * bytesNuevos);
-
-        // The batch's new messages in one request. One that could not be fetched is left for
-        // the next run rather than stored without its body and attachments.
-        if (!nuevos.isEmpty()) {
-            if (progreso_.tomarCancelacion()) return cancelado();
-            // Stopped while it arrives, the whole batch stays on the server: no message of it
-            // gets its content, so none is stored half.
-            if (!pasos.step([&] {
-                    if (ErrorInfo e = lector->fetchContents(nuevos); e.number) throw BuzonError(e);
-                }))
-                return dejada();
-        }
-
-        QList<Fila> filas;
-        bool cancelar = false;
-        QString carpetaAdjuntos;
-        QSet<QString> conAdjuntos;
-        for (const MailItem& item : tanda) {
-            progreso_.fijarValor(++procesados);
-            progreso_.mostrarEstado(item.subject().trimmed());
-            if (!esNuevo.contains(item.entryId())) continue;
-            if (progreso_.tomarCancelacion()) {
-                cancelar = true;
-                break;
-            }
-            if (!item.contentFetched()) continue;
-            QString falla;
-            QStringList guardados;
-            if (const QString carpeta = guardarAdjuntos(item, acceso, guardados, falla); !carpeta.isEmpty()) {
-                carpetaAdjuntos = carpeta;
-                conAdjuntos.insert(item.entryId());
-            }
-            // Its row would stand for a file that is not there, and the message would never be
-            // read again: it stays on the server instead, and the log and the status line say why.
-            if (!falla.isEmpty()) {
-                const QString texto = falla + QStringLiteral(" El mensaje \"%1\" queda en el servidor y se leerá en el próximo ingreso.")
-                                                  .arg(item.subject().trimmed());
-                LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
-                anotarFalla(texto);
-                progreso_.mostrarEstado(texto);
-                continue;
-            }
-            // A message the parser cannot read is stored all the same, as the text that came,
-            // and the log says which: never skipped, never fetched again at every intake.
-            if (item.isUnusable())
-                LogErrorOnly(ErrorInfo{
-                    ErrorNumbers::Generic,
-                    QStringLiteral("El mensaje recibido el %1 en la cuenta %2 no se pudo leer como correo (%3) "
-                                   "y se guardó su texto tal como llegó.")
-                        .arg(item.receivedTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), cuenta,
-                             item.unusableReason()),
-                    kFuente});
-            filas << fila(item, cuenta, guardados);
-        }
-
-        // The batch's attachments reach the disk before its rows are committed: a row never
-        // stands for files the machine lost. One call for the whole file system; when it fails,
-        // the messages with attachments wait on the server for the next intake.
-        if (!carpetaAdjuntos.isEmpty() && !MailAttachment::syncFolder(carpetaAdjuntos)) {
-            const QString texto = QStringLiteral("No se pudieron asegurar en el disco los adjuntos guardados en %1: los mensajes "
-                                                 "con adjuntos quedan en el servidor y se leerán en el próximo ingreso.")
-                                      .arg(dirAdjuntos_);
-            LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
-            anotarFalla(texto);
-            filas.removeIf([&](const Fila& f) { return conAdjuntos.contains(f.uidl); });
-        }
-        // What was read before a cancel is stored all the same.
-        Rechazos rechazadas;
-        bool grabada = true;
-        if (!filas.isEmpty() && !pasos.step([&] { grabada = grabar(filas, rechazadas); })) return dejada();
-        // Cancelled while another workstation held the database: the batch waits on the server.
-        if (!grabada) {
-            progreso_.tomarCancelacion();
-            return cancelado();
-        }
-        // The row is left out and the message offered again on the next run.
-        for (const auto& [f, texto] : std::as_const(rechazadas)) {
-            const QString aviso = QStringLiteral("No se pudo guardar el mensaje \"%1\": %2").arg(f.asunto, texto);
-            anotarFalla(aviso);
-            this->aviso(aviso, Dialogs::OKOnly);
-        }
-        if (cancelar) return cancelado();
+        if (paso == FinTanda::Dejada) return dejada();
+        if (paso == FinTanda::Cancelada) return cancelado();
     }
     progreso_.fijarValor(progreso_.maximo());
+}
+
+IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, Tanda& t) {
+    // Tested before the content is fetched, so known messages cost no download.
+    QStringList uidls;
+    for (const MailItem& item : items)
+        if (!item.entryId().isEmpty()) uidls << item.entryId();
+    QSet<QString> guardados;
+    bool probados = false;
+    if (!t.pasos.step([&] {
+            guardados = yaGuardados(db(), uidls);
+            probados = true;
+        }))
+        return FinTanda::Dejada;
+    QList<MailItem> nuevos;
+    QSet<QString> esNuevo;
+    for (const MailItem& item : items) {
+        if (probados && !item.entryId().isEmpty() && !guardados.contains(clave(item.entryId()))) {
+            nuevos << item;
+            esNuevo.insert(item.entryId());
+        }
+    }
+
+    // What the batch holds while it is read (its raw bytes, the parsed message and its
+    // parts, the rows: about 3.5 times its size, measured) is the intake's, not the page
+    // shown's, for the memory budget of the pages (the intake runs in the same process).
+    qint64 bytesNuevos = 0;
+    for (const MailItem& item : std::as_const(nuevos)) bytesNuevos += item.size();
+    const MemoriaAjena::Reserva memoriaTanda(4 * bytesNuevos);
+
+    // The batch's new messages in one request. One that could not be fetched is left for
+    // the next run rather than stored without its body and attachments.
+    if (!nuevos.isEmpty()) {
+        if (progreso_.tomarCancelacion()) return FinTanda::Cancelada;
+        // Stopped while it arrives, the whole batch stays on the server: no message of it
+        // gets its content, so none is stored half. One the server lists but does not return
+        // keeps none of the others from being stored.
+        QList<MailItem> sinContenido;
+        if (!t.pasos.step([&] {
+                sinContenido.clear();
+                if (ErrorInfo e = t.lector.fetchContents(nuevos, &sinContenido); e.number) throw BuzonError(e);
+            }))
+            return FinTanda::Dejada;
+        noDevueltos(sinContenido, t.cuenta);
+    }
+
+    QList<Fila> filas;
+    bool cancelar = false;
+    QString carpetaAdjuntos;
+    QSet<QString> conAdjuntos;
+    for (const MailItem& item : items) {
+        progreso_.fijarValor(++t.procesados);
+        progreso_.mostrarEstado(item.subject().trimmed());
+        if (!esNuevo.contains(item.entryId())) continue;
+        if (progreso_.tomarCancelacion()) {
+            cancelar = true;
+            break;
+        }
+        if (!item.contentFetched()) continue;
+        QString falla;
+        QStringList guardados;
+        if (const QString carpeta = guardarAdjuntos(item, t.acceso, guardados, falla); !carpeta.isEmpty()) {
+            carpetaAdjuntos = carpeta;
+            conAdjuntos.insert(item.entryId());
+        }
+        // Its row would stand for a file that is not there, and the message would never be
+        // read again: it stays on the server instead, and the log and the status line say why.
+        if (!falla.isEmpty()) {
+            const QString texto =
+                falla + QStringLiteral(" El mensaje \"%1\" queda en el servidor y se leerá en el próximo ingreso.")
+                            .arg(item.subject().trimmed());
+            LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
+            anotarFalla(texto);
+            progreso_.mostrarEstado(texto);
+            continue;
+        }
+        // A message the parser cannot read is stored all the same, as the text that came,
+        // and the log says which: never skipped, never fetched again at every intake.
+        if (item.isUnusable())
+            LogErrorOnly(
+                ErrorInfo{ErrorNumbers::Generic,
+                          QStringLiteral("El mensaje recibido el %1 en la cuenta %2 no se pudo leer como correo (%3) "
+                                         "y se guardó su texto tal como llegó.")
+                              .arg(item.receivedTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), t.cuenta,
+                                   item.unusableReason()),
+                          kFuente});
+        filas << fila(item, t.cuenta, guardados);
+    }
+
+    // The batch's attachments reach the disk before its rows are committed: a row never
+    // stands for files the machine lost. One call for the whole file system; when it fails,
+    // the messages with attachments wait on the server for the next intake.
+    if (!carpetaAdjuntos.isEmpty() && !MailAttachment::syncFolder(carpetaAdjuntos)) {
+        const QString texto = QStringLiteral(
+                                  "No se pudieron asegurar en el disco los adjuntos guardados en %1: los mensajes "
+                                  "con adjuntos quedan en el servidor y se leerán en el próximo ingreso.")
+                                  .arg(dirAdjuntos_);
+        LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
+        anotarFalla(texto);
+        filas.removeIf([&](const Fila& f) { return conAdjuntos.contains(f.uidl); });
+    }
+    // What was read before a cancel is stored all the same.
+    Rechazos rechazadas;
+    bool grabada = true;
+    if (!filas.isEmpty() && !t.pasos.step([&] { grabada = grabar(filas, rechazadas); })) return FinTanda::Dejada;
+    // Cancelled while another workstation held the database: the batch waits on the server.
+    if (!grabada) {
+        progreso_.tomarCancelacion();
+        return FinTanda::Cancelada;
+    }
+    // The row is left out and the message offered again on the next run.
+    for (const auto& [f, texto] : std::as_const(rechazadas)) {
+        const QString aviso = QStringLiteral("No se pudo guardar el mensaje \"%1\": %2").arg(f.asunto, texto);
+        anotarFalla(aviso);
+        this->aviso(aviso, Dialogs::OKOnly);
+    }
+    return cancelar ? FinTanda::Cancelada : FinTanda::Seguir;
+}
+
+void IngresoCorreo::noDevueltos(const QList<MailItem>& items, const QString& cuenta) {
+    // Asked for again at every intake, and told in the log the first time only: the station
+    // would write it every minute. A set of this process, since each intake is a new object.
+    static QMutex cerrojo;
+    static QSet<QString> avisados;
+    for (const MailItem& item : items) {
+        const QString texto = QStringLiteral(
+                                  "El servidor lista el mensaje \"%1\" (recibido el %2) de la cuenta %3 pero no lo "
+                                  "entrega: queda en el servidor y se vuelve a pedir en cada ingreso.")
+                                  .arg(item.subject().trimmed(),
+                                       item.receivedTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), cuenta);
+        anotarFalla(texto);
+        const QMutexLocker l(&cerrojo);
+        if (avisados.contains(item.entryId())) continue;
+        avisados.insert(item.entryId());
+        LogErrorOnly(ErrorInfo{ErrorNumbers::Generic, texto, kFuente});
+    }
 }
 
 QString IngresoCorreo::guardarAdjuntos(const MailItem& item, MailAttachment::Access acceso, QStringList& guardados,
@@ -358,8 +387,9 @@ QString IngresoCorreo::guardarAdjuntos(const MailItem& item, MailAttachment::Acc
             guardados << QFileInfo(ruta).fileName();
             continue;
         }
-        falla = error.description.isEmpty() ? QStringLiteral("No se pudo guardar el adjunto \"%1\".").arg(adjunto.fileName())
-                                            : error.description;
+        falla = error.description.isEmpty()
+                    ? QStringLiteral("No se pudo guardar el adjunto \"%1\".").arg(adjunto.fileName())
+                    : error.description;
         // The message is read again next time: what it left here would only take the room.
         for (const QString& escrito : std::as_const(escritos)) QFile::remove(escrito);
         QDir().rmdir(carpeta);
@@ -407,7 +437,9 @@ bool IngresoCorreo::grabar(const QList<Fila>& filas, Rechazos& rechazadas) {
         bool esperando = false;
         bool rendido = false;
         const auto mientrasEspera = [&] {
-            if (!esperando) progreso_.mostrarEstado(QStringLiteral("Esperando que otro usuario termine de grabar en la base de datos..."));
+            if (!esperando)
+                progreso_.mostrarEstado(
+                    QStringLiteral("Esperando que otro usuario termine de grabar en la base de datos..."));
             esperando = true;
             rendido = progreso_.cancelacionPedida();
             return !rendido;

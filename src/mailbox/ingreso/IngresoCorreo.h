@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "errors/ErrorInfo.h"
 #include "dialogs/StepRunner.h"
+#include "errors/ErrorInfo.h"
 #include "mailin/MailAttachment.h"
 
 class DataAccess;
@@ -43,10 +43,12 @@ class ProgresoCorreo;
 // thread.
 //
 // Every message of the period is stored once, whatever headers it lacks (its date is the
-// server's); one the parser cannot read is stored as the text that came, under a line that says
-// so, and logged. A message whose attachments could not all be written (a full disk, a folder it
-// may not write) is not stored: it stays on the server and the next intake reads it again. Attachments go into
-// folders only this user can read when the attachments root is this user's own, local folder.
+// server's); one the parser cannot read, or whose parts yield no text and no file, is stored as
+// the text that came, under a line that says so, and logged. One the server lists but does not
+// return waits there (logged the first time) while the others are stored. A message whose attachments could not all be
+// written (a full disk, a folder it may not write) is not stored: it stays on the server and the next intake reads it
+// again. Attachments go into folders only this user can read when the attachments root is this user's own, local
+// folder.
 //
 // While another workstation is writing to the database the batch waits for it in short tries,
 // up to the connection's time-out; "Cancelar" stops the wait between tries. A batch not stored in
@@ -118,6 +120,21 @@ private:
     using Rechazos = QList<QPair<Fila, QString>>;
 
     void leer(const QString& cuenta, QString& desde, QString& hasta);
+    // What a batch reads with: the account's open inbox and the intake's error contract.
+    struct Tanda {
+        ImapInboxReader& lector;
+        const StepRunner& pasos;
+        QString cuenta;
+        MailAttachment::Access acceso;
+        int procesados = 0;  // messages of the account gone through, for the progress bar
+    };
+    // How a batch left the account: on to the next batch, left (a step the operator or the
+    // station did not retry), or cancelled.
+    enum class FinTanda { Seguir, Dejada, Cancelada };
+    // Fetches the batch's new messages, saves their attachments and stores their rows.
+    FinTanda leerTanda(const QList<MailItem>& items, Tanda& t);
+    // Messages the server listed but did not return: each logged once while the program runs.
+    void noDevueltos(const QList<MailItem>& items, const QString& cuenta);
     void cancelado();
     // Keeps the first failure of this intake for resultado().
     void anotarFalla(const QString& motivo);

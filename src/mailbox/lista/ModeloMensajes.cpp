@@ -9,6 +9,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "mailbox/AsuntoMostrado.h"
+
 const char* const ModeloMensajes::kEncabezados[Columnas] = {
     "ID",     "Mail De",        "De",       "Asunto", "UIDL", "Fecha", "Orden de Trabajo",
     "Estado", "Contestado Por", "Busqueda", "Borrar"};
@@ -63,7 +65,7 @@ QString ModeloMensajes::texto(int fila, int c) const {
         case ColID: return QString::number(f.numero);
         case ColMailDe: return f.conversacion ? kPrefijo + utf8(f.de()) : utf8(f.de());
         case ColDe: return utf8(f.deTexto());
-        case ColAsunto: return utf8(f.asunto());
+        case ColAsunto: return asuntoMostrado(utf8(f.asunto()));
         // The visible key texts of each kind of row: the row number on a message row,
         // the message key on a conversation row (the item data carries both).
         case ColUIDL: return f.conversacion ? utf8(f.uidl()) : QString::number(f.id);

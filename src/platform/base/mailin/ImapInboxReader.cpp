@@ -15,7 +15,8 @@ const QString kInboxSource = QStringLiteral("Correo entrante");
 
 // The header fields a listing needs; the rest of the message waits until it is asked for.
 // DATE is not shown but tells a real message from a file with no header at all.
-const QByteArray kListedFields = "BODY.PEEK[HEADER.FIELDS (DATE FROM TO CC SUBJECT MESSAGE-ID IN-REPLY-TO REFERENCES)]";
+const QByteArray kListedFields =
+    "BODY.PEEK[HEADER.FIELDS (DATE FROM SENDER REPLY-TO RETURN-PATH TO CC SUBJECT MESSAGE-ID IN-REPLY-TO REFERENCES)]";
 constexpr int kUidsPerFetch = 500;
 
 ErrorInfo error(const QString& text) { return ErrorInfo{ImapConnection::ErrorNumber, text, kInboxSource}; }
@@ -98,6 +99,12 @@ public:
     };
     QHash<QString, Listed> listed_;  // entry identifier of each item listed -> where it is
 
+    // The inbox's UIDs of a listing no longer name its messages.
+    ErrorInfo changed() const {
+        return error(QStringLiteral("La bandeja de entrada de la cuenta %1 cambió en el servidor; vuelva a leerla.")
+                         .arg(settings_.account));
+    }
+
     ErrorInfo openInbox() {
         connection_.close();
         used_ = false;
@@ -127,15 +134,34 @@ public:
             const bool reused = connection_.isOpen() && used_;
             if (!connection_.isOpen())
                 if (ErrorInfo e = openInbox(); e.number) return e;
-            if (expectedValidity != 0 && expectedValidity != uidValidity_)
-                return error(QStringLiteral("La bandeja de entrada de la cuenta %1 cambió en el servidor; vuelva a leerla.")
-                                 .arg(settings_.account));
+            if (expectedValidity != 0 && expectedValidity != uidValidity_) return changed();
             untagged.clear();
             ErrorInfo e = connection_.run(command, &untagged);
             used_ = true;
             if (e.number == 0 || connection_.isOpen() || !reused || attempt > 0 || connection_.stopRequested())
                 return e;
         }
+    }
+
+    // Fetches `uids` one by one, each into its item of `wanted`; the ones the server does not
+    // return go to `notReturned`. Fails only when the server cannot be reached (or the fetch was
+    // stopped): each message is asked for on an inbox that opened.
+    ErrorInfo fetchEach(const QList<quint32>& uids, quint32 validity, const QHash<quint32, MailItem>& wanted,
+                        QList<MailItem>& notReturned) {
+        for (const quint32 uid : uids) {
+            const MailItem& item = wanted[uid];
+            if (!connection_.isOpen())
+                if (ErrorInfo e = openInbox(); e.number) return e;
+            if (uidValidity_ != validity) return changed();
+            QByteArray raw;
+            if (ErrorInfo e = fetchMessage(uid, validity, item.size(), raw); e.number) {
+                if (connection_.stopRequested()) return e;
+                notReturned << item;
+                continue;
+            }
+            item.setContent(raw);
+        }
+        return {};
     }
 
     ErrorInfo fetchMessage(quint32 uid, quint32 validity, qint64 listedSize, QByteArray& raw) {
@@ -241,7 +267,7 @@ ErrorInfo ImapInboxReader::list(const QDateTime& from, const QDateTime& to, QLis
     return {};
 }
 
-ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items) {
+ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items, QList<MailItem>* notReturned) {
     Session& s = *session_;
     QHash<quint32, MailItem> wanted;
     QList<quint32> uids;
@@ -260,7 +286,12 @@ ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items) {
     std::sort(uids.begin(), uids.end());
 
     QList<QByteArray> untagged;
-    if (ErrorInfo e = s.run("UID FETCH " + uidSet(uids) + " (UID BODY.PEEK[])", untagged, validity); e.number) return e;
+    if (ErrorInfo e = s.run("UID FETCH " + uidSet(uids) + " (UID BODY.PEEK[])", untagged, validity); e.number) {
+        // A message the server cannot read fails the whole command (dovecot refuses it and
+        // hangs up): asked for one at a time, each of the others comes all the same.
+        if (!notReturned || s.connection_.stopRequested()) return e;
+        return s.fetchEach(uids, validity, wanted, *notReturned);
+    }
     for (QByteArray& response : untagged) {
         QList<ImapValue> values;
         const bool parsed = ImapValue::parse(response, values);
@@ -275,6 +306,11 @@ ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items) {
         wanted.erase(it);
     }
     if (wanted.isEmpty()) return {};
+    if (notReturned) {
+        for (const quint32 uid : std::as_const(uids))
+            if (const auto it = wanted.constFind(uid); it != wanted.constEnd()) *notReturned << *it;
+        return {};
+    }
     QStringList missing;
     for (const MailItem& item : std::as_const(wanted)) missing << item.subject().trimmed();
     return error(QStringLiteral("%1 mensaje(s) ya no están en la bandeja de entrada de la cuenta %2: %3")

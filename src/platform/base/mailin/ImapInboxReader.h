@@ -41,8 +41,10 @@ public:
     // Fetches the whole content of many listed items with one command (UID FETCH of their UID
     // set, BODY.PEEK: the mail stays unread), instead of one round trip per message. Items
     // already fetched, or not listed by this reader, are left as they are. An item the server
-    // no longer has stays unfetched and is named in the error; the others get their content.
-    ErrorInfo fetchContents(const QList<MailItem>& items);
+    // does not return (it no longer has it, or cannot read it) stays unfetched and the others
+    // get their content: with `notReturned` it is put there and is no failure, without it it
+    // is named in the error.
+    ErrorInfo fetchContents(const QList<MailItem>& items, QList<MailItem>* notReturned = nullptr);
 
     quint32 uidValidity() const;
     void close();

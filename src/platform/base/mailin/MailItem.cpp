@@ -2,6 +2,7 @@
 
 #include "mailin/MailText.h"
 #include "mailin/MimeParser.h"
+#include "mailin/RawParts.h"
 #include "mime/GObjectPtr.h"
 
 struct MailItem::Data {
@@ -57,9 +58,26 @@ ErrorInfo MailItem::fetchContent() const {
     return {};
 }
 
+namespace {
+
+// Whether a message read well holds text its parts did not give: a body of more than blanks
+// whose parts yield no text and no file (a boundary the parts do not use, a header the parser
+// could not take) would otherwise be stored empty.
+bool partsLostText(const QByteArray& raw, const ParsedMessage& parsed) {
+    if (!parsed.htmlBody.trimmed().isEmpty() || !parsed.textBody.trimmed().isEmpty() || !parsed.attachments.isEmpty())
+        return false;
+    return !RawParts::content(QByteArrayView(raw)).trimmed().isEmpty();
+}
+
+}  // namespace
+
 void MailItem::setContent(const QByteArray& raw) const {
     if (d_->fetched) return;
     ParsedMessage full = MimeParser::parse(raw);
+    if (full.usable && partsLostText(raw, full)) {
+        full.usable = false;
+        full.problem = QStringLiteral("sus partes no dieron ningún texto ni archivo");
+    }
     if (full.usable) {
         d_->message.htmlBody = std::move(full.htmlBody);
         d_->message.textBody = std::move(full.textBody);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "mailin/MailText.h"
+#include "mailin/RawParts.h"
 #include "mailin/UniqueNames.h"
 #include "mime/GMimeInit.h"
 #include "mime/GObjectPtr.h"
@@ -170,10 +171,15 @@ QString fileNameOf(GMimeObject* object) {
 void readHeaders(GMimeMessage* message, ParsedMessage& out) {
     GMimeObject* object = GMIME_OBJECT(message);
     out.subject = subjectOf(message);
-    const GPtr<InternetAddressList> fromList = addresses(message, "From");
-    if (InternetAddressMailbox* from = firstMailbox(fromList.get())) {
+    // Without a From, the address the message has of who sent it, as mail programs show it:
+    // the Sender, else where replies go, else the envelope's sender.
+    for (const char* field : {"From", "Sender", "Reply-To", "Return-Path"}) {
+        const GPtr<InternetAddressList> list = addresses(message, field);
+        InternetAddressMailbox* from = firstMailbox(list.get());
+        if (!from || fromC(internet_address_mailbox_get_addr(from)).trimmed().isEmpty()) continue;
         out.senderAddress = fromC(internet_address_mailbox_get_addr(from)).trimmed();
         out.senderName = MailText::oneLine(fromC(internet_address_get_name(INTERNET_ADDRESS(from)))).trimmed();
+        break;
     }
     // The mail client shows the address as the sender's name when the sender gave none.
     if (out.senderName.isEmpty()) out.senderName = out.senderAddress;
@@ -209,6 +215,13 @@ TextKind textKind(GMimeObject* object) {
     const char* subtype = g_mime_content_type_get_media_subtype(type);
     if (!subtype || !*subtype || g_ascii_strcasecmp(subtype, "plain") == 0) return TextKind::Plain;
     return g_ascii_strcasecmp(subtype, "html") == 0 ? TextKind::Html : TextKind::None;
+}
+
+// A form of an alternative that says the shown form's text again in another markup; any other
+// form (a calendar's meeting, a picture) is kept as a file.
+bool restatesText(GMimeObject* object) {
+    return isType(object, "text", "enriched") || isType(object, "text", "richtext") || isType(object, "text", "rtf") ||
+           isType(object, "application", "rtf");
 }
 
 // A Content-ID that can stand inside the page's src="cid:..." as it is: no quote, blank,
@@ -286,27 +299,31 @@ public:
 
     explicit BodyWalker(ParsedMessage& out) : out_(out) {}
 
-    void visit(GMimeObject* object, GMimeObject* parent, bool shown, int depth = 0) {
+    // `raw` is the part as the message has it (its header fields and its content), or null
+    // where that could not be told apart from its neighbours.
+    void visit(GMimeObject* object, GMimeObject* parent, bool shown, QByteArrayView raw, int depth = 0) {
         // Real mail nests a few levels; a hostile message nesting thousands must not exhaust
-        // the stack. Parts below the limit are left out.
-        if (depth > kMaxPartDepth) return;
-        if (GMIME_IS_MESSAGE_PART(object)) return addMessage(GMIME_MESSAGE_PART(object));
+        // the stack. What lies below the limit is kept unread, as a file of its own.
+        if (depth > kMaxPartDepth) return addTooDeep(object, raw);
+        if (GMIME_IS_MESSAGE_PART(object)) return addMessage(GMIME_MESSAGE_PART(object), raw);
         if (GMIME_IS_MULTIPART(object)) {
             GMimeMultipart* multipart = GMIME_MULTIPART(object);
             const int count = g_mime_multipart_get_count(multipart);
+            const QList<QByteArrayView> parts = RawParts::split(raw, g_mime_multipart_get_boundary(multipart), count);
+            const auto child = [&](int i, bool show) {
+                visit(g_mime_multipart_get_part(multipart, i), object, show, parts.value(i), depth + 1);
+            };
             if (isType(object, "multipart", "alternative")) {
                 const int chosen = shown ? preferredAlternative(multipart) : -1;
-                for (int i = 0; i < count; ++i)
-                    visit(g_mime_multipart_get_part(multipart, i), object, shown && (chosen < 0 || i == chosen),
-                          depth + 1);
+                for (int i = 0; i < count; ++i) child(i, shown && (chosen < 0 || i == chosen));
                 return;
             }
             // A signature, a report's status, a digest's messages: every part in its order, the
             // root of a multipart/related first.
             const int root = isType(object, "multipart", "related") ? rootOf(multipart) : 0;
-            if (root > 0) visit(g_mime_multipart_get_part(multipart, root), object, shown, depth + 1);
+            if (root > 0) child(root, shown);
             for (int i = 0; i < count; ++i)
-                if (i != root || root == 0) visit(g_mime_multipart_get_part(multipart, i), object, shown, depth + 1);
+                if (i != root || root == 0) child(i, shown);
             return;
         }
         if (GMIME_IS_PART(object)) addPart(GMIME_PART(object), parent, shown);
@@ -330,7 +347,11 @@ public:
             return;
         }
         QString html = QStringLiteral("<html><body>\n");
+        const Shown* before = nullptr;
         for (const Shown* s : std::as_const(kept)) {
+            // Two texts in a row are two parts: a rule between them, as mail programs draw it.
+            if (before && before->kind == Shown::Text && s->kind == Shown::Text) html += QStringLiteral("<hr>\n");
+            before = s;
             if (s->kind == Shown::Html)
                 html += withoutPageFrame(s->text);
             else if (s->kind == Shown::Text)
@@ -383,12 +404,11 @@ private:
                 MailText::decode(decodedContent(part), g_mime_object_get_content_type_parameter(object, "charset")));
             // Every plain part (a list's footer, a second note, the plain form of a page)
             // belongs to the text body.
-            if (kind == TextKind::Plain)
-                out_.textBody = out_.textBody.isEmpty() ? text : out_.textBody + QLatin1Char('\n') + text;
+            if (kind == TextKind::Plain) addText(text);
             if (shown) shown_.append(Shown{kind == TextKind::Html ? Shown::Html : Shown::Text, text});
             if (name.isEmpty()) return;
-        } else if (!shown && !attachment && name.isEmpty()) {
-            return;  // another form (rich text, a calendar) of what the shown one says
+        } else if (!shown && !attachment && name.isEmpty() && restatesText(object)) {
+            return;  // the shown form's text in another markup (enriched, rich text)
         }
         const QString type = mimeType(object);
         QString contentId = fromC(g_mime_object_get_content_id(object)).trimmed();
@@ -407,7 +427,17 @@ private:
                                            type, contentId, isInline, decodedContent(part));
     }
 
-    void addMessage(GMimeMessagePart* part) {
+    // A plain part joins the text body, set apart from the part before it by a blank line.
+    void addText(const QString& text) {
+        if (!out_.textBody.isEmpty())
+            out_.textBody += out_.textBody.endsWith(u'\n') ? QStringLiteral("\n") : QStringLiteral("\n\n");
+        out_.textBody += text;
+    }
+
+    // An attached message is saved as it came (its content, undecoded): what GMime reads of a
+    // content that is no message would lose it. Read by GMime only where the message does not
+    // tell it apart.
+    void addMessage(GMimeMessagePart* part, QByteArrayView raw) {
         GMimeObject* object = GMIME_OBJECT(part);
         GMimeMessage* inner = g_mime_message_part_get_message(part);
         QString name = fileNameOf(object);
@@ -416,13 +446,31 @@ private:
             if (!subject.isEmpty()) name = subject + QStringLiteral(".eml");
         }
         if (name.isEmpty()) name = QStringLiteral("mensaje.eml");
-        const QByteArray data = inner ? serialized(GMIME_OBJECT(inner)) : QByteArray();
+        const QByteArray data = !raw.isNull() ? RawParts::content(raw).toByteArray()
+                                : inner       ? serialized(GMIME_OBJECT(inner))
+                                              : QByteArray();
         out_.attachments << MailAttachment(MailAttachment::Kind::EmbeddedItem, name, mimeType(object),
                                            fromC(g_mime_object_get_content_id(object)).trimmed(), false, data);
     }
 
+    // Parts nested deeper than the reader goes: kept whole as a file, and the body says so.
+    void addTooDeep(GMimeObject* object, QByteArrayView raw) {
+        if (tooDeep_) return;  // the first such part holds every deeper one
+        tooDeep_ = true;
+        const QString line = QStringLiteral(
+                                 "[Este mensaje anida sus partes a más de %1 niveles: las más profundas se "
+                                 "guardaron sin leer en el archivo \"partes anidadas.eml\".]")
+                                 .arg(kMaxPartDepth);
+        addText(line);
+        shown_.append(Shown{Shown::Text, line});
+        out_.attachments << MailAttachment(MailAttachment::Kind::ByValue, QStringLiteral("partes anidadas.eml"),
+                                           QStringLiteral("message/rfc822"), QString(), false,
+                                           !raw.isNull() ? raw.toByteArray() : serialized(object));
+    }
+
     ParsedMessage& out_;
     QList<Shown> shown_;
+    bool tooDeep_ = false;
 };
 
 // Where text starts among a message's header fields: RFC 5322 ends the fields at the first line
@@ -470,14 +518,15 @@ namespace MimeParser {
 
 ParsedMessage parse(const QByteArray& message) {
     const qsizetype text = textAmongHeaders(message);
-    GPtr<GMimeMessage> m = construct(text < 0 ? message : message.left(text) + "\r\n" + message.mid(text));
+    const QByteArray bytes = text < 0 ? message : message.left(text) + "\r\n" + message.mid(text);
+    GPtr<GMimeMessage> m = construct(bytes);
     if (!m) return unusable(QStringLiteral("El mensaje no tiene un formato válido: no se encontraron sus encabezados."));
     ParsedMessage out;
     out.usable = true;
     readHeaders(m.get(), out);
     if (GMimeObject* body = g_mime_message_get_mime_part(m.get())) {
         BodyWalker walker(out);
-        walker.visit(body, nullptr, true);
+        walker.visit(body, nullptr, true, QByteArrayView(bytes));
         walker.finish();
     }
     makeNamesUnique(out.attachments);
