@@ -520,13 +520,14 @@ TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfuer
          {},
          1,
          {QStringLiteral("src=")}},
-        {"el texto generado largo se acota y el corto queda",
+        // Shown mail generates no text of its sheets', long or short.
+        {"el texto generado no se muestra",
          QStringLiteral("<style>p::before{content:\"%1\"} q::after { CONTENT : \"- \" }</style>"
                         "<p style=\"quotes:'%1' '%1'\">x</p><q>y</q>")
              .arg(largo),
-         {QStringLiteral("content: none"), QStringLiteral("CONTENT : \"- \""), QStringLiteral("quotes: none")},
+         {QStringLiteral("<q>y</q>")},
          1,
-         {largo}},
+         {largo, QStringLiteral("content"), QStringLiteral("CONTENT"), QStringLiteral("quotes")}},
         {"un archivo escrito de 300 maneras es un solo nombre",
          trescientas,
          {QStringLiteral("<img src=\"foto.png\">")},
@@ -551,16 +552,16 @@ TEST(PaginaMotorTest, LaPaginaDelMotorNombraCadaArchivoExistenteUnaVezYDejaAfuer
          {},
          1,
          {QStringLiteral("src=")}},
-        {"el texto de una propiedad propia se acota como el directo",
+        // Shown mail keeps no custom property nor the text it would generate.
+        {"una propiedad propia no se muestra, ni el texto que genera",
          QStringLiteral("<style>:root{--x:\"%1\"; --corto: \"- \"; --letra: \"Segoe UI\", Arial}"
                         " p::before{content:var(--x)} q::before{content:\"a\" var(--corto)}"
                         " b{--y:var(--x) var(--x)} b::after{list-style:var(--y)}</style>"
                         "<p style=\"--z:'%1'\">x</p><q>y</q>")
              .arg(largo),
-         {QStringLiteral("--x: none"), QStringLiteral("--z: none"), QStringLiteral("--corto: \"- \""),
-          QStringLiteral("--letra: \"Segoe UI\", Arial"), QStringLiteral("--y:var(--x) var(--x)")},
+         {QStringLiteral("<q>y</q>")},
          1,
-         {largo, QStringLiteral("content:var"), QStringLiteral("content:\"a\""), QStringLiteral("list-style:var")}},
+         {largo, QStringLiteral("--"), QStringLiteral("content:"), QStringLiteral("list-style:var")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -789,45 +790,47 @@ int aplicadas(const QString& html, const QString& propiedad) {
 }
 }  // namespace
 
-// The page shown never moves, and past the bound on the compositor's surfaces it is shown flat
-// when it is made, before the engine draws a frame of it; what is sent, quoted or stored keeps
+// Every page shown (the pane's, the editor's quote) keeps only the CSS mail is written with, when
+// it is made, before the engine draws a frame of it: nothing moves and nothing makes the
+// display compositor draw a surface apart, however many; what is sent, quoted or stored keeps
 // the sender's styles.
-TEST(PaginaMotorTest, LaPaginaMostradaNoSeMueveYPasadoElTopeDeCapasSeMuestraPlanaYLoEnviadoLasConserva) {
+TEST(PaginaMotorTest, LaPaginaMostradaSoloGuardaElCssDelCorreoYLoEnviadoLoConservaTodo) {
     using PaginaMensaje::Formato;
     const QString borrosas = CuerposHostiles::capas(1000, QStringLiteral("filter:blur(24px);will-change:transform"));
-    const QString mostrada = PaginaMensaje::html(Formato::Html, borrosas, QString());
-    EXPECT_EQ(aplicadas(mostrada, QStringLiteral("filter")), 0);
-    EXPECT_EQ(aplicadas(mostrada, QStringLiteral("will-change")), 0);
-    EXPECT_TRUE(mostrada.contains(QStringLiteral("capa 999")));
-    for (const QString& entera : {PaginaMensaje::htmlEntero(borrosas, QString()), SaneadorHtml::sanear(borrosas)}) {
-        EXPECT_EQ(aplicadas(entera, QStringLiteral("filter")), 1000);
-        EXPECT_EQ(aplicadas(entera, QStringLiteral("will-change")), 1000);
+    for (const QString& mostrada :
+         {PaginaMensaje::html(Formato::Html, borrosas, QString()), PaginaMensaje::htmlEntero(borrosas, QString())}) {
+        EXPECT_EQ(aplicadas(mostrada, QStringLiteral("filter")), 0);
+        EXPECT_EQ(aplicadas(mostrada, QStringLiteral("will-change")), 0);
+        EXPECT_EQ(aplicadas(mostrada, QStringLiteral("position")), 0);
+        EXPECT_EQ(aplicadas(mostrada, QStringLiteral("background")), 1000);
+        EXPECT_TRUE(mostrada.contains(QStringLiteral("capa 999")));
     }
-    // One rule of a sheet may match every element of the page.
+    const QString enviada = SaneadorHtml::sanear(borrosas);
+    EXPECT_EQ(aplicadas(enviada, QStringLiteral("filter")), 1000);
+    EXPECT_EQ(aplicadas(enviada, QStringLiteral("position")), 1000);
+    // One rule of a sheet may match every element of the page: the rule goes.
     const QString regla = QStringLiteral("<style>div{-webkit-backdrop-filter:blur(9px)}</style>") +
                           QStringLiteral("<div>x</div>").repeated(100);
     EXPECT_EQ(
         aplicadas(PaginaMensaje::html(Formato::Html, regla, QString()), QStringLiteral("-webkit-backdrop-filter")), 0);
-    // A few, as a newsletter has, stay.
-    const QString pocas = QStringLiteral("<style>.b{transform:rotate(2deg)}</style><p class=b>Oferta</p>") +
-                          QStringLiteral("<div style=\"mix-blend-mode:multiply\">x</div>").repeated(3);
-    const QString pocasMostrada = PaginaMensaje::html(Formato::Html, pocas, QString());
-    EXPECT_EQ(aplicadas(pocasMostrada, QStringLiteral("transform")), 1);
-    EXPECT_EQ(aplicadas(pocasMostrada, QStringLiteral("mix-blend-mode")), 3);
 
     // Nothing moves, however it is written; the text stays.
     const QString movil = QStringLiteral(
         "<style>@keyframes p{to{opacity:0}} @-webkit-keyframes p{to{opacity:0}} p{ANIMATION : p 1s infinite;"
         "-webkit-transition:all 1s} b{\\61nimation-name:p}</style><p style=\"transition-duration:2s;"
         "animation:p 2s\">Factura</p><b>x</b><marquee>Pague ya</marquee>");
-    const QString quieta = PaginaMensaje::html(Formato::Html, movil, QString());
-    for (const char* p : {"animation", "animation-name", "transition", "-webkit-transition", "transition-duration"})
-        EXPECT_EQ(aplicadas(quieta, QString::fromLatin1(p)), 0) << p;
-    EXPECT_FALSE(quieta.contains(QRegularExpression(QStringLiteral("@(-webkit-)?keyframes"))));
-    EXPECT_FALSE(quieta.contains(QStringLiteral("<marquee"), Qt::CaseInsensitive));
-    EXPECT_TRUE(quieta.contains(QStringLiteral("Pague ya")));
-    EXPECT_TRUE(PaginaMensaje::htmlEntero(movil, QString()).contains(QStringLiteral("@keyframes")));
-    EXPECT_EQ(aplicadas(SaneadorHtml::sanear(movil), QStringLiteral("animation")), 2);
+    for (const QString& quieta :
+         {PaginaMensaje::html(Formato::Html, movil, QString()), PaginaMensaje::htmlEntero(movil, QString())}) {
+        for (const char* p : {"animation", "animation-name", "transition", "-webkit-transition", "transition-duration"})
+            EXPECT_EQ(aplicadas(quieta, QString::fromLatin1(p)), 0) << p;
+        EXPECT_FALSE(quieta.contains(QStringLiteral("keyframes"), Qt::CaseInsensitive));
+        EXPECT_FALSE(quieta.contains(QStringLiteral("<marquee"), Qt::CaseInsensitive));
+        EXPECT_TRUE(quieta.contains(QStringLiteral("Pague ya")));
+    }
+    const QString movilEnviada = SaneadorHtml::sanear(movil);
+    EXPECT_EQ(aplicadas(movilEnviada, QStringLiteral("animation")), 2);
+    EXPECT_TRUE(movilEnviada.contains(QStringLiteral("@keyframes")));
+    EXPECT_TRUE(movilEnviada.contains(QStringLiteral("<marquee")));
 }
 
 // An inline picture's data is read as the engine reads it: percent-decoded, then base64 with

@@ -10,7 +10,8 @@
 // while the hostile page is still being laid out, which is dropped rather than waited for, within
 // 10 times what "Hola" takes to show in the same run (at least a floor): each wait is for the page
 // of the choice just made, never for what the message before left in the pane. No
-// page loads a picture from outside its message's folder, and the headers show as plain text.
+// page loads a picture from outside its message's folder, no element of a fixed body is drawn
+// apart by the display compositor or moves, and the headers show as plain text.
 // The engine's processes together stay under 1 GB at the peak of each row (both panes showing
 // it), and the program within 500 MB of its size once "Hola" was shown, also for a while after a page
 // of layers (which the display compositor, in the program's process, would go on drawing) was
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <cstdio>
@@ -221,13 +221,7 @@ protected:
         FrmWbCorreo::instance()->wbExplorer->setPlazo(kPlazoPruebaMs);
         MemoriaMotor::reiniciarPico();
         // The program's size, read while the row is shown (its own peak is the whole table's).
-        long long picoProgramaKb = 0;
-        QTimer muestreo;
-        muestreo.setInterval(50);
-        QObject::connect(&muestreo, &QTimer::timeout, [&] {
-            picoProgramaKb = std::max(picoProgramaKb, ProcStatus::field(QStringLiteral("self"), "VmRSS"));
-        });
-        muestreo.start();
+        MemoriaMotor::PicoPrograma picoPrograma;
         NavegadorMensaje* explorador = FrmWbCorreo::instance()->wbExplorer;
         QElapsedTimer reloj;
         cpu.previa = cpuMs([&] {
@@ -245,7 +239,7 @@ protected:
             cpu.ventanaMs = reloj.elapsed();
         });
         cpu.motorMb = MemoriaMotor::picoMb();
-        muestreo.stop();
+        const long long picoProgramaKb = picoPrograma.detener();
         if (reposoProgramaKb > 0) cpu.programaMb = static_cast<long>((picoProgramaKb - reposoProgramaKb) / 1024);
         FrmWbCorreo* v = FrmWbCorreo::instance();
         const double hola = std::max(holaMs, kCpuMinimaNs / 1e6);
@@ -276,6 +270,11 @@ protected:
                                   .arg(carpeta))
                     .toString();
             if (!ajenas.isEmpty()) fallos << QStringLiteral("%1: %2 muestra %3").arg(f.nombre, n->objectName(), ajenas);
+            // Nothing of a fixed body is drawn apart by the compositor, nor moves.
+            const int capas = f.forma < 0 ? ejecutarEn(n, CuerposHostiles::guionCapasMostradas()).toInt() : 0;
+            if (capas > 0)
+                fallos
+                    << QStringLiteral("%1: %2 muestra %3 elementos en capas").arg(f.nombre, n->objectName()).arg(capas);
         }
         return cpu;
     }
@@ -291,12 +290,7 @@ protected:
     // (and, after a page of layers, for kTrasCapasMs more).
     Otro otroMensaje(const Fila& hostil) {
         const QString otra = elegida() == kHola ? kHola + QStringLiteral("-2") : kHola;
-        long long picoKb = 0;
-        QTimer muestreo;
-        muestreo.setInterval(50);
-        QObject::connect(&muestreo, &QTimer::timeout,
-                         [&] { picoKb = std::max(picoKb, ProcStatus::field(QStringLiteral("self"), "VmRSS")); });
-        muestreo.start();
+        MemoriaMotor::PicoPrograma picoPrograma;
         const auto tiempo = [&](NavegadorMensaje* n, const std::function<void()>& elegir) {
             const int antes = n->pedidos();
             QElapsedTimer t;
@@ -312,9 +306,7 @@ protected:
         dobleClic(hostil.uidl);
         r.ventana = tiempo(FrmWbCorreo::instance()->wbExplorer, [&] { dobleClic(otra); });
         if (hostil.capas) esperarMs(kTrasCapasMs);
-        muestreo.stop();
-        picoKb = std::max(picoKb, ProcStatus::field(QStringLiteral("self"), "VmRSS"));
-        r.programaMb = static_cast<long>((picoKb - reposoProgramaKb) / 1024);
+        r.programaMb = static_cast<long>((picoPrograma.detener() - reposoProgramaKb) / 1024);
         std::fprintf(stderr,
                      "%-36s %-6s otro mensaje tras él: vista previa %lld ms, ventana %lld ms, programa +%ld MB\n",
                      hostil.nombre.toUtf8().constData(), hostil.forma < 0 ? "" : "grande",

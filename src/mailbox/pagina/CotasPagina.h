@@ -38,15 +38,6 @@ constexpr qint64 kPixelesPagina = 100LL * 1000 * 1000;
 // pictures of its folder held that thread 7 s a pane. A newsletter names some tens.
 constexpr int kArchivosPagina = 256;
 
-// Surfaces the engine's display compositor draws apart for one page: declarations that make one
-// (CssSeguro::capas), each element's own counted once and a style sheet's counted once for every
-// element of the page, which it may match. The compositor runs in the program's own process and
-// keeps drawing a dropped page's last frame: 1,000 blurred layers took the program from 223 MB to
-// 1.2 GB after the page was dropped, so the bound acts when the page is made, before any frame.
-// Past it every such declaration of the page is dropped (CssSeguro::sinCapas): the page is shown
-// flat. Newsletters use a few, if any.
-constexpr int kCapas = 32;
-
 // The line that says a body is shown cut (shown in the page itself).
 QString avisoCorte();
 

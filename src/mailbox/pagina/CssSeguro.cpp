@@ -150,14 +150,6 @@ qsizetype pasar(const QString& s, qsizetype i, bool* declaracion) {
     return i + 1;
 }
 
-// `css` rewritten: `r` (what was written up to `copiado`) and the rest as it was; `css` itself
-// when nothing was.
-QString conResto(const QString& css, QString& r, qsizetype copiado) {
-    if (copiado == 0) return css;
-    r += QStringView(css).mid(copiado);
-    return r;
-}
-
 // The length of a property named in kGeneran at `i` with its ":" (blanks between allowed), else 0.
 qsizetype propiedadQueGenera(const QString& s, qsizetype i) {
     for (const QLatin1StringView p : kGeneran) {
@@ -240,92 +232,10 @@ QString textoGeneradoAcotado(const QString& css) {
         }
         i = pasar(css, i, &declaracion);
     }
-    return conResto(css, r, copiado);
+    // Nothing rewritten: the text as it came.
+    if (r.isEmpty()) return css;
+    r += QStringView(css).mid(copiado);
+    return r;
 }
-
-namespace {
-
-const QLatin1StringView kPrefijoDesconocido("x-buzon-");
-
-// A property's name without its vendor prefix.
-QStringView sinPrefijo(QStringView nombre) {
-    for (const QLatin1StringView p : {QLatin1StringView("-webkit-"), QLatin1StringView("-moz-"),
-                                      QLatin1StringView("-ms-"), QLatin1StringView("-o-")})
-        if (nombre.startsWith(p, Qt::CaseInsensitive)) return nombre.mid(p.size());
-    return nombre;
-}
-
-bool empiezaCon(QStringView nombre, const char* raiz) {
-    return nombre.startsWith(QLatin1StringView(raiz), Qt::CaseInsensitive);
-}
-
-bool deMovimiento(QStringView nombre) {
-    const QStringView n = sinPrefijo(nombre);
-    return empiezaCon(n, "animation") || empiezaCon(n, "transition") || empiezaCon(n, "offset");
-}
-
-bool deCapa(QStringView nombre) {
-    const QStringView n = sinPrefijo(nombre);
-    for (const char* p : {"filter", "backdrop-filter", "mix-blend-mode", "will-change", "transform", "perspective",
-                          "transform-style", "clip-path"})
-        if (n.compare(QLatin1StringView(p), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-// Walks the declarations of `css` (quoted text passed over whole): every property whose name
-// `elegida` takes is counted and, with `renombrar`, given kPrefijoDesconocido; with
-// `keyframes`, so is every @keyframes. The count goes to `contadas`.
-QString recorrerPropiedades(const QString& css, bool (*elegida)(QStringView), bool renombrar, bool keyframes,
-                            int* contadas) {
-    int n = 0;
-    bool declaracion = true;  // the text starts one
-    QString r;
-    qsizetype copiado = 0;
-    // The text up to `desde` as it was, then the prefix that makes a name unknown.
-    const auto renombrarEn = [&](qsizetype desde) {
-        ++n;
-        if (!renombrar) return;
-        r += QStringView(css).mid(copiado, desde - copiado);
-        r += kPrefijoDesconocido;
-        copiado = desde;
-    };
-    for (qsizetype i = 0; i < css.size();) {
-        const QChar c = css.at(i);
-        if (blancoCss(c)) {
-            ++i;
-        } else if (c == QLatin1Char('@') || (declaracion && deNombre(c))) {
-            const qsizetype nombre = c == QLatin1Char('@') ? i + 1 : i;
-            qsizetype j = nombre;
-            while (j < css.size() && deNombre(css.at(j))) ++j;
-            const QStringView palabra = QStringView(css).mid(nombre, j - nombre);
-            if (c == QLatin1Char('@')) {
-                if (keyframes && sinPrefijo(palabra).compare(QLatin1StringView("keyframes"), Qt::CaseInsensitive) == 0)
-                    renombrarEn(nombre);
-            } else {
-                qsizetype k = j;
-                while (k < css.size() && blancoCss(css.at(k))) ++k;
-                if (k < css.size() && css.at(k) == QLatin1Char(':') && elegida(palabra)) renombrarEn(nombre);
-            }
-            i = j;
-            declaracion = false;
-        } else {
-            i = pasar(css, i, &declaracion);
-        }
-    }
-    if (contadas) *contadas = n;
-    return conResto(css, r, copiado);
-}
-
-}  // namespace
-
-QString sinMovimiento(const QString& css) { return recorrerPropiedades(css, deMovimiento, true, true, nullptr); }
-
-int capas(const QString& css) {
-    int n = 0;
-    recorrerPropiedades(css, deCapa, false, false, &n);
-    return n;
-}
-
-QString sinCapas(const QString& css) { return recorrerPropiedades(css, deCapa, true, false, nullptr); }
 
 }  // namespace CssSeguro

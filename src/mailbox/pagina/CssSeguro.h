@@ -30,18 +30,4 @@ constexpr qsizetype kTextoGenerado = 64;
 // of a page that is sent keeps what the sender wrote.
 QString textoGeneradoAcotado(const QString& css);
 
-// A shown page never moves: every animation*, transition* and offset* property (vendor
-// prefixes too) becomes a property no engine knows, and every @keyframes an at-rule no engine
-// knows, dropped whole. A running animation redraws the page, and its layers, at every frame:
-// 170 bytes of it cost the window's thread 3.2 s every 25 s.
-QString sinMovimiento(const QString& css);
-
-// How many declarations of the text make the engine's display compositor draw a surface of its
-// own or blend one: filter, backdrop-filter, mix-blend-mode, will-change, transform, perspective,
-// transform-style and clip-path (vendor prefixes too).
-int capas(const QString& css);
-
-// The text with those declarations become properties no engine knows.
-QString sinCapas(const QString& css);
-
 }  // namespace CssSeguro

@@ -1,6 +1,7 @@
 #include "mailbox/pagina/SaneadorHtml.h"
 
 #include "mailbox/pagina/CotasPagina.h"
+#include "mailbox/pagina/CssMostrado.h"
 #include "mailbox/pagina/CssSeguro.h"
 #include "mailbox/pagina/FuenteHtml.h"
 #include "mailbox/pagina/ImagenesEnLinea.h"
@@ -17,7 +18,6 @@
 #include <cctype>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -108,7 +108,7 @@ QString atributo(xmlNodePtr nodo, xmlAttrPtr a) {
     return r;
 }
 
-QString sanearCss(const QString& css, bool paraMotor);
+QString sanearCss(const QString& css, bool paraMotor, bool hoja);
 
 void ponerValor(xmlNodePtr nodo, xmlAttrPtr a, const QString& valor) {
     xmlSetProp(nodo, a->name, reinterpret_cast<const xmlChar*>(valor.toUtf8().constData()));
@@ -143,7 +143,7 @@ void limpiarAtributos(xmlNodePtr nodo, ReferenciasPagina* motor) {
                 }
                 if (!quitar && escrito != valor) ponerValor(nodo, a, escrito);
             } else if (n == QLatin1String("style")) {
-                const QString limpio = sanearCss(valor, motor != nullptr);
+                const QString limpio = sanearCss(valor, motor != nullptr, false);
                 if (limpio.trimmed().isEmpty()) {
                     quitar = true;
                 } else if (limpio != valor) {
@@ -193,7 +193,7 @@ void limpiar(xmlNodePtr raiz, ReferenciasPagina* motor) {
                 } else if (nombreElemento == QLatin1String("style")) {
                     xmlChar* contenido = xmlNodeGetContent(n);
                     const QString css =
-                        sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)), motor != nullptr);
+                        sanearCss(QString::fromUtf8(reinterpret_cast<const char*>(contenido)), motor != nullptr, true);
                     xmlFree(contenido);
                     while (xmlNodePtr c = n->children) {
                         xmlUnlinkNode(c);
@@ -203,6 +203,9 @@ void limpiar(xmlNodePtr raiz, ReferenciasPagina* motor) {
                     xmlAddChild(n, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
                     limpiarAtributos(n, motor);
                 } else {
+                    // A shown page never moves: a <marquee> becomes a block that stays.
+                    if (motor && nombreElemento == QLatin1String("marquee"))
+                        xmlNodeSetName(n, reinterpret_cast<const xmlChar*>("div"));
                     limpiarAtributos(n, motor);
                     if (n->children) siguiente = n->children;
                 }
@@ -319,69 +322,17 @@ QByteArray escrito(xmlDocPtr doc) {
     return r;
 }
 
-QString sanearCss(const QString& css, bool paraMotor) {
+// `hoja`: a style sheet, else a style attribute. The page the engine shows keeps only the CSS
+// mail is written with (CssMostrado), read as the engine reads it (escapes, comments).
+QString sanearCss(const QString& css, bool paraMotor, bool hoja) {
     QString r = CssSeguro::sinCargas(desescapar(css));
-    if (paraMotor) r = CssSeguro::textoGeneradoAcotado(r);
+    if (paraMotor) {
+        r = CssSeguro::textoGeneradoAcotado(r);
+        r = hoja ? CssMostrado::hoja(r) : CssMostrado::declaraciones(r);
+    }
     // Read by hand and checked again: whatever the pass above missed or formed drops the whole
     // text, never keeps it.
     return CssSeguro::cargaAlgo(r) ? QString() : r;
-}
-
-// The styles of the page shown (elements' and sheets'), bounded for the display compositor: nothing
-// moves (CssSeguro::sinMovimiento; a <marquee> becomes a block that stays), and past
-// CotasPagina::kCapas surfaces the page is shown flat. Only the page shown: what is sent, quoted
-// or stored keeps its styles.
-void acotarComposicion(xmlNodePtr raiz) {
-    const auto x = [](const char* t) { return reinterpret_cast<const xmlChar*>(t); };
-    struct Estilo {
-        xmlNodePtr nodo;
-        QString css;  // its style, or its sheet
-        bool cambiado;
-    };
-    std::vector<Estilo> estilos;
-    qint64 elementos = 0, propias = 0, deHojas = 0;
-    for (xmlNodePtr n = raiz->children; n;
-         n = n->type == XML_ELEMENT_NODE && n->children ? n->children : despues(n, raiz)) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        ++elementos;
-        const QString nombreElemento = nombre(n->name);
-        if (nombreElemento == QLatin1String("marquee")) xmlNodeSetName(n, x("div"));
-        if (nombreElemento == QLatin1String("style")) {
-            xmlChar* contenido = xmlNodeGetContent(n);
-            const QString hoja = QString::fromUtf8(reinterpret_cast<const char*>(contenido));
-            xmlFree(contenido);
-            QString css = CssSeguro::sinMovimiento(hoja);
-            deHojas += CssSeguro::capas(css);
-            const bool cambiado = css != hoja;
-            estilos.push_back({n, std::move(css), cambiado});
-        } else if (xmlAttrPtr a = xmlHasProp(n, x("style"))) {
-            const QString propio = atributo(n, a);
-            QString css = CssSeguro::sinMovimiento(propio);
-            const int suyas = CssSeguro::capas(css);
-            propias += suyas;
-            const bool cambiado = css != propio;
-            if (cambiado || suyas > 0) estilos.push_back({n, std::move(css), cambiado});
-        }
-    }
-    const bool plana = propias + deHojas * elementos > CotasPagina::kCapas;
-    for (auto& [n, css, cambiado] : estilos) {
-        if (plana) {
-            QString sin = CssSeguro::sinCapas(css);
-            cambiado = cambiado || sin != css;
-            css = std::move(sin);
-        }
-        if (!cambiado) continue;
-        const QByteArray texto = css.toUtf8();
-        if (nombre(n->name) == QLatin1String("style")) {
-            while (xmlNodePtr c = n->children) {
-                xmlUnlinkNode(c);
-                xmlFreeNode(c);
-            }
-            xmlAddChild(n, xmlNewText(x(texto.constData())));
-        } else {
-            xmlSetProp(n, x("style"), x(texto.constData()));
-        }
-    }
 }
 
 // The cleaning, for what is sent (`motor` null) or for the engine's page. The body's inline
@@ -402,7 +353,6 @@ QString limpio(const QString& html, const QString* carpeta, bool acotada) {
     const Documento releido = leer(escrito(doc.get()), &detenidoAlReleer);
     if (!releido) return SaneadorHtml::textoComoHtml(html);
     limpiar(reinterpret_cast<xmlNodePtr>(releido.get()), motor);
-    if (motor && acotada) acotarComposicion(reinterpret_cast<xmlNodePtr>(releido.get()));
     if (enLinea.cortada() || detenido || detenidoAlReleer)
         CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(releido.get()));
     return enLinea.devolver(QString::fromUtf8(escrito(releido.get())));
@@ -412,7 +362,7 @@ QString limpio(const QString& html, const QString* carpeta, bool acotada) {
 
 namespace SaneadorHtml {
 
-QString sanearCss(const QString& css) { return ::sanearCss(css, false); }
+QString sanearCss(const QString& css) { return ::sanearCss(css, false, false); }
 
 QString sanear(const QString& html) { return limpio(html, nullptr, false); }
 

@@ -25,8 +25,11 @@
 // will read it (ReferenciasPagina): only files that exist in the message's folder, each by one
 // name however it is spelled ("./foto.png", "a/../foto.png"), a cid: naming its part's file, and
 // inline data pictures, all within the pixel bounds read from their headers (PixelesImagen);
-// the text a style sheet generates is bounded (CssSeguro::textoGeneradoAcotado); and the pane
-// reads the body to CotasPagina's bounds, its inline pictures not counted against its text.
+// the text a style sheet generates is bounded (CssSeguro::textoGeneradoAcotado); style sheets
+// and style attributes keep only the CSS mail is written with (CssMostrado), so nothing moves or
+// makes the display compositor draw surfaces apart, and a <marquee> is a block that stays; and
+// the pane reads the body to CotasPagina's bounds, its inline pictures not counted against its
+// text. Inline SVG and MathML are dropped whole, their presentation attributes with them.
 namespace SaneadorHtml {
 
 // The body cleaned as above, as HTML (UTF-8 text): whole, for what is sent, quoted or stored.
