@@ -396,9 +396,11 @@ void FrmEnviarAlternativo::ponerEnvioDePagina(const QString& pagina, const QStri
 // bounds, generated text) goes out from the page stored for it, whole: the editor keeps it in
 // an element the user writes around, not inside, so the edits made in the engine's page (text
 // typed before or after the quote, its formatting, pictures inserted) are kept, and the quote
-// is sent as it was given. Where the editor holds no page (the engine cannot run, or its page
-// was dropped for its memory), the stored page goes out alone after the answer: the engine
-// is needed to show a page, never to send one.
+// is sent as it was given. Where the engine's page was dropped (its renderer ended, or it passed
+// the memory budget), the editor's model of what was written goes out in its place; where the
+// editor holds nothing written (the engine cannot run, or the page was dropped before it was
+// read), the stored page goes out alone after the answer: the engine is needed to show a page,
+// never to send one.
 void FrmEnviarAlternativo::mensajeEnPantalla(
     std::function<void(const std::optional<MensajeAlternativo>&)> listo) const {
     const FrmEnviarAlternativoEstado& st = estado();
@@ -414,7 +416,8 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     // A send may come before the editor first showed its page: whether the engine can run here
     // is found out now, so that where it cannot the plain box's text goes out, not an error.
     WebBrowser1->motorDisponible();
-    const bool sinPagina = WebBrowser1->sinMotor() || (WebBrowser1->cargada() && !WebBrowser1->paginaEnPantalla());
+    const bool sinPagina = WebBrowser1->sinMotor() || (WebBrowser1->cargada() && !WebBrowser1->paginaEnPantalla() &&
+                                                       !WebBrowser1->guardaLoEscrito());
     if (st.EnvioManual && st.EsTicket) {
         m.html = ConRespuesta(GenerarHTMLTIcket(st.lCpteOT, st.lMensajeOT), respuesta);
     } else if (st.EnvioManual) {
@@ -435,8 +438,8 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
                              marca = marcaCita_, respuesta,
                              listo = std::move(listo)](const std::optional<HtmlEditor::Documento>& d) mutable {
             if (!editor) return listo(std::nullopt);
-            // The page was dropped while it loaded: the stored one goes out.
-            if (!pagina.isEmpty() && !editor->paginaEnPantalla()) {
+            // The page was dropped before anything of it was read: the stored one goes out.
+            if (!pagina.isEmpty() && !editor->paginaEnPantalla() && !editor->guardaLoEscrito()) {
                 PaginaGuardada(m, pagina, respuesta, editor->pagina());
                 return listo(m);
             }

@@ -14,6 +14,7 @@
 
 #include "fixtures/EsperaEditor.h"
 #include "fixtures/ServidorHttp.h"
+#include "htmleditor/EditorModel.h"
 #include "htmleditor/HtmlEditor.h"
 
 namespace {
@@ -150,6 +151,55 @@ TEST(HtmlEditorTest, ElCuadroDeTextoSaleComoHtmlCompactoConSusFormatos) {
     const QString enviado = HtmlEditor::htmlDe(largo);
     EXPECT_TRUE(enviado.contains(QStringLiteral("Línea 99999")));
     EXPECT_LT(enviado.size(), lineas.size() * 3 / 2) << "near the text's own size";
+}
+
+// What was written, as the editor keeps it apart from the engine: the parts read once go back to
+// their places, the quote's place is marked for the send, and the pictures keep their order.
+TEST(HtmlEditorTest, LoEscritoSeArmaConCadaParteFijaEnSuLugar) {
+    EditorModel modelo(QStringLiteral("m"));
+    EXPECT_TRUE(modelo.isEmpty());
+    EXPECT_FALSE(modelo.take(QVariant()));
+    const QString cita =
+        QStringLiteral("<div data-buzon-cita=\"\" contenteditable=\"false\"><img src=\"c.png\">cita</div>");
+    const QString pegado = QStringLiteral("<div contenteditable=\"false\" data-buzon-retenido=\"\">pegado</div>");
+    const auto lectura = [](const QString& html, const QVariantList& imagenes, const QVariantList& nuevas) {
+        return QVariantList{html, imagenes, nuevas, 2};
+    };
+    ASSERT_TRUE(modelo.take(lectura(
+        QStringLiteral("<html><body><p>Hola <img src=\"a.png\"></p><!--m:1--><p>Chau</p><!--m:2--><img src=\"z.png\">"
+                       "</body></html>"),
+        {QStringLiteral("a.png"),
+         QStringLiteral("\x01"
+                        "1"),
+         QStringLiteral("\x01"
+                        "2"),
+         QStringLiteral("z.png")},
+        {QVariantList{QStringLiteral("1"), cita, QVariantList{QStringLiteral("c.png")},
+                      QVariantList{QStringLiteral("data-buzon-cita"), QStringLiteral("contenteditable")}},
+         QVariantList{QStringLiteral("2"), pegado, QVariantList{},
+                      QVariantList{QStringLiteral("contenteditable"), QStringLiteral("data-buzon-retenido")}}})));
+    EXPECT_EQ(modelo.page(), QStringLiteral("<html><body><p>Hola <img src=\"a.png\"></p>") + cita +
+                                 QStringLiteral("<p>Chau</p>") + pegado +
+                                 QStringLiteral("<img src=\"z.png\"></body></html>"));
+    const EditorModel::ForSending conCita =
+        modelo.forSending(QStringLiteral("data-buzon-cita"), QStringLiteral("MARCA"));
+    EXPECT_EQ(conCita.html, QStringLiteral("<html><body><p>Hola <img src=\"a.png\"></p>MARCA<p>Chau</p>") + pegado +
+                                QStringLiteral("<img src=\"z.png\"></body></html>"));
+    EXPECT_EQ(conCita.images, (QStringList{"a.png", "z.png"}));
+    EXPECT_EQ(conCita.before, 1);
+    const EditorModel::ForSending sinCita = modelo.forSending(QString(), QStringLiteral("MARCA"));
+    EXPECT_EQ(sinCita.html, modelo.page());
+    EXPECT_EQ(sinCita.images, (QStringList{"a.png", "c.png", "z.png"}));
+    EXPECT_EQ(sinCita.before, -1);
+
+    // A later read hands over only what was typed: the parts read before stay known.
+    ASSERT_TRUE(modelo.take(lectura(QStringLiteral("<html><body><!--m:1--><p>Nuevo</p></body></html>"),
+                                    {QStringLiteral("\x01"
+                                                    "1")},
+                                    {})));
+    EXPECT_EQ(modelo.page(), QStringLiteral("<html><body>") + cita + QStringLiteral("<p>Nuevo</p></body></html>"));
+    modelo.clear();
+    EXPECT_TRUE(modelo.isEmpty());
 }
 
 }  // namespace

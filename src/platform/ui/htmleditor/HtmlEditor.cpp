@@ -1,13 +1,20 @@
 #include "htmleditor/HtmlEditor.h"
 
+#include <QChildEvent>
+#include <QClipboard>
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include "commontools/EscrituraArchivo.h"
@@ -31,17 +38,37 @@ const QString kNoRespondio = QStringLiteral(
 
 }  // namespace
 
-HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), host_(new EngineHost(EngineHost::Uso::Edicion, this)) {
+const QString HtmlEditor::kPaginaRehecha =
+    QStringLiteral("La página del mensaje se cerró y se volvió a armar con lo escrito hasta ese momento.");
+
+HtmlEditor::HtmlEditor(QWidget* parent)
+    : QWidget(parent),
+      host_(new EngineHost(EngineHost::Uso::Edicion, this)),
+      modelo_(QStringLiteral("buzonpieza") + QUuid::createUuid().toString(QUuid::Id128)),
+      lectura_(new QTimer(this)),
+      lineaRehecha_(new QLabel(kPaginaRehecha, this)) {
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
-    capa->addWidget(host_);
+    lineaRehecha_->setObjectName(QStringLiteral("paginaRehecha"));
+    lineaRehecha_->setTextFormat(Qt::PlainText);
+    lineaRehecha_->setWordWrap(true);
+    lineaRehecha_->hide();
+    capa->addWidget(lineaRehecha_);
+    capa->addWidget(host_, 1);
     setFocusPolicy(Qt::StrongFocus);
+    lectura_->setInterval(kLecturaMs);
+    connect(lectura_, &QTimer::timeout, this, [this] { leerModelo(false); });
     host_->setCrearAlMostrar(true);
     host_->alCrearVista = [this](VistaWeb* vista) {
         setFocusProxy(vista->widget());
         vista->setEdicion(edicion_);
+        // The keys reach the widget the engine makes inside its view for each page.
+        vista->widget()->installEventFilter(this);
+        for (QWidget* hijo : vista->widget()->findChildren<QWidget*>()) hijo->installEventFilter(this);
     };
-    host_->alCargar = [this](bool) {
+    // Made again after the host's report has returned: the host is still handling the drop.
+    host_->alSoltarPagina = [this] { QTimer::singleShot(0, this, [this] { rehacerPagina(); }); };
+    host_->alCargar = [this](bool ok) {
         // A new page starts without the head the page before had.
         encabezadoPuesto_ = false;
         encabezadoFijo_.clear();
@@ -50,6 +77,12 @@ HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), host_(new EngineHost(
             aplicarSoloLectura();
         }
         cargada_ = true;
+        // What the page holds as it comes is the model's start; from then on it is read as it is
+        // written.
+        if (ok && vista()) {
+            leerModelo(true);
+            lectura_->start();
+        }
         Q_EMIT Finalizado(pagina_);
     };
     // A link in the page being written is text to edit, never a place to go.
@@ -97,8 +130,87 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     // The editor's own copy reads nothing beside it; a message's page reads its folder.
     carpeta_ = archivo == host_->paginaPropia() ? QString() : info.absolutePath() + QLatin1Char('/');
     cargada_ = false;
+    ++generacion_;
+    modelo_.clear();
+    rehechas_ = 0;
+    lineaRehecha_->hide();
     host_->mostrar(pagina_, carpeta_);
     return ok;
+}
+
+void HtmlEditor::leerModelo(bool siempre) {
+    if (!vista() || !cargada_ || !host_->paginaEnPantalla()) return;
+    vista()->ejecutar(modelo_.readScript(siempre),
+                      [this, vivo = vivo_, generacion = generacion_, siempre](const QVariant& leido) {
+                          // A page dropped hands its pending answers over empty; a page asked for since is another.
+                          if (!*vivo || generacion != generacion_ || !host_->paginaEnPantalla()) return;
+                          if (modelo_.take(leido) && !siempre) rehechas_ = 0;
+                      });
+}
+
+void HtmlEditor::rehacerPagina() {
+    if (modelo_.isEmpty() || host_->sinMotor() || host_->paginaEnPantalla() || rehechas_ >= kRehechasSeguidas) return;
+    ++rehechas_;
+    // The page is written as UTF-8 whatever its own head says (the first declaration counts),
+    // in this editor's own file, and reads its pictures where the page asked for stood: the
+    // addresses the page writes stay as they were, and the send resolves them as before. What is
+    // added here is the engine's alone and is never read back.
+    QString cabeza = QStringLiteral("<meta data-buzon-rehecha charset=\"utf-8\">");
+    if (!carpeta_.isEmpty()) {
+        cabeza += QStringLiteral("<base data-buzon-rehecha href=\"%1\">")
+                      .arg(QUrl::fromLocalFile(carpeta_).toString(QUrl::FullyEncoded).toHtmlEscaped());
+    }
+    const QString archivo = host_->paginaPropia();
+    if (!CommonTools::EscribirArchivo(archivo, (cabeza + modelo_.page()).toUtf8())) return;
+    ++generacion_;
+    cargada_ = false;
+    lineaRehecha_->show();
+    host_->mostrar(QUrl::fromLocalFile(archivo), carpeta_);
+}
+
+bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
+    switch (evento->type()) {
+        case QEvent::ChildAdded:
+            if (auto* hijo = qobject_cast<QWidget*>(static_cast<QChildEvent*>(evento)->child()))
+                hijo->installEventFilter(this);
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste) && retenerPegado()) return true;
+            break;
+        case QEvent::KeyRelease:
+        case QEvent::FocusOut:
+            // What a key wrote is in the model as soon as the engine has it.
+            QTimer::singleShot(0, this, [this] { leerModelo(false); });
+            break;
+        default: break;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+bool HtmlEditor::retenerPegado() {
+    const QMimeData* datos = QGuiApplication::clipboard()->mimeData();
+    if (!datos || !datos->hasText() || !vista() || !edicion_) return false;
+    const QString texto = datos->text();
+    if (RichTextBox::fitsEditing(texto)) return false;
+    // The paste goes whole, as text, into a block the user cannot write inside, after the
+    // block the caret is in; the caret goes to a paragraph of its own under it.
+    ejecutar(QStringLiteral(
+                 "(function(texto){ const b = document.body; if (!b) return false;"
+                 " const s = getSelection(); const a = s.rangeCount ? s.getRangeAt(0) : null;"
+                 " let n = a ? a.endContainer : null;"
+                 " if (n === b) n = a.endOffset > 0 ? b.childNodes[a.endOffset - 1] : null;"
+                 " while (n && n.parentNode !== b) n = n.parentNode;"
+                 " if (n && n.nodeType === 1 && n.hasAttribute('data-buzon-encabezado')) n = null;"
+                 " const d = document.createElement('div'); d.setAttribute('contenteditable', 'false');"
+                 " d.setAttribute('data-buzon-retenido', ''); d.style.whiteSpace = 'pre-wrap'; d.textContent = texto;"
+                 " const p = document.createElement('p'); p.appendChild(document.createElement('br'));"
+                 " if (n) { n.after(d, p); } else { const e = b.querySelector(':scope > [data-buzon-encabezado]');"
+                 "   if (e) e.after(d, p); else b.prepend(d, p); }"
+                 " const r = document.createRange(); r.setStart(p, 0); r.collapse(true);"
+                 " s.removeAllRanges(); s.addRange(r); window.buzonSucio = true; return true; })(%1);")
+                 .arg(literal(texto)));
+    QTimer::singleShot(0, this, [this] { leerModelo(false); });
+    return true;
 }
 
 bool HtmlEditor::crearVista() {
@@ -128,10 +240,29 @@ void HtmlEditor::leerDocumento(std::function<void(const std::optional<Documento>
 
 void HtmlEditor::leerParaEnviar(const QString& atributo, const QString& marca,
                                 std::function<void(const std::optional<Documento>&)> alTerminar) {
+    // Where the engine holds no page (it dropped it, before or during the read), what was written
+    // is in the model.
+    const auto delModelo = [this, atributo, marca]() {
+        const EditorModel::ForSending leido = modelo_.forSending(atributo, marca);
+        return Documento{leido.html, leido.images, leido.before};
+    };
+    if (cargada_ && !host_->paginaEnPantalla() && guardaLoEscrito()) {
+        error_.clear();
+        alTerminar(delModelo());
+        return;
+    }
+    auto alLeer = [yo = QPointer<HtmlEditor>(this), delModelo,
+                   alTerminar = std::move(alTerminar)](const std::optional<Documento>& documento) {
+        if (yo && !yo->host_->paginaEnPantalla() && yo->guardaLoEscrito()) {
+            yo->error_.clear();
+            return alTerminar(delModelo());
+        }
+        alTerminar(documento);
+    };
     // Read from a copy: the page on screen stays as the user left it.
     leer(QStringLiteral(
              "(function(atributo, marca){ const d = document.documentElement.cloneNode(true);"
-             " for (const n of d.querySelectorAll('[data-buzon-encabezado]')) n.remove();"
+             " for (const n of d.querySelectorAll('[data-buzon-encabezado], [data-buzon-rehecha]')) n.remove();"
              " const citada = atributo ? d.querySelector('[' + CSS.escape(atributo) + ']') : null;"
              " let t = null; if (citada) { t = document.createTextNode(marca); citada.replaceWith(t); }"
              " const imagenes = Array.from(d.querySelectorAll('img'), i => i.getAttribute('src') || '')"
@@ -141,7 +272,7 @@ void HtmlEditor::leerParaEnviar(const QString& atributo, const QString& marca,
              "     ++antes; }"
              " return [d.outerHTML, imagenes, antes]; })(%1, %2)")
              .arg(literal(atributo), literal(marca)),
-         std::move(alTerminar));
+         std::move(alLeer));
 }
 
 void HtmlEditor::leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar) {
@@ -216,7 +347,7 @@ void HtmlEditor::reemplazarHtml(const QString& html) {
     encabezadoPuesto_ = false;
     encabezadoFijo_.clear();
     // The markup is parsed into the document as data: its scripts stay off like the page's.
-    ejecutar(QStringLiteral("document.documentElement.innerHTML = %1;").arg(literal(html)));
+    ejecutar(QStringLiteral("document.documentElement.innerHTML = %1; window.buzonSucio = true;").arg(literal(html)));
 }
 
 void HtmlEditor::ponerEncabezado(const QString& html) { ponerEncabezado(QString(), html); }

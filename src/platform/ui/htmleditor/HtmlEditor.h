@@ -10,8 +10,12 @@
 #include <memory>
 #include <optional>
 
+#include "htmleditor/EditorModel.h"
+
 class EngineHost;
+class QLabel;
 class QTextDocument;
+class QTimer;
 class VistaWeb;
 
 // The HTML editor of the composer windows: the browser engine with the page in design mode. A
@@ -25,6 +29,13 @@ class VistaWeb;
 // plain text box holding the page's text, under one line that says why: what is written there is
 // sent as plain text (`sinMotor`, `textoPlano`), or shown read-only (`setTextoSoloLectura`). Pictures that the user
 // inserts in this session are remembered, so that a sender can tell them from pictures a loaded page merely points at.
+//
+// The engine never holds the only copy of what is written: the editor reads the page into its
+// own model (EditorModel) as it is written, a page the engine drops (its renderer ended, or it
+// passed the memory budget) is made again from the model under a line that says so, and a send
+// reads the model when the engine holds no page. A long paste into the page is held as every box
+// holds one (RichTextBox::fitsEditing): read-only, as a block of its own above the paragraph
+// typed in, so a key typed under it costs the engine the paragraph it falls in.
 class HtmlEditor : public QWidget {
     Q_OBJECT
 public:
@@ -58,7 +69,8 @@ public:
     void leerDocumento(std::function<void(const std::optional<Documento>&)> alTerminar);
     // The document as the user made it, for a send that puts pieces of its own back: as
     // leerDocumento, without the head that ponerEncabezado put, and with the first element
-    // carrying the attribute `atributo` (with its pictures) replaced by the text `marca`.
+    // carrying the attribute `atributo` (with its pictures) replaced by the text `marca`. Read
+    // from the model when the engine holds no page (dropped, or dropped while read).
     void leerParaEnviar(const QString& atributo, const QString& marca,
                         std::function<void(const std::optional<Documento>&)> alTerminar);
     // The whole document's markup, handed over when the engine answers.
@@ -115,17 +127,37 @@ public:
     // its stored page, whatever the box would hold).
     void setTextoSoloLectura(bool soloLectura);
     // Whether the page asked for last is on screen: false once its renderer ended or passed
-    // the memory budget (the editor shows a notice then, and holds nothing of the page).
+    // the memory budget (the editor shows a notice until it has made the page again).
     bool paginaEnPantalla() const;
     // Whether the page asked for has finished loading.
     bool cargada() const { return cargada_; }
+    // Whether the editor holds what was written in the page asked for last (its model was read),
+    // so that a send has it with or without the engine's page.
+    bool guardaLoEscrito() const { return !modelo_.isEmpty(); }
+
+    // The line shown over a page made again from what was written.
+    static const QString kPaginaRehecha;
+    // How many times in a row a dropped page is made again with nothing written in between.
+    static constexpr int kRehechasSeguidas = 2;
+    // How often the page is asked whether anything was written since it was last read.
+    static constexpr int kLecturaMs = 300;
 
 Q_SIGNALS:
     // A page finished loading.
     void Finalizado(const QUrl& pagina);
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     bool crearVista();
+    // Reads the page into the model: only when something was written since the last read,
+    // unless `siempre`.
+    void leerModelo(bool siempre);
+    // The page the engine dropped, made again from the model.
+    void rehacerPagina();
+    // A paste too long to edit, held; false for a paste the page takes as it comes.
+    bool retenerPegado();
     void ejecutar(const QString& script);
     void leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar);
     void aplicarSoloLectura();
@@ -144,4 +176,10 @@ private:
     // False from the destructor on: an answer of the engine that comes while the editor goes
     // (a page deleted hands its pending answers empty) reaches nobody.
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
+    EditorModel modelo_;
+    // Counts the pages asked for: a read of a page asked for before reaches nobody.
+    quint64 generacion_ = 0;
+    QTimer* lectura_;
+    QLabel* lineaRehecha_;
+    int rehechas_ = 0;
 };

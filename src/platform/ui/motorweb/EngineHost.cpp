@@ -358,6 +358,7 @@ void EngineHost::alTerminarProceso() {
     aviso_->setText(kTerminado);
     pila_->setCurrentWidget(aviso_);
     if (!informado_) terminar(false);
+    if (alSoltarPagina) alSoltarPagina();
 }
 
 void EngineHost::soltarPorMemoria(qint64 presupuesto) {
@@ -369,6 +370,7 @@ void EngineHost::soltarPorMemoria(qint64 presupuesto) {
     aviso_->setText(kMemoria.arg(presupuesto / kMb));
     pila_->setCurrentWidget(aviso_);
     if (!informado_) terminar(false);
+    if (alSoltarPagina) alSoltarPagina();
 }
 
 void EngineHost::pasarATexto() {

@@ -102,6 +102,9 @@ public:
     std::function<void(const QUrl&)> alEnlace;
     // The engine's view was made (the owner sets editing, focus).
     std::function<void(VistaWeb*)> alCrearVista;
+    // The page asked for last left the engine: its renderer ended, or it passed the memory
+    // budget (the notice stands in its place). The owner may show a page again.
+    std::function<void()> alSoltarPagina;
     // Make the engine when the widget first shows, even before a page is asked for.
     void setCrearAlMostrar(bool activo) { crearAlMostrar_ = activo; }
 

@@ -73,6 +73,9 @@ public:
     // Whether laying out `plain` (in `runs` formatting runs) fits the box's budget. Linear in
     // the text, and stops as soon as the answer is no.
     static bool fitsLayoutBudget(const QString& plain, qsizetype runs = 1);
+    // Whether `plain` may be edited where it is pasted: it fits the budget, and no paragraph of
+    // it costs a key typed there more than a small part of it. A paste that does not is held.
+    static bool fitsEditing(const QString& plain);
 
     // The clipboard form of rich text among the suite's programs.
     static inline const QString kFormatoRtf = QStringLiteral("text/rtf");
@@ -103,9 +106,6 @@ private:
         int anchor;
         int position;
     };
-    // Whether `plain` may be edited in the box: it fits the budget, and no paragraph of it costs
-    // a key typed there more than a small part of it.
-    static bool fitsEditing(const QString& plain);
     void makeLongPane();
     void placeLongPane();
     void showLong(const QString& plain, const QString& rtf);

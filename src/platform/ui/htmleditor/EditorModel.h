@@ -1,0 +1,57 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// What the user wrote in the editor's page, as the program keeps it while it is written: the
+// page's markup with each part the user cannot write inside (an element that is not editable:
+// the quote, a held paste) kept once, apart, and a mark in its place; and the page's pictures
+// in document order. The engine only shows the page: a page it dropped is made again from here,
+// and a send reads from here when the engine holds no page. Each read of the page costs what
+// was written, never the parts kept apart, which are read once.
+class EditorModel {
+public:
+    // `mark` names the places of the parts kept apart: no text of a page may hold it.
+    explicit EditorModel(const QString& mark) : mark_(mark) {}
+
+    // The script that reads the page, run in the program's own world: null when nothing was
+    // written since the last read (unless `always`), else what `take` reads.
+    QString readScript(bool always) const;
+    // Takes a read of the page; false (and the model as it was) when the answer is none.
+    bool take(const QVariant& answer);
+    // Whether a page was read since the last clear.
+    bool isEmpty() const { return !read_; }
+    void clear();
+
+    // The whole page, each part kept apart in its place.
+    QString page() const;
+    // The page as a send reads it: the part that carries the attribute `attribute` (if any)
+    // replaced by the text `mark`, the pictures of the page (the part replaced left out), and
+    // how many of them come before the mark (-1: no part replaced).
+    struct ForSending {
+        QString html;
+        QStringList images;
+        qsizetype before = -1;
+    };
+    ForSending forSending(const QString& attribute, const QString& mark) const;
+
+private:
+    struct Piece {
+        QString html;
+        QStringList images;
+        QStringList attributes;
+    };
+    // `html` with every mark replaced by what `part` makes of its piece.
+    QString expanded(const std::function<QString(const Piece&)>& part) const;
+
+    QString mark_;
+    bool read_ = false;
+    QString html_;
+    // The pictures in document order; a piece's place is "\x01" and its number.
+    QStringList images_;
+    QHash<QString, Piece> pieces_;
+    int lastPiece_ = 0;
+};
