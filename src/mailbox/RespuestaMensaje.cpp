@@ -18,9 +18,9 @@
 #include "dialogs/StepRunner.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/ImagenQueViaja.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
-#include "mailbox/ImagenQueViaja.h"
 #include "mailbox/PaginaTicket.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "mailbox/pagina/PreparadorPagina.h"
@@ -68,7 +68,11 @@ QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
     return pagina;
 }
 
-bool esHtml(const Mensaje& m) { return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0; }
+// "HTML" by its Status; a Status that names no format (the "OK" or the failure text of the
+// composition window's sent rows) by what the body is, as the message window reads it.
+bool esHtml(const Mensaje& m) {
+    return PaginaMensaje::formatoVentana(m.status, m.mensaje) == PaginaMensaje::Formato::Html;
+}
 
 // The pages of a reply to an HTML body: the editor's, which shows the quote as the pane would,
 // and what is sent in its place (PedidoRedaccion).
@@ -80,19 +84,20 @@ struct Paginas {
 };
 
 // The body by the stored Status (compared whole, ignoring case): a page for "HTML" (`pagina`,
-// its file's bytes), the text for "TXT" and "RTF", none for anything else.
+// its file's bytes), the text for "TXT" and "RTF"; any other Status by what the body is (esHtml).
 void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, const Paginas& envio,
                  bool ventana = false) {
-    if (esHtml(m)) {
+    const PaginaMensaje::Formato formato = PaginaMensaje::formatoVentana(m.status, m.mensaje);
+    if (formato == PaginaMensaje::Formato::Html) {
         p.pagina = escribir(m.uidl, pagina, ventana);
         p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
         p.paginaEnvio = envio.envio;
         p.citaEnvio = envio.cita;
         p.imagenesOmitidas = envio.omitidas;
-    } else if (m.status.compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0) {
+    } else if (formato == PaginaMensaje::Formato::Texto) {
         p.cuerpo = PedidoRedaccion::Texto;
         p.texto = m.mensaje;
-    } else if (m.status.compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0) {
+    } else if (formato == PaginaMensaje::Formato::Rtf) {
         p.cuerpo = PedidoRedaccion::Rtf;
         p.texto = m.mensaje;
     } else {
