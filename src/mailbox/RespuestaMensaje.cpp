@@ -68,10 +68,11 @@ QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
     return pagina;
 }
 
-// "HTML" by its Status; a Status that names no format (the "OK" or the failure text of the
-// composition window's sent rows) by what the body is, as the message window reads it.
+// "HTML" by its Status; so is "OK", the composition window's sent row, whose body is the HTML
+// document that went out.
 bool esHtml(const Mensaje& m) {
-    return PaginaMensaje::formatoVentana(m.status, m.mensaje) == PaginaMensaje::Formato::Html;
+    return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0 ||
+           m.status.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
 }
 
 // The pages of a reply to an HTML body: the editor's, which shows the quote as the pane would,
@@ -83,21 +84,20 @@ struct Paginas {
     bool omitidas = false;
 };
 
-// The body by the stored Status (compared whole, ignoring case): a page for "HTML" (`pagina`,
-// its file's bytes), the text for "TXT" and "RTF"; any other Status by what the body is (esHtml).
+// The body by the stored Status (compared whole, ignoring case): a page for "HTML" and "OK"
+// (`pagina`, its file's bytes), the text for "TXT" and "RTF", none for anything else.
 void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, const Paginas& envio,
                  bool ventana = false) {
-    const PaginaMensaje::Formato formato = PaginaMensaje::formatoVentana(m.status, m.mensaje);
-    if (formato == PaginaMensaje::Formato::Html) {
+    if (esHtml(m)) {
         p.pagina = escribir(m.uidl, pagina, ventana);
         p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
         p.paginaEnvio = envio.envio;
         p.citaEnvio = envio.cita;
         p.imagenesOmitidas = envio.omitidas;
-    } else if (formato == PaginaMensaje::Formato::Texto) {
+    } else if (m.status.compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0) {
         p.cuerpo = PedidoRedaccion::Texto;
         p.texto = m.mensaje;
-    } else if (formato == PaginaMensaje::Formato::Rtf) {
+    } else if (m.status.compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0) {
         p.cuerpo = PedidoRedaccion::Rtf;
         p.texto = m.mensaje;
     } else {
