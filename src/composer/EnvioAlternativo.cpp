@@ -12,7 +12,6 @@
 #include "errors/ErrorLog.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/HtmlCorreo.h"
-#include "mailbox/ImagenQueViaja.h"
 #include "mailout/SmtpErrors.h"
 
 namespace {
@@ -147,7 +146,7 @@ void DocumentoConCita(MensajeAlternativo& m, const DocumentoLeido& d,
 
 EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeAlternativo& entrada,
                                 std::shared_ptr<bool> terminado,
-                                std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta) {
+                                std::function<bool(const ResultadoEnvio& enviado)> registrarRespuesta) {
     EnvioCompuesto envio;
     envio.encabezar = [datosCuenta, entrada](SmtpAccount& cuenta, OutgoingMessage& mensaje) {
         cuenta = CuentaSmtpAlternativo(datosCuenta);
@@ -169,10 +168,8 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeA
     envio.texto = entrada.texto;
     envio.imagenes = entrada.imagenes;
     envio.direcciones = entrada.direcciones;
-    envio.imagenPermitida = [insertadas = entrada.insertadas,
-                             carpeta = entrada.carpetaContestado](const QString& archivo) {
-        return ImagenQueViaja::enSuLugar(archivo, insertadas, carpeta);
-    };
+    envio.insertadas = entrada.insertadas;
+    envio.carpeta = entrada.carpetaContestado;
     envio.adjuntos = entrada.adjuntos;
     envio.reportar = [terminado](const ErrorInfo& error, int botones, const QString& rutina) {
         return reportarErrorAlternativo(error, botones, rutina, *terminado);

@@ -456,7 +456,7 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     listo(m);
 }
 
-std::function<void(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespuesta(
+std::function<bool(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespuesta(
     const MensajeAlternativo& m) const {
     const FrmEnviarAlternativoEstado& st = estado();
     // Tickets and resends record nothing.
@@ -475,7 +475,7 @@ std::function<void(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespu
     return [registro](const ResultadoEnvio& enviado) mutable {
         registro.mensaje = enviado.htmlEnviado;
         registro.imagenes = enviado.imagenesEnviadas;
-        ActualizaContestado(registro);
+        return ActualizaContestado(registro);
     };
 }
 
@@ -511,8 +511,10 @@ bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
     if (!st.IdEvento.isEmpty()) {
         hide();
-    } else if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2 || !r.omitidas.isEmpty()) {
-        Dialogs::MsgBox(r.avisoEnviado(), r.omitidas.isEmpty() ? Dialogs::Information : Dialogs::Exclamation,
+    } else if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2 || !r.omitidas.isEmpty() ||
+               !r.trasEnvio.isEmpty()) {
+        const bool entero = r.omitidas.isEmpty() && r.trasEnvio.isEmpty();
+        Dialogs::MsgBox(r.avisoEnviado(), entero ? Dialogs::Information : Dialogs::Exclamation,
                         QStringLiteral("Estado de envío"));
     }
     st.Enviado = true;
@@ -538,9 +540,14 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     if (cerrar || descargarAlTerminar_) descargar();
 }
 
-void FrmEnviarAlternativo::ActualizaContestado(const MovimientoRespuesta& registro) {
+bool FrmEnviarAlternativo::ActualizaContestado(const MovimientoRespuesta& registro) {
     // The message went out: a record the database refuses is told, and may be tried again.
-    StepRunner(QStringLiteral("ActualizaContestado"), mostrarErrorReporter()).run({[&] { registro.grabar(); }});
+    bool grabado = false;
+    StepRunner(QStringLiteral("ActualizaContestado"), mostrarErrorReporter()).run({[&] {
+        registro.grabar();
+        grabado = true;
+    }});
+    return grabado;
 }
 
 void FrmEnviarAlternativo::RegistrarEnvio(bool, const QString&, const QString&, const QString&) {}

@@ -61,8 +61,9 @@ public:
     void CmdCargarImg_Click();
     void CmdVistaPrevia_Click();
     // Records the message just sent as a reply (a blank UIDL: a new message) and marks the
-    // answered message; a refused record is reported, and may be tried again.
-    static void ActualizaContestado(const MovimientoRespuesta& registro);
+    // answered message; a refused record is told in its box and logged, and may be tried again.
+    // False when it was not stored.
+    static bool ActualizaContestado(const MovimientoRespuesta& registro);
     // Records nothing (the send's endings call it).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
 
@@ -166,7 +167,7 @@ private:
     void mostrarRemitente();
     // The reply record, a step of the send once the server took the message; none for a
     // ticket or a resend.
-    std::function<void(const ResultadoEnvio& enviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
+    std::function<bool(const ResultadoEnvio& enviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
     void alTerminarEnvio(const ResultadoEnvio& r);
     // What one message's end means for the window; false when the operator left at an error box.
     bool alTerminarUno(const ResultadoEnvio& r);

@@ -8,11 +8,11 @@
 #include <QUrl>
 #include <optional>
 
+#include "commontools/NumberText.h"
+#include "composer/FrmEnviarAlternativo.h"
 #include "core/MostrarError.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "commontools/NumberText.h"
-#include "composer/FrmEnviarAlternativo.h"
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "fields/TextBoxArray.h"
@@ -20,6 +20,7 @@
 #include "mail_send/CorreoDocumento.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
+#include "mailbox/FrmHistoricoEstado.h"
 
 using namespace CorreoDocumento;
 
@@ -96,6 +97,7 @@ void FrmEnviarAlternativo::VerificaeMail(QString& Cuenta, const QString& TC, con
     FrmEnviar* w = nullptr;
     if (!impresion.paso([&] {
             st.prepararDocumento(!sinConfirmacion, html, TC, IdComprobante, Cuenta);
+            st.DirAdjuntos = FrmHistoricoEstado::instance().DirAdjuntos;
             w = FrmEnviar::instance();
             w->txtAttach->clear();
             auto campo = [&](const char* nombre) { return FieldHelper::FieldIndex(QLatin1String(nombre), *w->TxtFields); };

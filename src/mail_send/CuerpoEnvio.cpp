@@ -31,6 +31,25 @@ QString Componer(bool envioManual, const QString& posicion, const QString& comen
     return cuerpo + QStringLiteral("<BR /><BR /><BR />") + Pie();
 }
 
+QString Documento(const QString& cuerpo) {
+    if (cuerpo.left(6).compare(QLatin1String("<HTML>"), Qt::CaseInsensitive) == 0) return cuerpo;
+    return QStringLiteral("<HTML><BODY>") + cuerpo + QStringLiteral("</BODY></HTML>");
+}
+
+QString ContentId(const QString& nombre) {
+    QString id;
+    for (const char c : nombre.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool propio = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' ||
+                            b == '_' || b == '-';
+        if (propio)
+            id += QLatin1Char(c);
+        else
+            id += QStringLiteral("=%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return id;
+}
+
 QString SitioProducto() { return QStringLiteral("https://www.zedanorplus.com.ar"); }
 
 QString Pie() {
@@ -62,7 +81,7 @@ std::optional<InlineImage> ImagenEnLinea(const QString& direccion, int indice) {
     if (nombre.trimmed().isEmpty()) return std::nullopt;
     InlineImage imagen;
     imagen.path = QUrl(direccion).toLocalFile();
-    imagen.contentId = nombre + QString::number(indice);
+    imagen.contentId = ContentId(nombre + QString::number(indice));
     imagen.fileName = nombre;
     return imagen;
 }

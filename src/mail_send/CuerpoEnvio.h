@@ -23,6 +23,12 @@ QString ComentarioHtml(const QString& comentario);
 // and the footer.
 QString Componer(bool envioManual, const QString& posicion, const QString& comentarioHtml, const QString& mensaje);
 
+// The body that went out as the sent row keeps it, a whole HTML document: one that does not
+// begin with "<HTML>" (a typed message, a comment above the page) is put inside "<HTML><BODY>"
+// ... "</BODY></HTML>", so that the history reads the row as HTML and shows and resends it as it
+// went out.
+QString Documento(const QString& cuerpo);
+
 // The footer of every message: a full-width grey table whose only cell holds a centred white
 // bold link to the product's site.
 QString Pie();
@@ -37,8 +43,14 @@ QStringList Adjuntos(const QString& texto);
 
 // The picture at `direccion` (an address as the page resolves it), the `indice`-th of the page,
 // as a related part: only local files ("file:///", any case) with a name; the Content-ID is the
-// name followed by the index. A name with a bad escape raises a BuzonError (GetStringFile).
+// name followed by the index, in 7-bit characters (ContentId). A name with a bad escape raises a
+// BuzonError (GetStringFile).
 std::optional<InlineImage> ImagenEnLinea(const QString& direccion, int indice);
+
+// A Content-ID made of `nombre`: a header carries 7-bit text only, so each byte of its UTF-8
+// outside letters, digits, ".", "_" and "-" is written "=" and two hex digits ("ñ.png" is
+// "=C3=B1.png"); the body names the part by the same text.
+QString ContentId(const QString& nombre);
 
 // A picture written into the page as a base64 data: address of an image type, the `indice`-th
 // of the page, as a related part holding its bytes; nothing for any other address.

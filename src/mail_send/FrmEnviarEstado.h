@@ -21,6 +21,9 @@ struct FrmEnviarEstado {
     // The UIDL of the message this send answers, set by a caller that composes a reply; after a
     // successful send that message is marked answered. Blank: the send answers nothing.
     QString UIDLContestado;
+    // The attachments root of the mailbox, where the sent row keeps the pictures that went out
+    // (set by callers that have it; blank: the row keeps them inside its body).
+    QString DirAdjuntos;
 
     // Resolved at every load of the window.
     ::CuentaEnvio CuentaEnvio;

@@ -1,5 +1,6 @@
 #include "mail_send/MovimientoEnvio.h"
 
+#include <QDateTime>
 #include <functional>
 #include <vector>
 
@@ -8,11 +9,17 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/StepRunner.h"
+#include "mail_send/RegistroEnviado.h"
+#include "workstation/Clock.h"
 
 namespace MovimientoEnvio {
 
-void Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
+bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
     DataAccess& db = ConexionPrincipal();
+    QString uidl;
+    QString cuerpo = datos.mensaje;
+    RegistroEnviado::ImagenesGuardadas guardadas;
+    bool grabado = false;
     Recordset columnas;  // the table's columns, none of its rows: which exist, and their widths
     QStringList nombres;
     QVariantList valores;
@@ -34,10 +41,18 @@ void Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, c
     };
     const std::vector<std::function<void()>> pasos = {
         [&] { db.OpenRecordset(QStringLiteral("select * from v_ma_emailmov where 1 = 0"), columnas); },
+        [&] {
+            const QDateTime fecha = FechaServidor();
+            const QString raiz = datos.uidlContestado.trimmed().isEmpty()
+                                     ? QStringLiteral("E") + fecha.toString(QStringLiteral("yyyyMMddHHmmss"))
+                                     : datos.uidlContestado;
+            uidl = RegistroEnviado::nuevoUidl(db, raiz, fecha, Clock::now().time());
+        },
+        [&] { cuerpo = guardadas.guardar(datos.mensaje, datos.imagenes, datos.dirAdjuntos, uidl); },
         poner("De", fijo(datos.de)),
         poner("Para", fijo(datos.para)),
         poner("Asunto", fijo(datos.asunto)),
-        poner("Mensaje", fijo(datos.mensaje)),
+        poner("Mensaje", [&] { return QVariant(cuerpo); }),
         poner("Adjunto", fijo(datos.adjunto)),
         poner("CodigoActivador", fijo(codigoActivador)),
         poner("FechaHora", [] { return QVariant(FechaServidor()); }),
@@ -48,15 +63,19 @@ void Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, c
         poner("Cuenta", fijo(datos.cuenta)),
         poner("CuentaEmail", fijo(datos.cuentaEmail)),
         poner("Tipo", fijo(QStringLiteral("E"))),
+        poner("UIDL", [&] { return uidl.isEmpty() ? QVariant() : QVariant(uidl); }),
         [&] {
             columnas.Close();
             // The names are the constants above, checked against the table; the values are bound.
             const QString marcas = QStringList(nombres.size(), QStringLiteral("?")).join(QStringLiteral(", "));
             db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (%1) VALUES (%2)").arg(nombres.join(QStringLiteral(", ")), marcas),
                    valores);
+            guardadas.conservar();
+            grabado = true;
         },
     };
     StepRunner(QString(), mostrarErrorReporter()).run(pasos);
+    return grabado;
 }
 
 void MarcarContestado(const QString& usuario, const QString& uidl) {

@@ -1,12 +1,18 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+#include "mailout/OutgoingMessage.h"
 
 // What the composition window records of one send, as it holds it at that moment.
 struct DatosEnvio {
     QString de;
     QString para;
     QString asunto;
-    QString mensaje;
+    QString mensaje;              // the body as it went out, its pictures named "cid:" + their Content-IDs
+    QList<InlineImage> imagenes;  // the pictures that went out with it
+    QString dirAdjuntos;          // the attachments root, where the row keeps its pictures
+    QString uidlContestado;       // the message it answers: the stem of the row's key ("" for none)
     QString adjunto;
     QString tc;             // the mailed document, when a document is mailed
     QString idComprobante;
@@ -23,7 +29,13 @@ namespace MovimientoEnvio {
 // INSERT) is under the error contract of MostrarError: Retry repeats it, Ignore goes on
 // without it (a column the table lacks is left out of the row), any other answer gives up
 // before the row is saved.
-void Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
+//
+// The row is whole, as the composer's are (RegistroEnviado): a key of its own (UIDL, the
+// answered UIDL or "E" and the server's date and time, then the year, minute and second), the
+// body as it went out and its pictures in the row's own folder under `dirAdjuntos` (in the body
+// as data: addresses without a root), so the history shows and resends it whole. Pictures of a
+// row that is not saved are removed again. True when the row was saved.
+bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
 
 // Marks the message `uidl` answered by `usuario` (Status "HTML", ContestadoPor the trimmed
 // name), whatever the account. A blank UIDL marks nothing. A failing statement raises a

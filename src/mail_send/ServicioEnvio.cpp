@@ -14,6 +14,7 @@
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
+#include "mail_send/ImagenQueViaja.h"
 #include "mail_send/MovimientoEnvio.h"
 #include "mail_send/TrabajoEnvio.h"
 #include "mailout/ImageType.h"
@@ -29,6 +30,8 @@ struct ServicioEnvio::Envio {
     std::function<QString()> cuerpo;  // the HTML body before its pictures point at their parts
     QStringList fuentes;              // the pictures, as the page writes them
     QStringList direcciones;          // and resolved against the page
+    QSet<QString> insertadas;         // the pictures that travel (ImagenQueViaja): inserted by the user,
+    QString carpeta;                  // or inside this folder
     SmtpAccount cuenta;
     OutgoingMessage mensaje;
     struct Imagen {
@@ -62,9 +65,15 @@ void comprobarArchivo(const QString& ruta) {
 }  // namespace
 
 QString ResultadoEnvio::avisoEnviado() const {
-    if (omitidas.isEmpty()) return QStringLiteral("Mensaje enviado correctamente");
-    return QStringLiteral("El mensaje se envió, pero sin estas partes:\r\n- ") +
-           omitidas.join(QStringLiteral("\r\n- "));
+    if (omitidas.isEmpty() && trasEnvio.isEmpty()) return QStringLiteral("Mensaje enviado correctamente");
+    QStringList partes;
+    if (!omitidas.isEmpty())
+        partes << QStringLiteral("El mensaje se envió, pero sin estas partes:\r\n- ") +
+                      omitidas.join(QStringLiteral("\r\n- "));
+    if (!trasEnvio.isEmpty())
+        partes << QStringLiteral("El mensaje se envió, pero no se pudo completar:\r\n- ") +
+                      trasEnvio.join(QStringLiteral("\r\n- "));
+    return partes.join(QStringLiteral("\r\n"));
 }
 
 ServicioEnvio::~ServicioEnvio() = default;
@@ -73,10 +82,14 @@ bool ServicioEnvio::enCurso() const { return trabajo_ != nullptr; }
 
 TrabajoEnvio* ServicioEnvio::nuevoTrabajo(ErrorReporterFn reportar) {
     // A part ignored at its error box goes out missing: the end says so.
+    // A step after the server took the message that is not done (the answered mark) is told at
+    // the end too: the message went out, but not everything the send does.
     auto omitir = [this, reportar = std::move(reportar)](const ErrorInfo& error, int botones, const QString& rutina) {
         const int respuesta = reportar(error, botones, rutina);
         if (respuesta == static_cast<int>(Dialogs::Ignore) && envio_ && !envio_->parte.isEmpty())
             envio_->r.omitidas << envio_->parte + QStringLiteral(": ") + error.description;
+        else if (respuesta != static_cast<int>(Dialogs::Retry) && envio_ && envio_->r.enviado)
+            envio_->r.trasEnvio << error.description;
         return respuesta;
     };
     trabajo_ = new TrabajoEnvio(std::move(omitir), this);
@@ -112,6 +125,7 @@ bool ServicioEnvio::iniciar(FrmEnviarEstado& st, const MensajeEnvio& entrada) {
         return CuerpoEnvio::Componer(e.st->EnvioManual, e.st->PosicionComentario, e.st->ComentarioHtml,
                                      e.entrada.mensaje);
     };
+    if (entrada.pagina.isLocalFile()) e.carpeta = QFileInfo(entrada.pagina.toLocalFile()).absolutePath();
     nuevoTrabajo(reportarErrorEnvio);
     pasosDeLaVentana();
     CommonTools::SetBusy(true);
@@ -129,6 +143,8 @@ bool ServicioEnvio::iniciar(const EnvioCompuesto& compuesto) {
     for (int i = 0; i < compuesto.imagenes.size() && i < compuesto.direcciones.size(); ++i)
         e.direcciones << compuesto.direcciones.at(i).toString(QUrl::FullyEncoded);
     e.fuentes = e.fuentes.mid(0, e.direcciones.size());
+    e.insertadas = compuesto.insertadas;
+    e.carpeta = compuesto.carpeta;
     // A text body goes as text, and beside it as the HTML its caller made of it, which the
     // record keeps.
     e.cuerpo = [&e, html = compuesto.html, texto = compuesto.texto] {
@@ -157,7 +173,7 @@ void ServicioEnvio::pasosDeLaVentana() {
             if (e.st->CuentaEnvio.decideRemitente()) mensaje.fromName = e.st->CuentaEnvio.nombre;
             mensaje.subject = e.entrada.asunto;
         },
-        {}, e.entrada.adjuntos);
+        e.entrada.adjuntos);
     trabajo_->agregarPaso(
         [&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
     agregarTransmision();
@@ -174,11 +190,12 @@ void ServicioEnvio::pasosDeLaVentana() {
 // the server took it, its own record of the answer.
 void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
     Envio& e = *envio_;
-    pasosDelMensaje(compuesto.encabezar, compuesto.imagenPermitida, compuesto.adjuntos);
+    pasosDelMensaje(compuesto.encabezar, compuesto.adjuntos);
     agregarTransmision();
     if (compuesto.registrarRespuesta) {
         trabajo_->agregarEscritura(ConexionPrincipal(), [&e, registrar = compuesto.registrarRespuesta] {
-            if (e.r.enviado) registrar(e.r);
+            if (e.r.enviado && !registrar(e.r))
+                e.r.trasEnvio << QStringLiteral("no se guardó el registro del mensaje enviado");
         });
     }
 }
@@ -187,7 +204,6 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
 // gives, the pictures as related parts (each by its bytes and the type they say), the HTML body
 // pointing at them, the attachments.
 void ServicioEnvio::pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar,
-                                    const std::function<bool(const QString&)>& imagenPermitida,
                                     const QString& adjuntos) {
     Envio& e = *envio_;
     trabajo_->agregarPaso([&e, encabezar = std::move(encabezar)] {
@@ -195,7 +211,7 @@ void ServicioEnvio::pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMes
         encabezar(e.cuenta, e.mensaje);
     });
     for (int j = 0; j < e.fuentes.size(); ++j) {
-        trabajo_->agregarPaso([&e, j, imagenPermitida] {
+        trabajo_->agregarPaso([&e, j] {
             e.parte.clear();
             const QString& direccion = e.direcciones.at(j);
             // A picture goes out once however many times the page names it: by its file, or
@@ -204,7 +220,7 @@ void ServicioEnvio::pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMes
             QString clave = direccion;
             if (!imagen) {
                 imagen = CuerpoEnvio::ImagenEnLinea(direccion, j);
-                if (!imagen || (imagenPermitida && !imagenPermitida(imagen->path))) return;
+                if (!imagen || !ImagenQueViaja::enSuLugar(imagen->path, e.insertadas, e.carpeta)) return;
                 clave = QFileInfo(imagen->path).canonicalFilePath();
             }
             const auto ya = clave.isEmpty() ? e.parteDe.constEnd() : e.parteDe.constFind(clave);
@@ -273,24 +289,33 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
     datos.de = e.de;
     datos.para = e.para;
     datos.asunto = e.entrada.asunto;
-    datos.mensaje = e.r.mensajeRegistrado;
+    // What went out, as the composer's rows keep it, as a document the history reads as HTML; a
+    // send that failed before its body was made keeps the text typed.
+    datos.mensaje = e.r.htmlEnviado.isEmpty() ? e.r.mensajeRegistrado : CuerpoEnvio::Documento(e.r.htmlEnviado);
+    datos.imagenes = e.r.imagenesEnviadas;
+    datos.dirAdjuntos = st.DirAdjuntos;
+    datos.uidlContestado = st.UIDLContestado;
     datos.adjunto = e.entrada.adjuntos;
     datos.tc = st.TC;
     datos.idComprobante = st.IdComprobante;
     datos.cuenta = st.Cuenta;
     datos.cuentaEmail = st.CuentaEnvio.cuentaDelRegistro();
     // A send given up is recorded as it stood: sent or not, with the failure it was left at.
+    const QString sinRegistro = QStringLiteral("no se guardó el registro del mensaje enviado");
     if (abandonado) {
         st.seEnvio = e.r.enviado;
-        MovimientoEnvio::Grabar(datos, !e.r.enviado, e.r.texto, QString());
+        if (!MovimientoEnvio::Grabar(datos, !e.r.enviado, e.r.texto, QString()) && e.r.enviado)
+            e.r.trasEnvio << sinRegistro;
         return;
     }
     if (e.fallo.ok) {
         st.seEnvio = true;
-        MovimientoEnvio::Grabar(datos, false, QString(), QString());
-        if (st.IdEvento.trimmed().isEmpty() && EstadoCorreo::instance().ListaDestinatarios.size() <= 2 &&
-            st.MostrarAntes)
-            Dialogs::MsgBox(e.r.avisoEnviado(), e.r.omitidas.isEmpty() ? Dialogs::Information : Dialogs::Exclamation,
+        // Its box (MostrarError) told and logged why; the end must not call it a success.
+        if (!MovimientoEnvio::Grabar(datos, false, QString(), QString())) e.r.trasEnvio << sinRegistro;
+        const bool entero = e.r.omitidas.isEmpty() && e.r.trasEnvio.isEmpty();
+        if (st.IdEvento.trimmed().isEmpty() &&
+            ((EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes) || !e.r.trasEnvio.isEmpty()))
+            Dialogs::MsgBox(e.r.avisoEnviado(), entero ? Dialogs::Information : Dialogs::Exclamation,
                             QStringLiteral("Estado de envío"));
         return;
     }

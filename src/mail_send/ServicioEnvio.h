@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -25,31 +26,35 @@ struct MensajeEnvio {
     QString comentario;  // a comment typed apart, plain text; "" for none
     bool comentarioArriba = false;  // the comment goes above the message, else below
     // The pictures of the page the message shows, as the page's src attributes write them and in
-    // page order, and the page's address they are relative to: local files go as related parts
-    // and the body points at them. None for a message without a page.
+    // page order, and the page's address they are relative to: local files of the page's folder
+    // (ImagenQueViaja) go as related parts and the body points at them. None for a message
+    // without a page.
     QStringList imagenes;
     QUrl pagina;
 };
 
 // A message another sender composed (the HTML composer), sent through the same steps: its own
 // account and headers, its body as it stands, its own boxes for a failed step, and its own
-// record of the answer once the server took the message. Nothing goes to V_MA_EMAILMOV.
+// record of the answer once the server took the message; the service adds no row of its own.
 struct EnvioCompuesto {
     // The account, and From, To, Subject and further headers of the message (a step).
     std::function<void(SmtpAccount& cuenta, OutgoingMessage& mensaje)> encabezar;
     QString html;  // the HTML body; empty: `texto` is the plain-text body
     QString texto;
     // The pictures as the markup writes them and their addresses resolved against the page, in
-    // document order; of the local files, those `imagenPermitida` places (by where the file
-    // is) travel as parts when their bytes are a picture; the others stay addresses.
+    // document order; of the local files, those ImagenQueViaja places (inserted by the user in
+    // `insertadas`, canonical paths, or inside the answered message's folder `carpeta`) travel
+    // as parts when their bytes are a picture; the others stay addresses.
     QStringList imagenes;
     QList<QUrl> direcciones;
-    std::function<bool(const QString& archivo)> imagenPermitida;
+    QSet<QString> insertadas;
+    QString carpeta;
     QString adjuntos;          // file paths separated by ";"
     ErrorReporterFn reportar;  // the boxes and the answer of a failed step
     // The record of the message, given what went out (the result's htmlEnviado and
-    // imagenesEnviadas): a step after a message the server took.
-    std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta;
+    // imagenesEnviadas): a step after a message the server took. False: it was not stored (its
+    // own box said why), and the end says so.
+    std::function<bool(const ResultadoEnvio& enviado)> registrarRespuesta;
 };
 
 // How a send ended.
@@ -60,15 +65,18 @@ struct ResultadoEnvio {
     bool abandonado = false;  // the operator gave up at an error box; what happened is recorded
     int numero = 0;           // the failure: a number of SmtpErrors or of the step that failed
     QString texto;            // its Spanish text, as recorded; "" when the message went out
-    QString mensajeRegistrado;  // the message text as the record holds it (comment, then message)
+    QString mensajeRegistrado;  // the message text as the window holds it after the send (comment, then message)
     QString htmlEnviado;        // the HTML body as it went out (pictures pointing at their parts)
     QList<InlineImage> imagenesEnviadas;  // the pictures that went out as related parts
     // The parts that did not go out, each with why (a picture that cannot be read, an attachment
     // ignored at its error box): a message the server took without them is not sent whole.
     QStringList omitidas;
+    // What failed after the server took the message (the answered mark, the record), each with
+    // why: each was told in its box and logged, and the end does not call the send a success.
+    QStringList trasEnvio;
 
     // What the window tells of a message the server took: "Mensaje enviado correctamente" when
-    // every part went out, else which parts did not and why.
+    // every part went out and everything after it was done, else what was not and why.
     QString avisoEnviado() const;
 };
 
@@ -80,7 +88,7 @@ struct ResultadoEnvio {
 //
 // The state object is the window's public variables, read and set as the window does:
 //  - read: CuentaEnvio (resolve it first, CuentaEnvio::Cargar), EnvioManual, UIDLContestado,
-//    MostrarAntes, IdEvento, and TC / IdComprobante / Cuenta for the record;
+//    MostrarAntes, IdEvento, and TC / IdComprobante / Cuenta / DirAdjuntos for the record;
 //  - set: ComentarioHtml and PosicionComentario (by the composition), seEnvio (the outcome).
 // It must outlive the send. The caller resets EnvioManual and UIDLContestado when its sends
 // are over.
@@ -128,8 +136,7 @@ private:
     TrabajoEnvio* nuevoTrabajo(ErrorReporterFn reportar);
     void pasosDeLaVentana();
     void pasosCompuestos(const EnvioCompuesto& compuesto);
-    void pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar,
-                         const std::function<bool(const QString&)>& imagenPermitida, const QString& adjuntos);
+    void pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar, const QString& adjuntos);
     void agregarTransmision();
     void registrarEnvio(bool abandonado);
     void alTerminar(bool abandonado);

@@ -43,6 +43,8 @@
 
 namespace {
 
+constexpr int kSinArchivoDelReenvio = 75;  // path/file access error, as the suite numbers it
+
 ErrorReporterFn reportadorMenu() {
     return [](const ErrorInfo& e, int botones, const QString& rutina) {
         return CommonTools::ReportError(e, botones, rutina);
@@ -245,6 +247,8 @@ void FrmHistorico::Toolbar1_ButtonClick(int Button) {
 void FrmHistorico::ManualAnterior() {
     FrmEnviarEstado& st = FrmEnviarEstado::instance();
     st.EnvioManual = true;
+    // The sent row keeps its pictures with the mailbox's.
+    st.DirAdjuntos = estado().DirAdjuntos;
     FrmEnviar* w = FrmEnviar::instance();
     QString de = valorMenu("email_de").trimmed();
     if (const std::optional<QString> propio = DatosHistorico::correoDelUsuario())
@@ -299,7 +303,7 @@ void FrmHistorico::mostrarReenvio(bool html, const QString& para, const QString&
     auto* archivo = new QTemporaryFile(QDir(lugar).filePath(QStringLiteral("XXXXXX.html")));
     if (!archivo->open()) {
         delete archivo;
-        throw BuzonError(0, QStringLiteral("No se pudo crear el archivo temporal del mensaje"));
+        throw BuzonError(kSinArchivoDelReenvio, QStringLiteral("No se pudo crear el archivo temporal del mensaje"));
     }
     archivo->write(pagina);
     archivo->flush();
@@ -308,6 +312,7 @@ void FrmHistorico::mostrarReenvio(bool html, const QString& para, const QString&
     st.MostrarAntes = true;
     st.EnvioManual = !html;
     st.ArchivoWeb = archivo->fileName();
+    st.DirAdjuntos = estado().DirAdjuntos;
     FrmEnviar* w = FrmEnviar::instance();
     archivo->setParent(w);
     w->TxtFields->setText(0, valorMenu("email_de").trimmed());

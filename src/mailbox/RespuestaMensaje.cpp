@@ -18,9 +18,9 @@
 #include "dialogs/StepRunner.h"
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/ImagenQueViaja.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
-#include "mailbox/ImagenQueViaja.h"
 #include "mailbox/PaginaTicket.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "mailbox/pagina/PreparadorPagina.h"
@@ -68,7 +68,12 @@ QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
     return pagina;
 }
 
-bool esHtml(const Mensaje& m) { return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0; }
+// "HTML" by its Status; so is "OK", the composition window's sent row, whose body is the HTML
+// document that went out.
+bool esHtml(const Mensaje& m) {
+    return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0 ||
+           m.status.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
+}
 
 // The pages of a reply to an HTML body: the editor's, which shows the quote as the pane would,
 // and what is sent in its place (PedidoRedaccion).
@@ -79,8 +84,8 @@ struct Paginas {
     bool omitidas = false;
 };
 
-// The body by the stored Status (compared whole, ignoring case): a page for "HTML" (`pagina`,
-// its file's bytes), the text for "TXT" and "RTF", none for anything else.
+// The body by the stored Status (compared whole, ignoring case): a page for "HTML" and "OK"
+// (`pagina`, its file's bytes), the text for "TXT" and "RTF", none for anything else.
 void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, const Paginas& envio,
                  bool ventana = false) {
     if (esHtml(m)) {

@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -22,6 +24,7 @@
 #include "core/Costuras.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/Espera.h"
+#include "mail_send/CuerpoEnvio.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/RegistrarMailSend.h"
 #include "mailbox/FrmHistorico.h"
@@ -295,6 +298,162 @@ TEST_F(EnvioEnteroTest, UnEnvioFallidoDejaLaVentanaConSuTextoLoAnotaYSeVuelveAEn
         fotosEnteras(m);
         EXPECT_FALSE(FrmEnviarAlternativo::cargada()) << "sent: the reply closes";
     }
+}
+
+// Every send of the older window leaves a row as whole as the composer's: its own key, the body
+// as it went out (an HTML document the history reads as such), and the pictures that went out
+// in the row's own folder; "Re-Enviar" of that row from the preview is whole too.
+TEST_F(EnvioEnteroTest, CadaEnvioDeLaVentanaAnteriorGuardaSuFilaEnteraYEsaFilaSeReenviaEntera) {
+    struct Camino {
+        const char* titulo;
+        std::function<void()> abrir;
+        bool conFotos;  // the mail carries the order's pictures; else the typed text
+    };
+    const QString escrito = QStringLiteral("Le confirmo el pedido.");
+    const Camino caminos[] = {
+        {"Re-Enviar del historial",
+         [] {
+             buzon()->TxtFields[0]->setText(QStringLiteral("0001"));
+             buzon()->TxtFields[1]->setText(QStringLiteral("01/03/2024"));
+             buzon()->TxtFields[2]->setText(QStringLiteral("31/03/2024"));
+             buzon()->CmdMenu_Click(1);
+             buzon()->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"))->trigger();
+         },
+         true},
+        {"Manual del historial",
+         [&] {
+             buzon()->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_5"))->trigger();
+             ASSERT_TRUE(FrmEnviar::cargada());
+             escribir(FrmEnviar::instance(), "TxtFields_1", QStringLiteral("cliente@example.com"));
+             escribir(FrmEnviar::instance(), "TxtFields_3", escrito);
+         },
+         false},
+    };
+    for (const Camino& c : caminos) {
+        SCOPED_TRACE(c.titulo);
+        c.abrir();
+        ASSERT_TRUE(
+            esperarQue([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
+        answers.answer(Dialogs::OK);
+        FrmEnviar::instance()->cmdSend->click();
+        EXPECT_TRUE(esperarEnvio(FrmEnviar::cargada() ? FrmEnviar::instance() : nullptr));
+        EXPECT_EQ(answers.last().text.toStdString(), "Mensaje enviado correctamente");
+        const QList<ReceivedMail> mails = recibidos();
+        ASSERT_EQ(mails.size(), 1);
+        const ParsedMessage m = leer(mails[0]);
+        if (c.conFotos)
+            fotosEnteras(m);
+        else
+            EXPECT_TRUE(m.htmlBody.contains(escrito)) << m.htmlBody.toStdString();
+
+        const QString uidl = ultimaEnviada();
+        ASSERT_FALSE(uidl.isEmpty()) << "the row has a key of its own";
+        const QString guardado =
+            scalar(QStringLiteral("SELECT Mensaje FROM V_MA_EMAILMOV WHERE UIDL = '%1'").arg(uidl)).toString();
+        EXPECT_TRUE(guardado.startsWith(QLatin1String("<HTML>"), Qt::CaseInsensitive))
+            << guardado.left(200).toStdString();
+        EXPECT_FALSE(guardado.contains(QLatin1String("cid:")));
+        if (c.conFotos) {
+            for (const Foto& f : kFotos) {
+                EXPECT_EQ(bytes(adjuntos + QLatin1Char('/') + uidl + QLatin1Char('/') + QLatin1String(f.nombre)),
+                          bytes(fixture(f.nombre)))
+                    << f.nombre;
+            }
+        }
+
+        buzon()->LblUID->setText(uidl);
+        ParsedMessage reenviado;
+        ASSERT_TRUE(alAbrirRedaccion([] { buzon()->CmdMenu[6]->click(); },
+                                     [&](FrmEnviarAlternativo* r) { reenviado = teclearYEnviar(r); }));
+        if (c.conFotos)
+            fotosEnteras(reenviado);
+        else
+            EXPECT_TRUE(reenviado.htmlBody.contains(escrito)) << reenviado.htmlBody.toStdString();
+    }
+}
+
+// A reply the server took whose record the database then refuses: the refusal is told in its
+// box and logged with its text, the end does not call the send a success, and no picture is
+// left in a folder no row names.
+TEST_F(EnvioEnteroTest, UnRegistroQueFallaTrasElEnvioSeDiceSeAnotaYNoDejaImagenesSueltas) {
+    seed(
+        "CREATE TRIGGER sin_enviados BEFORE INSERT ON V_MA_EMAILMOV WHEN NEW.Tipo = 'E' "
+        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    const QStringList carpetas = QDir(adjuntos).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    buzon()->LblUID->setText(QStringLiteral("F-1"));
+    ASSERT_TRUE(alAbrirRedaccion([] { buzon()->CmdResponder->click(); }));
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    r->Text1->setFocus();
+    QTest::keyClicks(r->Text1, QStringLiteral("Le mando el presupuesto."));
+    const qsizetype antes = logDuzud().size();
+    answers.answer(Dialogs::Abort);
+    answers.answer(Dialogs::OK);
+    enviarConF2(r, "Text1");
+    ASSERT_EQ(recibidos().size(), 1u);
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_TRUE(answers.shown()[0].text.contains(QLatin1String("disco lleno")))
+        << answers.shown()[0].text.toStdString();
+    EXPECT_NE(answers.last().text.toStdString(), "Mensaje enviado correctamente");
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("no se guardó el registro")))
+        << answers.last().text.toStdString();
+    EXPECT_TRUE(logDuzud().mid(antes).contains(QLatin1String("disco lleno")));
+    EXPECT_EQ(respuestas(), 0);
+    EXPECT_EQ(QDir(adjuntos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), carpetas);
+    descargar();
+}
+
+// Pictures whose names are as long as a name may be and differ only in case, and one named
+// beyond ASCII: the mail names each part in 7-bit text and the body points at it, and the sent
+// row keeps each in a file of its own that fits the file system.
+TEST_F(EnvioEnteroTest, ImagenesDeNombresLargosQueDifierenEnMayusculasOConEnieViajanYSeGuardanCadaUna) {
+    const QString largo = QString(250, u'a') + QStringLiteral(".png");  // 254 bytes
+    const QString nombres[] = {QString(250, u'A') + QStringLiteral(".png"), largo, QStringLiteral("\u00f1.png")};
+    const char* fotos[] = {"foto.png", "foto.gif", "foto.jpg"};
+    QDir().mkpath(adjuntos + QStringLiteral("/F-2"));
+    QString html = QStringLiteral("<p>Fotos del equipo</p>");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(QFile::copy(fixture(fotos[i]), adjuntos + QStringLiteral("/F-2/") + nombres[i]));
+        html += QStringLiteral("<img src=\"%1\">").arg(nombres[i]);
+    }
+    db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, De, Asunto, Mensaje) VALUES "
+                          "('F-2', 'R', 'HTML', ?, 'cliente@example.com', 'Equipo', ?)"),
+           {kUsuarioSmtp, html});
+    buzon()->LblUID->setText(QStringLiteral("F-2"));
+    ASSERT_TRUE(alAbrirRedaccion([] { buzon()->CmdResponder->click(); }));
+    answers.answer(Dialogs::OK);
+    enviarConF2(FrmEnviarAlternativo::instance(), "Text1");
+    EXPECT_EQ(answers.last().text.toStdString(), "Mensaje enviado correctamente");
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(std::all_of(mails[0].content.cbegin(), mails[0].content.cend(), [](char b) {
+        return static_cast<unsigned char>(b) < 0x80;
+    })) << "the mail is 7-bit, its Content-IDs too";
+    const ParsedMessage m = leer(mails[0]);
+    ASSERT_EQ(m.attachments.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(fotos[i]);
+        int partes = 0;
+        for (const MailAttachment& a : m.attachments) {
+            if (a.data() != bytes(fixture(fotos[i]))) continue;
+            ++partes;
+            EXPECT_TRUE(m.htmlBody.contains(QStringLiteral("src=\"cid:") + a.contentId() + QLatin1Char('"')));
+        }
+        EXPECT_EQ(partes, 1);
+    }
+
+    const QString uidl = ultimaEnviada();
+    const QString carpeta = adjuntos + QLatin1Char('/') + uidl + QLatin1Char('/');
+    const QStringList fuentes = CuerpoEnvio::FuentesDeImagenes(
+        scalar(QStringLiteral("SELECT Mensaje FROM V_MA_EMAILMOV WHERE UIDL = '%1'").arg(uidl)).toString());
+    ASSERT_EQ(fuentes.size(), 3);
+    QSet<QString> sinMayusculas;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(fuentes[i].toUtf8().size(), 255);
+        sinMayusculas << fuentes[i].toLower();
+        EXPECT_EQ(bytes(carpeta + fuentes[i]), bytes(fixture(fotos[i]))) << fuentes[i].toStdString();
+    }
+    EXPECT_EQ(sinMayusculas.size(), 3);
+    descargar();
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ TEST(CuerpoEnvioTest, LasImagenesDeLaPaginaSeVuelvenPartesRelacionadasConElNombr
     EXPECT_EQ(logo->path, "/tmp/img/logo nuevo.png");
     EXPECT_EQ(ImagenEnLinea(QStringLiteral("file:///tmp/img/firma.gif"), 3)->contentId, "firma.gif3");
     EXPECT_EQ(ImagenEnLinea(QStringLiteral("file:///tmp/img/firma.gif?7#a"), 3)->contentId, "firma.gif3");
+    // A header is 7-bit: a name beyond ASCII is written by its bytes, and the body names it so.
+    EXPECT_EQ(ImagenEnLinea(QStringLiteral("file:///tmp/img/%C3%B1.png"), 3)->contentId, "=C3=B1.png3");
     EXPECT_FALSE(ImagenEnLinea(QStringLiteral("https://example.com/logo.png"), 0));
     EXPECT_FALSE(ImagenEnLinea(QStringLiteral("file:///tmp/img/"), 0));
 

@@ -141,11 +141,17 @@ TEST_F(FrmEnviarTest, UnaPaginaConImagenYAdjuntoLlegaEnteraYSeRegistra) {
     EXPECT_EQ(fila("De").toString(), kUsuarioSmtp);
     EXPECT_EQ(fila("Para").toString(), "cliente@example.com; otro@example.com");
     EXPECT_EQ(fila("Asunto").toString(), "Presupuesto Nº 45");
-    EXPECT_EQ(fila("Mensaje").toString(), "Le adjunto el presupuesto\n\n\n" + pagina);
+    // The body as it went out, as a document the history reads as HTML; without an attachments
+    // root its picture stays inside it.
+    const QString guardado = fila("Mensaje").toString();
+    EXPECT_TRUE(guardado.startsWith("<HTML><BODY>Le&nbsp;adjunto&nbsp;el&nbsp;presupuesto<br /><br /><html>"))
+        << guardado.left(200).toStdString();
+    EXPECT_TRUE(guardado.contains("<img src=\"data:image/png;base64," + bytesImagen.toBase64() + "\">"));
+    EXPECT_FALSE(guardado.contains("cid:"));
     EXPECT_EQ(fila("Adjunto").toString(), adjunto + ";;");
     EXPECT_EQ(fila("TC").toString() + fila("IdComprobante").toString() + fila("Cuenta").toString(), "FC0001000000451C001");
     EXPECT_EQ(fila("CodigoActivador").toString(), "");
-    EXPECT_TRUE(fila("UIDL").isNull());
+    EXPECT_TRUE(fila("UIDL").toString().startsWith("E2024")) << "a key of its own";
 }
 
 // A company whose SMTP login is no address ("ventas") sends from the settings' "De", and the

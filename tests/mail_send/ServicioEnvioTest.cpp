@@ -7,6 +7,7 @@
 #include "EnvioCorreoTest.h"
 #include "dialogs/Dialogs.h"
 #include "mail_send/CuentaEnvio.h"
+#include "mail_send/CuerpoEnvio.h"
 #include "mail_send/ServicioEnvio.h"
 #include "mailout/SmtpErrors.h"
 
@@ -104,7 +105,9 @@ TEST_F(ServicioEnvioTest, ElResultadoYElRegistroDicenComoTerminoCadaEnvio) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(), 1);
         EXPECT_EQ(fila("Para").toString(), "cliente@example.com");
         EXPECT_EQ(fila("Status").toString(), c.enviado ? QStringLiteral("OK") : r.texto);
-        EXPECT_EQ(fila("Mensaje").toString(), c.adjuntoFaltante ? m.mensaje : "Saludos\n\n\n" + m.mensaje);
+        // The body as it went out (or was to), comment and footer included, as an HTML document.
+        EXPECT_EQ(fila("Mensaje").toString(), CuerpoEnvio::Documento(r.htmlEnviado));
+        EXPECT_TRUE(r.htmlEnviado.contains(m.mensaje) && r.htmlEnviado.contains(CuerpoEnvio::Pie()));
         if (c.enviado) {
             EXPECT_TRUE(r.texto.isEmpty());
             EXPECT_EQ(estado.last().at(0).toString(), "Mensaje enviado!");

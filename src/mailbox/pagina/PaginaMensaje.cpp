@@ -11,6 +11,7 @@
 #include "commontools/EscrituraArchivo.h"
 #include "commontools/TextTools.h"
 #include "errors/ErrorInfo.h"
+#include "mail_send/RegistroEnviado.h"
 #include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/SaneadorHtml.h"
 #include "richtext/RtfReader.h"
@@ -96,15 +97,7 @@ QString htmlEntero(const QString& cuerpo, const QString& carpeta) {
 }
 
 QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl) {
-    const QString raiz = CommonTools::WithBackslash(dirAdjuntos);
-    if (raiz.isEmpty()) return QString();
-    if (uidl.isEmpty()) return raiz;
-    // The intake's identifiers are safe folder names; a stored key that is not must never
-    // take the page or the attachments out of the root.
-    if (uidl.contains(QLatin1Char('/')) || uidl.contains(QLatin1Char('\\')) || uidl == QLatin1String(".") ||
-        uidl == QLatin1String("..") || uidl.contains(QChar(0)))
-        return QString();
-    return raiz + uidl + QLatin1Char('/');
+    return RegistroEnviado::carpetaMensaje(dirAdjuntos, uidl);
 }
 
 QString nombreTemporal(const QTime& hora, int orden) {

@@ -33,8 +33,8 @@ qint64 memoriaAlHacer(Formato formato, qsizetype caracteres);
 // holds is sent), with the engine's rules for its pictures, the files of `carpeta` as above.
 QString htmlEntero(const QString& cuerpo, const QString& carpeta);
 
-// The attachment folder of a message: the root with a trailing "/", the UIDL and "/" (the root
-// itself for an empty UIDL). "" when the UIDL could leave the root (a "/", "\" or a "..").
+// The attachment folder of a message (RegistroEnviado::carpetaMensaje: received and sent rows
+// keep their files alike).
 QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl);
 
 // "CRM_" + hour + minute + second, each of two digits (so 1:11:15, 11:1:15 and 11:11:5 differ),

@@ -8,10 +8,10 @@
 #include <QtEndian>
 #include <algorithm>
 
+#include "mail_send/UrlLeida.h"
 #include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/ImagenesEnLinea.h"
 #include "mailbox/pagina/PixelesImagen.h"
-#include "mailbox/pagina/UrlLeida.h"
 
 ReferenciasPagina::ReferenciasPagina(const QString& carpeta, const ImagenesEnLinea& enLinea, bool avisar)
     : carpeta_(carpeta), enLinea_(enLinea), avisar_(avisar) {}

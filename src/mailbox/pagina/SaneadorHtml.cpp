@@ -1,12 +1,12 @@
 #include "mailbox/pagina/SaneadorHtml.h"
 
+#include "mail_send/UrlLeida.h"
 #include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/CssMostrado.h"
 #include "mailbox/pagina/CssSeguro.h"
 #include "mailbox/pagina/FuenteHtml.h"
 #include "mailbox/pagina/ImagenesEnLinea.h"
 #include "mailbox/pagina/ReferenciasPagina.h"
-#include "mailbox/pagina/UrlLeida.h"
 
 #include <QRegularExpression>
 #include <QSet>

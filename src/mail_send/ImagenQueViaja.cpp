@@ -1,4 +1,4 @@
-#include "mailbox/ImagenQueViaja.h"
+#include "mail_send/ImagenQueViaja.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "mail_send/CuerpoEnvio.h"
-#include "mailbox/pagina/UrlLeida.h"
+#include "mail_send/UrlLeida.h"
 #include "mailout/ImageType.h"
 
 namespace ImagenQueViaja {

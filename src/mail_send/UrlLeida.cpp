@@ -1,4 +1,4 @@
-#include "mailbox/pagina/UrlLeida.h"
+#include "mail_send/UrlLeida.h"
 
 #include <QUrl>
 

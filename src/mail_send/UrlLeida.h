@@ -4,7 +4,8 @@
 // A link or a source of a received page as a browser reads it: control characters and blanks
 // inside a scheme are ignored ("java\tscript:" is javascript:), surrounding blanks dropped, and a
 // name relative to the page resolved, percent-decoded, inside the page's folder. Shared by the
-// cleaner, which judges every value this way, and by the page maker, which names files by it.
+// cleaner, which judges every value this way, the page maker, which names files by it, and the
+// rule of which pictures travel (ImagenQueViaja), which counts them as the page names them.
 namespace UrlLeida {
 
 // The scheme as a browser would read it, lower case; empty for a relative reference.

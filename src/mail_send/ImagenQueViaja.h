@@ -2,8 +2,9 @@
 #include <QSet>
 #include <QString>
 
-// The one rule of which pictures go out with a message, asked by the send and by the editor's
-// notice alike, so that what the window says is what the mail carries. A picture goes by its
+// The one rule of which pictures go out with a message, beside the builder that asks it
+// (ServicioEnvio, for every sender) and asked by the editor's notice alike, so that what the
+// window says is what the mail carries. A picture goes by its
 // own bytes (mailout/ImageType: PNG, JPEG, GIF, WebP, AVIF, BMP, ICO, SVG), byte for byte,
 // whatever image plugins this machine has.
 namespace ImagenQueViaja {
