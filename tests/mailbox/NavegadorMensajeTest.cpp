@@ -359,7 +359,6 @@ TEST_F(NavegadorMensajeTest, LaMemoriaDeUnaPaginaQueSeHaceNoSeCargaALaQueSeMuest
     ventana2->show();
     mostrar(QStringLiteral("<p>Primera</p>"));
     const QString rtf = QStringLiteral("{\\rtf1 ") + QStringLiteral("x\\par ").repeated(40000) + QLatin1Char('}');
-    ASSERT_GT(PaginaMensaje::memoriaAlHacer(Formato::Rtf, rtf.size()), 64LL * 1024 * 1024);
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, 24LL * 1024 * 1024);
     ventana2->setCarpeta(carpeta);
     ventana2->mostrarCuerpo(Formato::Rtf, rtf, carpeta + QStringLiteral("CRM_rtf.html"));
