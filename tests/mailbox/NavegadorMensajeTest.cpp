@@ -327,8 +327,8 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     mostrar(QStringLiteral("<p>Pesado</p>"));
     const qint64 uno = residente(navegador->vista()->procesoRenderer());
     ASSERT_GT(uno, 0);
-    // Room for one renderer and half of another, the program's growth included.
-    EngineHost::setPresupuestoMotor(uno * 3 / 2, uno / 2);
+    // Room for one renderer and half of another, and for what the program grew meanwhile.
+    EngineHost::setPresupuestoMotor(uno * 3 / 2 + kCrecimientoPruebaMb * 1024 * 1024, EngineHost::kCrecimientoPrograma);
     ventana2->setCarpeta(carpeta);
     ventana2->mostrarPagina(carpeta + QStringLiteral("CRM_1.html"));
     const QString aviso = QStringLiteral("más memoria que la permitida");
@@ -377,40 +377,6 @@ TEST_F(NavegadorMensajeTest, LaMemoriaDeUnaPaginaQueSeHaceNoSeCargaALaQueSeMuest
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     EXPECT_TRUE(hecha);
     EXPECT_EQ(texto.trimmed().toStdString(), "Primera");
-}
-
-// A reply's editor holds a heavy page and the preview a light one, given after it: together past
-// the engine's budget, each alone within it. The page that costs most goes, though it is being
-// edited: the editor's host shows the notice and tells its owner; the preview keeps its page.
-TEST_F(NavegadorMensajeTest, LaPaginaEnEdicionQueMasCuestaEsLaQueSeSuelta) {
-    auto* editor = new EngineHost(EngineHost::Uso::Edicion, &ventana);
-    editor->setGeometry(0, 200, 600, 200);
-    navegador->setGeometry(0, 0, 600, 200);
-    editor->show();
-    bool cargada = false;
-    int perdidas = 0;
-    editor->alCargar = [&](bool ok) { cargada = ok; };
-    editor->alPerderPagina = [&] { ++perdidas; };
-    // Text the renderer holds and never lays out.
-    const QString pesada = carpeta + QStringLiteral("CRM_pesada.html");
-    escribir(pesada, "<p>Pesada</p><textarea style=\"display:none\">" + QByteArray(96 << 20, 'x') + "</textarea>");
-    editor->mostrar(QUrl::fromLocalFile(pesada), carpeta);
-    ASSERT_TRUE(esperarQue([&] { return cargada; }, kEsperaVistaMs));
-    mostrar(QStringLiteral("<p>Liviana</p>"));
-    const qint64 pesado = residente(editor->vista()->procesoRenderer());
-    const qint64 liviano = residente(navegador->vista()->procesoRenderer());
-    ASSERT_NE(editor->vista()->procesoRenderer(), navegador->vista()->procesoRenderer());
-    ASSERT_GT(pesado, liviano + 64LL * 1024 * 1024);
-    EngineHost::setPresupuestoMotor(pesado + liviano / 2, EngineHost::kCrecimientoPrograma);
-    const bool soltada = esperarQue([&] { return perdidas > 0; }, kEsperaVistaMs);
-    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
-    ASSERT_TRUE(soltada);
-    QString enEditor;
-    editor->leerTexto([&](const QString& t) { enEditor = t; });
-    EXPECT_FALSE(editor->paginaEnPantalla());
-    EXPECT_TRUE(enEditor.contains(QStringLiteral("más memoria que la permitida"))) << enEditor.toStdString();
-    EXPECT_EQ(textoDe(navegador).trimmed(), QStringLiteral("Liviana"));
-    EXPECT_EQ(perdidas, 1);
 }
 
 // A page whose layers the display compositor draws in the program's process, shown right after

@@ -90,11 +90,11 @@ public:
 
     static void medir();
 
-    // How long after a page was replaced or dropped what the program held then is left out of
-    // its growth. Measured here, offscreen with software compositing: after a hostile page is
-    // replaced, the program's size stops rising within about a second and the freed surfaces go
-    // back to the system with the trims below; a longer grace would only be room for the page
-    // that follows to grow unseen.
+    // How long after a page was replaced or dropped its charge is left out of the growth.
+    // Measured here, offscreen with software compositing, on pages of a thousand blurred or
+    // blended layers: once such a page is replaced the program is down to its new size by the
+    // next read and grows no more, so the last frames need little; a longer grace would only be
+    // room for the page that follows to grow unseen.
     static constexpr qint64 kGraciaMs = 2000;
 
     static inline qint64 total = EngineHost::kMemoriaMotor;
