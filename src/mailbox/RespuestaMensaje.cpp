@@ -26,6 +26,7 @@
 #include "mailbox/pagina/PreparadorPagina.h"
 #include "mailbox/pagina/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
+#include "workstation/MemoriaAjena.h"
 
 namespace RespuestaMensaje {
 
@@ -155,10 +156,16 @@ void conPagina(const Mensaje& m, std::function<Paginas()> hacer,
     // Written on the pool's thread before its page is handed over, read on the window's after.
     auto hechas = std::make_shared<Paginas>();
     preparador.preparar(
-        [hacer = std::move(hacer), hechas] {
+        [hacer = std::move(hacer), hechas,
+         leidos = m.mensaje.size() * qint64(sizeof(QChar))](MemoriaAjena::Reserva& memoria) {
+            // What it holds as it goes: the body it reads, then the pages made of it.
+            memoria.sumar(leidos);
             try {
                 *hechas = hacer();
+                memoria.sumar((hechas->editor.size() + hechas->envio.size() + hechas->cita.size()) *
+                              qint64(sizeof(QChar)));
                 const QByteArray bytes = PaginaMensaje::bytesPaginaUtf8(hechas->editor);
+                memoria.sumar(bytes.size());
                 hechas->editor.clear();
                 return bytes;
             } catch (const std::bad_alloc&) {
@@ -166,7 +173,6 @@ void conPagina(const Mensaje& m, std::function<Paginas()> hacer,
                 return QByteArray();
             }
         },
-        PaginaMensaje::memoriaAlHacer(PaginaMensaje::Formato::Html, m.mensaje.size()),
         [seguir = std::move(seguir), hechas](const QByteArray& pagina) {
             // The page always holds its byte-order mark: nothing means the memory ran out.
             if (pagina.isEmpty()) {

@@ -1,6 +1,9 @@
 // The pane that shows a received message's page, with the real browser engine offscreen: a
 // page may read only its own folder, runs no script, never navigates, and a clicked link goes
 // to the desktop. A real HTTP server on 127.0.0.1 counts what the page asked it for.
+#include <malloc.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <QDesktopServices>
 #include <QDir>
@@ -11,7 +14,9 @@
 #include <QTest>
 #include <QUrl>
 #include <csignal>
+#include <limits>
 
+#include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
 #include "fixtures/EsperaVista.h"
 #include "fixtures/ProcesoNuevo.h"
@@ -305,6 +310,9 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQuePintaTardeNoDejaLaAnteriorEnPantalla) {
     EXPECT_TRUE(textoDe(navegador).contains(QStringLiteral("Nuevo")));
 }
 
+// The program's growth a test's hostile page may cause before it is dropped.
+constexpr qint64 kCrecimientoPruebaMb = 64;
+
 // The resident memory of a process, in bytes.
 qint64 residente(qint64 pid) { return ProcStatus::field(QString::number(pid), "VmRSS") * 1024; }
 
@@ -319,8 +327,8 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     mostrar(QStringLiteral("<p>Pesado</p>"));
     const qint64 uno = residente(navegador->vista()->procesoRenderer());
     ASSERT_GT(uno, 0);
-    // Room for one renderer and half of another, the program's growth included.
-    EngineHost::setPresupuestoMotor(uno * 3 / 2, uno / 2);
+    // Room for one renderer and half of another, and for what the program grew meanwhile.
+    EngineHost::setPresupuestoMotor(uno * 3 / 2 + kCrecimientoPruebaMb * 1024 * 1024, EngineHost::kCrecimientoPrograma);
     ventana2->setCarpeta(carpeta);
     ventana2->mostrarPagina(carpeta + QStringLiteral("CRM_1.html"));
     const QString aviso = QStringLiteral("más memoria que la permitida");
@@ -359,7 +367,6 @@ TEST_F(NavegadorMensajeTest, LaMemoriaDeUnaPaginaQueSeHaceNoSeCargaALaQueSeMuest
     ventana2->show();
     mostrar(QStringLiteral("<p>Primera</p>"));
     const QString rtf = QStringLiteral("{\\rtf1 ") + QStringLiteral("x\\par ").repeated(40000) + QLatin1Char('}');
-    ASSERT_GT(PaginaMensaje::memoriaAlHacer(Formato::Rtf, rtf.size()), 64LL * 1024 * 1024);
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, 24LL * 1024 * 1024);
     ventana2->setCarpeta(carpeta);
     ventana2->mostrarCuerpo(Formato::Rtf, rtf, carpeta + QStringLiteral("CRM_rtf.html"));
@@ -370,6 +377,53 @@ TEST_F(NavegadorMensajeTest, LaMemoriaDeUnaPaginaQueSeHaceNoSeCargaALaQueSeMuest
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     EXPECT_TRUE(hecha);
     EXPECT_EQ(texto.trimmed().toStdString(), "Primera");
+}
+
+// A page whose layers the display compositor draws in the program's process, shown right after
+// another: what the program grows from then on is the new page's (the page before's last frames
+// notwithstanding), and past the program's bound it is dropped.
+TEST_F(NavegadorMensajeTest, UnaPaginaQueHaceCrecerAlProgramaJustoTrasOtraSeSuelta) {
+    mostrar(QStringLiteral("<p>Primera</p>"));
+    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, kCrecimientoPruebaMb * 1024 * 1024);
+    const QString pagina = carpeta + QStringLiteral("CRM_capas.html");
+    escribir(pagina, CuerposHostiles::capas(1000, QStringLiteral("filter:blur(24px);will-change:transform")).toUtf8());
+    navegador->mostrarPagina(pagina);
+    QString texto;
+    const bool soltada = esperarQue(
+        [&] {
+            texto = textoDe(navegador);
+            return texto.contains(QStringLiteral("más memoria que la permitida"));
+        },
+        kEsperaVistaMs);
+    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
+    EXPECT_TRUE(soltada) << texto.left(200).toStdString();
+}
+
+// A page being made declares what it holds as it goes (the body it reads, the page it made), never
+// an estimate above it: at every moment the program holds at least what is declared over its size
+// before the body was read.
+TEST_F(NavegadorMensajeTest, LoQueDeclaraUnaPaginaQueSeHaceEsLoQueTiene) {
+    mostrar(QStringLiteral("<p>Primera</p>"));
+    malloc_trim(0);
+    const qint64 antes = residente(getpid());
+    const QString cuerpo = CuerposHostiles::corriente(16 << 20);
+    qint64 declarada = 0;
+    qint64 deMas = std::numeric_limits<qint64>::min();
+    QTimer muestreo;
+    muestreo.setInterval(1);
+    QObject::connect(&muestreo, &QTimer::timeout, [&] {
+        const qint64 ahora = MemoriaAjena::total();
+        declarada = std::max(declarada, ahora);
+        deMas = std::max(deMas, ahora - (residente(getpid()) - antes));
+    });
+    muestreo.start();
+    navegador->mostrarCuerpo(PaginaMensaje::Formato::Html, cuerpo, carpeta + QStringLiteral("CRM_largo.html"));
+    ASSERT_TRUE(esperarPagina(navegador));
+    ASSERT_TRUE(esperarQue([] { return MemoriaAjena::total() == 0; }, kEsperaVistaMs));
+    muestreo.stop();
+    EXPECT_GE(declarada, cuerpo.size() * qint64(sizeof(QChar)));
+    // What the page's markup takes while it is handed back and given up, at most.
+    EXPECT_LT(deMas, 16LL * 1024 * 1024);
 }
 
 // A renderer lost before the engine ever showed a page (here killed while the process's first

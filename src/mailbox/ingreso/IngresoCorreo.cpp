@@ -249,12 +249,10 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
         }
     }
 
-    // What the batch holds while it is read (its raw bytes, the parsed message and its
-    // parts, the rows: about 3.5 times its size, measured) is the intake's, not the page
-    // shown's, for the memory budget of the pages (the intake runs in the same process).
-    qint64 bytesNuevos = 0;
-    for (const MailItem& item : std::as_const(nuevos)) bytesNuevos += item.size();
-    const MemoriaAjena::Reserva memoriaTanda(4 * bytesNuevos);
+    // What the batch holds while it is read is the intake's, not the page shown's, for the
+    // memory budget of the pages (the intake runs in the same process): declared as it grows,
+    // the messages' bytes once they came, then each row made of them.
+    MemoriaAjena::Reserva memoriaTanda;
 
     // The batch's new messages in one request. One that could not be fetched is left for
     // the next run rather than stored without its body and attachments.
@@ -270,6 +268,8 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
             }))
             return FinTanda::Dejada;
         noDevueltos(sinContenido, t.cuenta);
+        for (const MailItem& item : std::as_const(nuevos))
+            if (item.contentFetched()) memoriaTanda.sumar(item.size());
     }
 
     QList<Fila> filas;
@@ -313,6 +313,8 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
                                    item.unusableReason()),
                           kFuente});
         filas << fila(item, t.cuenta, guardados);
+        for (const QVariant& valor : std::as_const(filas.last().valores))
+            if (valor.typeId() == QMetaType::QString) memoriaTanda.sumar(valor.toString().size() * qint64(sizeof(QChar)));
     }
 
     // The batch's attachments reach the disk before its rows are committed: a row never

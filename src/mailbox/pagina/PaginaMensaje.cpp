@@ -58,19 +58,6 @@ void leerRtf(const QString& cuerpo, QTextDocument* documento) {
 }
 }  // namespace
 
-qint64 memoriaAlHacer(Formato formato, qsizetype caracteres) {
-    // Bytes a character of the body, at the peak (the largest measured, rounded up): an RTF
-    // body read as a document of blocks and formats, 280-310; HTML parsed and cleaned, up to 85
-    // (a line break or a tag a character); text escaped, about 10.
-    switch (formato) {
-        case Formato::Rtf: return 320 * qint64(caracteres);
-        case Formato::Html: return 96 * qint64(caracteres);
-        case Formato::Texto:
-        case Formato::SinCambio: break;
-    }
-    return 12 * qint64(caracteres);
-}
-
 QString html(Formato formato, const QString& cuerpo, const QString& carpeta) {
     using SaneadorHtml::Lectura;
     switch (formato) {

@@ -24,11 +24,6 @@ Formato formatoVentana(const QString& status, const QString& cuerpo);
 // whose existing files are the only ones the page names. Never holds anything that runs or
 // fetches.
 QString html(Formato formato, const QString& cuerpo, const QString& carpeta);
-// What making the page of `caracteres` characters (those read of the body: the pane reads to
-// CotasPagina::kFuente, a reply's page the whole) shown as `formato` holds at its peak, from
-// measures of the hostile bodies: the page maker runs in the window's process, beside the pages
-// the engine shows, and the engine's memory budget must not charge this to them.
-qint64 memoriaAlHacer(Formato formato, qsizetype caracteres);
 // A stored HTML body as the composer's editor is given it to answer: whole (what the editor
 // holds is sent), with the engine's rules for its pictures, the files of `carpeta` as above.
 QString htmlEntero(const QString& cuerpo, const QString& carpeta);

@@ -6,10 +6,8 @@
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
 #include <new>
 
-#include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/SaneadorHtml.h"
 #include "workstation/MemoriaAjena.h"
 
@@ -45,20 +43,26 @@ PreparadorPagina::~PreparadorPagina() { cancelar(); }
 void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& carpeta,
                                 std::function<void(const QByteArray&)> alTerminar) {
     preparar(
-        [formato, cuerpo, carpeta] {
+        [formato, cuerpo, carpeta](MemoriaAjena::Reserva& memoria) {
+            // What it holds as it goes: the body it reads, the page's markup once made, then the
+            // page's bytes.
+            memoria.sumar(cuerpo.size() * qint64(sizeof(QChar)));
             try {
-                return PaginaMensaje::bytesPagina(PaginaMensaje::html(formato, cuerpo, carpeta));
+                const QString html = PaginaMensaje::html(formato, cuerpo, carpeta);
+                memoria.sumar(html.size() * qint64(sizeof(QChar)));
+                QByteArray bytes = PaginaMensaje::bytesPagina(html);
+                memoria.sumar(bytes.size());
+                return bytes;
             } catch (const std::bad_alloc&) {
                 // A body this machine cannot hold is named in the pane, never the end of the program.
                 return PaginaMensaje::bytesPagina(SaneadorHtml::textoComoHtml(
                     QStringLiteral("Este mensaje no se pudo mostrar: falta memoria. El mensaje guardado no cambió.")));
             }
         },
-        // The pane reads a body to its bound: what lies past it costs nothing to make.
-        PaginaMensaje::memoriaAlHacer(formato, std::min(cuerpo.size(), CotasPagina::kFuente)), std::move(alTerminar));
+        std::move(alTerminar));
 }
 
-void PreparadorPagina::preparar(std::function<QByteArray()> trabajo, qint64 memoria,
+void PreparadorPagina::preparar(std::function<QByteArray(MemoriaAjena::Reserva&)> trabajo,
                                 std::function<void(const QByteArray&)> alTerminar) {
     cancelar();
     auto* vigilante = new QFutureWatcher<QByteArray>(this);
@@ -76,9 +80,9 @@ void PreparadorPagina::preparar(std::function<QByteArray()> trabajo, qint64 memo
     });
     // A page dropped while it is made goes on to its end, holding what it holds: declared for
     // as long as it runs, whoever waits for it.
-    vigilante->setFuture(QtConcurrent::run(hilos(), [trabajo = std::move(trabajo), memoria] {
-        const MemoriaAjena::Reserva reserva(memoria);
-        return trabajo();
+    vigilante->setFuture(QtConcurrent::run(hilos(), [trabajo = std::move(trabajo)] {
+        MemoriaAjena::Reserva reserva;
+        return trabajo(reserva);
     }));
 }
 

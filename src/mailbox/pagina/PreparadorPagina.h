@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "mailbox/pagina/PaginaMensaje.h"
+#include "workstation/MemoriaAjena.h"
 
 template <typename T>
 class QFutureWatcher;
@@ -27,9 +28,10 @@ public:
                   std::function<void(const QByteArray&)> alTerminar = {});
     // Starts `trabajo` on the pages' threads (it must touch nothing of the window's thread:
     // no database, no widget, no settings); `alTerminar`, on the window's thread, gets what it
-    // gave, else `lista` follows. `memoria`: what it holds at its peak (memoriaAlHacer),
-    // declared while it runs so that the pages shown meanwhile are not charged with it.
-    void preparar(std::function<QByteArray()> trabajo, qint64 memoria,
+    // gave, else `lista` follows. `trabajo` declares in the reservation it is given what it
+    // holds (the bytes it has read and made, as they grow), so that the pages shown meanwhile
+    // are not charged with it.
+    void preparar(std::function<QByteArray(MemoriaAjena::Reserva&)> trabajo,
                   std::function<void(const QByteArray&)> alTerminar = {});
     // The one preparer of the pages the composing windows open (a reply, a resend, the
     // ticket-finished page): a newer request drops an older one still being made.

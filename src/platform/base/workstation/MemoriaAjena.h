@@ -4,20 +4,27 @@
 // Memory the program holds for work of its own that runs beside the pages shown (the mail
 // intake, a page being made, each on a thread of this process), so that what the engine's
 // memory budget reads of the program's growth is not charged to the page shown. Each work
-// declares what it holds, from any thread, while it holds it.
+// declares what it holds, from any thread, while it holds it: the bytes it has read and made,
+// as they grow, never an estimate of its peak (what is declared is room a page shown meanwhile
+// could take).
 namespace MemoriaAjena {
 
 // The bytes declared now, every work together.
 qint64 total();
 
-// Declares `bytes` for as long as it lives; given back (and the freed memory returned to the
-// system) when it goes.
+// Declares what one work holds, for as long as it lives; given back (and the freed memory
+// returned to the system) when it goes.
 class Reserva {
 public:
-    explicit Reserva(qint64 bytes);
+    explicit Reserva(qint64 bytes = 0);
     ~Reserva();
     Reserva(const Reserva&) = delete;
     Reserva& operator=(const Reserva&) = delete;
+
+    // The work holds `bytes` more (read or made), or less once it let them go (negative).
+    void sumar(qint64 bytes);
+    // What the work holds now.
+    qint64 bytes() const { return bytes_; }
 
 private:
     qint64 bytes_;

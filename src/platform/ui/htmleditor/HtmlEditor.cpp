@@ -67,7 +67,7 @@ HtmlEditor::HtmlEditor(QWidget* parent)
         for (QWidget* hijo : vista->widget()->findChildren<QWidget*>()) hijo->installEventFilter(this);
     };
     // Made again after the host's report has returned: the host is still handling the drop.
-    host_->alSoltarPagina = [this] { QTimer::singleShot(0, this, [this] { rehacerPagina(); }); };
+    host_->alPerderPagina = [this] { QTimer::singleShot(0, this, [this] { rehacerPagina(); }); };
     host_->alCargar = [this](bool ok) {
         // A new page starts without the head the page before had.
         encabezadoPuesto_ = false;

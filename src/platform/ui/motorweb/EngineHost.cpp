@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/MotorWeb.h"
@@ -48,27 +50,38 @@ constexpr qint64 kMb = 1024 * 1024;
 // surfaces live in this process, so both are read from /proc without asking the engine.
 //
 // The program's growth is counted from its size at rest, read once: the engine loaded, before
-// the first page is given to it. Read later it could hold what a page left. After a drop the
-// compositor goes on drawing the dropped page's last frame, and the program grows on for seconds
-// (6-10 s measured) and keeps much of it for minutes: that is none of the next page's. So the
-// size the growth is counted from follows the program up for kAsentamientoMs after a drop, then
-// only down, as what was left is given back, to the size at rest; the renderers are judged all
-// the while. What the program's other work declares it holds (the mail intake, MemoriaAjena) is
-// not counted either.
+// the first page is given to it (read later it could hold what a page left). All of it, less
+// what the program's other work declares it holds (the mail intake, a page being made:
+// MemoriaAjena), is the pages': each page is charged what the program grew while it was the page
+// given last, from the moment it was given (its first paint comes after, and the compositor
+// draws what it was given last), and keeps its charge when another comes. When the program
+// shrinks, every page's charge shrinks in proportion.
+//
+// A page that is replaced or dropped leaves the compositor its last frames: for kGraciaMs after,
+// its charge is left out of the growth (fixed then, never following the program up; what the
+// program gives back comes off it first), and only what grows past it is charged, to the page
+// given last. After the grace, whatever of it was not given back is charged again.
+//
+// Each bound is judged by where the next read will find it: the cost now plus what it grew
+// since the read before (on a loaded machine the next read comes as late as this one did, and a
+// hostile page grows as fast meanwhile), so a page is dropped before the engine passes its bound,
+// not one read after.
 class PresupuestoMotor {
 public:
     static void agregar(EngineHost* host) { hosts().push_back(host); }
-    static void quitar(EngineHost* host) { std::erase(hosts(), host); }
+    static void quitar(EngineHost* host) {
+        std::erase(hosts(), host);
+        if (host->cargo_ > 0) soltada(host);
+    }
 
-    // `host` gave a page to the engine: the watch runs. A page that replaces one the engine
-    // held leaves the one before to the compositor as a drop does: its last frames are drawn for
-    // seconds after, and what they cost is none of the new page's.
-    static qint64 darPagina(const EngineHost*, bool reemplaza) {
+    // `host` gave a page to the engine: the watch runs, and the growth from now on is charged
+    // to it. A page that replaces one the engine held leaves the one before to the compositor as
+    // a drop does.
+    static qint64 darPagina(EngineHost* host, bool reemplaza) {
         if (reposo == 0) {
             reposo = propio();
-            base = reposo;
-        } else if (reemplaza) {
-            despuesDeSoltar();
+        } else if (reemplaza || host->cargo_ > 0) {
+            soltada(host);
         }
         QTimer* t = reloj();
         if (t && !t->isActive()) t->start();
@@ -77,8 +90,12 @@ public:
 
     static void medir();
 
-    // How long after a drop the program's growth is taken for the dropped page's.
-    static constexpr qint64 kAsentamientoMs = 15000;
+    // How long after a page was replaced or dropped its charge is left out of the growth.
+    // Measured here, offscreen with software compositing, on pages of a thousand blurred or
+    // blended layers: once such a page is replaced the program is down to its new size by the
+    // next read and grows no more, so the last frames need little; a longer grace would only be
+    // room for the page that follows to grow unseen.
+    static constexpr qint64 kGraciaMs = 2000;
 
     static inline qint64 total = EngineHost::kMemoriaMotor;
     static inline qint64 programa = EngineHost::kCrecimientoPrograma;
@@ -90,8 +107,9 @@ private:
                                             total = EngineHost::kMemoriaMotor;
                                             programa = EngineHost::kCrecimientoPrograma;
                                             reposo = 0;
-                                            base = 0;
-                                            soltada.invalidate();
+                                            dejado = 0;
+                                            gracia.invalidate();
+                                            olvidarLecturas();
                                         }),
                                         true);
         (void)registrado;
@@ -110,39 +128,81 @@ private:
     static qint64 residente(qint64 pid) {
         return pid > 0 ? std::max(0LL, ProcStatus::field(QString::number(pid), "VmRSS")) * 1024 : 0;
     }
-    // The program's growth that is the pages', given its size now.
-    static qint64 crecimiento(qint64 ahora) {
+    // What the program grew over its rest, less what its other work declares it holds.
+    static qint64 crecimiento() {
+        const qint64 ahora = propio();
         if (ahora <= 0 || reposo <= 0) return 0;
-        if (soltada.isValid() && soltada.elapsed() < kAsentamientoMs) {
-            base = std::max(base, ahora);
-        } else {
-            base = std::max(reposo, std::min(base, ahora));
-        }
-        return std::max<qint64>(0, ahora - base - MemoriaAjena::total());
+        return std::max<qint64>(0, ahora - reposo - MemoriaAjena::total());
     }
-    // A page was dropped: what it leaves in the program (the compositor's surfaces, freed as its
-    // last frame goes) is none of the next page's, and goes back to the system over the next
-    // seconds: glibc keeps freed memory unless asked.
-    static void despuesDeSoltar() {
-        soltada.start();
-        base = std::max(base, propio());
+    // Where the next read will find `ahora`, read `antes` at the read before (0: none).
+    static qint64 previsto(qint64 ahora, qint64 antes) {
+        return antes > 0 ? ahora + std::max<qint64>(0, ahora - antes) : ahora;
+    }
+    // Splits the program's growth `crecio` among the pages with one in the engine and what pages
+    // dropped in the grace left: what grew goes to the page given last; what was given back
+    // comes off what the dropped pages left first, then off every page's charge in proportion.
+    // The growth charged to the pages.
+    static qint64 repartir(const std::vector<EngineHost*>& conPagina, qint64 crecio) {
+        if (dejado > 0 && !(gracia.isValid() && gracia.elapsed() < kGraciaMs)) {
+            // What they left and kept is charged from now on: the reads before were of less.
+            dejado = 0;
+            olvidarLecturas();
+        }
+        qint64 cargado = 0;
+        EngineHost* ultima = nullptr;
+        for (EngineHost* h : conPagina) {
+            cargado += h->cargo_;
+            if (!ultima || h->orden_ > ultima->orden_) ultima = h;
+        }
+        if (crecio >= cargado + dejado) {
+            ultima->cargo_ += crecio - cargado - dejado;
+        } else {
+            dejado -= std::min(dejado, cargado + dejado - crecio);
+            if (cargado > crecio - dejado) {
+                for (EngineHost* h : conPagina)
+                    h->cargo_ = static_cast<qint64>(static_cast<double>(h->cargo_) * (crecio - dejado) / cargado);
+            }
+        }
+        return crecio - dejado;
+    }
+    // `host`'s page left the engine (dropped or replaced): what it was charged is left out for the
+    // grace, and goes back to the system over the next seconds as the compositor frees its
+    // surfaces (glibc keeps freed memory unless asked).
+    static void soltada(EngineHost* host) {
+        dejado += std::exchange(host->cargo_, 0);
+        gracia.start();
         malloc_trim(0);
-        for (const int ms : {1000, 4000, 12000, 20000})
+        for (const int ms : {500, 1000, 1500, 4000})
             QTimer::singleShot(ms, QCoreApplication::instance(), [] { malloc_trim(0); });
     }
+    static void olvidarLecturas() {
+        lecturas.clear();
+        sumaAntes = 0;
+        crecioAntes = 0;
+    }
     static inline qint64 orden = 0;
-    static inline qint64 reposo = 0;      // the program's resident size at rest; 0 until read
-    static inline qint64 base = 0;        // the size the program's growth is counted from
-    static inline QElapsedTimer soltada;  // since the last drop
+    static inline qint64 reposo = 0;     // the program's resident size at rest; 0 until read
+    static inline qint64 dejado = 0;     // what the pages dropped in the grace were charged
+    static inline QElapsedTimer gracia;  // since a page was last dropped or replaced
+    // The read before: each renderer's size, every cost together, the program's growth.
+    static inline QHash<qint64, qint64> lecturas;
+    static inline qint64 sumaAntes = 0;
+    static inline qint64 crecioAntes = 0;
 };
 
 void PresupuestoMotor::medir() {
     std::vector<EngineHost*> conPagina;
     for (EngineHost* h : hosts()) {
-        if (h->vista_ && h->enVista_ != 0) conPagina.push_back(h);
+        if (h->vista_ && h->enVista_ != 0) {
+            conPagina.push_back(h);
+        } else if (h->cargo_ > 0) {
+            // Its page left the engine some other way (its renderer ended, a notice took its place).
+            soltada(h);
+        }
     }
     if (conPagina.empty()) {
         if (QTimer* t = reloj()) t->stop();
+        olvidarLecturas();
         return;
     }
     // A renderer two pages share counts once.
@@ -152,39 +212,43 @@ void PresupuestoMotor::medir() {
         if (!renderers.contains(pid)) renderers.insert(pid, residente(pid));
         return renderers.value(pid);
     };
+    for (EngineHost* h : conPagina) costo(h);
+    const QHash<qint64, qint64> antes = std::exchange(lecturas, renderers);
+    const auto soltar = [](EngineHost* h, qint64 presupuesto) {
+        soltada(h);
+        h->soltarPorMemoria(presupuesto);
+    };
     for (auto it = conPagina.begin(); it != conPagina.end();) {
-        if (costo(*it) > (*it)->memoriaMaxima_) {
-            renderers.remove((*it)->vista_->procesoRenderer());
-            (*it)->soltarPorMemoria((*it)->memoriaMaxima_);
-            despuesDeSoltar();
+        const qint64 pid = (*it)->vista_->procesoRenderer();
+        if (previsto(costo(*it), antes.value(pid)) > (*it)->memoriaMaxima_) {
+            renderers.remove(pid);
+            soltar(*it, (*it)->memoriaMaxima_);
             it = conPagina.erase(it);
         } else {
             ++it;
         }
     }
-    const qint64 crecio = crecimiento(propio());
+    if (conPagina.empty()) return;
+    const qint64 crecio = repartir(conPagina, crecimiento());
     qint64 suma = crecio;
     for (EngineHost* h : conPagina) suma += costo(h);
-    if (conPagina.empty() || (suma <= total && crecio <= programa)) return;
-    // The page that costs most goes: its renderer, and the program's growth counted to the page
-    // given last (the compositor draws what was shown last). A page being edited goes only when
-    // it is the only one in the engine: it holds what the user typed.
-    qint64 ultimo = 0;
-    for (EngineHost* h : conPagina) ultimo = std::max(ultimo, h->orden_);
-    const bool soloEdicion = std::all_of(conPagina.begin(), conPagina.end(),
-                                         [](EngineHost* h) { return h->uso_ == EngineHost::Uso::Edicion; });
+    const bool pasa = previsto(suma, sumaAntes) > total || previsto(crecio, crecioAntes) > programa;
+    sumaAntes = suma;
+    crecioAntes = crecio;
+    if (!pasa) return;
+    // The page that costs most goes, a page being edited like any other: its renderer and what
+    // the program grew on its account.
     EngineHost* victima = nullptr;
     qint64 mayor = -1;
     for (EngineHost* h : conPagina) {
-        if (!soloEdicion && h->uso_ == EngineHost::Uso::Edicion) continue;
-        const qint64 c = costo(h) + (h->orden_ == ultimo ? crecio : 0);
+        const qint64 c = costo(h) + h->cargo_;
         if (c > mayor) {
             mayor = c;
             victima = h;
         }
     }
-    victima->soltarPorMemoria(total);
-    despuesDeSoltar();
+    soltar(victima, total);
+    olvidarLecturas();
 }
 
 void EngineHost::setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma) {
@@ -357,8 +421,7 @@ void EngineHost::alTerminarProceso() {
     if (!actual) return;
     aviso_->setText(kTerminado);
     pila_->setCurrentWidget(aviso_);
-    if (!informado_) terminar(false);
-    if (alSoltarPagina) alSoltarPagina();
+    perdida();
 }
 
 void EngineHost::soltarPorMemoria(qint64 presupuesto) {
@@ -369,8 +432,12 @@ void EngineHost::soltarPorMemoria(qint64 presupuesto) {
     if (!actual) return;
     aviso_->setText(kMemoria.arg(presupuesto / kMb));
     pila_->setCurrentWidget(aviso_);
+    perdida();
+}
+
+void EngineHost::perdida() {
     if (!informado_) terminar(false);
-    if (alSoltarPagina) alSoltarPagina();
+    if (alPerderPagina) alPerderPagina();
 }
 
 void EngineHost::pasarATexto() {

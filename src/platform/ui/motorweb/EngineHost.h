@@ -25,7 +25,9 @@ class VistaWeb;
 //   budget, by a notice of its own (plain text, never an empty pane). The budget is one for the
 //   whole engine: the renderers of every host's page together and the program's own growth over
 //   its size at rest (the engine's display compositor keeps every page's layers in the program's
-//   process). Past it, the page that costs most is dropped and the memory given back;
+//   process), each page charged what the program grew from when it was given. Where the next
+//   read would find it past the budget, the page that costs most is dropped, a page being
+//   edited like any other, and the memory given back;
 // - where the engine cannot run (as root, no user namespaces, no plugin, its process failed)
 //   shows the page's text, with one line that says why (CargaMotorWeb::error): read-only in a
 //   view that lays out only what it shows, so no text holds the window; to edit in a plain
@@ -55,7 +57,7 @@ public:
     // before the first page.
     static void setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma);
     // How often the engine's memory is read while a page is in the engine.
-    static constexpr int kVigilanciaMs = 200;
+    static constexpr int kVigilanciaMs = 100;
 
     // Shows the page file `pagina`, which may read `carpeta` ("" for none). The page asked for
     // before leaves the screen at once.
@@ -98,13 +100,15 @@ public:
     // The page asked for last was loaded (true) or will not be (false: it could not be loaded,
     // its renderer ended or passed the budget, or the engine cannot run). Once per request.
     std::function<void(bool)> alCargar;
+    // The page asked for last left the engine: its renderer ended or it passed the memory
+    // budget, and the notice stands in its place (a page being edited holds nothing of what was
+    // typed in it any more). Called after `alCargar(false)` for a page not yet reported loaded.
+    // The owner may show a page again.
+    std::function<void()> alPerderPagina;
     // A link of the page was clicked, as the engine resolved it.
     std::function<void(const QUrl&)> alEnlace;
     // The engine's view was made (the owner sets editing, focus).
     std::function<void(VistaWeb*)> alCrearVista;
-    // The page asked for last left the engine: its renderer ended, or it passed the memory
-    // budget (the notice stands in its place). The owner may show a page again.
-    std::function<void()> alSoltarPagina;
     // Make the engine when the widget first shows, even before a page is asked for.
     void setCrearAlMostrar(bool activo) { crearAlMostrar_ = activo; }
 
@@ -121,6 +125,7 @@ private:
     void alCargarVista(bool ok);
     void alTerminarProceso();
     void soltarPorMemoria(qint64 presupuesto);
+    void perdida();
 
     Uso uso_;
     QStackedLayout* pila_;
@@ -135,6 +140,7 @@ private:
     QStringList permitidos_;
     qint64 memoriaMaxima_ = kMemoriaRenderer;
     qint64 orden_ = 0;       // when the engine was given the page it holds, among every host's
+    qint64 cargo_ = 0;       // the program's growth the memory budget charges to that page
     int pedido_ = 0;         // the newest request
     int enVista_ = 0;        // the request the engine holds; 0 for none
     bool informado_ = true;  // the newest request was answered (alCargar)
