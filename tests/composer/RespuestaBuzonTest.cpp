@@ -2,8 +2,8 @@
 // the message window's "Responder", the reply that finishing a ticket opens, "Re-Enviar" and
 // "Manual" from the command menu; each message reaches the SMTP test server and is recorded
 // (or not) against the right message. Also the menu's other commands.
-#include <unistd.h>
 #include <signal.h>
+#include <unistd.h>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>

@@ -314,7 +314,8 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
                           kFuente});
         filas << fila(item, t.cuenta, guardados);
         for (const QVariant& valor : std::as_const(filas.last().valores))
-            if (valor.typeId() == QMetaType::QString) memoriaTanda.sumar(valor.toString().size() * qint64(sizeof(QChar)));
+            if (valor.typeId() == QMetaType::QString)
+                memoriaTanda.sumar(valor.toString().size() * qint64(sizeof(QChar)));
     }
 
     // The batch's attachments reach the disk before its rows are committed: a row never
