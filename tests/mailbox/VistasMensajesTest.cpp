@@ -105,9 +105,14 @@ TEST_F(VistaConOrdenesTest, CadaEscritorDeLaTablaSeLeePorLaVistaConElEstadoDeSuO
     EXPECT_EQ(estadoDe(QStringLiteral("Asunto = 'RE: pedido'")), QStringLiteral("En curso"));
 
     // The composition window's record of a sent work order, and its answered mark.
-    MovimientoEnvio::Grabar(DatosEnvio{kVentas, QStringLiteral("b@cliente.com.ar"), QStringLiteral("Su orden"),
-                                       QStringLiteral("<p>orden</p>"), QString(), QStringLiteral("OT"),
-                                       QStringLiteral("0001000000018"), QStringLiteral("0002"), kVentas},
+    MovimientoEnvio::Grabar(DatosEnvio{.de = kVentas,
+                                       .para = QStringLiteral("b@cliente.com.ar"),
+                                       .asunto = QStringLiteral("Su orden"),
+                                       .mensaje = QStringLiteral("<p>orden</p>"),
+                                       .tc = QStringLiteral("OT"),
+                                       .idComprobante = QStringLiteral("0001000000018"),
+                                       .cuenta = QStringLiteral("0002"),
+                                       .cuentaEmail = kVentas},
                             false, QString(), QStringLiteral("OT"));
     EXPECT_EQ(estadoDe(QStringLiteral("Asunto = 'Su orden'"), &color), QStringLiteral("Terminada"));
     EXPECT_EQ(color, QStringLiteral("16711680"));
