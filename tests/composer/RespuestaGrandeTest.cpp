@@ -33,6 +33,7 @@
 #include "mailbox/RegistrarMailbox.h"
 #include "motorweb/EngineHost.h"
 #include "richtext/RichTextBox.h"
+#include "workstation/ProcStatus.h"
 
 namespace {
 
@@ -181,6 +182,46 @@ TEST_F(RespuestaGrandeTest, ResponderAUnCuerpoDeDosMegasNoRetieneLaVentana) {
             << "the page whole";
         descargar();
     }
+}
+
+// The reply's editor shows the quote with only the CSS mail is written with: bodies of layers
+// (fixed and blended, escaped or prefixed, first and alone in an attribute, named by no list)
+// and of motion leave nothing the display compositor draws apart, or that moves, while the
+// composer is open: the program stays near its size and the window's thread quiet. What is sent
+// carries the sender's styles as they were written.
+TEST_F(RespuestaGrandeTest, LaCitaDelEditorSoloMuestraElCssDelCorreoYLaRespuestaLlevaElOriginal) {
+    // The engine started, and the program's size once a reply to "Hola" is open.
+    recibido(QStringLiteral("C-0"), QStringLiteral("<p>Hola</p>"));
+    ASSERT_NE(responder(QStringLiteral("C-0")), nullptr);
+    descargar();
+    const long long reposoKb = ProcStatus::field(QStringLiteral("self"), "VmRSS");
+    const QStringList elegidos = {
+        QStringLiteral("750 grupos fijos con opacidad"),        QStringLiteral("1.500 capas mezcladas"),
+        QStringLiteral("efecto primero y solo en el atributo"), QStringLiteral("nombres escapados y con prefijo"),
+        QStringLiteral("capas que ninguna lista nombraba"),     QString::fromUtf8("animación CSS pequeña")};
+    int n = 0;
+    for (const CuerposHostiles::Cuerpo& c : CuerposHostiles::todos()) {
+        if (!elegidos.contains(QString::fromUtf8(c.nombre))) continue;
+        SCOPED_TRACE(c.nombre);
+        const QString uidl = QStringLiteral("C-%1").arg(++n);
+        recibido(uidl, c.html);
+        MemoriaMotor::PicoPrograma picoPrograma;
+        FrmEnviarAlternativo* r = responder(uidl);
+        ASSERT_NE(r, nullptr);
+        auto* editor = control<HtmlEditor>(r, "WebBrowser1");
+        // "0" read from the page (a script that did not run reads "").
+        EXPECT_EQ(ejecutarEnEditor(editor, CuerposHostiles::guionCapasMostradas()).toString(), "0")
+            << "elements drawn apart or that move, in the editor";
+        const qint64 antes = cpuUsuarioHiloNs();
+        esperarMs(kQuietoMs);
+        EXPECT_LT((cpuUsuarioHiloNs() - antes) / 1e6, kCpuQuietoMs) << "the window's thread, the page in the editor";
+        EXPECT_LT((picoPrograma.detener() - reposoKb) / 1024, MemoriaMotor::kCrecimientoProgramaMb)
+            << "the program, the composer open";
+        // The first reply is sent: its quote is the body as it came.
+        if (n == 1) EXPECT_TRUE(enviarYLeer(r).htmlBody.contains(c.html)) << "the styles as written, the body whole";
+        descargar();
+    }
+    EXPECT_EQ(n, elegidos.size());
 }
 
 // Typing above the page changes only the place at its head: 200 keys above a page of 12,000

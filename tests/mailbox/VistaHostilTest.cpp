@@ -73,18 +73,6 @@ constexpr int kRepeticiones = 2;
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 // The engine's processes together, at their peak while one row is shown in both panes.
 constexpr long kMemoriaMotorMb = 1024;
-// The program's own growth over its size once "Hola" was shown, at its peak while one row is
-// shown in both panes: the engine's display compositor draws in the program's process. Under
-// AddressSanitizer every block the program's libraries take (the compositor's among them) carries
-// the sanitizer's header and guard zones, about doubling small ones, and freed memory is held back
-// (256 MB of quarantine unless ASAN_OPTIONS says otherwise) and not given back to the system as
-// the program's own allocator does at a page's drop: so much more there.
-#ifdef BUZON_CON_SANITIZER
-constexpr long kCrecimientoProgramaMb = 2 * 500 + 256;
-#else
-constexpr long kCrecimientoProgramaMb = 500;
-#endif
-
 const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
 const QString kHola = QStringLiteral("hola");
@@ -252,7 +240,7 @@ protected:
             cpu.motorMb, cpu.programaMb);
         if (cpu.motorMb > kMemoriaMotorMb)
             fallos << QStringLiteral("%1: el motor llegó a %2 MB").arg(f.nombre).arg(cpu.motorMb);
-        if (cpu.programaMb > kCrecimientoProgramaMb)
+        if (cpu.programaMb > MemoriaMotor::kCrecimientoProgramaMb)
             fallos << QStringLiteral("%1: el programa creció %2 MB").arg(f.nombre).arg(cpu.programaMb);
         // The headers as plain text, exactly as stored.
         for (QLabel* l : {w->LblAsunto, w->LblDe, w->LblPara, w->LblCC, v->LblAsunto, v->LblDe, v->LblPara, v->LblCC}) {
@@ -394,7 +382,7 @@ void VistaHostilTest::recorrer(int parte, int partes) {
                           .arg(otro.previa)
                           .arg(otro.ventana)
                           .arg(otroMensajeMs);
-        if (otro.programaMb > kCrecimientoProgramaMb)
+        if (otro.programaMb > MemoriaMotor::kCrecimientoProgramaMb)
             fallos << QStringLiteral("%1: tras él el programa creció %2 MB").arg(f.nombre).arg(otro.programaMb);
     }
     const qint64 crecio = picoResidente() - residenteAntes;
