@@ -775,9 +775,7 @@ TEST_F(RespuestaBuzonTest, ElReenvioDelHistorialMuestraLaPaginaConLasReglasDeLaV
 
 // "Manual": what is written in the engine's page is the composer's own, whatever the engine does
 // with the page.
-// Off while keys do not reach a page in design mode that holds a block the user cannot write
-// inside (a held paste, the head Text1 puts there): the two tests below show it.
-TEST_F(RespuestaBuzonTest, DISABLED_UnPegadoLargoSeRetieneYLasTeclasDebajoSalenConElEnteroYQuedanEnLaFila) {
+TEST_F(RespuestaBuzonTest, UnPegadoLargoSeRetieneYLasTeclasDebajoSalenConElEnteroYQuedanEnLaFila) {
     FrmEnviarAlternativo* r = manual();
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
@@ -789,11 +787,12 @@ TEST_F(RespuestaBuzonTest, DISABLED_UnPegadoLargoSeRetieneYLasTeclasDebajoSalenC
     ASSERT_TRUE(clicAlFinal(editor));
     QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(teclear(editor, QStringLiteral("Saludos, Ana")));
-    // Held apart: the paste is no place to type, and the keys went under it.
-    EXPECT_EQ(ejecutarEnEditor(editor, QStringLiteral("document.querySelector('[data-buzon-retenido]')"
-                                                      ".isContentEditable"))
-                  .toBool(),
-              false);
+    // Held apart: the paste is no place to type, and the keys went under it. (In design mode
+    // the engine calls every element content-editable; what it lets be written is in its style.)
+    EXPECT_EQ(ejecutarEnEditor(editor, QStringLiteral("getComputedStyle(document.querySelector("
+                                                      "'[data-buzon-retenido]')).webkitUserModify"))
+                  .toString(),
+              QStringLiteral("read-only"));
     EXPECT_TRUE(editor->paginaEnPantalla());
 
     const QString recibido =
@@ -837,7 +836,7 @@ TEST_F(RespuestaBuzonTest, UnaPaginaCuyoProcesoTerminaSeRehaceConLoEscritoYF2LoE
     }
 }
 
-TEST_F(RespuestaBuzonTest, DISABLED_LasTeclasLleganALaPaginaDespuesDeEscribirEnText1) {
+TEST_F(RespuestaBuzonTest, LasTeclasLleganALaPaginaDespuesDeEscribirEnText1) {
     FrmEnviarAlternativo* r = manual();
     ASSERT_NE(r, nullptr);
     r->Text1->setFocus();

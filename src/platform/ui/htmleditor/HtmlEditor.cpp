@@ -174,6 +174,16 @@ bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
             if (auto* hijo = qobject_cast<QWidget*>(static_cast<QChildEvent*>(evento)->child()))
                 hijo->installEventFilter(this);
             break;
+        case QEvent::ShortcutOverride:
+            // The engine takes an editing key (Ctrl+V) at this step and runs its command with
+            // the next key it gets: a paste held apart must not reach it here either, or the
+            // next key typed would paste it again into the page. Accepted, the key still comes
+            // as a key press, where it is held.
+            if (static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste) && pegadoARetener()) {
+                evento->accept();
+                return true;
+            }
+            break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste) && retenerPegado()) return true;
             break;
@@ -187,11 +197,14 @@ bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
     return QWidget::eventFilter(objeto, evento);
 }
 
-bool HtmlEditor::retenerPegado() {
+bool HtmlEditor::pegadoARetener() const {
     const QMimeData* datos = QGuiApplication::clipboard()->mimeData();
-    if (!datos || !datos->hasText() || !vista() || !edicion_) return false;
-    const QString texto = datos->text();
-    if (RichTextBox::fitsEditing(texto)) return false;
+    return datos && datos->hasText() && vista() && edicion_ && !RichTextBox::fitsEditing(datos->text());
+}
+
+bool HtmlEditor::retenerPegado() {
+    if (!pegadoARetener()) return false;
+    const QString texto = QGuiApplication::clipboard()->mimeData()->text();
     // The paste goes whole, as text, into a block the user cannot write inside, after the
     // block the caret is in; the caret goes to a paragraph of its own under it.
     ejecutar(QStringLiteral(
@@ -359,7 +372,10 @@ void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
     // costs the engine what the key changed. The head is no place to write: a page with nothing
     // after it (a new message's blank page) gets an empty paragraph, and a caret that lands on
     // the head or before it (a click, Tab into the page) is moved to where the body is written,
-    // so what is typed is never lost in it.
+    // so what is typed is never lost in it. That paragraph is the first node after the head that
+    // is an element not marked read-only, or text that shows: in design mode the engine calls
+    // every element content-editable, and the blank text a page's markup leaves in its body
+    // takes no caret (a click below the head would put none anywhere).
     if (encabezadoPuesto_ && fijo == encabezadoFijo_ && !(fijo.isEmpty() && html.isEmpty())) {
         ejecutar(QStringLiteral("(function(html){ const a = window.buzonAbierto; if (!a) return false;"
                                 " const t = document.createElement('template'); t.innerHTML = html;"
@@ -382,7 +398,8 @@ void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
             " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild);"
             " if (!window.buzonEscribible) {"
             "   window.buzonEscribible = (e) => { let n = e.nextSibling;"
-            "     while (n && n.nodeType === 1 && !n.isContentEditable) n = n.nextSibling;"
+            "     while (n && !(n.nodeType === 1 ? !n.matches('[contenteditable=\"false\"]')"
+            "       : n.nodeType === 3 && n.data.trim())) n = n.nextSibling;"
             "     if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
             "       e.parentNode.appendChild(n); } return n; };"
             "   document.addEventListener('selectionchange', () => {"

@@ -158,6 +158,8 @@ private:
     void rehacerPagina();
     // A paste too long to edit, held; false for a paste the page takes as it comes.
     bool retenerPegado();
+    // Whether a paste now would be held apart rather than given to the engine.
+    bool pegadoARetener() const;
     void ejecutar(const QString& script);
     void leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar);
     void aplicarSoloLectura();
