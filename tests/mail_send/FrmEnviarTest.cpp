@@ -647,6 +647,7 @@ TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEspera
             EXPECT_TRUE(answers.shown()[1].text.contains("Se dejó de esperar a la base de datos"))
                 << answers.shown()[1].text.toStdString();
             ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) != nullptr; })) << "the record waits in turn";
+            answers.answer(Dialogs::OK);  // the end says what was not completed
         }
         EXPECT_TRUE(otro.soltar());
         ASSERT_TRUE(esperarEnvio(w));
@@ -654,7 +655,10 @@ TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEspera
         EXPECT_EQ(filas(), 2);
         EXPECT_EQ(fila("Status").toString(), "OK");
         EXPECT_EQ(scalar("SELECT Status FROM V_MA_EMAILMOV WHERE UIDL = 'U-1'").toString(), c.contestado);
-        EXPECT_EQ(answers.shown().size(), c.cancelar ? 2u : 0u);
+        ASSERT_EQ(answers.shown().size(), c.cancelar ? 3u : 0u);
+        if (c.cancelar)
+            EXPECT_TRUE(answers.last().text.startsWith("El mensaje se envió, pero no se pudo completar"))
+                << answers.last().text.toStdString();
     }
 }
 

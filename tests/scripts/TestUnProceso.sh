@@ -156,9 +156,10 @@ correr
 grep -q "sus pruebas terminaron, pero el proceso siguió 2 s sin salir" <<< "$salida" ||
   falla "no dice que el proceso se colgó al salir"
 grep -q "«.*» siguió 2 s sin terminar" <<< "$salida" && falla "culpa del cuelgue al salir a la última prueba"
-grep -q "^==== FALLA B.Hilo: sus pruebas terminaron, pero el proceso siguió 2 s sin salir" <<< "$salida" ||
-  falla "la corrida prueba a prueba no nombra la prueba tras la que el proceso no sale"
-grep -q "FALLA A.Pasa\|FALLA C.Pasa" <<< "$salida" && falla "nombra como fallida una prueba que sale sola"
+# Told once: each test alone would hang at its exit too, until the binary's limit.
+grep -q "se colgó al salir, no en una prueba: no se corre una prueba por proceso" <<< "$salida" ||
+  falla "no dice una vez que el proceso se colgó al salir"
+grep -q "cada una en un proceso\|^==== FALLA" <<< "$salida" && falla "corrió las pruebas una a una tras un cuelgue al salir"
 unset AL_SALIR
 
 # Every test hangs, and the binary's limit (less the script's reserve of 10 s) holds the one

@@ -27,7 +27,14 @@ bool WriteTurn::tryOnce() {
         Transaction guard(db_, [] { return false; });
         begun = true;
         write_();
-        guard.commit();
+        try {
+            guard.commit();
+        } catch (const DbFailure& e) {
+            // The write met a failure of its own, rolled its part back and returned: it told
+            // that failure itself (a record not stored), so the turn ends without a second box
+            // for the same loss. Nothing was written.
+            if (e.nativeError() != SqlServerNumbers::TransactionEnded) throw;
+        }
     } catch (const DbFailure& e) {
         if (!begun && e.nativeError() == SqlServerNumbers::LockTimeout && !deadline_.hasExpired()) return false;
         finish(std::current_exception());
