@@ -58,20 +58,30 @@ void leerRtf(const QString& cuerpo, QTextDocument* documento) {
 }
 }  // namespace
 
-QString html(Formato formato, const QString& cuerpo, const QString& carpeta) {
+QString html(Formato formato, const QString& cuerpo, const QString& carpeta, MemoriaAjena::Reserva* memoria) {
     using SaneadorHtml::Lectura;
     switch (formato) {
         case Formato::Html: return SaneadorHtml::paraMotor(cuerpo, carpeta, Lectura::Acotada);
         case Formato::Rtf: {
-            QTextDocument documento;
-            try {
-                leerRtf(cuerpo, &documento);
-            } catch (const BuzonError& e) {
-                // A body the reader could not hold (no memory left) is named, never the end of
-                // the program.
-                return SaneadorHtml::textoComoHtml(e.info().description);
+            qint64 documentoHecho = 0;
+            QString marcado;
+            {
+                QTextDocument documento;
+                try {
+                    leerRtf(cuerpo, &documento);
+                } catch (const BuzonError& e) {
+                    // A body the reader could not hold (no memory left) is named, never the end
+                    // of the program.
+                    return SaneadorHtml::textoComoHtml(e.info().description);
+                }
+                // What the document made holds: its paragraphs dominate (a one-letter paragraph
+                // of a long RTF held some 1,700 bytes, measured; its characters two bytes each).
+                documentoHecho = 1600 * qint64(documento.blockCount()) + 2 * qint64(documento.characterCount());
+                if (memoria) memoria->sumar(documentoHecho);
+                marcado = documento.toHtml();
             }
-            return SaneadorHtml::paraMotor(documento.toHtml(), carpeta, Lectura::Acotada);
+            if (memoria) memoria->sumar(-documentoHecho);
+            return SaneadorHtml::paraMotor(marcado, carpeta, Lectura::Acotada);
         }
         case Formato::Texto:
         case Formato::SinCambio: break;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTime>
 
+#include "workstation/MemoriaAjena.h"
+
 // The page of a message and what lies beside it in the message's attachment folder, shared
 // by the mailbox's preview and the message window.
 namespace PaginaMensaje {
@@ -23,7 +25,9 @@ Formato formatoVentana(const QString& status, const QString& cuerpo);
 // CotasPagina's bounds. `carpeta`: the message's folder (with its trailing "/"; "" for none),
 // whose existing files are the only ones the page names. Never holds anything that runs or
 // fetches.
-QString html(Formato formato, const QString& cuerpo, const QString& carpeta);
+// `memoria`, when given, is told what the work holds as it makes the page (an RTF body's
+// document while it lives).
+QString html(Formato formato, const QString& cuerpo, const QString& carpeta, MemoriaAjena::Reserva* memoria = nullptr);
 // A stored HTML body as the composer's editor is given it to answer: whole (what the editor
 // holds is sent), with the engine's rules for its pictures, the files of `carpeta` as above.
 QString htmlEntero(const QString& cuerpo, const QString& carpeta);

@@ -44,11 +44,11 @@ void PreparadorPagina::preparar(PaginaMensaje::Formato formato, const QString& c
                                 std::function<void(const QByteArray&)> alTerminar) {
     preparar(
         [formato, cuerpo, carpeta](MemoriaAjena::Reserva& memoria) {
-            // What it holds as it goes: the body it reads, the page's markup once made, then the
-            // page's bytes.
+            // What it holds as it goes: the body it reads, what it makes of it (an RTF's document),
+            // the page's markup once made, then the page's bytes.
             memoria.sumar(cuerpo.size() * qint64(sizeof(QChar)));
             try {
-                const QString html = PaginaMensaje::html(formato, cuerpo, carpeta);
+                const QString html = PaginaMensaje::html(formato, cuerpo, carpeta, &memoria);
                 memoria.sumar(html.size() * qint64(sizeof(QChar)));
                 QByteArray bytes = PaginaMensaje::bytesPagina(html);
                 memoria.sumar(bytes.size());
