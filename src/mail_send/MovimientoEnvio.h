@@ -6,18 +6,18 @@
 
 // What the composition window records of one send, as it holds it at that moment.
 struct DatosEnvio {
-    QString de;
-    QString para;
-    QString asunto;
-    QString mensaje;              // the body as it went out, its pictures named "cid:" + their Content-IDs
-    QList<InlineImage> imagenes;  // the pictures that went out with it
-    QString dirAdjuntos;          // the attachments root, where the row keeps its pictures
-    QString uidlContestado;       // the message it answers: the stem of the row's key ("" for none)
-    QString adjunto;
-    QString tc;             // the mailed document, when a document is mailed
-    QString idComprobante;
-    QString cuenta;
-    QString cuentaEmail;  // the account the send is recorded under (CuentaEnvio::cuentaDelRegistro)
+    QString de{};
+    QString para{};
+    QString asunto{};
+    QString mensaje{};              // the body as it went out, its pictures named "cid:" + their Content-IDs
+    QList<InlineImage> imagenes{};  // the pictures that went out with it
+    QString dirAdjuntos{};          // the attachments root, where the row keeps its pictures
+    QString uidlContestado{};       // the message it answers: the stem of the row's key ("" for none)
+    QString adjunto{};
+    QString tc{};  // the mailed document, when a document is mailed
+    QString idComprobante{};
+    QString cuenta{};
+    QString cuentaEmail{};  // the account the send is recorded under (CuentaEnvio::cuentaDelRegistro)
 };
 
 // The record of sent mail in the message table V_MA_EMAILMOV.

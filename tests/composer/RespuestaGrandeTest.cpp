@@ -218,7 +218,9 @@ TEST_F(RespuestaGrandeTest, LaCitaDelEditorSoloMuestraElCssDelCorreoYLaRespuesta
         EXPECT_LT((picoPrograma.detener() - reposoKb) / 1024, MemoriaMotor::kCrecimientoProgramaMb)
             << "the program, the composer open";
         // The first reply is sent: its quote is the body as it came.
-        if (n == 1) EXPECT_TRUE(enviarYLeer(r).htmlBody.contains(c.html)) << "the styles as written, the body whole";
+        if (n == 1) {
+            EXPECT_TRUE(enviarYLeer(r).htmlBody.contains(c.html)) << "the styles as written, the body whole";
+        }
         descargar();
     }
     EXPECT_EQ(n, elegidos.size());

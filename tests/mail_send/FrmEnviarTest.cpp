@@ -656,9 +656,10 @@ TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEspera
         EXPECT_EQ(fila("Status").toString(), "OK");
         EXPECT_EQ(scalar("SELECT Status FROM V_MA_EMAILMOV WHERE UIDL = 'U-1'").toString(), c.contestado);
         ASSERT_EQ(answers.shown().size(), c.cancelar ? 3u : 0u);
-        if (c.cancelar)
+        if (c.cancelar) {
             EXPECT_TRUE(answers.last().text.startsWith("El mensaje se envió, pero no se pudo completar"))
                 << answers.last().text.toStdString();
+        }
     }
 }
 

@@ -75,15 +75,6 @@ protected:
     }
 
     // The mailbox opened, "Recibidos" loaded.
-    FrmHistorico* buzon() {
-        FrmHistorico* w = FrmHistorico::instance();
-        w->setWindowState(Qt::WindowNoState);
-        w->resize(1400, 900);
-        w->show();
-        w->OptRecibidos->click();
-        w->CmdCargar->click();
-        return w;
-    }
     int filaDe(FrmHistorico* w, const char* uidl) {
         for (int i = 0; i < w->modelo().filas(); ++i)
             if (w->modelo().fila(i).uidl() == uidl) return i;

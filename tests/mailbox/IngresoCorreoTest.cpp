@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Configuracion.h"
+#include "fixtures/ArchivosDePrueba.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/ingreso/NombresAdjuntos.h"
 #include "mailbox/ingreso/PeriodoIngreso.h"
@@ -13,11 +14,6 @@
 #include "mailin/MailItem.h"
 
 namespace {
-
-QByteArray leerArchivo(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList contenido(const QString& carpeta) {
     QStringList nombres = QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fixtures/ArchivosDePrueba.h"
 #include "mailbox/CorreoEntranteTest.h"
 #include "mailbox/LecturaIndependiente.h"
 #include "mailbox/TickEstacion.h"
@@ -17,11 +18,6 @@
 #include "mailin/ImapInboxReader.h"
 
 namespace {
-
-QByteArray leerArchivo(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class IngresoMalformadoTest : public CorreoEntranteTest {
 protected:

@@ -61,15 +61,6 @@ struct FilasVistas {
 class ListaQuietaTest : public VentanaBuzonTest {
 protected:
     // The mailbox opened on the received mail of every account.
-    FrmHistorico* buzon() {
-        FrmHistorico* w = FrmHistorico::instance();
-        w->setWindowState(Qt::WindowNoState);
-        w->resize(1400, 900);
-        w->show();
-        w->OptRecibidos->click();
-        w->CmdCargar->click();
-        return w;
-    }
     // Unread received messages, newest first, a minute apart from `hora`:59 down.
     void recibidos(const QStringList& claves, const QString& dia, int hora) {
         int minuto = 59;
