@@ -51,6 +51,7 @@
 #include "mailbox/lista/CargaMensajes.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
+#include "windows/WriteWait.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
@@ -975,13 +976,11 @@ void FrmHistorico::LstTareas_DblClick() {
 
 void FrmHistorico::RegistraLeido(const QString& UIDL, const QString& usuario) {
     if (UIDL.isEmpty()) return;
-    try {
-        DatosHistorico::registrarLeido(UIDL, usuario);
-    } catch (const BuzonError& e) {
-        Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
-    }
-    const QModelIndex actual = LstTareas->currentIndex();
-    if (actual.isValid()) modelo_.leida(actual.row());
+    Q_UNUSED(usuario);  // the session's user, read when the mark is written
+    // A mark waits its turn like any list write (another workstation may hold the database):
+    // the rows chosen meanwhile are marked together once it is over.
+    if (!leidasEnEspera_.contains(UIDL)) leidasEnEspera_ << UIDL;
+    if (!escrituraLista_) marcarLeidas();
 }
 
 void FrmHistorico::CrearTemp(QString& NombreArch, int segundo) {

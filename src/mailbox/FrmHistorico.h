@@ -273,6 +273,7 @@ private:
     // A list command's write in its turn for the database's write lock (WriteWait): `hecho`
     // runs once it was kept, a failure is told. One waits at a time.
     void escribirLista(std::function<void()> escritura, std::function<void()> hecho);
+    void marcarLeidas();
     // The finished or deleted messages' rows leave the list; the preview is emptied when the
     // chosen message was among them.
     void quitarDeLaLista(const std::function<bool(const FilaMensaje&)>& quita);
@@ -322,6 +323,7 @@ private:
     ModeloMensajes modelo_;
     QPointer<WriteWait> escrituraLista_;   // a list command's write waiting for its turn
     bool tildeEnEspera_ = false;           // a row was ticked meanwhile: finished after it
+    QStringList leidasEnEspera_;           // rows chosen meanwhile: marked read after it
     std::unique_ptr<ListaQuieta> quieta_;  // holds the list still under the user across a reload
     bool cargando_ = false;
     bool vertical_ = false;

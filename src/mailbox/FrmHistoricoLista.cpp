@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/Costuras.h"
 #include "core/EstadoCorreo.h"
@@ -168,9 +169,10 @@ void FrmHistorico::escribirLista(std::function<void()> escritura, std::function<
             try {
                 if (falla) std::rethrow_exception(falla);
             } catch (const BuzonError& e) {
-                // Given up or failed: a tick that came meanwhile
+                // Given up or failed: a tick or a read row that came meanwhile
                 // is not written behind the person's back.
                 yo->tildeEnEspera_ = false;
+                yo->leidasEnEspera_.clear();
                 Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
                 return;
             }
@@ -179,8 +181,23 @@ void FrmHistorico::escribirLista(std::function<void()> escritura, std::function<
                 yo->tildeEnEspera_ = false;
                 yo->LstTareas_ItemCheck();
             }
+            if (yo && !yo->escrituraLista_ && !yo->leidasEnEspera_.isEmpty()) yo->marcarLeidas();
         });
     if (espera) escrituraLista_ = espera;
+}
+
+void FrmHistorico::marcarLeidas() {
+    const QStringList uidls = std::exchange(leidasEnEspera_, {});
+    const QString usuario = Sesion::instance().UsuarioLogeado;
+    escribirLista(
+        [uidls, usuario] {
+            for (const QString& uidl : uidls) DatosHistorico::registrarLeido(uidl, usuario);
+        },
+        [this, uidls] {
+            // By key: the list may have been loaded again while the mark waited.
+            for (int i = 0; i < modelo_.filas(); ++i)
+                if (uidls.contains(QString::fromUtf8(modelo_.fila(i).uidl()))) modelo_.leida(i);
+        });
 }
 
 void FrmHistorico::quitarDeLaLista(const std::function<bool(const FilaMensaje&)>& quita) {

@@ -238,6 +238,15 @@ TEST_F(CorreoDocumentoTest, SinConfirmacionSeEnviaDeInmediatoConLosTextosDelEven
     EXPECT_TRUE(m.htmlBody.contains("Mensaje de Facturas")) << m.htmlBody.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT TC || IdComprobante || Cuenta FROM V_MA_EMAILMOV ORDER BY ID DESC LIMIT 1")).toString(),
               "FC" + kFactura + kCliente);
+    // The row is whole, as every window's: a key of its own and the body as it went out.
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT IFNULL(UIDL, '') FROM V_MA_EMAILMOV ORDER BY ID DESC LIMIT 1"))
+                     .toString()
+                     .isEmpty());
+    const QString guardado =
+        scalar(QStringLiteral("SELECT Mensaje FROM V_MA_EMAILMOV ORDER BY ID DESC LIMIT 1")).toString();
+    EXPECT_TRUE(guardado.startsWith(QLatin1String("<HTML>"), Qt::CaseInsensitive) &&
+                guardado.contains("Mensaje de Facturas"))
+        << guardado.left(300).toStdString();
 
     // No event for the type: nothing happens at all.
     FrmEnviar::VerificaeMail(cuenta, QStringLiteral("RM"), kFactura, pantalla);

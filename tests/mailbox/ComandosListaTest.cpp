@@ -664,4 +664,55 @@ TEST_F(ComandosListaTest, BorrarMientrasOtroProgramaGrabaEsperaSuTurnoSinRetener
     }
 }
 
+// Another workstation holds the write lock while the user goes down the list: each row shows at
+// once, its read mark waits its turn with the window answering, and the rows chosen meanwhile
+// are marked together when the lock is let go; "Cancelar" leaves them unread, and says so.
+TEST_F(ComandosListaTest, ElegirFilasMientrasOtroProgramaGrabaLasMarcaLeidasCuandoLesToca) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora, Eliminado, Leido) VALUES"
+        " ('l1', 'a@x', 'Uno', 'v@x', 'R', '2024-06-09 10:00:00', 0, 0),"
+        " ('l2', 'a@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00', 0, 0),"
+        " ('l3', 'a@x', 'Tres', 'v@x', 'R', '2024-06-07 10:00:00', 0, 0)"));
+    FrmHistorico* w = buzon();
+    // A row is read where its message shows: the layout with the preview.
+    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    const auto leida = [&](const char* uidl) {
+        return scalar(QStringLiteral("SELECT Leido || '/' || IFNULL(LeidoPor, '') FROM V_MA_EMAILMOV WHERE UIDL = '%1'")
+                          .arg(QString::fromLatin1(uidl)))
+            .toString();
+    };
+    const auto negrita = [&](const char* uidl) { return w->modelo().fila(filaDe(w, uidl)).noLeido; };
+
+    ASSERT_TRUE(otro.tomar());
+    answers.reset();
+    seleccionar(w, "l1");
+    EXPECT_EQ(w->LblAsunto->text(), QStringLiteral("Uno"));
+    ASSERT_NE(esperaDeEscritura(w), nullptr);
+    EXPECT_TRUE(elBucleAtiende());
+    seleccionar(w, "l2");
+    EXPECT_EQ(w->LblAsunto->text(), QStringLiteral("Dos"));
+    EXPECT_EQ(leida("l1"), "0/");
+    EXPECT_TRUE(negrita("l1"));
+    EXPECT_TRUE(otro.soltar());
+    ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) == nullptr; }));
+    EXPECT_EQ(leida("l1"), "1/ana");
+    EXPECT_EQ(leida("l2"), "1/ana");
+    EXPECT_FALSE(negrita("l1"));
+    EXPECT_FALSE(negrita("l2"));
+    EXPECT_TRUE(answers.shown().empty());
+
+    ASSERT_TRUE(otro.tomar());
+    answers.answer(Dialogs::OK);
+    seleccionar(w, "l3");
+    ASSERT_NE(esperaDeEscritura(w), nullptr);
+    cancelarEspera(esperaDeEscritura(w));
+    EXPECT_TRUE(otro.soltar());
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar a la base de datos"))
+        << answers.last().text.toStdString();
+    EXPECT_EQ(leida("l3"), "0/");
+    EXPECT_TRUE(negrita("l3"));
+}
+
 }  // namespace
