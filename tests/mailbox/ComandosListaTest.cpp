@@ -54,6 +54,12 @@ protected:
         w->CmdCargar->click();
         return w;
     }
+    // The same in the layout with the preview, where a chosen row is read.
+    FrmHistorico* buzonConPrevia() {
+        FrmHistorico* w = buzon();
+        w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+        return w;
+    }
     static int filaDe(FrmHistorico* w, const char* uidl) {
         for (int i = 0; i < w->modelo().filas(); ++i)
             if (w->modelo().fila(i).uidl() == uidl && !w->modelo().fila(i).conversacion) return i;
@@ -259,9 +265,8 @@ TEST_F(ComandosListaTest, LaBusquedaMarcaLasFilasYLasFlechasVanDeUnaAOtra) {
         " ('s3', 'luis@x', 'pedido', 'v@x', 'R', '2024-06-07 10:00:00'),"
         " ('s4', 'juan@x', 'para Mariana', 'v@x', 'R', '2024-06-06 10:00:00'),"
         " ('s5', 'susana@x', 'otro', 'v@x', 'R', '2024-06-05 10:00:00')"));
-    FrmHistorico* w = buzon();
     // With the preview shown, a row the user picks is read; the rows the search passes are not.
-    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    FrmHistorico* w = buzonConPrevia();
     seleccionar(w, "s1");
     const auto leidas = [&] {
         return scalar(QStringLiteral("SELECT GROUP_CONCAT(UIDL, ',') FROM (SELECT UIDL FROM V_MA_EMAILMOV "
@@ -673,9 +678,7 @@ TEST_F(ComandosListaTest, ElegirFilasMientrasOtroProgramaGrabaLasMarcaLeidasCuan
         " ('l1', 'a@x', 'Uno', 'v@x', 'R', '2024-06-09 10:00:00', 0, 0),"
         " ('l2', 'a@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00', 0, 0),"
         " ('l3', 'a@x', 'Tres', 'v@x', 'R', '2024-06-07 10:00:00', 0, 0)"));
-    FrmHistorico* w = buzon();
-    // A row is read where its message shows: the layout with the preview.
-    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    FrmHistorico* w = buzonConPrevia();
     OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
     const auto leida = [&](const char* uidl) {
         return scalar(QStringLiteral("SELECT Leido || '/' || IFNULL(LeidoPor, '') FROM V_MA_EMAILMOV WHERE UIDL = '%1'")
