@@ -11,7 +11,6 @@
 #include <QTextDocument>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -48,6 +47,7 @@
 #include "fields/TextBoxArray.h"
 #include "lookup/BusquedaCodigo.h"
 #include "lookup/LookupWindow.h"
+#include "richtext/RichTextBox.h"
 #include "toolbar/DataEntryToolbar.h"
 #include "windows/SetupForm.h"
 #include "workstation/ProcessState.h"
@@ -186,7 +186,9 @@ void frmMA_CONTACTOS::construirCampos() {
     linea("Cargo");
     QLineEdit* cuenta = linea("CuentaRel", QStringLiteral("MA_CUENTAS"));
     cuenta->hide();
-    auto* notas = new QPlainTextEdit(this);
+    // Notes are plain text of any length: a long paste is held as in every box of the program.
+    auto* notas = new RichTextBox(this);
+    notas->setAcceptRichText(false);
     notas->setTabChangesFocus(true);
     notas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notas->setContextMenuPolicy(Qt::PreventContextMenu);

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <QApplication>
@@ -32,8 +31,7 @@
 #include "mail_send/CuentaEnvio.h"
 #include "mail_send/MailSettings.h"
 #include "mailin/ImapConnection.h"
-#include "richtext/RtfReader.h"
-#include "richtext/RtfWriter.h"
+#include "richtext/RichTextBox.h"
 #include "windows/SetupForm.h"
 
 namespace {
@@ -260,7 +258,7 @@ QWidget* FrmConfig::construirAdicionales() {
     CmbActualizaOutlook->setCurrentIndex(-1);
     ChkEmail = new QCheckBox(QStringLiteral("Enviar Email automáticamente al cliente al cargar una OT"), tab);
     ChkEmail->setObjectName(QStringLiteral("ChkEmail"));
-    RtextMsj = new QTextEdit(tab);
+    RtextMsj = new RichTextBox(tab);
     RtextMsj->setObjectName(QStringLiteral("RtextMsj"));
     RtextMsj->setTabChangesFocus(true);
     RtextMsj->setFixedHeight(90);
@@ -270,7 +268,7 @@ QWidget* FrmConfig::construirAdicionales() {
     connect(CmdMostrar, &QPushButton::clicked, this, &FrmConfig::CmdMostrar_Click);
     Frame4 = new QGroupBox(QStringLiteral("Firma"), tab);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    RTxtFirma = new QTextEdit(Frame4);
+    RTxtFirma = new RichTextBox(Frame4);
     RTxtFirma->setObjectName(QStringLiteral("RTxtFirma"));
     RTxtFirma->setTabChangesFocus(true);
     RTxtFirma->setFixedHeight(90);
@@ -318,7 +316,7 @@ void FrmConfig::Inicializa() {
     OptAdjunto->button(v.attachment)->setChecked(true);
     TxtPuerto->setText(v.port);
 
-    RtfReader::read(v.signature, RTxtFirma->document());
+    RTxtFirma->setTextRTF(v.signature);
     TxtCarpetaAdjuntos->setText(v.attachmentsFolder);
     ChkServerMail->setChecked(v.mailStation);
     CmbActualizaOutlook->setEditText(v.intakePeriod);
@@ -342,7 +340,7 @@ void FrmConfig::Inicializa() {
     if (!v.autoMailSet) return;
     ChkEmail->setChecked(v.autoMail);
     // Stored as rich text: shown with its formatting (plain text of older versions as it is).
-    RtfReader::read(v.autoMailText, RtextMsj->document());
+    RtextMsj->setTextRTF(v.autoMailText);
 }
 
 void FrmConfig::CmbServidor_Click() { TxtPuerto->setText(MailSettings::portForPreset(CmbServidor->currentText())); }
@@ -386,11 +384,11 @@ void FrmConfig::CmdAceptar_Click() {
             return;
         }
     }
-    v.signature = RTxtFirma->toPlainText();
+    v.signature = RTxtFirma->Text();
     v.mailStation = ChkServerMail->isChecked();
     v.intakePeriod = CmbActualizaOutlook->currentText();
     v.autoMail = ChkEmail->isChecked();
-    v.autoMailText = RtfWriter::write(RtextMsj->document());
+    v.autoMailText = RtextMsj->TextRTF();
     v.days = TxtDias->text();
     v.attachmentsFolder = TxtCarpetaAdjuntos->text();
     const bool retorna = MailSettings::GrabaAdicionales(v);

@@ -12,7 +12,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
+class RichTextBox;
 class TextBoxArray;
 
 // The mail settings window, "Configuracion envio eMail - Datos de la Cuenta": the company's
@@ -83,10 +83,10 @@ private:
     QCheckBox* ChkServerMail;
     QComboBox* CmbActualizaOutlook;
     QCheckBox* ChkEmail;
-    QTextEdit* RtextMsj;
+    RichTextBox* RtextMsj;
     QPushButton* CmdMostrar;
     QGroupBox* Frame4;
-    QTextEdit* RTxtFirma;
+    RichTextBox* RTxtFirma;
     QPushButton* CmdAceptar;
     QPushButton* CmdCancelar;
 

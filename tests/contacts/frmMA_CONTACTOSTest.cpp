@@ -17,9 +17,11 @@
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "fixtures/OdbcSqlite.h"
+#include "fixtures/Portapapeles.h"
 #include "fixtures/ServerProcess.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/MailWindowTest.h"
+#include "richtext/RichTextBox.h"
 
 namespace {
 
@@ -408,6 +410,26 @@ TEST_F(FrmMA_CONTACTOSTest, ElCodigoEsUnEnteroYLosRangosDeVistasSoloReconocenSuC
     };
     for (const Caso& c : {Caso{" 1000", "cl", true}, Caso{"2000", "PR", true}, Caso{"1000", "PR", false}, Caso{"1500", "CL", false}})
         EXPECT_EQ(Contactos::ValidaRangoVistas(c.cuenta, c.vista), c.esperado) << c.cuenta << " " << c.vista;
+}
+
+// A long paste into the notes is held apart as in every box, so each key after it stays quick;
+// the contact is saved with all of it and shows it whole when read again.
+TEST_F(FrmMA_CONTACTOSTest, UnPegadoLargoEnLasObservacionesSeGrabaEnteroConLoTecleado) {
+    frmMA_CONTACTOS* w = abrir();
+    codigo(w, "1");
+    auto* notas = w->findChild<RichTextBox*>();
+    ASSERT_NE(notas, nullptr);
+    notas->setFocus();
+    typeText(notas, "Llamar antes. ");
+    const QString pegado = QStringLiteral("Portón verde, timbre 2. ").repeated(2 * 1024 * 1024 / 24);
+    pegar(notas, pegado);
+    EXPECT_TRUE(notas->isPasteHeld());
+    typeText(notas, "Horario: 9 a 13");
+    tecla(w, "GRABAR");
+    const QString esperado = QStringLiteral("Llamar antes. ") + pegado + QStringLiteral("\nHorario: 9 a 13");
+    EXPECT_TRUE(scalar("SELECT Observaciones FROM MA_CONTACTOS WHERE IdContacto = 1").toString() == esperado);
+    codigo(w, "1");
+    EXPECT_TRUE(notas->Text() == esperado) << notas->Text().size() << " characters shown";
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,14 +24,16 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "MailWindowTest.h"
 #include "commontools/Credentials.h"
 #include "fixtures/DovecotServer.h"
+#include "fixtures/Portapapeles.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "mail_send/FrmConfig.h"
 #include "mailin/ImapConnection.h"
+#include "richtext/RichTextBox.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
-#include "mail_send/FrmConfig.h"
-#include "MailWindowTest.h"
 
 namespace {
 
@@ -98,9 +102,15 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     click(find<QPushButton>(w, "CmdMostrar"));
     EXPECT_TRUE(find<QGroupBox>(w, "Frame4")->isVisible());
     EXPECT_EQ(find<QPushButton>(w, "CmdMostrar")->text(), "Ocultar Firma");
-    auto* firma = find<QTextEdit>(w, "RTxtFirma");
+    auto* firma = find<RichTextBox>(w, "RTxtFirma");
     firma->setFocus();
     typeText(firma, "Ana Pérez - Ventas");
+    // A long paste is held apart as in every box, and saved whole with what is typed under it.
+    const QString pegado = QStringLiteral("Av. Siempreviva 742 ").repeated(2 * 1024 * 1024 / 20);
+    pegar(firma, pegado);
+    EXPECT_TRUE(firma->isPasteHeld());
+    typeText(firma, "Rosario");
+    const QString conPegado = QStringLiteral("Ana Pérez - Ventas") + pegado + QStringLiteral("\nRosario");
 
     QPointer<QWidget> ventana(w);
     aceptar(w);
@@ -123,7 +133,7 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     const QString guardada = valor("EMAIL_PASSWORD").toString();
     EXPECT_TRUE(guardada.startsWith("enc1:")) << guardada.toStdString();
     EXPECT_EQ(CommonTools::DecodeText(guardada), "s3cr3ta ñ");
-    EXPECT_EQ(valor("EMAIL_FIRMA_ANA", "ValorAux").toString(), "Ana Pérez - Ventas");
+    EXPECT_TRUE(valor("EMAIL_FIRMA_ANA", "ValorAux").toString() == conPegado);
     EXPECT_TRUE(valor("MAILAUTOMATICAOT_ANA", "ValorAux").toString().startsWith("{\\rtf1"));
     EXPECT_TRUE(QDir(carpeta).exists());
 
@@ -139,7 +149,7 @@ TEST_F(FrmConfigTest, AceptarEscribeCadaClaveDondeCorrespondeYLaProximaAperturaL
     EXPECT_EQ(find<QComboBox>(w, "CmbActualizaOutlook")->currentText(), "Ultima Semana");
     EXPECT_EQ(find<QLineEdit>(w, "TxtDias")->text(), "30");
     EXPECT_EQ(find<QLineEdit>(w, "TxtCarpetaAdjuntos")->text(), carpeta);
-    EXPECT_EQ(find<QTextEdit>(w, "RTxtFirma")->toPlainText(), "Ana Pérez - Ventas");
+    EXPECT_TRUE(find<RichTextBox>(w, "RTxtFirma")->Text() == conPegado);
     EXPECT_FALSE(find<QGroupBox>(w, "Frame4")->isVisible());  // hidden again in a new window
     // The automatic-mail text comes back with its formatting.
     auto* texto = find<QTextEdit>(w, "RtextMsj");
