@@ -1,7 +1,6 @@
 // The pane that shows a received message's page, with the real browser engine offscreen: a
 // page may read only its own folder, runs no script, never navigates, and a clicked link goes
 // to the desktop. A real HTTP server on 127.0.0.1 counts what the page asked it for.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -404,7 +403,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueHaceCrecerAlProgramaJustoTrasOtraSeSuel
 // before the body was read.
 TEST_F(NavegadorMensajeTest, LoQueDeclaraUnaPaginaQueSeHaceEsLoQueTiene) {
     mostrar(QStringLiteral("<p>Primera</p>"));
-    malloc_trim(0);
+    MemoriaAjena::devolverAlSistema();
     const qint64 antes = residente(getpid());
     const QString cuerpo = CuerposHostiles::corriente(16 << 20);
     qint64 declarada = 0;

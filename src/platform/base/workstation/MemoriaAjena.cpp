@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <atomic>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime gives back its quarantine and free pages here (its interface header
+// comes with clang alone).
+extern "C" void __sanitizer_purge_allocator(void);
+#endif
+
 namespace MemoriaAjena {
 
 namespace {
@@ -12,6 +18,13 @@ std::atomic<qint64> declarada{0};
 }  // namespace
 
 qint64 total() { return declarada.load(std::memory_order_relaxed); }
+
+void devolverAlSistema() {
+    malloc_trim(0);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+}
 
 Reserva::Reserva(qint64 bytes) : bytes_(std::max<qint64>(0, bytes)) { declarada += bytes_; }
 
@@ -22,9 +35,8 @@ void Reserva::sumar(qint64 bytes) {
 }
 
 Reserva::~Reserva() {
-    // glibc keeps what a thread freed in that thread's arena unless asked: given back first, so
-    // the growth it leaves is not read as a page's once the declaration ends.
-    malloc_trim(0);
+    // Given back first, so the growth it leaves is not read as a page's once the declaration ends.
+    devolverAlSistema();
     declarada -= bytes_;
 }
 

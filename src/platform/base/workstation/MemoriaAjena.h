@@ -12,6 +12,11 @@ namespace MemoriaAjena {
 // The bytes declared now, every work together.
 qint64 total();
 
+// What the allocator keeps of freed memory goes back to the system, so that the program's
+// resident size follows what it holds: glibc keeps what a thread freed in that thread's arena
+// unless asked, and a build with AddressSanitizer keeps it in the sanitizer's own allocator.
+void devolverAlSistema();
+
 // Declares what one work holds, for as long as it lives; given back (and the freed memory
 // returned to the system) when it goes.
 class Reserva {

@@ -1,7 +1,5 @@
 #include "motorweb/EngineHost.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -167,13 +165,13 @@ private:
     }
     // `host`'s page left the engine (dropped or replaced): what it was charged is left out for the
     // grace, and goes back to the system over the next seconds as the compositor frees its
-    // surfaces (glibc keeps freed memory unless asked).
+    // surfaces (the allocator keeps freed memory unless asked).
     static void soltada(EngineHost* host) {
         dejado += std::exchange(host->cargo_, 0);
         gracia.start();
-        malloc_trim(0);
+        MemoriaAjena::devolverAlSistema();
         for (const int ms : {500, 1000, 1500, 4000})
-            QTimer::singleShot(ms, QCoreApplication::instance(), [] { malloc_trim(0); });
+            QTimer::singleShot(ms, QCoreApplication::instance(), [] { MemoriaAjena::devolverAlSistema(); });
     }
     static void olvidarLecturas() {
         lecturas.clear();
