@@ -20,6 +20,7 @@
 #include "fixtures/EsperaVista.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
+#include "fixtures/TiempoCpu.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "motorweb/EngineHost.h"
@@ -311,6 +312,14 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQuePintaTardeNoDejaLaAnteriorEnPantalla) {
 
 // The program's growth a test's hostile page may cause before it is dropped.
 constexpr qint64 kCrecimientoPruebaMb = 64;
+// Room in the program's growth for less than a long RTF's page maker holds (some 70 MB; under
+// AddressSanitizer each of its small blocks carries the sanitizer's guard zones, about doubling
+// it, beside what the maker declares).
+#ifdef BUZON_CON_SANITIZER
+constexpr qint64 kHolguraPaginaQueSeHaceMb = 96;
+#else
+constexpr qint64 kHolguraPaginaQueSeHaceMb = 24;
+#endif
 
 // The resident memory of a process, in bytes.
 qint64 residente(qint64 pid) { return ProcStatus::field(QString::number(pid), "VmRSS") * 1024; }
@@ -366,7 +375,7 @@ TEST_F(NavegadorMensajeTest, LaMemoriaDeUnaPaginaQueSeHaceNoSeCargaALaQueSeMuest
     ventana2->show();
     mostrar(QStringLiteral("<p>Primera</p>"));
     const QString rtf = QStringLiteral("{\\rtf1 ") + QStringLiteral("x\\par ").repeated(40000) + QLatin1Char('}');
-    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, 24LL * 1024 * 1024);
+    EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, kHolguraPaginaQueSeHaceMb * 1024 * 1024);
     ventana2->setCarpeta(carpeta);
     ventana2->mostrarCuerpo(Formato::Rtf, rtf, carpeta + QStringLiteral("CRM_rtf.html"));
     // Until the RTF's page is made and its memory given back, and the watch has read the program.

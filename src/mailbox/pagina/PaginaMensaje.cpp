@@ -47,9 +47,9 @@ Formato formatoVentana(const QString& status, const QString& cuerpo) {
 namespace {
 // An RTF body read into `documento`, its source read to the cleaner's bound on any body, with
 // the line that says so when it was cut.
-void leerRtf(const QString& cuerpo, QTextDocument* documento) {
+void leerRtf(const QString& cuerpo, QTextDocument* documento, const std::function<void(qsizetype)>& parrafos) {
     const bool fuenteLarga = cuerpo.size() > CotasPagina::kFuente;
-    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento);
+    RtfReader::read(fuenteLarga ? cuerpo.left(CotasPagina::kFuente) : cuerpo, documento, parrafos);
     if (!fuenteLarga) return;
     QTextCursor final(documento);
     final.movePosition(QTextCursor::End);
@@ -63,25 +63,35 @@ QString html(Formato formato, const QString& cuerpo, const QString& carpeta, Mem
     switch (formato) {
         case Formato::Html: return SaneadorHtml::paraMotor(cuerpo, carpeta, Lectura::Acotada);
         case Formato::Rtf: {
-            qint64 documentoHecho = 0;
+            // What the document made holds, declared as it grows: its paragraphs dominate (a
+            // one-letter paragraph of a long RTF held some 1,700 bytes, measured; its characters
+            // two bytes each).
+            constexpr qint64 kParrafo = 1600;
+            qint64 declarado = 0;
+            const auto declarar = [&](qint64 bytes) {
+                declarado += bytes;
+                if (memoria) memoria->sumar(bytes);
+            };
             QString marcado;
             {
                 QTextDocument documento;
                 try {
-                    leerRtf(cuerpo, &documento);
+                    leerRtf(cuerpo, &documento, [&](qsizetype parrafos) { declarar(kParrafo * parrafos); });
                 } catch (const BuzonError& e) {
+                    declarar(-declarado);
                     // A body the reader could not hold (no memory left) is named, never the end
                     // of the program.
                     return SaneadorHtml::textoComoHtml(e.info().description);
                 }
-                // What the document made holds: its paragraphs dominate (a one-letter paragraph
-                // of a long RTF held some 1,700 bytes, measured; its characters two bytes each).
-                documentoHecho = 1600 * qint64(documento.blockCount()) + 2 * qint64(documento.characterCount());
-                if (memoria) memoria->sumar(documentoHecho);
+                declarar(kParrafo * qint64(documento.blockCount()) + 2 * qint64(documento.characterCount()) -
+                         declarado);
                 marcado = documento.toHtml();
             }
-            if (memoria) memoria->sumar(-documentoHecho);
-            return SaneadorHtml::paraMotor(marcado, carpeta, Lectura::Acotada);
+            // The document is gone; its markup is held while it is cleaned.
+            declarar(qint64(sizeof(QChar)) * marcado.size() - declarado);
+            QString pagina = SaneadorHtml::paraMotor(marcado, carpeta, Lectura::Acotada);
+            declarar(-declarado);
+            return pagina;
         }
         case Formato::Texto:
         case Formato::SinCambio: break;

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "errors/ErrorInfo.h"
@@ -123,7 +124,8 @@ const QHash<QString, QChar>& symbolWords() {
 
 class Parser {
 public:
-    Parser(const QString& source, QTextDocument* document) : s_(source), doc_(document), cursor_(document) {}
+    Parser(const QString& source, QTextDocument* document, const std::function<void(qsizetype)>& parrafos)
+        : s_(source), doc_(document), cursor_(document), parrafos_(parrafos) {}
 
     void run() {
         // One edit block without undo, as QTextDocument::setPlainText does: each insertion
@@ -148,6 +150,7 @@ public:
         }
         cursor_.endEditBlock();
         doc_->setUndoRedoEnabled(undo);
+        contarParrafos(true);
     }
 
 private:
@@ -359,6 +362,14 @@ private:
         cursor_.setBlockFormat(blockFormat(st_.para));
         cursor_.insertBlock(blockFormat(st_.para), charFormat(st_.chars));
         endsWithParagraph_ = true;
+        contarParrafos(false);
+    }
+
+    // Tells the caller the paragraphs added since it was last told: every 4,096, or all at the end.
+    void contarParrafos(bool alFinal) {
+        if (!parrafos_) return;
+        if (!alFinal) ++sinContar_;
+        if (sinContar_ > 0 && (alFinal || sinContar_ == 4096)) parrafos_(std::exchange(sinContar_, 0));
     }
 
     void flush() {
@@ -417,6 +428,8 @@ private:
     qsizetype pos_ = 0;
     QTextDocument* doc_;
     QTextCursor cursor_;
+    const std::function<void(qsizetype)>& parrafos_;
+    qsizetype sinContar_ = 0;
 
     std::vector<SavedGroup> stack_;
     Group st_;
@@ -444,7 +457,7 @@ bool isRtf(const QString& text) {
     return text.trimmed().startsWith(QLatin1String("{\\rtf"));
 }
 
-bool read(const QString& text, QTextDocument* document) {
+bool read(const QString& text, QTextDocument* document, const std::function<void(qsizetype)>& parrafos) {
     if (!document) return false;
     if (!isRtf(text)) {
         document->setPlainText(text);
@@ -453,7 +466,7 @@ bool read(const QString& text, QTextDocument* document) {
     try {
         // The parser keeps a reference to its source: a named text, not a temporary.
         const QString source = text.trimmed();
-        Parser(source, document).run();
+        Parser(source, document, parrafos).run();
     } catch (const std::bad_alloc&) {
         throw BuzonError(kOutOfMemory, QStringLiteral("No se pudo leer el texto: falta memoria."));
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QTextDocument;
 
@@ -17,7 +18,9 @@ bool isRtf(const QString& text);
 // any other text is taken as plain text. Returns true when the text was RTF. A text that needs
 // more memory than there is leaves the document empty and throws a BuzonError that says so,
 // numbered kOutOfMemory.
-bool read(const QString& text, QTextDocument* document);
+// `parrafos`, when given, is told the paragraphs added as the document grows (every few
+// thousand, and the rest at the end), for a reader that accounts for the memory they take.
+bool read(const QString& text, QTextDocument* document, const std::function<void(qsizetype)>& parrafos = {});
 
 // The suite's number for "out of memory".
 constexpr int kOutOfMemory = 7;
