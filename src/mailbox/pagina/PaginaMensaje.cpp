@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 
 #include "commontools/EscrituraArchivo.h"
 #include "commontools/TextTools.h"
