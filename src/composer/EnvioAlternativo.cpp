@@ -146,7 +146,7 @@ void DocumentoConCita(MensajeAlternativo& m, const DocumentoLeido& d,
 
 EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeAlternativo& entrada,
                                 std::shared_ptr<bool> terminado,
-                                std::function<bool(const ResultadoEnvio& enviado)> registrarRespuesta) {
+                                std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta) {
     EnvioCompuesto envio;
     envio.encabezar = [datosCuenta, entrada](SmtpAccount& cuenta, OutgoingMessage& mensaje) {
         cuenta = CuentaSmtpAlternativo(datosCuenta);
@@ -179,8 +179,9 @@ EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& datosCuenta, const MensajeA
 }
 
 FinMensaje FinDelMensaje(const ResultadoEnvio& r, bool terminado) {
-    if (r.abandonado) return terminado ? FinMensaje::Terminado : FinMensaje::Abandonado;
+    // Whatever failed after the server took it, the customer has it.
     if (r.enviado) return FinMensaje::Enviado;
+    if (r.abandonado) return terminado ? FinMensaje::Terminado : FinMensaje::Abandonado;
     LogErrorOnly(ErrorInfo{r.numero, r.texto, QStringLiteral("buzon")}, QStringLiteral("EnviarAlternativo"));
     Dialogs::MsgBox(r.texto, Dialogs::Critical, QStringLiteral(" Error al enviar el mail "));
     Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + r.texto,

@@ -47,18 +47,19 @@ enum class FinMensaje {
 
 // One message as steps of the send service: From, To and Subject, the allowed pictures as
 // related parts named by their file name and index (Content-ID), the body, the attachments,
-// normal priority, then `registrarRespuesta` (the record of the answer; false: not stored) once the server took
-// it. A failing step shows its box through the dialog layer: the unreachable server and the
-// refused login their own texts, a sender that is not an address the account's, any other
-// the error contract (Retry repeats the step, Ignore goes on without it, any other answer
-// leaves). `*terminado` is set when a known failure ended the message.
+// normal priority, then `registrarRespuesta` (the record of the answer, a write that raises)
+// once the server took it; one the database does not take is kept and written later, and the
+// end says so. A failing step before that shows its box through the dialog layer: the
+// unreachable server and the refused login their own texts, a sender that is not an address
+// the account's, any other the error contract (Retry repeats the step, Ignore goes on without
+// it, any other answer leaves). `*terminado` is set when a known failure ended the message.
 EnvioCompuesto EnvioAlternativo(const ::CuentaEnvio& cuenta, const MensajeAlternativo& mensaje,
                                 std::shared_ptr<bool> terminado,
-                                std::function<bool(const ResultadoEnvio& enviado)> registrarRespuesta);
+                                std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta);
 
-// How the message ended, from the service's result. A transmission that failed and that the
-// operator ignored is told here, in its two boxes, and its line goes to DUZUD.LOG: ignoring it
-// does not make it sent.
+// How the message ended, from the service's result. A message the server took is sent, whatever
+// came after it. A transmission that failed and that the operator ignored is told here, in its
+// two boxes, and its line goes to DUZUD.LOG: ignoring it does not make it sent.
 FinMensaje FinDelMensaje(const ResultadoEnvio& resultado, bool terminado);
 
 // The subject of a reply or a resend of a message whose subject is `asunto`: "RE:" ahead of it,

@@ -323,8 +323,15 @@ void FrmEnviarAlternativo::mostrarModal() {
 
 void FrmEnviarAlternativo::cmdSend_Click() {
     if (enviando_) return;
+    // The server took it already, whatever was not completed after: the customer must not get
+    // it twice unless the person says so.
+    if (yaEnviado_ && Dialogs::MsgBox(QStringLiteral("Este mensaje ya se envió. ¿Enviarlo otra vez?"),
+                                      Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
+                                      QStringLiteral("Enviar otra vez")) != Dialogs::Yes)
+        return;
     enviando_ = true;
     fallido_ = false;
+    algunoEnviado_ = false;
     LblEnviandoMensaje->setText(QStringLiteral("Enviando Mensaje..."));
     LblEnviandoMensaje->show();
     if (campo(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0) {
@@ -456,7 +463,7 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
     listo(m);
 }
 
-std::function<bool(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespuesta(
+std::function<void(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespuesta(
     const MensajeAlternativo& m) const {
     const FrmEnviarAlternativoEstado& st = estado();
     // Tickets and resends record nothing.
@@ -475,7 +482,7 @@ std::function<bool(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespu
     return [registro](const ResultadoEnvio& enviado) mutable {
         registro.mensaje = enviado.htmlEnviado;
         registro.imagenes = enviado.imagenesEnviadas;
-        return ActualizaContestado(registro);
+        ActualizaContestado(registro);
     };
 }
 
@@ -508,6 +515,7 @@ bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
         case FinMensaje::Enviado: break;
     }
     LblEnviandoMensaje->hide();
+    algunoEnviado_ = true;
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
     if (!st.IdEvento.isEmpty()) {
         hide();
@@ -527,6 +535,7 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     enviando_ = false;
     CommonTools::SetBusy(false);
     cmdSend->setEnabled(true);
+    yaEnviado_ = algunoEnviado_ && !fallido_;
     // A message that did not go out keeps the window, its mode and everything typed in it, as
     // every mail program does: the user sends again, or leaves.
     if (!seguir || fallido_) {
@@ -540,15 +549,7 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     if (cerrar || descargarAlTerminar_) descargar();
 }
 
-bool FrmEnviarAlternativo::ActualizaContestado(const MovimientoRespuesta& registro) {
-    // The message went out: a record the database refuses is told, and may be tried again.
-    bool grabado = false;
-    StepRunner(QStringLiteral("ActualizaContestado"), mostrarErrorReporter()).run({[&] {
-        registro.grabar();
-        grabado = true;
-    }});
-    return grabado;
-}
+void FrmEnviarAlternativo::ActualizaContestado(const MovimientoRespuesta& registro) { registro.grabar(); }
 
 void FrmEnviarAlternativo::RegistrarEnvio(bool, const QString&, const QString&, const QString&) {}
 

@@ -50,7 +50,8 @@ public:
 
     // Sends the message on screen: once, or once per chosen address when the recipients read
     // "Seleccion Multiple". Starts the sends and returns; they go on from the event loop, one
-    // after the other, through the send service (the window answers meanwhile).
+    // after the other, through the send service (the window answers meanwhile). Once the
+    // message on screen went out, it asks before sending it again.
     void cmdSend_Click();
     bool enviando() const;
     void cmdExit_Click();
@@ -61,9 +62,9 @@ public:
     void CmdCargarImg_Click();
     void CmdVistaPrevia_Click();
     // Records the message just sent as a reply (a blank UIDL: a new message) and marks the
-    // answered message; a refused record is told in its box and logged, and may be tried again.
-    // False when it was not stored.
-    static bool ActualizaContestado(const MovimientoRespuesta& registro);
+    // answered message: a write of the send's write turn, which shows nothing and raises on a
+    // failure (the send keeps the record and writes it when the database can take it).
+    static void ActualizaContestado(const MovimientoRespuesta& registro);
     // Records nothing (the send's endings call it).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
 
@@ -167,7 +168,7 @@ private:
     void mostrarRemitente();
     // The reply record, a step of the send once the server took the message; none for a
     // ticket or a resend.
-    std::function<bool(const ResultadoEnvio& enviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
+    std::function<void(const ResultadoEnvio& enviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
     void alTerminarEnvio(const ResultadoEnvio& r);
     // What one message's end means for the window; false when the operator left at an error box.
     bool alTerminarUno(const ResultadoEnvio& r);
@@ -186,6 +187,9 @@ private:
     ServicioEnvio* servicio_;
     bool enviando_ = false;  // from cmdSend_Click to the end of its sends
     bool fallido_ = false;   // a message of the sends under way did not go out
+    bool algunoEnviado_ = false;  // a message of the sends under way went out
+    // The message on screen went out to everyone it was for: F2 asks before it goes again.
+    bool yaEnviado_ = false;
     bool descargarAlTerminar_ = false;
     QStringList pendientes_;                  // the chosen recipients still to send to
     std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent

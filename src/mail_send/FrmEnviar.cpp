@@ -271,6 +271,12 @@ QString FrmEnviar::texto(const QString& dataField) const { return TxtFields->tex
 void FrmEnviar::cmdSend_Click() {
     // F2 reaches here while a send is pending: the window answers the person meanwhile.
     if (enviando_) return;
+    // The server took the message on screen already, whatever was not completed after: the
+    // customer must not get it twice unless the person says so.
+    if (yaEnviado_ && Dialogs::MsgBox(QStringLiteral("Este mensaje ya se envió. ¿Enviarlo otra vez?"),
+                                      Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
+                                      QStringLiteral("Enviar otra vez")) != Dialogs::Yes)
+        return;
     enviando_ = true;
     // Every recipient of a multiple send gets the message as it was when the send began, with
     // the comment once.
@@ -331,7 +337,8 @@ bool FrmEnviar::enviarUno() {
 
 void FrmEnviar::alTerminarEnvio(const ResultadoEnvio& r) {
     (r.enviado ? enviados_ : sinEnviar_) << destinatario_;
-    abandonado_ = r.abandonado;
+    // A message the server took is sent, whatever came after it.
+    abandonado_ = r.abandonado && !r.enviado;
     if (r.enviado) mensajeRegistrado_ = r.mensajeRegistrado;
     // An event's window is never seen; hidden, it waits for its caller to unload it.
     if (r.enviado && !r.abandonado && !estado().IdEvento.trimmed().isEmpty()) hide();
@@ -357,6 +364,7 @@ void FrmEnviar::terminarEnvios() {
     FrmEnviarEstado& st = estado();
     enviando_ = false;
     cmdSend->setEnabled(true);
+    yaEnviado_ = sinEnviar_.isEmpty() && !enviados_.isEmpty();
     if (multiple_) decirDestinatarios();
     if (!sinEnviar_.isEmpty()) {
         // A failure, ignored or not, keeps the window as the person left it: the message as

@@ -46,7 +46,8 @@ public:
     // book when the recipient box reads "Seleccion Multiple". Also the send button and F2.
     // Starts the sends and returns: each goes on from the event loop and the next recipient's
     // starts at the end of the one before. Meanwhile the window answers the person, and a
-    // second send (F2) is ignored.
+    // second send (F2) is ignored. Once the message on screen went out to all its recipients,
+    // F2 asks before sending it again.
     void cmdSend_Click();
     void CmdConsultar_Click();
     void cmdBrowse_Click();
@@ -140,6 +141,8 @@ private:
     QString mensajeOriginal_;           // the message as it was when the sends began
     QString mensajeRegistrado_;         // the message as the last send that went recorded it
     bool abandonado_ = false;           // the operator gave up at an error box
+    // The message on screen went out to everyone it was for: F2 asks before it goes again.
+    bool yaEnviado_ = false;
     QString paginaTemporal_;            // the page of the recipient being sent to
     QString paginaWeb_;                 // the page WebBrowser1 shows ("" for none)
     bool descargarAlTerminar_ = false;  // unloaded during a send

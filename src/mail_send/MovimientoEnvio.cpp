@@ -8,13 +8,20 @@
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
+#include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
+#include "errors/ErrorInfo.h"
 #include "mail_send/RegistroEnviado.h"
 #include "workstation/Clock.h"
 
 namespace MovimientoEnvio {
 
-bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
+namespace {
+
+// The row's steps under `reporter`; `enColumna` is true while a column's step runs (a column the
+// table lacks fails there, by its name). True when the row was saved.
+bool grabarCon(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador,
+               const ErrorReporterFn& reporter, bool& enColumna, ErrorInfo& falla) {
     DataAccess& db = ConexionPrincipal();
     QString uidl;
     QString cuerpo = datos.mensaje;
@@ -26,7 +33,9 @@ bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, c
     const auto poner = [&](const char* columna, const std::function<QVariant()>& valor) {
         return [&, columna, valor] {
             const QString nombre = QString::fromLatin1(columna);
+            enColumna = true;
             columnas.Fields(nombre);  // a column the table lacks fails here, by its name
+            enColumna = false;
             const QVariant v = valor();
             nombres << nombre;
             valores << v;
@@ -74,8 +83,29 @@ bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, c
             grabado = true;
         },
     };
-    StepRunner(QString(), mostrarErrorReporter()).run(pasos);
+    const StepRunner runner(QString(), reporter);
+    runner.run(pasos);
+    falla = runner.lastError();
     return grabado;
+}
+
+}  // namespace
+
+bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
+    bool enColumna = false;
+    ErrorInfo falla;
+    return grabarCon(datos, hayError, textoError, codigoActivador, mostrarErrorReporter(), enColumna, falla);
+}
+
+void Escribir(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
+    bool enColumna = false;
+    ErrorInfo falla;
+    // No box inside a write: a column the table lacks is left out, as Ignore leaves it; any
+    // other failure ends the row.
+    const auto sinCajas = [&enColumna](const ErrorInfo&, int, const QString&) {
+        return static_cast<int>(enColumna ? Dialogs::Ignore : Dialogs::Abort);
+    };
+    if (!grabarCon(datos, hayError, textoError, codigoActivador, sinCajas, enColumna, falla)) throw BuzonError(falla);
 }
 
 void MarcarContestado(const QString& usuario, const QString& uidl) {

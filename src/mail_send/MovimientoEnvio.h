@@ -37,6 +37,11 @@ namespace MovimientoEnvio {
 // row that is not saved are removed again. True when the row was saved.
 bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
 
+// The same row as a write of the caller's transaction (a write turn), which shows nothing: the
+// key is chosen inside it, a column the table lacks is left out, and any other failure raises
+// its BuzonError (the caller rolls back, then tells it).
+void Escribir(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
+
 // Marks the message `uidl` answered by `usuario` (Status "HTML", ContestadoPor the trimmed
 // name), whatever the account. A blank UIDL marks nothing. A failing statement raises a
 // BuzonError for the send to report.

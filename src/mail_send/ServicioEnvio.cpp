@@ -1,7 +1,9 @@
 #include "mail_send/ServicioEnvio.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <optional>
 #include <vector>
 
@@ -16,10 +18,12 @@
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/ImagenQueViaja.h"
 #include "mail_send/MovimientoEnvio.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mail_send/TrabajoEnvio.h"
 #include "mailout/ImageType.h"
 #include "mailout/MimeBuilder.h"
 #include "mailout/SmtpErrors.h"
+#include "windows/WriteWait.h"
 
 // One send under way: what the steps read and fill.
 struct ServicioEnvio::Envio {
@@ -55,6 +59,20 @@ int reportarErrorEnvio(const ErrorInfo& error, int botones, const QString& rutin
     Dialogs::MsgBox(caja.texto, Dialogs::Critical | Dialogs::OKOnly, caja.titulo);
     CommonTools::SetBusy(false);
     return MostrarError(error, botones, rutina);
+}
+
+// The pictures with their bytes in hand: a record kept for later outlives the page and the
+// files the send read them from. One that cannot be read stays a path, and its write says so.
+QList<InlineImage> conSusBytes(QList<InlineImage> imagenes) {
+    for (InlineImage& imagen : imagenes) {
+        if (imagen.path.isEmpty()) continue;
+        QFile f(imagen.path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        imagen.data = f.readAll();
+        if (imagen.fileName.isEmpty()) imagen.fileName = QFileInfo(imagen.path).fileName();
+        imagen.path.clear();
+    }
+    return imagenes;
 }
 
 void comprobarArchivo(const QString& ruta) {
@@ -177,13 +195,33 @@ void ServicioEnvio::pasosDeLaVentana() {
     trabajo_->agregarPaso(
         [&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
     agregarTransmision();
-    trabajo_->agregarEscritura(ConexionPrincipal(), [this, &e] {
-        if (!e.fallo.ok) return;
-        Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
-        // The suite marks the answer with the database login, as its other programs do.
-        MovimientoEnvio::MarcarContestado(ConexionPrincipal().User, e.st->UIDLContestado);
-    });
-    trabajo_->agregarEscritura(ConexionPrincipal(), [this] { registrarEnvio(false); });
+    // The suite marks the answer with the database login, as its other programs do.
+    const auto marca = [usuario = ConexionPrincipal().User, uidl = e.st->UIDLContestado] {
+        MovimientoEnvio::MarcarContestado(usuario, uidl);
+    };
+    trabajo_->agregarEscritura(
+        ConexionPrincipal(),
+        [&e, marca] {
+            if (e.r.enviado) marca();
+        },
+        [this, marca](std::exception_ptr falla) {
+            quedaPendiente(QStringLiteral("la marca de contestado del mensaje"), marca, falla);
+        });
+    // The record of the send, sent or failed; its boxes come once it is written or rolled back.
+    trabajo_->agregarEscritura(
+        ConexionPrincipal(),
+        [this, &e] {
+            e.registrado = true;
+            MovimientoEnvio::Escribir(datosDelRegistro(), !e.r.enviado, e.fallo.errorText, QString());
+        },
+        [this, &e](std::exception_ptr falla) {
+            const DatosEnvio datos = datosDelRegistro();
+            const bool fallido = !e.r.enviado;
+            const QString texto = e.fallo.errorText;
+            quedaPendiente(
+                QStringLiteral("el registro del mensaje enviado a ") + e.para,
+                [datos, fallido, texto] { MovimientoEnvio::Escribir(datos, fallido, texto, QString()); }, falla);
+        });
 }
 
 // A composed message's steps: its account and headers, the body, the transmission and, once
@@ -193,10 +231,20 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
     pasosDelMensaje(compuesto.encabezar, compuesto.adjuntos);
     agregarTransmision();
     if (compuesto.registrarRespuesta) {
-        trabajo_->agregarEscritura(ConexionPrincipal(), [&e, registrar = compuesto.registrarRespuesta] {
-            if (e.r.enviado && !registrar(e.r))
-                e.r.trasEnvio << QStringLiteral("no se guardó el registro del mensaje enviado");
-        });
+        const auto& registrar = compuesto.registrarRespuesta;
+        trabajo_->agregarEscritura(
+            ConexionPrincipal(),
+            [&e, registrar] {
+                if (e.r.enviado) registrar(e.r);
+            },
+            [this, &e, registrar](std::exception_ptr falla) {
+                if (!e.r.enviado) return;
+                ResultadoEnvio enviado = e.r;
+                enviado.imagenesEnviadas = conSusBytes(enviado.imagenesEnviadas);
+                quedaPendiente(
+                    QStringLiteral("el registro del mensaje enviado a ") + e.para,
+                    [registrar, enviado] { registrar(enviado); }, falla);
+            });
     }
 }
 
@@ -273,18 +321,19 @@ void ServicioEnvio::pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMes
 
 void ServicioEnvio::agregarTransmision() {
     Envio& e = *envio_;
-    trabajo_->agregarTransmision(e.cuenta, e.mensaje, [&e](const SendResult& respuesta) {
+    trabajo_->agregarTransmision(e.cuenta, e.mensaje, [this, &e](const SendResult& respuesta) {
         e.fallo = respuesta;
         if (!respuesta.ok) throw BuzonError(respuesta.toErrorInfo());
         e.r.enviado = true;
+        e.para = e.mensaje.to;
+        Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
     });
 }
 
-// The record of a window's send in V_MA_EMAILMOV, and its boxes.
-void ServicioEnvio::registrarEnvio(bool abandonado) {
-    Envio& e = *envio_;
-    FrmEnviarEstado& st = *e.st;
-    e.registrado = true;
+// What the record of a window's send keeps, as the send stands now.
+DatosEnvio ServicioEnvio::datosDelRegistro() const {
+    const Envio& e = *envio_;
+    const FrmEnviarEstado& st = *e.st;
     DatosEnvio datos;
     datos.de = e.de;
     datos.para = e.para;
@@ -292,7 +341,8 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
     // What went out, as the composer's rows keep it, as a document the history reads as HTML; a
     // send that failed before its body was made keeps the text typed.
     datos.mensaje = e.r.htmlEnviado.isEmpty() ? e.r.mensajeRegistrado : CuerpoEnvio::Documento(e.r.htmlEnviado);
-    datos.imagenes = e.r.imagenesEnviadas;
+    // Its own bytes: a write kept for later must not depend on a page that goes with the send.
+    datos.imagenes = conSusBytes(e.r.imagenesEnviadas);
     datos.dirAdjuntos = st.DirAdjuntos;
     datos.uidlContestado = st.UIDLContestado;
     datos.adjunto = e.entrada.adjuntos;
@@ -300,18 +350,33 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
     datos.idComprobante = st.IdComprobante;
     datos.cuenta = st.Cuenta;
     datos.cuentaEmail = st.CuentaEnvio.cuentaDelRegistro();
-    // A send given up is recorded as it stood: sent or not, with the failure it was left at.
-    const QString sinRegistro = QStringLiteral("no se guardó el registro del mensaje enviado");
-    if (abandonado) {
-        st.seEnvio = e.r.enviado;
-        if (!MovimientoEnvio::Grabar(datos, !e.r.enviado, e.r.texto, QString()) && e.r.enviado)
-            e.r.trasEnvio << sinRegistro;
-        return;
+    return datos;
+}
+
+// A write after the server took the message that the database did not take: kept, to be written
+// when it can, and told at the end with the message as sent.
+void ServicioEnvio::quedaPendiente(const QString& que, std::function<void()> escritura, std::exception_ptr falla) {
+    ErrorInfo por{ErrorNumbers::Generic, QString(), QStringLiteral("buzon")};
+    try {
+        std::rethrow_exception(falla);
+    } catch (const BuzonError& error) {
+        por = error.info();
+    } catch (const std::exception& error) {
+        por.description = QString::fromLocal8Bit(error.what());
     }
+    envio_->r.trasEnvio << QStringLiteral("no se grabó %1 (%2); se grabará cuando la base de datos lo permita")
+                               .arg(que, por.description.trimmed());
+    RegistrosPendientes::instance().guardar(que, por, std::move(escritura));
+}
+
+// The boxes of a window's send, once its writes are over: nothing is shown while one holds the
+// database.
+void ServicioEnvio::avisarFin() {
+    Envio& e = *envio_;
+    FrmEnviarEstado& st = *e.st;
+    st.seEnvio = e.r.enviado;
+    if (e.r.abandonado) return;
     if (e.fallo.ok) {
-        st.seEnvio = true;
-        // Its box (MostrarError) told and logged why; the end must not call it a success.
-        if (!MovimientoEnvio::Grabar(datos, false, QString(), QString())) e.r.trasEnvio << sinRegistro;
         const bool entero = e.r.omitidas.isEmpty() && e.r.trasEnvio.isEmpty();
         if (st.IdEvento.trimmed().isEmpty() &&
             ((EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes) || !e.r.trasEnvio.isEmpty()))
@@ -319,14 +384,12 @@ void ServicioEnvio::registrarEnvio(bool abandonado) {
                             QStringLiteral("Estado de envío"));
         return;
     }
-    // A failure the operator ignored is still a failure: it is shown and recorded so.
-    st.seEnvio = false;
+    // A failure the operator ignored is still a failure: it is shown (and was recorded) so.
     Dialogs::MsgBox(e.fallo.errorText, Dialogs::Critical, QStringLiteral(" Error al enviar el amil "));
     if (st.MostrarAntes)
         Dialogs::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + e.fallo.errorText,
                         Dialogs::OKOnly);
     CommonTools::SetBusy(false);
-    MovimientoEnvio::Grabar(datos, true, e.fallo.errorText, QString());
 }
 
 void ServicioEnvio::alTerminar(bool abandonado) {
@@ -339,8 +402,29 @@ void ServicioEnvio::alTerminar(bool abandonado) {
         e.r.numero = trabajo_->ultimoError().number;
         e.r.texto = trabajo_->ultimoError().description;
     }
-    // Given up: the attempt is still recorded.
-    if (e.st && abandonado && !e.registrado) registrarEnvio(true);
+    if (!e.st || !abandonado || e.registrado) {
+        fin();
+        return;
+    }
+    // Given up: the attempt is still recorded, as it stood, in the write turn like every other
+    // write of the window (its key chosen inside the transaction), and told only once it is over.
+    e.registrado = true;
+    const DatosEnvio datos = datosDelRegistro();
+    const bool fallido = !e.r.enviado;
+    const QString texto = e.r.texto;
+    const auto escritura = [datos, fallido, texto] { MovimientoEnvio::Escribir(datos, fallido, texto, QString()); };
+    QPointer<ServicioEnvio> yo(this);
+    WriteWait::start(TrabajoEnvio::ventanaDe(parent()), ConexionPrincipal(), escritura,
+                     [yo, escritura](std::exception_ptr falla) {
+                         if (!yo) return;
+                         if (falla)
+                             yo->quedaPendiente(QStringLiteral("el registro del envío abandonado"), escritura, falla);
+                         yo->fin();
+                     });
+}
+
+void ServicioEnvio::fin() {
+    if (envio_->st) avisarFin();
     const std::shared_ptr<Envio> fin = std::move(envio_);
     trabajo_->deleteLater();
     trabajo_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "mailout/OutgoingMessage.h"
 #include "mailout/SmtpAccount.h"
 
+struct DatosEnvio;
 struct FrmEnviarEstado;
 struct ResultadoEnvio;
 class TrabajoEnvio;
@@ -52,9 +54,10 @@ struct EnvioCompuesto {
     QString adjuntos;          // file paths separated by ";"
     ErrorReporterFn reportar;  // the boxes and the answer of a failed step
     // The record of the message, given what went out (the result's htmlEnviado and
-    // imagenesEnviadas): a step after a message the server took. False: it was not stored (its
-    // own box said why), and the end says so.
-    std::function<bool(const ResultadoEnvio& enviado)> registrarRespuesta;
+    // imagenesEnviadas): a write after a message the server took, inside the write turn, which
+    // shows nothing and raises on a failure. One the database does not take is kept and written
+    // when it can (RegistrosPendientes), and the end says so.
+    std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta;
 };
 
 // How a send ended.
@@ -93,16 +96,21 @@ struct ResultadoEnvio {
 // It must outlive the send. The caller resets EnvioManual and UIDLContestado when its sends
 // are over.
 //
-// Boxes, on the calling thread and through the dialog layer as the window always showed them:
+// Boxes, on the calling thread and through the dialog layer as the window always showed them,
+// never while a write holds the database:
 //  - a blank recipient: "Debe informar la cuenta del destinatario", nothing else happens;
-//  - a failing step (a picture or attachment that cannot be read, the server's refusal, the
-//    answered mark, the record): the box of the mail error by its number, then the error
+//  - a failing step before the server took the message (a picture or attachment that cannot be
+//    read, the server's refusal): the box of the mail error by its number, then the error
 //    contract (Retry repeats the step, Ignore goes on, any other answer gives up; a send given
-//    up is still recorded, as sent or failed);
-//  - a refusal the operator ignored: its text, then, for a page mail (MostrarAntes), why it
-//    failed; it is recorded as failed;
-//  - a page mail sent to at most one chosen address, outside the event send: "Mensaje enviado
-//    correctamente".
+//    up is still recorded, in the write turn, as failed);
+//  - once the server took the message, nothing asks again: the answered mark and the record
+//    wait for their turn (the window's line, with "Cancelar"), and one the database does not
+//    take is kept (RegistrosPendientes) and told at the end, "El mensaje se envió, pero no se
+//    pudo completar: ...";
+//  - at the end, once the record is written or rolled back: a refusal the operator ignored, its
+//    text, then, for a page mail (MostrarAntes), why it failed; a page mail sent to at most one
+//    chosen address outside the event send, or a send not completed: "Mensaje enviado
+//    correctamente", or what was not done.
 //
 // Threads: start it on the thread that owns the main database connection (the GUI thread).
 // The account, the settings and the record are read and written there, in steps run from the
@@ -138,8 +146,11 @@ private:
     void pasosCompuestos(const EnvioCompuesto& compuesto);
     void pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar, const QString& adjuntos);
     void agregarTransmision();
-    void registrarEnvio(bool abandonado);
+    DatosEnvio datosDelRegistro() const;
+    void quedaPendiente(const QString& que, std::function<void()> escritura, std::exception_ptr falla);
+    void avisarFin();
     void alTerminar(bool abandonado);
+    void fin();
 
     std::shared_ptr<Envio> envio_;
     TrabajoEnvio* trabajo_ = nullptr;

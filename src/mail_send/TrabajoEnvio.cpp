@@ -16,16 +16,21 @@ TrabajoEnvio::~TrabajoEnvio() {
 }
 
 void TrabajoEnvio::agregarPaso(std::function<void()> paso) {
-    pasos_.push_back({std::move(paso), nullptr, nullptr, nullptr, {}});
+    pasos_.push_back({std::move(paso), nullptr, {}, nullptr, nullptr, {}});
 }
 
 void TrabajoEnvio::agregarEscritura(DataAccess& db, std::function<void()> paso) {
-    pasos_.push_back({std::move(paso), &db, nullptr, nullptr, {}});
+    pasos_.push_back({std::move(paso), &db, {}, nullptr, nullptr, {}});
+}
+
+void TrabajoEnvio::agregarEscritura(DataAccess& db, std::function<void()> paso,
+                                    std::function<void(std::exception_ptr falla)> alFallar) {
+    pasos_.push_back({std::move(paso), &db, std::move(alFallar), nullptr, nullptr, {}});
 }
 
 void TrabajoEnvio::agregarTransmision(const SmtpAccount& cuenta, const OutgoingMessage& mensaje,
                                       std::function<void(const SendResult&)> alResponder) {
-    pasos_.push_back({{}, nullptr, &cuenta, &mensaje, std::move(alResponder)});
+    pasos_.push_back({{}, nullptr, {}, &cuenta, &mensaje, std::move(alResponder)});
 }
 
 void TrabajoEnvio::iniciar() {
@@ -94,16 +99,19 @@ void TrabajoEnvio::intentar(const std::function<void()>& paso, void (TrabajoEnvi
     }
 }
 
+QWidget* TrabajoEnvio::ventanaDe(const QObject* o) {
+    for (; o; o = o->parent())
+        if (auto* w = qobject_cast<const QWidget*>(o)) return w->window();
+    return nullptr;
+}
+
 // The line that says the write waits goes in the window the job works for (none in the
 // unattended send, which waits all the same).
 void TrabajoEnvio::escribir() {
     const Paso& paso = pasos_[actual_];
-    QWidget* ventana = nullptr;
-    for (QObject* o = parent(); o && !ventana; o = o->parent())
-        if (auto* w = qobject_cast<QWidget*>(o)) ventana = w->window();
     QPointer<TrabajoEnvio> yo(this);
     // Done at once, the write may already have run the steps after it, a later write among them.
-    WriteWait* espera = WriteWait::start(ventana, *paso.base, paso.hacer, [yo](std::exception_ptr falla) {
+    WriteWait* espera = WriteWait::start(ventanaDe(parent()), *paso.base, paso.hacer, [yo](std::exception_ptr falla) {
         if (yo) yo->alEscribir(falla);
     });
     if (espera) espera_ = espera;
@@ -111,6 +119,10 @@ void TrabajoEnvio::escribir() {
 
 void TrabajoEnvio::alEscribir(std::exception_ptr falla) {
     espera_ = nullptr;
+    if (falla && pasos_[actual_].alFallar) {
+        pasos_[actual_].alFallar(falla);
+        falla = nullptr;
+    }
     intentar(
         [&] {
             if (falla) std::rethrow_exception(falla);

@@ -13,6 +13,7 @@
 
 class DataAccess;
 class QThread;
+class QWidget;
 class WriteWait;
 
 // A send as a job that is started and ends with a signal. Its steps run in order under the
@@ -42,6 +43,13 @@ public:
     // job's turn. A failure (the wait given up or timed out included) goes to the error
     // contract with the lock let go; Retry waits for the turn again.
     void agregarEscritura(DataAccess& db, std::function<void()> paso);
+    // The same, where a failure is no question for the person: `alFallar` gets it, with the lock
+    // let go, and the job goes on. What a send records after the server took the message is
+    // such a write: the message went, whatever its record meets.
+    void agregarEscritura(DataAccess& db, std::function<void()> paso,
+                          std::function<void(std::exception_ptr falla)> alFallar);
+    // The window `o` works for (none in the unattended send).
+    static QWidget* ventanaDe(const QObject* o);
 
     void iniciar();
     bool enCurso() const { return enCurso_; }
@@ -60,6 +68,7 @@ private:
     struct Paso {
         std::function<void()> hacer;
         DataAccess* base = nullptr;           // set: a write waiting its turn
+        std::function<void(std::exception_ptr)> alFallar;  // set: its failure goes here
         const SmtpAccount* cuenta = nullptr;  // set: the transmission
         const OutgoingMessage* mensaje = nullptr;
         std::function<void(const SendResult&)> alResponder;

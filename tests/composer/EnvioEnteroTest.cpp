@@ -27,6 +27,7 @@
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/RegistrarMailSend.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/RegistrarMailbox.h"
 #include "richtext/RichTextBox.h"
@@ -372,9 +373,9 @@ TEST_F(EnvioEnteroTest, CadaEnvioDeLaVentanaAnteriorGuardaSuFilaEnteraYEsaFilaSe
     }
 }
 
-// A reply the server took whose record the database then refuses: the refusal is told in its
-// box and logged with its text, the end does not call the send a success, and no picture is
-// left in a folder no row names.
+// A reply the server took whose record the database then refuses: nothing asks, the end tells
+// that it went and that its record is not written yet (logged with the refusal's text), the
+// record is kept for later, and no picture is left in a folder no row names.
 TEST_F(EnvioEnteroTest, UnRegistroQueFallaTrasElEnvioSeDiceSeAnotaYNoDejaImagenesSueltas) {
     seed(
         "CREATE TRIGGER sin_enviados BEFORE INSERT ON V_MA_EMAILMOV WHEN NEW.Tipo = 'E' "
@@ -386,17 +387,17 @@ TEST_F(EnvioEnteroTest, UnRegistroQueFallaTrasElEnvioSeDiceSeAnotaYNoDejaImagene
     r->Text1->setFocus();
     QTest::keyClicks(r->Text1, QStringLiteral("Le mando el presupuesto."));
     const qsizetype antes = logDuzud().size();
-    answers.answer(Dialogs::Abort);
     answers.answer(Dialogs::OK);
     enviarConF2(r, "Text1");
     ASSERT_EQ(recibidos().size(), 1u);
-    ASSERT_EQ(answers.shown().size(), 2u);
-    EXPECT_TRUE(answers.shown()[0].text.contains(QLatin1String("disco lleno")))
-        << answers.shown()[0].text.toStdString();
-    EXPECT_NE(answers.last().text.toStdString(), "Mensaje enviado correctamente");
-    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("no se guardó el registro")))
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.startsWith(QStringLiteral("El mensaje se envió, pero no se pudo completar")))
         << answers.last().text.toStdString();
+    EXPECT_TRUE(answers.last().text.contains(QStringLiteral("no se grabó el registro")))
+        << answers.last().text.toStdString();
+    EXPECT_TRUE(answers.last().text.contains(QLatin1String("disco lleno"))) << answers.last().text.toStdString();
     EXPECT_TRUE(logDuzud().mid(antes).contains(QLatin1String("disco lleno")));
+    EXPECT_EQ(RegistrosPendientes::instance().cuantos(), 1) << "kept, to be written when it can";
     EXPECT_EQ(respuestas(), 0);
     EXPECT_EQ(QDir(adjuntos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), carpetas);
     descargar();

@@ -12,9 +12,14 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "EnvioCorreoTest.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
+#include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/Espera.h"
@@ -23,6 +28,7 @@
 #include "fixtures/RespuestaMotor.h"
 #include "fixtures/TiempoCpu.h"
 #include "mail_send/EsperaEnvio.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mail_send/ServicioEnvio.h"
 #include "mailout/SmtpErrors.h"
 #include "motorweb/EngineHost.h"
@@ -610,19 +616,20 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleConUnRechazoDiceAQuienNoSeEnvioYElSegu
 
 // Another workstation holds the database's write lock while a reply is sent: the message goes
 // out at once, and the answered mark and the record wait for their turn with the window
-// painting, a line saying so and a way to give up.
+// painting, a line saying so and a way to give up. A wait given up asks nothing: the mail went,
+// the end says what is not written yet, and that is written once the database takes it.
 TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEsperaSinRetenerLaVentana) {
     configurarCuenta(servidor_->starttlsPort());
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U-1', 'R', 'TXT', 'a@taller.com.ar')");
+    RegistrosPendientes::instance().intervaloMs = 50;
     OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
     struct Caso {
         const char* nombre;
-        bool cancelar;  // "Cancelar" on the answered mark's wait, then Ignore at its error box
-        const char* contestado;
+        bool cancelar;  // "Cancelar" on the answered mark's wait
     };
     const Caso casos[] = {
-        {"the other program commits: both are written", false, "HTML"},
-        {"given up: told, and the record waits on its own", true, "TXT"},
+        {"the other program commits: both are written", false},
+        {"given up: told at the end, the mark kept and written later", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -640,13 +647,11 @@ TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEspera
         EXPECT_TRUE(elBucleAtiende()) << "the window's event loop turns meanwhile";
         EXPECT_EQ(filas(), 1) << "nothing written while it waits";
         if (c.cancelar) {
-            answers.answer(Dialogs::OK);
-            answers.answer(Dialogs::Ignore);
-            cancelarEspera(esperaDeEscritura(w));
-            ASSERT_EQ(answers.shown().size(), 2u);
-            EXPECT_TRUE(answers.shown()[1].text.contains("Se dejó de esperar a la base de datos"))
-                << answers.shown()[1].text.toStdString();
-            ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) != nullptr; })) << "the record waits in turn";
+            QPointer<WriteWait> marca = esperaDeEscritura(w);
+            cancelarEspera(marca);
+            ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) != nullptr && esperaDeEscritura(w) != marca; }))
+                << "the record waits in turn";
+            EXPECT_TRUE(answers.shown().empty()) << "nothing asked: the mail went";
             answers.answer(Dialogs::OK);  // the end says what was not completed
         }
         EXPECT_TRUE(otro.soltar());
@@ -654,13 +659,109 @@ TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEspera
         EXPECT_EQ(esperaDeEscritura(w), nullptr);
         EXPECT_EQ(filas(), 2);
         EXPECT_EQ(fila("Status").toString(), "OK");
-        EXPECT_EQ(scalar("SELECT Status FROM V_MA_EMAILMOV WHERE UIDL = 'U-1'").toString(), c.contestado);
-        ASSERT_EQ(answers.shown().size(), c.cancelar ? 3u : 0u);
+        ASSERT_EQ(answers.shown().size(), c.cancelar ? 1u : 0u);
         if (c.cancelar) {
             EXPECT_TRUE(answers.last().text.startsWith("El mensaje se envió, pero no se pudo completar"))
                 << answers.last().text.toStdString();
+            EXPECT_TRUE(answers.last().text.contains("marca de contestado")) << answers.last().text.toStdString();
+            // The window knows the message went: F2 asks first, and "No" sends nothing.
+            answers.answer(Dialogs::No);
+            QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+            ASSERT_TRUE(esperarEnvio(w));
+            EXPECT_EQ(answers.last().text, "Este mensaje ya se envió. ¿Enviarlo otra vez?");
+            EXPECT_TRUE(recibidos().isEmpty());
         }
+        EXPECT_TRUE(esperarQue([] { return RegistrosPendientes::instance().cuantos() == 0; }, 60000));
+        EXPECT_EQ(scalar("SELECT Status FROM V_MA_EMAILMOV WHERE UIDL = 'U-1'").toString(), "HTML");
     }
+}
+
+// The window's boxes come once its write is over: while "Mensaje enviado correctamente" or the
+// failure's box stays open, another workstation writes at once (a box shown inside the write
+// would hold the database's lock for as long as it stays open).
+TEST_F(FrmEnviarTest, SusCuadrosSeMuestranConLaBaseLibre) {
+    configurarCuenta(servidor_->starttlsPort());
+    struct Caso {
+        const char* para;
+        std::vector<int> antes;  // the answers before the box held open
+        const char* retenido;    // the box held open
+    };
+    const Caso casos[] = {
+        {"cliente@example.com", {}, "Mensaje enviado correctamente"},
+        // The server's refusal (its box, then Ignore): told after the failed send is recorded.
+        {"rechazado@example.com", {Dialogs::OK, Dialogs::Ignore}, "rechazado@example.com"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.para);
+        answers.reset();
+        descargar();
+        FrmEnviarEstado::instance().MostrarAntes = true;
+        FrmEnviar* w = abrir();
+        escribir(w, "TxtFields_1", QString::fromUtf8(c.para));
+        const int filasAntes = filas();
+        for (const int a : c.antes) answers.answer(a);
+        bool otraEstacionGrabo = false;
+        int filasConLaCajaAbierta = -1;
+        // The boxes before it (the refusal's, at the transmission) pass; the one after the write
+        // is held open while another workstation tries to write.
+        std::function<bool()> retener = [&] {
+            if (answers.shown().size() <= c.antes.size()) {
+                answers.holdNextBox(retener);
+                return true;
+            }
+            // One short try, as a workstation that does not wait: the lock is free or it is not.
+            try {
+                Transaction otra(db, [] { return false; });
+                db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET Asunto = Asunto WHERE 1 = 0"));
+                otra.commit();
+                otraEstacionGrabo = true;
+            } catch (const DbFailure&) {}
+            filasConLaCajaAbierta = filas();
+            return true;
+        };
+        answers.holdNextBox(retener);
+        answers.answer(Dialogs::OK);
+        if (c.antes.size() > 0) answers.answer(Dialogs::OK);  // why it failed, for a page mail
+        QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+        ASSERT_TRUE(esperarEnvio(w));
+        ASSERT_EQ(answers.shown().size(), c.antes.size() + (c.antes.empty() ? 1u : 2u));
+        const auto& retenida = answers.shown()[c.antes.size()];
+        EXPECT_TRUE(retenida.text.contains(QString::fromUtf8(c.retenido))) << retenida.text.toStdString();
+        EXPECT_TRUE(otraEstacionGrabo) << "the database's lock is free while the box is open";
+        EXPECT_EQ(filasConLaCajaAbierta, filasAntes + 1) << "the send is recorded before its box";
+    }
+}
+
+// A send given up at its error box is still recorded, in the write turn like every write of the
+// window: while another workstation holds the lock the window paints and says it waits, and the
+// row's key is chosen once the lock is its own (a row the other workstation stored meanwhile
+// under that key does not make it fail).
+TEST_F(FrmEnviarTest, UnEnvioAbandonadoSeRegistraEnSuTurnoConUnaClaveElegidaDentro) {
+    configurarCuenta(servidor_->starttlsPort());
+    FrmEnviar* w = abrir();
+    escribir(w, "TxtFields_1", QStringLiteral("rechazado@example.com"));
+    std::optional<Transaction> otra;
+    otra.emplace(db);
+    answers.answer(Dialogs::OK);
+    answers.answer(Dialogs::Abort);
+    QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+    ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) != nullptr; }, 60000)) << "the record waits its turn";
+    EXPECT_TRUE(elBucleAtiende());
+    EXPECT_EQ(answers.shown().size(), 2u);
+    // The key the row would take at this second, stored by the other workstation first.
+    const QString clave = QStringLiteral("E2024030510203020242030");
+    db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status) VALUES (?, 'E', 'OK')"), {clave});
+    otra->commit();
+    otra.reset();
+    ASSERT_TRUE(esperarEnvio(w));
+    EXPECT_EQ(esperaDeEscritura(w), nullptr);
+    EXPECT_TRUE(recibidos().isEmpty());
+    ASSERT_EQ(filas(), 2);
+    EXPECT_EQ(fila("UIDL").toString(), clave + QStringLiteral("-2"));
+    EXPECT_EQ(fila("Para").toString(), "rechazado@example.com");
+    EXPECT_TRUE(fila("Status").toString().contains("rechazado@example.com")) << fila("Status").toString().toStdString();
+    EXPECT_FALSE(FrmEnviarEstado::instance().seEnvio);
+    EXPECT_EQ(answers.shown().size(), 2u) << "nothing more told: the person gave up";
 }
 
 }  // namespace
