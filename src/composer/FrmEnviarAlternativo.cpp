@@ -535,7 +535,8 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     enviando_ = false;
     CommonTools::SetBusy(false);
     cmdSend->setEnabled(true);
-    yaEnviado_ = algunoEnviado_ && !fallido_;
+    // Once it went, it stays gone: a later send said Yes to that fails on its own.
+    if (algunoEnviado_ && !fallido_) yaEnviado_ = true;
     // A message that did not go out keeps the window, its mode and everything typed in it, as
     // every mail program does: the user sends again, or leaves.
     if (!seguir || fallido_) {
