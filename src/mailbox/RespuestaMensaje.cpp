@@ -69,12 +69,11 @@ QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
     return pagina;
 }
 
-// "HTML" by its Status; so is "OK", the composition window's sent row, whose body is the HTML
-// document that went out.
-bool esHtml(const Mensaje& m) {
-    return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0 ||
-           m.status.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
-}
+// The stored body's format, as the mailbox reads it: a sent row whose Status names no format
+// (the older window's "OK", or the failure's text of a send that failed) by what its body is.
+PaginaMensaje::Formato formato(const Mensaje& m) { return PaginaMensaje::formatoGuardado(m.status, m.mensaje, m.tipo); }
+
+bool esHtml(const Mensaje& m) { return formato(m) == PaginaMensaje::Formato::Html; }
 
 // The pages of a reply to an HTML body: the editor's, which shows the quote as the pane would,
 // and what is sent in its place (PedidoRedaccion).
@@ -85,24 +84,27 @@ struct Paginas {
     bool omitidas = false;
 };
 
-// The body by the stored Status (compared whole, ignoring case): a page for "HTML" and "OK"
-// (`pagina`, its file's bytes), the text for "TXT" and "RTF", none for anything else.
+// The body in its stored format (see formato): a page for HTML (`pagina`, its file's bytes), the
+// text for text and RTF, none for a received row whose Status names no format (none included).
 void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, const Paginas& envio,
                  bool ventana = false) {
-    if (esHtml(m)) {
-        p.pagina = escribir(m.uidl, pagina, ventana);
-        p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
-        p.paginaEnvio = envio.envio;
-        p.citaEnvio = envio.cita;
-        p.imagenesOmitidas = envio.omitidas;
-    } else if (m.status.compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0) {
-        p.cuerpo = PedidoRedaccion::Texto;
-        p.texto = m.mensaje;
-    } else if (m.status.compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0) {
-        p.cuerpo = PedidoRedaccion::Rtf;
-        p.texto = m.mensaje;
-    } else {
-        p.cuerpo = PedidoRedaccion::SinCuerpo;
+    switch (formato(m)) {
+        case PaginaMensaje::Formato::Html:
+            p.pagina = escribir(m.uidl, pagina, ventana);
+            p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
+            p.paginaEnvio = envio.envio;
+            p.citaEnvio = envio.cita;
+            p.imagenesOmitidas = envio.omitidas;
+            break;
+        case PaginaMensaje::Formato::Texto:
+            p.cuerpo = PedidoRedaccion::Texto;
+            p.texto = m.mensaje;
+            break;
+        case PaginaMensaje::Formato::Rtf:
+            p.cuerpo = PedidoRedaccion::Rtf;
+            p.texto = m.mensaje;
+            break;
+        case PaginaMensaje::Formato::SinCambio: p.cuerpo = PedidoRedaccion::SinCuerpo; break;
     }
 }
 
