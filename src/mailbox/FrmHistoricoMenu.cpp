@@ -146,7 +146,12 @@ void FrmHistorico::CmdMenu_Click(int Index) {
         }
         case 6: {
             const StepRunner pasos(QString(), reportadorMenu());
-            pasos.step([&] { RespuestaMensaje::Reenviar(uidlElegido(), CmbCuentas->currentText()); });
+            // The row chosen in the list, by its key or, for a row without one, by its number.
+            const bool elegida = elegido_.id > 0;
+            pasos.step([&] {
+                RespuestaMensaje::Reenviar(elegida ? elegido_.uidl.trimmed() : uidlElegido(), CmbCuentas->currentText(),
+                                           elegida ? elegido_.id : 0);
+            });
             break;
         }
         case 7: close(); break;
@@ -289,7 +294,9 @@ void FrmHistorico::ReenviarAnterior() {
     // fetches, the message's own pictures each by one name within the pixel bounds, the pane's
     // bounds), off the window's thread; the window opens when it is ready, and a later reply or
     // resend drops it. Only the page is shown: the message goes out as stored.
-    const QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, m->uidl);
+    // A row without a key (the older window recorded none) has no folder of its own.
+    const QString carpeta =
+        m->uidl.trimmed().isEmpty() ? QString() : PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, m->uidl);
     PreparadorPagina::deRedaccion().preparar(
         formato, mensaje, carpeta,
         [yo = QPointer<FrmHistorico>(this), formato, para, asunto, mensaje, carpeta](const QByteArray& pagina) {

@@ -27,6 +27,7 @@
 #include "mailbox/pagina/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
 #include "workstation/MemoriaAjena.h"
+#include "workstation/Workstation.h"
 
 namespace RespuestaMensaje {
 
@@ -38,11 +39,17 @@ struct Mensaje {
     QString uidl, de, nombreDe, para, asunto, mensaje, cuenta, status, tipo;
 };
 
-// The first row with that key; false when there is none.
-bool leerMensajeGuardado(const QString& clave, Mensaje& m) {
+// The first row with that key, or the row numbered `id` when the key is empty and `id` names one;
+// false when there is none.
+bool leerMensajeGuardado(const QString& clave, Mensaje& m, qint64 id = 0) {
     Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs,
-                                      Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
+    if (clave.isEmpty() && id > 0) {
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE ID = ?"), rs,
+                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {id});
+    } else {
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs,
+                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
+    }
     if (rs.Eof()) return false;
     const auto t = [&rs](const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); };
     m = Mensaje{t("UIDL"),    t("De"),     t("NombreDe"), t("Para"), t("Asunto"),
@@ -56,11 +63,19 @@ bool esTodas(const QString& cuentaLista) {
     return t.isEmpty() || t.compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0;
 }
 
+// The message's attachment folder; "" for a row without a key (the older send window recorded
+// none), which has no folder of its own: the attachments root holds every message's.
+QString carpetaDe(const QString& uidl) {
+    if (uidl.trimmed().isEmpty()) return {};
+    return PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, uidl);
+}
+
 // The page file of an HTML body (its bytes as PaginaMensaje::bytesPaginaUtf8 makes them), in the
 // message's attachment folder beside its style sheet (the page's relative pictures are the
-// message's own); "" when the folder cannot be had.
+// message's own), in the private temporary folder for a row without a key; "" when the folder
+// cannot be had.
 QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
-    QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, uidl);
+    QString carpeta = uidl.trimmed().isEmpty() ? Workstation::TemporaryFolder() : carpetaDe(uidl);
     if (carpeta.isEmpty() || FrmHistoricoEstado::instance().DirAdjuntos.isEmpty()) return {};
     const QString pagina = PaginaMensaje::CrearTemp(carpeta);
     // The message window names its reply page among its own; the mailbox's is its preview's.
@@ -253,7 +268,7 @@ QString firma() {
 // page's settings), and the pages made from it on a thread of the pool.
 std::function<Paginas()> paginaDeRespuesta(const Mensaje& m, bool generaFinTk, const QString& ot) {
     if (!esHtml(m)) return {};
-    const QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, m.uidl);
+    const QString carpeta = carpetaDe(m.uidl);
     if (generaFinTk)
         return [ot, mensaje = m.mensaje, ajustes = AjustesPaginaTicket::Cargar(), carpeta] {
             return citas(mensaje, carpeta,
@@ -337,14 +352,14 @@ void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista
     });
 }
 
-void Reenviar(const QString& clave, const QString& cuentaLista) {
-    if (clave.isEmpty()) {
+void Reenviar(const QString& clave, const QString& cuentaLista, qint64 id) {
+    if (clave.isEmpty() && id <= 0) {
         Dialogs::MsgBox(kFaltaUID, Dialogs::OKOnly);
         return;
     }
     EstadoCorreo::instance().UIDLActual = clave;
     Mensaje m;
-    if (!leerMensajeGuardado(clave, m)) {
+    if (!leerMensajeGuardado(clave, m, id)) {
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
         return;
     }

@@ -203,9 +203,9 @@ TEST_F(EnvioFielTest, LaFilaEnviadaYSuPreviaNombranLaDireccionDeLaQueSalio) {
 
 // The older send window's rows as users' databases keep them: a send that failed holds the
 // failure's text in Status over the HTML document it meant to send; an older plain-text row "OK"
-// over its comment, blank lines and message. Each shows its body in the preview, and "Re-Enviar",
-// the menu's into the composer and the history's into the older window, opens with it and sends
-// it whole, a text's lines kept.
+// over its comment, blank lines and message; the oldest rows have no key. Each shows its body in
+// the preview, and "Re-Enviar", the menu's into the composer and the history's into the older
+// window, opens with it and sends it whole, a text's lines kept.
 TEST_F(EnvioFielTest, ReEnviarDeUnaFilaDeLaVentanaAnteriorAbreConSuCuerpoYLoEnviaEntero) {
     RegistrarMailSend();
     configurarCuenta(servidor_->starttlsPort());
@@ -226,12 +226,16 @@ TEST_F(EnvioFielTest, ReEnviarDeUnaFilaDeLaVentanaAnteriorAbreConSuCuerpoYLoEnvi
         {"una fila de texto anterior", QStringLiteral("E-TEXTO"), QStringLiteral("OK"),
          QStringLiteral("comment\n\n\nmessage"), false, QStringLiteral("comment\n\n\nmessage"),
          QStringLiteral("comment\n\n\nmessage")},
+        {"un envío que falló, sin clave", QString(), QStringLiteral("(7) Couldn't connect to server"),
+         QStringLiteral("<HTML><BODY>Factura 7 adjunta<BR>Saludos</BODY></HTML>"), true,
+         QStringLiteral("Factura 7 adjunta\nSaludos"), QStringLiteral("Factura 7 adjunta\nSaludos")},
     };
     for (const Fila& f : filas)
         db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, De, Para, Asunto, Mensaje, "
                               "FechaHora, Cuenta, Leido) VALUES (?, 'E', ?, ?, ?, 'cliente@example.com', "
                               "'Presupuesto', ?, ?, '0001', 1)"),
-               {f.uidl, f.status, kUsuarioSmtp, kUsuarioSmtp, f.cuerpo, kAhora.addDays(-1)});
+               {f.uidl.isEmpty() ? QVariant() : QVariant(f.uidl), f.status, kUsuarioSmtp, kUsuarioSmtp, f.cuerpo,
+                kAhora.addDays(-1)});
     FrmHistorico* w = buzon(&FrmHistorico::OptEnviados);
     ASSERT_NE(w, nullptr);
     for (const Fila& f : filas) {
@@ -241,18 +245,19 @@ TEST_F(EnvioFielTest, ReEnviarDeUnaFilaDeLaVentanaAnteriorAbreConSuCuerpoYLoEnvi
         EXPECT_EQ(textoDe(w->Wb1).trimmed(), f.previa);
 
         ParsedMessage enviado;
-        ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdMenu[6]->click(); },
-                                     [&](FrmEnviarAlternativo* r) {
-                                         auto* caja = control<RichTextBox>(r, "TxtMensaje");
-                                         if (f.html) {
-                                             EXPECT_TRUE(textoDelEditor(control<HtmlEditor>(r, "WebBrowser1"))
-                                                             .contains(QStringLiteral("Entrega el lunes")));
-                                         } else {
-                                             EXPECT_TRUE(caja->isVisible());
-                                             EXPECT_EQ(caja->Text(), f.cuerpo);
-                                         }
-                                         enviado = enviarYLeer(r);
-                                     }));
+        ASSERT_TRUE(alAbrirRedaccion(
+            [&] { w->CmdMenu[6]->click(); },
+            [&](FrmEnviarAlternativo* r) {
+                auto* caja = control<RichTextBox>(r, "TxtMensaje");
+                if (f.html) {
+                    EXPECT_TRUE(
+                        textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains(f.texto.section(u'\n', -1)));
+                } else {
+                    EXPECT_TRUE(caja->isVisible());
+                    EXPECT_EQ(caja->Text(), f.cuerpo);
+                }
+                enviado = enviarYLeer(r);
+            }));
         EXPECT_TRUE(TextoPagina::deHtml(enviado.htmlBody).contains(f.texto)) << enviado.htmlBody.toStdString();
 
         // The history's resend, through the older window: the page for HTML, the manual layout
@@ -262,7 +267,7 @@ TEST_F(EnvioFielTest, ReEnviarDeUnaFilaDeLaVentanaAnteriorAbreConSuCuerpoYLoEnvi
         auto* grilla = w->KvDbGrid1->findChild<QTableWidget*>(QStringLiteral("MsFlexGrid"));
         ASSERT_NE(grilla, nullptr);
         const QString id =
-            scalar(QStringLiteral("SELECT ID FROM V_MA_EMAILMOV WHERE UIDL = '%1'").arg(f.uidl)).toString();
+            scalar(QStringLiteral("SELECT ID FROM V_MA_EMAILMOV WHERE IFNULL(UIDL, '') = '%1'").arg(f.uidl)).toString();
         for (int i = 0; i < grilla->rowCount(); ++i)
             if (grilla->item(i, 0)->text() == id) grilla->setCurrentCell(i, 1);
         w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"))->trigger();
