@@ -43,7 +43,7 @@ namespace {
 void pedir(NavegadorMensaje& n, const QString& carpeta, const QString& status, const QString& cuerpo) {
     static int paginas = 0;
     n.setCarpeta(carpeta);
-    n.mostrarCuerpo(PaginaMensaje::formatoVentana(status, cuerpo), cuerpo,
+    n.mostrarCuerpo(PaginaMensaje::formatoVentana(status, cuerpo, QStringLiteral("R")), cuerpo,
                     carpeta + QStringLiteral("CRM_%1.html").arg(++paginas));
 }
 

@@ -94,6 +94,7 @@ std::optional<DatosHistorico::Mensaje> DatosHistorico::leerMensaje(Vista vista, 
     m.fechaHora = rs.text(QStringLiteral("FechaHora"));
     m.cuerpo = rs.text(QStringLiteral("Mensaje"));
     m.status = rs.text(QStringLiteral("Status"));
+    m.tipo = rs.text(QStringLiteral("Tipo"));
     m.marcado = EsVerdadero(rs.text(QStringLiteral("marcado")));
     m.leido = EsVerdadero(rs.text(QStringLiteral("leido")));
     return m;

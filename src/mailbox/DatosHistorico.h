@@ -47,6 +47,7 @@ public:
         QString fechaHora;
         QString cuerpo;
         QString status;
+        QString tipo;  // "R" received; anything else sent
         bool marcado = false;
         bool leido = false;
     };

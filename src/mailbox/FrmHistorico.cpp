@@ -943,7 +943,7 @@ void FrmHistorico::mostrarPrevia() {
     });
     ignorandoErrores([&] {
         const QString& cuerpo = m->cuerpo;
-        const PaginaMensaje::Formato formato = PaginaMensaje::formatoPrevia(m->status, cuerpo);
+        const PaginaMensaje::Formato formato = PaginaMensaje::formatoPrevia(m->status, cuerpo, m->tipo);
         // Text and rich text are shown as pages too: the engine lays out any text off this
         // thread, where a rich-text box would spend seconds on a hostile one.
         if (formato == PaginaMensaje::Formato::SinCambio) return;
@@ -1037,7 +1037,7 @@ void FrmHistorico::MostrarMensaje(const ClaveMensaje& clave) {
             QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, uidl);
             if (!carpeta.isEmpty()) CrearTemp(carpeta, 2);
             v->wbExplorer->setCarpeta(carpeta);
-            v->wbExplorer->mostrarCuerpo(PaginaMensaje::formatoVentana(m->status, cuerpo), cuerpo,
+            v->wbExplorer->mostrarCuerpo(PaginaMensaje::formatoVentana(m->status, cuerpo, m->tipo), cuerpo,
                                          carpeta.isEmpty() ? QString() : ev.ArchTmp2);
             v->wbExplorer->show();
             v->RTxtMsj->hide();

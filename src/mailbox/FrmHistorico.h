@@ -16,6 +16,7 @@
 #include "mailbox/ingreso/TrabajoIngreso.h"
 #include "mailbox/lista/FiltroMensajes.h"
 #include "mailbox/lista/ModeloMensajes.h"
+#include "mailbox/pagina/PaginaMensaje.h"
 #include "richtext/RichTextBox.h"
 #include "windows/VentanaUnica.h"
 
@@ -299,9 +300,9 @@ private:
     void ManualAnterior();
     void ReenviarAnterior();
     // The history's resend window with its page (`pagina`, made off the window's thread from the
-    // message and the files of its folder `carpeta`).
-    void mostrarReenvio(bool html, const QString& para, const QString& asunto, const QString& mensaje,
-                        const QString& carpeta, const QByteArray& pagina);
+    // message, read in `formato`, and the files of its folder `carpeta`).
+    void mostrarReenvio(PaginaMensaje::Formato formato, const QString& para, const QString& asunto,
+                        const QString& mensaje, const QString& carpeta, const QByteArray& pagina);
 
     // The operator's read ended: the list shows what it stored (or the window closes, when a
     // close waited for it).

@@ -39,6 +39,7 @@
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "mailbox/pagina/PreparadorPagina.h"
 #include "mailout/MailAddress.h"
+#include "richtext/RichTextBox.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -145,7 +146,12 @@ void FrmHistorico::CmdMenu_Click(int Index) {
         }
         case 6: {
             const StepRunner pasos(QString(), reportadorMenu());
-            pasos.step([&] { RespuestaMensaje::Reenviar(uidlElegido(), CmbCuentas->currentText()); });
+            // The row chosen in the list, by its key or, for a row without one, by its number.
+            const bool elegida = elegido_.id > 0;
+            pasos.step([&] {
+                RespuestaMensaje::Reenviar(elegida ? elegido_.uidl.trimmed() : uidlElegido(), CmbCuentas->currentText(),
+                                           elegida ? elegido_.id : 0);
+            });
             break;
         }
         case 7: close(); break;
@@ -279,23 +285,30 @@ void FrmHistorico::ReenviarAnterior() {
     const QString para = m->para;
     const QString asunto = m->asunto;
     const QString mensaje = m->cuerpo;
-    const bool html = mensaje.left(6).compare(QLatin1String("<HTML>"), Qt::CaseInsensitive) == 0;
+    // Read as the mailbox reads the row: the older window's rows ("OK", or the failure's text of
+    // a send that failed, in Status) by what their body is, so a failed send goes again whole and
+    // a plain-text row keeps its lines; the composer's rows, HTML by their Status, whatever their
+    // body begins with.
+    const PaginaMensaje::Formato formato = PaginaMensaje::formatoVentana(m->status, mensaje, m->tipo);
     // The page is made as the preview's is, by the page maker's rules (nothing that runs or
     // fetches, the message's own pictures each by one name within the pixel bounds, the pane's
     // bounds), off the window's thread; the window opens when it is ready, and a later reply or
     // resend drops it. Only the page is shown: the message goes out as stored.
-    const QString carpeta = PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, m->uidl);
+    // A row without a key (the older window recorded none) has no folder of its own.
+    const QString carpeta =
+        m->uidl.trimmed().isEmpty() ? QString() : PaginaMensaje::carpetaMensaje(estado().DirAdjuntos, m->uidl);
     PreparadorPagina::deRedaccion().preparar(
-        html ? PaginaMensaje::Formato::Html : PaginaMensaje::Formato::Texto, mensaje, carpeta,
-        [yo = QPointer<FrmHistorico>(this), html, para, asunto, mensaje, carpeta](const QByteArray& pagina) {
+        formato, mensaje, carpeta,
+        [yo = QPointer<FrmHistorico>(this), formato, para, asunto, mensaje, carpeta](const QByteArray& pagina) {
             if (!yo) return;
             const StepRunner pasos(QString(), reportadorMenu());
-            pasos.step([&] { yo->mostrarReenvio(html, para, asunto, mensaje, carpeta, pagina); });
+            pasos.step([&] { yo->mostrarReenvio(formato, para, asunto, mensaje, carpeta, pagina); });
         });
 }
 
-void FrmHistorico::mostrarReenvio(bool html, const QString& para, const QString& asunto, const QString& mensaje,
-                                  const QString& carpeta, const QByteArray& pagina) {
+void FrmHistorico::mostrarReenvio(PaginaMensaje::Formato formato, const QString& para, const QString& asunto,
+                                  const QString& mensaje, const QString& carpeta, const QByteArray& pagina) {
+    const bool html = formato == PaginaMensaje::Formato::Html;
     // The body's page lives as long as the window shows it, beside the message's pictures (the
     // only files it names, and the only ones the window's engine reads); in the private
     // temporary folder when the message has no folder.
@@ -319,6 +332,9 @@ void FrmHistorico::mostrarReenvio(bool html, const QString& para, const QString&
     w->TxtFields->setText(1, MailAddress::headerText(para));
     w->TxtFields->setText(2, asunto);
     w->TxtFields->setText(3, mensaje);
+    // An RTF body goes in the manual layout as the text it reads, never as its code.
+    if (auto* caja = qobject_cast<RichTextBox*>(w->TxtFields->box(3)); caja && formato == PaginaMensaje::Formato::Rtf)
+        caja->setTextRTF(mensaje);
     st.EnvioManual = !html;
     w->show();
 }

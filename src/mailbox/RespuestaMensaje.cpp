@@ -27,6 +27,7 @@
 #include "mailbox/pagina/SaneadorHtml.h"
 #include "mailout/MailAddress.h"
 #include "workstation/MemoriaAjena.h"
+#include "workstation/Workstation.h"
 
 namespace RespuestaMensaje {
 
@@ -38,11 +39,17 @@ struct Mensaje {
     QString uidl, de, nombreDe, para, asunto, mensaje, cuenta, status, tipo;
 };
 
-// The first row with that key; false when there is none.
-bool leerMensajeGuardado(const QString& clave, Mensaje& m) {
+// The first row with that key, or the row numbered `id` when the key is empty and `id` names one;
+// false when there is none.
+bool leerMensajeGuardado(const QString& clave, Mensaje& m, qint64 id = 0) {
     Recordset rs;
-    ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs,
-                                      Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
+    if (clave.isEmpty() && id > 0) {
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE ID = ?"), rs,
+                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {id});
+    } else {
+        ConexionPrincipal().OpenRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV WHERE UIDL = ? ORDER BY ID"), rs,
+                                          Ado::adOpenForwardOnly, Ado::adLockReadOnly, {clave});
+    }
     if (rs.Eof()) return false;
     const auto t = [&rs](const char* campo) { return CommonTools::NullToText(rs.value(QString::fromLatin1(campo))); };
     m = Mensaje{t("UIDL"),    t("De"),     t("NombreDe"), t("Para"), t("Asunto"),
@@ -56,11 +63,19 @@ bool esTodas(const QString& cuentaLista) {
     return t.isEmpty() || t.compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0;
 }
 
+// The message's attachment folder; "" for a row without a key (the older send window recorded
+// none), which has no folder of its own: the attachments root holds every message's.
+QString carpetaDe(const QString& uidl) {
+    if (uidl.trimmed().isEmpty()) return {};
+    return PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, uidl);
+}
+
 // The page file of an HTML body (its bytes as PaginaMensaje::bytesPaginaUtf8 makes them), in the
 // message's attachment folder beside its style sheet (the page's relative pictures are the
-// message's own); "" when the folder cannot be had.
+// message's own), in the private temporary folder for a row without a key; "" when the folder
+// cannot be had.
 QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
-    QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, uidl);
+    QString carpeta = uidl.trimmed().isEmpty() ? Workstation::TemporaryFolder() : carpetaDe(uidl);
     if (carpeta.isEmpty() || FrmHistoricoEstado::instance().DirAdjuntos.isEmpty()) return {};
     const QString pagina = PaginaMensaje::CrearTemp(carpeta);
     // The message window names its reply page among its own; the mailbox's is its preview's.
@@ -69,12 +84,11 @@ QString escribir(const QString& uidl, const QByteArray& bytes, bool ventana) {
     return pagina;
 }
 
-// "HTML" by its Status; so is "OK", the composition window's sent row, whose body is the HTML
-// document that went out.
-bool esHtml(const Mensaje& m) {
-    return m.status.compare(QLatin1String("HTML"), Qt::CaseInsensitive) == 0 ||
-           m.status.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
-}
+// The stored body's format, as the mailbox reads it: a sent row whose Status names no format
+// (the older window's "OK", or the failure's text of a send that failed) by what its body is.
+PaginaMensaje::Formato formato(const Mensaje& m) { return PaginaMensaje::formatoGuardado(m.status, m.mensaje, m.tipo); }
+
+bool esHtml(const Mensaje& m) { return formato(m) == PaginaMensaje::Formato::Html; }
 
 // The pages of a reply to an HTML body: the editor's, which shows the quote as the pane would,
 // and what is sent in its place (PedidoRedaccion).
@@ -85,24 +99,27 @@ struct Paginas {
     bool omitidas = false;
 };
 
-// The body by the stored Status (compared whole, ignoring case): a page for "HTML" and "OK"
-// (`pagina`, its file's bytes), the text for "TXT" and "RTF", none for anything else.
+// The body in its stored format (see formato): a page for HTML (`pagina`, its file's bytes), the
+// text for text and RTF, none for a received row whose Status names no format (none included).
 void ponerCuerpo(PedidoRedaccion& p, const Mensaje& m, const QByteArray& pagina, const Paginas& envio,
                  bool ventana = false) {
-    if (esHtml(m)) {
-        p.pagina = escribir(m.uidl, pagina, ventana);
-        p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
-        p.paginaEnvio = envio.envio;
-        p.citaEnvio = envio.cita;
-        p.imagenesOmitidas = envio.omitidas;
-    } else if (m.status.compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0) {
-        p.cuerpo = PedidoRedaccion::Texto;
-        p.texto = m.mensaje;
-    } else if (m.status.compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0) {
-        p.cuerpo = PedidoRedaccion::Rtf;
-        p.texto = m.mensaje;
-    } else {
-        p.cuerpo = PedidoRedaccion::SinCuerpo;
+    switch (formato(m)) {
+        case PaginaMensaje::Formato::Html:
+            p.pagina = escribir(m.uidl, pagina, ventana);
+            p.cuerpo = p.pagina.isEmpty() ? PedidoRedaccion::SinCuerpo : PedidoRedaccion::Pagina;
+            p.paginaEnvio = envio.envio;
+            p.citaEnvio = envio.cita;
+            p.imagenesOmitidas = envio.omitidas;
+            break;
+        case PaginaMensaje::Formato::Texto:
+            p.cuerpo = PedidoRedaccion::Texto;
+            p.texto = m.mensaje;
+            break;
+        case PaginaMensaje::Formato::Rtf:
+            p.cuerpo = PedidoRedaccion::Rtf;
+            p.texto = m.mensaje;
+            break;
+        case PaginaMensaje::Formato::SinCambio: p.cuerpo = PedidoRedaccion::SinCuerpo; break;
     }
 }
 
@@ -251,7 +268,7 @@ QString firma() {
 // page's settings), and the pages made from it on a thread of the pool.
 std::function<Paginas()> paginaDeRespuesta(const Mensaje& m, bool generaFinTk, const QString& ot) {
     if (!esHtml(m)) return {};
-    const QString carpeta = PaginaMensaje::carpetaMensaje(FrmHistoricoEstado::instance().DirAdjuntos, m.uidl);
+    const QString carpeta = carpetaDe(m.uidl);
     if (generaFinTk)
         return [ot, mensaje = m.mensaje, ajustes = AjustesPaginaTicket::Cargar(), carpeta] {
             return citas(mensaje, carpeta,
@@ -335,14 +352,14 @@ void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista
     });
 }
 
-void Reenviar(const QString& clave, const QString& cuentaLista) {
-    if (clave.isEmpty()) {
+void Reenviar(const QString& clave, const QString& cuentaLista, qint64 id) {
+    if (clave.isEmpty() && id <= 0) {
         Dialogs::MsgBox(kFaltaUID, Dialogs::OKOnly);
         return;
     }
     EstadoCorreo::instance().UIDLActual = clave;
     Mensaje m;
-    if (!leerMensajeGuardado(clave, m)) {
+    if (!leerMensajeGuardado(clave, m, id)) {
         Dialogs::MsgBox(kSinMensaje, Dialogs::OKOnly | Dialogs::Exclamation);
         return;
     }

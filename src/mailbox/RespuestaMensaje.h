@@ -38,8 +38,9 @@ void Responder(const QString& clave, Entrada entrada, const QString& cuentaLista
                const QString& ot = QString());
 
 // "Re-Enviar": the message `clave` sent again to its sender from the account of `cuentaLista`,
-// modal, its page made as a reply's; the composer records nothing for it.
-void Reenviar(const QString& clave, const QString& cuentaLista);
+// modal, its page made as a reply's; the composer records nothing for it. A row without a key
+// (the older send window recorded none) is the row numbered `id`, the one the list chose.
+void Reenviar(const QString& clave, const QString& cuentaLista, qint64 id = 0);
 
 // The pieces the reply takes from the row, kept apart to be checked without a composer.
 // The recipient: the stored sender read as one address (the bare address), never with a line

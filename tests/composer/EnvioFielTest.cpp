@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -18,9 +19,17 @@
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
 #include "core_ui/AbrirVentana.h"
+#include "fields/TextBoxArray.h"
+#include "fixtures/EsperaEditor.h"
+#include "fixtures/EsperaVista.h"
 #include "htmleditor/HtmlEditor.h"
+#include "mail_send/FrmEnviar.h"
+#include "mail_send/FrmEnviarEstado.h"
+#include "mail_send/RegistrarMailSend.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/RegistrarMailbox.h"
+#include "motorweb/TextoPagina.h"
+#include "richtext/RichTextBox.h"
 
 namespace {
 
@@ -190,6 +199,94 @@ TEST_F(EnvioFielTest, LaFilaEnviadaYSuPreviaNombranLaDireccionDeLaQueSalio) {
     ASSERT_EQ(w->modelo().filas(), 1);
     elegir(w, QString::fromUtf8(w->modelo().fila(0).uidl()));
     EXPECT_EQ(w->LblDe->text(), "ventas@taller.com.ar");
+}
+
+// The older send window's rows as users' databases keep them: a send that failed holds the
+// failure's text in Status over the HTML document it meant to send; an older plain-text row "OK"
+// over its comment, blank lines and message; the oldest rows have no key. Each shows its body in
+// the preview, and "Re-Enviar", the menu's into the composer and the history's into the older
+// window, opens with it and sends it whole, a text's lines kept.
+TEST_F(EnvioFielTest, ReEnviarDeUnaFilaDeLaVentanaAnteriorAbreConSuCuerpoYLoEnviaEntero) {
+    RegistrarMailSend();
+    configurarCuenta(servidor_->starttlsPort());
+    struct Fila {
+        const char* titulo;
+        QString uidl, status, cuerpo;
+        bool html;       // the composer opens it in its editor; else in its text box
+        QString previa;  // the preview's text
+        QString texto;   // the text of what is sent (as TextoPagina reads it)
+    };
+    const Fila filas[] = {
+        {"un envío que falló", QStringLiteral("E-FALLA"),
+         QStringLiteral("(67) Login denied: 535 5.7.8 Authentication credentials invalid"),
+         QStringLiteral("<HTML><BODY><p>Presupuesto 12: cinco cajas</p><p>Entrega el lunes</p><BR /><BR /><BR />"
+                        "</BODY></HTML>"),
+         true, QStringLiteral("Presupuesto 12: cinco cajas\n\nEntrega el lunes"),
+         QStringLiteral("Presupuesto 12: cinco cajas\nEntrega el lunes")},
+        {"una fila de texto anterior", QStringLiteral("E-TEXTO"), QStringLiteral("OK"),
+         QStringLiteral("comment\n\n\nmessage"), false, QStringLiteral("comment\n\n\nmessage"),
+         QStringLiteral("comment\n\n\nmessage")},
+        {"un envío que falló, sin clave", QString(), QStringLiteral("(7) Couldn't connect to server"),
+         QStringLiteral("<HTML><BODY>Factura 7 adjunta<BR>Saludos</BODY></HTML>"), true,
+         QStringLiteral("Factura 7 adjunta\nSaludos"), QStringLiteral("Factura 7 adjunta\nSaludos")},
+    };
+    for (const Fila& f : filas)
+        db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, De, Para, Asunto, Mensaje, "
+                              "FechaHora, Cuenta, Leido) VALUES (?, 'E', ?, ?, ?, 'cliente@example.com', "
+                              "'Presupuesto', ?, ?, '0001', 1)"),
+               {f.uidl.isEmpty() ? QVariant() : QVariant(f.uidl), f.status, kUsuarioSmtp, kUsuarioSmtp, f.cuerpo,
+                kAhora.addDays(-1)});
+    FrmHistorico* w = buzon(&FrmHistorico::OptEnviados);
+    ASSERT_NE(w, nullptr);
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(f.titulo);
+        elegir(w, f.uidl);
+        ASSERT_TRUE(esperarPagina(w->Wb1));
+        EXPECT_EQ(textoDe(w->Wb1).trimmed(), f.previa);
+
+        ParsedMessage enviado;
+        ASSERT_TRUE(alAbrirRedaccion(
+            [&] { w->CmdMenu[6]->click(); },
+            [&](FrmEnviarAlternativo* r) {
+                auto* caja = control<RichTextBox>(r, "TxtMensaje");
+                if (f.html) {
+                    EXPECT_TRUE(
+                        textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains(f.texto.section(u'\n', -1)));
+                } else {
+                    EXPECT_TRUE(caja->isVisible());
+                    EXPECT_EQ(caja->Text(), f.cuerpo);
+                }
+                enviado = enviarYLeer(r);
+            }));
+        EXPECT_TRUE(TextoPagina::deHtml(enviado.htmlBody).contains(f.texto)) << enviado.htmlBody.toStdString();
+
+        // The history's resend, through the older window: the page for HTML, the manual layout
+        // for text.
+        w->TxtFields[0]->setText(QStringLiteral("0001"));
+        w->CmdMenu_Click(1);
+        auto* grilla = w->KvDbGrid1->findChild<QTableWidget*>(QStringLiteral("MsFlexGrid"));
+        ASSERT_NE(grilla, nullptr);
+        const QString id =
+            scalar(QStringLiteral("SELECT ID FROM V_MA_EMAILMOV WHERE IFNULL(UIDL, '') = '%1'").arg(f.uidl)).toString();
+        for (int i = 0; i < grilla->rowCount(); ++i)
+            if (grilla->item(i, 0)->text() == id) grilla->setCurrentCell(i, 1);
+        w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_6"))->trigger();
+        ASSERT_TRUE(
+            esperarQue([] { return FrmEnviar::cargada() && FrmEnviar::instance()->isVisible(); }, kEsperaMotorMs));
+        EXPECT_EQ(FrmEnviarEstado::instance().EnvioManual, !f.html);
+        EXPECT_EQ(FrmEnviar::instance()->TxtFields->text(3), f.cuerpo);
+        answers.answer(Dialogs::OK);
+        FrmEnviar::instance()->cmdSend->click();
+        EXPECT_TRUE(esperarEnvio(FrmEnviar::cargada() ? FrmEnviar::instance() : nullptr));
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        const QList<ReceivedMail> mails = recibidos();
+        ASSERT_EQ(mails.size(), 1);
+        const ParsedMessage delHistorial = leer(mails[0]);
+        EXPECT_TRUE(TextoPagina::deHtml(delHistorial.htmlBody).contains(f.texto))
+            << delHistorial.htmlBody.toStdString();
+        FrmEnviar::descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // or double-clicked (the message window), the read mark, the attachments strip and the page's
 // links, with the desktop's opener replaced by a recorder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -43,9 +45,12 @@
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/RegistrarMailbox.h"
 #include "mailbox/TiraAdjuntos.h"
+#include "mailbox/ingreso/IngresoCorreo.h"
 #include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
+#include "motorweb/EngineHost.h"
+#include "richtext/LazyTextView.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -492,6 +497,56 @@ TEST_F(LecturaTest, MilesDeAdjuntosCuestanALaVentanaLoQueMuestraYElUltimoSeAbreD
         clicEnAdjunto(tira, kAdjuntos - 1);
         EXPECT_EQ(abiertos, QStringList{QFileInfo(ultimo).canonicalFilePath()});
     }
+}
+
+// As root Chromium refuses to run without the tests' switch: the panes show a message's text in
+// the view that lays out only what it shows, under a line that says why, read in the encoding its
+// page was written in. An unreadable message is kept as it arrived, its headers naming a charset
+// among its words: those are text, and every accent reads as stored. In a process of its own, as
+// the program starts (a process that loaded the engine keeps it); where the tests do not run as
+// root, the engine's plugin is missing instead, which shows the same view.
+TEST_F(LecturaTest, SinMotorElTextoDeUnMensajeIlegibleSeLeeComoSeGuardo) {
+    if (qEnvironmentVariableIsEmpty("BUZON_PRUEBA_SIN_MOTOR")) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("BUZON_PRUEBA_SIN_MOTOR"), QStringLiteral("1"));
+        if (geteuid() == 0) {
+            entorno.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+            entorno.insert(QStringLiteral("BUZON_PRUEBA_CON_SANDBOX"), QStringLiteral("1"));
+        } else {
+            entorno.insert(QStringLiteral("BUZON_MOTOR_WEB"), dir.filePath(QStringLiteral("no/buzon_motorweb.so")));
+        }
+        QProcess hijo;
+        hijo.setProcessEnvironment(entorno);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=LecturaTest.SinMotorElTextoDeUnMensajeIlegibleSeLeeComoSeGuardo")});
+        ASSERT_TRUE(hijo.waitForFinished(300000));
+        const QByteArray salida = hijo.readAll();
+        EXPECT_EQ(hijo.exitCode(), 0) << salida.constData();
+        EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.constData();
+        return;
+    }
+    const QString guardado = IngresoCorreo::TextoIlegible(
+        QStringLiteral("Content-Type: text/plain; charset=\"utf-8\"\nContent-Transfer-Encoding: 8bit\n\n"
+                       "Env\u00edo el presupuesto: \u00f1and\u00fa, 12 \u20ac"));
+    db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (ID, UIDL, De, Para, Asunto, Mensaje, CuentaEmail, Tipo, "
+                          "FechaHora, Status, Leido) VALUES (1, 'u-1', 'a@x', 'v@x', 'ilegible', ?, 'v@x', 'R', "
+                          "'2024-06-09 10:00:00', 'TXT', 1)"),
+           {guardado});
+    FrmHistorico* w = buzon();
+    w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
+    clic(w, "u-1");
+    dobleClic(w, "u-1");
+    ASSERT_TRUE(FrmWbCorreo::cargada());
+    for (NavegadorMensaje* pane : {w->Wb1, FrmWbCorreo::instance()->wbExplorer}) {
+        SCOPED_TRACE(pane == w->Wb1 ? "la vista previa" : "la ventana del mensaje");
+        ASSERT_TRUE(esperarQue([&] { return pane->anfitrion()->vistaTexto() != nullptr; }, kEsperaVistaMs));
+        EXPECT_EQ(pane->anfitrion()->vistaTexto()->text(), guardado);
+        auto* linea = pane->findChild<QLabel*>(QStringLiteral("fallaMotorWeb"));
+        ASSERT_NE(linea, nullptr);
+        EXPECT_TRUE(linea->isVisible());
+    }
+    EXPECT_TRUE(guardado.contains(QStringLiteral("tal como lleg\u00f3.")));
 }
 
 }  // namespace

@@ -157,31 +157,55 @@ TEST(PaginaMensajeTest, IconosPorExtensionYLaTiraSinPaginasNiHojas) {
     EXPECT_TRUE(AdjuntosMensaje::listar(soloPaginas.path()).isEmpty());
 }
 
-TEST(PaginaMensajeTest, ElFormatoSegunStatusYUnaFilaSinStatusSeMuestraPorSuCuerpo) {
+// A Status that names a format decides; a sent row whose Status names none (the older send
+// window's "OK", or the failure's text it stores when a send fails) is read by its body, by a
+// reply and a resend as by the panes; a received row without a Status by its body in the panes
+// only; a received row with another Status leaves the preview as it was.
+TEST(PaginaMensajeTest, ElFormatoSegunStatusYUnaFilaEnviadaOSinStatusSeLeePorSuCuerpo) {
+    constexpr Formato H = Formato::Html, T = Formato::Texto, R = Formato::Rtf, S = Formato::SinCambio;
     struct Caso {
         const char* status;
+        const char* tipo;
         const char* cuerpo;
-        Formato previa;
-        Formato ventana;
+        Formato guardado, previa, ventana;
     };
+    const char* const kFalla = "(67) Login denied: 535 5.7.8 Authentication credentials invalid";
     const Caso casos[] = {
-        {"HTML", "texto", Formato::Html, Formato::Html},
-        {"html", "<p>x</p>", Formato::Html, Formato::Html},
-        {"TXT", "<p>x</p>", Formato::Texto, Formato::Texto},
-        {"Rtf", "{\\rtf1 x}", Formato::Rtf, Formato::Rtf},
-        {"NO_CONOCIDO", "<p>x</p>", Formato::SinCambio, Formato::Html},
-        {"OK", "hola", Formato::SinCambio, Formato::Texto},
-        {"", "<div>hola</div>", Formato::Html, Formato::Html},
-        {"  ", "<HTML><BODY>x", Formato::Html, Formato::Html},
-        {"", "a < b y c > d", Formato::Texto, Formato::Texto},
-        {"", " {\\rtf1\\ansi x}", Formato::Rtf, Formato::Rtf},
-        {nullptr, "hola\r\nchau", Formato::Texto, Formato::Texto},
+        {"HTML", "R", "texto", H, H, H},
+        {"html", "E", "<p>x</p>", H, H, H},
+        {"TXT", "R", "<p>x</p>", T, T, T},
+        {"TXT", "E", "<HTML><BODY>x</BODY></HTML>", T, T, T},
+        {"Rtf", "R", "{\\rtf1 x}", R, R, R},
+        // Received rows: another Status keeps the preview; none is read by the body in the panes.
+        {"NO_CONOCIDO", "R", "<p>x</p>", S, S, H},
+        {"OK", "r", "hola", S, S, T},
+        {" HTML", "R", "<p>x</p>", S, S, H},
+        {"", "R", "<div>hola</div>", S, H, H},
+        {"  ", "R", "<HTML><BODY>x", S, H, H},
+        {"", "R", "a < b y c > d", S, T, T},
+        {"", "R", " {\\rtf1\\ansi x}", S, R, R},
+        {nullptr, "R", "hola\r\nchau", S, T, T},
+        // Sent rows (every Tipo but "R", none included): the older window's "OK" over the HTML
+        // document it records, and over the plain text of its older rows.
+        {"OK", "E", "<HTML><BODY>hola<BR /></BODY></HTML>", H, H, H},
+        {"OK", "E", "comment\n\n\nmessage", T, T, T},
+        {"ok", nullptr, "comment\r\n\r\nmessage", T, T, T},
+        {"OK", " e ", "{\\rtf1\\ansi x}", R, R, R},
+        // A failed send: its Status holds the failure's text.
+        {kFalla, "E", "<HTML><BODY><p>Presupuesto</p></BODY></HTML>", H, H, H},
+        {kFalla, "", "Presupuesto\n\nSaludos", T, T, T},
+        {"NO_CONOCIDO", "E", "<div>hola</div>", H, H, H},
+        {nullptr, "E", "hola", T, T, T},
     };
     for (const Caso& c : casos) {
         const QString status = c.status ? QString::fromUtf8(c.status) : QString();
+        const QString tipo = c.tipo ? QString::fromUtf8(c.tipo) : QString();
         const QString cuerpo = QString::fromUtf8(c.cuerpo);
-        EXPECT_EQ(PaginaMensaje::formatoPrevia(status, cuerpo), c.previa) << c.status << " / " << c.cuerpo;
-        EXPECT_EQ(PaginaMensaje::formatoVentana(status, cuerpo), c.ventana) << c.status << " / " << c.cuerpo;
+        const std::string caso =
+            std::string(c.status ? c.status : "(null)") + " / " + (c.tipo ? c.tipo : "(null)") + " / " + c.cuerpo;
+        EXPECT_EQ(PaginaMensaje::formatoGuardado(status, cuerpo, tipo), c.guardado) << caso;
+        EXPECT_EQ(PaginaMensaje::formatoPrevia(status, cuerpo, tipo), c.previa) << caso;
+        EXPECT_EQ(PaginaMensaje::formatoVentana(status, cuerpo, tipo), c.ventana) << caso;
     }
     // Text is escaped, its lines kept; RTF is read, not shown as code.
     const QString texto = PaginaMensaje::html(Formato::Texto, QStringLiteral("a <b>\r\nc & d"), QString());

@@ -32,16 +32,20 @@ Formato porCuerpo(const QString& cuerpo) {
 }
 }  // namespace
 
-Formato formatoPrevia(const QString& status, const QString& cuerpo) {
+Formato formatoGuardado(const QString& status, const QString& cuerpo, const QString& tipo) {
     if (es(status, "HTML")) return Formato::Html;
     if (es(status, "TXT")) return Formato::Texto;
     if (es(status, "RTF")) return Formato::Rtf;
-    if (status.trimmed().isEmpty()) return porCuerpo(cuerpo);
-    return Formato::SinCambio;
+    return es(tipo.trimmed(), "R") ? Formato::SinCambio : porCuerpo(cuerpo);
 }
 
-Formato formatoVentana(const QString& status, const QString& cuerpo) {
-    const Formato f = formatoPrevia(status, cuerpo);
+Formato formatoPrevia(const QString& status, const QString& cuerpo, const QString& tipo) {
+    const Formato f = formatoGuardado(status, cuerpo, tipo);
+    return f == Formato::SinCambio && status.trimmed().isEmpty() ? porCuerpo(cuerpo) : f;
+}
+
+Formato formatoVentana(const QString& status, const QString& cuerpo, const QString& tipo) {
+    const Formato f = formatoPrevia(status, cuerpo, tipo);
     return f == Formato::SinCambio ? porCuerpo(cuerpo) : f;
 }
 

@@ -12,13 +12,18 @@ namespace PaginaMensaje {
 // How a body is shown. `SinCambio`: the preview leaves its body area as it was.
 enum class Formato { Html, Texto, Rtf, SinCambio };
 
-// By the row's Status (ignoring case): "HTML", "TXT", "RTF"; any other value leaves the
-// preview's body as it was. A row without a Status (old intakes left it unset) is shown by its
-// body: RTF when it is RTF, HTML when it reads as HTML, text otherwise.
-Formato formatoPrevia(const QString& status, const QString& cuerpo);
-// The message window always shows a page: as the preview, with any other Status read as a
-// row without one.
-Formato formatoVentana(const QString& status, const QString& cuerpo);
+// How a stored row's body is read, as a reply or a resend takes it. By its Status (ignoring
+// case): "HTML", "TXT", "RTF". A sent row (`tipo` anything but "R", blank included) whose Status
+// names none of them is read by its body (RTF when it is RTF, HTML when it reads as HTML, text
+// otherwise, its lines kept): the composition window stores "OK" there, or the failure's text
+// when the send failed, over an HTML document, and its older versions over plain text. A received
+// row with any other Status, or none, is `SinCambio`: no body is taken from it.
+Formato formatoGuardado(const QString& status, const QString& cuerpo, const QString& tipo);
+// The preview: as formatoGuardado, and a row without a Status (old intakes left it unset) by its
+// body too; `SinCambio` leaves the preview's body as it was.
+Formato formatoPrevia(const QString& status, const QString& cuerpo, const QString& tipo);
+// The message window always shows a page: as the preview, with `SinCambio` read by the body.
+Formato formatoVentana(const QString& status, const QString& cuerpo, const QString& tipo);
 
 // The body as the pane's page (the preview and the message window): HTML cleaned as the engine's
 // page (SaneadorHtml::paraMotor), text escaped, RTF read by the rich-text reader; read to

@@ -39,12 +39,40 @@ TEST(TextoPaginaTest, ElTextoDeUnaPaginaEsElQueSeLee) {
     };
     for (const Caso& c : casos)
         EXPECT_EQ(TextoPagina::deHtml(QString::fromUtf8(c.html)), QString::fromUtf8(c.texto)) << c.html;
-    // The page file's bytes: the mark, else UTF-8 when they read so, else Windows-1252.
-    EXPECT_EQ(TextoPagina::decodificar("\xEF\xBB\xBF"
-                                       "ca\xC3\xB1\xC3\xB3n"),
-              QString::fromUtf8("cañón"));
-    EXPECT_EQ(TextoPagina::decodificar("ca\xC3\xB1\xC3\xB3n"), QString::fromUtf8("cañón"));
-    EXPECT_EQ(TextoPagina::decodificar("ca\xF1\xF3n \x80"), QString::fromUtf8("cañón €"));
+}
+
+// A page file is read in the encoding it was written in: by its mark, else by what its <meta>
+// declares, else UTF-8 when it reads so, else Windows-1252 (the pane's pages where every
+// character has a byte there). The text of a message shown as it arrived names a charset in its
+// headers: that is text, not the page's declaration.
+TEST(TextoPaginaTest, UnaPaginaSeLeeEnLaCodificacionEnQueSeEscribio) {
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        const char* texto;
+    };
+    const QByteArray cp1252 = "lleg\xF3 \x80";
+    const QByteArray utf8 = "lleg\xC3\xB3 \xE2\x82\xAC";
+    const Caso casos[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, "llegó €"},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFEl\0l\0e\0g\0\xF3\0", 12), "llegó"},
+        {"UTF-8 without declaring it", utf8, "llegó €"},
+        {"Windows-1252 without declaring it", cp1252, "llegó €"},
+        {"an unreadable message's text, its headers naming UTF-8",
+         "<html><body><pre>Content-Type: text/plain; charset=\"utf-8\"\n\nse muestra tal como " + cp1252 +
+             "</pre></body></html>",
+         "Content-Type: text/plain; charset=\"utf-8\"\n\nse muestra tal como llegó €"},
+        {"a page declaring Windows-1252 whose bytes also read as UTF-8",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\xC3\xB3", "Ã³"},
+        {"a page declaring Latin-1 (read as Windows-1252)", "<META CHARSET='ISO-8859-1'>" + cp1252, "llegó €"},
+        {"a page declaring UTF-8", "<head><meta charset=utf-8></head>" + utf8, "llegó €"},
+        {"the document pages' declaration, which names nothing a reader knows",
+         "<META HTTP-EQUIV=\"\"Content-Type\"\"; CONTENT = \"\"; Text / html; Charset = iso - 8859 - 1; \"\" > " +
+             cp1252,
+         "llegó €"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoPagina::deHtml(TextoPagina::decodificar(c.bytes)), QString::fromUtf8(c.texto)) << c.nombre;
 }
 
 TEST(TextoPaginaTest, LasImagenesDeUnaPaginaSonSusFuentesEnOrden) {

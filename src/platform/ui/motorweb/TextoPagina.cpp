@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include "workstation/Windows1252.h"
 
@@ -236,11 +237,62 @@ QString deHtml(const QString& html) {
     return salida;
 }
 
+namespace {
+
+// What a <meta> among the first 1024 bytes names as the page's character set, lower case, as a
+// browser's prescan reads it (its charset attribute, or the charset in its content); "" when
+// none does. Only markup declares: a text shown in the page (a message as it arrived, its
+// headers' "charset=" included) has its "<" written as "&lt;" and declares nothing.
+QByteArray charsetDeMeta(const QByteArray& bytes) {
+    const QByteArray cabeza = bytes.left(1024).toLower();
+    for (qsizetype i = cabeza.indexOf("<meta"); i >= 0; i = cabeza.indexOf("<meta", i + 5)) {
+        const qsizetype k = i + 5;
+        if (k >= cabeza.size() || !(QChar::isSpace(uchar(cabeza.at(k))) || cabeza.at(k) == '/')) continue;
+        qsizetype fin = cabeza.indexOf('>', k);
+        if (fin < 0) fin = cabeza.size();
+        const qsizetype en = cabeza.indexOf("charset", k);
+        if (en < 0 || en >= fin) continue;
+        qsizetype j = en + 7;
+        while (j < fin && QChar::isSpace(uchar(cabeza.at(j)))) ++j;
+        if (j >= fin || cabeza.at(j) != '=') continue;
+        ++j;
+        while (j < fin && (QChar::isSpace(uchar(cabeza.at(j))) || cabeza.at(j) == '"' || cabeza.at(j) == '\'')) ++j;
+        qsizetype finNombre = j;
+        while (finNombre < fin && !QChar::isSpace(uchar(cabeza.at(finNombre))) &&
+               !QByteArray("\"';/>").contains(cabeza.at(finNombre)))
+            ++finNombre;
+        if (finNombre > j) return cabeza.mid(j, finNombre - j);
+    }
+    return {};
+}
+
+// The names a browser reads as Windows-1252 (the WHATWG encoding standard's labels of it).
+bool es1252(const QByteArray& nombre) {
+    static const char* const kNombres[] = {
+        "windows-1252", "cp1252",          "x-cp1252",   "iso-8859-1",  "iso8859-1",     "iso88591",
+        "iso_8859-1",   "iso_8859-1:1987", "latin1",     "l1",          "ascii",         "us-ascii",
+        "cp819",        "ibm819",          "iso-ir-100", "csisolatin1", "ansi_x3.4-1968"};
+    for (const char* n : kNombres) {
+        if (nombre == n) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString decodificar(const QByteArray& bytes) {
-    QStringDecoder porMarca = QStringDecoder::decoderForHtml(bytes);
-    const bool declarado = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-                           bytes.startsWith("\xFE\xFF") || bytes.left(1024).toLower().contains("charset");
-    if (declarado && porMarca.isValid()) return porMarca(bytes);
+    if (const std::optional<QStringConverter::Encoding> marca = QStringConverter::encodingForData(bytes))
+        return QStringDecoder(*marca)(bytes);
+    const QByteArray declarado = charsetDeMeta(bytes);
+    if (es1252(declarado)) return Windows1252::decode(bytes);
+    // A page that declares UTF-16 without a mark is read as UTF-8, as a browser reads it.
+    if (declarado == "utf-8" || declarado == "utf8" || declarado.startsWith("utf-16")) return QString::fromUtf8(bytes);
+    if (!declarado.isEmpty()) {
+        QStringDecoder otro(declarado.constData());
+        if (otro.isValid()) return otro(bytes);
+    }
+    // Declared by nothing, or by a name no reader knows: as the page was written here (UTF-8 when
+    // it reads as UTF-8, else Windows-1252).
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texto = utf8(bytes);
     if (!utf8.hasError()) return texto;

@@ -10,8 +10,9 @@
 namespace TextoPagina {
 
 QString deHtml(const QString& html);
-// A page file's bytes as a browser reads them: the byte-order mark or the declared character
-// set, else UTF-8 when they read as UTF-8, else Windows-1252.
+// A page file's bytes as a browser reads them: by the byte-order mark, else by the character
+// set a <meta> of the page declares, else UTF-8 when they read as UTF-8, else Windows-1252 (the
+// two a page is written in here). Words in the page's text never declare anything.
 QString decodificar(const QByteArray& bytes);
 // The text of the page file; "" when it cannot be read.
 QString deArchivo(const QString& ruta);
