@@ -173,7 +173,7 @@ TEST_F(TableroTest, UnTildeFinalizaLaTareaConSuEstadoYAbreLaRespuestaDeSuOrden) 
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaYDestildarNoCambiaNada) {
+TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaSinTildeYDestildarNoCambiaNada) {
     seed(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STATUS BEGIN "
                         "SELECT RAISE(ABORT, 'estado rechazado'); END;"));
     FrmHistorico* w = abrir();
@@ -185,14 +185,19 @@ TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaYDestildarNoCambiaNada) {
     EXPECT_EQ(valor("SELECT FechaRealFin FROM V_MV_CPTETAREAS WHERE ID = 1"), QString());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STATUS"), QStringLiteral("4"));
     EXPECT_EQ(w->LblProceso->text(), answers.last().text);
-    EXPECT_EQ(fila(*w, "1")->checkState(T::ColMarca), Qt::Checked);  // still there, still ticked
+    // Still there, and drawn as it stands: not finished, so not ticked.
+    EXPECT_EQ(fila(*w, "1")->checkState(T::ColMarca), Qt::Unchecked);
+    EXPECT_TRUE(fila(*w, "1")->flags() & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(respuestas.empty());
 
-    // Clearing it with no other row ticked: refused, nothing written.
+    // Ticked and cleared again before the board reads it, with no other row ticked: each change
+    // is refused, nothing written.
     answers.answer(Dialogs::OK);
+    answers.answer(Dialogs::OK);
+    fila(*w, "1")->setCheckState(T::ColMarca, Qt::Checked);
     fila(*w, "1")->setCheckState(T::ColMarca, Qt::Unchecked);
     tildar(*w);
-    ASSERT_EQ(answers.shown().size(), 2U);
+    ASSERT_EQ(answers.shown().size(), 3U);
     EXPECT_EQ(answers.last().text, QStringLiteral("El comprobante no se puede finalizar"));
     EXPECT_EQ(answers.last().title, QStringLiteral("Aviso al Operador"));
     EXPECT_EQ(w->LblProceso->text(), QStringLiteral("Abortado..."));
