@@ -39,6 +39,7 @@
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
+#include "mailbox/GeneradorOT.h"
 #include "mailbox/lista/ComandosLista.h"
 #include "spreadsheet/ExportarLista.h"
 
@@ -814,6 +815,88 @@ TEST_F(ComandosListaTest, CargarMientrasOtroProgramaGrabaMuestraLaListaYGuardaLo
     }));
     EXPECT_LT(pausa.mayorMs(), 500);
     EXPECT_TRUE(answers.shown().empty());
+}
+
+// "Generar OT" links the message to the order it just saved while another workstation holds the
+// database: the link waits its turn with the window answering; once the lock is let go the row
+// shows the order and the sender's ticket notice goes, after the write. "Cancelar" links nothing,
+// and the box and the status line say the order stayed without its message.
+TEST_F(ComandosListaTest, ElVinculoDeGenerarOTEsperaSuTurnoYAvisaDespues) {
+    seed(
+        QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora) VALUES"
+                       " ('v1', 'a@x', 'Uno', 'v@x', 'R', '2024-06-09 10:00:00'),"
+                       " ('v2', 'b@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00')"));
+    GrabaDfg(QStringLiteral("MAILAUTOMATICAOT_ana"), QStringLiteral("SI"));
+    QStringList avisos;
+    Registro::registrar(Registro::Redactor{[&](const Registro::PedidoRedaccion& p) -> QWidget* {
+        avisos << p.para + "|" + p.ot;
+        return nullptr;
+    }});
+    FrmHistorico* w = buzon();
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    const auto vinculo = [&](const char* uidl) {
+        return scalar(QStringLiteral("SELECT IFNULL(TC, '') || '/' || IFNULL(IdComprobante, '') FROM V_MA_EMAILMOV "
+                                     "WHERE UIDL = '%1'")
+                          .arg(QString::fromLatin1(uidl)))
+            .toString();
+    };
+    struct Caso {
+        const char* titulo;
+        const char* uidl;
+        const char* ot;
+        bool cancelar;
+        const char* vinculo;
+        QStringList avisos;
+        QString estado;
+    };
+    const std::vector<Caso> casos = {
+        {"el otro programa termina: se vincula y se avisa",
+         "v1",
+         "000100000009A",
+         false,
+         "OT/000100000009A",
+         {"a@x|000100000009A"},
+         QStringLiteral("Proceso Finalizado...")},
+        {"Cancelar: no se vincula ni se avisa, y se dice",
+         "v2",
+         "000100000010A",
+         true,
+         "/",
+         {},
+         QStringLiteral("La Orden de Trabajo 000100000010A quedó grabada sin vincular al mensaje.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        avisos.clear();
+        answers.reset();
+        seleccionar(w, c.uidl);
+        ASSERT_TRUE(otro.tomar());
+        PausaDelHilo pausa;
+        GeneradorOT::Vincular(*w, QString::fromLatin1(c.uidl), QString::fromLatin1(c.ot), QStringLiteral("0001"),
+                              QStringLiteral("a@x"), QStringLiteral("cuerpo"));
+        ASSERT_NE(esperaDeEscritura(w), nullptr);
+        EXPECT_FALSE(w->CmdGenerarOT->isEnabled()) << "no se genera otra mientras el vínculo espera";
+        EXPECT_TRUE(elBucleAtiende());
+        esperarMs(600);
+        EXPECT_EQ(vinculo(c.uidl), "/");
+        EXPECT_TRUE(avisos.isEmpty()) << "nada se dice mientras la escritura espera";
+        if (c.cancelar) {
+            answers.answer(Dialogs::OK);
+            cancelarEspera(esperaDeEscritura(w));
+        }
+        EXPECT_LT(pausa.mayorMs(), 500);
+        EXPECT_TRUE(otro.soltar());
+        ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) == nullptr && w->LblStatus->text() == c.estado; }))
+            << w->LblStatus->text().toStdString();
+        EXPECT_EQ(vinculo(c.uidl), c.vinculo);
+        EXPECT_EQ(avisos, c.avisos);
+        EXPECT_EQ(QString::fromUtf8(w->modelo().fila(filaDe(w, c.uidl)).ot()),
+                  c.cancelar ? QString() : QString::fromLatin1(c.ot));
+        EXPECT_EQ(w->CmdGenerarOT->isEnabled(), c.cancelar);
+        ASSERT_EQ(answers.shown().size(), c.cancelar ? 1u : 0u);
+        if (c.cancelar)
+            EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar")) << answers.last().text.toStdString();
+    }
 }
 
 }  // namespace
