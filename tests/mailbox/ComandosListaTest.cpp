@@ -894,8 +894,9 @@ TEST_F(ComandosListaTest, ElVinculoDeGenerarOTEsperaSuTurnoYAvisaDespues) {
                   c.cancelar ? QString() : QString::fromLatin1(c.ot));
         EXPECT_EQ(w->CmdGenerarOT->isEnabled(), c.cancelar);
         ASSERT_EQ(answers.shown().size(), c.cancelar ? 1u : 0u);
-        if (c.cancelar)
+        if (c.cancelar) {
             EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar")) << answers.last().text.toStdString();
+        }
     }
 }
 
