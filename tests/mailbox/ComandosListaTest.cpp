@@ -757,12 +757,14 @@ TEST_F(ComandosListaTest, BorrarMientrasLaMarcaDeLeidoEsperaSeHaceDespuesDeElla)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.titulo);
         ASSERT_TRUE(otro.tomar());
-        PausaDelHilo pausa;
         answers.reset();
         answers.answer(Dialogs::Yes);
         answers.answer(Dialogs::OK);
         seleccionar(w, c.uidl);
         ASSERT_NE(esperaDeEscritura(w), nullptr) << "la marca de leído espera su turno";
+        // Watched once the row's page is shown: the engine's browser side draws it on this thread.
+        esperarPagina(w->Wb1);
+        PausaDelHilo pausa;
         w->cmdDelete->click();
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_TRUE(answers.shown()[0].text.startsWith("Eliminar mensaje")) << answers.shown()[0].text.toStdString();
