@@ -24,6 +24,7 @@ void EscriturasVentana::siguiente() {
     enCurso_ = true;
     auto actual = std::make_shared<Escritura>(std::move(cola_.front()));
     cola_.pop_front();
+    enCursoQue_ = actual->que;
     QPointer<QWidget> ventana = ventana_;
     // With the lock free the write ends before start() returns, and the next one may already be
     // waiting by then: only a line still waiting is kept.
@@ -34,8 +35,17 @@ void EscriturasVentana::siguiente() {
     if (espera) espera_ = espera;
 }
 
+QStringList EscriturasVentana::pendientes() const {
+    QStringList r;
+    if (enCurso_ && !enCursoQue_.isEmpty()) r << enCursoQue_;
+    for (const Escritura& e : cola_)
+        if (!e.que.isEmpty()) r << e.que;
+    return r;
+}
+
 void EscriturasVentana::terminar(Escritura e, std::exception_ptr falla) {
     espera_ = nullptr;
+    enCursoQue_.clear();
     // What this object calls belongs to its window, which a box's event loop may close.
     const QPointer<QWidget> ventana = ventana_;
     if (!falla) {

@@ -42,6 +42,8 @@ public:
     bool ocupada() const { return enCurso_; }
     // A write waits for another workstation (its line shows at the foot of the window).
     bool esperando() const { return !espera_.isNull(); }
+    // What the writes not yet kept do, the one under way first (those that say it).
+    QStringList pendientes() const;
 
     // Told when the queue has emptied after a write kept: the window's commands that gather
     // several presses into one write (ticks, read marks) start theirs from here.
@@ -55,6 +57,7 @@ private:
 
     QPointer<QWidget> ventana_;
     std::deque<Escritura> cola_;
+    QString enCursoQue_;  // what the write under way does
     QPointer<WriteWait> espera_;
     bool enCurso_ = false;
 };

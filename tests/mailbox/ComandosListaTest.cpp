@@ -759,7 +759,6 @@ TEST_F(ComandosListaTest, BorrarMientrasLaMarcaDeLeidoEsperaSeHaceDespuesDeElla)
         ASSERT_TRUE(otro.tomar());
         answers.reset();
         answers.answer(Dialogs::Yes);
-        answers.answer(Dialogs::OK);
         seleccionar(w, c.uidl);
         ASSERT_NE(esperaDeEscritura(w), nullptr) << "la marca de leído espera su turno";
         // Watched once the row's page is shown: the engine's browser side draws it on this thread.
@@ -773,14 +772,27 @@ TEST_F(ComandosListaTest, BorrarMientrasLaMarcaDeLeidoEsperaSeHaceDespuesDeElla)
         EXPECT_TRUE(elBucleAtiende());
         esperarMs(600);
         EXPECT_EQ(fila(c.uidl), "0/0");
-        if (c.cancelar) cancelarEspera(esperaDeEscritura(w));
+        if (!c.cancelar) {
+            // Leaving now would drop the deletion: asked first, naming it; "No" keeps it waiting.
+            answers.answer(Dialogs::No);
+            w->close();
+            ASSERT_EQ(answers.shown().size(), 2u);
+            EXPECT_TRUE(answers.shown()[1].text.contains("eliminar el mensaje \"Uno\""))
+                << answers.shown()[1].text.toStdString();
+            EXPECT_TRUE(w->isVisible());
+            answers.reset();
+            answers.answer(Dialogs::OK);
+        }
+        if (c.cancelar) {
+            answers.answer(Dialogs::OK);
+            cancelarEspera(esperaDeEscritura(w));
+        }
         EXPECT_LT(pausa.mayorMs(), 500) << "mientras el otro programa tiene la base";
         EXPECT_TRUE(otro.soltar());
         PausaDelHilo despues;
-        ASSERT_TRUE(esperarQue([&] { return answers.shown().size() == 2u && esperaDeEscritura(w) == nullptr; }));
+        ASSERT_TRUE(esperarQue([&] { return !answers.shown().empty() && esperaDeEscritura(w) == nullptr; }));
         EXPECT_LT(despues.mayorMs(), 500) << "cuando la deja";
-        EXPECT_TRUE(answers.shown()[1].text.contains(QString::fromUtf8(c.cuadro)))
-            << answers.shown()[1].text.toStdString();
+        EXPECT_TRUE(answers.last().text.contains(QString::fromUtf8(c.cuadro))) << answers.last().text.toStdString();
         EXPECT_EQ(fila(c.uidl), c.despues);
         EXPECT_EQ(enLista(w, {QString::fromLatin1(c.uidl)}), QList<int>{c.cancelar ? 1 : 0});
     }
