@@ -45,13 +45,13 @@
 #include "mailbox/EtiquetaEnlace.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/ListaQuieta.h"
+#include "mailbox/MailContestado.h"
 #include "mailbox/OrdenRapida.h"
 #include "mailbox/TableroTareas.h"
 #include "mailbox/TiraAdjuntos.h"
 #include "mailbox/lista/CargaMensajes.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
-#include "windows/WriteWait.h"
 #include "workstation/Clock.h"
 #include "workstation/DataFolder.h"
 #include "workstation/Workstation.h"
@@ -134,6 +134,8 @@ FrmHistorico::FrmHistorico() {
     construir();
     TableroTareas::conectar(*this);
     OrdenRapida::conectar(*this);
+    escrituras_.alQuedarLibre = [this] { escribirReunidas(); };
+    escrituras_.abandonarReunidas = [this] { return abandonarReunidas(); };
     estacion_.setOcupado([this] { return ocupado_ || cerrando_; });
     connect(&lectura_, &TrabajoIngreso::terminado, this, &FrmHistorico::alTerminarLectura);
     connect(&estacion_, &EstacionCorreo::tickTerminado, this, &FrmHistorico::alTerminarIngreso);
@@ -711,6 +713,16 @@ void FrmHistorico::cargar(bool sinMover) {
     // The chosen message left the list (or another filter does not hold it): nothing is chosen.
     if (!reelegida && elegido_ == elegido) nadaElegido();
     if (sinMover) quieta_->terminar();
+    // The answers carried from other accounts' copies are stored once the list is shown, in a
+    // write of their own: the load only reads, so it lists while another workstation writes.
+    if (!carga.contestadosLlevados().empty()) {
+        EscriturasVentana::Escritura llevar;
+        llevar.escribir = [llevados = carga.contestadosLlevados()] {
+            GuardarContestados(ConexionPrincipal(), llevados);
+        };
+        llevar.avisar = false;
+        escrituras_.poner(std::move(llevar));
+    }
     progreso_.mostrarEstado(QStringLiteral("Finalizado."));
     LblStatus->repaint();
     CmdCargar->setEnabled(true);
@@ -980,7 +992,7 @@ void FrmHistorico::RegistraLeido(const QString& UIDL, const QString& usuario) {
     // A mark waits its turn like any list write (another workstation may hold the database):
     // the rows chosen meanwhile are marked together once it is over.
     if (!leidasEnEspera_.contains(UIDL)) leidasEnEspera_ << UIDL;
-    if (!escrituraLista_) marcarLeidas();
+    if (!escrituras_.ocupada()) marcarLeidas();
 }
 
 void FrmHistorico::CrearTemp(QString& NombreArch, int segundo) {

@@ -9,6 +9,7 @@
 
 #include "mailbox/CuentasGuardadas.h"
 #include "mailbox/DatosHistorico.h"
+#include "mailbox/EscriturasVentana.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/ingreso/EstacionCorreo.h"
 #include "mailbox/ingreso/IngresoCorreo.h"
@@ -24,7 +25,6 @@ class EtiquetaEnlace;
 class ListaQuieta;
 class NavegadorMensaje;
 class TiraAdjuntos;
-class WriteWait;
 class QCheckBox;
 class QKeyEvent;
 class QComboBox;
@@ -174,6 +174,11 @@ public:
     bool ocupado() const { return ocupado_; }
     void setOcupado(bool ocupado) { ocupado_ = ocupado; }
 
+    // The window's writes, each in its turn for the database's write lock: the list's commands,
+    // the task board's and a message's link to its work order. One at a time; a command pressed
+    // while one waits is done after it.
+    EscriturasVentana& escrituras() { return escrituras_; }
+
     // The controls, by their given names.
     QToolBar* Toolbar2;
     QToolBar* Toolbar1;
@@ -271,9 +276,12 @@ private:
     void construirComandosLista();
     bool filtroComandosLista(QObject* objeto, QEvent* evento);
     std::vector<int> tildadas() const;
-    // A list command's write in its turn for the database's write lock (WriteWait): `hecho`
-    // runs once it was kept, a failure is told. One waits at a time.
-    void escribirLista(std::function<void()> escritura, std::function<void()> hecho);
+    // A list command's write through escrituras(): `hecho` runs once it was kept.
+    void escribirLista(QString que, std::function<void()> escritura, std::function<void()> hecho);
+    // What the list gathered while a write waited (ticks, read marks): written once the queue
+    // is free, or dropped and named when a write failed.
+    void escribirReunidas();
+    QStringList abandonarReunidas();
     void marcarLeidas();
     // The finished or deleted messages' rows leave the list; the preview is emptied when the
     // chosen message was among them.
@@ -322,7 +330,7 @@ private:
     CuentasGuardadas cuentas_;                     // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;
-    QPointer<WriteWait> escrituraLista_;   // a list command's write waiting for its turn
+    EscriturasVentana escrituras_{*this};
     bool tildeEnEspera_ = false;           // a row was ticked meanwhile: finished after it
     QStringList leidasEnEspera_;           // rows chosen meanwhile: marked read after it
     std::unique_ptr<ListaQuieta> quieta_;  // holds the list still under the user across a reload

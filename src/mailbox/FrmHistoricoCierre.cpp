@@ -36,6 +36,22 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
         lectura_.detener();
         return;
     }
+    // Commands still waiting for another workstation's write are the user's: leaving drops them,
+    // so it is asked first, naming them.
+    if (escrituras_.esperando()) {
+        const QStringList pendientes = escrituras_.pendientes();
+        const QString cuales = pendientes.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" (") + pendientes.join(QStringLiteral("; ")) + QLatin1Char(')');
+        if (Dialogs::MsgBox(QStringLiteral("Hay órdenes esperando a la base de datos para grabarse%1: si sale, no se "
+                                           "graban.\n\n¿Sale del programa?")
+                                .arg(cuales),
+                            Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
+                            QStringLiteral("Salir")) != Dialogs::Yes) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
     Form_Unload();
 }

@@ -33,7 +33,6 @@
 #include "mailbox/lista/ComandosLista.h"
 #include "progress/ProgressWindow.h"
 #include "spreadsheet/ExportarLista.h"
-#include "windows/WriteWait.h"
 #include "workstation/Workstation.h"
 
 namespace {
@@ -137,8 +136,8 @@ void FrmHistorico::LstTareas_ItemCheck() {
     // finished, or none is and the user is told why.
     const std::vector<int> filas = tildadas();
     if (filas.empty()) return;
-    // A tick while a write waits is finished with every ticked row once that write is over.
-    if (escrituraLista_) {
+    // A tick while a write waits is finished with every ticked row once the queue is free.
+    if (escrituras_.ocupada()) {
         tildeEnEspera_ = true;
         return;
     }
@@ -146,50 +145,46 @@ void FrmHistorico::LstTareas_ItemCheck() {
     for (int i : filas) mensajes.push_back(mensajeDe(modelo_.fila(i)));
     QSet<QString> claves;
     for (const ComandosLista::Mensaje& m : mensajes) claves.insert(claveLista(m.uidl));
-    escribirLista([mensajes] { ComandosLista::FinalizarMensajes(ConexionPrincipal(), mensajes); },
-                  [this, claves] {
-                      // A list of finished messages keeps them; any other list loses their
-                      // message rows. Taken out once the view that set the tick is done with its
-                      // row, by key: whatever the list became while the write waited.
-                      if (listaDeFinalizados_) return;
-                      QTimer::singleShot(0, this, [this, claves] {
-                          quitarDeLaLista([&](const FilaMensaje& f) {
-                              return !f.conversacion && claves.contains(claveLista(QString::fromUtf8(f.uidl())));
-                          });
-                      });
-                  });
+    escribirLista(
+        QString(), [mensajes] { ComandosLista::FinalizarMensajes(ConexionPrincipal(), mensajes); },
+        [this, claves] {
+            // A list of finished messages keeps them; any other list loses their
+            // message rows. Taken out once the view that set the tick is done with its
+            // row, by key: whatever the list became while the write waited.
+            if (listaDeFinalizados_) return;
+            QTimer::singleShot(0, this, [this, claves] {
+                quitarDeLaLista([&](const FilaMensaje& f) {
+                    return !f.conversacion && claves.contains(claveLista(QString::fromUtf8(f.uidl())));
+                });
+            });
+        });
 }
 
-void FrmHistorico::escribirLista(std::function<void()> escritura, std::function<void()> hecho) {
-    QPointer<FrmHistorico> yo(this);
-    WriteWait* espera = WriteWait::start(
-        this, ConexionPrincipal(), std::move(escritura), [yo, hecho = std::move(hecho)](std::exception_ptr falla) {
-            if (!yo) return;
-            yo->escrituraLista_ = nullptr;
-            try {
-                if (falla) std::rethrow_exception(falla);
-            } catch (const BuzonError& e) {
-                // Given up or failed: a tick or a read row that came meanwhile
-                // is not written behind the person's back.
-                yo->tildeEnEspera_ = false;
-                yo->leidasEnEspera_.clear();
-                Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e), Dialogs::OKOnly);
-                return;
-            }
-            hecho();
-            if (yo && yo->tildeEnEspera_) {
-                yo->tildeEnEspera_ = false;
-                yo->LstTareas_ItemCheck();
-            }
-            if (yo && !yo->escrituraLista_ && !yo->leidasEnEspera_.isEmpty()) yo->marcarLeidas();
-        });
-    if (espera) escrituraLista_ = espera;
+void FrmHistorico::escribirLista(QString que, std::function<void()> escritura, std::function<void()> hecho) {
+    escrituras_.poner({std::move(que), std::move(escritura), std::move(hecho), {}});
+}
+
+void FrmHistorico::escribirReunidas() {
+    if (tildeEnEspera_) {
+        tildeEnEspera_ = false;
+        LstTareas_ItemCheck();
+    }
+    if (!leidasEnEspera_.isEmpty()) marcarLeidas();
+}
+
+QStringList FrmHistorico::abandonarReunidas() {
+    QStringList nombres;
+    if (std::exchange(tildeEnEspera_, false)) nombres << QStringLiteral("finalizar los mensajes tildados");
+    const QStringList leidas = std::exchange(leidasEnEspera_, {});
+    if (!leidas.isEmpty()) nombres << QStringLiteral("marcar como leídos %1 mensajes elegidos").arg(leidas.size());
+    return nombres;
 }
 
 void FrmHistorico::marcarLeidas() {
     const QStringList uidls = std::exchange(leidasEnEspera_, {});
     const QString usuario = Sesion::instance().UsuarioLogeado;
     escribirLista(
+        QString(),
         [uidls, usuario] {
             for (const QString& uidl : uidls) DatosHistorico::registrarLeido(uidl, usuario);
         },
@@ -270,8 +265,7 @@ void FrmHistorico::LstTareas_ColumnClick(int columna) {
 
 void FrmHistorico::cmdDelete_Click() {
     const int fila = filaElegida();
-    // One list write waits at a time: its line says so.
-    if (fila < 0 || escrituraLista_) return;
+    if (fila < 0) return;
     // Copied: the list may be read again while the question is open.
     const FilaMensaje& f = modelo_.fila(fila);
     const ComandosLista::Mensaje m = mensajeDe(f);
@@ -280,21 +274,25 @@ void FrmHistorico::cmdDelete_Click() {
     if (Dialogs::MsgBox(QStringLiteral("Eliminar mensaje : ") + asunto + QStringLiteral("?"),
                         Dialogs::YesNo | Dialogs::Information, kAviso) != Dialogs::Yes)
         return;
+    // Pressed while another write waits for a workstation (a read mark of the row just chosen):
+    // the deletion goes behind it, and the status line says so meanwhile.
+    if (escrituras_.ocupada())
+        LblStatus->setText(QStringLiteral("Eliminar \"%1\": se hará cuando la base de datos lo permita.").arg(asunto));
     auto r = std::make_shared<ComandosLista::ResultadoBorrado>(ComandosLista::ResultadoBorrado::NoEncontrado);
-    escribirLista([m, r] { *r = DatosHistorico::eliminarMensaje(m); },
-                  [this, r, asunto, id = m.id] {
-                      if (*r == ComandosLista::ResultadoBorrado::NoEncontrado) {
-                          Dialogs::MsgBox(
-                              QStringLiteral("No se encontró el mensaje \"%1\": no se eliminó nada.").arg(asunto),
-                              Dialogs::Exclamation, kAviso);
-                          return;
-                      }
-                      // The row leaves the list at once (also while a load runs, which then skips
-                      // the reload).
-                      quitarDeLaLista([&](const FilaMensaje& g) { return g.id == id; });
-                      Dialogs::MsgBox(QStringLiteral("Mensaje Eliminado!!"), Dialogs::Information, kAviso);
-                      recargarSinMover();
-                  });
+    escribirLista(
+        QStringLiteral("eliminar el mensaje \"%1\"").arg(asunto), [m, r] { *r = DatosHistorico::eliminarMensaje(m); },
+        [this, r, asunto, id = m.id] {
+            if (*r == ComandosLista::ResultadoBorrado::NoEncontrado) {
+                Dialogs::MsgBox(QStringLiteral("No se encontró el mensaje \"%1\": no se eliminó nada.").arg(asunto),
+                                Dialogs::Exclamation, kAviso);
+                return;
+            }
+            // The row leaves the list at once (also while a load runs, which then skips
+            // the reload).
+            quitarDeLaLista([&](const FilaMensaje& g) { return g.id == id; });
+            Dialogs::MsgBox(QStringLiteral("Mensaje Eliminado!!"), Dialogs::Information, kAviso);
+            recargarSinMover();
+        });
 }
 
 void FrmHistorico::TxtBuscar_Change() {

@@ -118,7 +118,10 @@ void FrmWbCorreo::CmdGenOT_Click() {
     PbOT->setValue(70);
     const QString ot = hecho ? DatosOTMensaje::Comprobante(ConexionPrincipal(), uidl) : QString();
     PbOT->setValue(100);
-    if (ot.isEmpty()) {
+    if (ot.isEmpty() && hecho && FrmHistorico::instance()->escrituras().esperando()) {
+        // The link waits for another workstation: the mailbox says here how it ended.
+        LblPbOT->setText(QStringLiteral("Esperando para grabar el vínculo con la Orden de Trabajo..."));
+    } else if (ot.isEmpty()) {
         LblPbOT->setText(QStringLiteral("Proceso Cancelado..."));
     } else {
         CmdGenOT->setEnabled(false);

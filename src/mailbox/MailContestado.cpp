@@ -3,6 +3,13 @@
 #include "dataaccess/DataAccess.h"
 
 void VerificaMailContestado(DataAccess& db, const QString& uidl, const QString& cuentaEmail, QString& contestadoPor) {
+    const QString encontrado = ContestadoEnOtraCopia(db, uidl, cuentaEmail);
+    if (encontrado.isEmpty()) return;
+    contestadoPor = encontrado;
+    GuardarContestados(db, {{uidl, cuentaEmail, encontrado}});
+}
+
+QString ContestadoEnOtraCopia(DataAccess& db, const QString& uidl, const QString& cuentaEmail) {
     QString cc, de, para, asunto, conversacion;
     {
         Recordset rs;
@@ -10,7 +17,7 @@ void VerificaMailContestado(DataAccess& db, const QString& uidl, const QString& 
                                         "WHERE UIDL = ? AND CUENTAEMAIL = ?"),
                          rs, Ado::adOpenForwardOnly, Ado::adLockReadOnly, {uidl, cuentaEmail});
         if (!rs.Eof()) {
-            if (!rs.text(QStringLiteral("CONTESTADOPOR")).trimmed().isEmpty()) return;
+            if (!rs.text(QStringLiteral("CONTESTADOPOR")).trimmed().isEmpty()) return {};
             cc = rs.text(QStringLiteral("CC")).trimmed();
             de = rs.text(QStringLiteral("DE")).trimmed();
             para = rs.text(QStringLiteral("PARA")).trimmed();
@@ -35,8 +42,11 @@ void VerificaMailContestado(DataAccess& db, const QString& uidl, const QString& 
             }
         }
     }
-    if (encontrado.isEmpty()) return;
-    contestadoPor = encontrado;
-    db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET CONTESTADOPOR = ? WHERE CUENTAEMAIL = ? AND UIDL = ?"),
-           {encontrado, cuentaEmail, uidl});
+    return encontrado;
+}
+
+void GuardarContestados(DataAccess& db, const std::vector<ContestadoLlevado>& llevados) {
+    for (const ContestadoLlevado& l : llevados)
+        db.Run(QStringLiteral("UPDATE V_MA_EMAILMOV SET CONTESTADOPOR = ? WHERE CUENTAEMAIL = ? AND UIDL = ?"),
+               {l.contestadoPor, l.cuentaEmail, l.uidl});
 }

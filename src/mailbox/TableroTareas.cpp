@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -22,7 +23,6 @@
 #include "core/Fechas.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
-#include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
@@ -46,12 +46,6 @@ ErrorReporterFn reportadorTablero() {
 
 QString textoCampo(Recordset& rs, const char* campo) {
     return CommonTools::NullToText(rs.value(QString::fromLatin1(campo)));
-}
-
-// The database's own text of a failure, the one text the user sees for it.
-QString descripcion(const BuzonError& e) {
-    if (const auto* f = dynamic_cast<const DbFailure*>(&e)) return f->error().Description;
-    return e.info().description;
 }
 
 void mostrarProceso(FrmHistorico& w, const QString& t) {
@@ -111,6 +105,26 @@ QTreeWidgetItem* nuevaFila(Recordset& rs, const QHash<QString, DatosTablero::Est
 }
 
 QMenu* menuTecnicos(FrmHistorico& w) { return w.findChild<QMenu*>(QStringLiteral("MnuAsgiTecnico")); }
+
+// The board's row of task line `id`: the board may have been loaded again while its write waited.
+QTreeWidgetItem* filaDeLinea(const FrmHistorico& w, const QString& id) {
+    for (int i = 0; i < w.LstOT->topLevelItemCount(); ++i)
+        if (w.LstOT->topLevelItem(i)->text(T::ColID) == id) return w.LstOT->topLevelItem(i);
+    return nullptr;
+}
+
+// The tick of a task line as its finish stands: half drawn while the finish waits its turn (and
+// out of the user's reach, so a second click cannot finish it twice), ticked once written, clear
+// when it was not. Drawn without being taken for a tick of the user's.
+void dibujarTilde(FrmHistorico& w, const QString& id, Qt::CheckState estado) {
+    QTreeWidgetItem* fila = filaDeLinea(w, id);
+    if (!fila) return;
+    const QSignalBlocker quieta(w.LstOT);
+    fila->setCheckState(T::ColMarca, estado);
+    fila->setData(T::ColMarca, Qt::UserRole + 2, estado == Qt::Checked);
+    const Qt::ItemFlags flags = fila->flags();
+    fila->setFlags(estado == Qt::PartiallyChecked ? flags & ~Qt::ItemIsUserCheckable : flags | Qt::ItemIsUserCheckable);
+}
 
 }  // namespace
 
@@ -302,22 +316,28 @@ void TableroTareas::LstOT_ItemCheck(FrmHistorico& w) {
         mostrarProceso(w, QStringLiteral("Abortado..."));
         return;
     }
-    try {
-        finalizar(id, OT, cuenta);
-    } catch (const BuzonError& e) {
-        // The row stays ticked: the next tick event tries it again.
-        const QString mensaje = descripcion(e);
-        Dialogs::MsgBox(mensaje, Dialogs::OKOnly);
-        mostrarProceso(w, mensaje);
-        return;
-    }
-    mostrarProceso(w, QStringLiteral("Finalizada Correctamente!"));
-    recargar(w, w.estado().TecnicoActivo.compare(kTodosTablero, Qt::CaseInsensitive) == 0 ? 14 : 30);
-    // The reply concerns the ticked task's work order, whatever the reloaded board shows now.
-    QString uidl;
-    if (DatosTablero::OTTieneMail(ConexionPrincipal(), OT, uidl)) {
-        if (const auto& responder = Registro::responde().responder) responder(uidl, true, OT);
-    }
+    // The finish waits its turn for the database (another workstation may be writing): the board
+    // paints and answers meanwhile, and the tick shows as written only once it is.
+    dibujarTilde(w, id, Qt::PartiallyChecked);
+    FrmHistorico* v = &w;
+    EscriturasVentana::Escritura e;
+    e.que = QStringLiteral("finalizar la tarea de la OT %1").arg(OT.trimmed());
+    e.escribir = [finalizar, id, OT, cuenta] { finalizar(id, OT, cuenta); };
+    e.hecho = [v, id, OT] {
+        dibujarTilde(*v, id, Qt::Checked);
+        mostrarProceso(*v, QStringLiteral("Finalizada Correctamente!"));
+        recargar(*v, v->estado().TecnicoActivo.compare(kTodosTablero, Qt::CaseInsensitive) == 0 ? 14 : 30);
+        // The reply concerns the ticked task's work order, whatever the reloaded board shows now.
+        QString uidl;
+        if (DatosTablero::OTTieneMail(ConexionPrincipal(), OT, uidl)) {
+            if (const auto& responder = Registro::responde().responder) responder(uidl, true, OT);
+        }
+    };
+    e.fallida = [v, id](const QString& falla) {
+        dibujarTilde(*v, id, Qt::Unchecked);
+        mostrarProceso(*v, falla);
+    };
+    w.escrituras().poner(std::move(e));
 }
 
 void TableroTareas::LstOT_ItemClick(FrmHistorico& w) {
@@ -361,25 +381,35 @@ void TableroTareas::CmdGuardarOT_Click(FrmHistorico& w) {
     if (!fila) return;
     // The stored detail is rich text: the panel's box gives its RTF, as the task window stores it.
     const QString rtf = w.RTxtMensaje->TextRTF();
-    try {
-        DatosTablero::GuardarDescripcion(ConexionPrincipal(), fila->text(ColOT), rtf, w.DESCADICIONAL->text());
-    } catch (const DbFailure& f) {
-        Dialogs::MsgBox(descripcion(f), Dialogs::OKOnly);
-    }
-    fila->setText(ColTarea, w.DESCADICIONAL->text());
+    const QString texto = w.DESCADICIONAL->text();
+    const QString ot = fila->text(ColOT);
+    const QString id = fila->text(ColID);
+    FrmHistorico* v = &w;
+    EscriturasVentana::Escritura e;
+    e.que = QStringLiteral("guardar la tarea de la OT %1").arg(ot.trimmed());
+    e.escribir = [ot, rtf, texto] { DatosTablero::GuardarDescripcion(ConexionPrincipal(), ot, rtf, texto); };
+    // The row shows the new text once it is stored.
+    e.hecho = [v, id, texto] {
+        if (QTreeWidgetItem* f = filaDeLinea(*v, id)) f->setText(ColTarea, texto);
+    };
+    w.escrituras().poner(std::move(e));
 }
 
 void TableroTareas::CmdBorrarOT_Click(FrmHistorico& w) {
     QTreeWidgetItem* fila = filaSeleccionada(w);
     if (!fila) return;
-    try {
-        DatosTablero::Cerrar(ConexionPrincipal(), fila->text(ColID));
-    } catch (const DbFailure& f) {
-        Dialogs::MsgBox(descripcion(f), Dialogs::OKOnly);
-        mostrarProceso(w, descripcion(f));
-        return;
-    }
-    fila->setData(ColMarca, kRolAtenuada, true);
-    const QColor apagado = w.LstOT->palette().color(QPalette::Disabled, QPalette::Text);
-    for (int c = 0; c < Columnas; ++c) fila->setForeground(c, apagado);
+    const QString id = fila->text(ColID);
+    FrmHistorico* v = &w;
+    EscriturasVentana::Escritura e;
+    e.que = QStringLiteral("borrar la tarea de la OT %1").arg(fila->text(ColOT).trimmed());
+    e.escribir = [id] { DatosTablero::Cerrar(ConexionPrincipal(), id); };
+    e.hecho = [v, id] {
+        QTreeWidgetItem* f = filaDeLinea(*v, id);
+        if (!f) return;
+        f->setData(ColMarca, kRolAtenuada, true);
+        const QColor apagado = v->LstOT->palette().color(QPalette::Disabled, QPalette::Text);
+        for (int c = 0; c < Columnas; ++c) f->setForeground(c, apagado);
+    };
+    e.fallida = [v](const QString& falla) { mostrarProceso(*v, falla); };
+    w.escrituras().poner(std::move(e));
 }

@@ -32,17 +32,6 @@ const QString kVml = QStringLiteral(
     "v\\\\:* \\{behavior:url(#default#VML);\\}o\\\\:* \\{behavior:url(#default#VML);\\}w\\\\:* "
     "\\{behavior:url(#default#VML);\\}.shape \\{behavior:url(#default#VML);\\}");
 
-// The list row of message `uidl`: the selected one when it is that message, else the first
-// message row that is.
-int filaDelMensaje(FrmHistorico& w, const QString& uidl) {
-    const QModelIndex actual = w.LstTareas->currentIndex();
-    const ModeloMensajes& m = w.modelo();
-    if (actual.isValid() && QString::fromUtf8(m.fila(actual.row()).uidl()).trimmed() == uidl) return actual.row();
-    for (int i = 0; i < m.filas(); ++i)
-        if (!m.fila(i).conversacion && QString::fromUtf8(m.fila(i).uidl()).trimmed() == uidl) return i;
-    return -1;
-}
-
 }  // namespace
 
 QString QuitarEstilosVml(const QString& rtf) {
@@ -62,7 +51,7 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
     if (enCurso) return;
     const QString UIDL = uidlPedido.trimmed();
     if (UIDL.isEmpty()) return;
-    int fila = filaDelMensaje(w, UIDL);
+    const int fila = GeneradorOT::filaDelMensaje(w, UIDL);
     if (fila < 0) return;
     enCurso = true;
     struct Fin {
@@ -111,8 +100,6 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
 
     QString mensaje;
     bool cancelado = false;
-    QString descEstado, color;
-    bool vinculado = false;
     const StepsOutcome salida = pasos.run({
         [&] {
             FrmTimerTareas* t = FrmTimerTareas::instance();
@@ -179,44 +166,15 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         },
         [&] {
             if (cancelado) return;
-            try {
-                vinculado = DatosOTMensaje::Vincular(cn, UIDL, h.eOT, h.zCuenta);
-            } catch (const DbFailure& e) {
-                cn.Connection().Errors().Clear();
-                Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e.error()), Dialogs::OKOnly);
-            }
-        },
-        [&] {
-            if (!vinculado) return;
-            const std::optional<DatosOTMensaje::Orden> orden = DatosOTMensaje::Leer(cn, UIDL);
-            if (!orden) {
-                vinculado = false;
-                return;
-            }
-            descEstado = orden->descEstado;
-            color = orden->color;
-            progreso(90);
-            progreso(100);
-            w.CmdGenerarOT->setEnabled(false);
-            w.LblStatus->setText(QStringLiteral("Orden de Trabajo ") + h.eOT + QStringLiteral(" generada correctamente!"));
-            // The list may have been reloaded while the order was saved: the message's row now.
-            fila = filaDelMensaje(w, UIDL);
-            w.modelo().asignarOrden(fila, h.eOT, descEstado);
-        },
-        [&] {
-            if (!vinculado) return;
-            const QString para = DireccionTicket(mailDe);
-            if (!para.isEmpty()) EnviarMailAutomatico(para, h.eOT, mensaje);
-        },
-        [&] {
-            if (!vinculado) return;
-            const double c = CommonTools::ToCurrency(color);
-            if (c != 0 && fila >= 0) w.PintarFilaKv(QString::number(static_cast<qint64>(c)), fila + 1);
+            // The link waits its turn for the database in the mailbox window, which shows the
+            // order on the message's row, sends the ticket notice and ends the status line.
+            GeneradorOT::Vincular(w, UIDL, h.eOT, h.zCuenta, DireccionTicket(mailDe), mensaje);
         },
     });
     if (salida == StepsOutcome::Left) return;
     h.eOT.clear();
     h.zCuenta.clear();
+    if (!cancelado) return;
     w.LblStatus->setText(QStringLiteral("Proceso Finalizado..."));
     w.PbMail->setValue(w.PbMail->maximum());
 }

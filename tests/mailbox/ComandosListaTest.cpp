@@ -30,13 +30,16 @@
 #include "dataaccess/DataAccess.h"
 #include "fixtures/Espera.h"
 #include "fixtures/EsperaEscritura.h"
+#include "fixtures/EsperaVista.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
+#include "fixtures/PausaDelHilo.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
+#include "mailbox/GeneradorOT.h"
 #include "mailbox/lista/ComandosLista.h"
 #include "spreadsheet/ExportarLista.h"
 
@@ -716,6 +719,199 @@ TEST_F(ComandosListaTest, ElegirFilasMientrasOtroProgramaGrabaLasMarcaLeidasCuan
         << answers.last().text.toStdString();
     EXPECT_EQ(leida("l3"), "0/");
     EXPECT_TRUE(negrita("l3"));
+}
+
+// "Borrar Mensaje" pressed while the read mark of the row just chosen waits for another
+// workstation: the deletion goes behind the mark, the window answering all along, and is done
+// once the lock is let go; "Cancelar" on the mark's wait gives the deletion up too, and the box
+// names it.
+TEST_F(ComandosListaTest, BorrarMientrasLaMarcaDeLeidoEsperaSeHaceDespuesDeElla) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora, Eliminado, Leido) VALUES"
+        " ('d0', 'a@x', 'Leído', 'v@x', 'R', '2024-06-09 11:00:00', 0, 1),"
+        " ('d1', 'a@x', 'Uno', 'v@x', 'R', '2024-06-09 10:00:00', 0, 0),"
+        " ('d2', 'a@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00', 0, 0),"
+        " ('d3', 'a@x', 'Tres', 'v@x', 'R', '2024-06-07 10:00:00', 0, 0)"));
+    FrmHistorico* w = buzonConPrevia();
+    // The preview's first page starts the browser engine, a cost of its own before the watch.
+    seleccionar(w, "d0");
+    esperarPagina(w->Wb1);
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    const auto fila = [&](const char* uidl) {
+        return scalar(QStringLiteral("SELECT Leido || '/' || Eliminado FROM V_MA_EMAILMOV WHERE UIDL = '%1'")
+                          .arg(QString::fromLatin1(uidl)))
+            .toString();
+    };
+    struct Caso {
+        const char* titulo;
+        const char* uidl;
+        bool cancelar;
+        const char* cuadro;
+        const char* despues;  // Leido/Eliminado
+    };
+    const Caso casos[] = {
+        {"el otro programa termina: se marca y se borra", "d1", false, "Mensaje Eliminado!!", "1/1"},
+        {"Cancelar: ni se marca ni se borra, y se dice", "d3", true, "Tampoco se hizo: eliminar el mensaje \"Tres\"",
+         "0/0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        ASSERT_TRUE(otro.tomar());
+        answers.reset();
+        answers.answer(Dialogs::Yes);
+        seleccionar(w, c.uidl);
+        ASSERT_NE(esperaDeEscritura(w), nullptr) << "la marca de leído espera su turno";
+        // Watched once the row's page is shown: the engine's browser side draws it on this thread.
+        esperarPagina(w->Wb1);
+        PausaDelHilo pausa;
+        w->cmdDelete->click();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.shown()[0].text.startsWith("Eliminar mensaje")) << answers.shown()[0].text.toStdString();
+        EXPECT_TRUE(w->LblStatus->text().contains("se hará cuando la base de datos lo permita"))
+            << w->LblStatus->text().toStdString();
+        EXPECT_TRUE(elBucleAtiende());
+        esperarMs(600);
+        EXPECT_EQ(fila(c.uidl), "0/0");
+        if (!c.cancelar) {
+            // Leaving now would drop the deletion: asked first, naming it; "No" keeps it waiting.
+            answers.answer(Dialogs::No);
+            w->close();
+            ASSERT_EQ(answers.shown().size(), 2u);
+            EXPECT_TRUE(answers.shown()[1].text.contains("eliminar el mensaje \"Uno\""))
+                << answers.shown()[1].text.toStdString();
+            EXPECT_TRUE(w->isVisible());
+            answers.reset();
+            answers.answer(Dialogs::OK);
+        }
+        if (c.cancelar) {
+            answers.answer(Dialogs::OK);
+            cancelarEspera(esperaDeEscritura(w));
+        }
+        EXPECT_LT(pausa.mayorMs(), 500) << "mientras el otro programa tiene la base";
+        EXPECT_TRUE(otro.soltar());
+        PausaDelHilo despues;
+        ASSERT_TRUE(esperarQue([&] { return !answers.shown().empty() && esperaDeEscritura(w) == nullptr; }));
+        EXPECT_LT(despues.mayorMs(), 500) << "cuando la deja";
+        EXPECT_TRUE(answers.last().text.contains(QString::fromUtf8(c.cuadro))) << answers.last().text.toStdString();
+        EXPECT_EQ(fila(c.uidl), c.despues);
+        EXPECT_EQ(enLista(w, {QString::fromLatin1(c.uidl)}), QList<int>{c.cancelar ? 1 : 0});
+    }
+}
+
+// "Cargar" of one account while another workstation holds the database: the list only reads, so
+// it shows whole with the answer carried from another account's copy, and that answer is stored
+// once the lock is let go, with no word to the user.
+TEST_F(ComandosListaTest, CargarMientrasOtroProgramaGrabaMuestraLaListaYGuardaLoLlevadoDespues) {
+    seed(QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, CC, De, Para, Asunto, IdConversacion, ContestadoPor, Tipo, "
+        "FechaHora) VALUES"
+        " ('c1', 'ventas@x', '', 'a@x', 'ventas@x; soporte@x', 'Consulta', 'h', 'pedro', 'R', '2024-06-08 10:00:00'),"
+        " ('c2', 'soporte@x', '', 'a@x', 'ventas@x; soporte@x', 'Consulta', 'h', NULL, 'R', '2024-06-08 10:00:00'),"
+        " ('c3', 'soporte@x', '', 'b@x', 'soporte@x', 'Otra', 'k', NULL, 'R', '2024-06-07 10:00:00')"));
+    FrmHistorico* w = FrmHistorico::instance();
+    w->show();
+    w->OptRecibidos->click();
+    w->CmbCuentas->setEditText(QStringLiteral("soporte@x"));
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    ASSERT_TRUE(otro.tomar());
+    PausaDelHilo pausa;
+    w->CmdCargar->click();
+    EXPECT_EQ(enLista(w, {"c1", "c2", "c3"}), QList<int>({0, 1, 1}));
+    EXPECT_EQ(columna(w, ModeloMensajes::ColContestado).value(0), QStringLiteral("pedro"));
+    EXPECT_EQ(w->LblStatus->text(), QStringLiteral("Finalizado."));
+    EXPECT_TRUE(answers.shown().empty());
+    EXPECT_TRUE(elBucleAtiende());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = 'c2'")).isNull());
+    EXPECT_TRUE(otro.soltar());
+    ASSERT_TRUE(esperarQue([&] {
+        return scalar(QStringLiteral("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = 'c2'")).toString() ==
+               "pedro";
+    }));
+    EXPECT_LT(pausa.mayorMs(), 500);
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+// "Generar OT" links the message to the order it just saved while another workstation holds the
+// database: the link waits its turn with the window answering; once the lock is let go the row
+// shows the order and the sender's ticket notice goes, after the write. "Cancelar" links nothing,
+// and the box and the status line say the order stayed without its message.
+TEST_F(ComandosListaTest, ElVinculoDeGenerarOTEsperaSuTurnoYAvisaDespues) {
+    seed(
+        QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora) VALUES"
+                       " ('v1', 'a@x', 'Uno', 'v@x', 'R', '2024-06-09 10:00:00'),"
+                       " ('v2', 'b@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00')"));
+    GrabaDfg(QStringLiteral("MAILAUTOMATICAOT_ana"), QStringLiteral("SI"));
+    QStringList avisos;
+    Registro::registrar(Registro::Redactor{[&](const Registro::PedidoRedaccion& p) -> QWidget* {
+        avisos << p.para + "|" + p.ot;
+        return nullptr;
+    }});
+    FrmHistorico* w = buzon();
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    const auto vinculo = [&](const char* uidl) {
+        return scalar(QStringLiteral("SELECT IFNULL(TC, '') || '/' || IFNULL(IdComprobante, '') FROM V_MA_EMAILMOV "
+                                     "WHERE UIDL = '%1'")
+                          .arg(QString::fromLatin1(uidl)))
+            .toString();
+    };
+    struct Caso {
+        const char* titulo;
+        const char* uidl;
+        const char* ot;
+        bool cancelar;
+        const char* vinculo;
+        QStringList avisos;
+        QString estado;
+    };
+    const std::vector<Caso> casos = {
+        {"el otro programa termina: se vincula y se avisa",
+         "v1",
+         "000100000009A",
+         false,
+         "OT/000100000009A",
+         {"a@x|000100000009A"},
+         QStringLiteral("Proceso Finalizado...")},
+        {"Cancelar: no se vincula ni se avisa, y se dice",
+         "v2",
+         "000100000010A",
+         true,
+         "/",
+         {},
+         QStringLiteral("La Orden de Trabajo 000100000010A quedó grabada sin vincular al mensaje.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        avisos.clear();
+        answers.reset();
+        seleccionar(w, c.uidl);
+        ASSERT_TRUE(otro.tomar());
+        PausaDelHilo pausa;
+        GeneradorOT::Vincular(*w, QString::fromLatin1(c.uidl), QString::fromLatin1(c.ot), QStringLiteral("0001"),
+                              QStringLiteral("a@x"), QStringLiteral("cuerpo"));
+        ASSERT_NE(esperaDeEscritura(w), nullptr);
+        EXPECT_FALSE(w->CmdGenerarOT->isEnabled()) << "no se genera otra mientras el vínculo espera";
+        EXPECT_TRUE(elBucleAtiende());
+        esperarMs(600);
+        EXPECT_EQ(vinculo(c.uidl), "/");
+        EXPECT_TRUE(avisos.isEmpty()) << "nada se dice mientras la escritura espera";
+        if (c.cancelar) {
+            answers.answer(Dialogs::OK);
+            cancelarEspera(esperaDeEscritura(w));
+        }
+        EXPECT_LT(pausa.mayorMs(), 500);
+        EXPECT_TRUE(otro.soltar());
+        ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) == nullptr && w->LblStatus->text() == c.estado; }))
+            << w->LblStatus->text().toStdString();
+        EXPECT_EQ(vinculo(c.uidl), c.vinculo);
+        EXPECT_EQ(avisos, c.avisos);
+        EXPECT_EQ(QString::fromUtf8(w->modelo().fila(filaDe(w, c.uidl)).ot()),
+                  c.cancelar ? QString() : QString::fromLatin1(c.ot));
+        EXPECT_EQ(w->CmdGenerarOT->isEnabled(), c.cancelar);
+        ASSERT_EQ(answers.shown().size(), c.cancelar ? 1u : 0u);
+        if (c.cancelar) {
+            EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar")) << answers.last().text.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ protected:
         const QString error = carga.abrir(f);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         while (carga.hayMas()) EXPECT_TRUE(carga.siguientePagina(3));  // small pages: the seams are crossed
+        // The window stores what the load carried in a write of its own, once the list is shown.
+        carga.detener();
+        GuardarContestados(sesion.ConexionPrincipal(), carga.contestadosLlevados());
         QStringList r;
         for (int i = 0; i < modelo.filas(); ++i) {
             const FilaMensaje& fila = modelo.fila(i);

@@ -14,7 +14,11 @@
 
 #include "TableroTest.h"
 #include "core/Configuracion.h"
+#include "dataaccess/DataAccess.h"
 #include "fields/TextBoxArray.h"
+#include "fixtures/EsperaEscritura.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
+#include "fixtures/PausaDelHilo.h"
 #include "richtext/RichTextBox.h"
 #include "richtext/RtfReader.h"
 #include "tasks/ObtenerEstadoTarea.h"
@@ -173,7 +177,7 @@ TEST_F(TableroTest, UnTildeFinalizaLaTareaConSuEstadoYAbreLaRespuestaDeSuOrden) 
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaYDestildarNoCambiaNada) {
+TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaSinTildeYDestildarNoCambiaNada) {
     seed(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STATUS BEGIN "
                         "SELECT RAISE(ABORT, 'estado rechazado'); END;"));
     FrmHistorico* w = abrir();
@@ -185,18 +189,80 @@ TEST_F(TableroTest, UnEstadoRechazadoDejaLaTareaAbiertaYDestildarNoCambiaNada) {
     EXPECT_EQ(valor("SELECT FechaRealFin FROM V_MV_CPTETAREAS WHERE ID = 1"), QString());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STATUS"), QStringLiteral("4"));
     EXPECT_EQ(w->LblProceso->text(), answers.last().text);
-    EXPECT_EQ(fila(*w, "1")->checkState(T::ColMarca), Qt::Checked);  // still there, still ticked
+    // Still there, and drawn as it stands: not finished, so not ticked.
+    EXPECT_EQ(fila(*w, "1")->checkState(T::ColMarca), Qt::Unchecked);
+    EXPECT_TRUE(fila(*w, "1")->flags() & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(respuestas.empty());
 
-    // Clearing it with no other row ticked: refused, nothing written.
+    // Ticked and cleared again before the board reads it, with no other row ticked: each change
+    // is refused, nothing written.
     answers.answer(Dialogs::OK);
+    answers.answer(Dialogs::OK);
+    fila(*w, "1")->setCheckState(T::ColMarca, Qt::Checked);
     fila(*w, "1")->setCheckState(T::ColMarca, Qt::Unchecked);
     tildar(*w);
-    ASSERT_EQ(answers.shown().size(), 2U);
+    ASSERT_EQ(answers.shown().size(), 3U);
     EXPECT_EQ(answers.last().text, QStringLiteral("El comprobante no se puede finalizar"));
     EXPECT_EQ(answers.last().title, QStringLiteral("Aviso al Operador"));
     EXPECT_EQ(w->LblProceso->text(), QStringLiteral("Abortado..."));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE FechaRealFin IS NOT NULL"), QStringLiteral("1"));
+}
+
+// A task ticked while another workstation holds the database: the finish waits its turn with the
+// board answering, the tick half drawn and out of reach until it is written; once the lock is let
+// go the task is finished and the reply opens, after the write. "Cancelar" finishes nothing, says
+// so, and clears the tick.
+TEST_F(TableroTest, UnTildeMientrasOtroProgramaGrabaEsperaSuTurnoYSeDibujaComoQueda) {
+    seed(
+        QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, CuentaEmail, Tipo, TC, IDCOMPROBANTE) VALUES "
+                       "('uidl-1', 'ventas@empresa.com', 'R', 'OT', '000100000001A')"));
+    FrmHistorico* w = abrir();
+    w->show();
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    struct Caso {
+        const char* titulo;
+        const char* id;
+        bool cancelar;
+        bool finalizada;
+        size_t respuestas;
+    };
+    const Caso casos[] = {
+        {"Cancelar: nada se finaliza, y se dice", "8", true, false, 0},
+        {"el otro programa termina: se finaliza y se responde", "1", false, true, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const QString fin = QStringLiteral("SELECT IFNULL(FechaRealFin, '') FROM V_MV_CPTETAREAS WHERE ID = ") + c.id;
+        answers.reset();
+        ASSERT_TRUE(otro.tomar());
+        PausaDelHilo pausa;
+        fila(*w, c.id)->setCheckState(T::ColMarca, Qt::Checked);
+        tildar(*w);
+        ASSERT_NE(esperaDeEscritura(w), nullptr);
+        EXPECT_EQ(fila(*w, c.id)->checkState(T::ColMarca), Qt::PartiallyChecked);
+        EXPECT_FALSE(fila(*w, c.id)->flags() & Qt::ItemIsUserCheckable);
+        EXPECT_TRUE(elBucleAtiende());
+        esperarMs(600);
+        EXPECT_EQ(valor(fin), QString());
+        EXPECT_TRUE(respuestas.empty());
+        if (c.cancelar) {
+            answers.answer(Dialogs::OK);
+            cancelarEspera(esperaDeEscritura(w));
+        }
+        EXPECT_LT(pausa.mayorMs(), 500);
+        EXPECT_TRUE(otro.soltar());
+        ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) == nullptr && respuestas.size() == c.respuestas; }));
+        EXPECT_EQ(!valor(fin).isEmpty(), c.finalizada);
+        if (c.cancelar) {
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar")) << answers.last().text.toStdString();
+            EXPECT_EQ(fila(*w, c.id)->checkState(T::ColMarca), Qt::Unchecked);
+            EXPECT_TRUE(fila(*w, c.id)->flags() & Qt::ItemIsUserCheckable);
+        } else {
+            EXPECT_TRUE(answers.shown().empty());
+            EXPECT_EQ(fila(*w, c.id), nullptr) << "finalizada, deja el tablero";
+        }
+    }
 }
 
 TEST_F(TableroTest, ElPanelMuestraLaTareaGuardaSusTextosYBorrarLaAtenua) {

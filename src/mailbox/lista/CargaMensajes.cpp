@@ -5,7 +5,6 @@
 
 #include "core/Booleanos.h"
 #include "dataaccess/DataAccess.h"
-#include "mailbox/MailContestado.h"
 
 const QString CargaMensajes::kColumnas = QStringLiteral(
     "ID, UIDL, DE, PARA, ASUNTO, FECHAHORA, NOMBREDE, CC, IDCONVERSACION, CUENTAEMAIL, LEIDO, CONTESTADOPOR, "
@@ -71,7 +70,8 @@ quint32 numeroDeColor(const Field& f) {
 CargaMensajes::CargaMensajes(DataAccess& db, ModeloMensajes& modelo, ErrorReporterFn reportador)
     : db_(db), modelo_(modelo), pasos_(QString(), std::move(reportador)) {
     verificar = [this](const QString& uidl, const QString& cuenta, QString& contestado) {
-        VerificaMailContestado(db_, uidl, cuenta, contestado);
+        const QString llevado = ContestadoEnOtraCopia(db_, uidl, cuenta);
+        if (!llevado.isEmpty()) contestado = llevado;
     };
 }
 
@@ -85,6 +85,7 @@ QString CargaMensajes::abrir(const FiltroMensajes& filtro) {
     modelo_.vaciar();
     clavesConversacion_.clear();
     contador_ = 0;
+    llevados_.clear();
     db_.OpenRecordset(q.sql, rs_, Ado::adOpenForwardOnly, Ado::adLockReadOnly, q.valores);
     abierta_ = true;
     modelo_.setPaginas([this] { return hayMas(); }, [this] { siguientePagina(kPagina); });
@@ -104,6 +105,9 @@ long CargaMensajes::total() {
 void CargaMensajes::detener() {
     detenida_ = true;
     modelo_.setPaginas({}, {});
+    // The statement is let go: a write on this connection afterwards (the carried answers) must
+    // not meet a read still open, which SQLite would make a deferred upgrade of it.
+    rs_.Close();
 }
 
 bool CargaMensajes::siguientePagina(int maximo) {
@@ -139,6 +143,7 @@ bool CargaMensajes::siguientePagina(int maximo) {
             const QString uidlTexto = QString::fromUtf8(uidl);
             if (!pasos_.step([&] { verificar(uidlTexto, cuenta, r); })) seguir = false;
             if (!r.isEmpty()) {
+                llevados_.push_back({uidlTexto, cuenta, r});
                 contestadoEnCopia = r.toUtf8();
                 contestado = contestadoEnCopia;
             }

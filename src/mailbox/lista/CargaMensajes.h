@@ -8,6 +8,7 @@
 
 #include "dataaccess/Recordset.h"
 #include "dialogs/StepRunner.h"
+#include "mailbox/MailContestado.h"
 #include "mailbox/lista/FiltroMensajes.h"
 #include "mailbox/lista/ModeloMensajes.h"
 
@@ -16,8 +17,10 @@ class DataAccess;
 // The message-list load (CargarMensajes) without its window: the filter's statement is opened
 // once, forward-only, and its rows go into the model page by page, so the first screen shows
 // at once and the rest follows while the event loop keeps running. Per message row the plain
-// modes carry an answer found on another account's copy (VerificaMailContestado); the "Todos"
-// mode adds the message's conversation rows. The bodies are never read.
+// modes carry an answer found on another account's copy (ContestadoEnOtraCopia); the "Todos"
+// mode adds the message's conversation rows. The bodies are never read, and nothing is written:
+// a load runs while another workstation holds the database. The carried answers are handed to
+// the caller (contestadosLlevados), which stores them in a write of their own.
 class CargaMensajes {
 public:
     // What the last message row listed leaves in the window's hand-over variables.
@@ -40,7 +43,7 @@ public:
     // Reads up to `maximo` message rows (with their conversation rows) into the model. False
     // when a failing step was answered with anything but Retry or Ignore: the load ends.
     bool siguientePagina(int maximo);
-    // Ends the load: the rows read stay, nothing more is read.
+    // Ends the load: the rows read stay, nothing more is read, the statement is closed.
     void detener();
 
     int mensajes() const { return contador_; }
@@ -49,8 +52,12 @@ public:
     bool primeraMarcada() const { return primeraMarcada_; }
     const Ultimo& ultimo() const { return ultimo_; }
 
-    // The check of the other accounts' copies; by default VerificaMailContestado on the same
-    // connection. The tests count its calls.
+    // The answers carried so far, for the caller to store.
+    const std::vector<ContestadoLlevado>& contestadosLlevados() const { return llevados_; }
+
+    // The check of the other accounts' copies: `contestado` gets the name a copy carries, and
+    // stays as it was otherwise. By default ContestadoEnOtraCopia on the same connection, which
+    // writes nothing. The tests count its calls.
     std::function<void(const QString& uidl, const QString& cuenta, QString& contestado)> verificar;
     // The hidden switch "Pintar Filas Segun Estado", ticked by design.
     bool pintarSegunEstado = true;
@@ -81,4 +88,5 @@ private:
     std::vector<FilaMensaje> pagina_;  // the page being read, kept for the next (its room stays)
     QSet<QString> clavesConversacion_;  // keys listed as conversation rows, folded
     QHash<QString, Contacto> contactos_;
+    std::vector<ContestadoLlevado> llevados_;
 };
