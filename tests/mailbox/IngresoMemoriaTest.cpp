@@ -29,7 +29,7 @@ constexpr qint64 kMb = 1024 * 1024;
 constexpr qint64 kCrecimientoPaginaMb = 64;
 // What the program may grow over what is declared at any moment: the engine's own drawing of the
 // page shown, the database's cache, the thread's stack and the allocator's rounding.
-constexpr qint64 kSinDeclararMaximoMb = 32;
+constexpr qint64 kSinDeclararMaximoMb = 24;
 
 qint64 residente() { return ProcStatus::field(QStringLiteral("self"), "VmRSS") * 1024; }
 
@@ -77,9 +77,14 @@ TEST_F(IngresoMemoriaTest, UnMensajeGrandeQueLlegaMientrasSeMuestraUnaPaginaSeDe
     QTimer muestreo;
     muestreo.setInterval(1);
     QObject::connect(&muestreo, &QTimer::timeout, [&] {
-        const qint64 declarada = MemoriaAjena::total();
+        // What is declared is read on both sides of the program's size: the intake declares before
+        // it grows and stops declaring once it freed, so the larger of the two stands for the
+        // moment the size was read.
+        const qint64 antesDeLeer = MemoriaAjena::total();
+        const qint64 crecio = residente() - antes;
+        const qint64 declarada = std::max(antesDeLeer, MemoriaAjena::total());
         declaradaMaxima = std::max(declaradaMaxima, declarada);
-        sinDeclarar = std::max(sinDeclarar, residente() - antes - declarada);
+        sinDeclarar = std::max(sinDeclarar, crecio - declarada);
     });
     muestreo.start();
 

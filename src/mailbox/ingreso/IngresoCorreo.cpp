@@ -78,10 +78,6 @@ bool rechazoDeLaFila(int numero) {
            numero == SqlServerNumbers::Conversion;
 }
 
-// A message's content from which what it freed is given back at once (smaller ones leave the
-// allocator room the next messages take).
-constexpr qint64 kDevolverDesde = 1024 * 1024;
-
 // What a row's texts hold.
 qint64 bytesDeFila(const QVariantList& valores) {
     qint64 bytes = 0;
@@ -341,7 +337,7 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
         item.releaseContent();
         // What a large message freed goes back to the system before it is no longer declared:
         // its parts stay in the allocator's arena of this thread otherwise.
-        if (contenido >= kDevolverDesde) MemoriaAjena::devolverAlSistema();
+        if (contenido >= MemoriaAjena::kDevolverDesde) MemoriaAjena::devolverAlSistema();
         memoriaTanda.sumar(-contenido);
     }
 

@@ -20,6 +20,9 @@ qint64 total();
 // From the first declaration (or the first call here) on, the allocator keeps little free
 // memory at the top of any thread's arena, so a large block goes back as soon as it is freed.
 void devolverAlSistema();
+// How much a work must have let go of to give it back at once, before it stops declaring it;
+// less leaves the allocator room the work's next steps take.
+constexpr qint64 kDevolverDesde = 1024 * 1024;
 
 // Declares what one work holds, for as long as it lives; given back (and the freed memory
 // returned to the system) when it goes.
