@@ -246,3 +246,28 @@ function(buzon_test_apart name)
     set_tests_properties(${name}.${_id} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 100)
   endforeach()
 endfunction()
+
+# Tests of the binary `name` that hold the program to the memory budget it ships (the engine's
+# budget and the program's growth over its rest, read from /proc), each pattern of `patterns` a
+# test of its own as buzon_test_apart makes it, labelled "memoria". They measure the allocator
+# the program runs with: AddressSanitizer's holds what is freed (its quarantine, its shadow, its
+# guard zones), which the budget would charge to the page shown. A sanitized build leaves them out
+# of its one process and makes no test of them (run by hand there, they skip themselves:
+# BUZON_MEMORIA_SIN_SANITIZADOR); .ci/run builds the one binary that holds them without the
+# sanitizers, beside the sanitized suite, and runs them there (ctest -L memoria).
+function(buzon_test_memoria name)
+  if(NOT BUZON_UN_PROCESO OR NOT TARGET ${name})
+    return()
+  endif()
+  if(BUZON_SANITIZE)
+    foreach(_pattern ${ARGN})
+      set_property(TARGET ${name} APPEND PROPERTY BUZON_APARTE ${_pattern})
+    endforeach()
+    return()
+  endif()
+  buzon_test_apart(${name} ${ARGN})
+  foreach(_pattern ${ARGN})
+    string(REGEX REPLACE "[^A-Za-z0-9_]+" "_" _id "${_pattern}")
+    set_tests_properties(${name}.${_id} PROPERTIES LABELS memoria)
+  endforeach()
+endfunction()

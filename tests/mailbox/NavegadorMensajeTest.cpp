@@ -21,6 +21,7 @@
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
 #include "fixtures/TiempoCpu.h"
+#include "mailbox/PaginaSinPreparar.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "motorweb/EngineHost.h"
@@ -88,7 +89,7 @@ protected:
         const QString pagina = carpeta + QStringLiteral("CRM_1.html");
         escribir(pagina, html.toUtf8());
         navegador->setCarpeta(carpeta);
-        navegador->mostrarPagina(pagina);
+        PaginaSinPreparar::mostrarPagina(*navegador, pagina);
         ASSERT_TRUE(esperarPagina(navegador));
     }
 
@@ -155,7 +156,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueNoSeMuestraATiempoDejaElAvisoYLaSiguien
     const QString lenta = carpeta + QStringLiteral("CRM_2.html");
     escribir(lenta, "<p>Lenta</p>");
     navegador->setPlazo(0);
-    navegador->mostrarPagina(lenta);
+    PaginaSinPreparar::mostrarPagina(*navegador, lenta);
     EXPECT_FALSE(esperarPagina(navegador));
     EXPECT_TRUE(navegador->mostrada());
     QString texto;
@@ -220,7 +221,7 @@ TEST_F(NavegadorMensajeTest, ElPanelMuestraElMensajeElegidoONadaYLaCargaTardiaDe
     while (rtf.size() < 1536 * 1024) rtf += QStringLiteral("\\par P\\'e1rrafo de B");
     rtf += QLatin1Char('}');
     QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
-    navegador->mostrarPagina(a);
+    PaginaSinPreparar::mostrarPagina(*navegador, a);
     navegador->mostrarCuerpo(Formato::Rtf, rtf, carpeta + QStringLiteral("CRM_B.html"));
     EXPECT_FALSE(navegador->anfitrion()->paginaEnPantalla()) << "the first page left the screen at the choice";
     bool aCargada = false;
@@ -268,7 +269,7 @@ TEST_F(NavegadorMensajeTest, UnRendererQueTerminaOPasaLaMemoriaPermitidaDejaElAv
     navegador->anfitrion()->setMemoriaMaxima(1024 * 1024);
     const QString pagina = carpeta + QStringLiteral("CRM_2.html");
     escribir(pagina, "<p>Grande</p>");
-    navegador->mostrarPagina(pagina);
+    PaginaSinPreparar::mostrarPagina(*navegador, pagina);
     esperarAviso("más memoria que la permitida");
     navegador->anfitrion()->setMemoriaMaxima(EngineHost::kMemoriaRenderer);
     mostrar(QStringLiteral("<p>Otra</p>"));
@@ -293,7 +294,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQuePintaTardeNoDejaLaAnteriorEnPantalla) {
     QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
     QObject::connect(navegador, &NavegadorMensaje::paginaMostrada, navegador,
                      [&](bool) { azulesAlMostrar = puntos(navegador, azul); });
-    navegador->mostrarPagina(pagina);
+    PaginaSinPreparar::mostrarPagina(*navegador, pagina);
     QElapsedTimer reloj;
     reloj.start();
     int rojos = 0;
@@ -338,7 +339,7 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     // Room for one renderer and half of another, and for what the program grew meanwhile.
     EngineHost::setPresupuestoMotor(uno * 3 / 2 + kCrecimientoPruebaMb * 1024 * 1024, EngineHost::kCrecimientoPrograma);
     ventana2->setCarpeta(carpeta);
-    ventana2->mostrarPagina(carpeta + QStringLiteral("CRM_1.html"));
+    PaginaSinPreparar::mostrarPagina(*ventana2, carpeta + QStringLiteral("CRM_1.html"));
     const QString aviso = QStringLiteral("más memoria que la permitida");
     QString textos[2];
     const bool avisado = esperarQue(
@@ -359,7 +360,7 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     NavegadorMensaje* sinPagina = textos[0].contains(aviso) ? navegador : ventana2;
     const QString siguiente = carpeta + QStringLiteral("CRM_2.html");
     escribir(siguiente, "<p>Siguiente</p>");
-    sinPagina->mostrarPagina(siguiente);
+    PaginaSinPreparar::mostrarPagina(*sinPagina, siguiente);
     ASSERT_TRUE(esperarPagina(sinPagina));
     EXPECT_EQ(textoDe(sinPagina).trimmed(), QStringLiteral("Siguiente"));
 }
@@ -395,7 +396,7 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueHaceCrecerAlProgramaJustoTrasOtraSeSuel
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, kCrecimientoPruebaMb * 1024 * 1024);
     const QString pagina = carpeta + QStringLiteral("CRM_capas.html");
     escribir(pagina, CuerposHostiles::capas(1000, QStringLiteral("filter:blur(24px);will-change:transform")).toUtf8());
-    navegador->mostrarPagina(pagina);
+    PaginaSinPreparar::mostrarPagina(*navegador, pagina);
     QString texto;
     const bool soltada = esperarQue(
         [&] {
@@ -446,7 +447,7 @@ TEST_F(NavegadorMensajeTest, UnRendererPerdidoAntesDeLaPrimeraPaginaDejaSuTextoY
     escribir(pagina, (lenta + QStringLiteral("</table>")).toUtf8());
     QSignalSpy mostradas(navegador, &NavegadorMensaje::paginaMostrada);
     navegador->setCarpeta(carpeta);
-    navegador->mostrarPagina(pagina);
+    PaginaSinPreparar::mostrarPagina(*navegador, pagina);
     ASSERT_TRUE(
         esperarQue([&] { return navegador->vista() && navegador->vista()->procesoRenderer() > 0; }, kEsperaVistaMs));
     ASSERT_EQ(mostradas.size(), 0) << "the page showed before its renderer could be lost";

@@ -23,6 +23,7 @@
 #include "fixtures/EsperaVista.h"
 #include "fixtures/TextoLegible.h"
 #include "mailbox/AdjuntosMensaje.h"
+#include "mailbox/PaginaSinPreparar.h"
 #include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
@@ -786,7 +787,8 @@ TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServi
         n.setCarpeta(carpeta.path() + QLatin1Char('/'));
         n.resize(800, 600);
         n.show();
-        n.mostrarHtml(limpio ? PaginaMensaje::html(Formato::Html, hostil, carpeta.path() + QLatin1Char('/')) : hostil);
+        PaginaSinPreparar::mostrarHtml(
+            n, limpio ? PaginaMensaje::html(Formato::Html, hostil, carpeta.path() + QLatin1Char('/')) : hostil);
         // Loaded: every resource the page names has been asked for by now.
         ASSERT_TRUE(esperarPagina(&n));
         QCoreApplication::processEvents();

@@ -15,7 +15,9 @@
 // The engine's processes together stay under 1 GB at the peak of each row (both panes showing
 // it), and the program within 500 MB of its size once "Hola" was shown, also for a while after a page
 // of layers (which the display compositor, in the program's process, would go on drawing) was
-// left. The bench vista_mensaje prints the same shapes' figures with the wall time.
+// left. Those are the budget and the bound the program ships with, so the table runs only in a
+// build without the sanitizers (CI builds this binary so beside the sanitized suite). The bench
+// vista_mensaje prints the same shapes' figures with the wall time.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -74,11 +76,6 @@ constexpr int kRepeticiones = 2;
 constexpr qint64 kMemoriaMaxima = 1536LL * 1024 * 1024;
 // The engine's processes together, at their peak while one row is shown in both panes.
 constexpr long kMemoriaMotorMb = 1024;
-#ifdef BUZON_CON_SANITIZER
-// What AddressSanitizer's allocator holds of earlier rows, over a part of the table (measured:
-// up to 250 MB more than without it).
-constexpr qint64 kRetenidoSanitizador = 256LL * 1024 * 1024;
-#endif
 const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
 const QString kHola = QStringLiteral("hola");
@@ -99,18 +96,15 @@ class VistaHostilTest : public VentanaBuzonTest {
 protected:
     void SetUp() override {
         VentanaBuzonTest::SetUp();
+        // The engine's budget and the program's bound as the program ships them: AddressSanitizer's
+        // allocator keeps much of what the rows before freed (over a part of the table the
+        // program's size at rest grew about 250 MB sanitized, 50 MB plain), which the budget would
+        // charge to the ordinary message shown after a hostile one. The table runs in a build
+        // without the sanitizers.
+        BUZON_MEMORIA_SIN_SANITIZADOR();
         raiz = dir.filePath(QStringLiteral("adjuntos")) + QLatin1Char('/');
         QDir().mkpath(raiz);
         GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), raiz);
-#ifdef BUZON_CON_SANITIZER
-        // AddressSanitizer's allocator keeps much of what the rows before freed (pages it does
-        // not give back, guard zones): over a part of the table the program's size at rest grew
-        // about 250 MB sanitized and 50 MB plain. The budget reads the rest once, so it charged
-        // that to the ordinary message shown after a hostile one and dropped it. The room the
-        // sanitizer takes is added to the budget, as to the table's own bound for the program.
-        EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor + kRetenidoSanitizador,
-                                        EngineHost::kCrecimientoPrograma + kRetenidoSanitizador);
-#endif
     }
 
     struct Fila {
@@ -363,8 +357,12 @@ void VistaHostilTest::recorrer(int parte, int partes) {
         const auto excede = [](double c, double g) { return creceDeMas(qint64(c * 1e6), qint64(g * 1e6)); };
         return excede(chico.previa, grande.previa) || excede(chico.ventana, grande.ventana);
     };
+    // A busy spell only adds CPU and wall time: a row shown again keeps its least of those, and the
+    // most memory any showing took (an overshoot is never a busy spell's).
     const auto menor = [](const Cpu& a, const Cpu& b) {
-        return Cpu{std::min(a.previa, b.previa), std::min(a.ventana, b.ventana)};
+        return Cpu{std::min(a.previa, b.previa),     std::min(a.ventana, b.ventana),
+                   std::min(a.previaMs, b.previaMs), std::min(a.ventanaMs, b.ventanaMs),
+                   std::max(a.motorMb, b.motorMb),   std::max(a.programaMb, b.programaMb)};
     };
     const auto texto = [](const Cpu& c) {
         return QStringLiteral("%1 / %2 ms").arg(c.previa, 0, 'f', 1).arg(c.ventana, 0, 'f', 1);
@@ -374,7 +372,7 @@ void VistaHostilTest::recorrer(int parte, int partes) {
     };
     const auto masPronto = [](const Otro& a, const Otro& b) {
         const auto antes = [](qint64 x, qint64 y) { return x < 0 ? y : (y < 0 ? x : std::min(x, y)); };
-        return Otro{antes(a.previa, b.previa), antes(a.ventana, b.ventana), std::min(a.programaMb, b.programaMb)};
+        return Otro{antes(a.previa, b.previa), antes(a.ventana, b.ventana), std::max(a.programaMb, b.programaMb)};
     };
     QMap<int, std::pair<Fila, Cpu>> chica;
     for (const Fila& f : filas.mid(2)) {
@@ -398,7 +396,7 @@ void VistaHostilTest::recorrer(int parte, int partes) {
         }
         if (f.forma >= 0 && !f.grande) continue;
         // A busy spell only adds wall time too: a next message that seems late is timed again,
-        // and each pane keeps its soonest showing.
+        // each pane keeps its soonest showing, and the program's growth its largest of the tries.
         Otro otro = otroMensaje(f);
         for (int vez = 0; vez < kRepeticiones && tarde(otro); ++vez) otro = masPronto(otro, otroMensaje(f));
         if (tarde(otro))

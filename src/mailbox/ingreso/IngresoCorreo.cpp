@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -75,6 +76,14 @@ QSet<QString> yaGuardados(DataAccess& db, const QStringList& uidls) {
 bool rechazoDeLaFila(int numero) {
     return numero == SqlServerNumbers::Constraint || numero == SqlServerNumbers::NullNotAllowed ||
            numero == SqlServerNumbers::Conversion;
+}
+
+// What a row's texts hold.
+qint64 bytesDeFila(const QVariantList& valores) {
+    qint64 bytes = 0;
+    for (const QVariant& valor : valores)
+        if (valor.typeId() == QMetaType::QString) bytes += valor.toString().size() * qint64(sizeof(QChar));
+    return bytes;
 }
 
 // Where a batch ends: at MensajesPorTanda messages, or once it holds BytesPorTanda.
@@ -250,9 +259,16 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
     }
 
     // What the batch holds while it is read is the intake's, not the page shown's, for the
-    // memory budget of the pages (the intake runs in the same process): declared as it grows,
-    // the messages' bytes once they came, then each row made of them.
+    // memory budget of the pages (the intake runs in the same process): declared before it
+    // grows, the sizes the server listed as the fetch begins, then what came and each message's
+    // parse (ImapInboxReader::fetchContents), each row as it is made, and the store's copy while
+    // it runs; each message's content is let go once its row is made.
     MemoriaAjena::Reserva memoriaTanda;
+    // Whatever way the batch ends, its messages' content goes before the declaration does: the
+    // listing, kept for the whole account, holds their headers alone from then on.
+    const auto soltarContenido = qScopeGuard([&] {
+        for (const MailItem& item : std::as_const(nuevos)) item.releaseContent();
+    });
 
     // The batch's new messages in one request. One that could not be fetched is left for
     // the next run rather than stored without its body and attachments.
@@ -264,12 +280,11 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
         QList<MailItem> sinContenido;
         if (!t.pasos.step([&] {
                 sinContenido.clear();
-                if (ErrorInfo e = t.lector.fetchContents(nuevos, &sinContenido); e.number) throw BuzonError(e);
+                if (ErrorInfo e = t.lector.fetchContents(nuevos, &sinContenido, &memoriaTanda); e.number)
+                    throw BuzonError(e);
             }))
             return FinTanda::Dejada;
         noDevueltos(sinContenido, t.cuenta);
-        for (const MailItem& item : std::as_const(nuevos))
-            if (item.contentFetched()) memoriaTanda.sumar(item.size());
     }
 
     QList<Fila> filas;
@@ -312,10 +327,18 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
                               .arg(item.receivedTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), t.cuenta,
                                    item.unusableReason()),
                           kFuente});
+        // The row may copy the bodies (its pictures named, an unreadable message's line): that
+        // much is declared before it is made, then what it holds; the message's content then goes.
+        const qint64 contenido = item.contentBytes();
+        const qint64 cuerpos = (item.htmlBody().size() + item.textBody().size()) * qint64(sizeof(QChar));
+        memoriaTanda.sumar(cuerpos);
         filas << fila(item, t.cuenta, guardados);
-        for (const QVariant& valor : std::as_const(filas.last().valores))
-            if (valor.typeId() == QMetaType::QString)
-                memoriaTanda.sumar(valor.toString().size() * qint64(sizeof(QChar)));
+        memoriaTanda.sumar(bytesDeFila(filas.last().valores) - cuerpos);
+        item.releaseContent();
+        // What a large message freed goes back to the system before it is no longer declared:
+        // its parts stay in the allocator's arena of this thread otherwise.
+        if (contenido >= MemoriaAjena::kDevolverDesde) MemoriaAjena::devolverAlSistema();
+        memoriaTanda.sumar(-contenido);
     }
 
     // The batch's attachments reach the disk before its rows are committed: a row never
@@ -333,7 +356,15 @@ IngresoCorreo::FinTanda IngresoCorreo::leerTanda(const QList<MailItem>& items, T
     // What was read before a cancel is stored all the same.
     Rechazos rechazadas;
     bool grabada = true;
-    if (!filas.isEmpty() && !t.pasos.step([&] { grabada = grabar(filas, rechazadas); })) return FinTanda::Dejada;
+    qint64 deFilas = 0;
+    for (const Fila& f : std::as_const(filas)) deFilas += bytesDeFila(f.valores);
+    if (!filas.isEmpty() && !t.pasos.step([&] {
+            // The database copies each row's text as it stores it (into its own encoding, then
+            // its record): as much again, while the store runs (not while a box is shown).
+            const MemoriaAjena::Reserva copia(deFilas);
+            grabada = grabar(filas, rechazadas);
+        }))
+        return FinTanda::Dejada;
     // Cancelled while another workstation held the database: the batch waits on the server.
     if (!grabada) {
         progreso_.tomarCancelacion();

@@ -55,19 +55,6 @@ void NavegadorMensaje::alPreparar(const QByteArray& bytes) {
     pedir(QUrl::fromLocalFile(ruta), false);
 }
 
-void NavegadorMensaje::mostrarPagina(const QString& archivo) {
-    preparador_->cancelar();
-    ++pedidos_;
-    pedir(QUrl::fromLocalFile(archivo), true);
-}
-
-void NavegadorMensaje::mostrarHtml(const QString& html) {
-    preparador_->cancelar();
-    ++pedidos_;
-    PaginaMensaje::escribirPagina(host_->paginaPropia(), html);
-    pedir(QUrl::fromLocalFile(host_->paginaPropia()), true);
-}
-
 void NavegadorMensaje::pedir(const QUrl& pagina, bool esperaNueva) {
     mostrada_ = false;
     if (esperaNueva || !plazo_.isActive()) plazo_.start();

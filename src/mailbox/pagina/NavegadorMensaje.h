@@ -48,10 +48,6 @@ public:
     // thread, written as `archivo` (or, when that is "" or cannot be written, as a private page
     // of the pane's own) and shown. The page shown before leaves the screen at once.
     void mostrarCuerpo(PaginaMensaje::Formato formato, const QString& cuerpo, const QString& archivo);
-    // Shows the page file `archivo`, already written.
-    void mostrarPagina(const QString& archivo);
-    // Writes `html` to a private page of its own and shows it (for a message without folder).
-    void mostrarHtml(const QString& html);
 
     // Whether the last page asked for has been answered (shown, or replaced by a notice).
     bool mostrada() const { return mostrada_; }
@@ -78,6 +74,11 @@ Q_SIGNALS:
     void paginaMostrada(bool ok);
 
 private:
+    // Every page the pane shows is made by the page maker (mostrarCuerpo). Tests alone give it a
+    // page file of their own through this seam (tests/mailbox/PaginaSinPreparar.h), which the
+    // program never includes.
+    friend struct PaginaSinPreparar;
+
     void alPreparar(const QByteArray& bytes);
     void pedir(const QUrl& pagina, bool esperaNueva);
     void alCargar(bool ok);

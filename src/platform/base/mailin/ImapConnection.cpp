@@ -15,6 +15,8 @@
 namespace {
 
 constexpr qsizetype kMaxResponse = 512LL * 1024 * 1024;  // no single answer of ours comes near this
+// Room kept after a literal for the rest of its line (the FETCH response's closing parenthesis).
+constexpr qsizetype kAfterLiteral = 64;
 // How long one wait on the socket lasts before the stop request is looked at again.
 constexpr int kStopCheckMs = 250;
 
@@ -185,8 +187,9 @@ bool ImapConnection::sendAll(const QByteArray& bytes, QString& problem) {
     return true;
 }
 
-bool ImapConnection::receiveMore(QString& problem) {
+bool ImapConnection::receiveMore(QString& problem, QByteArray& into, qsizetype most) {
     char chunk[64 * 1024];
+    const size_t room = static_cast<size_t>(std::min<qsizetype>(most, static_cast<qsizetype>(sizeof chunk)));
     for (;;) {
         // Also while the data flows: a large answer takes as long as the server makes it last.
         if (stopRequested()) {
@@ -194,13 +197,13 @@ bool ImapConnection::receiveMore(QString& problem) {
             return false;
         }
         size_t got = 0;
-        const CURLcode rc = curl_easy_recv(handle(curl_), chunk, sizeof chunk, &got);
+        const CURLcode rc = curl_easy_recv(handle(curl_), chunk, room, &got);
         if (rc == CURLE_OK) {
             if (got == 0) {
                 problem = QStringLiteral("El servidor de correo %1 cerró la conexión.").arg(server_);
                 return false;
             }
-            buffer_.append(chunk, static_cast<qsizetype>(got));
+            into.append(chunk, static_cast<qsizetype>(got));
             return true;
         }
         if (rc != CURLE_AGAIN) {
@@ -224,7 +227,7 @@ bool ImapConnection::readResponse(QByteArray& response, QString& problem) {
         qsizetype eol;
         while ((eol = buffer_.indexOf('\n', scanned)) < 0) {
             scanned = buffer_.size();
-            if (buffer_.size() > kMaxResponse || !receiveMore(problem)) {
+            if (buffer_.size() > kMaxResponse || !receiveMore(problem, buffer_, kMaxResponse)) {
                 if (problem.isEmpty()) problem = QStringLiteral("Respuesta demasiado larga del servidor de correo %1.").arg(server_);
                 return false;
             }
@@ -246,10 +249,18 @@ bool ImapConnection::readResponse(QByteArray& response, QString& problem) {
             problem = QStringLiteral("Respuesta demasiado larga del servidor de correo %1.").arg(server_);
             return false;
         }
-        while (buffer_.size() < n)
-            if (!receiveMore(problem)) return false;
-        response += buffer_.left(n);
-        buffer_.remove(0, n);
+        // The literal (a whole message) goes straight into the response, which takes its size
+        // once: a message of tens of megabytes is held once while it arrives, never copied from
+        // a buffer of its own (the intake declares what it holds by the sizes that came).
+        response.reserve(response.size() + n + kAfterLiteral);
+        const qsizetype buffered = std::min<qsizetype>(buffer_.size(), n);
+        response.append(buffer_.constData(), buffered);
+        buffer_.remove(0, buffered);
+        for (qsizetype left = n - buffered; left > 0;) {
+            const qsizetype before = response.size();
+            if (!receiveMore(problem, response, left)) return false;
+            left -= response.size() - before;
+        }
     }
 }
 

@@ -54,7 +54,8 @@ private:
     Wait waitSocket(bool forWrite);
     QString waitProblem(Wait w) const;
     bool sendAll(const QByteArray& bytes, QString& problem);
-    bool receiveMore(QString& problem);
+    // Appends what the server sends next to `into`, at most `most` bytes.
+    bool receiveMore(QString& problem, QByteArray& into, qsizetype most);
     bool readResponse(QByteArray& response, QString& problem);
 
     void* curl_ = nullptr;  // CURL*, kept out of the header

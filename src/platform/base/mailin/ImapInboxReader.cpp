@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 #include "mailin/ImapConnection.h"
 #include "mailin/ImapValue.h"
@@ -82,6 +84,47 @@ quint32 uidOf(const ImapValue& data) {
     return uid ? uid->text.toUInt() : 0;
 }
 
+// How many times a message's size GMime holds at the peak of its parse, beside the message (a
+// 58 MB message took 153 MB more while it was parsed).
+constexpr qint64 kParsePeak = 3;
+
+// Parses `raw` into `item`, with the parse's peak declared in `memory` while it runs and what the
+// item holds once parsed declared in its place. Returns that.
+qint64 parseInto(const MailItem& item, const QByteArray& raw, MemoriaAjena::Reserva& memory) {
+    const qint64 peak = kParsePeak * raw.size();
+    memory.sumar(peak);
+    item.setContent(raw);
+    // What the parse freed sits in this thread's arena otherwise, read as a page's growth.
+    if (peak >= MemoriaAjena::kDevolverDesde) MemoriaAjena::devolverAlSistema();
+    const qint64 held = item.contentBytes();
+    memory.sumar(held - peak);
+    return held;
+}
+
+// Gives one response of a FETCH of whole messages to its item of `wanted` (taken out of it) and
+// lets the response go. The response is declared in `memory` (as what came); reading it declares
+// the copy its values take while both exist, and the parse (parseInto); once the values go, the
+// response's bytes are no longer declared. Returns what the item then holds (0 for none).
+qint64 deliver(QByteArray& response, QHash<quint32, MailItem>& wanted, MemoriaAjena::Reserva& memory) {
+    const qint64 bytes = response.size();
+    // Runs once the values below are gone (declared first, so destroyed last).
+    const auto released = qScopeGuard([&] { memory.sumar(-bytes); });
+    QList<ImapValue> values;
+    memory.sumar(bytes);
+    const bool parsed = ImapValue::parse(response, values);
+    response = QByteArray();  // its copy in the values is enough
+    memory.sumar(-bytes);
+    if (!parsed) return 0;
+    const ImapValue* data = fetchData(values);
+    if (!data) return 0;
+    const auto it = wanted.find(uidOf(*data));
+    const ImapValue* body = data->find("BODY[");
+    if (it == wanted.end() || gone(body, it->size())) return 0;
+    const MailItem item = *it;
+    wanted.erase(it);
+    return parseInto(item, body->text, memory);
+}
+
 }  // namespace
 
 // The connection and the state of the opened inbox, shared by the reader and its items.
@@ -146,10 +189,12 @@ public:
     // Fetches `uids` one by one, each into its item of `wanted`; the ones the server does not
     // return go to `notReturned`. Fails only when the server cannot be reached (or the fetch was
     // stopped): each message is asked for on an inbox that opened.
+    // Each message's listed size stays declared in `memory` until it was read, and what its item
+    // then holds is added to `held`.
     ErrorInfo fetchEach(const QList<quint32>& uids, quint32 validity, const QHash<quint32, MailItem>& wanted,
-                        QList<MailItem>& notReturned) {
+                        QList<MailItem>& notReturned, MemoriaAjena::Reserva& memory, qint64& held) {
         for (const quint32 uid : uids) {
-            const MailItem& item = wanted[uid];
+            const MailItem item = wanted.value(uid);
             if (!connection_.isOpen())
                 if (ErrorInfo e = openInbox(); e.number) return e;
             if (uidValidity_ != validity) return changed();
@@ -157,9 +202,12 @@ public:
             if (ErrorInfo e = fetchMessage(uid, validity, item.size(), raw); e.number) {
                 if (connection_.stopRequested()) return e;
                 notReturned << item;
+                memory.sumar(-item.size());
                 continue;
             }
-            item.setContent(raw);
+            held += parseInto(item, raw, memory);
+            raw = QByteArray();
+            memory.sumar(-item.size());
         }
         return {};
     }
@@ -267,7 +315,8 @@ ErrorInfo ImapInboxReader::list(const QDateTime& from, const QDateTime& to, QLis
     return {};
 }
 
-ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items, QList<MailItem>* notReturned) {
+ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items, QList<MailItem>* notReturned,
+                                         MemoriaAjena::Reserva* memory) {
     Session& s = *session_;
     QHash<quint32, MailItem> wanted;
     QList<quint32> uids;
@@ -285,26 +334,32 @@ ErrorInfo ImapInboxReader::fetchContents(const QList<MailItem>& items, QList<Mai
     if (uids.isEmpty()) return {};
     std::sort(uids.begin(), uids.end());
 
+    // Declared for the caller, or for this fetch alone.
+    MemoriaAjena::Reserva own;
+    MemoriaAjena::Reserva& declared = memory ? *memory : own;
+    const qint64 before = declared.bytes();
+    qint64 held = 0;  // what the items fetched hold
     QList<QByteArray> untagged;
+    // Whatever way the fetch ends, what it read is let go and what the items hold stays declared.
+    const auto atEnd = qScopeGuard([&] {
+        untagged = QList<QByteArray>();
+        declared.sumar(before + held - declared.bytes());
+    });
+    qint64 listed = 0;
+    for (const MailItem& item : std::as_const(wanted)) listed += item.size();
+    declared.sumar(listed);
     if (ErrorInfo e = s.run("UID FETCH " + uidSet(uids) + " (UID BODY.PEEK[])", untagged, validity); e.number) {
         // A message the server cannot read fails the whole command (dovecot refuses it and
         // hangs up): asked for one at a time, each of the others comes all the same.
         if (!notReturned || s.connection_.stopRequested()) return e;
-        return s.fetchEach(uids, validity, wanted, *notReturned);
+        untagged = QList<QByteArray>();
+        return s.fetchEach(uids, validity, wanted, *notReturned, declared, held);
     }
-    for (QByteArray& response : untagged) {
-        QList<ImapValue> values;
-        const bool parsed = ImapValue::parse(response, values);
-        response = QByteArray();  // the parsed copy is enough: a batch of messages is memory enough
-        if (!parsed) continue;
-        const ImapValue* data = fetchData(values);
-        if (!data) continue;
-        const auto it = wanted.constFind(uidOf(*data));
-        const ImapValue* body = data->find("BODY[");
-        if (it == wanted.constEnd() || gone(body, it->size())) continue;
-        it->setContent(body->text);
-        wanted.erase(it);
-    }
+    qint64 came = 0;
+    for (const QByteArray& response : std::as_const(untagged)) came += response.size();
+    declared.sumar(came - listed);
+    // One message at a time: each response goes once its item has what it brought.
+    for (QByteArray& response : untagged) held += deliver(response, wanted, declared);
     if (wanted.isEmpty()) return {};
     if (notReturned) {
         for (const quint32 uid : std::as_const(uids))

@@ -8,6 +8,7 @@
 #include "errors/ErrorInfo.h"
 #include "mailin/ImapAccountSettings.h"
 #include "mailin/MailItem.h"
+#include "workstation/MemoriaAjena.h"
 
 // Reads one company account's inbox over IMAP, in place of the local mail client. The inbox is
 // opened read-only (EXAMINE) and messages are fetched with BODY.PEEK: mail the intake takes stays
@@ -44,7 +45,14 @@ public:
     // does not return (it no longer has it, or cannot read it) stays unfetched and the others
     // get their content: with `notReturned` it is put there and is no failure, without it it
     // is named in the error.
-    ErrorInfo fetchContents(const QList<MailItem>& items, QList<MailItem>* notReturned = nullptr);
+    // What the fetch holds is declared in `memory` (MemoriaAjena) before it grows, so that the
+    // memory budget of the pages shown meanwhile does not charge it to them: the sizes the server
+    // listed for the messages asked for, as the request goes; then what really came; and each
+    // message's parse while it runs (GMime holds about three times the message at its peak).
+    // When it returns, whatever way, what stays declared there is what the fetched items hold
+    // (MailItem::contentBytes); without `memory` nothing stays declared.
+    ErrorInfo fetchContents(const QList<MailItem>& items, QList<MailItem>* notReturned = nullptr,
+                            MemoriaAjena::Reserva* memory = nullptr);
 
     quint32 uidValidity() const;
     void close();

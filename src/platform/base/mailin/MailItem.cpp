@@ -1,5 +1,7 @@
 #include "mailin/MailItem.h"
 
+#include <utility>
+
 #include "mailin/MailText.h"
 #include "mailin/MimeParser.h"
 #include "mailin/RawParts.h"
@@ -89,6 +91,20 @@ void MailItem::setContent(const QByteArray& raw) const {
     }
     d_->fetched = true;
     d_->fetcher = nullptr;  // lets the connection go once every item has its content
+}
+
+qint64 MailItem::contentBytes() const {
+    if (!d_->fetched) return 0;
+    qint64 bytes = (d_->message.htmlBody.size() + d_->message.textBody.size()) * qint64(sizeof(QChar));
+    for (const MailAttachment& a : std::as_const(d_->message.attachments)) bytes += a.size();
+    return bytes;
+}
+
+void MailItem::releaseContent() const {
+    if (!d_->fetched) return;
+    d_->message.htmlBody = QString();
+    d_->message.textBody = QString();
+    d_->message.attachments = QList<MailAttachment>();
 }
 
 QString MailItem::htmlBody() const {

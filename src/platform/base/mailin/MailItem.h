@@ -47,6 +47,12 @@ public:
     QString textBody() const;         // "" when it has no plain-text part; an unusable one's whole text
     QList<MailAttachment> attachments() const;
 
+    // The bytes the fetched content holds: its bodies and its attachments (0 before the fetch).
+    qint64 contentBytes() const;
+    // Lets the fetched content go once it was stored: the bodies and attachments are empty from
+    // then on, and never fetched again. The headers of the listing stay.
+    void releaseContent() const;
+
     // A message the parser cannot read: its text is kept as it came (textBody), to be stored so.
     bool isUnusable() const;
     QString unusableReason() const;
