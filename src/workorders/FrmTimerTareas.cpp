@@ -263,6 +263,10 @@ void FrmTimerTareas::Guardar() {
             if (!e.jAsunto.isEmpty()) TxtDescTarea->setText(e.jAsunto);
             bool huboFallo = false;
             Grabar(true, huboFallo);
+            // Not written (refused, or the wait for the database given up, as told): the shown
+            // window stays with everything typed; driven unseen, the caller learns it from the
+            // order it did not get.
+            if (huboFallo && isVisible()) return;
         } else {
             ValoresTarea v;
             v.detalleRtf = textoRtf();

@@ -12,8 +12,8 @@
 #include "core/TextHelpers.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
-#include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "numbering/ConsultaComprobante.h"
@@ -23,6 +23,7 @@
 #include "tasks/OtFinalizaTareas.h"
 #include "tasks/ProximaSecuencia.h"
 #include "tasks/RecalcularImportesOT.h"
+#include "windows/SaveInTurn.h"
 #include "workstation/Clock.h"
 
 namespace {
@@ -34,10 +35,18 @@ QString conCeros(double n, int digitos) {
     return QStringLiteral("%1").arg(static_cast<qint64>(n), digitos, 10, QLatin1Char('0'));
 }
 
-void informarFallo(const DbFailure& f, const QString& lote) {
+void informarFallo(QWidget* ventana, const DbFailure& f, const QString& lote) {
     const QString texto = TextoFalla(FormaFalla::Numerada, f.error());
-    QString proceso = NombreEjecutable();
-    GrabarErrorAux(lote, proceso, f.nativeError(), texto);
+    // A wait given up refused no statement: there is nothing for the error log, and its write
+    // would only wait for the same lock again.
+    if (f.nativeError() != SqlServerNumbers::LockTimeout) {
+        QString proceso = NombreEjecutable();
+        try {
+            SaveInTurn(ventana, ConexionPrincipal(), [&] { GrabarErrorAux(lote, proceso, f.nativeError(), texto); });
+        } catch (const BuzonError&) {
+            // The log is a trace of the failure told below; its own loss tells nothing more.
+        }
+    }
     Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
 }
 
@@ -119,10 +128,12 @@ bool AsegurarOrdenProvisoria(const QString& tecnico) {
         d.ahora = Clock::now();
         const SentenciaSql s = EncabezadoOT(d);
         try {
-            cn.Run(s.sql, s.valores);
+            SaveInTurn(nullptr, cn, [&] { cn.Run(s.sql, s.valores); });
         } catch (const DbFailure& f) {
             cn.Connection().Errors().Clear();
             motivo = f.error().Description;
+            // Given up: the person said not to wait again.
+            if (f.nativeError() == SqlServerNumbers::LockTimeout) break;
         }
         if (existe()) return true;
     }
@@ -133,7 +144,7 @@ bool AsegurarOrdenProvisoria(const QString& tecnico) {
 }
 
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
-                                   const std::function<SentenciaSql(const QString& id)>& encabezado) {
+                                   const std::function<SentenciaSql(const QString& id)>& encabezado, QWidget* ventana) {
     ResultadoGrabacionOT r;
     DataAccess& cn = ConexionPrincipal();
     const bool provisoria = ordenVentana.compare(kOrdenProvisoria, Qt::CaseInsensitive) == 0;
@@ -148,7 +159,17 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
         QString sucursal, numero, letra;
         if (provisoria) {
             bool manual = false;
-            Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(), false);
+            // The proposal clears the proposed number's control row: a write too, in its turn.
+            try {
+                SaveInTurn(ventana, cn, [&] {
+                    Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(),
+                                            false);
+                });
+            } catch (const DbFailure& f) {
+                cn.Connection().Errors().Clear();
+                informarFallo(ventana, f, QString());
+                return r;
+            }
             // A refused pad (exhausted, no ceiling) leaves the letter alone: "X" is no order.
             if (sucursal.trimmed().isEmpty() || numero.trimmed().isEmpty() || letra.trimmed().isEmpty()) {
                 // Saving under the placeholder would hang the line on an order nobody can reach.
@@ -183,20 +204,24 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
 
         QString lote;
         try {
-            Transaction transaccion(cn);
-            EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
-            secuencia = editada ? 0.0F : ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
-            const SentenciaSql sl = sentenciaLinea(orden, complemento, linea, secuencia);
-            lote += sl.sql + QStringLiteral("\r");
-            cn.Run(sl.sql, sl.valores);
-            transaccion.commit();
+            // In its turn for the database: the window paints while another workstation writes,
+            // and a failure is told once the rollback has let the lock go.
+            SaveInTurn(ventana, cn, [&] {
+                lote.clear();
+                EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
+                secuencia =
+                    editada ? 0.0F : ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
+                const SentenciaSql sl = sentenciaLinea(orden, complemento, linea, secuencia);
+                lote += sl.sql + QStringLiteral("\r");
+                cn.Run(sl.sql, sl.valores);
+            });
         } catch (const DbFailure& f) {
             cn.Connection().Errors().Clear();
             if (nueva && f.nativeError() == SqlServerNumbers::DuplicateKey && intento < kIntentosNumero) {
                 rechazado = CommonTools::ToCurrency(numero);
                 continue;
             }
-            informarFallo(f, lote);
+            informarFallo(ventana, f, lote);
             return r;
         } catch (const BuzonError& e) {
             CommonTools::ReportError(e.info(), Dialogs::OKOnly | Dialogs::Critical);
@@ -210,16 +235,20 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
     // The line's own task and status: the window's fields may hold a new order's defaults by now.
     const QString tarea = CommonTools::PadCode(linea.idtarea);
     const QString estado = CommonTools::PadCode(linea.codigoEstado);
+    // Each step writes in a turn of its own, as it committed on its own before: its failure is
+    // told after the rollback, and Retry waits for the lock again.
     pasos.run({
         [&] {
             if (editada)
                 secuencia = static_cast<float>(CommonTools::ToCurrency(CommonTools::NullToText(
                     cn.LookupValue(QStringLiteral("v_mv_cptetareas"), CommonTools::ToInteger(linea.idTareaEditada),
                                    QStringLiteral("secuencia"), QStringLiteral("id")))));
-            double nromov = 0;
-            QString observaciones, fechahora;
-            GrabarEstado(nromov, orden, tarea, estado, linea.cuenta.trimmed(), observaciones, QStringLiteral("OT"),
-                         secuencia, fechahora);
+            SaveInTurn(ventana, cn, [&] {
+                double nromov = 0;
+                QString observaciones, fechahora;
+                GrabarEstado(nromov, orden, tarea, estado, linea.cuenta.trimmed(), observaciones, QStringLiteral("OT"),
+                             secuencia, fechahora);
+            });
         },
         [&] {
             const QString tipo = CommonTools::NullToText(cn.LookupValue(QStringLiteral("V_TA_STATUS"), estado,
@@ -229,12 +258,16 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
                                      .toUpper();
             if (tipo != QLatin1String("F") && tipo != QLatin1String("T")) return;
             QString motivo, fechaFin;
-            if (!OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, linea.idtarea, QString(),
-                                  fechaFin, 0))
+            bool finalizada = true;
+            SaveInTurn(ventana, cn, [&] {
+                finalizada = OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, linea.idtarea,
+                                              QString(), fechaFin, 0);
+            });
+            if (!finalizada)
                 Dialogs::MsgBox(motivo + QStringLiteral("\r\nImposible finalizar!!!"), Dialogs::Critical | Dialogs::OKOnly,
                                 QStringLiteral("Atención"));
         },
-        [&] { RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12)); },
+        [&] { SaveInTurn(ventana, cn, [&] { RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12)); }); },
     });
     return r;
 }

@@ -6,6 +6,7 @@
 #include "workorders/EncabezadoOT.h"
 
 class DataAccess;
+class QWidget;
 
 // One task line as the task window hands it to the save.
 struct LineaOT {
@@ -37,8 +38,11 @@ struct ResultadoGrabacionOT {
 // and is shown ("Aviso al Operador!").
 // After the commit, the line's own task and status give the status row and, for a final
 // status, the finishing rules; the order's amounts are recomputed from its lines.
+// Every write waits its turn for the database on `ventana` (windows/SaveInTurn), and every box
+// comes after the write it reports.
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
-                                   const std::function<SentenciaSql(const QString& id)>& encabezado);
+                                   const std::function<SentenciaSql(const QString& id)>& encabezado,
+                                   QWidget* ventana = nullptr);
 
 // A new order's header row and its numbering statements, inside the caller's transaction; each
 // is added to `lote`, the text logged should a statement fail. An empty header or numbering is

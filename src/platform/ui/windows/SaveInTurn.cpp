@@ -68,8 +68,9 @@ private:
 }  // namespace
 
 void SaveInTurn(QWidget* window, DataAccess& db, const std::function<void()>& write) {
-    // A window driven unseen (the task window under "Generar OT") waits where the person looks.
-    if (window && !window->isVisible() && QApplication::activeWindow()) window = QApplication::activeWindow();
+    // A save with no window of its own, or of a window driven unseen (the task window under
+    // "Generar OT"), waits where the person looks.
+    if ((!window || !window->isVisible()) && QApplication::activeWindow()) window = QApplication::activeWindow();
     bool over = false;
     std::exception_ptr failure;
     QEventLoop loop;

@@ -10,6 +10,9 @@ class QWidget;
 // work order). The event loop turns inside this call between the turn's tries, never inside the
 // write, so the window paints and answers while another workstation writes.
 //
+// A null `window`, or one not shown (driven unseen by another window's command), waits on the
+// active window, where the person looks.
+//
 // While the turn waits, the window takes no command of its own: a key or a click in it is
 // refused and the line says why, and a close is kept and done once the turn is over (a window
 // deleted meanwhile takes the turn with it, nothing written). Other windows work as ever.
