@@ -21,6 +21,7 @@
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/GeneradorOT.h"
 #include "richtext/RichTextBox.h"
+#include "windows/SaveInTurn.h"
 #include "workorders/FrmTimerTareas.h"
 #include "workorders/HTMLRTFConverter.h"
 
@@ -179,9 +180,12 @@ void GenerarOTDesdeMensaje(FrmHistorico& w, const QString& uidlPedido) {
         },
         [&] {
             if (cancelado) return;
+            // In its turn for the database, on the mailbox: it paints while another workstation
+            // writes, and a refusal or a wait given up is told once the lock is let go.
             try {
-                vinculado = DatosOTMensaje::Vincular(cn, UIDL, h.eOT, h.zCuenta);
+                SaveInTurn(&w, cn, [&] { vinculado = DatosOTMensaje::Vincular(cn, UIDL, h.eOT, h.zCuenta); });
             } catch (const DbFailure& e) {
+                vinculado = false;
                 cn.Connection().Errors().Clear();
                 Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, e.error()), Dialogs::OKOnly);
             }

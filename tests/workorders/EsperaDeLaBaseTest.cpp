@@ -6,10 +6,8 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "BajoElCandado.h"
 #include "OrdenTrabajoTest.h"
-#include "fixtures/EsperaEscritura.h"
-#include "fixtures/OtroProgramaEnLaBase.h"
-#include "fixtures/VigiaDelHilo.h"
 #include "toolbar/DataEntryToolbar.h"
 
 namespace {
@@ -19,23 +17,8 @@ using T = TableroTareas;
 
 class EsperaDeLaBaseTest : public OrdenTrabajoTest {
 protected:
-    // Drives `pulsar` (a press of the window's own) with the lock taken by another program; while
-    // the write waits, gives it up or lets the other program end its write. Gives the longest
-    // stall of the thread meanwhile and whether the line stood on `ventana` while it waited.
     qint64 bajoElCandado(QWidget* ventana, bool cancelar, const std::function<void()>& pulsar, bool& lineaVista) {
-        OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
-        EXPECT_TRUE(otro.tomar());
-        VigiaDelHilo vigia;
-        lineaVista = false;
-        QTimer::singleShot(1500, ventana, [&] {
-            if (WriteWait* espera = esperaDeEscritura(ventana)) {
-                lineaVista = textoDeEspera(espera).startsWith("Esperando para grabar");
-                if (cancelar) cancelarEspera(espera);
-            }
-            EXPECT_TRUE(otro.soltar());
-        });
-        pulsar();
-        return vigia.mayorPausaMs();
+        return ::bajoElCandado(name, ventana, cancelar, pulsar, lineaVista);
     }
 };
 
