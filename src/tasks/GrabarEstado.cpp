@@ -14,16 +14,23 @@
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
+#include "errors/ErrorInfo.h"
 
 namespace {
 
 constexpr int kIntentos = 6;
+
+const QString kEstadoInexistente = QStringLiteral("El estado informado es inexistente!!!");
 
 QString numeroPlano(double valor) {
     return QString::number(valor, 'g', 15);
 }
 
 }  // namespace
+
+void AvisarEstadoInexistente() {
+    Dialogs::MsgBox(kEstadoInexistente, Dialogs::Information, QStringLiteral("Aviso al Usuario"));
+}
 
 void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& idtarea, const QString& estado,
                   const QString& cuenta, QString& observaciones, const QString& tc, float secuencia,
@@ -42,8 +49,9 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
             observaciones = CommonTools::NullToText(st.value(QStringLiteral("Descripcion")));
         } else {
             observaciones.clear();
-            Dialogs::MsgBox(QStringLiteral("El estado informado es inexistente!!!"), Dialogs::Information,
-                            QStringLiteral("Aviso al Usuario"));
+            if (cn.Connection().inTransaction())
+                throw BuzonError(ErrorNumbers::Generic, kEstadoInexistente, QStringLiteral("GrabarEstado"));
+            AvisarEstadoInexistente();
             return;
         }
     }

@@ -23,6 +23,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
+#include "errors/ErrorInfo.h"
 #include "fields/FieldHelper.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
@@ -30,6 +31,8 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 #include "tasks/ActualizaTarea.h"
+#include "tasks/GrabarEstado.h"
+#include "windows/SaveInTurn.h"
 #include "windows/ScreenFit.h"
 #include "workorders/DatosTarea.h"
 #include "workstation/Clock.h"
@@ -279,7 +282,20 @@ void FrmTimerTareas::Guardar() {
             v.cuenta = texto(Cuenta);
             v.nombreCuenta = LblCuenta->text();
             v.idLinea = e.idLinea;
-            ActualizaTarea(texto(SUCURSAL) + texto(NUMERO) + texto(LETRA), v);
+            // In its turn for the database: the window paints while another workstation writes,
+            // and every word comes once the write is over.
+            const QString orden = texto(SUCURSAL) + texto(NUMERO) + texto(LETRA);
+            bool estadoConocido = true;
+            try {
+                SaveInTurn(this, ConexionPrincipal(), [&] { estadoConocido = ActualizaTarea(orden, v); });
+            } catch (const BuzonError& f) {
+                ConexionPrincipal().Connection().Errors().Clear();
+                Dialogs::MsgBox(f.info().description, Dialogs::OKOnly);
+                // Nothing written: the shown window stays with everything typed.
+                if (isVisible()) return;
+                estadoConocido = true;
+            }
+            if (!estadoConocido) AvisarEstadoInexistente();
         }
     } else {
         descripcionGuardada_.clear();

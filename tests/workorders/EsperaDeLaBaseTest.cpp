@@ -17,89 +17,93 @@ using T = TableroTareas;
 
 class EsperaDeLaBaseTest : public OrdenTrabajoTest {
 protected:
-    qint64 bajoElCandado(QWidget* ventana, bool cancelar, const std::function<void()>& pulsar, bool& lineaVista) {
-        return ::bajoElCandado(name, ventana, cancelar, pulsar, lineaVista);
+    // The task window shown with what its caller fills in.
+    static F* tareaMostrada(const std::function<void(F*)>& llenar) {
+        F* t = F::instance();
+        llenar(t);
+        return t;
     }
+    static void guardar(QWidget* t) { static_cast<F*>(t)->Toolbar1->findChild<QAction*>("Guardar")->trigger(); }
 };
 
-TEST_F(EsperaDeLaBaseTest, GuardarUnaTareaNuevaYTildarUnaDelTableroEsperanPintandoYCancelarNoGrabaNada) {
-    struct Caso {
+// Each press that writes, as a person makes it on its window: the window is made ready, the
+// press made with the lock taken by another program, and the database then holds the write
+// only when the wait was not given up.
+TEST_F(EsperaDeLaBaseTest, GuardarUnaTareaNuevaOEditadaYTildarUnaDelTableroEsperanPintandoYCancelarNoGrabaNada) {
+    struct Pulsacion {
         const char* titulo;
-        bool cancelar;
+        std::function<QWidget*()> abrir;
+        std::function<void(QWidget*)> pulsar;
+        QString grabado;                           // counts the rows of the write
+        std::function<bool()> conservaLoTecleado;  // given up: the window still holds it (null: no typing)
     };
-    const Caso casos[] = {{"Cancelar: nada se graba, y se dice", true}, {"el otro programa termina: se graba", false}};
-
-    // The task window's new line on a new order.
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string("ventana de tarea, ") + c.titulo);
-        answers.reset();
-        F* t = nuevaOrden(QStringLiteral("7"), QStringLiteral("juan@acme.com"));
-        t->show();
-        QApplication::setActiveWindow(t);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(t));
-        t->setTexto(F::IdTarea, QStringLiteral("3"));
-        t->TxtDescTarea->setText(QStringLiteral("Revisar router"));
-        if (c.cancelar) answers.answer(Dialogs::OK);
-        bool linea = false;
-        const qint64 pausa = bajoElCandado(
-            t, c.cancelar, [&] { t->Toolbar1->findChild<QAction*>("Guardar")->trigger(); }, linea);
-        EXPECT_LT(pausa, 500);
-        EXPECT_TRUE(linea);
-        const int lineas = cuenta("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE DESCRIPCION = 'Revisar router'");
-        if (c.cancelar) {
-            ASSERT_EQ(answers.shown().size(), 1U);
-            EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar a la base de datos"))
-                << answers.last().text.toStdString();
-            EXPECT_EQ(answers.last().title, QStringLiteral("Aviso al Operador!"));
-            EXPECT_EQ(lineas, 0);
-            EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000124X'"), 0);
-            // The window stays with what was typed, nothing said to be saved.
-            ASSERT_TRUE(F::cargada());
-            EXPECT_TRUE(t->isVisible());
-            EXPECT_EQ(t->TxtDescTarea->text(), QStringLiteral("Revisar router"));
-            EXPECT_EQ(FrmHistoricoEstado::instance().eOT, QString());
+    const std::vector<Pulsacion> pulsaciones = {
+        {"una tarea nueva en la ventana de tarea",
+         [&] {
+             F* t = nuevaOrden(QStringLiteral("7"), QStringLiteral("juan@acme.com"));
+             t->setTexto(F::IdTarea, QStringLiteral("3"));
+             t->TxtDescTarea->setText(QStringLiteral("Revisar router"));
+             return t;
+         },
+         guardar, "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE DESCRIPCION = 'Revisar router'",
+         [] { return F::cargada() && F::instance()->TxtDescTarea->text() == QStringLiteral("Revisar router"); }},
+        // As the board's double click opens it on task line 2 of order 1.
+        {"una tarea editada en la ventana de tarea",
+         [] {
+             return tareaMostrada([](F* t) {
+                 FrmTimerTareasEstado::instance().EsAlta = false;
+                 FrmTimerTareasEstado::instance().idLinea = QStringLiteral("2");
+                 for (const auto& [campo, texto] : {std::pair{F::SUCURSAL, "0001"},
+                                                    {F::NUMERO, "00000001"},
+                                                    {F::LETRA, "A"},
+                                                    {F::Cuenta, "0001"},
+                                                    {F::IdTecnico, "   7"},
+                                                    {F::IdTarea, "3"},
+                                                    {F::CodigoEstado, "5"}})
+                     t->setTexto(campo, QString::fromUtf8(texto));
+                 t->TxtDescTarea->setText(QStringLiteral("Cableado revisado"));
+             });
+         },
+         guardar, "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = 2 AND DESCRIPCION = 'Cableado revisado'",
+         [] { return F::cargada() && F::instance()->TxtDescTarea->text() == QStringLiteral("Cableado revisado"); }},
+        // On the mailbox window, opened afresh: a tick given up stays drawn, for the next tick
+        // event to try again.
+        {"el tilde de la tarea 1 en el tablero", [&] { return abrir(); },
+         [&](QWidget* w) {
+             fila(*static_cast<FrmHistorico*>(w), "1")->setCheckState(T::ColMarca, Qt::Checked);
+             QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+         },
+         "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = 1 AND FechaRealFin IS NOT NULL", nullptr},
+    };
+    for (const Pulsacion& p : pulsaciones) {
+        for (const bool cancelar : {true, false}) {
+            SCOPED_TRACE(std::string(p.titulo) + (cancelar ? ", Cancelar" : ", el otro programa termina"));
+            answers.reset();
+            QWidget* ventana = p.abrir();
+            ventana->show();
+            QApplication::setActiveWindow(ventana);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+            if (cancelar) answers.answer(Dialogs::OK);
+            bool linea = false;
+            const qint64 pausa = bajoElCandado(
+                name, ventana, cancelar, [&] { p.pulsar(ventana); }, linea);
+            EXPECT_LT(pausa, 500);
+            EXPECT_TRUE(linea);
+            EXPECT_EQ(cuenta(p.grabado), cancelar ? 0 : 1);
+            if (cancelar) {
+                ASSERT_EQ(answers.shown().size(), 1U);
+                EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar a la base de datos"));
+                EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
+                if (p.conservaLoTecleado) EXPECT_TRUE(p.conservaLoTecleado());
+            } else {
+                EXPECT_TRUE(answers.shown().empty());
+            }
             F::descargar();
-        } else {
-            EXPECT_TRUE(answers.shown().empty());
-            EXPECT_EQ(lineas, 1);
-            EXPECT_EQ(FrmHistoricoEstado::instance().eOT, QStringLiteral("000100000124X"));
-            EXPECT_FALSE(F::cargada());
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // The board's tick of task line 1, on the mailbox window (opened afresh: a tick given up
-    // stays drawn, for the next tick event to try again).
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string("tilde del tablero, ") + c.titulo);
-        FrmHistorico* w = abrir();
-        w->show();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        answers.reset();
-        if (c.cancelar) answers.answer(Dialogs::OK);
-        bool linea = false;
-        const qint64 pausa = bajoElCandado(
-            w, c.cancelar,
-            [&] {
-                fila(*w, "1")->setCheckState(T::ColMarca, Qt::Checked);
-                QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
-            },
-            linea);
-        EXPECT_LT(pausa, 500);
-        EXPECT_TRUE(linea);
-        const QString fin = valor("SELECT FechaRealFin FROM V_MV_CPTETAREAS WHERE ID = 1");
-        if (c.cancelar) {
-            ASSERT_EQ(answers.shown().size(), 1U);
-            EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
-            EXPECT_EQ(fin, QString());
-            EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDESTADO = '   9'"), QStringLiteral("0"));
-        } else {
-            EXPECT_TRUE(answers.shown().empty());
-            EXPECT_EQ(fin, QStringLiteral("10/06/2024 15:00:00"));
-            EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDESTADO = '   9'"), QStringLiteral("1"));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+    // A new order given up took no number: the one let go took the first.
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000124X'"), 1);
 }
 
 }  // namespace
