@@ -35,7 +35,9 @@ QString conCeros(double n, int digitos) {
     return QStringLiteral("%1").arg(static_cast<qint64>(n), digitos, 10, QLatin1Char('0'));
 }
 
-void informarFallo(QWidget* ventana, const DbFailure& f, const QString& lote) {
+}  // namespace
+
+void InformarFalloGrabacion(QWidget* ventana, const DbFailure& f, const QString& lote) {
     const QString texto = TextoFalla(FormaFalla::Numerada, f.error());
     // A wait given up refused no statement: there is nothing for the error log, and its write
     // would only wait for the same lock again.
@@ -49,6 +51,8 @@ void informarFallo(QWidget* ventana, const DbFailure& f, const QString& lote) {
     }
     Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
 }
+
+namespace {
 
 SentenciaSql sentenciaLinea(const QString& orden, const QString& complemento, const LineaOT& l, float secuencia) {
     QString detalle = l.detalleRtf;
@@ -167,7 +171,7 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
                 });
             } catch (const DbFailure& f) {
                 cn.Connection().Errors().Clear();
-                informarFallo(ventana, f, QString());
+                InformarFalloGrabacion(ventana, f, QString());
                 return r;
             }
             // A refused pad (exhausted, no ceiling) leaves the letter alone: "X" is no order.
@@ -221,7 +225,7 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
                 rechazado = CommonTools::ToCurrency(numero);
                 continue;
             }
-            informarFallo(ventana, f, lote);
+            InformarFalloGrabacion(ventana, f, lote);
             return r;
         } catch (const BuzonError& e) {
             CommonTools::ReportError(e.info(), Dialogs::OKOnly | Dialogs::Critical);

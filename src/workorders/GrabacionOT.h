@@ -6,6 +6,7 @@
 #include "workorders/EncabezadoOT.h"
 
 class DataAccess;
+class DbFailure;
 class QWidget;
 
 // One task line as the task window hands it to the save.
@@ -49,6 +50,11 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
 // skipped. The numbering comes as one batch text: its failure raised as a DbFailure, like a
 // bound statement's, so the caller's transaction undoes it with the rest.
 void EscribirCabeceraYNumeracion(DataAccess& cn, const SentenciaSql& cabecera, const QString& numeracion, QString& lote);
+
+// Tells a refused save of a work order ("Aviso al Operador!") and leaves its AUX_ERR row with the
+// statements of `lote`; a wait given up refused no statement and leaves none. Called once the
+// save's write turn is over.
+void InformarFalloGrabacion(QWidget* ventana, const DbFailure& falla, const QString& lote);
 
 // The customer's name of an account (VT_CLIENTES), empty when there is none.
 QString RazonSocialCliente(const QString& cuenta);
