@@ -9,19 +9,15 @@
 #include "core/Programa.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
-#include "core/TextHelpers.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
-#include "dataaccess/Recordset.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "numbering/ConsultaComprobante.h"
 #include "numbering/ObtenerNroComprobante.h"
-#include "tasks/ConvierteTiempo.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/OtFinalizaTareas.h"
-#include "tasks/ProximaSecuencia.h"
 #include "tasks/RecalcularImportesOT.h"
 #include "windows/SaveInTurn.h"
 #include "workstation/Clock.h"
@@ -52,65 +48,9 @@ void InformarFalloGrabacion(QWidget* ventana, const DbFailure& f, const QString&
     Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
 }
 
-namespace {
-
-SentenciaSql sentenciaLinea(const QString& orden, const QString& complemento, const LineaOT& l, float secuencia) {
-    QString detalle = l.detalleRtf;
-    DecodificaAcentosRtf(detalle);
-    // The whole time text counts: "123:45" is 7425 minutes, not the 7384 of its first five characters.
-    const double horas = CommonTools::ToCurrency(ConvierteTiempo(l.tiempoEstimado.trimmed(), false));
-    const QVariant inicio = l.fechaEstInicio.isValid() ? QVariant(l.fechaEstInicio) : QVariant(QMetaType::fromType<QDateTime>());
-    QVariantList v{QStringLiteral("OT"),
-                   orden,
-                   complemento,
-                   CommonTools::PadCode(l.idtarea),
-                   l.descripcion.trimmed(),
-                   horas,
-                   detalle,
-                   CommonTools::PadCode(l.idtecnico),
-                   CommonTools::PadCode(l.idtecnico2),
-                   inicio,
-                   l.prioridad};
-    if (l.idTareaEditada.trimmed().isEmpty()) {
-        v << static_cast<double>(secuencia);
-        return {QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC,IDCOMPROBANTE,IDCOMPLEMENTO,IDTAREA,DESCRIPCION,HORAS,"
-                               "DESCRIPCIONADICIONAL,IDTECNICO,IDTECNICO2,FechaEstInicio,PRIORIDAD,Secuencia) "
-                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                v};
-    }
-    v << CommonTools::ToInteger(l.idTareaEditada);
-    return {QStringLiteral("UPDATE V_MV_CPTETAREAS SET TC = ?,IDCOMPROBANTE = ?,IDCOMPLEMENTO = ?,IDTAREA = ?,"
-                           "DESCRIPCION = ?,HORAS = ?,DESCRIPCIONADICIONAL = ?,IDTECNICO = ?,IDTECNICO2 = ?,"
-                           "FechaEstInicio = ?,PRIORIDAD = ? WHERE ID = ?"),
-            v};
-}
-
-}  // namespace
-
-void EscribirCabeceraYNumeracion(DataAccess& cn, const SentenciaSql& cabecera, const QString& numeracion, QString& lote) {
-    if (!cabecera.vacia()) {
-        lote += cabecera.sql + QStringLiteral("\r");
-        cn.Run(cabecera.sql, cabecera.valores);
-    }
-    if (numeracion.trimmed().isEmpty()) return;
-    lote += numeracion + QStringLiteral("\r");
-    cn.RunBatch(numeracion);
-}
-
-QString RazonSocialCliente(const QString& cuenta) {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("VT_CLIENTES"), cuenta,
-                                                                  QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")));
-}
-
 bool AsegurarOrdenProvisoria(const QString& tecnico) {
     DataAccess& cn = ConexionPrincipal();
-    const auto existe = [&] {
-        Recordset rs;
-        cn.OpenRecordset(
-            QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"), rs,
-            Ado::adOpenForwardOnly, Ado::adLockReadOnly, {kOrdenProvisoria});
-        return !rs.Eof();
-    };
+    const auto existe = [&] { return ExisteOrdenProvisoria(cn); };
     if (existe()) return true;
     const QString cuenta = Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
     if (cuenta.isEmpty()) {
@@ -132,7 +72,7 @@ bool AsegurarOrdenProvisoria(const QString& tecnico) {
         d.ahora = Clock::now();
         const SentenciaSql s = EncabezadoOT(d);
         try {
-            SaveInTurn(nullptr, cn, [&] { cn.Run(s.sql, s.valores); });
+            SaveInTurn(nullptr, cn, [&] { EjecutarSentencia(cn, s); });
         } catch (const DbFailure& f) {
             cn.Connection().Errors().Clear();
             motivo = f.error().Description;
@@ -213,11 +153,7 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
             SaveInTurn(ventana, cn, [&] {
                 lote.clear();
                 EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
-                secuencia =
-                    editada ? 0.0F : ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
-                const SentenciaSql sl = sentenciaLinea(orden, complemento, linea, secuencia);
-                lote += sl.sql + QStringLiteral("\r");
-                cn.Run(sl.sql, sl.valores);
+                secuencia = EscribirLineaOT(cn, orden, complemento, linea, lote);
             });
         } catch (const DbFailure& f) {
             cn.Connection().Errors().Clear();
@@ -243,10 +179,7 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
     // told after the rollback, and Retry waits for the lock again.
     pasos.run({
         [&] {
-            if (editada)
-                secuencia = static_cast<float>(CommonTools::ToCurrency(CommonTools::NullToText(
-                    cn.LookupValue(QStringLiteral("v_mv_cptetareas"), CommonTools::ToInteger(linea.idTareaEditada),
-                                   QStringLiteral("secuencia"), QStringLiteral("id")))));
+            if (editada) secuencia = SecuenciaDeLinea(cn, linea.idTareaEditada);
             SaveInTurn(ventana, cn, [&] {
                 double nromov = 0;
                 QString observaciones, fechahora;
@@ -255,11 +188,7 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
             });
         },
         [&] {
-            const QString tipo = CommonTools::NullToText(cn.LookupValue(QStringLiteral("V_TA_STATUS"), estado,
-                                                                        QStringLiteral("TIPO"),
-                                                                        QStringLiteral("CODIGOESTADO")))
-                                     .trimmed()
-                                     .toUpper();
+            const QString tipo = TipoDeEstado(cn, estado);
             if (tipo != QLatin1String("F") && tipo != QLatin1String("T")) return;
             QString motivo, fechaFin;
             bool finalizada = true;

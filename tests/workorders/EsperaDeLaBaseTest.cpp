@@ -3,12 +3,12 @@
 // is written and the person is told; let go, the write goes through.
 #include <QAction>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
 
 #include "BajoElCandado.h"
 #include "OrdenTrabajoTest.h"
-#include "toolbar/DataEntryToolbar.h"
 
 namespace {
 
