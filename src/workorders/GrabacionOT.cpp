@@ -199,6 +199,8 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
             if (!finalizada)
                 Dialogs::MsgBox(motivo + QStringLiteral("\r\nImposible finalizar!!!"), Dialogs::Critical | Dialogs::OKOnly,
                                 QStringLiteral("Atención"));
+            else if (!motivo.isEmpty())
+                Dialogs::MsgBox(motivo, Dialogs::OKOnly);
         },
         [&] { SaveInTurn(ventana, cn, [&] { RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12)); }); },
     });

@@ -191,6 +191,8 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             if (!hecho)
                 Dialogs::MsgBox(motivo + QStringLiteral("\r\nImposible finalizar!!!"), Dialogs::Critical | Dialogs::OKOnly,
                                 QStringLiteral("Atención"));
+            else if (!motivo.isEmpty())
+                Dialogs::MsgBox(motivo, Dialogs::OKOnly);
         },
         [&] {
             if (!Limpiar) return;
