@@ -15,7 +15,8 @@
 // `secuencia` + 1. Read failures reach the caller as BuzonError. A failed insert
 // leaves its AUX_ERR row; on its own transaction it is shown (OK only), inside
 // the caller's it has undone the caller's writes too and is raised to the
-// caller as a DbFailure.
+// caller as a DbFailure. A number taken meanwhile is retried inside the caller's
+// transaction too, under a savepoint that keeps the caller's writes.
 void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& idtarea, const QString& estado,
                   const QString& cuenta, QString& observaciones, const QString& tc, float secuencia,
                   QString& fechahora);
