@@ -94,7 +94,9 @@ TEST_F(EsperaDeLaBaseTest, GuardarUnaTareaNuevaOEditadaYTildarUnaDelTableroEsper
                 ASSERT_EQ(answers.shown().size(), 1U);
                 EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar a la base de datos"));
                 EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
-                if (p.conservaLoTecleado) EXPECT_TRUE(p.conservaLoTecleado());
+                if (p.conservaLoTecleado) {
+                    EXPECT_TRUE(p.conservaLoTecleado());
+                }
             } else {
                 EXPECT_TRUE(answers.shown().empty());
             }
