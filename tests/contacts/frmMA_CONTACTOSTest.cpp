@@ -16,6 +16,7 @@
 #include "core/Configuracion.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaEscritura.h"
 #include "fixtures/OdbcSqlite.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
@@ -184,6 +185,7 @@ TEST_F(FrmMA_CONTACTOSTest, GrabarMientrasOtroProgramaGrabaEsperaPintandoYCancel
         if (c.cancelar) answers.answer(Dialogs::Abort);
         VigiaDelHilo vigia;
         QString linea, tecleado;
+        bool abiertaTrasCerrar = false;
         // What the person does while the save waits: a key in the name, then "Cancelar" or
         // nothing, and the other program ends its write.
         QTimer::singleShot(1500, w, [&] {
@@ -192,7 +194,13 @@ TEST_F(FrmMA_CONTACTOSTest, GrabarMientrasOtroProgramaGrabaEsperaPintandoYCancel
             QTest::keyClick(campo(w, 1), Qt::Key_X);
             tecleado = campo(w, 1)->text();
             linea = textoDeEspera(espera);
-            if (c.cancelar) cancelarEspera(espera);
+            if (c.cancelar) {
+                cancelarEspera(espera);
+            } else {
+                // Closing the window waits for the save, not the other way round.
+                w->close();
+                abiertaTrasCerrar = w->isVisible();
+            }
             EXPECT_TRUE(otro.soltar());
         });
         tecla(w, "GRABAR");
@@ -213,6 +221,9 @@ TEST_F(FrmMA_CONTACTOSTest, GrabarMientrasOtroProgramaGrabaEsperaPintandoYCancel
         } else {
             EXPECT_TRUE(answers.shown().empty());
             EXPECT_EQ(campo(w, 0)->text(), "");
+            EXPECT_TRUE(abiertaTrasCerrar);
+            const QPointer<QWidget> ventana(w);
+            EXPECT_TRUE(esperarQue([&] { return closed(ventana); }));
         }
     }
 }
