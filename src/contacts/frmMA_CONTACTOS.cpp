@@ -591,7 +591,9 @@ void frmMA_CONTACTOS::ActualizarDatos() {
     const qint64 pedido = codigo.toLongLong();
     qint64 obtenido = pedido;
     QList<std::pair<QString, int>> vinculos;  // each account written, and the replication's operation
-    if ((fila || !cuentas.isEmpty() || agregarRel) && !porFila.step([&] {
+    const bool escribe = fila || !cuentas.isEmpty() || agregarRel;
+    bool escrito = false;
+    if (escribe && !porFila.step([&] {
             vinculos.clear();
             SaveInTurn(this, db, [&] {
                 if (EsAlta)
@@ -606,8 +608,12 @@ void frmMA_CONTACTOS::ActualizarDatos() {
                 if (agregarRel)
                     vinculos.append({CuentaRelOfrecida(), Contactos::InsertarVinculo(id, CuentaRelOfrecida())});
             });
+            escrito = true;
         }))
         return salir();
+    // Ignore after a failure goes on with the next step, never past the write itself: a
+    // contact that was not written is never shown as saved.
+    if (escribe && !escrito) return salir();
     ficha_.cancelar();
 
     const QString guardado = fila ? QString::number(obtenido) : codigo;

@@ -172,17 +172,20 @@ TEST_F(FrmMA_CONTACTOSTest, GrabarMientrasOtroProgramaGrabaEsperaPintandoYCancel
     struct Caso {
         const char* titulo;
         bool cancelar;
+        int respuesta;         // to the box that tells it was given up
         const char* guardado;  // the row once the click is over
     };
     const Caso casos[] = {
-        {"Cancelar: nada se graba, se dice, y la ficha queda como estaba", true, ""},
-        {"el otro programa termina: se graba", false, "2|Ana Pérez"},
+        {"Cancelar: nada se graba, se dice, y la ficha queda como estaba", true, Dialogs::Abort, ""},
+        // Ignore goes on past a failed step, never past the write: the contact is still new.
+        {"Cancelar e Ignorar: tampoco", true, Dialogs::Ignore, ""},
+        {"el otro programa termina: se graba", false, 0, "2|Ana Pérez"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.titulo);
         ASSERT_TRUE(otro.tomar());
         answers.reset();
-        if (c.cancelar) answers.answer(Dialogs::Abort);
+        if (c.cancelar) answers.answer(c.respuesta);
         VigiaDelHilo vigia;
         QString linea, tecleado;
         bool abiertaTrasCerrar = false;
