@@ -548,7 +548,13 @@ void frmMA_CONTACTOS::ActualizarDatos() {
     const QString codigo = TxtFields->text(0).trimmed();
     if (EsBaja && !EsModificacion) {
         QString borrado;
-        if (!porCampo.step([&] { SaveInTurn(this, db, [&] { borrado = ficha_.borrar(); }); })) {
+        bool hecho = false;
+        if (!porCampo.step([&] {
+                SaveInTurn(this, db, [&] { borrado = ficha_.borrar(); });
+                hecho = true;
+            }) ||
+            !hecho) {
+            // Not deleted (refused, given up, or ignored): the contact stays shown.
             salir();
             return;
         }
