@@ -92,15 +92,11 @@ bool ExisteVinculo(const QString& idContacto, const QString& cuenta) {
     return !rs.Eof();
 }
 
-int GrabarVinculo(const QString& idContacto, const QString& cuenta) {
-    int operacion = 2;
-    if (!ExisteVinculo(idContacto, cuenta)) {
-        ConexionPrincipal().Run(QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (?, ?)"),
-                                {idContacto.trimmed(), cuenta});
-        operacion = 1;
-    }
-    replicar(kVinculos, operacion, idContacto.trimmed(), cuenta);
-    return operacion;
+int InsertarVinculo(const QString& idContacto, const QString& cuenta) {
+    if (ExisteVinculo(idContacto, cuenta)) return 2;
+    ConexionPrincipal().Run(QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (?, ?)"),
+                            {idContacto.trimmed(), cuenta});
+    return 1;
 }
 
 void GrabarCuentaRel(const QString& idContacto, const QString& cuenta) {
@@ -108,10 +104,13 @@ void GrabarCuentaRel(const QString& idContacto, const QString& cuenta) {
                             {cuenta, idContacto.trimmed()});
 }
 
-void QuitarVinculo(const QString& idContacto, const QString& cuenta) {
+void BorrarVinculo(const QString& idContacto, const QString& cuenta) {
     ConexionPrincipal().Run(QStringLiteral("DELETE FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? AND CUENTA = ?"),
                             {idContacto.trimmed(), cuenta});
-    replicar(kVinculos, 3, idContacto.trimmed(), cuenta);
+}
+
+void ReplicarVinculo(const QString& idContacto, const QString& cuenta, int operacion) {
+    replicar(kVinculos, operacion, idContacto.trimmed(), cuenta);
 }
 
 void ReplicarContacto(const QString& idContacto) { replicar(kContactos, 1, idContacto.trimmed()); }

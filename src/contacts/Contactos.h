@@ -35,13 +35,17 @@ QList<Cuenta> LeerCuenta(const QString& codigo);
 QStringList CuentasVinculadas(const QString& idContacto);
 bool ExisteVinculo(const QString& idContacto, const QString& cuenta);
 
-// Stores the link of a contact to an account unless it is stored already, replicates it
-// (operation 1 when it was inserted, 2 when it was there) and gives the operation.
-int GrabarVinculo(const QString& idContacto, const QString& cuenta);
+// The writes below change the main database alone and show nothing: the window runs them in
+// its write turn and copies them to the replicas (whose failures are boxes) once it is over.
+// Stores the link of a contact to an account unless it is stored already; gives the
+// replication's operation: 1 when it was inserted, 2 when it was there.
+int InsertarVinculo(const QString& idContacto, const QString& cuenta);
 // Sets the contact's related account.
 void GrabarCuentaRel(const QString& idContacto, const QString& cuenta);
-// Deletes exactly the link of that contact to that account and replicates the deletion.
-void QuitarVinculo(const QString& idContacto, const QString& cuenta);
+// Deletes exactly the link of that contact to that account.
+void BorrarVinculo(const QString& idContacto, const QString& cuenta);
+// Copies a link's insert (1), confirmation (2) or deletion (3) to the replicas.
+void ReplicarVinculo(const QString& idContacto, const QString& cuenta, int operacion);
 // Replicates the contact's row as the main database now holds it (operation 1).
 void ReplicarContacto(const QString& idContacto);
 

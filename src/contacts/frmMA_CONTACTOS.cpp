@@ -8,16 +8,17 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTextDocument>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "commontools/FixedWidth.h"
 #include "commontools/Interaction.h"
@@ -49,6 +50,7 @@
 #include "lookup/LookupWindow.h"
 #include "richtext/RichTextBox.h"
 #include "toolbar/DataEntryToolbar.h"
+#include "windows/SaveInTurn.h"
 #include "windows/SetupForm.h"
 #include "workstation/ProcessState.h"
 
@@ -542,10 +544,17 @@ void frmMA_CONTACTOS::ActualizarDatos() {
 
     // The failures explained below are this save's only.
     FichaContacto::olvidarErrores();
+    DataAccess& db = ConexionPrincipal();
     const QString codigo = TxtFields->text(0).trimmed();
     if (EsBaja && !EsModificacion) {
         QString borrado;
-        if (!porCampo.step([&] { borrado = ficha_.borrar(); })) {
+        bool hecho = false;
+        if (!porCampo.step([&] {
+                SaveInTurn(this, db, [&] { borrado = ficha_.borrar(); });
+                hecho = true;
+            }) ||
+            !hecho) {
+            // Not deleted (refused, given up, or ignored): the contact stays shown.
             salir();
             return;
         }
@@ -576,33 +585,84 @@ void frmMA_CONTACTOS::ActualizarDatos() {
         if (!porCampo.step([&] { ficha_.asignarMarca(c->property("DataField").toString(), c->isChecked()); }))
             return salir();
     }
-    QString guardado = codigo;
-    if (EsAlta || EsModificacion) {
-        if (!porFila.step([&] {
-                if (EsAlta) {
-                    const qint64 pedido = codigo.toLongLong();
-                    const qint64 obtenido = ficha_.insertar(pedido);
-                    guardado = QString::number(obtenido);
-                    if (obtenido != pedido) {
-                        TxtFields->setText(0, guardado);
-                        Dialogs::MsgBox(QStringLiteral("El código %1 ya estaba en uso: el contacto se grabó con el código %2.")
-                                            .arg(pedido)
-                                            .arg(obtenido),
-                                        Dialogs::OKOnly | Dialogs::Information, QStringLiteral("Aviso al operador"));
-                    }
-                    // Saved: a second GRABAR changes this row.
-                    EsAlta = false;
-                    EsModificacion = true;
-                } else {
+
+    // The row and its links are one write, in its turn for the database: the window paints while
+    // another workstation writes, "Cancelar" leaves nothing half written, and every box (a failure,
+    // the code taken meanwhile) comes once the lock is let go. The question about the account the
+    // window was opened for is asked before, for the same reason.
+    const QStringList cuentas = cuentasListadas();
+    bool agregarRel = false;
+    if (!porCampo.step([&] { agregarRel = preguntarCuentaRel(cuentas); })) return salir();
+    const bool fila = EsAlta || EsModificacion;
+    const qint64 pedido = codigo.toLongLong();
+    qint64 obtenido = pedido;
+    QList<std::pair<QString, int>> vinculos;  // each account written, and the replication's operation
+    const bool escribe = fila || !cuentas.isEmpty() || agregarRel;
+    bool escrito = false;
+    if (escribe && !porFila.step([&] {
+            vinculos.clear();
+            SaveInTurn(this, db, [&] {
+                if (EsAlta)
+                    obtenido = ficha_.insertar(pedido);
+                else if (EsModificacion)
                     ficha_.actualizar();
+                const QString id = QString::number(obtenido);
+                for (const QString& cuenta : cuentas) {
+                    vinculos.append({cuenta, Contactos::InsertarVinculo(id, cuenta)});
+                    Contactos::GrabarCuentaRel(id, cuenta);
                 }
-            }))
-            return salir();
-        ficha_.cancelar();
-        Contactos::ReplicarContacto(guardado);
-    }
+                if (agregarRel)
+                    vinculos.append({CuentaRelOfrecida(), Contactos::InsertarVinculo(id, CuentaRelOfrecida())});
+            });
+            escrito = true;
+        }))
+        return salir();
+    // Ignore after a failure goes on with the next step, never past the write itself: a
+    // contact that was not written is never shown as saved.
+    if (escribe && !escrito) return salir();
     ficha_.cancelar();
-    if (!porCampo.step([&] { GrabarClientesRelacionados(); })) return salir();
+
+    const QString guardado = fila ? QString::number(obtenido) : codigo;
+    if (EsAlta) {
+        // Saved: a second GRABAR changes this row.
+        EsAlta = false;
+        EsModificacion = true;
+        if (obtenido != pedido) {
+            TxtFields->setText(0, guardado);
+            Dialogs::MsgBox(QStringLiteral("El código %1 ya estaba en uso: el contacto se grabó con el código %2.")
+                                .arg(pedido)
+                                .arg(obtenido),
+                            Dialogs::OKOnly | Dialogs::Information, QStringLiteral("Aviso al operador"));
+        }
+    }
+    if (fila) Contactos::ReplicarContacto(guardado);
+    if (!porCampo.step([&] {
+            for (const auto& [cuenta, operacion] : std::as_const(vinculos))
+                Contactos::ReplicarVinculo(guardado, cuenta, operacion);
+            // The related account set with the links reaches the replicas too.
+            if (!cuentas.isEmpty()) Contactos::ReplicarContacto(guardado);
+        }))
+        return salir();
+}
+
+QStringList frmMA_CONTACTOS::cuentasListadas() const {
+    QStringList cuentas;
+    for (int i = 0; i < LstClientes->topLevelItemCount(); ++i) cuentas << LstClientes->topLevelItem(i)->text(0);
+    return cuentas;
+}
+
+QString frmMA_CONTACTOS::CuentaRelOfrecida() { return frmMA_CONTACTOSEstado::instance().CuentaRel; }
+
+bool frmMA_CONTACTOS::preguntarCuentaRel(const QStringList& cuentas) {
+    const QString rel = CuentaRelOfrecida();
+    if (rel.isEmpty() || CuentaQuitada || cuentas.contains(rel, Qt::CaseInsensitive)) return false;
+    // A new contact has no links yet; a code taken meanwhile would be another contact's.
+    if (!EsAlta && Contactos::ExisteVinculo(TxtFields->text(0).trimmed(), rel)) return false;
+    const QString descripcion = CamposContacto::descripcionCuenta(rel);
+    return Dialogs::MsgBox(QStringLiteral("¿Desea agregar el contacto ") +
+                               TxtFields->text(indice(QStringLiteral("Nombre_y_Apellido"))) +
+                               QStringLiteral(" al cliente ") + descripcion + QStringLiteral(" ?"),
+                           Dialogs::YesNo | Dialogs::Question, QStringLiteral("Aviso al operador")) == Dialogs::Yes;
 }
 
 // ---- field events ----
@@ -906,32 +966,18 @@ void frmMA_CONTACTOS::Toolbar2_ButtonClick(const QString& key) {
         if (Dialogs::MsgBox(QStringLiteral("¿Realmente desea eliminar el contacto ") + item->text(1) + QStringLiteral("...?"),
                             Dialogs::YesNo | Dialogs::Question, QStringLiteral("Aviso al operador!!!")) != Dialogs::Yes)
             return;
-        pasarPorAlto([&] { Contactos::QuitarVinculo(TxtFields->text(0).trimmed(), cuenta); });
+        // Deleted at once, in its turn for the database; a failure or a wait given up is told.
+        const QString contacto = TxtFields->text(0).trimmed();
+        const bool quitado =
+            StepRunner(QStringLiteral("Quitar"), mostrarErrorReporter(), Dialogs::OKOnly | Dialogs::Critical).step([&] {
+                SaveInTurn(this, ConexionPrincipal(), [&] { Contactos::BorrarVinculo(contacto, cuenta); });
+            });
+        if (!quitado) return;
+        pasarPorAlto([&] { Contactos::ReplicarVinculo(contacto, cuenta, 3); });
         if (cuenta.compare(frmMA_CONTACTOSEstado::instance().CuentaRel, Qt::CaseInsensitive) == 0) CuentaQuitada = true;
         pasarPorAlto([&] { CargarList(); });
     }
     // BUSCAR does nothing.
-}
-
-void frmMA_CONTACTOS::GrabarClientesRelacionados() {
-    const QString codigoContacto = TxtFields->text(0).trimmed();
-    bool alguno = false;
-    for (int i = 0; i < LstClientes->topLevelItemCount(); ++i) {
-        const QString codigoCuenta = LstClientes->topLevelItem(i)->text(0);
-        Contactos::GrabarVinculo(codigoContacto, codigoCuenta);
-        Contactos::GrabarCuentaRel(codigoContacto, codigoCuenta);
-        alguno = true;
-    }
-    // The related account set above reaches the replicas too.
-    if (alguno) Contactos::ReplicarContacto(codigoContacto);
-    const QString rel = frmMA_CONTACTOSEstado::instance().CuentaRel;
-    if (rel.isEmpty() || CuentaQuitada) return;
-    const QString descripcion = CamposContacto::descripcionCuenta(rel);
-    if (Contactos::ExisteVinculo(codigoContacto, rel)) return;
-    if (Dialogs::MsgBox(QStringLiteral("¿Desea agregar el contacto ") + TxtFields->text(indice(QStringLiteral("Nombre_y_Apellido"))) +
-                            QStringLiteral(" al cliente ") + descripcion + QStringLiteral(" ?"),
-                        Dialogs::YesNo | Dialogs::Question, QStringLiteral("Aviso al operador")) == Dialogs::Yes)
-        Contactos::GrabarVinculo(codigoContacto, rel);
 }
 
 // ---- documents and the additional data ----

@@ -64,7 +64,6 @@ public:
     // The account links.
     void CargarList();
     void CargarCliente(const QString& codigoCuenta);
-    void GrabarClientesRelacionados();
 
     bool esAlta() const { return EsAlta; }
     bool esModificacion() const { return EsModificacion; }
@@ -92,6 +91,12 @@ private:
     void DetalleOn(bool encendido);
     void MostrarRegistro();
     void ActualizarDatos();
+    // The accounts the links list holds: the save writes a link to each.
+    QStringList cuentasListadas() const;
+    // The account the window was opened for, offered as a link on save.
+    static QString CuentaRelOfrecida();
+    // Whether the save adds the link to that account: asked unless it is listed, stored or taken away.
+    bool preguntarCuentaRel(const QStringList& cuentas);
     void aplicarTraspaso();
     void olvidarTraspaso();
     void validarCodigoEncolado();

@@ -14,14 +14,15 @@
 #include "core/Registro.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
-#include "core_ui/ConexionBusqueda.h"
 #include "core/ValidarUsuario.h"
+#include "core_ui/ConexionBusqueda.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "lookup/DefinicionesConsulta.h"
 #include "lookup/LookupWindow.h"
 #include "progress/ProgressWindow.h"
+#include "windows/WriteWait.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 #include "workstation/Workstation.h"
@@ -137,8 +138,16 @@ bool intentosDeIngreso(QString* cadena, int modo, bool claveDada) {
             continue;
         }
         Dialogs::MsgBox(QStringLiteral("Usuario o Clave incorrecta"), Dialogs::Information, QStringLiteral("Atencion"));
-        QString complemento = QStringLiteral("0");
-        RegistrarAccionCpte(QString(), QString(), complemento, true, false, QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+        // The audit never holds the next try: it is written in its turn for the database, at once
+        // when it is free, else once another workstation lets it go.
+        WriteWait::start(
+            nullptr, principal,
+            [] {
+                QString complemento = QStringLiteral("0");
+                RegistrarAccionCpte(QString(), QString(), complemento, true, false,
+                                    QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+            },
+            [](std::exception_ptr) {});
     }
     Dialogs::MsgBox(QStringLiteral("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"),
                     Dialogs::Critical, QStringLiteral("Atencion!"));

@@ -22,6 +22,7 @@
 #include "grid/KvDbGrid.h"
 #include "grid/LecturaGrid.h"
 #include "grid/Saltando.h"
+#include "windows/WriteWait.h"
 
 namespace {
 
@@ -646,6 +647,13 @@ void KvDbGrid::LeerCampos() {
 
 void KvDbGrid::GrabaCampos() {
     DataAccess& principal = ConexionPrincipal();
-    ColumnasGuardadas::Grabar(principal, ColumnasGuardadas::Formulario(NombreEjecutable(), LineaDeComandos()),
-                              principal.User, camposSel_);
+    // The choice is a convenience the grid already shows: written in its turn for the database
+    // (at once when it is free, else as soon as another workstation lets it go), never waited on
+    // by the grid.
+    WriteWait::start(
+        nullptr, principal,
+        [&principal, formulario = ColumnasGuardadas::Formulario(NombreEjecutable(), LineaDeComandos()),
+         usuario = principal.User,
+         campos = camposSel_] { ColumnasGuardadas::Grabar(principal, formulario, usuario, campos); },
+        [&principal](std::exception_ptr) { principal.Connection().Errors().Clear(); });
 }

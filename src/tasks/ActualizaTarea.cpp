@@ -10,7 +10,9 @@
 #include "core/TextHelpers.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
+#include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
 #include "tasks/ConvierteTiempo.h"
 #include "tasks/GrabarEstado.h"
@@ -32,8 +34,8 @@ float secuenciaDeLaLinea(DataAccess& cn, const QString& orden, const QString& co
 
 }  // namespace
 
-void ActualizaTarea(const QString& IdComprobante, const ValoresTarea& v) {
-    if (IdComprobante.isEmpty()) return;
+bool ActualizaTarea(const QString& IdComprobante, const ValoresTarea& v) {
+    if (IdComprobante.isEmpty()) return true;
     DataAccess& cn = ConexionPrincipal();
     const QString estado = CommonTools::PadCode(v.codigoEstado);
     const QString tipo = CommonTools::NullToText(
@@ -81,22 +83,36 @@ void ActualizaTarea(const QString& IdComprobante, const ValoresTarea& v) {
              .isNull();
 
     // One transaction for the line, the header and the status row: a refused statement must
-    // not leave the line, the header and the task's history disagreeing.
+    // not leave the line, the header and the task's history disagreeing. Inside a caller's
+    // transaction (the window's write turn) nothing is shown: a failure is raised for the caller
+    // to tell once its write is over.
+    const bool enLaDelLlamador = cn.Connection().inTransaction();
+    QString falla;
+    int nativo = 0;
     try {
         Transaction transaccion(cn);
         bool huboError = false;
-        int nativo = 0;
         QString texto, mensaje;
         GActualizarDatoScript({linea, cabecera, QString()}, huboError, nativo, false, false, texto, mensaje, false);
         if (huboError) {
-            Dialogs::MsgBox(mensaje.trimmed(), Dialogs::OKOnly);
-            return;
+            falla = mensaje.trimmed();
+        } else {
+            if (estadoConocido) grabarEstado();
+            transaccion.commit();
         }
-        if (estadoConocido) grabarEstado();
-        transaccion.commit();
     } catch (const DbFailure& f) {
+        if (enLaDelLlamador) throw;
         Dialogs::MsgBox(TextoFalla(FormaFalla::Numerada, f.error()), Dialogs::OKOnly);
-        return;
+        return false;
     }
-    if (!estadoConocido) grabarEstado();
+    if (!falla.isEmpty()) {
+        if (enLaDelLlamador) throw DbFailure(DbError{nativo, falla, kDataAccessSource, linea});
+        Dialogs::MsgBox(falla, Dialogs::OKOnly);
+        return false;
+    }
+    if (!estadoConocido) {
+        if (enLaDelLlamador) return false;
+        grabarEstado();
+    }
+    return true;
 }

@@ -19,5 +19,11 @@ struct ValoresTarea {
 // and time as its real end when the state is of kind "F"), the order header's
 // account and the task's status row, all in one transaction. A statement the
 // database refuses on the way is shown (OK only) and nothing of the three is
-// kept. An empty order id does nothing.
-void ActualizaTarea(const QString& IdComprobante, const ValoresTarea& valores);
+// kept. An empty order id does nothing. Gives false when nothing was kept, or
+// when the state is unknown to V_TA_STATUS (no status row).
+//
+// Inside the caller's transaction (a window's write turn) it shows nothing: a
+// refusal is raised as a DbFailure, and an unknown state writes no status row
+// and is left for the caller to tell (AvisarEstadoInexistente) once its write
+// is over.
+bool ActualizaTarea(const QString& IdComprobante, const ValoresTarea& valores);

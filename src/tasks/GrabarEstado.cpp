@@ -13,17 +13,26 @@
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
 #include "dataaccess/Recordset.h"
+#include "dataaccess/Savepoint.h"
+#include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
+#include "errors/ErrorInfo.h"
 
 namespace {
 
 constexpr int kIntentos = 6;
+
+const QString kEstadoInexistente = QStringLiteral("El estado informado es inexistente!!!");
 
 QString numeroPlano(double valor) {
     return QString::number(valor, 'g', 15);
 }
 
 }  // namespace
+
+void AvisarEstadoInexistente() {
+    Dialogs::MsgBox(kEstadoInexistente, Dialogs::Information, QStringLiteral("Aviso al Usuario"));
+}
 
 void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& idtarea, const QString& estado,
                   const QString& cuenta, QString& observaciones, const QString& tc, float secuencia,
@@ -42,8 +51,9 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
             observaciones = CommonTools::NullToText(st.value(QStringLiteral("Descripcion")));
         } else {
             observaciones.clear();
-            Dialogs::MsgBox(QStringLiteral("El estado informado es inexistente!!!"), Dialogs::Information,
-                            QStringLiteral("Aviso al Usuario"));
+            if (cn.Connection().inTransaction())
+                throw BuzonError(ErrorNumbers::Generic, kEstadoInexistente, QStringLiteral("GrabarEstado"));
+            AvisarEstadoInexistente();
             return;
         }
     }
@@ -66,7 +76,14 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
         std::optional<DbFailure> falla;
         QString sentencia;
         {
-            Transaction transaccion(cn);
+            // Inside the caller's transaction a savepoint keeps a refused number from ending it:
+            // the next try takes another number there, as it does on a transaction of its own.
+            std::optional<Transaction> transaccion;
+            std::optional<Savepoint> punto;
+            if (transaccionPropia)
+                transaccion.emplace(cn);
+            else
+                punto.emplace(cn);
             // Taken inside the transaction that writes it: no other workstation can take the
             // same number meanwhile.
             if (tomarNumero)
@@ -91,19 +108,29 @@ void GrabarEstado(double& nromov, const QString& idcomprobante, const QString& i
             sentencia = script.first();
             try {
                 cn.Run(sentencia);
-                transaccion.commit();
+                if (transaccion)
+                    transaccion->commit();
+                else
+                    punto->release();
                 return;
             } catch (const DbFailure& f) {
                 falla = f;
             }
         }
-        // Rolled back by now; inside a caller's transaction the error row waits for the caller's
-        // guard to end, since nothing runs in a transaction that has ended.
+        // Rolled back by now, inside a caller's transaction to the savepoint. Any refusal but a
+        // number taken meanwhile undoes the caller's writes too, as a failed inner guard does (a
+        // history without the row would disagree with them); the error row then waits for the
+        // caller's guard to end, since nothing runs in a transaction that has ended.
+        const bool numeroTomado = falla->nativeError() == SqlServerNumbers::DuplicateKey;
+        if (!transaccionPropia && !numeroTomado) {
+            // Left uncommitted: its rollback ends the caller's transaction.
+            Transaction deshacerLaDelLlamador(cn);
+        }
         const QString texto = TextoFalla(FormaFalla::Numerada, falla->error());
         QString proceso;
         GrabarErrorAux(sentencia, proceso, falla->nativeError(), texto + QStringLiteral("\r\n"));
-        if (!transaccionPropia) throw *falla;
-        if (falla->nativeError() != SqlServerNumbers::DuplicateKey) {
+        if (!transaccionPropia && !numeroTomado) throw *falla;
+        if (!numeroTomado) {
             Dialogs::MsgBox(texto, Dialogs::OKOnly);
             return;
         }

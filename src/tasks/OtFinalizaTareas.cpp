@@ -172,12 +172,18 @@ bool OtFinalizaTareas(const QString& tc, const QString& idcomprobante, const QSt
         }))
         return false;
 
+    // Inside the caller's write (a window's turn) no box may stand while it holds the lock: the
+    // notices wait in `mensaje` for the caller to show once the write is over.
+    const bool enLaDelLlamador = cn.Connection().inTransaction();
     for (const Linea& l : lineas) {
         if (!l.fin.isNull()) {
-            if (silencioso == 0)
-                Dialogs::MsgBox(QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:") +
-                                    CommonTools::NullToText(l.fin),
-                                Dialogs::OKOnly);
+            const QString aviso = QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:") +
+                                  CommonTools::NullToText(l.fin);
+            if (silencioso != 0) continue;
+            if (enLaDelLlamador)
+                mensaje += (mensaje.isEmpty() ? QString() : QStringLiteral("\r\n")) + aviso;
+            else
+                Dialogs::MsgBox(aviso, Dialogs::OKOnly);
             continue;
         }
         QString faltan;

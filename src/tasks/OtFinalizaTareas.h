@@ -13,7 +13,9 @@
 // the server's date and time; a date without a time is completed with the
 // server's time; it receives the end date-time used ("dd/mm/yy hh:mm").
 // `silencioso` 0 tells the operator about each selected line that was already
-// finished. False with the reason in `mensaje` when the order is missing,
+// finished; inside the caller's transaction (a window's write turn) those
+// notices are given in `mensaje` instead, for the caller to show once its write
+// is over, whatever the result. False with the reason in `mensaje` when the order is missing,
 // annulled or finished or a line lacks required data; false after an error the
 // operator did not retry or ignore (reported through MostrarError,
 // "OtFinalizaTareas"). Each line's time-log row and end date are one

@@ -23,6 +23,7 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
+#include "errors/ErrorInfo.h"
 #include "fields/FieldHelper.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
@@ -30,6 +31,8 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 #include "tasks/ActualizaTarea.h"
+#include "tasks/GrabarEstado.h"
+#include "windows/SaveInTurn.h"
 #include "windows/ScreenFit.h"
 #include "workorders/DatosTarea.h"
 #include "workstation/Clock.h"
@@ -263,6 +266,10 @@ void FrmTimerTareas::Guardar() {
             if (!e.jAsunto.isEmpty()) TxtDescTarea->setText(e.jAsunto);
             bool huboFallo = false;
             Grabar(true, huboFallo);
+            // Not written (refused, or the wait for the database given up, as told): the shown
+            // window stays with everything typed; driven unseen, the caller learns it from the
+            // order it did not get.
+            if (huboFallo && isVisible()) return;
         } else {
             ValoresTarea v;
             v.detalleRtf = textoRtf();
@@ -275,7 +282,20 @@ void FrmTimerTareas::Guardar() {
             v.cuenta = texto(Cuenta);
             v.nombreCuenta = LblCuenta->text();
             v.idLinea = e.idLinea;
-            ActualizaTarea(texto(SUCURSAL) + texto(NUMERO) + texto(LETRA), v);
+            // In its turn for the database: the window paints while another workstation writes,
+            // and every word comes once the write is over.
+            const QString orden = texto(SUCURSAL) + texto(NUMERO) + texto(LETRA);
+            bool estadoConocido = true;
+            try {
+                SaveInTurn(this, ConexionPrincipal(), [&] { estadoConocido = ActualizaTarea(orden, v); });
+            } catch (const BuzonError& f) {
+                ConexionPrincipal().Connection().Errors().Clear();
+                Dialogs::MsgBox(f.info().description, Dialogs::OKOnly);
+                // Nothing written: the shown window stays with everything typed.
+                if (isVisible()) return;
+                estadoConocido = true;
+            }
+            if (!estadoConocido) AvisarEstadoInexistente();
         }
     } else {
         descripcionGuardada_.clear();

@@ -106,11 +106,14 @@ void FrmTimerTareas::Grabar(bool LimpiarAlGrabar, bool& HuboFallo) {
     l.cuenta = texto(Cuenta);
     l.idTareaEditada = IdTareaEditada_;
 
-    const ResultadoGrabacionOT r = GrabarTareaOT(orden, texto(IDCOMPLEMENTO).trimmed(), l, [this](const QString& id) {
-        SentenciaSql s;
-        Nuevo(true, id, &s);
-        return s;
-    });
+    const ResultadoGrabacionOT r = GrabarTareaOT(
+        orden, texto(IDCOMPLEMENTO).trimmed(), l,
+        [this](const QString& id) {
+            SentenciaSql s;
+            Nuevo(true, id, &s);
+            return s;
+        },
+        this);
     HuboFallo = !r.grabada;
     if (!r.grabada) return;
     // Only a committed order reaches the mailbox: a message must never link to an order that

@@ -9,20 +9,17 @@
 #include "core/Programa.h"
 #include "core/Scripts.h"
 #include "core/Sesion.h"
-#include "core/TextHelpers.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
-#include "dataaccess/Recordset.h"
-#include "dataaccess/Transaction.h"
+#include "dataaccess/DbErrors.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "numbering/ConsultaComprobante.h"
 #include "numbering/ObtenerNroComprobante.h"
-#include "tasks/ConvierteTiempo.h"
 #include "tasks/GrabarEstado.h"
 #include "tasks/OtFinalizaTareas.h"
-#include "tasks/ProximaSecuencia.h"
 #include "tasks/RecalcularImportesOT.h"
+#include "windows/SaveInTurn.h"
 #include "workstation/Clock.h"
 
 namespace {
@@ -34,70 +31,26 @@ QString conCeros(double n, int digitos) {
     return QStringLiteral("%1").arg(static_cast<qint64>(n), digitos, 10, QLatin1Char('0'));
 }
 
-void informarFallo(const DbFailure& f, const QString& lote) {
-    const QString texto = TextoFalla(FormaFalla::Numerada, f.error());
-    QString proceso = NombreEjecutable();
-    GrabarErrorAux(lote, proceso, f.nativeError(), texto);
-    Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
-}
-
-SentenciaSql sentenciaLinea(const QString& orden, const QString& complemento, const LineaOT& l, float secuencia) {
-    QString detalle = l.detalleRtf;
-    DecodificaAcentosRtf(detalle);
-    // The whole time text counts: "123:45" is 7425 minutes, not the 7384 of its first five characters.
-    const double horas = CommonTools::ToCurrency(ConvierteTiempo(l.tiempoEstimado.trimmed(), false));
-    const QVariant inicio = l.fechaEstInicio.isValid() ? QVariant(l.fechaEstInicio) : QVariant(QMetaType::fromType<QDateTime>());
-    QVariantList v{QStringLiteral("OT"),
-                   orden,
-                   complemento,
-                   CommonTools::PadCode(l.idtarea),
-                   l.descripcion.trimmed(),
-                   horas,
-                   detalle,
-                   CommonTools::PadCode(l.idtecnico),
-                   CommonTools::PadCode(l.idtecnico2),
-                   inicio,
-                   l.prioridad};
-    if (l.idTareaEditada.trimmed().isEmpty()) {
-        v << static_cast<double>(secuencia);
-        return {QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC,IDCOMPROBANTE,IDCOMPLEMENTO,IDTAREA,DESCRIPCION,HORAS,"
-                               "DESCRIPCIONADICIONAL,IDTECNICO,IDTECNICO2,FechaEstInicio,PRIORIDAD,Secuencia) "
-                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                v};
-    }
-    v << CommonTools::ToInteger(l.idTareaEditada);
-    return {QStringLiteral("UPDATE V_MV_CPTETAREAS SET TC = ?,IDCOMPROBANTE = ?,IDCOMPLEMENTO = ?,IDTAREA = ?,"
-                           "DESCRIPCION = ?,HORAS = ?,DESCRIPCIONADICIONAL = ?,IDTECNICO = ?,IDTECNICO2 = ?,"
-                           "FechaEstInicio = ?,PRIORIDAD = ? WHERE ID = ?"),
-            v};
-}
-
 }  // namespace
 
-void EscribirCabeceraYNumeracion(DataAccess& cn, const SentenciaSql& cabecera, const QString& numeracion, QString& lote) {
-    if (!cabecera.vacia()) {
-        lote += cabecera.sql + QStringLiteral("\r");
-        cn.Run(cabecera.sql, cabecera.valores);
+void InformarFalloGrabacion(QWidget* ventana, const DbFailure& f, const QString& lote) {
+    const QString texto = TextoFalla(FormaFalla::Numerada, f.error());
+    // A wait given up refused no statement: there is nothing for the error log, and its write
+    // would only wait for the same lock again.
+    if (f.nativeError() != SqlServerNumbers::LockTimeout) {
+        QString proceso = NombreEjecutable();
+        try {
+            SaveInTurn(ventana, ConexionPrincipal(), [&] { GrabarErrorAux(lote, proceso, f.nativeError(), texto); });
+        } catch (const BuzonError&) {
+            // The log is a trace of the failure told below; its own loss tells nothing more.
+        }
     }
-    if (numeracion.trimmed().isEmpty()) return;
-    lote += numeracion + QStringLiteral("\r");
-    cn.RunBatch(numeracion);
-}
-
-QString RazonSocialCliente(const QString& cuenta) {
-    return CommonTools::NullToText(ConexionPrincipal().LookupValue(QStringLiteral("VT_CLIENTES"), cuenta,
-                                                                  QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")));
+    Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
 }
 
 bool AsegurarOrdenProvisoria(const QString& tecnico) {
     DataAccess& cn = ConexionPrincipal();
-    const auto existe = [&] {
-        Recordset rs;
-        cn.OpenRecordset(
-            QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"), rs,
-            Ado::adOpenForwardOnly, Ado::adLockReadOnly, {kOrdenProvisoria});
-        return !rs.Eof();
-    };
+    const auto existe = [&] { return ExisteOrdenProvisoria(cn); };
     if (existe()) return true;
     const QString cuenta = Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
     if (cuenta.isEmpty()) {
@@ -119,10 +72,12 @@ bool AsegurarOrdenProvisoria(const QString& tecnico) {
         d.ahora = Clock::now();
         const SentenciaSql s = EncabezadoOT(d);
         try {
-            cn.Run(s.sql, s.valores);
+            SaveInTurn(nullptr, cn, [&] { EjecutarSentencia(cn, s); });
         } catch (const DbFailure& f) {
             cn.Connection().Errors().Clear();
             motivo = f.error().Description;
+            // Given up: the person said not to wait again.
+            if (f.nativeError() == SqlServerNumbers::LockTimeout) break;
         }
         if (existe()) return true;
     }
@@ -133,7 +88,7 @@ bool AsegurarOrdenProvisoria(const QString& tecnico) {
 }
 
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
-                                   const std::function<SentenciaSql(const QString& id)>& encabezado) {
+                                   const std::function<SentenciaSql(const QString& id)>& encabezado, QWidget* ventana) {
     ResultadoGrabacionOT r;
     DataAccess& cn = ConexionPrincipal();
     const bool provisoria = ordenVentana.compare(kOrdenProvisoria, Qt::CaseInsensitive) == 0;
@@ -148,7 +103,17 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
         QString sucursal, numero, letra;
         if (provisoria) {
             bool manual = false;
-            Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(), false);
+            // The proposal clears the proposed number's control row: a write too, in its turn.
+            try {
+                SaveInTurn(ventana, cn, [&] {
+                    Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(),
+                                            false);
+                });
+            } catch (const DbFailure& f) {
+                cn.Connection().Errors().Clear();
+                InformarFalloGrabacion(ventana, f, QString());
+                return r;
+            }
             // A refused pad (exhausted, no ceiling) leaves the letter alone: "X" is no order.
             if (sucursal.trimmed().isEmpty() || numero.trimmed().isEmpty() || letra.trimmed().isEmpty()) {
                 // Saving under the placeholder would hang the line on an order nobody can reach.
@@ -183,20 +148,20 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
 
         QString lote;
         try {
-            Transaction transaccion(cn);
-            EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
-            secuencia = editada ? 0.0F : ProximaSecuencia(QStringLiteral("OT"), orden, QStringLiteral("v_mv_cptetareas"));
-            const SentenciaSql sl = sentenciaLinea(orden, complemento, linea, secuencia);
-            lote += sl.sql + QStringLiteral("\r");
-            cn.Run(sl.sql, sl.valores);
-            transaccion.commit();
+            // In its turn for the database: the window paints while another workstation writes,
+            // and a failure is told once the rollback has let the lock go.
+            SaveInTurn(ventana, cn, [&] {
+                lote.clear();
+                EscribirCabeceraYNumeracion(cn, cabecera, numeracion, lote);
+                secuencia = EscribirLineaOT(cn, orden, complemento, linea, lote);
+            });
         } catch (const DbFailure& f) {
             cn.Connection().Errors().Clear();
             if (nueva && f.nativeError() == SqlServerNumbers::DuplicateKey && intento < kIntentosNumero) {
                 rechazado = CommonTools::ToCurrency(numero);
                 continue;
             }
-            informarFallo(f, lote);
+            InformarFalloGrabacion(ventana, f, lote);
             return r;
         } catch (const BuzonError& e) {
             CommonTools::ReportError(e.info(), Dialogs::OKOnly | Dialogs::Critical);
@@ -210,31 +175,34 @@ ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& c
     // The line's own task and status: the window's fields may hold a new order's defaults by now.
     const QString tarea = CommonTools::PadCode(linea.idtarea);
     const QString estado = CommonTools::PadCode(linea.codigoEstado);
+    // Each step writes in a turn of its own, as it committed on its own before: its failure is
+    // told after the rollback, and Retry waits for the lock again.
     pasos.run({
         [&] {
-            if (editada)
-                secuencia = static_cast<float>(CommonTools::ToCurrency(CommonTools::NullToText(
-                    cn.LookupValue(QStringLiteral("v_mv_cptetareas"), CommonTools::ToInteger(linea.idTareaEditada),
-                                   QStringLiteral("secuencia"), QStringLiteral("id")))));
-            double nromov = 0;
-            QString observaciones, fechahora;
-            GrabarEstado(nromov, orden, tarea, estado, linea.cuenta.trimmed(), observaciones, QStringLiteral("OT"),
-                         secuencia, fechahora);
+            if (editada) secuencia = SecuenciaDeLinea(cn, linea.idTareaEditada);
+            SaveInTurn(ventana, cn, [&] {
+                double nromov = 0;
+                QString observaciones, fechahora;
+                GrabarEstado(nromov, orden, tarea, estado, linea.cuenta.trimmed(), observaciones, QStringLiteral("OT"),
+                             secuencia, fechahora);
+            });
         },
         [&] {
-            const QString tipo = CommonTools::NullToText(cn.LookupValue(QStringLiteral("V_TA_STATUS"), estado,
-                                                                        QStringLiteral("TIPO"),
-                                                                        QStringLiteral("CODIGOESTADO")))
-                                     .trimmed()
-                                     .toUpper();
+            const QString tipo = TipoDeEstado(cn, estado);
             if (tipo != QLatin1String("F") && tipo != QLatin1String("T")) return;
             QString motivo, fechaFin;
-            if (!OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, linea.idtarea, QString(),
-                                  fechaFin, 0))
+            bool finalizada = true;
+            SaveInTurn(ventana, cn, [&] {
+                finalizada = OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, linea.idtarea,
+                                              QString(), fechaFin, 0);
+            });
+            if (!finalizada)
                 Dialogs::MsgBox(motivo + QStringLiteral("\r\nImposible finalizar!!!"), Dialogs::Critical | Dialogs::OKOnly,
                                 QStringLiteral("Atención"));
+            else if (!motivo.isEmpty())
+                Dialogs::MsgBox(motivo, Dialogs::OKOnly);
         },
-        [&] { RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12)); },
+        [&] { SaveInTurn(ventana, cn, [&] { RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12)); }); },
     });
     return r;
 }

@@ -1,26 +1,13 @@
 #pragma once
-#include <QDateTime>
 #include <QString>
 #include <functional>
 
+#include "workorders/DatosGrabacionOT.h"
 #include "workorders/EncabezadoOT.h"
 
 class DataAccess;
-
-// One task line as the task window hands it to the save.
-struct LineaOT {
-    QString idtarea;         // as typed; stored fitted to 4 characters
-    QString descripcion;     // trimmed when stored
-    QString tiempoEstimado;  // "hh:mm" as typed; stored in minutes
-    QString detalleRtf;
-    QString idtecnico;
-    QString idtecnico2;
-    QDateTime fechaEstInicio;
-    int prioridad = 2;  // 1 high, 2 medium, 3 low, 4 none of them
-    QString codigoEstado;
-    QString cuenta;          // the account field as it stands
-    QString idTareaEditada;  // ID of a stored line to overwrite; empty: a new line
-};
+class DbFailure;
+class QWidget;
 
 struct ResultadoGrabacionOT {
     bool grabada = false;  // the line (and a new order's header and number) committed
@@ -37,17 +24,16 @@ struct ResultadoGrabacionOT {
 // and is shown ("Aviso al Operador!").
 // After the commit, the line's own task and status give the status row and, for a final
 // status, the finishing rules; the order's amounts are recomputed from its lines.
+// Every write waits its turn for the database on `ventana` (windows/SaveInTurn), and every box
+// comes after the write it reports.
 ResultadoGrabacionOT GrabarTareaOT(const QString& ordenVentana, const QString& complemento, const LineaOT& linea,
-                                   const std::function<SentenciaSql(const QString& id)>& encabezado);
+                                   const std::function<SentenciaSql(const QString& id)>& encabezado,
+                                   QWidget* ventana = nullptr);
 
-// A new order's header row and its numbering statements, inside the caller's transaction; each
-// is added to `lote`, the text logged should a statement fail. An empty header or numbering is
-// skipped. The numbering comes as one batch text: its failure raised as a DbFailure, like a
-// bound statement's, so the caller's transaction undoes it with the rest.
-void EscribirCabeceraYNumeracion(DataAccess& cn, const SentenciaSql& cabecera, const QString& numeracion, QString& lote);
-
-// The customer's name of an account (VT_CLIENTES), empty when there is none.
-QString RazonSocialCliente(const QString& cuenta);
+// Tells a refused save of a work order ("Aviso al Operador!") and leaves its AUX_ERR row with the
+// statements of `lote`; a wait given up refused no statement and leaves none. Called once the
+// save's write turn is over.
+void InformarFalloGrabacion(QWidget* ventana, const DbFailure& falla, const QString& lote);
 
 // Makes sure the placeholder order new task lines start on exists (on the account of
 // "CuentaConsunmidorFinal", technician `tecnico`); false, with the user told, when the account

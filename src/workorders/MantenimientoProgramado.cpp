@@ -243,6 +243,9 @@ void ActualizaMantenimientoProgramado(const QString& codigo, QString& programa) 
                    {hechos[i].fecha.startOfDay(), hechos[i].nombre, codigo.trimmed()});
         t.commit();
     } catch (const DbFailure& f) {
+        // Inside the caller's write (the finish of an order, in its turn) no box may stand while
+        // it holds the lock: the caller tells the failure once it is over.
+        if (cn.Connection().inTransaction()) throw;
         cn.Connection().Errors().Clear();
         Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, f.error()), Dialogs::OKOnly);
     }
@@ -272,6 +275,7 @@ void RegistrarMantenimiento(const QString& codigo, const QString& fecha, int hor
                     secuencia, codigo});
         }
     } catch (const DbFailure& f) {
+        if (cn.Connection().inTransaction()) throw;
         cn.Connection().Errors().Clear();
         Dialogs::MsgBox(TextoFalla(FormaFalla::Descripcion, f.error()), Dialogs::OKOnly);
     }

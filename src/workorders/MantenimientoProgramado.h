@@ -5,7 +5,9 @@
 // The equipment maintenance schedule (V_MA_MANTENIMIENTOS): when a work order with an
 // equipment item is finished, the service is recorded as the programme step its hour reading
 // falls on, and the next three services are forecast. Hours, months and sequences are texts,
-// as the suite keeps them; dates are stored as dates and values reach SQL bound.
+// as the suite keeps them; dates are stored as dates and values reach SQL bound. A refused
+// write is shown (OK only) on its own, and raised inside a caller's transaction (the order's
+// finish in its write turn), where no box may stand while the lock is held.
 namespace V_MA_MANT {
 
 // The service of equipment `codigo` on `fecha` at `horas`: the applying step's name comes back

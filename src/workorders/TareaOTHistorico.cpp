@@ -9,10 +9,7 @@
 #include "commontools/NumberText.h"
 #include "core/Configuracion.h"
 #include "core/Fechas.h"
-#include "core/Programa.h"
-#include "core/Scripts.h"
 #include "core/Sesion.h"
-#include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
@@ -25,6 +22,7 @@
 #include "tasks/GrabarEstado.h"
 #include "tasks/OtFinalizaTareas.h"
 #include "tasks/RecalcularImportesOT.h"
+#include "windows/SaveInTurn.h"
 #include "workorders/AgendarEvento.h"
 #include "workorders/DatosTareaHistorico.h"
 #include "workorders/FrmTimerTareas.h"
@@ -120,7 +118,11 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             numerar = enProvisoria && cuentaProvisoria.trimmed().compare(cliente, Qt::CaseInsensitive) != 0;
             if (!numerar) return;
             bool manual = false;
-            Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(), false);
+            // Every write of this save waits its turn for the database on the mailbox, which paints
+            // meanwhile; a failure is told by the step's reporter once the lock is let go.
+            SaveInTurn(&w, cn, [&] {
+                Obtener_Nro_Comprobante(QStringLiteral("OT"), sucursal, numero, letra, manual, true, QString(), false);
+            });
         },
         [&] {
             if (!numerar) return;
@@ -148,18 +150,18 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             if (o.HuboError) return;
             QString lote;
             try {
-                secuencia = DatosTareaHistorico::GrabarLinea(
-                    cn, cabecera, numeracion,
-                    DatosTareaHistorico::Linea{orden, complemento, tarea, texto(w, "DESCADICIONAL"),
-                                               w.estado().TecnicoActivo, Sesion::instance().UsuarioLogeado},
-                    lote);
+                SaveInTurn(&w, cn, [&] {
+                    lote.clear();
+                    secuencia = DatosTareaHistorico::GrabarLinea(
+                        cn, cabecera, numeracion,
+                        DatosTareaHistorico::Linea{orden, complemento, tarea, texto(w, "DESCADICIONAL"),
+                                                   w.estado().TecnicoActivo, Sesion::instance().UsuarioLogeado},
+                        lote);
+                });
             } catch (const DbFailure& f) {
                 cn.Connection().Errors().Clear();
                 o.HuboError = true;
-                const QString mensaje = TextoFalla(FormaFalla::Numerada, f.error());
-                QString proceso = NombreEjecutable();
-                GrabarErrorAux(lote, proceso, f.nativeError(), mensaje);
-                Dialogs::MsgBox(mensaje, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
+                InformarFalloGrabacion(&w, f, lote);
                 return;
             }
             confirmada = true;
@@ -169,19 +171,28 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             if (!confirmada) return;
             // A new order's status row follows the message pane: with the pane hidden it gets none.
             const QString estado = nueva && w.Frame3->isHidden() ? QString() : codigoEstado;
-            double nromov = 0;
-            QString observaciones, fechahora;
-            GrabarEstado(nromov, orden, tarea, estado, cliente, observaciones, QStringLiteral("OT"), secuencia, fechahora);
+            SaveInTurn(&w, cn, [&] {
+                double nromov = 0;
+                QString observaciones, fechahora;
+                GrabarEstado(nromov, orden, tarea, estado, cliente, observaciones, QStringLiteral("OT"), secuencia,
+                             fechahora);
+            });
         },
         [&] {
             if (!confirmada || !DatosTareaHistorico::EsFinal(cn, codigoEstado)) return;
             finalizada = true;
             if (!nueva && enProvisoria) return;
             QString motivo, fechaFin;
-            if (!OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, texto(w, "IDTAREA"), QString(),
-                                  fechaFin, 0))
+            bool hecho = true;
+            SaveInTurn(&w, cn, [&] {
+                hecho = OtFinalizaTareas(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo, texto(w, "IDTAREA"),
+                                         QString(), fechaFin, 0);
+            });
+            if (!hecho)
                 Dialogs::MsgBox(motivo + QStringLiteral("\r\nImposible finalizar!!!"), Dialogs::Critical | Dialogs::OKOnly,
                                 QStringLiteral("Atención"));
+            else if (!motivo.isEmpty())
+                Dialogs::MsgBox(motivo, Dialogs::OKOnly);
         },
         [&] {
             if (!Limpiar) return;
@@ -198,7 +209,7 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
         [&] {
             // Amounts and reminder belong to a real order whose line was committed.
             if (!confirmada || (!nueva && enProvisoria)) return;
-            RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12));
+            SaveInTurn(&w, cn, [&] { RecalcularImportesOT(orden.left(4), orden.mid(4, 8), orden.mid(12)); });
         },
         [&] {
             if (!confirmada || (!nueva && enProvisoria) || finalizada) return;
@@ -211,8 +222,11 @@ bool GrabarTareaOT(FrmHistorico& w, bool Limpiar) {
             QDate dia = TextoAFecha(texto(w, "fecha").trimmed()).date();
             if (!dia.isValid()) dia = FechaServidor().date();
             QString construido;
-            AgendarEvento(QString(), leyendaCuenta(), dia.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + hora,
-                          QStringLiteral("OT"), orden, QString(), cliente, false, construido);
+            SaveInTurn(&w, cn, [&] {
+                AgendarEvento(QString(), leyendaCuenta(),
+                              dia.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + hora,
+                              QStringLiteral("OT"), orden, QString(), cliente, false, construido);
+            });
         },
     });
     (void)salida;

@@ -16,9 +16,13 @@
 #include "core/Configuracion.h"
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
+#include "fixtures/Espera.h"
+#include "fixtures/EsperaEscritura.h"
 #include "fixtures/OdbcSqlite.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/Portapapeles.h"
 #include "fixtures/ServerProcess.h"
+#include "fixtures/VigiaDelHilo.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/MailWindowTest.h"
 #include "richtext/RichTextBox.h"
@@ -156,6 +160,74 @@ TEST_F(FrmMA_CONTACTOSTest, AgregarContactoConservaElRemitenteTomaElCodigoSiguie
     EXPECT_EQ(filas("SELECT IdContacto, Nombre_y_Apellido, email FROM MA_CONTACTOS WHERE IdContacto >= 3 ORDER BY 1"), QStringList({"3|De otra estación|NULL", "4|Luis Díaz|luis@example.com"}).join(" ; ").toStdString());
     if (replica) {
         EXPECT_EQ(odbc.valor(grupo, "SELECT Nombre_y_Apellido FROM MA_CONTACTOS WHERE IdContacto = 4").toString(), "Luis Díaz");
+    }
+}
+
+TEST_F(FrmMA_CONTACTOSTest, GrabarMientrasOtroProgramaGrabaEsperaPintandoYCancelarNoGrabaNada) {
+    frmMA_CONTACTOS* w = abrir();
+    tecla(w, "NUEVO");
+    QTest::keyClick(campo(w, 0), Qt::Key_Return);
+    typeInto(campo(w, 1), "Ana Pérez");
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    struct Caso {
+        const char* titulo;
+        bool cancelar;
+        int respuesta;         // to the box that tells it was given up
+        const char* guardado;  // the row once the click is over
+    };
+    const Caso casos[] = {
+        {"Cancelar: nada se graba, se dice, y la ficha queda como estaba", true, Dialogs::Abort, ""},
+        // Ignore goes on past a failed step, never past the write: the contact is still new.
+        {"Cancelar e Ignorar: tampoco", true, Dialogs::Ignore, ""},
+        {"el otro programa termina: se graba", false, 0, "2|Ana Pérez"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        ASSERT_TRUE(otro.tomar());
+        answers.reset();
+        if (c.cancelar) answers.answer(c.respuesta);
+        VigiaDelHilo vigia;
+        QString linea, tecleado;
+        bool abiertaTrasCerrar = false;
+        // What the person does while the save waits: a key in the name, then "Cancelar" or
+        // nothing, and the other program ends its write.
+        QTimer::singleShot(1500, w, [&] {
+            WriteWait* espera = esperaDeEscritura(w);
+            ASSERT_NE(espera, nullptr);
+            QTest::keyClick(campo(w, 1), Qt::Key_X);
+            tecleado = campo(w, 1)->text();
+            linea = textoDeEspera(espera);
+            if (c.cancelar) {
+                cancelarEspera(espera);
+            } else {
+                // Closing the window waits for the save, not the other way round.
+                w->close();
+                abiertaTrasCerrar = w->isVisible();
+            }
+            EXPECT_TRUE(otro.soltar());
+        });
+        tecla(w, "GRABAR");
+        EXPECT_LT(vigia.mayorPausaMs(), 500);
+        EXPECT_TRUE(linea.startsWith("Esperando para grabar")) << linea.toStdString();
+        // The key is refused, and the line says so.
+        EXPECT_TRUE(linea.contains("no toma órdenes")) << linea.toStdString();
+        EXPECT_EQ(tecleado, "Ana Pérez");
+        EXPECT_EQ(esperaDeEscritura(w), nullptr);
+        EXPECT_EQ(filas("SELECT IdContacto, Nombre_y_Apellido FROM MA_CONTACTOS WHERE IdContacto = 2"), c.guardado);
+        if (c.cancelar) {
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar a la base de datos"))
+                << answers.last().text.toStdString();
+            EXPECT_TRUE(answers.last().text.contains("no se grabó nada"));
+            EXPECT_EQ(campo(w, 1)->text(), "Ana Pérez");
+            EXPECT_TRUE(w->esAlta());
+        } else {
+            EXPECT_TRUE(answers.shown().empty());
+            EXPECT_EQ(campo(w, 0)->text(), "");
+            EXPECT_TRUE(abiertaTrasCerrar);
+            const QPointer<QWidget> ventana(w);
+            EXPECT_TRUE(esperarQue([&] { return closed(ventana); }));
+        }
     }
 }
 

@@ -17,7 +17,11 @@
 #include "commontools/FixedWidth.h"
 #include "commontools/NumberText.h"
 #include "core/Montos.h"
+#include "core/Programa.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "core_ui/Skins.h"
+#include "fixtures/Espera.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
@@ -360,6 +364,22 @@ TEST_F(KvDbGridTest, LaEleccionDeColumnasSeGuardaSinLaContrasena) {
     const QString conApostrofe = ColumnasGuardadas::Formulario("buzon", "@Usuario=o'neill;");
     ColumnasGuardadas::Grabar(principal, conApostrofe, "o'neill", "[a], [ID]");
     EXPECT_EQ(ColumnasGuardadas::Leer(principal, conApostrofe, "o'neill"), std::optional<QString>("[a],[ID]"));
+}
+
+// Another workstation writing does not hold the grid: the choice is kept once it lets go.
+TEST_F(KvDbGridTest, LaEleccionSeGrabaSinEsperarCuandoOtroPuestoGraba) {
+    llenar(5);
+    DataAccess& principal = sesion.ConexionPrincipal();
+    const QString clave = ColumnasGuardadas::Formulario(NombreEjecutable(), LineaDeComandos());
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    ASSERT_TRUE(otro.tomar());
+    grid->setCamposSel(QStringLiteral("[Nombre], [ID]"));
+    // Back while the lock is still held (a busy wait would have given the choice up by then).
+    grid->GrabaCampos();
+    EXPECT_FALSE(ColumnasGuardadas::Leer(principal, clave, principal.User));
+    ASSERT_TRUE(otro.soltar());
+    EXPECT_TRUE(esperarQue([&] { return ColumnasGuardadas::Leer(principal, clave, principal.User).has_value(); }));
+    EXPECT_EQ(ColumnasGuardadas::Leer(principal, clave, principal.User), std::optional<QString>("[Nombre],[ID]"));
 }
 
 TEST_F(KvDbGridTest, LaGrillaLeeLaEleccionGuardadaAlCargar) {

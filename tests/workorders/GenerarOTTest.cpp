@@ -5,8 +5,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeView>
 
+#include "BajoElCandado.h"
 #include "OrdenTrabajoTest.h"
 #include "mailbox/GeneradorOT.h"
 #include "workorders/GenerarOT.h"
@@ -112,6 +114,52 @@ TEST_F(GenerarOTTest, UnaGrabacionRechazadaNoCambiaNingunaFilaNiAvisa) {
     EXPECT_EQ(celda(w, ModeloMensajes::ColOrden), QString());
     EXPECT_TRUE(w->CmdGenerarOT->isEnabled());
     EXPECT_TRUE(tickets.isEmpty());
+}
+
+// While another workstation writes, "Generar OT" waits its turn on the mailbox window, which
+// paints and offers "Cancelar": given up, nothing of the order is written and the person is
+// told; let go, the order is made and linked.
+TEST_F(GenerarOTTest, BajoElCandadoDeOtroPuestoEsperaPintandoYCancelarNoDejaNada) {
+    struct Caso {
+        const char* titulo;
+        bool cancelar;
+        const char* uidl;
+    };
+    const Caso casos[] = {{"Cancelar", true, "u-cancelada"}, {"el otro puesto termina", false, "u-hecha"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const QString uidl = QString::fromLatin1(c.uidl);
+        mensaje(uidl, QStringLiteral("TXT"), QStringLiteral("hola"));
+        FrmHistorico* w = conMensaje(uidl);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        answers.reset();
+        tickets.clear();
+        if (c.cancelar) answers.answer(Dialogs::OK);
+        bool linea = false;
+        const qint64 pausa = bajoElCandado(
+            name, w, c.cancelar, [&] { w->CmdGenerarOT->click(); }, linea);
+        EXPECT_LT(pausa, 500);
+        EXPECT_TRUE(linea);
+        const QString vinculo = valor(
+            QStringLiteral("SELECT IFNULL(TC, '') || IFNULL(IDCOMPROBANTE, '') FROM V_MA_EMAILMOV WHERE UIDL = '%1'")
+                .arg(uidl));
+        if (c.cancelar) {
+            ASSERT_EQ(answers.shown().size(), 1U);
+            EXPECT_TRUE(answers.last().text.contains("Se dejó de esperar a la base de datos"))
+                << answers.last().text.toStdString();
+            EXPECT_EQ(vinculo, QString());
+            EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE LIKE '0001%X'"), 0);
+            EXPECT_TRUE(tickets.isEmpty());
+            EXPECT_TRUE(w->CmdGenerarOT->isEnabled());
+        } else {
+            EXPECT_TRUE(answers.shown().empty());
+            EXPECT_EQ(vinculo, QStringLiteral("OT000100000124X"));
+            EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '000100000124X'"), 1);
+            EXPECT_EQ(tickets.size(), 1);
+        }
+    }
 }
 
 // A generation refused at any step writes nothing of the order, links nothing, and leaves no
