@@ -22,7 +22,7 @@
 #include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/Portapapeles.h"
 #include "fixtures/ServerProcess.h"
-#include "fixtures/VigiaDelHilo.h"
+#include "fixtures/PausaDelHilo.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/MailWindowTest.h"
 #include "richtext/RichTextBox.h"
@@ -186,7 +186,7 @@ TEST_F(FrmMA_CONTACTOSTest, GrabarMientrasOtroProgramaGrabaEsperaPintandoYCancel
         ASSERT_TRUE(otro.tomar());
         answers.reset();
         if (c.cancelar) answers.answer(c.respuesta);
-        VigiaDelHilo vigia;
+        PausaDelHilo vigia;
         QString linea, tecleado;
         bool abiertaTrasCerrar = false;
         // What the person does while the save waits: a key in the name, then "Cancelar" or
@@ -207,7 +207,7 @@ TEST_F(FrmMA_CONTACTOSTest, GrabarMientrasOtroProgramaGrabaEsperaPintandoYCancel
             EXPECT_TRUE(otro.soltar());
         });
         tecla(w, "GRABAR");
-        EXPECT_LT(vigia.mayorPausaMs(), 500);
+        EXPECT_LT(vigia.mayorMs(), 500);
         EXPECT_TRUE(linea.startsWith("Esperando para grabar")) << linea.toStdString();
         // The key is refused, and the line says so.
         EXPECT_TRUE(linea.contains("no toma órdenes")) << linea.toStdString();

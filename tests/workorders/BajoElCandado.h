@@ -8,7 +8,7 @@
 #include "dataaccess/DataAccess.h"
 #include "fixtures/EsperaEscritura.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
-#include "fixtures/VigiaDelHilo.h"
+#include "fixtures/PausaDelHilo.h"
 
 // Drives `pulsar` (a press of the window's own) on database `base` with its write lock taken by
 // another program; while the write waits, gives it up ("Cancelar") or lets the other program end
@@ -18,7 +18,7 @@ inline qint64 bajoElCandado(const QString& base, QWidget* ventana, bool cancelar
                             bool& lineaVista) {
     OtroProgramaEnLaBase otro(DataAccess::embeddedPath(base));
     EXPECT_TRUE(otro.tomar());
-    VigiaDelHilo vigia;
+    PausaDelHilo vigia;
     lineaVista = false;
     QTimer::singleShot(1500, ventana, [&] {
         if (WriteWait* espera = esperaDeEscritura(ventana)) {
@@ -28,5 +28,5 @@ inline qint64 bajoElCandado(const QString& base, QWidget* ventana, bool cancelar
         EXPECT_TRUE(otro.soltar());
     });
     pulsar();
-    return vigia.mayorPausaMs();
+    return vigia.mayorMs();
 }
