@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
 
 #include "fixtures/CuerposHostiles.h"
+#include "fixtures/EsperaVista.h"
 #include "mailbox/pagina/CssTokens.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "mailbox/pagina/SaneadorHtml.h"
 
@@ -99,7 +103,7 @@ TEST(CssTokensTest, SeLeeComoElMotorYLoEscritoSeLeeIgual) {
         {"escapes en una cadena", QStringLiteral("'a\\'b\\\\c\\\nd\\3c /style\\3e */'"),
          QStringLiteral("S(a'b\\cd</style>*/)"), QStringLiteral("'a\\27 b\\5c cd\\3c \\2f style\\3e \\2a \\2f '")},
         {"una cadena cortada por un salto", QStringLiteral("'abc\nd'e"), QStringLiteral("S! _ I(d) S(e)"),
-         QStringLiteral("\nd'e'")},
+         QStringLiteral("''\nd'e'")},
         {"url( sin comillas es un token, con comillas una función",
          QStringLiteral("url( a\\29 b ) u\\72l(x) url( \"y\" ) url(a b) url(a'b)"),
          QStringLiteral("U(a)b) _ U(x) _ F(url) _ S(y) _ ) _ U! _ U!"),
@@ -244,6 +248,41 @@ TEST(CssMostradoTest, UnaHojaDeEstiloGuardaSusReglasConLoQueElCorreoEscribeYSolo
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(hojaMostrada(c.css), c.queda);
     }
+}
+
+// The hardest shapes shown by the engine itself, in style attributes and in a sheet: a comment
+// formed from escapes (read once more, "x\\2f\\2f\\2a\\2a\\2f\\2a" became "x/*", which opened a comment
+// that closed inside a kept string and left the declarations after it live) and strings that
+// carry declarations and rules. What the engine computes is what was judged: the colour given
+// beside each trick applies, and no element is drawn apart or moves.
+TEST(CssMostradoTest, ElMotorCalculaLoQueSeJuzgoConComentariosDeEscapesYCadenas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString carpeta = dir.path() + QStringLiteral("/");
+    QWidget ventana;
+    ventana.resize(600, 400);
+    auto* navegador = new NavegadorMensaje(&ventana);
+    navegador->resize(600, 400);
+    ventana.show();
+    const QString cuerpo = QStringLiteral(
+        "<style>#c{font-family:x\\2f\\2f\\2a\\2a\\2f\\2a;color:rgb(255,0,0)}"
+        "#e{font-family:'*/}#c{position:fixed;opacity:.5;animation:k 1s infinite}@keyframes k{to{opacity:0}}'}"
+        "#d{font-family:\"}#d{position:fixed;opacity:.5;filter:blur(2px)}\";color:rgb(255,0,0)}</style>"
+        "<p id=a style=\"font-family:x\\2f\\2f\\2a\\2a\\2f\\2a;color:rgb(255,0,0);"
+        "font-family:'*/;position:fixed;opacity:.5;will-change:transform'\">a</p>"
+        "<p id=b style=\"font-family:'a;}position:fixed;opacity:.5{';color:rgb(255,0,0)\">b</p>"
+        "<p id=c>c</p><p id=d>d</p><p id=e>e</p>");
+    navegador->setCarpeta(carpeta);
+    navegador->mostrarCuerpo(PaginaMensaje::Formato::Html, cuerpo, carpeta + QStringLiteral("CRM_1.html"));
+    ASSERT_TRUE(esperarPagina(navegador));
+    const QString calculado =
+        ejecutarEn(navegador, QStringLiteral("['a', 'b', 'c', 'd'].map(i => { const s = getComputedStyle("
+                                             "document.getElementById(i)); return [i, s.color, s.position, "
+                                             "s.opacity].join(' '); }).join('; ')"))
+            .toString();
+    EXPECT_EQ(calculado, QStringLiteral("a rgb(255, 0, 0) static 1; b rgb(255, 0, 0) static 1; "
+                                        "c rgb(255, 0, 0) static 1; d rgb(255, 0, 0) static 1"));
+    EXPECT_EQ(ejecutarEn(navegador, CuerposHostiles::guionCapasMostradas()).toInt(), 0);
 }
 
 // The page maker's output is a fixed point: made again from it, the page is the same, the CSS

@@ -167,9 +167,9 @@ private:
     const Lista& l;
     const std::vector<std::uint32_t> pareja;
 
-    // Past the component value at `j`: a block or a function whole.
+    // Past the component value at `j`: a block or a function whole (one left open runs to `fin`).
     std::size_t despues(std::size_t j, std::size_t fin) const {
-        return std::min<std::size_t>(std::size_t(pareja[j]) + 1, fin + 1);
+        return std::min<std::size_t>(std::size_t(pareja[j]) + 1, fin);
     }
 
     // [i, fin) without the blanks at either end.

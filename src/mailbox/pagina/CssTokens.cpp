@@ -408,7 +408,6 @@ void cadenaEscrita(QString& r, QStringView v) {
 bool comoBlanco(const Lista& l, const Token& t) {
     switch (t.tipo) {
         case Tipo::Blanco:
-        case Tipo::CadenaMala:
         case Tipo::UrlMala:
         case Tipo::Cdo:
         case Tipo::Cdc: return true;
@@ -437,6 +436,8 @@ QString texto(const Lista& l, const Token& t) {
             nombreEscrito(r, l.valor(t), t.marca);
             break;
         case Tipo::Cadena: cadenaEscrita(r, l.valor(t)); break;
+        // An empty string: a "url(" before it stays a function when read again.
+        case Tipo::CadenaMala: r += QLatin1String("''"); break;
         case Tipo::Url:
             r += QLatin1String("url(");
             nombreEscrito(r, l.valor(t), false);

@@ -86,9 +86,10 @@ Lista leer(QStringView css);
 // strings escaped afresh (strings in single quotes; quotes, backslashes, line breaks, "<", ">",
 // "&", "/" and "*" escaped by their code), numbers as written, and a blank between two tokens
 // that would otherwise read as other tokens, or put "/" beside "*". A run of blanks is one blank
-// (a line break if any held one). What cannot be written so (a broken string or url, a lone
-// backslash, "<" and the HTML comment markers) is written as a blank: the text can stand inside
-// a <style> element and in an attribute.
+// (a line break if any held one). What cannot be written so is written as what stands nearest:
+// a string broken by a line break as an empty string, a broken url, a lone backslash, "<" and
+// the HTML comment markers as a blank; the text can stand inside a <style> element and in an
+// attribute.
 QString escribir(const Lista& lista, std::size_t desde, std::size_t hasta);
 inline QString escribir(const Lista& lista) { return escribir(lista, 0, lista.size()); }
 
