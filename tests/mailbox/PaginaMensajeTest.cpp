@@ -342,8 +342,8 @@ TEST(SaneadorHtmlTest, LaPaginaLimpiaGuardaTodoLoQueElRemitenteEscribioYSoloSeCo
     // end; one within it is read whole. What is sent, quoted or stored (sanear) is never cut.
     const QString largo = repetido("<p>palabra</p>", CotasPagina::kFuente / 14 + 10);
     const QString cortado = PaginaMensaje::html(Formato::Html, largo, QString());
-    const QString aviso = QStringLiteral("<p style=\"color: #555555; font-style: italic\">") +
-                          CotasPagina::avisoCorte() + QStringLiteral("</p></body></html>");
+    const QString aviso = QStringLiteral("<p style=\"color:#555555;font-style:italic\">") + CotasPagina::avisoCorte() +
+                          QStringLiteral("</p></body></html>");
     EXPECT_TRUE(cortado.trimmed().endsWith(aviso)) << cortado.right(300).toStdString();
     EXPECT_EQ(cortado.count(QStringLiteral("<p>palabra</p>")), CotasPagina::kFuente / 14);
     const QString texto =
