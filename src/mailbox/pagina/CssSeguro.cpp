@@ -2,6 +2,7 @@
 
 #include <QLatin1StringView>
 
+#include <cstdint>
 #include <vector>
 
 namespace CssSeguro {
