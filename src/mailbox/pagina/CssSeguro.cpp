@@ -25,27 +25,28 @@ bool blancoCss(QChar c) {
            c == QLatin1Char('\f');
 }
 
-// A text folded as a case-insensitive search folds it ("ſ" is "s" to it).
-QString plegado(QStringView v) { return v.toString().toCaseFolded(); }
-
 // Whether a decoded name or string names a load or a binding: a load function's name with its
-// bracket, or a binding word, anywhere in it.
+// bracket, or a binding word, anywhere in it. Case is ignored as a case-insensitive search
+// ignores it ("ſ" is "s" to it), without a copy of the text.
 bool textoQueCarga(QStringView v) {
     if (v.isEmpty()) return false;
-    const QString t = plegado(v);
     for (const QLatin1StringView l : kLigaduras)
-        if (t.contains(l)) return true;
+        if (v.contains(l, Qt::CaseInsensitive)) return true;
     for (const QLatin1StringView f : kFunciones) {
-        for (qsizetype i = t.indexOf(f); i >= 0; i = t.indexOf(f, i + 1)) {
+        for (qsizetype i = v.indexOf(f, 0, Qt::CaseInsensitive); i >= 0; i = v.indexOf(f, i + 1, Qt::CaseInsensitive)) {
             qsizetype j = i + f.size();
-            while (j < t.size() && blancoCss(t.at(j))) ++j;
-            if (j < t.size() && t.at(j) == QLatin1Char('(')) return true;
+            while (j < v.size() && blancoCss(v.at(j))) ++j;
+            if (j < v.size() && v.at(j) == QLatin1Char('(')) return true;
         }
     }
     return false;
 }
 
-bool terminaEn(const QString& plegada, QLatin1StringView fin) { return plegada.endsWith(fin); }
+bool terminaEn(QStringView texto, QLatin1StringView fin) { return texto.endsWith(fin, Qt::CaseInsensitive); }
+
+bool esImportar(const Lista& l, const CssTokens::Token& t) {
+    return l.valor(t).startsWith(QLatin1StringView("import"), Qt::CaseInsensitive);
+}
 
 // The text a token ends with, as a plain reader of the written text sees it: a name's, a
 // unit's, a hash's, an at-keyword's; "" for others.
@@ -72,14 +73,12 @@ bool carga(const Lista& l, std::size_t i) {
     switch (t.tipo) {
         case Tipo::Url:
         case Tipo::UrlMala: return true;
-        case Tipo::Funcion: {
-            const QString nombre = plegado(l.valor(t));
+        case Tipo::Funcion:
             for (const QLatin1StringView f : kFunciones)
-                if (terminaEn(nombre, f)) return true;
+                if (terminaEn(l.valor(t), f)) return true;
             return textoQueCarga(l.valor(t));
-        }
         case Tipo::Arroba:
-            if (plegado(l.valor(t)).startsWith(QLatin1StringView("import"))) return true;
+            if (esImportar(l, t)) return true;
             break;
         case Tipo::Cadena: return textoQueCarga(l.valor(t));
         default: break;
@@ -87,14 +86,13 @@ bool carga(const Lista& l, std::size_t i) {
     const QStringView final = textoFinal(l, t);
     if (final.isEmpty()) return false;
     if (textoQueCarga(final)) return true;
-    const QString plegada = plegado(final);
     // A name that a plain reader joins with what follows: "url (", "javascript:".
     const std::size_t j = siguienteNoBlanco(l, i);
     if (j < l.size() && l[j].tipo == Tipo::AbreParentesis)
         for (const QLatin1StringView f : kFunciones)
-            if (terminaEn(plegada, f)) return true;
+            if (terminaEn(final, f)) return true;
     if (i + 1 < l.size() && l[i + 1].tipo == Tipo::DosPuntos)
-        return terminaEn(plegada, QLatin1StringView("javascript")) || terminaEn(plegada, QLatin1StringView("vbscript"));
+        return terminaEn(final, QLatin1StringView("javascript")) || terminaEn(final, QLatin1StringView("vbscript"));
     return false;
 }
 
@@ -118,7 +116,7 @@ Lista sinCargas(const Lista& l) {
         }
         switch (t.tipo) {
             case Tipo::Arroba:
-                if (plegado(l.valor(t)).startsWith(QLatin1StringView("import"))) {
+                if (esImportar(l, t)) {
                     // The rule to its ";", or its block, as the engine reads an at-rule.
                     std::size_t j = i + 1;
                     while (j < l.size() && l[j].tipo != Tipo::PuntoYComa && l[j].tipo != Tipo::AbreLlave)
