@@ -29,8 +29,8 @@
 // inline data pictures, all within the pixel bounds read from their headers (PixelesImagen);
 // style sheets and style attributes keep only the CSS mail is written with (CssMostrado), the
 // text they generate bounded (CssSeguro::generaDeMas), so nothing moves or makes the display
-// compositor draw surfaces apart, and a <marquee> is a block that stays; the page is a fixed
-// point (made again from itself, it is the same page); and
+// compositor draw surfaces apart, and a <marquee> is a block that stays; its CSS is a fixed
+// point (the page made again from itself holds the same sheets and style attributes); and
 // the pane reads the body to CotasPagina's bounds, its inline pictures not counted against its
 // text. Inline SVG and MathML are dropped whole, their presentation attributes with them.
 namespace SaneadorHtml {
