@@ -191,6 +191,22 @@ QStringList faltas(const QString& html) {
     return r;
 }
 
+QStringList estilos(const QString& html) {
+    QStringList r;
+    recorrer(
+        html,
+        [&](const QString& nombre, const xmlNode* n) {
+            if (nombre != QLatin1String("style")) return;
+            xmlChar* hoja = xmlNodeGetContent(n);
+            r << QStringLiteral("<style>") + texto(hoja);
+            xmlFree(hoja);
+        },
+        [&](const QString&, const QString& atributo, const QString& valor) {
+            if (atributo == QLatin1String("style")) r << valor;
+        });
+    return r;
+}
+
 QStringList fuentesAjenas(const QString& html, const QString& carpeta) {
     QStringList r;
     recorrer(

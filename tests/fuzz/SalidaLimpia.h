@@ -17,6 +17,10 @@ bool enlaceAdmitido(const QString& valor);
 // holds url(), @import, expression() or a binding.
 bool estiloCarga(const QString& css);
 
+// The CSS `html` holds as libxml2's HTML parser reads it: each style sheet's text and each style
+// attribute, in document order.
+QStringList estilos(const QString& html);
+
 // Each broken promise in `html`, described; empty when it keeps them all.
 QStringList faltas(const QString& html);
 

@@ -3,7 +3,11 @@
 // event handler, no source but the message's own, no style that loads. The same holds for the
 // page as the pane writes it, in each format the pane shows a body as (the bytes of
 // PaginaMensaje::bytesPagina, read back as a browser reads them), and that page names no file
-// but the existing ones of the message's folder, each by its one name.
+// but the existing ones of the message's folder, each by its one name. The CSS of the page the
+// engine is given is a fixed point: made again from the page, whole or read to the pane's
+// bounds, its sheets and style attributes are the same, and the CSS the cleaner writes for what
+// is sent reads back as it was written. (The page's markup is not always one: libxml2 writes
+// text found after </body> in a form it reads back elsewhere.)
 #include "FuzzSupport.h"
 #include "SalidaLimpia.h"
 #include "mailbox/pagina/PaginaMensaje.h"
@@ -23,7 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QStringList enLaPagina = SalidaLimpia::faltas(pagina) + SalidaLimpia::fuentesAjenas(pagina, carpeta);
         FUZZ_CHECK(enLaPagina.isEmpty(), enLaPagina.join(QLatin1Char('\n')) + QStringLiteral("\n") + pagina.left(300));
     }
+    using SaneadorHtml::Lectura;
+    for (const Lectura lectura : {Lectura::Entera, Lectura::Acotada}) {
+        const QString una = SaneadorHtml::paraMotor(html, carpeta, lectura);
+        const QString dos = SaneadorHtml::paraMotor(una, carpeta, lectura);
+        const QStringList estilos = SalidaLimpia::estilos(una);
+        FUZZ_CHECK(estilos == SalidaLimpia::estilos(dos),
+                   estilos.join(QLatin1Char('\n')).left(600) + QStringLiteral("\n--\n") +
+                       SalidaLimpia::estilos(dos).join(QLatin1Char('\n')).left(600));
+    }
     const QString css = SaneadorHtml::sanearCss(html);
     FUZZ_CHECK(!SalidaLimpia::estiloCarga(css) && !css.contains(QLatin1Char('<')), css.left(300));
+    FUZZ_CHECK(SaneadorHtml::sanearCss(css) == css, css.left(300));
     return 0;
 }

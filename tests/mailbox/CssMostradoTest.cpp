@@ -1,9 +1,16 @@
-// The CSS a shown page keeps, read as the engine reads it: the page maker's output for a style
-// attribute and for a style sheet, case by case, and an ordinary newsletter that keeps its look.
+// The CSS a shown page keeps, read as the engine reads it: the tokens the page maker reads and
+// writes back, its output for a style attribute and for a style sheet, case by case, that output
+// made again unchanged, and an ordinary newsletter that keeps its look.
 #include <gtest/gtest.h>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
 
 #include "fixtures/CuerposHostiles.h"
+#include "fixtures/EsperaVista.h"
+#include "mailbox/pagina/CssTokens.h"
+#include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "mailbox/pagina/SaneadorHtml.h"
 
@@ -36,6 +43,99 @@ struct Caso {
     QString css;
     QString queda;
 };
+
+// The tokens of `css`, one word each: a name's kind and its value in brackets, a blank "_",
+// punctuation as itself.
+QString leidos(const QString& css) {
+    using CssTokens::Tipo;
+    const CssTokens::Lista l = CssTokens::leer(css);
+    QStringList r;
+    for (const CssTokens::Token& t : l.tokens) {
+        const QString v = l.valor(t).toString();
+        switch (t.tipo) {
+            case Tipo::Ident: r << QStringLiteral("I(%1)").arg(v); break;
+            case Tipo::Funcion: r << QStringLiteral("F(%1)").arg(v); break;
+            case Tipo::Arroba: r << QStringLiteral("@(%1)").arg(v); break;
+            case Tipo::Almohadilla: r << QStringLiteral("%1(%2)").arg(t.marca ? "#id" : "#", v); break;
+            case Tipo::Cadena: r << QStringLiteral("S(%1)").arg(v); break;
+            case Tipo::CadenaMala: r << QStringLiteral("S!"); break;
+            case Tipo::Url: r << QStringLiteral("U(%1)").arg(v); break;
+            case Tipo::UrlMala: r << QStringLiteral("U!"); break;
+            case Tipo::Delim: r << QStringLiteral("D(%1)").arg(v); break;
+            case Tipo::Numero: r << QStringLiteral("N(%1)").arg(v); break;
+            case Tipo::Porcentaje: r << QStringLiteral("N(%1)%").arg(v); break;
+            case Tipo::Dimension: r << QStringLiteral("N(%1)%2").arg(v, l.unidad(t)); break;
+            case Tipo::Blanco: r << QStringLiteral("_"); break;
+            case Tipo::Cdo: r << QStringLiteral("<!--"); break;
+            case Tipo::Cdc: r << QStringLiteral("-->"); break;
+            case Tipo::DosPuntos: r << QStringLiteral(":"); break;
+            case Tipo::PuntoYComa: r << QStringLiteral(";"); break;
+            case Tipo::Coma: r << QStringLiteral(","); break;
+            case Tipo::AbreCorchete: r << QStringLiteral("["); break;
+            case Tipo::CierraCorchete: r << QStringLiteral("]"); break;
+            case Tipo::AbreParentesis: r << QStringLiteral("("); break;
+            case Tipo::CierraParentesis: r << QStringLiteral(")"); break;
+            case Tipo::AbreLlave: r << QStringLiteral("{"); break;
+            case Tipo::CierraLlave: r << QStringLiteral("}"); break;
+        }
+    }
+    return r.join(QLatin1Char(' '));
+}
+
+// CSS read as the engine reads it and written back so that it reads the same: escapes decoded
+// once, where the engine decodes them; comments gone without joining what they parted; strings
+// that hold what would end a declaration or a block; and, written, no "/" beside "*", no "<",
+// a blank wherever two tokens would otherwise read as others.
+TEST(CssTokensTest, SeLeeComoElMotorYLoEscritoSeLeeIgual) {
+    struct Fila {
+        const char* nombre;
+        QString css;
+        QString tokens;
+        QString escrito;
+    };
+    const Fila filas[] = {
+        {"nombres escapados", QStringLiteral("c\\6flor:\\62 lue;will-chang\\45 :x"),
+         QStringLiteral("I(color) : I(blue) ; I(will-changE) : I(x)"), QStringLiteral("color:blue;will-changE:x")},
+        {"un comentario hecho de escapes es un nombre", QStringLiteral("\\2f\\2f\\2a\\2a\\2f\\2a"),
+         QStringLiteral("I(//**/*)"), QStringLiteral("\\2f \\2f \\2a \\2a \\2f \\2a ")},
+        {"una cadena con punto y coma y llaves", QStringLiteral("a:\"x;}{b:c\" d"),
+         QStringLiteral("I(a) : S(x;}{b:c) _ I(d)"), QStringLiteral("a:'x;}{b:c' d")},
+        {"escapes en una cadena", QStringLiteral("'a\\'b\\\\c\\\nd\\3c /style\\3e */'"),
+         QStringLiteral("S(a'b\\cd</style>*/)"), QStringLiteral("'a\\27 b\\5c cd\\3c \\2f style\\3e \\2a \\2f '")},
+        {"una cadena cortada por un salto", QStringLiteral("'abc\nd'e"), QStringLiteral("S! _ I(d) S(e)"),
+         QStringLiteral("''\nd'e'")},
+        {"url( sin comillas es un token, con comillas una función",
+         QStringLiteral("url( a\\29 b ) u\\72l(x) url( \"y\" ) url(a b) url(a'b)"),
+         QStringLiteral("U(a)b) _ U(x) _ F(url) _ S(y) _ ) _ U! _ U!"),
+         QStringLiteral("url(a\\29 b) url(x) url( 'y' ) ")},
+        {"un comentario parte nombres sin juntarlos", QStringLiteral("a/**/b ur/**/l(x) --/**/> -/**/1"),
+         QStringLiteral("I(a) I(b) _ I(ur) F(l) I(x) ) _ I(--) D(>) _ D(-) N(1)"),
+         QStringLiteral("a b ur l(x) -- > - 1")},
+        {"ni barra junto a estrella", QStringLiteral("//**/*  */"), QStringLiteral("D(/) D(*) _ D(*) D(/)"),
+         QStringLiteral("/ * * /")},
+        {"números, porcentajes y dimensiones", QStringLiteral("1e3px 1\\65 5 .5% -.5e-2em +1 2n+1"),
+         QStringLiteral("N(1e3)px _ N(1)e5 _ N(.5)% _ N(-.5e-2)em _ N(+1) _ N(2)n N(+1)"),
+         QStringLiteral("1e3px 1\\65 5 .5% -.5e-2em +1 2n+1")},
+        {"almohadillas", QStringLiteral("#1a #a #\\31 x #-"), QStringLiteral("#(1a) _ #id(a) _ #id(1x) _ #(-)"),
+         QStringLiteral("#1a #a #\\31 x #-")},
+        {"marcas de comentario HTML y \"<\"", QStringLiteral("<!-- a<b -->"),
+         QStringLiteral("<!-- _ I(a) D(<) I(b) _ -->"), QStringLiteral(" a b ")},
+        {"saltos, NUL y sustitutos solos",
+         QStringLiteral("a\r\nb\fc") + QChar(0) + QChar(0xD800) + QStringLiteral(" \\0 \\d800"),
+         QStringLiteral("I(a) _ I(b) _ I(c\uFFFD\uFFFD) _ I(\uFFFD\uFFFD)"),
+         QStringLiteral("a\nb\nc\uFFFD\uFFFD \uFFFD\uFFFD")},
+        {"una barra invertida sola", QStringLiteral("a\\\nb"), QStringLiteral("I(a) D(\\) _ I(b)"),
+         QStringLiteral("a\nb")},
+    };
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(f.nombre);
+        EXPECT_EQ(leidos(f.css), f.tokens);
+        const QString escrito = CssTokens::escribir(CssTokens::leer(f.css));
+        EXPECT_EQ(escrito, f.escrito);
+        // Written again, the same: the text read back gives the tokens it was written from.
+        EXPECT_EQ(CssTokens::escribir(CssTokens::leer(escrito)), escrito);
+    }
+}
 
 TEST(CssMostradoTest, UnAtributoDeEstiloGuardaSoloLoQueElCorreoEscribeEnCualquierOrdenYForma) {
     const Caso casos[] = {
@@ -83,6 +183,20 @@ TEST(CssMostradoTest, UnAtributoDeEstiloGuardaSoloLoQueElCorreoEscribeEnCualquie
                         "text-decoration:underline;line-height:20px;mso-line-height-rule:exactly"),
          QStringLiteral("font-family:'Segoe UI', Arial, sans-serif;font:italic bold 12px/1.5 Georgia;"
                         "text-decoration:underline;line-height:20px")},
+        // Escapes are decoded once, where the engine decodes them, and written back escaped: an
+        // escaped slash and star never become a comment that would hide the ";" after them.
+        {"un comentario hecho de escapes",
+         QStringLiteral("font-family:x\\2f\\2f\\2a\\2a\\2f\\2a;color:red;x:\"*/;position:fixed;opacity:.5\";"
+                        "will-change:transform"),
+         QStringLiteral("font-family:x\\2f \\2f \\2a \\2a \\2f \\2a ;color:red")},
+        {"una comilla escapada no abre una cadena", QStringLiteral("font-family:a\\22;position:fixed;color:red;b:\\22"),
+         QStringLiteral("font-family:a\\22 ;color:red")},
+        // A string may hold ";", "{" and "}": the declarations in it are text.
+        {"una cadena que lleva declaraciones",
+         QStringLiteral("font-family:\"a;}position:fixed;opacity:.5{\";color:red"),
+         QStringLiteral("font-family:'a;}position:fixed;opacity:.5{';color:red")},
+        {"una cadena sin cerrar llega al final", QStringLiteral("color:red;font-family:'x;position:fixed"),
+         QStringLiteral("color:red;font-family:'x;position:fixed'")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -120,10 +234,77 @@ TEST(CssMostradoTest, UnaHojaDeEstiloGuardaSusReglasConLoQueElCorreoEscribeYSolo
         {"selectores de atributo", QStringLiteral("a[x-apple-data-detectors]{color:inherit !important}"),
          QStringLiteral("a[x-apple-data-detectors]{color:inherit !important}")},
         {"la regla sin cerrar", QStringLiteral("p{color:red"), QStringLiteral("p{color:red}")},
+        {"un comentario hecho de escapes",
+         QStringLiteral("p{font-family:x\\2f\\2a}b{position:fixed}q{color:red}/*\\2a\\2f*/i{opacity:.5}"
+                        " .a\\2f\\2a{color:blue}"),
+         QStringLiteral("p{font-family:x\\2f \\2a }\nq{color:red}\n.a\\2f \\2a {color:blue}")},
+        {"una cadena que lleva reglas",
+         QStringLiteral("p{font-family:\"}b{position:fixed;opacity:.5}@keyframes k{}\";color:red}"),
+         QStringLiteral("p{font-family:'}b{position:fixed;opacity:.5}@keyframes k{}';color:red}")},
+        {"@media escrita con escapes", QStringLiteral("@m\\65 dia screen{p{color:red;position:fixed}}"),
+         QStringLiteral("@media screen{p{color:red}\n}")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(hojaMostrada(c.css), c.queda);
+    }
+}
+
+// The hardest shapes shown by the engine itself, in style attributes and in a sheet: a comment
+// formed from escapes (read once more, "x\\2f\\2f\\2a\\2a\\2f\\2a" became "x/*", which opened a comment
+// that closed inside a kept string and left the declarations after it live) and strings that
+// carry declarations and rules. What the engine computes is what was judged: the colour given
+// beside each trick applies, and no element is drawn apart or moves.
+TEST(CssMostradoTest, ElMotorCalculaLoQueSeJuzgoConComentariosDeEscapesYCadenas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString carpeta = dir.path() + QStringLiteral("/");
+    QWidget ventana;
+    ventana.resize(600, 400);
+    auto* navegador = new NavegadorMensaje(&ventana);
+    navegador->resize(600, 400);
+    ventana.show();
+    const QString cuerpo = QStringLiteral(
+        "<style>#c{font-family:x\\2f\\2f\\2a\\2a\\2f\\2a;color:rgb(255,0,0)}"
+        "#e{font-family:'*/}#c{position:fixed;opacity:.5;animation:k 1s infinite}@keyframes k{to{opacity:0}}'}"
+        "#d{font-family:\"}#d{position:fixed;opacity:.5;filter:blur(2px)}\";color:rgb(255,0,0)}</style>"
+        "<p id=a style=\"font-family:x\\2f\\2f\\2a\\2a\\2f\\2a;color:rgb(255,0,0);"
+        "font-family:'*/;position:fixed;opacity:.5;will-change:transform'\">a</p>"
+        "<p id=b style=\"font-family:'a;}position:fixed;opacity:.5{';color:rgb(255,0,0)\">b</p>"
+        "<p id=c>c</p><p id=d>d</p><p id=e>e</p>");
+    navegador->setCarpeta(carpeta);
+    navegador->mostrarCuerpo(PaginaMensaje::Formato::Html, cuerpo, carpeta + QStringLiteral("CRM_1.html"));
+    ASSERT_TRUE(esperarPagina(navegador));
+    const QString calculado =
+        ejecutarEn(navegador, QStringLiteral("['a', 'b', 'c', 'd'].map(i => { const s = getComputedStyle("
+                                             "document.getElementById(i)); return [i, s.color, s.position, "
+                                             "s.opacity].join(' '); }).join('; ')"))
+            .toString();
+    EXPECT_EQ(calculado, QStringLiteral("a rgb(255, 0, 0) static 1; b rgb(255, 0, 0) static 1; "
+                                        "c rgb(255, 0, 0) static 1; d rgb(255, 0, 0) static 1"));
+    EXPECT_EQ(ejecutarEn(navegador, CuerposHostiles::guionCapasMostradas()).toInt(), 0);
+}
+
+// The page maker's output is a fixed point: made again from it, the page is the same, the CSS
+// of its sheets and attributes included, whatever shape the CSS came in.
+TEST(CssMostradoTest, LaPaginaHechaDeNuevoDeSuPropiaSalidaNoCambia) {
+    const QString cuerpos[] = {
+        QStringLiteral("<style>p{font-family:\"\\2f\\2f\\2a\\2a\\2f\\2a\";color:red} q{font:9px/1 a\\2f\\2a}*/"
+                       " b{position:fixed}@media screen{i{margin:1\\65 5px -.5e-2em;background:#fff u\\72l(x)}}"
+                       "<!-- a/**/b,#\\31 x>c[d='e\\27 f']{color:rgb(1,2,3)!important} --></style>"),
+        QStringLiteral("<p style=\"font-family:'a;}{position:fixed';top:0/**/;op/**/acity:.1;"
+                       "width:calc(1px*/**/2);c\\olor:red;font:'\\\nx' 9px;list-style-type:'%1'\">x</p>")
+            .arg(QString(100, QLatin1Char('x'))),
+        QStringLiteral("<div style=\"--/**/>:1;a\\:b:c;background:url(a b);color:#0f0 !important;"
+                       "font-family:'sin cerrar\">y</div>"),
+    };
+    for (const QString& cuerpo : cuerpos) {
+        SCOPED_TRACE(cuerpo.toStdString());
+        for (const SaneadorHtml::Lectura lectura : {SaneadorHtml::Lectura::Entera, SaneadorHtml::Lectura::Acotada}) {
+            const QString una = SaneadorHtml::paraMotor(cuerpo, QString(), lectura);
+            EXPECT_TRUE(una.contains(QStringLiteral("color:"))) << una.toStdString();
+            EXPECT_EQ(SaneadorHtml::paraMotor(una, QString(), lectura), una);
+        }
     }
 }
 

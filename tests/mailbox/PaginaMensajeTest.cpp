@@ -250,18 +250,21 @@ TEST(SaneadorHtmlTest, UnCuerpoHostilQuedaSinNadaQueCorraNiTraigaYConservaElText
     EXPECT_TRUE(propio.contains(QStringLiteral("href=\"x%C3%BEC:%5CDocs%C3%BEplanilla.xls\""))) << propio.toStdString();
     EXPECT_FALSE(propio.contains(QStringLiteral("text/html"))) << propio.toStdString();
     // CSS escapes and comments cannot hide a fetch.
-    for (const char* css : {"background: u\\72l(http://x/a)", "background: ur/**/l(http://x/a)",
-                            "background:\\75\\72\\6c(http://x/a)", "x: expression(alert(1))", "@import 'http://x/a';",
-                            "behavior: url(x.htc)", "background-image: image-set('http://x/a' 1x)",
-                            // An escape it cannot take as a character, a way to re-form a word
-                            // once another is taken out, a quote without its pair.
-                            "a{color:\\d800} b{background:url(http://x/a)}", "@imp@import 'x';ort url(http://x/a);",
-                            "x{background:url('http://x/a)}", "@import url(http://x/a)"}) {
+    for (const char* css :
+         {"background: u\\72l(http://x/a)", "background:\\75\\72\\6c(http://x/a)", "x: expression(alert(1))",
+          "@import 'http://x/a';", "behavior: url(x.htc)", "background-image: image-set('http://x/a' 1x)",
+          // An escape it cannot take as a character, a way to re-form a word
+          // once another is taken out, a quote without its pair.
+          "a{color:\\d800} b{background:url(http://x/a)}", "@imp@import 'x';ort url(http://x/a);",
+          "x{background:url('http://x/a)}", "@import url(http://x/a)"}) {
         const QString r = SaneadorHtml::sanearCss(QString::fromUtf8(css)).toLower();
         EXPECT_FALSE(r.contains(QStringLiteral("http")) || r.contains(QStringLiteral("expression(")) ||
                      r.contains(QStringLiteral("url(")))
             << css << " -> " << r.toStdString();
     }
+    // A comment between two words parts them, as the engine reads it: "ur" and a function "l(".
+    EXPECT_EQ(SaneadorHtml::sanearCss(QStringLiteral("background: ur/**/l(http://x/a)")),
+              QStringLiteral("background: ur l(http://x/a)"));
     EXPECT_FALSE(SaneadorHtml::sanearCss(QStringLiteral("a{} \\3c /style\\3e <script>")).contains(QLatin1Char('<')));
     // A long url( and a lone surrogate as sent: still taken out, never kept for want of a match.
     for (const QString& css :
@@ -364,8 +367,8 @@ TEST(SaneadorHtmlTest, LaPaginaLimpiaGuardaTodoLoQueElRemitenteEscribioYSoloSeCo
     // end; one within it is read whole. What is sent, quoted or stored (sanear) is never cut.
     const QString largo = repetido("<p>palabra</p>", CotasPagina::kFuente / 14 + 10);
     const QString cortado = PaginaMensaje::html(Formato::Html, largo, QString());
-    const QString aviso = QStringLiteral("<p style=\"color: #555555; font-style: italic\">") +
-                          CotasPagina::avisoCorte() + QStringLiteral("</p></body></html>");
+    const QString aviso = QStringLiteral("<p style=\"color:#555555;font-style:italic\">") + CotasPagina::avisoCorte() +
+                          QStringLiteral("</p></body></html>");
     EXPECT_TRUE(cortado.trimmed().endsWith(aviso)) << cortado.right(300).toStdString();
     EXPECT_EQ(cortado.count(QStringLiteral("<p>palabra</p>")), CotasPagina::kFuente / 14);
     const QString texto =

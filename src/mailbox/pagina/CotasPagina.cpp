@@ -13,10 +13,11 @@ bool esNodo(const xmlNode* n, const char* nombre) {
 }
 
 // A notice of the pane's own in `elemento`: its text a text node, so nothing in it is read as
-// markup.
+// markup; its style in the form the page maker writes a kept style, so that making the page
+// again from itself changes nothing.
 xmlNode* aviso(xmlDoc* doc, const char* elemento, const QString& texto) {
     xmlNode* n = xmlNewDocNode(doc, nullptr, x(elemento), nullptr);
-    xmlNewProp(n, x("style"), x("color: #555555; font-style: italic"));
+    xmlNewProp(n, x("style"), x("color:#555555;font-style:italic"));
     xmlAddChild(n, xmlNewDocText(doc, x(texto.toUtf8().constData())));
     return n;
 }

@@ -1,57 +1,21 @@
 #include "mailbox/pagina/CssMostrado.h"
 
+#include "mailbox/pagina/CssSeguro.h"
+
+#include <QLatin1StringView>
 #include <QSet>
 #include <QStringView>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace CssMostrado {
 
 namespace {
 
-bool blancoMostrado(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-           c == QLatin1Char('\f');
-}
-
-// A character of a name or a word of a value: ASCII letters, digits, "-", "_", and anything past
-// ASCII, as CSS reads identifiers.
-bool dePalabra(QChar c) {
-    const char16_t u = c.unicode();
-    return u >= 128 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
-           u == '_';
-}
-
-bool digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// Where the text from `i` reaches one of the characters of `cortes` outside brackets and quoted
-// text, as the engine's parser reads component values: a bracket opened is closed only by its own
-// closer (any other closer is a plain character), a quote without its pair runs to the end. The
-// end of `s` when none is reached.
-qsizetype hasta(QStringView s, qsizetype i, const char* cortes) {
-    std::vector<char16_t> abiertos;
-    while (i < s.size()) {
-        const char16_t c = s.at(i).unicode();
-        if (c == '"' || c == '\'') {
-            const qsizetype cierre = s.indexOf(QChar(c), i + 1);
-            i = cierre < 0 ? s.size() : cierre + 1;
-            continue;
-        }
-        if (abiertos.empty() && c != 0 && c < 128 && std::strchr(cortes, static_cast<char>(c))) return i;
-        if (c == '(') {
-            abiertos.push_back(')');
-        } else if (c == '[') {
-            abiertos.push_back(']');
-        } else if (c == '{') {
-            abiertos.push_back('}');
-        } else if (!abiertos.empty() && c == abiertos.back()) {
-            abiertos.pop_back();
-        }
-        ++i;
-    }
-    return i;
-}
+using CssTokens::Lista;
+using CssTokens::Tipo;
 
 QSet<QString> conjunto(std::initializer_list<const char*> nombres) {
     QSet<QString> r;
@@ -131,175 +95,253 @@ QStringView sinPrefijo(QStringView nombre) {
     return nombre;
 }
 
-// The value without a closing "!important" (`importante` says whether it had one).
-QStringView sinImportante(QStringView valor, bool* importante) {
-    *importante = false;
-    const QLatin1StringView palabra("important");
-    if (!valor.endsWith(palabra, Qt::CaseInsensitive)) return valor;
-    qsizetype i = valor.size() - palabra.size();
-    while (i > 0 && blancoMostrado(valor.at(i - 1))) --i;
-    if (i == 0 || valor.at(i - 1) != QLatin1Char('!')) return valor;
-    *importante = true;
-    return valor.left(i - 1).trimmed();
-}
+// One reading of a list of tokens, with the blocks paired as the engine pairs them.
+class Juez {
+public:
+    explicit Juez(const Lista& l) : l(l), pareja(CssTokens::parejas(l)) {}
 
-// Whether `valor` is one mail writes `propiedad` (its base name) with: words, numbers, colours,
-// quoted names, the functions of funciones() with their brackets closed, and for the properties
-// of palabrasDe only their words. Any other character (a brace, a backslash, a colon) drops it.
-bool valorAdmitido(const QString& propiedad, QStringView valor) {
-    if (valor.isEmpty()) return false;
-    const QSet<QString>* solo = palabrasDe(propiedad);
-    const bool fondo = propiedad == QLatin1String("background") || propiedad == QLatin1String("background-attachment");
-    int abiertos = 0;
-    qsizetype i = 0;
-    while (i < valor.size()) {
-        const QChar c = valor.at(i);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const qsizetype cierre = valor.indexOf(c, i + 1);
-            if (cierre < 0 || valor.mid(i, cierre - i).contains(QLatin1Char('\\'))) return false;
-            i = cierre + 1;
-        } else if (c == QLatin1Char('#') || digito(c) ||
-                   ((c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < valor.size() &&
-                    (digito(valor.at(i + 1)) || valor.at(i + 1) == QLatin1Char('.')))) {
-            // A colour or a number with its unit.
-            ++i;
-            while (i < valor.size() &&
-                   (dePalabra(valor.at(i)) || valor.at(i) == QLatin1Char('.') || valor.at(i) == QLatin1Char('%')))
+    // The declarations of [i, fin) kept, joined by ";".
+    QString declaracionesEn(std::size_t i, std::size_t fin) const {
+        QString r;
+        while (i < fin) {
+            const Tipo t = l[i].tipo;
+            if (t == Tipo::Blanco || t == Tipo::PuntoYComa) {
                 ++i;
-        } else if (dePalabra(c) && !(c == QLatin1Char('-') && (i + 1 >= valor.size() || !dePalabra(valor.at(i + 1))))) {
-            const qsizetype inicio = i;
-            while (i < valor.size() && dePalabra(valor.at(i))) ++i;
-            const QString palabra = valor.mid(inicio, i - inicio).toString().toLower();
-            if (i < valor.size() && valor.at(i) == QLatin1Char('(')) {
-                if (!funciones().contains(palabra)) return false;
-                ++abiertos;
-                ++i;
-            } else if (solo ? !solo->contains(palabra) && !globales().contains(palabra)
-                            : fondo && palabra == QLatin1String("fixed")) {
-                return false;
+                continue;
             }
-        } else if (c == QLatin1Char('(')) {
-            ++abiertos;
-            ++i;
-        } else if (c == QLatin1Char(')')) {
-            if (--abiertos < 0) return false;
-            ++i;
-        } else if (blancoMostrado(c) || QStringView(u",/%+-*.").contains(c)) {
-            ++i;
-        } else {
-            return false;
+            std::size_t j = i;
+            if (t == Tipo::Arroba) {
+                // An at-rule among declarations: to its ";" or through its block, dropped.
+                while (j < fin && l[j].tipo != Tipo::PuntoYComa && l[j].tipo != Tipo::AbreLlave) j = despues(j, fin);
+                i = j < fin && l[j].tipo == Tipo::AbreLlave ? despues(j, fin) : j + 1;
+                continue;
+            }
+            // A declaration runs to its ";", past whole blocks; one not begun by a name is none.
+            while (j < fin && l[j].tipo != Tipo::PuntoYComa) j = despues(j, fin);
+            if (t == Tipo::Ident) {
+                const QString d = declaracion(i, j);
+                if (!d.isEmpty()) {
+                    if (!r.isEmpty()) r += QLatin1Char(';');
+                    r += d;
+                }
+            }
+            i = j + 1;
+        }
+        return r;
+    }
+
+    // The rules of [i, fin) kept, appended to `r`; @media only `arriba` (not inside another block).
+    void reglas(std::size_t i, std::size_t fin, bool arriba, QString& r) const {
+        while (i < fin) {
+            const Tipo t = l[i].tipo;
+            // The markers of an HTML comment around a sheet are passed over between its rules.
+            if (t == Tipo::Blanco || (arriba && (t == Tipo::Cdo || t == Tipo::Cdc))) {
+                ++i;
+                continue;
+            }
+            const bool regla = t != Tipo::Arroba;
+            const std::size_t preludio = regla ? i : i + 1;
+            // A rule's selector runs to its block; an at-rule without a block ends at its ";".
+            std::size_t bloque = preludio;
+            while (bloque < fin && l[bloque].tipo != Tipo::AbreLlave && (regla || l[bloque].tipo != Tipo::PuntoYComa))
+                bloque = despues(bloque, fin);
+            if (bloque >= fin) return;
+            if (l[bloque].tipo == Tipo::PuntoYComa) {
+                i = bloque + 1;
+                continue;
+            }
+            const std::size_t cierre = std::min<std::size_t>(pareja[bloque], fin);
+            if (regla && preludioAdmitido(preludio, bloque, false)) {
+                bloqueEscrito(r, escrito(preludio, bloque), declaracionesEn(bloque + 1, cierre));
+            } else if (!regla && arriba && l.es(i, Tipo::Arroba, QLatin1StringView("media")) &&
+                       preludioAdmitido(preludio, bloque, true)) {
+                QString dentro;
+                reglas(bloque + 1, cierre, false, dentro);
+                bloqueEscrito(r, QLatin1String("@media ") + escrito(preludio, bloque), dentro);
+            }
+            i = cierre + 1;
         }
     }
-    return abiertos == 0;
-}
 
-// One declaration ("name: value"), kept in its plain form, else "".
-QString declaracion(QStringView texto) {
-    const qsizetype dos = texto.indexOf(QLatin1Char(':'));
-    if (dos < 0) return {};
-    const QString nombre = texto.left(dos).trimmed().toString().toLower();
-    for (const QChar c : nombre)
-        if (!(c >= QLatin1Char('a') && c <= QLatin1Char('z')) && c != QLatin1Char('-')) return {};
-    const QString base = sinPrefijo(nombre).toString();
-    if (!admitidas().contains(base)) return {};
-    bool importante = false;
-    const QStringView valor = sinImportante(texto.mid(dos + 1).trimmed(), &importante);
-    if (!valorAdmitido(base, valor)) return {};
-    QString r = nombre;
-    r += QLatin1Char(':');
-    r += valor;
-    if (importante) r += QLatin1String(" !important");
-    return r;
-}
+private:
+    const Lista& l;
+    const std::vector<std::uint32_t> pareja;
 
-// The declarations of s[i, fin) kept, joined by ";".
-QString declaracionesEn(QStringView s, qsizetype i, qsizetype fin) {
-    const QStringView tramo = s.left(fin);
-    QString r;
-    while (i < fin) {
-        const qsizetype j = hasta(tramo, i, ";");
-        const QString d = declaracion(tramo.mid(i, j - i));
-        if (!d.isEmpty()) {
-            if (!r.isEmpty()) r += QLatin1Char(';');
-            r += d;
-        }
-        i = j + 1;
+    // Past the component value at `j`: a block or a function whole (one left open runs to `fin`).
+    std::size_t despues(std::size_t j, std::size_t fin) const {
+        return std::min<std::size_t>(std::size_t(pareja[j]) + 1, fin);
     }
-    return r;
-}
 
-// A selector or a media query written back as it stands: none that holds what could end or
-// open a block, or a backslash (an escaped character, read once more).
-bool preludioAdmitido(QStringView preludio) {
-    if (preludio.isEmpty()) return false;
-    for (const QChar c : preludio)
-        if (QStringView(u"{};@\\").contains(c)) return false;
-    return true;
-}
+    // [i, fin) without the blanks at either end.
+    void recortar(std::size_t& i, std::size_t& fin) const {
+        while (i < fin && l[i].tipo == Tipo::Blanco) ++i;
+        while (fin > i && l[fin - 1].tipo == Tipo::Blanco) --fin;
+    }
 
-// Appends a block in its plain form: `cabeza` (its selector, or "@media" and its query) and
-// what it holds.
-void bloqueEscrito(QString& r, QStringView cabeza, const QString& dentro) {
-    if (dentro.isEmpty()) return;
-    r += cabeza;
-    r += QLatin1Char('{');
-    r += dentro;
-    r += QLatin1String("}\n");
-}
+    QString escrito(std::size_t i, std::size_t fin) const {
+        recortar(i, fin);
+        return CssTokens::escribir(l, i, fin);
+    }
 
-// Past the blanks and the markers of an HTML comment around a sheet ("<!--", read here as
-// " !--", and "-->"), which the engine passes over between rules.
-qsizetype pasarBlancos(QStringView s, qsizetype i) {
-    while (i < s.size()) {
-        if (blancoMostrado(s.at(i))) {
+    // One declaration, its name at `i`, to `fin`: in its plain form if kept, else "".
+    QString declaracion(std::size_t i, std::size_t fin) const {
+        const QString nombre = l.nombre(l[i]);
+        std::size_t k = i + 1;
+        while (k < fin && l[k].tipo == Tipo::Blanco) ++k;
+        if (k >= fin || l[k].tipo != Tipo::DosPuntos) return {};
+        const QString base = sinPrefijo(nombre).toString();
+        if (!admitidas().contains(base)) return {};
+        std::size_t desde = k + 1;
+        std::size_t hasta = fin;
+        recortar(desde, hasta);
+        // A closing "!important".
+        bool importante = false;
+        if (hasta > desde && l.es(hasta - 1, Tipo::Ident, QLatin1StringView("important"))) {
+            std::size_t b = hasta - 1;
+            while (b > desde && l[b - 1].tipo == Tipo::Blanco) --b;
+            if (b > desde && l.esDelim(b - 1, '!')) {
+                importante = true;
+                hasta = b - 1;
+                recortar(desde, hasta);
+            }
+        }
+        Lista valor;
+        if (!valorAdmitido(base, desde, hasta, valor)) return {};
+        QString escritoValor = CssTokens::escribir(valor);
+        if (CssSeguro::generaTexto(base) && CssSeguro::generaDeMas(escritoValor)) escritoValor = QStringLiteral("none");
+        Lista n;
+        n.agregar(Tipo::Ident, nombre);
+        QString r = CssTokens::escribir(n);
+        r += QLatin1Char(':');
+        r += escritoValor;
+        if (importante) r += QLatin1String(" !important");
+        return r;
+    }
+
+    // Whether the value [i, fin) is one mail writes `propiedad` (its base name) with: words,
+    // numbers, colours, strings, the functions of funciones() closed, and for the properties of
+    // palabrasDe only their words; a url or a load function stands as `none`. Its tokens, so
+    // taken, are appended to `valor`.
+    bool valorAdmitido(const QString& propiedad, std::size_t i, std::size_t fin, Lista& valor) const {
+        if (i >= fin) return false;
+        const QSet<QString>* solo = palabrasDe(propiedad);
+        const bool fondo =
+            propiedad == QLatin1String("background") || propiedad == QLatin1String("background-attachment");
+        const auto palabraAdmitida = [&](const QString& palabra) {
+            return solo ? solo->contains(palabra) || globales().contains(palabra)
+                        : !(fondo && palabra == QLatin1String("fixed"));
+        };
+        // What stands for a load is judged as the word it becomes, so the output reads the same.
+        const auto ninguna = [&] {
+            valor.agregar(Tipo::Ident, u"none");
+            return palabraAdmitida(QStringLiteral("none"));
+        };
+        int abiertos = 0;
+        while (i < fin) {
+            const CssTokens::Token& t = l[i];
+            switch (t.tipo) {
+                case Tipo::Blanco:
+                    // One plain blank: a line break in a value says nothing to the engine.
+                    valor.agregar(Tipo::Blanco);
+                    ++i;
+                    continue;
+                case Tipo::Numero:
+                case Tipo::Porcentaje:
+                case Tipo::Dimension:
+                case Tipo::Almohadilla:
+                case Tipo::Cadena:
+                case Tipo::Coma: break;
+                case Tipo::Delim:
+                    if (!QStringView(u"/+-*.%").contains(l.valor(t))) return false;
+                    break;
+                case Tipo::Ident:
+                    if (!palabraAdmitida(l.nombre(t))) return false;
+                    break;
+                case Tipo::Url:
+                    if (!ninguna()) return false;
+                    ++i;
+                    continue;
+                case Tipo::Funcion:
+                    if (pareja[i] >= fin) return false;
+                    if (CssSeguro::carga(l, i)) {
+                        // A picture loaded stands as none; a script (expression()) drops it all.
+                        if (l.nombre(t).endsWith(QLatin1String("expression")) || !ninguna()) return false;
+                        i = pareja[i] + 1;
+                        continue;
+                    }
+                    if (!funciones().contains(l.nombre(t))) return false;
+                    ++abiertos;
+                    break;
+                case Tipo::AbreParentesis:
+                    // Only inside a function: a bracket apart from its name is no value of mail.
+                    if (abiertos == 0 || pareja[i] >= fin) return false;
+                    ++abiertos;
+                    break;
+                case Tipo::CierraParentesis:
+                    if (--abiertos < 0) return false;
+                    break;
+                default: return false;
+            }
+            if (CssSeguro::carga(l, i)) return false;
+            valor.copiar(l, t);
             ++i;
-        } else if (s.mid(i, 3) == QLatin1String("!--") || s.mid(i, 3) == QLatin1String("-->")) {
-            i += 3;
-        } else {
-            break;
         }
+        return abiertos == 0;
     }
-    return i;
-}
 
-// The rules of s[i, fin) kept, appended to `r`; @media only `arriba` (not inside another block).
-void reglas(QStringView s, qsizetype i, qsizetype fin, bool arriba, QString& r) {
-    const QStringView tramo = s.left(fin);
-    while ((i = pasarBlancos(tramo, i)) < fin) {
-        const bool regla = s.at(i) != QLatin1Char('@');
-        qsizetype preludio = i;
-        if (!regla) {
-            preludio = i + 1;
-            while (preludio < fin && dePalabra(s.at(preludio))) ++preludio;
+    // Whether a selector or a media query, [i, fin), is one to keep: of the tokens they are
+    // written with, its brackets closed, nothing that loads.
+    bool preludioAdmitido(std::size_t i, std::size_t fin, bool media) const {
+        recortar(i, fin);
+        if (i >= fin || CssSeguro::cargaAlgo(l, i, fin)) return false;
+        for (; i < fin; ++i) {
+            const CssTokens::Token& t = l[i];
+            switch (t.tipo) {
+                case Tipo::Blanco:
+                case Tipo::Ident:
+                case Tipo::DosPuntos:
+                case Tipo::Coma:
+                case Tipo::Numero:
+                case Tipo::Dimension:
+                case Tipo::CierraParentesis:
+                case Tipo::CierraCorchete: break;
+                case Tipo::AbreParentesis:
+                case Tipo::AbreCorchete:
+                case Tipo::Funcion:
+                    if (pareja[i] >= fin || (media && t.tipo != Tipo::AbreParentesis)) return false;
+                    break;
+                case Tipo::Almohadilla:
+                case Tipo::Cadena:
+                case Tipo::Porcentaje:
+                    if (media) return false;
+                    break;
+                case Tipo::Delim:
+                    if (!QStringView(media ? u"/>=" : u".*>+~|=^$-").contains(l.valor(t))) return false;
+                    break;
+                default: return false;
+            }
         }
-        // A rule's selector runs to its block; an at-rule without a block ends at its ";".
-        const qsizetype bloque = hasta(tramo, preludio, regla ? "{" : "{;");
-        if (bloque >= fin || s.at(bloque) == QLatin1Char(';')) {
-            i = bloque + 1;
-            continue;
-        }
-        const qsizetype cierre = hasta(tramo, bloque + 1, "}");
-        const QStringView cabeza = s.mid(preludio, bloque - preludio).trimmed();
-        if (regla && preludioAdmitido(cabeza)) {
-            bloqueEscrito(r, cabeza, declaracionesEn(s, bloque + 1, cierre));
-        } else if (!regla && arriba &&
-                   s.mid(i + 1, preludio - i - 1).compare(QLatin1String("media"), Qt::CaseInsensitive) == 0 &&
-                   preludioAdmitido(cabeza)) {
-            QString dentro;
-            reglas(s, bloque + 1, cierre, false, dentro);
-            bloqueEscrito(r, QString(QLatin1String("@media ") + cabeza.toString()), dentro);
-        }
-        i = cierre + 1;
+        return true;
     }
-}
+
+    // Appends a block in its plain form: `cabeza` (its selector, or "@media" and its query) and
+    // what it holds.
+    static void bloqueEscrito(QString& r, const QString& cabeza, const QString& dentro) {
+        if (dentro.isEmpty()) return;
+        r += cabeza;
+        r += QLatin1Char('{');
+        r += dentro;
+        r += QLatin1String("}\n");
+    }
+};
 
 }  // namespace
 
-QString declaraciones(const QString& css) { return declaracionesEn(css, 0, css.size()); }
+QString declaraciones(const Lista& css) { return Juez(css).declaracionesEn(0, css.size()); }
 
-QString hoja(const QString& css) {
+QString hoja(const Lista& css) {
     QString r;
-    reglas(css, 0, css.size(), true, r);
+    Juez(css).reglas(0, css.size(), true, r);
     return r;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "mailbox/pagina/CssTokens.h"
+
 #include <QString>
 
 // The CSS a page the browser engine shows keeps: only the properties, and values, mail is
@@ -12,18 +14,23 @@
 // when this was written is dropped too. The compositor runs in the program's own process and
 // keeps drawing a dropped page's last frame, so this acts when the page is made, before any frame.
 //
-// The text is taken as SaneadorHtml reads it: escapes decoded, comments and control characters
-// dropped, loads taken out. What is kept is written back in one plain form (`name:value`), so
-// the engine reads exactly what was judged. One pass, linear in the text; a block nested in
-// another (a rule inside @media inside @media) is dropped, so the work never follows the depth.
-// Only for what is shown: what is sent, quoted or stored keeps the sender's styles.
+// The text is judged by its tokens (CssTokens), as the engine reads it: a declaration by its
+// name (escapes decoded, case ignored, vendor prefix taken off), its value by its tokens (a url
+// or a function that loads a picture becomes `none`, CssSeguro; expression() drops it; a bracket
+// stands only inside an allowed function), a selector and a media query by theirs (none that
+// loads). What is kept is written back from those tokens in one plain form
+// (`name:value;...`, `selector{...}` a line each), never copied from the source, so the engine
+// reads exactly what was judged, and judging the output again changes nothing. One pass, linear
+// in the text; a block nested in another (a rule inside @media inside @media) is dropped, so
+// the work never follows the depth. Only for what is shown: what is sent, quoted or stored
+// keeps the sender's styles.
 namespace CssMostrado {
 
 // A style attribute's declarations, those kept.
-QString declaraciones(const QString& css);
+QString declaraciones(const CssTokens::Lista& css);
 
 // A style sheet: its rules with the declarations kept (a rule left without any is dropped), and
 // @media with the rules inside it; every other at-rule is dropped whole.
-QString hoja(const QString& css);
+QString hoja(const CssTokens::Lista& css);
 
 }  // namespace CssMostrado

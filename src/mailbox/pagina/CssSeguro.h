@@ -1,33 +1,42 @@
 #pragma once
-#include <QString>
+#include "mailbox/pagina/CssTokens.h"
 
-// What in a style sheet makes a viewer load or run something, found by reading the text by
-// hand in one pass: an expression can give up on a long or odd text (and then replaces
-// nothing), a reading by hand cannot. The text is taken as already unescaped.
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+
+// What in CSS makes a viewer load or run something, found in its tokens (CssTokens), as the
+// engine reads them: @import, url( ), image(), image-set(), cross-fade(), element(), src() and
+// expression() (a function whose name ends so, `-webkit-image-set(` too, or such a name with
+// its bracket apart), and the bindings (-moz-binding, behavior, javascript:, vbscript:), in any
+// name or string. A word no engine loads by, in a string or a name, is taken out all the same:
+// the mail is read by other programs too, whose readers are plainer.
 namespace CssSeguro {
 
-// The text with every @import (to its ";") left out, every url(), image(), image-set(),
-// cross-fade(), element(), src() and expression() (to its ")") as "none", and every binding
-// (-moz-binding, behavior, javascript:, vbscript:) as "x"; "<" becomes a blank, so the text
-// can stand inside a <style> element.
-QString sinCargas(const QString& css);
+// Whether token `i` of `l` is, or begins, such a load.
+bool carga(const CssTokens::Lista& l, std::size_t i);
 
-// Whether the text still holds any of the above.
-bool cargaAlgo(const QString& css);
+// Whether any of the tokens [desde, hasta) is one.
+bool cargaAlgo(const CssTokens::Lista& l, std::size_t desde, std::size_t hasta);
+inline bool cargaAlgo(const CssTokens::Lista& l) { return cargaAlgo(l, 0, l.size()); }
+
+// `l` without them: every @import (to its ";" or its block) left out as a blank, every url
+// token and load function (to its ")") as `none`, a name that holds a binding or stands before
+// a load's bracket as `x`, a string that holds one as ''.
+CssTokens::Lista sinCargas(const CssTokens::Lista& l);
 
 // Characters of one value of a property that puts text of the sheet's own on the page.
 constexpr qsizetype kTextoGenerado = 64;
 
-// The text with the page's generated text bounded, so the engine's work stays linear in the
-// body: a rule's text is repeated in every element the rule matches (a 64 KB `::before` string
-// over 2,000 elements took the engine to 825 MB). A value of content, quotes, list-style(-type),
-// text-emphasis(-style), grid-template(-areas) or hyphenate-character longer than
-// kTextoGenerado, holding counters() (which grows with the depth) or var() becomes "none"; so
-// does a custom property (`--x`) whose value holds a quoted text longer than kTextoGenerado:
-// `:root{--x:"<64 KB>"} p::before{content:var(--x)}` is bounded as the direct form is, and so is
-// a custom property built of others. @counter-style (whose pad and symbols repeat in every
-// marker) becomes an at-rule no engine knows, dropped whole. Bounds made for showing: the text
-// of a page that is sent keeps what the sender wrote.
-QString textoGeneradoAcotado(const QString& css);
+// Whether `propiedad` (its name in lower case, without a vendor prefix) puts text of the
+// sheet's own on the page: a rule's text is repeated in every element the rule matches (a
+// 64 KB `::before` string over 2,000 elements took the engine to 825 MB).
+bool generaTexto(QStringView propiedad);
+// Whether a value of such a property, as written, makes too much of it: longer than
+// kTextoGenerado, holding counters() (which grows with the depth) or var() (which takes none
+// of these bounds where it is written, and may be built of others). Such a value is shown as
+// `none`: what is sent keeps what the sender wrote.
+bool generaDeMas(QStringView valorEscrito);
 
 }  // namespace CssSeguro

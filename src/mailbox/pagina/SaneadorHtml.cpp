@@ -4,6 +4,7 @@
 #include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/CssMostrado.h"
 #include "mailbox/pagina/CssSeguro.h"
+#include "mailbox/pagina/CssTokens.h"
 #include "mailbox/pagina/FuenteHtml.h"
 #include "mailbox/pagina/ImagenesEnLinea.h"
 #include "mailbox/pagina/ReferenciasPagina.h"
@@ -15,7 +16,6 @@
 #include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
 
-#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -224,76 +224,6 @@ void limpiar(xmlNodePtr raiz, ReferenciasPagina* motor) {
     }
 }
 
-// Appends a character as the page's writer and readers will see it: a control character is
-// dropped (they drop it, so it must not split a word the check looks for: "u\x07rl(" is
-// written as url(), and a line break or tab becomes a blank.
-// A code a CSS parser would not take as a character (none, a surrogate, past Unicode) is read
-// as U+FFFD, as a parser reads it: never a lone surrogate, which no expression can search.
-// A backslash (written "\\" or "\5c") stays escaped: bare, it would begin an escape that the
-// reader decodes once more ("\\75rl(" is url( to it).
-void agregar(QString& r, char32_t c) {
-    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-    if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-        r += QLatin1Char(' ');
-    } else if (c == '\\') {
-        r += QLatin1String("\\5c ");
-    } else if (c >= 0x20 && c != 0x7f) {
-        r += QString::fromUcs4(&c, 1);
-    }
-}
-
-// CSS escapes decoded, comments and control characters dropped, so what is checked is what a
-// parser would read.
-QString desescapar(const QString& css) {
-    QString r;
-    r.reserve(css.size());
-    for (int i = 0; i < css.size(); ++i) {
-        const QChar c = css.at(i);
-        if (c == QLatin1Char('/') && i + 1 < css.size() && css.at(i + 1) == QLatin1Char('*')) {
-            const int fin = css.indexOf(QLatin1String("*/"), i + 2);
-            if (fin < 0) break;
-            // Dropped without a trace: "ur/**/l(" is then seen, and taken out, as url(.
-            i = fin + 1;
-            continue;
-        }
-        if (c != QLatin1Char('\\')) {
-            if (c.isHighSurrogate() && i + 1 < css.size() && css.at(i + 1).isLowSurrogate()) {
-                r += c;
-                r += css.at(++i);
-            } else {
-                agregar(r, c.unicode());
-            }
-            continue;
-        }
-        if (i + 1 >= css.size()) break;
-        int j = i + 1;
-        QString hex;
-        while (j < css.size() && hex.size() < 6 && isxdigit(css.at(j).toLatin1()) && css.at(j).unicode() < 128) {
-            hex += css.at(j);
-            ++j;
-        }
-        if (!hex.isEmpty()) {
-            const char32_t codigo = hex.toUInt(nullptr, 16);
-            agregar(r, codigo);
-            if (j < css.size() && css.at(j).isSpace()) ++j;
-            i = j - 1;
-        } else {
-            // A backslash before a line break continues the line; before anything else it is
-            // that character.
-            const QChar escapado = css.at(j);
-            if (escapado.isHighSurrogate() && j + 1 < css.size() && css.at(j + 1).isLowSurrogate()) {
-                r += escapado;
-                r += css.at(++j);
-            } else if (escapado != QLatin1Char('\n') && escapado != QLatin1Char('\f') &&
-                       escapado != QLatin1Char('\r')) {
-                agregar(r, escapado.unicode());
-            }
-            i = j;
-        }
-    }
-    return r;
-}
-
 using Documento = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
 
 // `fuente` as libxml2's HTML parser reads it (null when it cannot); `detenido` is set when the
@@ -322,17 +252,18 @@ QByteArray escrito(xmlDocPtr doc) {
     return r;
 }
 
-// `hoja`: a style sheet, else a style attribute. The page the engine shows keeps only the CSS
-// mail is written with (CssMostrado), read as the engine reads it (escapes, comments).
+// `hoja`: a style sheet, else a style attribute. The text is read once into the tokens the
+// engine reads (CssTokens); what is kept is written back from them. The page the engine shows
+// keeps only the CSS mail is written with (CssMostrado); what is sent keeps every token but the
+// loads (CssSeguro).
 QString sanearCss(const QString& css, bool paraMotor, bool hoja) {
-    QString r = CssSeguro::sinCargas(desescapar(css));
-    if (paraMotor) {
-        r = CssSeguro::textoGeneradoAcotado(r);
-        r = hoja ? CssMostrado::hoja(r) : CssMostrado::declaraciones(r);
-    }
-    // Read by hand and checked again: whatever the pass above missed or formed drops the whole
-    // text, never keeps it.
-    return CssSeguro::cargaAlgo(r) ? QString() : r;
+    const CssTokens::Lista tokens = CssTokens::leer(css);
+    const QString r = !paraMotor ? CssTokens::escribir(CssSeguro::sinCargas(tokens))
+                      : hoja     ? CssMostrado::hoja(tokens)
+                                 : CssMostrado::declaraciones(tokens);
+    // Read again and checked: whatever the pass above missed or formed drops the whole text,
+    // never keeps it.
+    return CssSeguro::cargaAlgo(CssTokens::leer(r)) ? QString() : r;
 }
 
 // The cleaning, for what is sent (`motor` null) or for the engine's page. The body's inline

@@ -14,7 +14,9 @@
 //   ones and any other path are dropped, and a picture left without a source loses its size;
 // - every link and source is checked, and written, as the viewer will read it: without the
 //   control characters and blanks a browser ignores;
-// - style sheets and style attributes lose url(), @import, expression() and bindings;
+// - style sheets and style attributes are read once as the engine reads them (CssTokens: comments,
+//   strings, escapes), lose url(), @import, expression() and bindings (CssSeguro), and are
+//   written back from their tokens, never from the source text;
 // - nothing is changed for the display: the page keeps the sender's text, layout and styling
 //   and gains no character of its own. The cleaning is linear in the body, whole: what is sent,
 //   quoted or stored is never cut for showing (only a body nested past libxml2's depth,
@@ -25,9 +27,10 @@
 // will read it (ReferenciasPagina): only files that exist in the message's folder, each by one
 // name however it is spelled ("./foto.png", "a/../foto.png"), a cid: naming its part's file, and
 // inline data pictures, all within the pixel bounds read from their headers (PixelesImagen);
-// the text a style sheet generates is bounded (CssSeguro::textoGeneradoAcotado); style sheets
-// and style attributes keep only the CSS mail is written with (CssMostrado), so nothing moves or
-// makes the display compositor draw surfaces apart, and a <marquee> is a block that stays; and
+// style sheets and style attributes keep only the CSS mail is written with (CssMostrado), the
+// text they generate bounded (CssSeguro::generaDeMas), so nothing moves or makes the display
+// compositor draw surfaces apart, and a <marquee> is a block that stays; its CSS is a fixed
+// point (the page made again from itself holds the same sheets and style attributes); and
 // the pane reads the body to CotasPagina's bounds, its inline pictures not counted against its
 // text. Inline SVG and MathML are dropped whole, their presentation attributes with them.
 namespace SaneadorHtml {
