@@ -185,8 +185,8 @@ private:
     QList<Contacto> contactos_;
     QString ultimaImagen_;  // the picture dialog opens where it was left
     ServicioEnvio* servicio_;
-    bool enviando_ = false;  // from cmdSend_Click to the end of its sends
-    bool fallido_ = false;   // a message of the sends under way did not go out
+    bool enviando_ = false;       // from cmdSend_Click to the end of its sends
+    bool fallido_ = false;        // a message of the sends under way did not go out
     bool algunoEnviado_ = false;  // a message of the sends under way went out
     // The message on screen went out to everyone it was for: F2 asks before it goes again.
     bool yaEnviado_ = false;

@@ -132,15 +132,15 @@ private:
     QString texto(const QString& dataField) const;
 
     ServicioEnvio* servicio_;
-    bool enviando_ = false;             // from cmdSend_Click to the end of its sends
-    bool multiple_ = false;             // the sends go to the chosen list, one by one
-    QStringList pendientes_;            // the recipients of the list still to send to
-    QString destinatario_;              // the recipient of the send under way
-    QStringList enviados_;              // the recipients the server took the message for
-    QStringList sinEnviar_;             // and those it did not, or never reached
-    QString mensajeOriginal_;           // the message as it was when the sends began
-    QString mensajeRegistrado_;         // the message as the last send that went recorded it
-    bool abandonado_ = false;           // the operator gave up at an error box
+    bool enviando_ = false;      // from cmdSend_Click to the end of its sends
+    bool multiple_ = false;      // the sends go to the chosen list, one by one
+    QStringList pendientes_;     // the recipients of the list still to send to
+    QString destinatario_;       // the recipient of the send under way
+    QStringList enviados_;       // the recipients the server took the message for
+    QStringList sinEnviar_;      // and those it did not, or never reached
+    QString mensajeOriginal_;    // the message as it was when the sends began
+    QString mensajeRegistrado_;  // the message as the last send that went recorded it
+    bool abandonado_ = false;    // the operator gave up at an error box
     // The message on screen went out to everyone it was for: F2 asks before it goes again.
     bool yaEnviado_ = false;
     QString paginaTemporal_;            // the page of the recipient being sent to

@@ -67,9 +67,9 @@ Q_SIGNALS:
 private:
     struct Paso {
         std::function<void()> hacer;
-        DataAccess* base = nullptr;           // set: a write waiting its turn
+        DataAccess* base = nullptr;                        // set: a write waiting its turn
         std::function<void(std::exception_ptr)> alFallar;  // set: its failure goes here
-        const SmtpAccount* cuenta = nullptr;  // set: the transmission
+        const SmtpAccount* cuenta = nullptr;               // set: the transmission
         const OutgoingMessage* mensaje = nullptr;
         std::function<void(const SendResult&)> alResponder;
     };
