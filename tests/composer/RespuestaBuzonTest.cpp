@@ -852,3 +852,42 @@ TEST_F(RespuestaBuzonTest, LasTeclasLleganALaPaginaDespuesDeEscribirEnText1) {
 }
 
 }  // namespace
+
+namespace {
+// Keys typed as a person types them: where the keyboard is, not into a widget of the test's
+// choosing.
+void teclearDondeEstaElFoco(const QString& texto) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr) << "no widget has the keyboard";
+    QTest::keyClicks(foco, texto);
+}
+
+TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuelveALaPagina) {
+    FrmEnviarAlternativo* r = manual();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Uno dos.")));
+    auto* linea = control<QLabel>(editor, "paginaRehecha");
+    ASSERT_NE(linea, nullptr);
+
+    const qint64 renderer = editor->vista()->procesoRenderer();
+    ASSERT_GT(renderer, 0);
+    ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    // Before the program hears of it, while the page is made again, and once it is back: never
+    // a click in between.
+    teclearDondeEstaElFoco(QStringLiteral(" tres"));
+    ASSERT_TRUE(esperarQue([&] { return linea->isVisible(); }, kEsperaEditorMs));
+    teclearDondeEstaElFoco(QStringLiteral(" cuatro"));
+    ASSERT_TRUE(esperarQue([&] { return editor->paginaEnPantalla(); }, kEsperaEditorMs));
+    teclearDondeEstaElFoco(QStringLiteral(" cinco"));
+    const QString todo = QStringLiteral("Uno dos. tres cuatro cinco");
+    EXPECT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(todo); }, kEsperaEditorMs))
+        << textoDelEditor(editor).toStdString();
+    ASSERT_TRUE(teclear(editor, QStringLiteral(" seis")));
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+    EXPECT_TRUE(recibido.contains(todo + QStringLiteral(" seis"))) << recibido.toStdString();
+}
+}  // namespace

@@ -6,13 +6,16 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "htmleditor/EditorModel.h"
 
 class EngineHost;
+class QKeyEvent;
 class QLabel;
 class QTextDocument;
 class QTimer;
@@ -135,6 +138,12 @@ public:
     // so that a send has it with or without the engine's page.
     bool guardaLoEscrito() const { return !modelo_.isEmpty(); }
 
+    // What a paste of HTML into the page becomes before the engine gets it: the page as the
+    // program's page maker makes one, so a paste can cost the engine no more than a message
+    // shown. Set once at start-up by the mailbox, which owns the page maker; unset, the engine
+    // takes the paste as it comes. What is sent keeps what was pasted.
+    static std::function<QString(const QString&)>& paraMostrarPegado();
+
     // The line shown over a page made again from what was written.
     static const QString kPaginaRehecha;
     // How many times in a row a dropped page is made again with nothing written in between.
@@ -148,6 +157,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool event(QEvent* evento) override;
 
 private:
     bool crearVista();
@@ -160,6 +170,39 @@ private:
     bool retenerPegado();
     // Whether a paste now would be held apart rather than given to the engine.
     bool pegadoARetener() const;
+    // HTML on the clipboard, given to the page cleaned (paraMostrarPegado), as a block of its own.
+    void pegarLimpio();
+    bool pegadoALimpiar() const;
+
+    // A key as it came, to give to the page later.
+    struct Tecla {
+        int key;
+        Qt::KeyboardModifiers modificadores;
+        quint32 codigo, virtual_, modificadoresNativos;
+        QString texto;
+        bool repetida;
+    };
+    static Tecla tecla(const QKeyEvent& k);
+    // Whether the editor takes the key itself rather than give it to the engine (held back while
+    // the page is made again or a change of ours runs first, or a command on a held paste); with
+    // `actuar`, it does what the key asks.
+    bool tomarTecla(const QKeyEvent& k, bool actuar);
+    // Keys are held back: the page is being made again, or a script of ours must run before them.
+    bool detenidas() const { return rehaciendo_ || guion_; }
+    // Runs `script` on the page with the keys held back until it has run; it answers how many
+    // held pastes the page holds.
+    void porGuion(const QString& script);
+    // Gives the page the keys held back, in order, while none are held.
+    void soltarCola();
+    // The page is lost: what it had not read of the keys given to it waits with those to come,
+    // and the keyboard stays in the editor.
+    void detenerPorPerdida();
+    // The page made again: the caret back where it was (`cursor`, the model's script for it), the
+    // keyboard, and the keys kept.
+    void reponer(const QString& cursor);
+    // Where the engine takes the keys.
+    QWidget* superficie() const;
+    void reiniciarTeclas();
     void ejecutar(const QString& script);
     void leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar);
     void aplicarSoloLectura();
@@ -184,4 +227,18 @@ private:
     QTimer* lectura_;
     QLabel* lineaRehecha_;
     int rehechas_ = 0;
+    // The keys: those held back, in order, and those given to the page that no read of it has
+    // shown yet, each numbered as the page counts the writing keys it took (EditorModel::keysRead).
+    std::deque<Tecla> cola_;
+    std::deque<std::pair<qint64, Tecla>> sinLeer_;
+    qint64 dadas_ = 0;
+    bool rehaciendo_ = false;
+    bool guion_ = false;
+    // The keyboard was in the page when last heard of (a page lost takes it from any widget).
+    bool conFoco_ = false;
+    // The last key selected everything.
+    bool seleccionoTodo_ = false;
+    // How many held pastes the page holds, as our scripts last found.
+    int retenidos_ = 0;
+    int pegados_ = 0;
 };
