@@ -890,4 +890,98 @@ TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuel
         enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
     EXPECT_TRUE(recibido.contains(todo + QStringLiteral(" seis"))) << recibido.toStdString();
 }
+
+// A paste too long to edit, pasted by Ctrl+V where the caret is.
+QString pegarRetenido(HtmlEditor* editor) {
+    QString parrafo = QStringLiteral("INICIO ");
+    while (parrafo.size() < 40'000) parrafo += QStringLiteral("repuesto de la bomba ");
+    parrafo += QStringLiteral("FIN");
+    EXPECT_FALSE(RichTextBox::fitsEditing(parrafo));
+    QApplication::clipboard()->setText(parrafo);
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
+    esperarQue(
+        [&] {
+            return ejecutarEnEditor(editor, QStringLiteral("!!document.querySelector('[data-buzon-retenido]')"))
+                .toBool();
+        },
+        kEsperaEditorMs);
+    return parrafo;
+}
+
+TEST_F(RespuestaBuzonTest, UnClicEnUnPegadoRetenidoDejaElCursorDebajoYLoTecleadoSaleDespuesSinMarcasDelEditor) {
+    FrmEnviarAlternativo* r = manual();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le paso la lista:")));
+    const QString parrafo = pegarRetenido(editor);
+    // The page says it is held, as the plain box does.
+    EXPECT_TRUE(ejecutarEnEditor(editor, QStringLiteral("getComputedStyle(document.querySelector("
+                                                        "'[data-buzon-retenido]'), '::before').content"))
+                    .toString()
+                    .contains(RichTextBox::kAvisoPegadoRetenido));
+
+    // A click in the middle of the paste, as a person clicks into it, then keys.
+    const QVariantList medio =
+        ejecutarEnEditor(editor, QStringLiteral("(function(){ const r = document.querySelector("
+                                                "'[data-buzon-retenido]').getBoundingClientRect();"
+                                                " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+            .toList();
+    ASSERT_EQ(medio.size(), 2);
+    QTest::mouseClick(superficieDelEditor(editor), Qt::LeftButton, {},
+                      QPoint(medio[0].toInt(), std::min(medio[1].toInt(), editor->height() - 20)));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Saludos")));
+    // Ctrl+End gets out too.
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(teclear(editor, QStringLiteral(", Ana")));
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+    const qsizetype pegado = recibido.indexOf(parrafo);
+    EXPECT_GT(pegado, recibido.indexOf(QStringLiteral("Le paso la lista:")));
+    EXPECT_GT(recibido.indexOf(QStringLiteral("Saludos, Ana")), pegado) << "the keys go under the paste";
+    EXPECT_FALSE(recibido.contains(QStringLiteral("data-buzon")));
+    EXPECT_FALSE(recibido.contains(QStringLiteral("contenteditable")));
+}
+
+TEST_F(RespuestaBuzonTest, CtrlZOBorrarQuitanUnPegadoRetenido) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(QWidget*)> teclas;
+        bool quedaLoAnterior;
+    };
+    const Caso casos[] = {
+        {"Ctrl+Z", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); }, true},
+        {"BackSpace", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, true},
+        {"Ctrl+A, Delete",
+         [](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(w, Qt::Key_Delete);
+         },
+         false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        FrmEnviarAlternativo* r = manual();
+        ASSERT_NE(r, nullptr);
+        HtmlEditor* editor = r->WebBrowser1;
+        ASSERT_TRUE(clicAlFinal(editor));
+        ASSERT_TRUE(teclear(editor, QStringLiteral("Antes.")));
+        pegarRetenido(editor);
+        caso.teclas(superficieDelEditor(editor));
+        EXPECT_TRUE(esperarQue(
+            [&] {
+                return ejecutarEnEditor(editor, QStringLiteral("!document.querySelector('[data-buzon-retenido]')"))
+                    .toBool();
+            },
+            kEsperaEditorMs));
+        ASSERT_TRUE(teclear(editor, QStringLiteral("Escrito al final")));
+        const QString recibido =
+            enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+        EXPECT_FALSE(recibido.contains(QStringLiteral("INICIO"))) << "the paste is gone";
+        EXPECT_EQ(recibido.contains(QStringLiteral("Antes.")), caso.quedaLoAnterior);
+        EXPECT_TRUE(recibido.contains(QStringLiteral("Escrito al final")));
+        descargar();
+    }
+}
 }  // namespace
