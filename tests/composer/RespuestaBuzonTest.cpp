@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -983,5 +984,54 @@ TEST_F(RespuestaBuzonTest, CtrlZOBorrarQuitanUnPegadoRetenido) {
         EXPECT_TRUE(recibido.contains(QStringLiteral("Escrito al final")));
         descargar();
     }
+}
+
+// HTML copied from a page or another mail, of layers the engine draws apart, pasted into a reply:
+// the page shows it as the page maker shows a message, and what is sent is what was pasted.
+TEST_F(RespuestaBuzonTest, ElHtmlPegadoEnUnaRespuestaLlegaALaPaginaComoLaHaceElArmadorYSaleComoSePego) {
+    mensaje(QStringLiteral("U-1"), QStringLiteral("html"), QStringLiteral("<p>Consulta de precios</p>"));
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("todas"));
+    w->LblUID->setText(QStringLiteral(" U-1 "));
+    ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio la tabla:")));
+
+    QString capas;
+    for (int i = 0; i < 300; ++i) {
+        capas += QStringLiteral(
+                     "<div style=\"position:fixed;top:0;left:0;width:1400px;height:900px;opacity:.9;"
+                     "will-change:transform\">Capa %1</div>")
+                     .arg(i);
+    }
+    auto* datos = new QMimeData;
+    datos->setHtml(capas);
+    datos->setText(QStringLiteral("Capa"));
+    QApplication::clipboard()->setMimeData(datos);
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Capa 299")); }, kEsperaEditorMs))
+        << textoDelEditor(editor).toStdString();
+    // Read as the engine draws it: no layer of the paste is fixed, translucent or promoted, nor
+    // in the page made again from what was written once its renderer ended.
+    const QString apartes = QStringLiteral(
+        "Array.from(document.querySelectorAll('body *')).filter(e => { const c = getComputedStyle(e);"
+        " return c.position === 'fixed' || c.opacity !== '1' || c.willChange !== 'auto'; }).length");
+    EXPECT_EQ(ejecutarEnEditor(editor, apartes).toInt(), 0);
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Saludos")));
+    ::kill(static_cast<pid_t>(editor->vista()->procesoRenderer()), SIGKILL);
+    ASSERT_TRUE(
+        esperarQue([&] { return control<QLabel>(editor, "paginaRehecha")->isVisible() && editor->paginaEnPantalla(); },
+                   kEsperaEditorMs));
+    EXPECT_TRUE(textoDelEditor(editor).contains(QStringLiteral("Capa 299")));
+    EXPECT_EQ(ejecutarEnEditor(editor, apartes).toInt(), 0);
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola")).htmlBody;
+    EXPECT_TRUE(recibido.contains(capas)) << "what was pasted goes as it was";
+    EXPECT_GT(recibido.indexOf(QStringLiteral("Saludos")), recibido.indexOf(QStringLiteral("Capa 299")));
+    EXPECT_FALSE(recibido.contains(QStringLiteral("data-buzon")));
 }
 }  // namespace
