@@ -109,14 +109,14 @@ const QString kDeshacer = QStringLiteral(
     " return b.querySelectorAll('[data-buzon-retenido]').length; })()");
 
 // BackSpace (`atras`) or Delete where the page holds a held paste: after everything was selected
-// the held pastes go with the rest; at the start of the block right after one (or, for Delete,
-// at the end of the block right before one) that paste goes; else the engine deletes as the key
-// does. Answers how many held pastes are left.
+// (selected again here: the engine may not have had the key yet) the held pastes go with the rest; at the start of the
+// block right after one (or, for Delete, at the end of the block right before one) that paste goes; else the engine
+// deletes as the key does. Answers how many held pastes are left.
 const QString kBorrar = QStringLiteral(
     "(function(atras, todo){ const b = document.body; const s = getSelection(); if (!b || !s) return 0;"
     " const cuantos = () => b.querySelectorAll('[data-buzon-retenido]').length;"
-    " if (todo && !s.isCollapsed) { for (const e of Array.from(b.querySelectorAll('[data-buzon-retenido]')))"
-    "   e.remove(); }"
+    " if (todo) { for (const e of Array.from(b.querySelectorAll('[data-buzon-retenido]'))) e.remove();"
+    "   s.selectAllChildren(b); }"
     " else if (s.rangeCount && s.isCollapsed) { const c = s.getRangeAt(0); let n = c.startContainer;"
     "   while (n && n.parentNode !== b) n = n.parentNode;"
     "   let v = n ? (atras ? n.previousSibling : n.nextSibling) : null;"
@@ -378,14 +378,32 @@ bool HtmlEditor::tomarTecla(const QKeyEvent& k, bool actuar) {
 
 void HtmlEditor::porGuion(const QString& script) {
     guion_ = true;
-    vista()->ejecutar(script, [this, vivo = vivo_, generacion = generacion_](const QVariant& v) {
+    correrGuion(script, 0);
+}
+
+void HtmlEditor::correrGuion(const QString& script, int intentos) {
+    if (!vista()) return;
+    // The keys reach the page apart from our scripts, and may come after a script asked later:
+    // the script waits until the page has taken every key that writes given before it (a short
+    // while at most).
+    const auto alCorrer = [this, vivo = vivo_, generacion = generacion_](const QVariant& v) {
         // A page made since has its own keys: the lost page's answer is nobody's.
         if (!*vivo || generacion != generacion_) return;
         guion_ = false;
         if (v.isValid()) retenidos_ = v.toInt();
         QTimer::singleShot(0, this, [this] { leerModelo(false); });
         soltarCola();
-    });
+    };
+    vista()->ejecutar(QStringLiteral("(window.buzonTeclas || 0) >= %1").arg(dadas_),
+                      [this, vivo = vivo_, generacion = generacion_, script, intentos, alCorrer](const QVariant& v) {
+                          if (!*vivo || generacion != generacion_ || !vista()) return;
+                          if (v.isValid() && !v.toBool() && intentos < kEsperasTeclas) {
+                              QTimer::singleShot(kEsperaTeclasMs, this,
+                                                 [this, script, intentos] { correrGuion(script, intentos + 1); });
+                              return;
+                          }
+                          vista()->ejecutar(script, alCorrer);
+                      });
 }
 
 QWidget* HtmlEditor::superficie() const {

@@ -192,6 +192,10 @@ private:
     // Runs `script` on the page with the keys held back until it has run; it answers how many
     // held pastes the page holds.
     void porGuion(const QString& script);
+    void correrGuion(const QString& script, int intentos);
+    // How long a script of ours waits for the page to take the keys given before it.
+    static constexpr int kEsperaTeclasMs = 5;
+    static constexpr int kEsperasTeclas = 200;
     // Gives the page the keys held back, in order, while none are held.
     void soltarCola();
     // The page is lost: what it had not read of the keys given to it waits with those to come,
