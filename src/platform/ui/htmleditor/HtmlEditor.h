@@ -36,9 +36,17 @@ class VistaWeb;
 // The engine never holds the only copy of what is written: the editor reads the page into its
 // own model (EditorModel) as it is written, a page the engine drops (its renderer ended, or it
 // passed the memory budget) is made again from the model under a line that says so, and a send
-// reads the model when the engine holds no page. A long paste into the page is held as every box
-// holds one (RichTextBox::fitsEditing): read-only, as a block of its own above the paragraph
-// typed in, so a key typed under it costs the engine the paragraph it falls in.
+// reads the model when the engine holds no page. No key is lost to it: the keys the lost page
+// took and no read showed, and those typed while it is made again (the editor holds the
+// keyboard meanwhile), wait in order and are given to the page made again once the caret is back
+// where it was, with the keyboard. A long paste into the page is held as every box holds one
+// (RichTextBox::fitsEditing): read-only, as a block of its own above the paragraph typed in, so
+// a key typed under it costs the engine the paragraph it falls in; the page says it is held, the
+// caret never rests inside it (nor in any block the user cannot write inside), and Ctrl+Z right
+// after it, BackSpace at the start of the paragraph under it or Ctrl+A then Delete take it away.
+// HTML pasted is shown as the page maker makes a page (paraMostrarPegado) and sent as it was
+// pasted while nothing is written inside it. Nothing the editor puts in the page (its head, its
+// style sheet, its data-buzon-… marks and the contenteditable that comes with them) is sent.
 class HtmlEditor : public QWidget {
     Q_OBJECT
 public:
