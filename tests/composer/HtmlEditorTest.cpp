@@ -181,14 +181,19 @@ TEST(HtmlEditorTest, LoEscritoSeArmaConCadaParteFijaEnSuLugar) {
     EXPECT_EQ(modelo.page(), QStringLiteral("<html><body><p>Hola <img src=\"a.png\"></p>") + cita +
                                  QStringLiteral("<p>Chau</p>") + pegado +
                                  QStringLiteral("<img src=\"z.png\"></body></html>"));
+    // What is sent carries none of the editor's marks.
+    const QString pegadoSale = QStringLiteral("<div>pegado</div>");
     const EditorModel::ForSending conCita =
         modelo.forSending(QStringLiteral("data-buzon-cita"), QStringLiteral("MARCA"));
-    EXPECT_EQ(conCita.html, QStringLiteral("<html><body><p>Hola <img src=\"a.png\"></p>MARCA<p>Chau</p>") + pegado +
+    EXPECT_EQ(conCita.html, QStringLiteral("<html><body><p>Hola <img src=\"a.png\"></p>MARCA<p>Chau</p>") + pegadoSale +
                                 QStringLiteral("<img src=\"z.png\"></body></html>"));
     EXPECT_EQ(conCita.images, (QStringList{"a.png", "z.png"}));
     EXPECT_EQ(conCita.before, 1);
     const EditorModel::ForSending sinCita = modelo.forSending(QString(), QStringLiteral("MARCA"));
-    EXPECT_EQ(sinCita.html, modelo.page());
+    EXPECT_EQ(sinCita.html,
+              QStringLiteral("<html><body><p>Hola <img src=\"a.png\"></p><div><img src=\"c.png\">cita</div>"
+                             "<p>Chau</p>") +
+                  pegadoSale + QStringLiteral("<img src=\"z.png\"></body></html>"));
     EXPECT_EQ(sinCita.images, (QStringList{"a.png", "c.png", "z.png"}));
     EXPECT_EQ(sinCita.before, -1);
 
@@ -198,6 +203,27 @@ TEST(HtmlEditorTest, LoEscritoSeArmaConCadaParteFijaEnSuLugar) {
                                                     "1")},
                                     {})));
     EXPECT_EQ(modelo.page(), QStringLiteral("<html><body>") + cita + QStringLiteral("<p>Nuevo</p></body></html>"));
+
+    // HTML pasted: the page is made again with what the engine was shown, a send takes what was
+    // pasted.
+    modelo.addPaste(1, QStringLiteral("<p>limpio</p>"), QStringLiteral("<p style=\"position:fixed\">original</p>"));
+    ASSERT_TRUE(modelo.take(
+        lectura(QStringLiteral("<html><body><p>Ya</p><!--m:p1--></body></html>"), {QStringLiteral("\x01p1")}, {})));
+    EXPECT_EQ(modelo.page(), QStringLiteral("<html><body><p>Ya</p><div data-buzon-pegado=\"1\"><p>limpio</p></div>"
+                                            "</body></html>"));
+    EXPECT_EQ(modelo.forSending(QString(), QString()).html,
+              QStringLiteral("<html><body><p>Ya</p><p style=\"position:fixed\">original</p></body></html>"));
+    EXPECT_EQ(modelo.withPastesSent(QStringLiteral("<b>x</b><!--m:p1-->")),
+              QStringLiteral("<b>x</b><p style=\"position:fixed\">original</p>"));
+    // Only the marks go from a part's element, whatever its values hold.
+    for (const auto& [parte, sale] : std::initializer_list<std::pair<QString, QString>>{
+             {QStringLiteral("<div title=\"a > b\" contenteditable=\"false\" data-buzon-retenido=\"\" "
+                             "style=\"white-space: pre-wrap;\">x</div>"),
+              QStringLiteral("<div title=\"a > b\" style=\"white-space: pre-wrap;\">x</div>")},
+             {QStringLiteral("<div contenteditable=\"false\">suyo</div>"),
+              QStringLiteral("<div contenteditable=\"false\">suyo</div>")},
+             {QStringLiteral("texto"), QStringLiteral("texto")}})
+        EXPECT_EQ(EditorModel::withoutMarks(parte), sale);
     modelo.clear();
     EXPECT_TRUE(modelo.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -851,4 +852,186 @@ TEST_F(RespuestaBuzonTest, LasTeclasLleganALaPaginaDespuesDeEscribirEnText1) {
     EXPECT_EQ(r->Text1->toPlainText(), "Estimado cliente:");
 }
 
+}  // namespace
+
+namespace {
+// Keys typed as a person types them: where the keyboard is, not into a widget of the test's
+// choosing.
+void teclearDondeEstaElFoco(const QString& texto) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr) << "no widget has the keyboard";
+    QTest::keyClicks(foco, texto);
+}
+
+TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuelveALaPagina) {
+    FrmEnviarAlternativo* r = manual();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Uno dos.")));
+    auto* linea = control<QLabel>(editor, "paginaRehecha");
+    ASSERT_NE(linea, nullptr);
+
+    const qint64 renderer = editor->vista()->procesoRenderer();
+    ASSERT_GT(renderer, 0);
+    ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    // Before the program hears of it, while the page is made again, and once it is back: never
+    // a click in between.
+    teclearDondeEstaElFoco(QStringLiteral(" tres"));
+    ASSERT_TRUE(esperarQue([&] { return linea->isVisible(); }, kEsperaEditorMs));
+    teclearDondeEstaElFoco(QStringLiteral(" cuatro"));
+    ASSERT_TRUE(esperarQue([&] { return editor->paginaEnPantalla(); }, kEsperaEditorMs));
+    teclearDondeEstaElFoco(QStringLiteral(" cinco"));
+    const QString todo = QStringLiteral("Uno dos. tres cuatro cinco");
+    EXPECT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(todo); }, kEsperaEditorMs))
+        << textoDelEditor(editor).toStdString();
+    ASSERT_TRUE(teclear(editor, QStringLiteral(" seis")));
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+    EXPECT_TRUE(recibido.contains(todo + QStringLiteral(" seis"))) << recibido.toStdString();
+}
+
+// A paste too long to edit, pasted by Ctrl+V where the caret is.
+QString pegarRetenido(HtmlEditor* editor) {
+    QString parrafo = QStringLiteral("INICIO ");
+    while (parrafo.size() < 40'000) parrafo += QStringLiteral("repuesto de la bomba ");
+    parrafo += QStringLiteral("FIN");
+    EXPECT_FALSE(RichTextBox::fitsEditing(parrafo));
+    QApplication::clipboard()->setText(parrafo);
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
+    esperarQue(
+        [&] {
+            return ejecutarEnEditor(editor, QStringLiteral("!!document.querySelector('[data-buzon-retenido]')"))
+                .toBool();
+        },
+        kEsperaEditorMs);
+    return parrafo;
+}
+
+TEST_F(RespuestaBuzonTest, UnClicEnUnPegadoRetenidoDejaElCursorDebajoYLoTecleadoSaleDespuesSinMarcasDelEditor) {
+    FrmEnviarAlternativo* r = manual();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le paso la lista:")));
+    const QString parrafo = pegarRetenido(editor);
+    // The page says it is held, as the plain box does.
+    EXPECT_TRUE(ejecutarEnEditor(editor, QStringLiteral("getComputedStyle(document.querySelector("
+                                                        "'[data-buzon-retenido]'), '::before').content"))
+                    .toString()
+                    .contains(RichTextBox::kAvisoPegadoRetenido));
+
+    // A click in the middle of the paste, as a person clicks into it, then keys.
+    const QVariantList medio =
+        ejecutarEnEditor(editor, QStringLiteral("(function(){ const r = document.querySelector("
+                                                "'[data-buzon-retenido]').getBoundingClientRect();"
+                                                " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+            .toList();
+    ASSERT_EQ(medio.size(), 2);
+    QTest::mouseClick(superficieDelEditor(editor), Qt::LeftButton, {},
+                      QPoint(medio[0].toInt(), std::min(medio[1].toInt(), editor->height() - 20)));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Saludos")));
+    // Ctrl+End gets out too.
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(teclear(editor, QStringLiteral(", Ana")));
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+    const qsizetype pegado = recibido.indexOf(parrafo);
+    EXPECT_GT(pegado, recibido.indexOf(QStringLiteral("Le paso la lista:")));
+    EXPECT_GT(recibido.indexOf(QStringLiteral("Saludos, Ana")), pegado) << "the keys go under the paste";
+    EXPECT_FALSE(recibido.contains(QStringLiteral("data-buzon")));
+    EXPECT_FALSE(recibido.contains(QStringLiteral("contenteditable")));
+}
+
+TEST_F(RespuestaBuzonTest, CtrlZOBorrarQuitanUnPegadoRetenido) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(QWidget*)> teclas;
+        bool quedaLoAnterior;
+    };
+    const Caso casos[] = {
+        {"Ctrl+Z", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); }, true},
+        {"BackSpace", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, true},
+        {"Ctrl+A, Delete",
+         [](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(w, Qt::Key_Delete);
+         },
+         false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        FrmEnviarAlternativo* r = manual();
+        ASSERT_NE(r, nullptr);
+        HtmlEditor* editor = r->WebBrowser1;
+        ASSERT_TRUE(clicAlFinal(editor));
+        ASSERT_TRUE(teclear(editor, QStringLiteral("Antes.")));
+        pegarRetenido(editor);
+        caso.teclas(superficieDelEditor(editor));
+        EXPECT_TRUE(esperarQue(
+            [&] {
+                return ejecutarEnEditor(editor, QStringLiteral("!document.querySelector('[data-buzon-retenido]')"))
+                    .toBool();
+            },
+            kEsperaEditorMs));
+        ASSERT_TRUE(teclear(editor, QStringLiteral("Escrito al final")));
+        const QString recibido =
+            enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+        EXPECT_FALSE(recibido.contains(QStringLiteral("INICIO"))) << "the paste is gone";
+        EXPECT_EQ(recibido.contains(QStringLiteral("Antes.")), caso.quedaLoAnterior);
+        EXPECT_TRUE(recibido.contains(QStringLiteral("Escrito al final")));
+        descargar();
+    }
+}
+
+// HTML copied from a page or another mail, of layers the engine draws apart, pasted into a reply:
+// the page shows it as the page maker shows a message, and what is sent is what was pasted.
+TEST_F(RespuestaBuzonTest, ElHtmlPegadoEnUnaRespuestaLlegaALaPaginaComoLaHaceElArmadorYSaleComoSePego) {
+    mensaje(QStringLiteral("U-1"), QStringLiteral("html"), QStringLiteral("<p>Consulta de precios</p>"));
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("todas"));
+    w->LblUID->setText(QStringLiteral(" U-1 "));
+    ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio la tabla:")));
+
+    QString capas;
+    for (int i = 0; i < 300; ++i) {
+        capas += QStringLiteral(
+                     "<div style=\"position:fixed;top:0;left:0;width:1400px;height:900px;opacity:.9;"
+                     "will-change:transform\">Capa %1</div>")
+                     .arg(i);
+    }
+    auto* datos = new QMimeData;
+    datos->setHtml(capas);
+    datos->setText(QStringLiteral("Capa"));
+    QApplication::clipboard()->setMimeData(datos);
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Capa 299")); }, kEsperaEditorMs))
+        << textoDelEditor(editor).toStdString();
+    // Read as the engine draws it: no layer of the paste is fixed, translucent or promoted, nor
+    // in the page made again from what was written once its renderer ended.
+    const QString apartes = QStringLiteral(
+        "Array.from(document.querySelectorAll('body *')).filter(e => { const c = getComputedStyle(e);"
+        " return c.position === 'fixed' || c.opacity !== '1' || c.willChange !== 'auto'; }).length");
+    EXPECT_EQ(ejecutarEnEditor(editor, apartes).toInt(), 0);
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Saludos")));
+    ::kill(static_cast<pid_t>(editor->vista()->procesoRenderer()), SIGKILL);
+    ASSERT_TRUE(
+        esperarQue([&] { return control<QLabel>(editor, "paginaRehecha")->isVisible() && editor->paginaEnPantalla(); },
+                   kEsperaEditorMs));
+    EXPECT_TRUE(textoDelEditor(editor).contains(QStringLiteral("Capa 299")));
+    EXPECT_EQ(ejecutarEnEditor(editor, apartes).toInt(), 0);
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola")).htmlBody;
+    EXPECT_TRUE(recibido.contains(capas)) << "what was pasted goes as it was";
+    EXPECT_GT(recibido.indexOf(QStringLiteral("Saludos")), recibido.indexOf(QStringLiteral("Capa 299")));
+    EXPECT_FALSE(recibido.contains(QStringLiteral("data-buzon")));
+}
 }  // namespace

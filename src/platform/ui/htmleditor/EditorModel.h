@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,29 @@ public:
     QString readScript(bool always) const;
     // Takes a read of the page; false (and the model as it was) when the answer is none.
     bool take(const QVariant& answer);
+    // Where the caret stood at the last read (nothing for no caret in what was written), and the
+    // script that puts it there again in a page made from page().
+    bool hasCaret() const { return !caret_.isEmpty(); }
+    QString caretScript() const;
+    // How many writing keys (text, BackSpace, Delete, Enter, without Ctrl or Alt) the page had
+    // taken when it was last read: what was typed after them is not here yet.
+    qint64 keysRead() const { return keys_; }
+    // Whether the page said, at the last read, that something was written since the read before
+    // (a read that only found the caret moved says no).
+    bool lastReadWritten() const { return written_; }
+    // The name of the marks in the page's place of each part kept apart.
+    const QString& mark() const { return mark_; }
+
+    // HTML pasted, shown in the page cleaned as `shown` inside an element carrying
+    // data-buzon-pegado="key": while nothing is written inside it, the model (and a send) holds
+    // it as a part kept apart, and a send takes `sent`, as it was pasted.
+    void addPaste(int key, const QString& shown, const QString& sent);
+    // `html` with each mark of such a paste replaced by what was pasted.
+    QString withPastesSent(const QString& html) const;
+    // A part's markup without what the editor put on its element: its data-buzon-… attributes
+    // and, where it had one, the contenteditable that came with them.
+    static QString withoutMarks(const QString& html);
+
     // Whether a page was read since the last clear.
     bool isEmpty() const { return !read_; }
     void clear();
@@ -43,9 +67,12 @@ private:
         QString html;
         QStringList images;
         QStringList attributes;
+        // A paste: what was pasted, for a send.
+        QString sent;
+        bool paste = false;
     };
     // `html` with every mark replaced by what `part` makes of its piece.
-    QString expanded(const std::function<QString(const Piece&)>& part) const;
+    QString expanded(const QString& html, const std::function<QString(const Piece&)>& part) const;
 
     QString mark_;
     bool read_ = false;
@@ -54,4 +81,8 @@ private:
     QStringList images_;
     QHash<QString, Piece> pieces_;
     int lastPiece_ = 0;
+    // The caret as the child numbers from the body down (the head left out), then its offset.
+    QList<int> caret_;
+    qint64 keys_ = 0;
+    bool written_ = false;
 };

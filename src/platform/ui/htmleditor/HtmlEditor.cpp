@@ -1,5 +1,6 @@
 #include "htmleditor/HtmlEditor.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QClipboard>
 #include <QColor>
@@ -36,7 +37,102 @@ const QString kNoRespondio = QStringLiteral(
     "El editor del mensaje no respondió en %1 segundos: el mensaje no se envió. "
     "Intente enviarlo de nuevo.");
 
+// What every script of ours that places or moves the caret needs in the page, put there once:
+// - the line over each held paste (the plain box's own, in the page's style sheet, so it is no
+//   text of the page and goes nowhere);
+// - where to write after a block the user cannot write inside (buzonEscribible), and where a
+//   block of ours goes (buzonPoner: after the block the caret is in, then a paragraph of its
+//   own that takes the caret);
+// - the caret never rests inside such a block (the head, the quote, a held paste): a click or a
+//   key that puts it there moves it to the first place to write after it, so every key lands
+//   where it shows. A drag that selects from it to copy is left alone until the button is up.
+QString preparar() {
+    return QStringLiteral(
+               "if (!window.buzonPreparada) { window.buzonPreparada = true;"
+               " const estilo = document.createElement('style'); estilo.setAttribute('data-buzon-propio', '');"
+               " estilo.textContent = '[data-buzon-retenido]::before { content: ' + JSON.stringify(%1) +"
+               "   '; display: block; white-space: normal; font-style: italic; color: #666; margin-bottom: 4px; }';"
+               " (document.head || document.documentElement).appendChild(estilo);"
+               " window.buzonEscribible = (e) => { let n = e.nextSibling;"
+               "   while (n && !(n.nodeType === 1 ? !n.matches('[contenteditable=\"false\"]')"
+               "     : n.nodeType === 3 && n.data.trim())) n = n.nextSibling;"
+               "   if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
+               "     e.parentNode.appendChild(n); } return n; };"
+               " window.buzonPoner = (d) => { const b = document.body; const s = getSelection();"
+               "   const a = s.rangeCount ? s.getRangeAt(0) : null; let n = a ? a.endContainer : null;"
+               "   if (n === b) n = a.endOffset > 0 ? b.childNodes[a.endOffset - 1] : null;"
+               "   while (n && n.parentNode !== b) n = n.parentNode;"
+               "   if (n && n.nodeType === 1 && n.hasAttribute('data-buzon-encabezado')) n = null;"
+               "   const p = document.createElement('p'); p.appendChild(document.createElement('br'));"
+               "   if (n) { n.after(d, p); } else { const e = b.querySelector(':scope > [data-buzon-encabezado]');"
+               "     if (e) e.after(d, p); else b.prepend(d, p); }"
+               "   const r = document.createRange(); r.setStart(p, 0); r.collapse(true);"
+               "   s.removeAllRanges(); s.addRange(r); window.buzonSucio = true; };"
+               " let boton = false;"
+               " const fuera = () => { const s = getSelection(); const b = document.body;"
+               "   if (boton || !b || !s || !s.rangeCount || !s.isCollapsed) return;"
+               "   const a = s.anchorNode; let sale = null; const e = (window.buzonEncabezado || [])[0];"
+               "   if (e && e.isConnected) { const padre = e.parentNode;"
+               "     const antes = a === padre && s.anchorOffset <= Array.prototype.indexOf.call(padre.childNodes, e);"
+               "     if (e.contains(a) || antes || a === document.documentElement) sale = e; }"
+               "   if (!sale && a && a !== b && b.contains(a)) {"
+               "     let n = (a.nodeType === 1 ? a : a.parentElement).closest('[contenteditable=\"false\"]');"
+               "     while (n && b.contains(n)) { sale = n;"
+               "       n = n.parentElement && n.parentElement.closest('[contenteditable=\"false\"]'); } }"
+               "   if (!sale) return;"
+               "   const r = document.createRange(); r.setStart(window.buzonEscribible(sale), 0); r.collapse(true);"
+               "   s.removeAllRanges(); s.addRange(r); };"
+               " document.addEventListener('mousedown', () => { boton = true; }, true);"
+               " document.addEventListener('mouseup', () => { boton = false; fuera(); }, true);"
+               " document.addEventListener('selectionchange', fuera); }")
+        .arg(literal(RichTextBox::kAvisoPegadoRetenido));
+}
+
+// The held paste next to the caret's block, or a command of the engine: Ctrl+Z right after a
+// held paste (nothing written in the paragraph under it) takes it away, and the caret goes back
+// where it was before it; else the engine undoes. Answers how many held pastes are left.
+const QString kDeshacer = QStringLiteral(
+    "(function(){ const b = document.body; const s = getSelection(); if (!b || !s) return 0;"
+    " let n = s.rangeCount ? s.getRangeAt(0).startContainer : null;"
+    " while (n && n.parentNode !== b) n = n.parentNode;"
+    " let antes = n ? n.previousSibling : null;"
+    " while (antes && antes.nodeType === 3 && !antes.data.trim()) antes = antes.previousSibling;"
+    " if (n && s.isCollapsed && antes && antes.nodeType === 1 && antes.hasAttribute('data-buzon-retenido')"
+    "   && !n.textContent.trim() && !(n.nodeType === 1 && n.querySelector('img'))) {"
+    "   const previo = antes.previousSibling; antes.remove(); n.remove(); const r = document.createRange();"
+    "   if (previo && !(previo.nodeType === 1 && previo.matches('[contenteditable=\"false\"]'))) {"
+    "     r.selectNodeContents(previo); r.collapse(false); }"
+    "   else { r.setStart(previo ? window.buzonEscribible(previo) : (b.firstChild || b.appendChild("
+    "     document.createElement('p'))), 0); r.collapse(true); }"
+    "   s.removeAllRanges(); s.addRange(r); window.buzonSucio = true;"
+    " } else { document.execCommand('undo'); }"
+    " return b.querySelectorAll('[data-buzon-retenido]').length; })()");
+
+// BackSpace (`atras`) or Delete where the page holds a held paste: after everything was selected
+// (selected again here: the engine may not have had the key yet) the held pastes go with the rest; at the start of the
+// block right after one (or, for Delete, at the end of the block right before one) that paste goes; else the engine
+// deletes as the key does. Answers how many held pastes are left.
+const QString kBorrar = QStringLiteral(
+    "(function(atras, todo){ const b = document.body; const s = getSelection(); if (!b || !s) return 0;"
+    " const cuantos = () => b.querySelectorAll('[data-buzon-retenido]').length;"
+    " if (todo) { for (const e of Array.from(b.querySelectorAll('[data-buzon-retenido]'))) e.remove();"
+    "   s.selectAllChildren(b); }"
+    " else if (s.rangeCount && s.isCollapsed) { const c = s.getRangeAt(0); let n = c.startContainer;"
+    "   while (n && n.parentNode !== b) n = n.parentNode;"
+    "   let v = n ? (atras ? n.previousSibling : n.nextSibling) : null;"
+    "   while (v && v.nodeType === 3 && !v.data.trim()) v = atras ? v.previousSibling : v.nextSibling;"
+    "   if (v && v.nodeType === 1 && v.hasAttribute('data-buzon-retenido')) { const r = document.createRange();"
+    "     if (atras) { r.setStart(n, 0); r.setEnd(c.startContainer, c.startOffset); }"
+    "     else { r.setStart(c.startContainer, c.startOffset); r.setEnd(n, n.childNodes.length); }"
+    "     if (!r.toString()) { v.remove(); window.buzonSucio = true; return cuantos(); } } }"
+    " document.execCommand(atras ? 'delete' : 'forwardDelete'); return cuantos(); })(%1, %2)");
+
 }  // namespace
+
+std::function<QString(const QString&)>& HtmlEditor::paraMostrarPegado() {
+    static std::function<QString(const QString&)> limpieza;
+    return limpieza;
+}
 
 const QString HtmlEditor::kPaginaRehecha =
     QStringLiteral("La página del mensaje se cerró y se volvió a armar con lo escrito hasta ese momento.");
@@ -67,7 +163,10 @@ HtmlEditor::HtmlEditor(QWidget* parent)
         for (QWidget* hijo : vista->widget()->findChildren<QWidget*>()) hijo->installEventFilter(this);
     };
     // Made again after the host's report has returned: the host is still handling the drop.
-    host_->alPerderPagina = [this] { QTimer::singleShot(0, this, [this] { rehacerPagina(); }); };
+    host_->alPerderPagina = [this] {
+        detenerPorPerdida();
+        QTimer::singleShot(0, this, [this] { rehacerPagina(); });
+    };
     host_->alCargar = [this](bool ok) {
         // A new page starts without the head the page before had.
         encabezadoPuesto_ = false;
@@ -80,8 +179,14 @@ HtmlEditor::HtmlEditor(QWidget* parent)
         // What the page holds as it comes is the model's start; from then on it is read as it is
         // written.
         if (ok && vista()) {
+            const QString cursor = modelo_.caretScript();
             leerModelo(true);
             lectura_->start();
+            vista()->ejecutar(preparar() + QStringLiteral("document.querySelectorAll('[data-buzon-retenido]').length"),
+                              [this, vivo = vivo_, generacion = generacion_](const QVariant& v) {
+                                  if (*vivo && generacion == generacion_ && v.isValid()) retenidos_ = v.toInt();
+                              });
+            if (rehaciendo_) reponer(cursor);
         }
         Q_EMIT Finalizado(pagina_);
     };
@@ -132,6 +237,7 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     cargada_ = false;
     ++generacion_;
     modelo_.clear();
+    reiniciarTeclas();
     rehechas_ = 0;
     lineaRehecha_->hide();
     host_->mostrar(pagina_, carpeta_);
@@ -144,7 +250,11 @@ void HtmlEditor::leerModelo(bool siempre) {
                       [this, vivo = vivo_, generacion = generacion_, siempre](const QVariant& leido) {
                           // A page dropped hands its pending answers over empty; a page asked for since is another.
                           if (!*vivo || generacion != generacion_ || !host_->paginaEnPantalla()) return;
-                          if (modelo_.take(leido) && !siempre) rehechas_ = 0;
+                          if (!modelo_.take(leido)) return;
+                          if (!siempre && modelo_.lastReadWritten()) rehechas_ = 0;
+                          // The keys the page had taken when read are in the model now.
+                          while (!sinLeer_.empty() && sinLeer_.front().first <= modelo_.keysRead())
+                              sinLeer_.pop_front();
                       });
 }
 
@@ -164,6 +274,7 @@ void HtmlEditor::rehacerPagina() {
     if (!CommonTools::EscribirArchivo(archivo, (cabeza + modelo_.page()).toUtf8())) return;
     ++generacion_;
     cargada_ = false;
+    guion_ = false;
     lineaRehecha_->show();
     host_->mostrar(QUrl::fromLocalFile(archivo), carpeta_);
 }
@@ -175,26 +286,206 @@ bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
                 hijo->installEventFilter(this);
             break;
         case QEvent::ShortcutOverride:
-            // The engine takes an editing key (Ctrl+V) at this step and runs its command with
-            // the next key it gets: a paste held apart must not reach it here either, or the
-            // next key typed would paste it again into the page. Accepted, the key still comes
-            // as a key press, where it is held.
-            if (static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste) && pegadoARetener()) {
+            // The engine takes an editing key (Ctrl+V, Ctrl+Z) at this step and runs its command
+            // with the next key it gets: a key the editor takes must not reach it here either.
+            // Accepted, the key still comes as a key press, where it is taken.
+            if (tomarTecla(*static_cast<QKeyEvent*>(evento), false)) {
                 evento->accept();
                 return true;
             }
             break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste) && retenerPegado()) return true;
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<QKeyEvent*>(evento);
+            if (tomarTecla(*k, true)) return true;
+            // What the page is given and no read of it has shown yet is kept, to give again to a
+            // page made again: only the keys that write, as the page counts them.
+            const bool escribe =
+                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                ((k->text().size() == 1 && k->text().at(0).isPrint()) ||
+                 (k->text().size() == 2 && k->text().at(0).isHighSurrogate()) || k->key() == Qt::Key_Backspace ||
+                 k->key() == Qt::Key_Delete || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
+            if (escribe && objeto == superficie()) sinLeer_.emplace_back(++dadas_, tecla(*k));
             break;
+        }
         case QEvent::KeyRelease:
-        case QEvent::FocusOut:
+            if (detenidas()) return true;
             // What a key wrote is in the model as soon as the engine has it.
             QTimer::singleShot(0, this, [this] { leerModelo(false); });
             break;
+        case QEvent::FocusIn: conFoco_ = true; break;
+        case QEvent::FocusOut: {
+            // The keyboard left for another widget (a page lost takes it from every widget, and
+            // a window put behind keeps it).
+            const QWidget* ahora = QApplication::focusWidget();
+            if (ahora && !isAncestorOf(ahora)) conFoco_ = false;
+            QTimer::singleShot(0, this, [this] { leerModelo(false); });
+            break;
+        }
+        case QEvent::MouseButtonPress: seleccionoTodo_ = false; break;
         default: break;
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+HtmlEditor::Tecla HtmlEditor::tecla(const QKeyEvent& k) {
+    return Tecla{k.key(),  k.modifiers(),   k.nativeScanCode(), k.nativeVirtualKey(), k.nativeModifiers(),
+                 k.text(), k.isAutoRepeat()};
+}
+
+bool HtmlEditor::tomarTecla(const QKeyEvent& k, bool actuar) {
+    const int key = k.key();
+    const bool modificador = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+                             key == Qt::Key_Meta || key == Qt::Key_AltGr;
+    if (detenidas()) {
+        // Held back only what writes or moves in the page: a command of the window (F2, Escape)
+        // is the window's, now.
+        const bool control = k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool dePagina = (!control && !k.text().isEmpty() && k.text().at(0).isPrint()) ||
+                              key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Return ||
+                              key == Qt::Key_Enter || key == Qt::Key_Left || key == Qt::Key_Right ||
+                              key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+                              key == Qt::Key_PageUp || key == Qt::Key_PageDown || k.matches(QKeySequence::Paste) ||
+                              k.matches(QKeySequence::Undo) || k.matches(QKeySequence::Redo) ||
+                              k.matches(QKeySequence::SelectAll) || k.matches(QKeySequence::Cut);
+        if (!dePagina) return false;
+        if (actuar) cola_.push_back(tecla(k));
+        return true;
+    }
+    if (!vista() || !edicion_) return false;
+    bool tomada = false;
+    if (k.matches(QKeySequence::Paste)) {
+        if (pegadoARetener()) {
+            if (actuar) retenerPegado();
+            tomada = true;
+        } else if (pegadoALimpiar()) {
+            if (actuar) pegarLimpio();
+            tomada = true;
+        }
+    } else if (retenidos_ > 0 && k.matches(QKeySequence::Undo)) {
+        if (actuar) porGuion(kDeshacer);
+        tomada = true;
+    } else if (retenidos_ > 0 && (key == Qt::Key_Backspace || key == Qt::Key_Delete) &&
+               !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (actuar) {
+            porGuion(kBorrar.arg(key == Qt::Key_Backspace ? QStringLiteral("true") : QStringLiteral("false"),
+                                 seleccionoTodo_ ? QStringLiteral("true") : QStringLiteral("false")));
+        }
+        tomada = true;
+    }
+    if (actuar && !modificador) seleccionoTodo_ = k.matches(QKeySequence::SelectAll);
+    return tomada;
+}
+
+void HtmlEditor::porGuion(const QString& script) {
+    guion_ = true;
+    correrGuion(script, 0);
+}
+
+void HtmlEditor::correrGuion(const QString& script, int intentos) {
+    if (!vista()) return;
+    // The keys reach the page apart from our scripts, and may come after a script asked later:
+    // the script waits until the page has taken every key that writes given before it (a short
+    // while at most).
+    const auto alCorrer = [this, vivo = vivo_, generacion = generacion_](const QVariant& v) {
+        // A page made since has its own keys: the lost page's answer is nobody's.
+        if (!*vivo || generacion != generacion_) return;
+        guion_ = false;
+        if (v.isValid()) retenidos_ = v.toInt();
+        QTimer::singleShot(0, this, [this] { leerModelo(false); });
+        soltarCola();
+    };
+    vista()->ejecutar(QStringLiteral("(window.buzonTeclas || 0) >= %1").arg(dadas_),
+                      [this, vivo = vivo_, generacion = generacion_, script, intentos, alCorrer](const QVariant& v) {
+                          if (!*vivo || generacion != generacion_ || !vista()) return;
+                          if (v.isValid() && !v.toBool() && intentos < kEsperasTeclas) {
+                              QTimer::singleShot(kEsperaTeclasMs, this,
+                                                 [this, script, intentos] { correrGuion(script, intentos + 1); });
+                              return;
+                          }
+                          vista()->ejecutar(script, alCorrer);
+                      });
+}
+
+QWidget* HtmlEditor::superficie() const {
+    if (!vista()) return nullptr;
+    QWidget* v = vista()->widget();
+    return v->focusProxy() ? v->focusProxy() : v;
+}
+
+void HtmlEditor::soltarCola() {
+    // Each key as the application gives it: the step where shortcuts are taken, then the key.
+    // A key that holds the keys back again (a command of ours) leaves the rest waiting behind it.
+    while (!detenidas() && !cola_.empty()) {
+        QWidget* destino = superficie();
+        if (!destino) return;
+        const Tecla t = cola_.front();
+        cola_.pop_front();
+        for (const QEvent::Type tipo : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent k(tipo, t.key, t.modificadores, t.codigo, t.virtual_, t.modificadoresNativos, t.texto,
+                        t.repetida);
+            QCoreApplication::sendEvent(destino, &k);
+        }
+    }
+}
+
+void HtmlEditor::detenerPorPerdida() {
+    rehaciendo_ = true;
+    // What the lost page took and no read showed comes first, then what waited already.
+    for (auto it = sinLeer_.rbegin(); it != sinLeer_.rend(); ++it) cola_.push_front(it->second);
+    sinLeer_.clear();
+    dadas_ = 0;
+    // The engine's view gives the keyboard up with the page, and takes and drops it again while
+    // it is made: the editor itself holds it meanwhile, so what is typed comes here and waits.
+    const QWidget* foco = QApplication::focusWidget();
+    if (conFoco_ && (!foco || isAncestorOf(foco))) {
+        setFocusProxy(nullptr);
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool HtmlEditor::event(QEvent* evento) {
+    // While the page is made again the keys come to the editor itself: kept, or the window's.
+    switch (evento->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (tomarTecla(*static_cast<QKeyEvent*>(evento), evento->type() == QEvent::KeyPress)) {
+                evento->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyRelease:
+            if (detenidas()) return true;
+            break;
+        default: break;
+    }
+    return QWidget::event(evento);
+}
+
+void HtmlEditor::reponer(const QString& cursor) {
+    // The page made again takes the keyboard where it was, if the editor still holds it; the
+    // engine hears of it before the caret is put back, and the keys kept come after both.
+    if (hasFocus()) {
+        setFocusProxy(vista()->widget());
+        if (QWidget* destino = superficie()) destino->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocusProxy(vista()->widget());
+    }
+    vista()->ejecutar(cursor, [this, vivo = vivo_, generacion = generacion_](const QVariant& v) {
+        if (!*vivo || generacion != generacion_) return;
+        rehaciendo_ = false;
+        soltarCola();
+        QTimer::singleShot(0, this, [this] { leerModelo(false); });
+    });
+}
+
+void HtmlEditor::reiniciarTeclas() {
+    cola_.clear();
+    sinLeer_.clear();
+    dadas_ = 0;
+    rehaciendo_ = false;
+    guion_ = false;
+    seleccionoTodo_ = false;
+    retenidos_ = 0;
 }
 
 bool HtmlEditor::pegadoARetener() const {
@@ -207,23 +498,36 @@ bool HtmlEditor::retenerPegado() {
     const QString texto = QGuiApplication::clipboard()->mimeData()->text();
     // The paste goes whole, as text, into a block the user cannot write inside, after the
     // block the caret is in; the caret goes to a paragraph of its own under it.
-    ejecutar(QStringLiteral(
-                 "(function(texto){ const b = document.body; if (!b) return false;"
-                 " const s = getSelection(); const a = s.rangeCount ? s.getRangeAt(0) : null;"
-                 " let n = a ? a.endContainer : null;"
-                 " if (n === b) n = a.endOffset > 0 ? b.childNodes[a.endOffset - 1] : null;"
-                 " while (n && n.parentNode !== b) n = n.parentNode;"
-                 " if (n && n.nodeType === 1 && n.hasAttribute('data-buzon-encabezado')) n = null;"
-                 " const d = document.createElement('div'); d.setAttribute('contenteditable', 'false');"
-                 " d.setAttribute('data-buzon-retenido', ''); d.style.whiteSpace = 'pre-wrap'; d.textContent = texto;"
-                 " const p = document.createElement('p'); p.appendChild(document.createElement('br'));"
-                 " if (n) { n.after(d, p); } else { const e = b.querySelector(':scope > [data-buzon-encabezado]');"
-                 "   if (e) e.after(d, p); else b.prepend(d, p); }"
-                 " const r = document.createRange(); r.setStart(p, 0); r.collapse(true);"
-                 " s.removeAllRanges(); s.addRange(r); window.buzonSucio = true; return true; })(%1);")
-                 .arg(literal(texto)));
-    QTimer::singleShot(0, this, [this] { leerModelo(false); });
+    porGuion(preparar() + QStringLiteral("(function(texto){ const b = document.body; if (!b) return 0;"
+                                         " const d = document.createElement('div');"
+                                         " d.setAttribute('contenteditable', 'false');"
+                                         " d.setAttribute('data-buzon-retenido', ''); d.style.whiteSpace = 'pre-wrap';"
+                                         " d.textContent = texto; window.buzonPoner(d);"
+                                         " return b.querySelectorAll('[data-buzon-retenido]').length; })(%1);")
+                              .arg(literal(texto)));
     return true;
+}
+
+bool HtmlEditor::pegadoALimpiar() const {
+    const QMimeData* datos = QGuiApplication::clipboard()->mimeData();
+    return datos && datos->hasHtml() && vista() && edicion_ && paraMostrarPegado();
+}
+
+void HtmlEditor::pegarLimpio() {
+    const QString pegado = QGuiApplication::clipboard()->mimeData()->html();
+    const QString limpio = paraMostrarPegado()(pegado);
+    const int clave = ++pegados_;
+    // The model keeps what was pasted for the send, and the page shows what the page maker made
+    // of it, in a block that says which paste it is while nothing is written inside it.
+    modelo_.addPaste(clave, limpio, pegado);
+    porGuion(preparar() + QStringLiteral("(function(html, clave){ const b = document.body; if (!b) return 0;"
+                                         " const t = document.createElement('template'); t.innerHTML = html;"
+                                         " const d = document.createElement('div');"
+                                         " d.setAttribute('data-buzon-pegado', clave); d.appendChild(t.content);"
+                                         " window.buzonPoner(d);"
+                                         " (window.buzonPegados || (window.buzonPegados = {}))[clave] = d.innerHTML;"
+                                         " return b.querySelectorAll('[data-buzon-retenido]').length; })(%1, %2);")
+                              .arg(literal(limpio), literal(QString::number(clave))));
 }
 
 bool HtmlEditor::crearVista() {
@@ -270,22 +574,38 @@ void HtmlEditor::leerParaEnviar(const QString& atributo, const QString& marca,
             yo->error_.clear();
             return alTerminar(delModelo());
         }
-        alTerminar(documento);
+        if (!yo || !documento) return alTerminar(documento);
+        // Each paste nobody wrote in goes as it was pasted.
+        Documento enviado = *documento;
+        enviado.html = yo->modelo_.withPastesSent(enviado.html);
+        alTerminar(enviado);
     };
-    // Read from a copy: the page on screen stays as the user left it.
-    leer(QStringLiteral(
-             "(function(atributo, marca){ const d = document.documentElement.cloneNode(true);"
-             " for (const n of d.querySelectorAll('[data-buzon-encabezado], [data-buzon-rehecha]')) n.remove();"
-             " const citada = atributo ? d.querySelector('[' + CSS.escape(atributo) + ']') : null;"
-             " let t = null; if (citada) { t = document.createTextNode(marca); citada.replaceWith(t); }"
-             " const imagenes = Array.from(d.querySelectorAll('img'), i => i.getAttribute('src') || '')"
-             "   .filter(f => f);"
-             " let antes = -1; if (t) { antes = 0; for (const i of d.querySelectorAll('img'))"
-             "   if (i.getAttribute('src') && (t.compareDocumentPosition(i) & Node.DOCUMENT_POSITION_PRECEDING))"
-             "     ++antes; }"
-             " return [d.outerHTML, imagenes, antes]; })(%1, %2)")
-             .arg(literal(atributo), literal(marca)),
-         std::move(alLeer));
+    // Read from a copy: the page on screen stays as the user left it. Nothing of the editor's own
+    // goes: its head, what it adds for the engine, and the marks it puts on elements (with the
+    // contenteditable that came with them).
+    leer(
+        QStringLiteral(
+            "(function(atributo, marca, pegado){ const d = document.documentElement.cloneNode(true);"
+            " for (const n of d.querySelectorAll('[data-buzon-encabezado], [data-buzon-rehecha], [data-buzon-propio]'))"
+            "   n.remove();"
+            " const citada = atributo ? d.querySelector('[' + CSS.escape(atributo) + ']') : null;"
+            " let t = null; if (citada) { t = document.createTextNode(marca); citada.replaceWith(t); }"
+            " const pegados = window.buzonPegados || {};"
+            " for (const e of Array.from(d.querySelectorAll('[data-buzon-pegado]'))) {"
+            "   const k = e.getAttribute('data-buzon-pegado');"
+            "   if (pegados[k] === e.innerHTML) e.replaceWith(document.createComment(pegado + k)); }"
+            " for (const e of d.querySelectorAll('*')) {"
+            "   const marcas = e.getAttributeNames().filter(a => a.startsWith('data-buzon-'));"
+            "   if (!marcas.length) continue; for (const a of marcas) e.removeAttribute(a);"
+            "   e.removeAttribute('contenteditable'); }"
+            " const imagenes = Array.from(d.querySelectorAll('img'), i => i.getAttribute('src') || '')"
+            "   .filter(f => f);"
+            " let antes = -1; if (t) { antes = 0; for (const i of d.querySelectorAll('img'))"
+            "   if (i.getAttribute('src') && (t.compareDocumentPosition(i) & Node.DOCUMENT_POSITION_PRECEDING))"
+            "     ++antes; }"
+            " return [d.outerHTML, imagenes, antes]; })(%1, %2, %3)")
+            .arg(literal(atributo), literal(marca), literal(modelo_.mark() + QStringLiteral(":p"))),
+        std::move(alLeer));
 }
 
 void HtmlEditor::leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar) {
@@ -385,34 +705,20 @@ void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
     }
     encabezadoFijo_ = fijo;
     encabezadoPuesto_ = !(fijo.isEmpty() && html.isEmpty());
-    ejecutar(
-        QStringLiteral(
-            "(function(fijo, html){ const b = document.body; if (!b) return false;"
-            " for (const n of (window.buzonEncabezado || [])) n.remove();"
-            " window.buzonEncabezado = []; window.buzonAbierto = null; if (!fijo && !html) return true;"
-            " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
-            " d.contentEditable = 'false';"
-            " const parte = h => { const t = document.createElement('template'); t.innerHTML = h;"
-            "   const e = document.createElement('div'); e.appendChild(t.content); d.appendChild(e); return e; };"
-            " if (fijo) parte(fijo); window.buzonAbierto = parte(html);"
-            " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild);"
-            " if (!window.buzonEscribible) {"
-            "   window.buzonEscribible = (e) => { let n = e.nextSibling;"
-            "     while (n && !(n.nodeType === 1 ? !n.matches('[contenteditable=\"false\"]')"
-            "       : n.nodeType === 3 && n.data.trim())) n = n.nextSibling;"
-            "     if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
-            "       e.parentNode.appendChild(n); } return n; };"
-            "   document.addEventListener('selectionchange', () => {"
-            "     const e = (window.buzonEncabezado || [])[0]; const s = document.getSelection();"
-            "     if (!e || !e.isConnected || !s || !s.rangeCount || !s.isCollapsed) return;"
-            "     const a = s.anchorNode; const padre = e.parentNode;"
-            "     const antes = a === padre && s.anchorOffset <= Array.prototype.indexOf.call(padre.childNodes, e);"
-            "     if (!e.contains(a) && !antes && a !== document.documentElement) return;"
-            "     const r = document.createRange(); r.setStart(window.buzonEscribible(e), 0); r.collapse(true);"
-            "     s.removeAllRanges(); s.addRange(r); }); }"
-            " window.buzonEscribible(d);"
-            " return true; })(%1, %2);")
-            .arg(literal(fijo), literal(html)));
+    ejecutar(preparar() +
+             QStringLiteral(
+                 "(function(fijo, html){ const b = document.body; if (!b) return false;"
+                 " for (const n of (window.buzonEncabezado || [])) n.remove();"
+                 " window.buzonEncabezado = []; window.buzonAbierto = null; if (!fijo && !html) return true;"
+                 " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
+                 " d.contentEditable = 'false';"
+                 " const parte = h => { const t = document.createElement('template'); t.innerHTML = h;"
+                 "   const e = document.createElement('div'); e.appendChild(t.content); d.appendChild(e); return e; };"
+                 " if (fijo) parte(fijo); window.buzonAbierto = parte(html);"
+                 " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild);"
+                 " window.buzonEscribible(d);"
+                 " return true; })(%1, %2);")
+                 .arg(literal(fijo), literal(html)));
 }
 
 void HtmlEditor::pegarHtml(const QString& html) {

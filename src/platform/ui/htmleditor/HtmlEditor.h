@@ -6,13 +6,16 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "htmleditor/EditorModel.h"
 
 class EngineHost;
+class QKeyEvent;
 class QLabel;
 class QTextDocument;
 class QTimer;
@@ -33,9 +36,17 @@ class VistaWeb;
 // The engine never holds the only copy of what is written: the editor reads the page into its
 // own model (EditorModel) as it is written, a page the engine drops (its renderer ended, or it
 // passed the memory budget) is made again from the model under a line that says so, and a send
-// reads the model when the engine holds no page. A long paste into the page is held as every box
-// holds one (RichTextBox::fitsEditing): read-only, as a block of its own above the paragraph
-// typed in, so a key typed under it costs the engine the paragraph it falls in.
+// reads the model when the engine holds no page. No key is lost to it: the keys the lost page
+// took and no read showed, and those typed while it is made again (the editor holds the
+// keyboard meanwhile), wait in order and are given to the page made again once the caret is back
+// where it was, with the keyboard. A long paste into the page is held as every box holds one
+// (RichTextBox::fitsEditing): read-only, as a block of its own above the paragraph typed in, so
+// a key typed under it costs the engine the paragraph it falls in; the page says it is held, the
+// caret never rests inside it (nor in any block the user cannot write inside), and Ctrl+Z right
+// after it, BackSpace at the start of the paragraph under it or Ctrl+A then Delete take it away.
+// HTML pasted is shown as the page maker makes a page (paraMostrarPegado) and sent as it was
+// pasted while nothing is written inside it. Nothing the editor puts in the page (its head, its
+// style sheet, its data-buzon-… marks and the contenteditable that comes with them) is sent.
 class HtmlEditor : public QWidget {
     Q_OBJECT
 public:
@@ -135,6 +146,12 @@ public:
     // so that a send has it with or without the engine's page.
     bool guardaLoEscrito() const { return !modelo_.isEmpty(); }
 
+    // What a paste of HTML into the page becomes before the engine gets it: the page as the
+    // program's page maker makes one, so a paste can cost the engine no more than a message
+    // shown. Set once at start-up by the mailbox, which owns the page maker; unset, the engine
+    // takes the paste as it comes. What is sent keeps what was pasted.
+    static std::function<QString(const QString&)>& paraMostrarPegado();
+
     // The line shown over a page made again from what was written.
     static const QString kPaginaRehecha;
     // How many times in a row a dropped page is made again with nothing written in between.
@@ -148,6 +165,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool event(QEvent* evento) override;
 
 private:
     bool crearVista();
@@ -160,6 +178,43 @@ private:
     bool retenerPegado();
     // Whether a paste now would be held apart rather than given to the engine.
     bool pegadoARetener() const;
+    // HTML on the clipboard, given to the page cleaned (paraMostrarPegado), as a block of its own.
+    void pegarLimpio();
+    bool pegadoALimpiar() const;
+
+    // A key as it came, to give to the page later.
+    struct Tecla {
+        int key;
+        Qt::KeyboardModifiers modificadores;
+        quint32 codigo, virtual_, modificadoresNativos;
+        QString texto;
+        bool repetida;
+    };
+    static Tecla tecla(const QKeyEvent& k);
+    // Whether the editor takes the key itself rather than give it to the engine (held back while
+    // the page is made again or a change of ours runs first, or a command on a held paste); with
+    // `actuar`, it does what the key asks.
+    bool tomarTecla(const QKeyEvent& k, bool actuar);
+    // Keys are held back: the page is being made again, or a script of ours must run before them.
+    bool detenidas() const { return rehaciendo_ || guion_; }
+    // Runs `script` on the page with the keys held back until it has run; it answers how many
+    // held pastes the page holds.
+    void porGuion(const QString& script);
+    void correrGuion(const QString& script, int intentos);
+    // How long a script of ours waits for the page to take the keys given before it.
+    static constexpr int kEsperaTeclasMs = 5;
+    static constexpr int kEsperasTeclas = 200;
+    // Gives the page the keys held back, in order, while none are held.
+    void soltarCola();
+    // The page is lost: what it had not read of the keys given to it waits with those to come,
+    // and the keyboard stays in the editor.
+    void detenerPorPerdida();
+    // The page made again: the caret back where it was (`cursor`, the model's script for it), the
+    // keyboard, and the keys kept.
+    void reponer(const QString& cursor);
+    // Where the engine takes the keys.
+    QWidget* superficie() const;
+    void reiniciarTeclas();
     void ejecutar(const QString& script);
     void leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar);
     void aplicarSoloLectura();
@@ -184,4 +239,18 @@ private:
     QTimer* lectura_;
     QLabel* lineaRehecha_;
     int rehechas_ = 0;
+    // The keys: those held back, in order, and those given to the page that no read of it has
+    // shown yet, each numbered as the page counts the writing keys it took (EditorModel::keysRead).
+    std::deque<Tecla> cola_;
+    std::deque<std::pair<qint64, Tecla>> sinLeer_;
+    qint64 dadas_ = 0;
+    bool rehaciendo_ = false;
+    bool guion_ = false;
+    // The keyboard was in the page when last heard of (a page lost takes it from any widget).
+    bool conFoco_ = false;
+    // The last key selected everything.
+    bool seleccionoTodo_ = false;
+    // How many held pastes the page holds, as our scripts last found.
+    int retenidos_ = 0;
+    int pegados_ = 0;
 };

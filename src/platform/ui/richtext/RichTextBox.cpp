@@ -100,6 +100,10 @@ LayoutCost layoutCost(const QString& plain, qsizetype runs) {
 
 }  // namespace
 
+const QString RichTextBox::kAvisoPegadoRetenido = QStringLiteral(
+    "Lo pegado es demasiado largo para editarlo: se muestra entero y se guarda tal como está. "
+    "Escriba debajo; Ctrl+Z lo quita.");
+
 bool RichTextBox::fitsLayoutBudget(const QString& plain, qsizetype runs) {
     return layoutCost(plain, runs).total <= kBudgetNs;
 }
@@ -393,9 +397,7 @@ void RichTextBox::holdPaste(const QTextDocument* rich, const QString& plain) {
     document()->clearUndoRedoStacks();
     holds_.push_back(std::move(hold));
     // One line, cut at the box's edge: a small box keeps room for the text and for typing.
-    showHeld(
-        QStringLiteral("Lo pegado es demasiado largo para editarlo: se muestra entero y se guarda tal como está. "
-                       "Escriba debajo; Ctrl+Z lo quita."));
+    showHeld(kAvisoPegadoRetenido);
     // The value changed even where the part typed in did not (a paste into an empty box).
     Q_EMIT textChanged();
 }

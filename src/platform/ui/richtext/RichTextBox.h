@@ -77,6 +77,9 @@ public:
     // it costs a key typed there more than a small part of it. A paste that does not is held.
     static bool fitsEditing(const QString& plain);
 
+    // The line over a held paste (the editor's page says it too).
+    static const QString kAvisoPegadoRetenido;
+
     // The clipboard form of rich text among the suite's programs.
     static inline const QString kFormatoRtf = QStringLiteral("text/rtf");
 
