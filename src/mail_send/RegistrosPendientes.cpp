@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QUuid>
 #include <utility>
@@ -126,7 +127,10 @@ QString RegistrosPendientes::carpeta() { return DataFolder::path() + QStringLite
 
 void RegistrosPendientes::guardar(const QString& que, const ErrorInfo& por, std::function<void()> escritura,
                                   const RegistroGuardable& registro, const QString& envio) {
-    pendientes_.push_back({que, std::move(escritura), escribirArchivo(que, registro, envio), envio});
+    // A write of no kind has no file: nothing could write it again.
+    const QString archivo = registro.tipo.isEmpty() ? QString() : escribirArchivo(que, registro, envio);
+    pendientes_.push_back(
+        {que, std::move(escritura), archivo, envio, archivo.isEmpty() ? nullptr : tomarCerrojo(archivo)});
     LogErrorOnly(
         ErrorInfo{por.number ? por.number : ErrorNumbers::Generic,
                   QStringLiteral("Queda pendiente de grabar %1: %2").arg(que, por.description.trimmed()), por.source},
@@ -150,6 +154,9 @@ void RegistrosPendientes::recuperar() {
     for (const QString& nombre : carpeta.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString archivo = carpeta.filePath(nombre);
         if (tenidos.contains(archivo) || ilegibles_.contains(archivo)) continue;
+        // Another run of the program keeps it: that one writes it.
+        std::shared_ptr<QLockFile> cerrojo = tomarCerrojo(archivo);
+        if (!cerrojo) continue;
         QFile f(archivo);
         QJsonParseError error{};
         const QJsonDocument doc =
@@ -176,7 +183,8 @@ void RegistrosPendientes::recuperar() {
         if (texto(o, "servidor") != servidor() || texto(o, "base") != base()) continue;
         const Escritor escritor = tipos().value(tipo);
         const QJsonObject datos = o.value(QLatin1String("datos")).toObject();
-        pendientes_.push_back({texto(o, "que"), [escritor, datos] { escritor(datos); }, archivo, texto(o, "envio")});
+        pendientes_.push_back(
+            {texto(o, "que"), [escritor, datos] { escritor(datos); }, archivo, texto(o, "envio"), std::move(cerrojo)});
         ++leidos;
     }
     if (leidos && !intentando_) reintento_.start(0);
@@ -203,6 +211,15 @@ void RegistrosPendientes::alTerminar(std::exception_ptr falla) {
     quitarArchivo(hecho.archivo);
     Q_EMIT escrito(hecho.que);
     if (!pendientes_.empty()) reintento_.start(0);
+}
+
+std::shared_ptr<QLockFile> RegistrosPendientes::tomarCerrojo(const QString& archivo) {
+    auto cerrojo = std::make_shared<QLockFile>(archivo + QStringLiteral(".lock"));
+    // Held by a run that has ended (its process gone), it is taken over at once; one of a run
+    // that lives never grows stale with age.
+    cerrojo->setStaleLockTime(0);
+    if (!cerrojo->tryLock(0)) return nullptr;
+    return cerrojo;
 }
 
 void RegistrosPendientes::quitarArchivo(const QString& archivo) {

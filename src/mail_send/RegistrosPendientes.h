@@ -15,6 +15,7 @@
 
 struct DatosEnvio;
 struct ErrorInfo;
+class QLockFile;
 class WriteTurn;
 
 // A kept write as data, so that it outlives the program: its kind, which names who knows how to
@@ -36,7 +37,9 @@ struct RegistroGuardable {
 // whole or not at all), tied to the database it belongs to (server and database name) and
 // removed once written: the program may end first. The next run on that database reads them
 // (recuperar) and writes them the same way. A file that cannot be read stays where it is, told
-// in DUZUD.LOG, never deleted.
+// in DUZUD.LOG, never deleted. The run that keeps a file holds its lock (the file's name and
+// ".lock"): another run of the program on the same folder leaves it alone while this one lives,
+// so no record is written twice.
 class RegistrosPendientes : public QObject {
     Q_OBJECT
 public:
@@ -99,7 +102,10 @@ private:
         std::function<void()> escritura;
         QString archivo;  // its file, "" when it could not be written
         QString envio;
+        std::shared_ptr<QLockFile> cerrojo;  // held while this run keeps the file
     };
+    // Takes `archivo`'s lock for this run; null when another run that still lives holds it.
+    static std::shared_ptr<QLockFile> tomarCerrojo(const QString& archivo);
     std::vector<Pendiente> pendientes_;
     std::unique_ptr<WriteTurn> turno_;  // the try under way, or the last one ended
     bool intentando_ = false;

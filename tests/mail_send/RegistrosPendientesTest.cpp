@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <optional>
@@ -133,7 +134,8 @@ TEST_F(RegistrosPendientesTest, LoQueEsperaSobreviveAlFinDelProgramaYLoGrabaLaCo
 
 // A file the program cannot read (cut short, another program's, a kind no module writes, one of
 // another database) is never deleted: it may be the only record of a message that went. It is
-// told in DUZUD.LOG, once a run; the readable one beside it is written all the same.
+// told in DUZUD.LOG, once a run; the readable one beside it is written all the same, once the
+// run that kept it is gone.
 TEST_F(RegistrosPendientesTest, UnArchivoIlegibleQuedaEnSuLugarYSeAnotaEnElLog) {
     QDir().mkpath(RegistrosPendientes::carpeta());
     const QDir carpeta(RegistrosPendientes::carpeta());
@@ -177,6 +179,13 @@ TEST_F(RegistrosPendientesTest, UnArchivoIlegibleQuedaEnSuLugarYSeAnotaEnElLog) 
     }
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status) VALUES ('U-9', 'R', 'TXT')");
 
+    // Another run of the program that still lives keeps it: not this one's to write.
+    {
+        QLockFile otraCorrida(carpeta.filePath(propio) + QStringLiteral(".lock"));
+        ASSERT_TRUE(otraCorrida.tryLock(0));
+        keeper().recuperar();
+        EXPECT_EQ(keeper().cuantos(), 0);
+    }
     keeper().recuperar();
     keeper().recuperar();  // the mailbox opened again in the same run
     ASSERT_TRUE(esperarQue([] { return keeper().cuantos() == 0; }, 60000));
