@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QUuid>
+#include <algorithm>
 #include <utility>
 
 #include "core/Sesion.h"
@@ -203,6 +204,9 @@ void RegistrosPendientes::alTerminar(std::exception_ptr falla) {
     intentando_ = false;
     if (pendientes_.empty()) return;
     if (falla) {
+        // The next try begins with the next one: a write the database never takes (a picture
+        // that cannot be written) holds none of the others back.
+        std::rotate(pendientes_.begin(), pendientes_.begin() + 1, pendientes_.end());
         reintento_.start(intervaloMs);
         return;
     }
