@@ -40,6 +40,7 @@
 #include "lookup/LookupWindow.h"
 #include "mail_send/ConsultaDestinatarios.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mail_send/ServicioEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
@@ -375,6 +376,29 @@ void FrmEnviarAlternativo::enviarUno() {
     });
 }
 
+namespace {
+
+// What the record of a reply keeps of `m` before it goes out (its body and pictures come from
+// the send); none for a ticket or a resend, which record nothing.
+std::optional<MovimientoRespuesta> respuestaARegistrar(const FrmEnviarAlternativoEstado& st,
+                                                       const MensajeAlternativo& m) {
+    if (st.EsTicket || st.Reenviar) return std::nullopt;
+    // The answer is recorded as the message was when it went out.
+    MovimientoRespuesta registro;
+    registro.usuario = ConexionPrincipal().User;
+    registro.uidl = st.UIDLContestado;
+    registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
+                               ? st.CuentaEnvio.cuentaDelRegistro()
+                               : st.CmbCuenta.trimmed();
+    registro.de = m.de;
+    registro.para = m.para;
+    registro.asunto = m.asunto;
+    registro.dirAdjuntos = FrmHistoricoEstado::instance().DirAdjuntos;
+    return registro;
+}
+
+}  // namespace
+
 void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>& m) {
     if (!m) {
         // Never a body the editor did not hand over whole: nothing goes out, the window stays.
@@ -384,8 +408,16 @@ void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>
         return;
     }
     terminadoMensaje_ = std::make_shared<bool>(false);
-    if (!servicio_->iniciar(EnvioAlternativo(estado().CuentaEnvio, *m, terminadoMensaje_, registroDeRespuesta(*m))))
-        terminarEnvios(false);
+    EnvioCompuesto envio = EnvioAlternativo(estado().CuentaEnvio, *m, terminadoMensaje_, registroDeRespuesta(*m));
+    if (const std::optional<MovimientoRespuesta> registro = respuestaARegistrar(estado(), *m)) {
+        // Kept in a file while the database cannot take it: the program may end first.
+        envio.registroGuardable = [registro = *registro](const ResultadoEnvio& enviado) mutable {
+            registro.mensaje = enviado.htmlEnviado;
+            registro.imagenes = enviado.imagenesEnviadas;
+            return RegistroGuardable{MovimientoRespuesta::kTipoPendiente, registro.aJson()};
+        };
+    }
+    if (!servicio_->iniciar(envio)) terminarEnvios(false);
 }
 
 void FrmEnviarAlternativo::ponerEnvioDePagina(const QString& pagina, const QString& cita, bool imagenesOmitidas) {
@@ -465,21 +497,9 @@ void FrmEnviarAlternativo::mensajeEnPantalla(
 
 std::function<void(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespuesta(
     const MensajeAlternativo& m) const {
-    const FrmEnviarAlternativoEstado& st = estado();
-    // Tickets and resends record nothing.
-    if (st.EsTicket || st.Reenviar) return {};
-    // The answer is recorded as the message was when it went out.
-    MovimientoRespuesta registro;
-    registro.usuario = ConexionPrincipal().User;
-    registro.uidl = st.UIDLContestado;
-    registro.cuentaEmail = st.CmbCuenta.trimmed().compare(QLatin1String("Todas"), Qt::CaseInsensitive) == 0
-                               ? st.CuentaEnvio.cuentaDelRegistro()
-                               : st.CmbCuenta.trimmed();
-    registro.de = m.de;
-    registro.para = m.para;
-    registro.asunto = m.asunto;
-    registro.dirAdjuntos = FrmHistoricoEstado::instance().DirAdjuntos;
-    return [registro](const ResultadoEnvio& enviado) mutable {
+    const std::optional<MovimientoRespuesta> base = respuestaARegistrar(estado(), m);
+    if (!base) return {};
+    return [registro = *base](const ResultadoEnvio& enviado) mutable {
         registro.mensaje = enviado.htmlEnviado;
         registro.imagenes = enviado.imagenesEnviadas;
         ActualizaContestado(registro);

@@ -1,6 +1,7 @@
 #include "composer/MovimientoRespuesta.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 
 #include "core/Fechas.h"
 #include "core/Sesion.h"
@@ -9,6 +10,7 @@
 #include "dataaccess/Recordset.h"
 #include "dataaccess/Transaction.h"
 #include "mail_send/RegistroEnviado.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "workstation/Clock.h"
 
 QString MovimientoRespuesta::grabar() const {
@@ -40,4 +42,33 @@ QString MovimientoRespuesta::grabar() const {
     guard.commit();
     guardadas.conservar();
     return nuevo;
+}
+
+QJsonObject MovimientoRespuesta::aJson() const {
+    return QJsonObject{
+        {QStringLiteral("usuario"), usuario},
+        {QStringLiteral("uidl"), uidl},
+        {QStringLiteral("cuentaEmail"), cuentaEmail},
+        {QStringLiteral("mensaje"), mensaje},
+        {QStringLiteral("imagenes"), RegistrosPendientes::imagenesAJson(imagenes)},
+        {QStringLiteral("dirAdjuntos"), dirAdjuntos},
+        {QStringLiteral("de"), de},
+        {QStringLiteral("para"), para},
+        {QStringLiteral("asunto"), asunto},
+    };
+}
+
+MovimientoRespuesta MovimientoRespuesta::deJson(const QJsonObject& o) {
+    const auto texto = [&o](const char* clave) { return o.value(QLatin1String(clave)).toString(); };
+    MovimientoRespuesta r;
+    r.usuario = texto("usuario");
+    r.uidl = texto("uidl");
+    r.cuentaEmail = texto("cuentaEmail");
+    r.mensaje = texto("mensaje");
+    r.imagenes = RegistrosPendientes::imagenesDeJson(o.value(QLatin1String("imagenes")).toArray());
+    r.dirAdjuntos = texto("dirAdjuntos");
+    r.de = texto("de");
+    r.para = texto("para");
+    r.asunto = texto("asunto");
+    return r;
 }

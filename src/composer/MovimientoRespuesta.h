@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -31,4 +32,10 @@ struct MovimientoRespuesta {
     // or a reply of it carries its pictures. Without a root the pictures stay inside the body,
     // as data: addresses. A picture that cannot be written raises, and nothing is stored.
     QString grabar() const;
+
+    // The record as a kept write (RegistrosPendientes), pictures by their bytes, and back: a
+    // record the database could not take when the message went is written by the next run.
+    static inline const QString kTipoPendiente = QStringLiteral("respuesta");
+    QJsonObject aJson() const;
+    static MovimientoRespuesta deJson(const QJsonObject& o);
 };

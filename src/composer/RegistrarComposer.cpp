@@ -8,6 +8,7 @@
 #include "composer/EnvioAlternativo.h"
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
+#include "composer/MovimientoRespuesta.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/MostrarError.h"
@@ -16,6 +17,7 @@
 #include "dataaccess/DataAccess.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/DireccionesEnvio.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistoricoEstado.h"
 #include "richtext/RichTextBox.h"
 
@@ -160,4 +162,7 @@ void RegistrarComposer() {
                                               return AbrirRedaccion(Registro::PedidoRedaccion{});
                                           }});
     Registro::registrar(Registro::Redactor{AbrirRedaccion});
+    // A reply's record the database could not take before the program ended: written by this run.
+    RegistrosPendientes::registrarTipo(MovimientoRespuesta::kTipoPendiente,
+                                       [](const QJsonObject& datos) { MovimientoRespuesta::deJson(datos).grabar(); });
 }

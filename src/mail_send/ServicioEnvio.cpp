@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QUuid>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct ServicioEnvio::Envio {
     QString parte;                    // the part the step under way adds ("la imagen foto.png"), for an omission
     SendResult fallo = SendResult::success();  // the failure of the last try of the transmission
     bool registrado = false;                   // the send has been recorded
+    // Tells this send's kept writes from another's (RegistrosPendientes::mensajes).
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ResultadoEnvio r;
 };
 
@@ -196,16 +199,17 @@ void ServicioEnvio::pasosDeLaVentana() {
         [&e] { e.r.mensajeRegistrado = e.entrada.comentario + QStringLiteral("\n\n\n") + e.entrada.mensaje; });
     agregarTransmision();
     // The suite marks the answer with the database login, as its other programs do.
-    const auto marca = [usuario = ConexionPrincipal().User, uidl = e.st->UIDLContestado] {
-        MovimientoEnvio::MarcarContestado(usuario, uidl);
-    };
+    const QString usuario = ConexionPrincipal().User;
+    const QString uidl = e.st->UIDLContestado;
+    const auto marca = [usuario, uidl] { MovimientoEnvio::MarcarContestado(usuario, uidl); };
     trabajo_->agregarEscritura(
         ConexionPrincipal(),
         [&e, marca] {
             if (e.r.enviado) marca();
         },
-        [this, marca](std::exception_ptr falla) {
-            quedaPendiente(QStringLiteral("la marca de contestado del mensaje"), marca, falla);
+        [this, marca, usuario, uidl](std::exception_ptr falla) {
+            quedaPendiente(QStringLiteral("la marca de contestado del mensaje"), marca,
+                           RegistrosPendientes::marcaDeContestado(usuario, uidl), falla);
         });
     // The record of the send, sent or failed; its boxes come once it is written or rolled back.
     trabajo_->agregarEscritura(
@@ -220,7 +224,8 @@ void ServicioEnvio::pasosDeLaVentana() {
             const QString texto = e.fallo.errorText;
             quedaPendiente(
                 QStringLiteral("el registro del mensaje enviado a ") + e.para,
-                [datos, fallido, texto] { MovimientoEnvio::Escribir(datos, fallido, texto, QString()); }, falla);
+                [datos, fallido, texto] { MovimientoEnvio::Escribir(datos, fallido, texto, QString()); },
+                RegistrosPendientes::registroDelEnvio(datos, fallido, texto), falla);
         });
 }
 
@@ -232,18 +237,20 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
     agregarTransmision();
     if (compuesto.registrarRespuesta) {
         const auto& registrar = compuesto.registrarRespuesta;
+        const auto& guardable = compuesto.registroGuardable;
         trabajo_->agregarEscritura(
             ConexionPrincipal(),
             [&e, registrar] {
                 if (e.r.enviado) registrar(e.r);
             },
-            [this, &e, registrar](std::exception_ptr falla) {
+            [this, &e, registrar, guardable](std::exception_ptr falla) {
                 if (!e.r.enviado) return;
                 ResultadoEnvio enviado = e.r;
                 enviado.imagenesEnviadas = conSusBytes(enviado.imagenesEnviadas);
                 quedaPendiente(
                     QStringLiteral("el registro del mensaje enviado a ") + e.para,
-                    [registrar, enviado] { registrar(enviado); }, falla);
+                    [registrar, enviado] { registrar(enviado); }, guardable ? guardable(enviado) : RegistroGuardable{},
+                    falla);
             });
     }
 }
@@ -355,7 +362,8 @@ DatosEnvio ServicioEnvio::datosDelRegistro() const {
 
 // A write after the server took the message that the database did not take: kept, to be written
 // when it can, and told at the end with the message as sent.
-void ServicioEnvio::quedaPendiente(const QString& que, std::function<void()> escritura, std::exception_ptr falla) {
+void ServicioEnvio::quedaPendiente(const QString& que, std::function<void()> escritura,
+                                   const RegistroGuardable& guardable, std::exception_ptr falla) {
     ErrorInfo por{ErrorNumbers::Generic, QString(), QStringLiteral("buzon")};
     try {
         std::rethrow_exception(falla);
@@ -366,7 +374,7 @@ void ServicioEnvio::quedaPendiente(const QString& que, std::function<void()> esc
     }
     envio_->r.trasEnvio << QStringLiteral("no se grabó %1 (%2); se grabará cuando la base de datos lo permita")
                                .arg(que, por.description.trimmed());
-    RegistrosPendientes::instance().guardar(que, por, std::move(escritura));
+    RegistrosPendientes::instance().guardar(que, por, std::move(escritura), guardable, envio_->id);
 }
 
 // The boxes of a window's send, once its writes are over: nothing is shown while one holds the
@@ -415,10 +423,11 @@ void ServicioEnvio::alTerminar(bool abandonado) {
     const auto escritura = [datos, fallido, texto] { MovimientoEnvio::Escribir(datos, fallido, texto, QString()); };
     QPointer<ServicioEnvio> yo(this);
     WriteWait::start(TrabajoEnvio::ventanaDe(parent()), ConexionPrincipal(), escritura,
-                     [yo, escritura](std::exception_ptr falla) {
+                     [yo, escritura, datos, fallido, texto](std::exception_ptr falla) {
                          if (!yo) return;
                          if (falla)
-                             yo->quedaPendiente(QStringLiteral("el registro del envío abandonado"), escritura, falla);
+                             yo->quedaPendiente(QStringLiteral("el registro del envío abandonado"), escritura,
+                                                RegistrosPendientes::registroDelEnvio(datos, fallido, texto), falla);
                          yo->fin();
                      });
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialogs/StepRunner.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mailout/OutgoingMessage.h"
 #include "mailout/SmtpAccount.h"
 
@@ -58,6 +59,9 @@ struct EnvioCompuesto {
     // shows nothing and raises on a failure. One the database does not take is kept and written
     // when it can (RegistrosPendientes), and the end says so.
     std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta;
+    // The same record as data (RegistrosPendientes), for the file that keeps it while it waits:
+    // the program may end before the database takes it. None: it waits in memory only.
+    std::function<RegistroGuardable(const ResultadoEnvio& enviado)> registroGuardable;
 };
 
 // How a send ended.
@@ -147,7 +151,8 @@ private:
     void pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar, const QString& adjuntos);
     void agregarTransmision();
     DatosEnvio datosDelRegistro() const;
-    void quedaPendiente(const QString& que, std::function<void()> escritura, std::exception_ptr falla);
+    void quedaPendiente(const QString& que, std::function<void()> escritura, const RegistroGuardable& guardable,
+                        std::exception_ptr falla);
     void avisarFin();
     void alTerminar(bool abandonado);
     void fin();

@@ -19,6 +19,7 @@
 #include <QScopedValueRollback>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -39,6 +40,7 @@
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "mail_send/FrmConfig.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mailbox/AperturaArchivos.h"
 #include "mailbox/AsuntoMostrado.h"
 #include "mailbox/CarpetaAdjuntos.h"
@@ -144,6 +146,9 @@ FrmHistorico::FrmHistorico() {
     connect(&esperaModal_, &QTimer::timeout, this, &FrmHistorico::alTerminarIngreso);
     Form_Load();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // What an earlier run sent but could not record is written now, from the event loop once the
+    // mailbox is up: the start waits for none of it.
+    QTimer::singleShot(0, &RegistrosPendientes::instance(), &RegistrosPendientes::recuperar);
 }
 
 FrmHistorico::~FrmHistorico() {

@@ -6,6 +6,7 @@
 
 #include "core/Costuras.h"
 #include "dialogs/Dialogs.h"
+#include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistorico.h"
 
 namespace {
@@ -91,6 +92,15 @@ void FrmHistorico::alTerminarIngreso() {
 void FrmHistorico::Form_Unload() {
     if (descargada_) return;
     descargada_ = true;
+    // What sent mail the database has not taken yet gets one more try; what still waits is in
+    // its files, and the next run writes it: said once, the try over and no write held.
+    if (const int quedan = RegistrosPendientes::instance().intentarAlSalir())
+        Dialogs::MsgBox(quedan == 1 ? QStringLiteral("Un mensaje enviado todavía no quedó grabado en la base de datos: "
+                                                     "se grabará cuando el programa vuelva a iniciarse.")
+                                    : QStringLiteral("%1 mensajes enviados todavía no quedaron grabados en la base de "
+                                                     "datos: se grabarán cuando el programa vuelva a iniciarse.")
+                                          .arg(quedan),
+                        Dialogs::Exclamation, QStringLiteral("Salir"));
     liberar(this);
     // Every event loop of the program ends, those of boxes and windows still open too.
     if (const auto& f = Costuras::instance().alDescargarBuzon)

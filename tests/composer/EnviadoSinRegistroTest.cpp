@@ -3,9 +3,11 @@
 // for a send that did not happen, keeps the record and writes it once the database takes it,
 // and sends the message again only when the person says so.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QLabel>
 
 #include "ComposerTest.h"
+#include "composer/RegistrarComposer.h"
 #include "dataaccess/DataAccess.h"
 #include "fixtures/EsperaEscritura.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
@@ -46,6 +48,17 @@ protected:
     static void dejarDeEsperar(QWidget* w) {
         ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(w) != nullptr; }, 60000)) << "the record waits its turn";
         cancelarEspera(esperaDeEscritura(w));
+    }
+    // F2 while `otro` holds the database, and "Cancelar" on the record's wait: the message goes,
+    // and the box says what is not written yet.
+    void enviarYDejarDeEsperar(FrmEnviarAlternativo* w, OtroProgramaEnLaBase& otro) {
+        ASSERT_TRUE(otro.tomar());
+        answers.answer(Dialogs::OK);
+        QTest::keyClick(control(w, "TxtFields_2"), Qt::Key_F2);
+        dejarDeEsperar(w);
+        esperarEnvioDeLaVentana();
+        EXPECT_EQ(recibidos().size(), 1);
+        comprobarAviso("Se dejó de esperar a la base de datos");
     }
     void esperarLoPendiente() {
         EXPECT_TRUE(esperarQue([] { return RegistrosPendientes::instance().cuantos() == 0; }, 60000));
@@ -122,13 +135,8 @@ TEST_F(EnviadoSinRegistroTest, UnMensajeNuevoYaEnviadoPreguntaAntesDeEnviarseOtr
     ASSERT_NE(w, nullptr);
     escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
     escribir(w, "TxtFields_2", QStringLiteral("Presupuesto"));
-    ASSERT_TRUE(otro.tomar());
-    answers.answer(Dialogs::OK);
-    QTest::keyClick(control(w, "TxtFields_2"), Qt::Key_F2);
-    dejarDeEsperar(w);
-    esperarEnvioDeLaVentana();
-    EXPECT_EQ(recibidos().size(), 1);
-    comprobarAviso("Se dejó de esperar a la base de datos");
+    enviarYDejarDeEsperar(w, otro);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(FrmEnviarAlternativo::cargada());
     EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
 
@@ -154,6 +162,38 @@ TEST_F(EnviadoSinRegistroTest, UnMensajeNuevoYaEnviadoPreguntaAntesDeEnviarseOtr
     EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
     EXPECT_EQ(recibidos().size(), 1) << "Sí: once more";
     EXPECT_EQ(enviadas(), 2);
+}
+
+// The program ends while the reply's record still waits for the other workstation: the close's
+// last try finds the lock, and the next run writes the record and the answered mark from the file
+// the send left, then removes it; the customer gets nothing again.
+TEST_F(EnviadoSinRegistroTest, UnaRespuestaSinRegistroAlSalirLaGrabaLaCorridaSiguiente) {
+    RegistrarComposer();  // as every start does: it knows how to write a reply's kept record
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    FrmEnviarAlternativo* w = abrir(respuesta());
+    ASSERT_NE(w, nullptr);
+    enviarYDejarDeEsperar(w, otro);
+    if (HasFatalFailure()) return;
+    const auto archivos = [] {
+        return QDir(RegistrosPendientes::carpeta()).entryList({QStringLiteral("*.json")}, QDir::Files);
+    };
+    EXPECT_EQ(archivos().size(), 1);
+
+    EXPECT_EQ(RegistrosPendientes::instance().intentarAlSalir(), 1) << "one sent message left to record";
+    RegistrosPendientes::instance().olvidar();  // the program ends
+    EXPECT_EQ(archivos().size(), 1);
+    EXPECT_TRUE(otro.soltar());
+
+    RegistrosPendientes::instance().intervaloMs = 50;
+    RegistrosPendientes::instance().recuperar();
+    esperarLoPendiente();
+    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_EQ(enviadas(), 1);
+    EXPECT_EQ(scalar("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = 'U-1'").toString(), name);
+    EXPECT_EQ(scalar("SELECT IdConversacion FROM V_MA_EMAILMOV WHERE Tipo = 'E'").toString(), "C-1");
+    EXPECT_TRUE(
+        scalar("SELECT Mensaje FROM V_MA_EMAILMOV WHERE Tipo = 'E'").toString().contains("Su pedido sale mañana."));
+    EXPECT_TRUE(recibidos().isEmpty());
 }
 
 }  // namespace
