@@ -7,13 +7,13 @@
 
 // The record of a message sent from the HTML composer in the message table V_MA_EMAILMOV.
 struct MovimientoRespuesta {
-    QString usuario;      // who answers: the main connection's login user
-    QString uidl;         // the answered message; blank for a new message
-    QString cuentaEmail;  // the mail account the sent row belongs to
-    QString mensaje;      // the HTML body sent, its pictures named "cid:" + their Content-IDs
+    QString usuario;              // who answers: the main connection's login user
+    QString uidl;                 // the answered message; blank for a new message
+    QString cuentaEmail;          // the mail account the sent row belongs to
+    QString mensaje;              // the HTML body sent, its pictures named "cid:" + their Content-IDs
     QList<InlineImage> imagenes;  // the pictures that went out with it
     QString dirAdjuntos;          // the attachments root, where the sent row keeps its pictures
-    QString de;           // the window's sender, recipients and subject
+    QString de;                   // the window's sender, recipients and subject
     QString para;
     QString asunto;
 

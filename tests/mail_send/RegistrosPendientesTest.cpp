@@ -77,12 +77,11 @@ TEST_F(RegistrosPendientesTest, LoQueEsperaSobreviveAlFinDelProgramaYLoGrabaLaCo
     OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
     ASSERT_TRUE(otro.tomar());
     const ErrorInfo por{1222, QStringLiteral("ocupada"), QStringLiteral("buzon")};
-    keeper().guardar(
-        QStringLiteral("la marca de contestado del mensaje"), por, terminoAntes,
-        RegistrosPendientes::marcaDeContestado(QStringLiteral("ana"), QStringLiteral("U-1")), QStringLiteral("e1"));
-    keeper().guardar(
-        QStringLiteral("el registro del mensaje enviado"), por, terminoAntes,
-        RegistrosPendientes::registroDelEnvio(d, false, QString()), QStringLiteral("e1"));
+    keeper().guardar(QStringLiteral("la marca de contestado del mensaje"), por, terminoAntes,
+                     RegistrosPendientes::marcaDeContestado(QStringLiteral("ana"), QStringLiteral("U-1")),
+                     QStringLiteral("e1"));
+    keeper().guardar(QStringLiteral("el registro del mensaje enviado"), por, terminoAntes,
+                     RegistrosPendientes::registroDelEnvio(d, false, QString()), QStringLiteral("e1"));
     EXPECT_EQ(keeper().mensajes(), 1) << "one send";
     const QStringList guardados = archivos();
     ASSERT_EQ(guardados.size(), 2);
@@ -157,9 +156,9 @@ TEST_F(RegistrosPendientesTest, UnArchivoIlegibleQuedaEnSuLugarYSeAnotaEnElLog) 
     {
         OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
         ASSERT_TRUE(otro.tomar());
-        keeper().guardar(
-            QStringLiteral("la marca"), por, terminoAntes,
-            RegistrosPendientes::marcaDeContestado(QStringLiteral("ana"), QStringLiteral("U-9")), QStringLiteral("e9"));
+        keeper().guardar(QStringLiteral("la marca"), por, terminoAntes,
+                         RegistrosPendientes::marcaDeContestado(QStringLiteral("ana"), QStringLiteral("U-9")),
+                         QStringLiteral("e9"));
         keeper().olvidar();
         ASSERT_TRUE(otro.soltar());
     }
