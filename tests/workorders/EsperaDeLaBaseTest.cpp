@@ -13,7 +13,6 @@
 namespace {
 
 using F = FrmTimerTareas;
-using T = TableroTareas;
 
 class EsperaDeLaBaseTest : public OrdenTrabajoTest {
 protected:
@@ -28,8 +27,9 @@ protected:
 
 // Each press that writes, as a person makes it on its window: the window is made ready, the
 // press made with the lock taken by another program, and the database then holds the write
-// only when the wait was not given up.
-TEST_F(EsperaDeLaBaseTest, GuardarUnaTareaNuevaOEditadaYTildarUnaDelTableroEsperanPintandoYCancelarNoGrabaNada) {
+// only when the wait was not given up. (The board's tick waits in the mailbox's own queue of
+// writes, walked by the mailbox's tests.)
+TEST_F(EsperaDeLaBaseTest, GuardarUnaTareaNuevaOEditadaEsperaPintandoYCancelarNoGrabaNada) {
     struct Pulsacion {
         const char* titulo;
         std::function<QWidget*()> abrir;
@@ -66,14 +66,6 @@ TEST_F(EsperaDeLaBaseTest, GuardarUnaTareaNuevaOEditadaYTildarUnaDelTableroEsper
          },
          guardar, "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = 2 AND DESCRIPCION = 'Cableado revisado'",
          [] { return F::cargada() && F::instance()->TxtDescTarea->text() == QStringLiteral("Cableado revisado"); }},
-        // On the mailbox window, opened afresh: a tick given up stays drawn, for the next tick
-        // event to try again.
-        {"el tilde de la tarea 1 en el tablero", [&] { return abrir(); },
-         [&](QWidget* w) {
-             fila(*static_cast<FrmHistorico*>(w), "1")->setCheckState(T::ColMarca, Qt::Checked);
-             QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
-         },
-         "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = 1 AND FechaRealFin IS NOT NULL", nullptr},
     };
     for (const Pulsacion& p : pulsaciones) {
         for (const bool cancelar : {true, false}) {
