@@ -325,8 +325,9 @@ constexpr qint64 kHolguraPaginaQueSeHaceMb = 24;
 qint64 residente(qint64 pid) { return ProcStatus::field(QString::number(pid), "VmRSS") * 1024; }
 
 // The preview and the message window on one message: each renderer alone fits the engine's
-// budget, both together do not. The budget counts them together and drops one page for its
-// notice; the other stays, and the pane that lost its page shows the next one.
+// budget, both together do not. The budget counts them together and drops one page, whose notice
+// says it made room for the other; the other stays, and the pane that lost its page shows the
+// next one.
 TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupuestoDelMotor) {
     auto* ventana2 = new NavegadorMensaje(&ventana);
     ventana2->setGeometry(0, 200, 600, 200);
@@ -339,7 +340,7 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     EngineHost::setPresupuestoMotor(uno * 3 / 2 + kCrecimientoPruebaMb * 1024 * 1024, EngineHost::kCrecimientoPrograma);
     ventana2->setCarpeta(carpeta);
     ventana2->mostrarPagina(carpeta + QStringLiteral("CRM_1.html"));
-    const QString aviso = QStringLiteral("más memoria que la permitida");
+    const QString aviso = QStringLiteral("para dar lugar a otro");
     QString textos[2];
     const bool avisado = esperarQue(
         [&] {
