@@ -83,20 +83,18 @@ protected:
     QWidget ventana;
 };
 
-// Two windows on one large message (a picture the engine decodes whole, 256 MB in full colour):
-// each page alone fits the budget, both together do not. The one dropped says it made room, and
+// Two windows on one large message (some 400,000 elements, which the renderer holds for as long
+// as the page is shown): each page alone fits the budget, both together do not. The one dropped says it made room, and
 // is shown again by itself once the other window closes; with a budget it alone passes, it is
 // dropped for its own cost and waits for nothing.
 TEST_F(EngineHostPresupuestoTest, UnaPaginaQueDejaLugarLoDiceYVuelveSolaCuandoHayLugar) {
-    QFile plano(dir.filePath(QStringLiteral("plano.png")));
-    ASSERT_TRUE(plano.open(QIODevice::WriteOnly));
-    plano.write(CuerposHostiles::pngMono(8000, 8000));
-    plano.close();
     const auto pagina = [](const char* texto) {
-        return QByteArray("<p>") + texto + "</p><img src=\"plano.png\" style=\"width:200px;height:200px\">";
+        return QByteArray("<p>") + texto + "</p>" + CuerposHostiles::muchosElementos(3 << 20).toUtf8();
     };
     EngineHost* previa = anfitrion(0);
     EngineHost* ventana2 = anfitrion(300);
+    // Both shown first, with room for both as they load (each read then finds a renderer growing).
+    EngineHost::setPresupuestoMotor(4 * EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     ASSERT_TRUE(mostrar(previa, QStringLiteral("previa.html"), pagina("Primera")));
     ASSERT_TRUE(mostrar(ventana2, QStringLiteral("ventana.html"), pagina("Segunda")));
     const qint64 uno = std::max(residente(previa), residente(ventana2));
@@ -142,9 +140,11 @@ TEST_F(EngineHostPresupuestoTest, UnaPaginaQueSigueDibujandoSeDetieneConSuAvisoY
     EXPECT_EQ(textoDe(h).trimmed(), QStringLiteral("Quieta"));
 
     mostrar(h, QStringLiteral("mosaico.html"), CuerposHostiles::mosaicoApilado(12000).toUtf8());
-    const QString aviso = esperarTexto(h, kDibujo);
+    // Watched without asking the page anything: what the renderer does for the program's own
+    // requests is not the page's drawing.
+    EXPECT_TRUE(esperarQue([&] { return !h->paginaEnPantalla(); }, kEsperaMotorMs));
+    const QString aviso = textoDe(h);
     EXPECT_TRUE(aviso.contains(kDibujo)) << aviso.left(200).toStdString();
-    EXPECT_FALSE(h->paginaEnPantalla());
 
     ASSERT_TRUE(mostrar(h, QStringLiteral("siguiente.html"), "<p>Siguiente</p>"));
     EXPECT_EQ(textoDe(h).trimmed(), QStringLiteral("Siguiente"));

@@ -265,13 +265,20 @@ void PresupuestoMotor::medir() {
     };
     for (EngineHost* h : conPagina) costo(h);
     const QHash<qint64, qint64> antes = std::exchange(lecturas, renderers);
+    // A page shown again once room came back counts from the start what it cost before, which
+    // room was found for: its load, up to that, is no growth to judge by.
+    const auto cuesta = [&](EngineHost* h) { return std::max(costo(h), h->reserva_); };
+    const auto previstoDe = [&](EngineHost* h) {
+        const qint64 c = costo(h);
+        return c <= h->reserva_ ? h->reserva_ : previsto(c, antes.value(h->vista_->procesoRenderer()));
+    };
     const auto soltar = [](EngineHost* h, qint64 presupuesto) {
         soltada(h);
         h->soltarPorMemoria(presupuesto);
     };
     for (auto it = conPagina.begin(); it != conPagina.end();) {
         const qint64 pid = (*it)->vista_->procesoRenderer();
-        if (previsto(costo(*it), antes.value(pid)) > (*it)->memoriaMaxima_) {
+        if (previstoDe(*it) > (*it)->memoriaMaxima_) {
             renderers.remove(pid);
             soltar(*it, (*it)->memoriaMaxima_);
             it = conPagina.erase(it);
@@ -295,7 +302,7 @@ void PresupuestoMotor::medir() {
     if (conPagina.empty()) return;
     const qint64 crecio = repartir(conPagina, crecimiento());
     qint64 suma = crecio;
-    for (EngineHost* h : conPagina) suma += costo(h);
+    for (EngineHost* h : conPagina) suma += cuesta(h);
     const qint64 sumaPrevista = previsto(suma, sumaAntes);
     const qint64 crecioPrevisto = previsto(crecio, crecioAntes);
     const bool pasa = sumaPrevista > total || crecioPrevisto > programa;
@@ -310,27 +317,27 @@ void PresupuestoMotor::medir() {
     EngineHost* victima = nullptr;
     qint64 mayor = -1;
     for (EngineHost* h : conPagina) {
-        const qint64 c = costo(h) + h->cargo_;
+        const qint64 c = cuesta(h) + h->cargo_;
         if (c > mayor) {
             mayor = c;
             victima = h;
         }
     }
-    // Dropped for its own cost only where it alone passes a bound: where the next read would find
-    // the engine past it even without every other page. Otherwise it made room for the others,
-    // and waits for room.
-    qint64 otras = 0;
+    // Dropped for its own cost only where it alone passes a bound, judged where the next read
+    // would find it: its renderer and charge past the whole budget, or the program's growth past
+    // its bound without the other pages' charges (what grows is charged to the page given last).
+    // Otherwise it made room for the others, and waits for room.
     qint64 cargoOtras = 0;
     for (EngineHost* h : conPagina) {
-        if (h == victima) continue;
-        otras += costo(h) + h->cargo_;
-        cargoOtras += h->cargo_;
+        if (h != victima) cargoOtras += h->cargo_;
     }
-    if (sumaPrevista - otras > total || crecioPrevisto - cargoOtras > programa) {
+    if (conPagina.size() == 1 || previstoDe(victima) + victima->cargo_ > total ||
+        crecioPrevisto - cargoOtras > programa) {
         soltar(victima, total);
     } else {
+        const qint64 renderer = cuesta(victima);
         soltada(victima);
-        victima->soltarParaLugar(mayor);
+        victima->soltarParaLugar(mayor, renderer);
     }
     olvidarLecturas();
 }
@@ -387,6 +394,7 @@ void EngineHost::mostrar(const QUrl& pagina, const QString& carpeta) {
     informado_ = false;
     esperaLugar_ = false;
     costoEsperado_ = 0;
+    rendererEsperado_ = 0;
     pagina_ = pagina;
     carpeta_ = carpeta;
     // The page before leaves the screen now, not when the engine has drawn this one.
@@ -470,6 +478,7 @@ void EngineHost::darPagina() {
     enVista_ = pedido_;
     enPantalla_ = false;
     vuelta_ = false;
+    reserva_ = 0;
     dibujo_.clear();
     vista_->mostrar(pagina_, carpeta_);
     for (const QString& archivo : std::as_const(permitidos_)) vista_->permitirArchivo(archivo);
@@ -540,7 +549,7 @@ void EngineHost::soltarConAviso(const QString& texto) {
     perdida();
 }
 
-void EngineHost::soltarParaLugar(qint64 costo) {
+void EngineHost::soltarParaLugar(qint64 costo, qint64 renderer) {
     const bool actual = enVista_ == pedido_;
     vista_->soltar();
     enVista_ = 0;
@@ -548,6 +557,7 @@ void EngineHost::soltarParaLugar(qint64 costo) {
     if (!actual) return;
     esperaLugar_ = true;
     costoEsperado_ = std::max(costoEsperado_, costo);
+    rendererEsperado_ = std::max(rendererEsperado_, renderer);
     aviso_->setText(kLugar.arg(PresupuestoMotor::total / kMb));
     pila_->setCurrentWidget(aviso_);
     // A page to read is answered now; a page to edit is reported when room comes back, so its
@@ -564,6 +574,7 @@ void EngineHost::volver() {
     }
     darPagina();
     vuelta_ = true;
+    reserva_ = rendererEsperado_;
 }
 
 bool EngineHost::dibujaDeMas(qint64 ahoraMs) {
@@ -571,13 +582,28 @@ bool EngineHost::dibujaDeMas(qint64 ahoraMs) {
     const qint64 pid = vista_->procesoRenderer();
     const qint64 cpu = pid > 0 ? CpuProceso::ms(QString::number(pid)) : -1;
     if (cpu < 0) return false;
-    if (pid != procesoDibujo_) {
+    if (pid != procesoDibujo_ || dibujo_.empty()) {
         procesoDibujo_ = pid;
         dibujo_.clear();
+        dibujo_.emplace_back(ahoraMs, 0);
+        cpuAntes_ = cpu;
+        pedidosAntes_ = vista_->pedidosPropios();
+        propioAntes_ = true;
+        return false;
     }
-    dibujo_.emplace_back(ahoraMs, cpu);
+    // Between a read in which the program asked something of the page (an editor reads its model,
+    // a paste is given to the page, a test asks for its text) and the next, the renderer works
+    // for the program: that time is not the page's drawing. What the page spends on its own in the
+    // other reads is.
+    const qint64 pedidos = vista_->pedidosPropios();
+    const bool pidio = pedidos != pedidosAntes_;
+    const qint64 propio = dibujo_.back().second + (pidio || propioAntes_ ? 0 : std::max<qint64>(0, cpu - cpuAntes_));
+    pedidosAntes_ = pedidos;
+    propioAntes_ = pidio;
+    cpuAntes_ = cpu;
+    dibujo_.emplace_back(ahoraMs, propio);
     while (dibujo_.size() > 1 && dibujo_.front().first < ahoraMs - PresupuestoMotor::ventanaDibujo) dibujo_.pop_front();
-    return cpu - dibujo_.front().second > PresupuestoMotor::cpuDibujo;
+    return propio - dibujo_.front().second > PresupuestoMotor::cpuDibujo;
 }
 
 void EngineHost::perdida() {

@@ -144,7 +144,7 @@ private:
     void alTerminarProceso();
     void soltarPorMemoria(qint64 presupuesto);
     void soltarPorDibujo();
-    void soltarParaLugar(qint64 costo);
+    void soltarParaLugar(qint64 costo, qint64 renderer);
     void soltarConAviso(const QString& texto);
     void volver();
     bool dibujaDeMas(qint64 ahoraMs);
@@ -171,12 +171,17 @@ private:
     bool crearAlMostrar_ = false;
     bool sinMotor_ = false;
     bool cajaSoloLectura_ = false;
-    bool enPantalla_ = false;   // the page the engine holds was on screen (its drawing is watched)
-    bool vuelta_ = false;       // the engine holds again a page dropped to make room
-    bool esperaLugar_ = false;  // the page asked for last was dropped to make room, and waits for it
-    qint64 costoEsperado_ = 0;  // what that page cost when it was dropped, at the most
-    // The renderer's processor time (ms) at each read since the page was on screen, within the
-    // drawing window: (when, time used).
+    bool enPantalla_ = false;      // the page the engine holds was on screen (its drawing is watched)
+    bool vuelta_ = false;          // the engine holds again a page dropped to make room
+    bool esperaLugar_ = false;     // the page asked for last was dropped to make room, and waits for it
+    qint64 costoEsperado_ = 0;     // what that page cost when it was dropped, at the most
+    qint64 rendererEsperado_ = 0;  // of it, its renderer's
+    qint64 reserva_ = 0;           // the page shown again counts at least this for its renderer
+    // The page's own drawing at each read since it was on screen, within the drawing window:
+    // (when, the renderer's processor time in ms, less what it spent on the program's requests).
     std::deque<std::pair<qint64, qint64>> dibujo_;
     qint64 procesoDibujo_ = 0;  // the renderer those reads are of
+    qint64 cpuAntes_ = 0;       // its processor time at the read before
+    qint64 pedidosAntes_ = 0;   // the view's requests of the program at the read before
+    bool propioAntes_ = false;  // the read before found a request of the program
 };
