@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
@@ -429,21 +430,23 @@ struct TrabajoMostrado {
     // condition every few milliseconds, would count as the program's work.
     static TrabajoMostrado durante(int ms) {
         const qint64 programa = CpuProceso::ms(QStringLiteral("self"));
-        const qint64 motor = delMotor();
+        const QHash<QString, qint64> motor = delMotor();
         QElapsedTimer reloj;
         reloj.start();
         QEventLoop bucle;
         QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
         bucle.exec();
         const double segundos = std::max<qint64>(1, reloj.elapsed()) / 1000.0;
-        return {(CpuProceso::ms(QStringLiteral("self")) - programa) / 1000.0 / segundos,
-                (delMotor() - motor) / 1000.0 / segundos};
+        qint64 motorMs = 0;
+        // A process that ended meanwhile is left out (what it spent is no longer there to read);
+        // one that started counts whole.
+        for (const auto& [pid, ahora] : delMotor().asKeyValueRange()) motorMs += ahora - motor.value(pid, 0);
+        return {(CpuProceso::ms(QStringLiteral("self")) - programa) / 1000.0 / segundos, motorMs / 1000.0 / segundos};
     }
-    // A process that ended meanwhile is left out: what it spent is no longer there to read.
-    static qint64 delMotor() {
-        qint64 ms = 0;
-        for (const QString& pid : MemoriaMotor::procesos()) ms += std::max<qint64>(0, CpuProceso::ms(pid));
-        return ms;
+    static QHash<QString, qint64> delMotor() {
+        QHash<QString, qint64> r;
+        for (const QString& pid : MemoriaMotor::procesos()) r.insert(pid, std::max<qint64>(0, CpuProceso::ms(pid)));
+        return r;
     }
 };
 
