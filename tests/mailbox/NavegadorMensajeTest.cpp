@@ -326,21 +326,25 @@ constexpr qint64 kHolguraPaginaQueSeHaceMb = 24;
 qint64 residente(qint64 pid) { return ProcStatus::field(QString::number(pid), "VmRSS") * 1024; }
 
 // The preview and the message window on one message: each renderer alone fits the engine's
-// budget, both together do not. The budget counts them together and drops one page for its
-// notice; the other stays, and the pane that lost its page shows the next one.
+// budget, both together do not. The budget counts them together and drops one page, whose notice
+// says it made room for the other; the other stays, and the pane that lost its page shows the
+// next one.
 TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupuestoDelMotor) {
     auto* ventana2 = new NavegadorMensaje(&ventana);
     ventana2->setGeometry(0, 200, 600, 200);
     navegador->setGeometry(0, 0, 600, 200);
     ventana2->show();
-    mostrar(QStringLiteral("<p>Pesado</p>"));
+    // A picture the engine decodes whole (144 MB in full colour): half a renderer is well over
+    // what the program grows meanwhile.
+    escribir(carpeta + QStringLiteral("plano.png"), CuerposHostiles::pngMono(6000, 6000));
+    mostrar(QStringLiteral("<p>Pesado</p><img src=\"plano.png\" width=200 height=200>"));
     const qint64 uno = residente(navegador->vista()->procesoRenderer());
     ASSERT_GT(uno, 0);
     // Room for one renderer and half of another, and for what the program grew meanwhile.
     EngineHost::setPresupuestoMotor(uno * 3 / 2 + kCrecimientoPruebaMb * 1024 * 1024, EngineHost::kCrecimientoPrograma);
     ventana2->setCarpeta(carpeta);
     PaginaSinPreparar::mostrarPagina(*ventana2, carpeta + QStringLiteral("CRM_1.html"));
-    const QString aviso = QStringLiteral("más memoria que la permitida");
+    const QString aviso = QStringLiteral("para dar lugar a otro");
     QString textos[2];
     const bool avisado = esperarQue(
         [&] {
@@ -349,14 +353,19 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
             return textos[0].contains(aviso) || textos[1].contains(aviso);
         },
         kEsperaVistaMs);
+    // One page goes: the other is left on screen (once loaded, if it was the one loading).
+    const bool otraQueda = avisado && esperarQue(
+                                          [&] {
+                                              textos[0] = textoDe(navegador);
+                                              textos[1] = textoDe(ventana2);
+                                              return textos[0].contains(aviso) != textos[1].contains(aviso) &&
+                                                     (textos[0].contains(QStringLiteral("Pesado")) ||
+                                                      textos[1].contains(QStringLiteral("Pesado")));
+                                          },
+                                          kEsperaVistaMs);
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     ASSERT_TRUE(avisado) << textos[0].toStdString() << " / " << textos[1].toStdString();
-    // One page goes: the other is left on screen.
-    esperarMs(3 * EngineHost::kVigilanciaMs);
-    textos[0] = textoDe(navegador);
-    textos[1] = textoDe(ventana2);
-    EXPECT_NE(textos[0].contains(aviso), textos[1].contains(aviso));
-    EXPECT_TRUE(textos[0].contains(QStringLiteral("Pesado")) || textos[1].contains(QStringLiteral("Pesado")));
+    EXPECT_TRUE(otraQueda) << textos[0].toStdString() << " / " << textos[1].toStdString();
     NavegadorMensaje* sinPagina = textos[0].contains(aviso) ? navegador : ventana2;
     const QString siguiente = carpeta + QStringLiteral("CRM_2.html");
     escribir(siguiente, "<p>Siguiente</p>");

@@ -25,13 +25,16 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <cstdio>
@@ -47,6 +50,7 @@
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
+#include "motorweb/CpuProceso.h"
 #include "motorweb/EngineHost.h"
 #include "workstation/ProcStatus.h"
 
@@ -411,6 +415,104 @@ void VistaHostilTest::recorrer(int parte, int partes) {
     const qint64 crecio = picoResidente() - residenteAntes;
     std::fprintf(stderr, "memoria: %lld MB más en el pico\n", static_cast<long long>(crecio / (1024 * 1024)));
     if (crecio > kMemoriaMaxima) fallos << QStringLiteral("la memoria creció %1 MB").arg(crecio / (1024 * 1024));
+    EXPECT_TRUE(fallos.isEmpty()) << fallos.join(QLatin1Char('\n')).toStdString();
+}
+
+// The processor time of the program (every thread: the display compositor draws in it) and of
+// the engine's processes (this process's descendants), in seconds per second of the wall clock.
+struct TrabajoMostrado {
+    double programa;
+    double motor;
+
+    // Over `ms` of the event loop left to itself: the test's own waits, which look at their
+    // condition every few milliseconds, would count as the program's work.
+    static TrabajoMostrado durante(int ms) {
+        const qint64 programa = CpuProceso::ms(QStringLiteral("self"));
+        const QHash<QString, qint64> motor = delMotor();
+        QElapsedTimer reloj;
+        reloj.start();
+        QEventLoop bucle;
+        QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
+        bucle.exec();
+        const double segundos = std::max<qint64>(1, reloj.elapsed()) / 1000.0;
+        qint64 motorMs = 0;
+        // A process that ended meanwhile is left out (what it spent is no longer there to read);
+        // one that started counts whole.
+        for (const auto& [pid, ahora] : delMotor().asKeyValueRange()) motorMs += ahora - motor.value(pid, 0);
+        return {(CpuProceso::ms(QStringLiteral("self")) - programa) / 1000.0 / segundos, motorMs / 1000.0 / segundos};
+    }
+    static QHash<QString, qint64> delMotor() {
+        QHash<QString, qint64> r;
+        for (const QString& pid : MemoriaMotor::procesos()) r.insert(pid, std::max<qint64>(0, CpuProceso::ms(pid)));
+        return r;
+    }
+};
+
+// What a page shown still may cost the program, and the engine: 0.1 s of processor time a second
+// (an animated picture cost the program 0.7 on a desktop, 0.18 here offscreen with both panes;
+// still, 0.02). Under the sanitizers too: the compositor, in the engine's library, is not built
+// with them, and the program's own work while a page stands is the engine watch's few reads.
+constexpr double kQuietoPorSegundo = 0.1;
+// Within the drawing window after a page was shown the engine and the program, together, are
+// back under half a core, its page stopped if it kept drawing.
+constexpr double kMotorTrasDibujoPorSegundo = 0.5;
+constexpr int kLecturaTrabajoMs = 3000;
+
+// Rows whose cost is their drawing or their moving, for as long as they are shown (both panes
+// showing each): a page that keeps drawing is stopped, and within the drawing window the engine
+// is back near rest; an animated picture, inline or from the message's folder, is shown still
+// and costs the program next to nothing a second. Read as the processor time of the program and
+// of the engine's processes while the page stays shown, never the wall clock alone.
+TEST_F(VistaHostilTest, LoQueDibujaSinFinSeDetieneYUnaImagenAnimadaSeMuestraQuieta) {
+    const QList<Fila> filas = sembrar();
+    const QList<CuerposHostiles::Cuerpo> fijos = CuerposHostiles::todos();
+    abrirBuzon();
+    QStringList fallos;
+    mostrar(filas[0], fallos);
+    NavegadorMensaje* explorador = FrmWbCorreo::instance()->wbExplorer;
+    int filasLeidas = 0;
+    for (const Fila& f : filas) {
+        if (f.forma >= 0 || f.fija < 1 || f.fija > fijos.size() || !fijos[f.fija - 1].trabajoMostrado) continue;
+        ++filasLeidas;
+        QFile animado(raiz + f.uidl + QLatin1Char('/') + CuerposHostiles::nombreGifAnimado());
+        ASSERT_TRUE(animado.open(QIODevice::WriteOnly));
+        animado.write(CuerposHostiles::gifAnimado());
+        animado.close();
+        mostrar(f, fallos);
+        if (!fijos[f.fija - 1].html.contains(CuerposHostiles::nombreGifAnimado())) {
+            // What the engine does from the end of the drawing window on.
+            esperarMs(static_cast<int>(EngineHost::kVentanaDibujoMs));
+            const TrabajoMostrado t = TrabajoMostrado::durante(kLecturaTrabajoMs);
+            std::fprintf(stderr, "%-36s tras %lld ms mostrado: programa %.2f s, motor %.2f s de CPU por segundo\n",
+                         f.nombre.toUtf8().constData(), static_cast<long long>(EngineHost::kVentanaDibujoMs),
+                         t.programa, t.motor);
+            if (t.programa + t.motor > kMotorTrasDibujoPorSegundo)
+                fallos << QStringLiteral("%1: programa y motor siguen dibujando, %2 s de CPU por segundo")
+                              .arg(f.nombre)
+                              .arg(t.programa + t.motor);
+            continue;
+        }
+        // Both pictures are in each page, shown.
+        for (NavegadorMensaje* n : {w->Wb1, explorador}) {
+            const int gifs =
+                ejecutarEn(n, QStringLiteral("[...document.images].filter(i => i.complete && i.naturalWidth == 16)"
+                                             ".length"))
+                    .toInt();
+            if (!n->mostradaBien() || gifs != 2)
+                fallos << QStringLiteral("%1: %2 muestra %3 imágenes animadas de 2")
+                              .arg(f.nombre, n->objectName())
+                              .arg(gifs);
+        }
+        const TrabajoMostrado t = TrabajoMostrado::durante(kLecturaTrabajoMs);
+        std::fprintf(stderr, "%-36s mostrado: programa %.2f s, motor %.2f s de CPU por segundo\n",
+                     f.nombre.toUtf8().constData(), t.programa, t.motor);
+        if (t.programa > kQuietoPorSegundo || t.motor > kQuietoPorSegundo)
+            fallos << QStringLiteral("%1: el programa gasta %2 s y el motor %3 s de CPU por segundo")
+                          .arg(f.nombre)
+                          .arg(t.programa)
+                          .arg(t.motor);
+    }
+    EXPECT_EQ(filasLeidas, 2);
     EXPECT_TRUE(fallos.isEmpty()) << fallos.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -21,8 +21,10 @@ class VistaWeb;
 // The engine (EngineHost) is loaded when the pane first has a page to show and its window is on
 // screen. The pane shows the message chosen last or nothing: at each choice the page before
 // leaves the screen, and the chosen page is shown once the engine has painted it; a page not
-// shown within `kPlazoMs` is replaced by a notice that says so, as is one whose renderer ends or
-// that passes the engine's memory budget. A received body's page is
+// shown within `kPlazoMs` is replaced by a notice that says so, as is one whose renderer ends,
+// that passes the engine's memory budget or that keeps drawing once shown (the wait bounds the
+// load, EngineHost the drawing after it); a page dropped only to make room for another window's
+// comes back by itself. A received body's page is
 // made off the window's thread (PreparadorPagina), so choosing a message costs the window about
 // the same whatever its body. Where the engine cannot run, the message's text is shown under one
 // line that says why, in a view that lays out only what it shows.

@@ -34,8 +34,9 @@ constexpr int kPinturaMaximaMs = 5000;
 // call. The engine enters a page's first paint in its paint timing only once the display
 // compositor has presented that frame, so a page that loads at once but paints late (heavy
 // shadows, some pictures) is reported when it shows. Asked from the program's own world: the
-// page's scripts stay off. Nothing is called once the page is deleted.
-void esperarPintura(PaginaFiltrada* pagina, std::function<void()> pintada) {
+// page's scripts stay off; each question counts in `pedidos`. Nothing is called once the page is
+// deleted.
+void esperarPintura(PaginaFiltrada* pagina, qint64* pedidos, std::function<void()> pintada) {
     auto* sondeo = new QTimer(pagina);
     sondeo->setInterval(kSondeoPinturaMs);
     QElapsedTimer reloj;
@@ -53,6 +54,7 @@ void esperarPintura(PaginaFiltrada* pagina, std::function<void()> pintada) {
             return;
         }
         *preguntando = true;
+        ++*pedidos;
         // A page deleted while it is asked answers from its destructor with no value, when only
         // its children (the timer among them) are still whole: nothing else is touched then.
         pagina->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length"),
@@ -102,7 +104,7 @@ void VistaChromium::soltar() {
             if (alCargar) alCargar(ok);
             return;
         }
-        esperarPintura(p, [this] {
+        esperarPintura(p, &pedidos_, [this] {
             if (alCargar) alCargar(true);
         });
     });
@@ -128,6 +130,7 @@ void VistaChromium::setEdicion(bool activo) {
 
 void VistaChromium::aplicarEdicion() {
     if (!pagina_) return;
+    ++pedidos_;
     pagina_->runJavaScript(
         edicion_ ? QStringLiteral("document.designMode = 'on';") : QStringLiteral("document.designMode = 'off';"),
         QWebEngineScript::ApplicationWorld);
@@ -138,6 +141,7 @@ void VistaChromium::ejecutar(const QString& script, std::function<void(const QVa
         if (alTerminar) alTerminar(QVariant());
         return;
     }
+    ++pedidos_;
     // The program's own world: the page's scripts stay off, ours see the document.
     pagina_->runJavaScript(
         script, QWebEngineScript::ApplicationWorld, alTerminar ? alTerminar : [](const QVariant&) {});
@@ -148,6 +152,7 @@ void VistaChromium::leerHtml(std::function<void(const QString&)> alTerminar) {
         alTerminar(QString());
         return;
     }
+    ++pedidos_;
     pagina_->toHtml(alTerminar);
 }
 
@@ -156,6 +161,7 @@ void VistaChromium::leerTexto(std::function<void(const QString&)> alTerminar) {
         alTerminar(QString());
         return;
     }
+    ++pedidos_;
     pagina_->toPlainText(alTerminar);
 }
 

@@ -29,6 +29,7 @@ public:
     qint64 rechazados() const override;
     QStringList ejemplosRechazados() const override;
     qint64 procesoRenderer() const override;
+    qint64 pedidosPropios() const override { return pedidos_; }
 
 private:
     void aplicarEdicion();
@@ -41,4 +42,5 @@ private:
     QStringList ejemplosAntes_;
     bool edicion_ = false;
     bool cargada_ = false;  // the page shown loaded
+    qint64 pedidos_ = 0;    // what the program asked of the pages shown
 };

@@ -11,10 +11,12 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <deque>
 #include <utility>
 #include <vector>
 
 #include "motorweb/CargaMotorWeb.h"
+#include "motorweb/CpuProceso.h"
 #include "motorweb/MotorWeb.h"
 #include "motorweb/TextoPagina.h"
 #include "richtext/LazyTextView.h"
@@ -33,6 +35,13 @@ const QString kTerminado = QStringLiteral(
 const QString kMemoria = QStringLiteral(
     "Este mensaje necesita más memoria que la permitida para mostrarse (%1 MB) y no se muestra. El mensaje "
     "guardado no cambió: sus adjuntos siguen en su carpeta.");
+const QString kLugar = QStringLiteral(
+    "Este mensaje se dejó de mostrar para dar lugar a otro: los mensajes que se muestran a la vez necesitan "
+    "más memoria que la permitida (%1 MB). Se volverá a mostrar solo cuando haya lugar, por ejemplo al "
+    "cerrar otra ventana. El mensaje guardado no cambió.");
+const QString kDibujo = QStringLiteral(
+    "Este mensaje necesita más trabajo del permitido para dibujarse y se dejó de mostrar. El mensaje guardado "
+    "no cambió: sus adjuntos siguen en su carpeta.");
 const QString kTextoEstaVez = QStringLiteral(
     "El visor de páginas terminó al iniciarse: este mensaje se muestra como texto. El próximo se intentará "
     "mostrar de nuevo.");
@@ -60,6 +69,13 @@ constexpr qint64 kMb = 1024 * 1024;
 // program gives back comes off it first), and only what grows past it is charged, to the page
 // given last. After the grace, whatever of it was not given back is charged again.
 //
+// A page dropped to make room for the others (it alone fits the budget) waits for room: once no
+// page has left the engine for kGraciaMs and the engine's cost with what the page cost when it
+// was dropped fits the budget with room to spare, it is shown again, one page a read. What it
+// cost is kept at its largest, so a page that comes back and is dropped again waits for more.
+//
+// The same reads watch drawing: the processor time of each renderer whose page is on screen.
+//
 // Each bound is judged by where the next read will find it: the cost now plus what it grew
 // since the read before (on a loaded machine the next read comes as late as this one did, and a
 // hostile page grows as fast meanwhile), so a page is dropped before the engine passes its bound,
@@ -76,14 +92,26 @@ public:
     // to it. A page that replaces one the engine held leaves the one before to the compositor as
     // a drop does.
     static qint64 darPagina(EngineHost* host, bool reemplaza) {
+        arrancar();
         if (reposo == 0) {
             reposo = propio();
         } else if (reemplaza || host->cargo_ > 0) {
             soltada(host);
         }
+        return ++orden;
+    }
+
+    // The watch runs (a page was given, or waits for room).
+    static void arrancar() {
         QTimer* t = reloj();
         if (t && !t->isActive()) t->start();
-        return ++orden;
+    }
+
+    // Milliseconds on a clock of the watch's own.
+    static qint64 ahoraMs() {
+        static QElapsedTimer r;
+        if (!r.isValid()) r.start();
+        return r.elapsed();
     }
 
     static void medir();
@@ -97,6 +125,8 @@ public:
 
     static inline qint64 total = EngineHost::kMemoriaMotor;
     static inline qint64 programa = EngineHost::kCrecimientoPrograma;
+    static inline qint64 cpuDibujo = EngineHost::kCpuDibujoMs;
+    static inline qint64 ventanaDibujo = EngineHost::kVentanaDibujoMs;
 
 private:
     static std::vector<EngineHost*>& hosts() {
@@ -104,6 +134,8 @@ private:
         static const bool registrado = (ProcessState::onReset([] {
                                             total = EngineHost::kMemoriaMotor;
                                             programa = EngineHost::kCrecimientoPrograma;
+                                            cpuDibujo = EngineHost::kCpuDibujoMs;
+                                            ventanaDibujo = EngineHost::kVentanaDibujoMs;
                                             reposo = 0;
                                             dejado = 0;
                                             gracia.invalidate();
@@ -173,6 +205,23 @@ private:
         for (const int ms : {500, 1000, 1500, 4000})
             QTimer::singleShot(ms, QCoreApplication::instance(), [] { MemoriaAjena::devolverAlSistema(); });
     }
+    // Shows again one page that waits for room, where the engine's cost now (`suma`) leaves room
+    // for what it cost. Not while a page that left the engine may still be given back.
+    static void devolverLugar(qint64 suma) {
+        if (gracia.isValid() && gracia.elapsed() < kGraciaMs) return;
+        for (EngineHost* h : hosts()) {
+            // A window closed, not yet deleted, has no use for its page.
+            if (!h->esperaLugar_ || !h->isVisible()) continue;
+            const qint64 espera = std::min(h->costoEsperado_, total);
+            if (suma + espera + std::min(total / 10, total - espera) > total) continue;
+            h->volver();
+            olvidarLecturas();
+            return;
+        }
+    }
+    static bool algunoEspera() {
+        return std::any_of(hosts().begin(), hosts().end(), [](EngineHost* h) { return h->esperaLugar_; });
+    }
     static void olvidarLecturas() {
         lecturas.clear();
         sumaAntes = 0;
@@ -199,8 +248,12 @@ void PresupuestoMotor::medir() {
         }
     }
     if (conPagina.empty()) {
-        if (QTimer* t = reloj()) t->stop();
         olvidarLecturas();
+        if (algunoEspera()) {
+            devolverLugar(crecimiento());
+        } else if (QTimer* t = reloj()) {
+            t->stop();
+        }
         return;
     }
     // A renderer two pages share counts once.
@@ -212,15 +265,35 @@ void PresupuestoMotor::medir() {
     };
     for (EngineHost* h : conPagina) costo(h);
     const QHash<qint64, qint64> antes = std::exchange(lecturas, renderers);
+    // A page shown again once room came back counts from the start what it cost before, which
+    // room was found for: its load, up to that, is no growth to judge by.
+    const auto cuesta = [&](EngineHost* h) { return std::max(costo(h), h->reserva_); };
+    const auto previstoDe = [&](EngineHost* h) {
+        const qint64 c = costo(h);
+        return c <= h->reserva_ ? h->reserva_ : previsto(c, antes.value(h->vista_->procesoRenderer()));
+    };
     const auto soltar = [](EngineHost* h, qint64 presupuesto) {
         soltada(h);
         h->soltarPorMemoria(presupuesto);
     };
     for (auto it = conPagina.begin(); it != conPagina.end();) {
         const qint64 pid = (*it)->vista_->procesoRenderer();
-        if (previsto(costo(*it), antes.value(pid)) > (*it)->memoriaMaxima_) {
+        if (previstoDe(*it) > (*it)->memoriaMaxima_) {
             renderers.remove(pid);
             soltar(*it, (*it)->memoriaMaxima_);
+            it = conPagina.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A page on screen whose renderer keeps drawing goes the same way (a renderer two pages share
+    // is both pages' drawing: neither can be told apart).
+    const qint64 ahora = ahoraMs();
+    for (auto it = conPagina.begin(); it != conPagina.end();) {
+        if ((*it)->dibujaDeMas(ahora)) {
+            renderers.remove((*it)->vista_->procesoRenderer());
+            soltada(*it);
+            (*it)->soltarPorDibujo();
             it = conPagina.erase(it);
         } else {
             ++it;
@@ -229,29 +302,54 @@ void PresupuestoMotor::medir() {
     if (conPagina.empty()) return;
     const qint64 crecio = repartir(conPagina, crecimiento());
     qint64 suma = crecio;
-    for (EngineHost* h : conPagina) suma += costo(h);
-    const bool pasa = previsto(suma, sumaAntes) > total || previsto(crecio, crecioAntes) > programa;
+    for (EngineHost* h : conPagina) suma += cuesta(h);
+    const qint64 sumaPrevista = previsto(suma, sumaAntes);
+    const qint64 crecioPrevisto = previsto(crecio, crecioAntes);
+    const bool pasa = sumaPrevista > total || crecioPrevisto > programa;
     sumaAntes = suma;
     crecioAntes = crecio;
-    if (!pasa) return;
+    if (!pasa) {
+        devolverLugar(suma);
+        return;
+    }
     // The page that costs most goes, a page being edited like any other: its renderer and what
     // the program grew on its account.
     EngineHost* victima = nullptr;
     qint64 mayor = -1;
     for (EngineHost* h : conPagina) {
-        const qint64 c = costo(h) + h->cargo_;
+        const qint64 c = cuesta(h) + h->cargo_;
         if (c > mayor) {
             mayor = c;
             victima = h;
         }
     }
-    soltar(victima, total);
+    // Dropped for its own cost only where it alone passes a bound, judged where the next read
+    // would find it: its renderer and charge past the whole budget, or the program's growth past
+    // its bound without the other pages' charges (what grows is charged to the page given last).
+    // Otherwise it made room for the others, and waits for room.
+    qint64 cargoOtras = 0;
+    for (EngineHost* h : conPagina) {
+        if (h != victima) cargoOtras += h->cargo_;
+    }
+    if (conPagina.size() == 1 || previstoDe(victima) + victima->cargo_ > total ||
+        crecioPrevisto - cargoOtras > programa) {
+        soltar(victima, total);
+    } else {
+        const qint64 renderer = cuesta(victima);
+        soltada(victima);
+        victima->soltarParaLugar(mayor, renderer);
+    }
     olvidarLecturas();
 }
 
 void EngineHost::setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma) {
     PresupuestoMotor::total = total;
     PresupuestoMotor::programa = crecimientoPrograma;
+}
+
+void EngineHost::setDibujoMaximo(qint64 cpuMs, qint64 ventanaMs) {
+    PresupuestoMotor::cpuDibujo = cpuMs;
+    PresupuestoMotor::ventanaDibujo = ventanaMs;
 }
 
 EngineHost::EngineHost(Uso uso, QWidget* parent) : QWidget(parent), uso_(uso) {
@@ -294,6 +392,9 @@ QString EngineHost::paginaPropia() {
 void EngineHost::mostrar(const QUrl& pagina, const QString& carpeta) {
     ++pedido_;
     informado_ = false;
+    esperaLugar_ = false;
+    costoEsperado_ = 0;
+    rendererEsperado_ = 0;
     pagina_ = pagina;
     carpeta_ = carpeta;
     // The page before leaves the screen now, not when the engine has drawn this one.
@@ -313,6 +414,7 @@ void EngineHost::mostrar(const QUrl& pagina, const QString& carpeta) {
 void EngineHost::vaciar() {
     ++pedido_;
     informado_ = true;
+    esperaLugar_ = false;
     pagina_.clear();
     aviso_->clear();
     pila_->setCurrentWidget(aviso_);
@@ -321,9 +423,11 @@ void EngineHost::vaciar() {
 void EngineHost::mostrarAviso(const QString& texto) {
     ++pedido_;
     informado_ = true;
+    esperaLugar_ = false;
     pagina_.clear();
     if (vista_) vista_->soltar();
     enVista_ = 0;
+    enPantalla_ = false;
     aviso_->setText(texto);
     pila_->setCurrentWidget(aviso_);
 }
@@ -372,25 +476,32 @@ bool EngineHost::crearVista() {
 void EngineHost::darPagina() {
     const bool reemplaza = enVista_ != 0;
     enVista_ = pedido_;
+    enPantalla_ = false;
+    vuelta_ = false;
+    reserva_ = 0;
+    dibujo_.clear();
     vista_->mostrar(pagina_, carpeta_);
     for (const QString& archivo : std::as_const(permitidos_)) vista_->permitirArchivo(archivo);
     orden_ = PresupuestoMotor::darPagina(this, reemplaza);
 }
 
 void EngineHost::alCargarVista(bool ok) {
-    // A page asked for before the newest one, or already answered, says nothing.
-    if (enVista_ != pedido_ || informado_) return;
+    // A page asked for before the newest one, or already answered, says nothing; a page shown
+    // again once room came back takes the screen without a second answer.
+    if (enVista_ != pedido_ || (informado_ && !vuelta_)) return;
+    vuelta_ = false;
     if (!ok) {
         // The page stays in the engine, out of sight (it is not deleted inside its own report):
         // the next request replaces it.
         aviso_->setText(kNoSeCargo);
         enVista_ = 0;
-        terminar(false);
+        if (!informado_) terminar(false);
         return;
     }
     CargaMotorWeb::paginaMostrada();
     pila_->setCurrentWidget(vista_->widget());
-    terminar(true);
+    enPantalla_ = true;
+    if (!informado_) terminar(true);
 }
 
 void EngineHost::terminar(bool ok) {
@@ -422,15 +533,77 @@ void EngineHost::alTerminarProceso() {
     perdida();
 }
 
-void EngineHost::soltarPorMemoria(qint64 presupuesto) {
+void EngineHost::soltarPorMemoria(qint64 presupuesto) { soltarConAviso(kMemoria.arg(presupuesto / kMb)); }
+
+void EngineHost::soltarPorDibujo() { soltarConAviso(kDibujo); }
+
+void EngineHost::soltarConAviso(const QString& texto) {
     // Deleting the page ends its renderer and gives its memory back.
     const bool actual = enVista_ == pedido_;
     vista_->soltar();
     enVista_ = 0;
+    enPantalla_ = false;
     if (!actual) return;
-    aviso_->setText(kMemoria.arg(presupuesto / kMb));
+    aviso_->setText(texto);
     pila_->setCurrentWidget(aviso_);
     perdida();
+}
+
+void EngineHost::soltarParaLugar(qint64 costo, qint64 renderer) {
+    const bool actual = enVista_ == pedido_;
+    vista_->soltar();
+    enVista_ = 0;
+    enPantalla_ = false;
+    if (!actual) return;
+    esperaLugar_ = true;
+    costoEsperado_ = std::max(costoEsperado_, costo);
+    rendererEsperado_ = std::max(rendererEsperado_, renderer);
+    aviso_->setText(kLugar.arg(PresupuestoMotor::total / kMb));
+    pila_->setCurrentWidget(aviso_);
+    // A page to read is answered now; a page to edit is reported when room comes back, so its
+    // owner makes it again then (it holds what was typed), not at once into the same want of room.
+    if (!informado_) terminar(false);
+    PresupuestoMotor::arrancar();
+}
+
+void EngineHost::volver() {
+    esperaLugar_ = false;
+    if (uso_ == Uso::Edicion && alPerderPagina) {
+        alPerderPagina();
+        return;
+    }
+    darPagina();
+    vuelta_ = true;
+    reserva_ = rendererEsperado_;
+}
+
+bool EngineHost::dibujaDeMas(qint64 ahoraMs) {
+    if (!enPantalla_) return false;
+    const qint64 pid = vista_->procesoRenderer();
+    const qint64 cpu = pid > 0 ? CpuProceso::ms(QString::number(pid)) : -1;
+    if (cpu < 0) return false;
+    if (pid != procesoDibujo_ || dibujo_.empty()) {
+        procesoDibujo_ = pid;
+        dibujo_.clear();
+        dibujo_.emplace_back(ahoraMs, 0);
+        cpuAntes_ = cpu;
+        pedidosAntes_ = vista_->pedidosPropios();
+        propioAntes_ = true;
+        return false;
+    }
+    // Between a read in which the program asked something of the page (an editor reads its model,
+    // a paste is given to the page, a test asks for its text) and the next, the renderer works
+    // for the program: that time is not the page's drawing. What the page spends on its own in the
+    // other reads is.
+    const qint64 pedidos = vista_->pedidosPropios();
+    const bool pidio = pedidos != pedidosAntes_;
+    const qint64 propio = dibujo_.back().second + (pidio || propioAntes_ ? 0 : std::max<qint64>(0, cpu - cpuAntes_));
+    pedidosAntes_ = pedidos;
+    propioAntes_ = pidio;
+    cpuAntes_ = cpu;
+    dibujo_.emplace_back(ahoraMs, propio);
+    while (dibujo_.size() > 1 && dibujo_.front().first < ahoraMs - PresupuestoMotor::ventanaDibujo) dibujo_.pop_front();
+    return propio - dibujo_.front().second > PresupuestoMotor::cpuDibujo;
 }
 
 void EngineHost::perdida() {

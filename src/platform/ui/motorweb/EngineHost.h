@@ -6,8 +6,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class LazyTextView;
 class QLabel;
@@ -21,13 +23,18 @@ class VistaWeb;
 //   what is on screen is drawn before the engine loads), or at once when asked (`crearVista`);
 // - shows only the page asked for last: at each request the page before leaves the screen at
 //   once, and only the newest request's load reports (`alCargar`);
-// - replaces a page whose renderer ended, before or after it loaded, or that passes the memory
-//   budget, by a notice of its own (plain text, never an empty pane). The budget is one for the
-//   whole engine: the renderers of every host's page together and the program's own growth over
-//   its size at rest (the engine's display compositor keeps every page's layers in the program's
-//   process), each page charged what the program grew from when it was given. Where the next
-//   read would find it past the budget, the page that costs most is dropped, a page being
-//   edited like any other, and the memory given back;
+// - replaces a page whose renderer ended, before or after it loaded, that passes the memory
+//   budget, or whose renderer keeps drawing once it is on screen, by a notice of its own (plain
+//   text, never an empty pane). The budget is one for the whole engine: the renderers of every
+//   host's page together and the program's own growth over its size at rest (the engine's
+//   display compositor keeps every page's layers in the program's process), each page charged
+//   what the program grew from when it was given. Where the next read would find it past the
+//   budget, the page that costs most is dropped, a page being edited like any other, and the
+//   memory given back. A page that alone passes the budget is dropped for its own cost; one
+//   dropped only to make room for the others says so and is shown again by itself when room
+//   comes back (another page left the engine, a window closed). Drawing is bounded in the
+//   renderer's processor time: more than kCpuDibujoMs within any kVentanaDibujoMs once the page
+//   is on screen (loading is bounded by its owner's wait);
 // - where the engine cannot run (as root, no user namespaces, no plugin, its process failed)
 //   shows the page's text, with one line that says why (CargaMotorWeb::error): read-only in a
 //   view that lays out only what it shows, so no text holds the window; to edit in a plain
@@ -58,6 +65,17 @@ public:
     static void setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma);
     // How often the engine's memory is read while a page is in the engine.
     static constexpr int kVigilanciaMs = 100;
+    // The processor time a page's renderer may spend within any kVentanaDibujoMs once the page
+    // is on screen, less what it spends on the program's own requests (an editor reading its
+    // model, a paste given to the page: VistaWeb::pedidosPropios): half a core. A page on screen
+    // is drawn again only as it is scrolled or resized, which costs a renderer a fraction of
+    // that; a page that keeps drawing (thousands of tiles of a gradient over stacked tall boxes
+    // kept 2-3 cores busy for as long as it was shown) passes it in a few seconds, and the
+    // engine is back at rest within the window.
+    static constexpr qint64 kCpuDibujoMs = 5000;
+    static constexpr qint64 kVentanaDibujoMs = 10000;
+    // The drawing bound of every host (tests narrow it).
+    static void setDibujoMaximo(qint64 cpuMs, qint64 ventanaMs);
 
     // Shows the page file `pagina`, which may read `carpeta` ("" for none). The page asked for
     // before leaves the screen at once.
@@ -100,10 +118,12 @@ public:
     // The page asked for last was loaded (true) or will not be (false: it could not be loaded,
     // its renderer ended or passed the budget, or the engine cannot run). Once per request.
     std::function<void(bool)> alCargar;
-    // The page asked for last left the engine: its renderer ended or it passed the memory
-    // budget, and the notice stands in its place (a page being edited holds nothing of what was
-    // typed in it any more). Called after `alCargar(false)` for a page not yet reported loaded.
-    // The owner may show a page again.
+    // The page asked for last left the engine: its renderer ended, it passed the memory budget
+    // or drew past its bound, and the notice stands in its place (a page being edited holds
+    // nothing of what was typed in it any more). Called after `alCargar(false)` for a page not
+    // yet reported loaded. The owner may show a page again. A page to edit dropped to make room
+    // for others is reported when room comes back, for its owner to make it again; a page to
+    // read so dropped is shown again by the host itself, and no report is made.
     std::function<void()> alPerderPagina;
     // A link of the page was clicked, as the engine resolved it.
     std::function<void(const QUrl&)> alEnlace;
@@ -125,6 +145,11 @@ private:
     void alCargarVista(bool ok);
     void alTerminarProceso();
     void soltarPorMemoria(qint64 presupuesto);
+    void soltarPorDibujo();
+    void soltarParaLugar(qint64 costo, qint64 renderer);
+    void soltarConAviso(const QString& texto);
+    void volver();
+    bool dibujaDeMas(qint64 ahoraMs);
     void perdida();
 
     Uso uso_;
@@ -148,4 +173,17 @@ private:
     bool crearAlMostrar_ = false;
     bool sinMotor_ = false;
     bool cajaSoloLectura_ = false;
+    bool enPantalla_ = false;      // the page the engine holds was on screen (its drawing is watched)
+    bool vuelta_ = false;          // the engine holds again a page dropped to make room
+    bool esperaLugar_ = false;     // the page asked for last was dropped to make room, and waits for it
+    qint64 costoEsperado_ = 0;     // what that page cost when it was dropped, at the most
+    qint64 rendererEsperado_ = 0;  // of it, its renderer's
+    qint64 reserva_ = 0;           // the page shown again counts at least this for its renderer
+    // The page's own drawing at each read since it was on screen, within the drawing window:
+    // (when, the renderer's processor time in ms, less what it spent on the program's requests).
+    std::deque<std::pair<qint64, qint64>> dibujo_;
+    qint64 procesoDibujo_ = 0;  // the renderer those reads are of
+    qint64 cpuAntes_ = 0;       // its processor time at the read before
+    qint64 pedidosAntes_ = 0;   // the view's requests of the program at the read before
+    bool propioAntes_ = false;  // the read before found a request of the program
 };

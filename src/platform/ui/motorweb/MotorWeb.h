@@ -52,6 +52,10 @@ public:
 
     // The process id of the renderer that lays out the page shown; 0 while there is none.
     virtual qint64 procesoRenderer() const = 0;
+    // How many times the program has asked something of the pages shown (a script of its own,
+    // their markup or text, editing on or off): the renderer's time then is spent on the
+    // program's work, not on drawing the page.
+    virtual qint64 pedidosPropios() const = 0;
 
     // The page asked for last is on the screen (true: loaded and its first frame presented; a
     // page with nothing to paint a moment after it loaded; a page being edited once loaded) or
@@ -72,5 +76,5 @@ public:
     virtual VistaWeb* crearVista(QWidget* padre) = 0;
 };
 
-#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/3"
+#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/4"
 Q_DECLARE_INTERFACE(MotorWeb, BUZON_MOTOR_WEB_IID)
