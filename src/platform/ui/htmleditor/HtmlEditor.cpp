@@ -653,7 +653,7 @@ HtmlEditor::Documento HtmlEditor::delModeloConCola(const QString& atributo, cons
     // was typed, before the quote (its mark) or at the end of the body: first those the page took
     // and no read showed, then those waiting.
     std::vector<Tecla> teclas;
-    for (const auto& [numero, t] : sinLeer_) teclas.push_back(t);
+    for (const auto& dada : sinLeer_) teclas.push_back(dada.second);
     teclas.insert(teclas.end(), cola_.begin(), cola_.end());
     QString texto;
     for (const Tecla& t : teclas) {
