@@ -892,6 +892,52 @@ TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuel
     EXPECT_TRUE(recibido.contains(todo + QStringLiteral(" seis"))) << recibido.toStdString();
 }
 
+// F2 pressed at once after keys typed while the page is made again: the page made again takes
+// them before it is read, and a page given up (made again too often in a row) sends them from
+// what was written. Either way the server gets every key.
+// How many times the renderer ends: once (the page is made again), or once more than the editor
+// makes it again in a row (given up).
+class F2AlRehacerTest : public RespuestaBuzonTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(F2AlRehacerTest, CadaTeclaLlegaAlServidor) {
+    // The renderer ended as a crash ends it; which one it was.
+    const auto terminarRenderer = [](HtmlEditor* editor) {
+        const qint64 renderer = editor->vista()->procesoRenderer();
+        EXPECT_GT(renderer, 0);
+        if (renderer > 0) ::kill(static_cast<pid_t>(renderer), SIGKILL);
+        return renderer;
+    };
+    FrmEnviarAlternativo* r = manual();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    auto* linea = control<QLabel>(editor, "paginaRehecha");
+    ASSERT_NE(linea, nullptr);
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Uno dos.")));
+    for (int i = 1; i < GetParam(); ++i) {
+        const qint64 renderer = terminarRenderer(editor);
+        ASSERT_TRUE(
+            esperarQue([&] { return editor->vista()->procesoRenderer() != renderer && editor->paginaEnPantalla(); },
+                       kEsperaEditorMs));
+    }
+    terminarRenderer(editor);
+    teclearDondeEstaElFoco(QStringLiteral(" tres"));
+    ASSERT_TRUE(esperarQue([&] { return linea->isVisible() && !editor->paginaEnPantalla(); }, kEsperaEditorMs));
+    teclearDondeEstaElFoco(QStringLiteral(" cuatro"));
+    // F2 where the keyboard is, before the page is back.
+    answers.answer(Dialogs::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    esperarEnvioDeLaVentana();
+    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    const QString recibido = leer(mails[0]).htmlBody;
+    EXPECT_TRUE(recibido.contains(QStringLiteral("Uno dos. tres cuatro"))) << recibido.toStdString();
+    EXPECT_FALSE(recibido.contains("data-buzon")) << recibido.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RespuestaBuzon, F2AlRehacerTest, ::testing::Values(1, HtmlEditor::kRehechasSeguidas + 1));
+
 // A paste too long to edit, pasted by Ctrl+V where the caret is.
 QString pegarRetenido(HtmlEditor* editor) {
     QString parrafo = QStringLiteral("INICIO ");

@@ -18,6 +18,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "commontools/EscrituraArchivo.h"
 #include "htmleditor/CompactHtml.h"
 #include "motorweb/CargaMotorWeb.h"
@@ -259,7 +261,10 @@ void HtmlEditor::leerModelo(bool siempre) {
 }
 
 void HtmlEditor::rehacerPagina() {
-    if (modelo_.isEmpty() || host_->sinMotor() || host_->paginaEnPantalla() || rehechas_ >= kRehechasSeguidas) return;
+    if (host_->paginaEnPantalla()) return;
+    // A page not made again leaves its keys to a send, which reads them from the model.
+    abandonada_ = true;
+    if (modelo_.isEmpty() || host_->sinMotor() || rehechas_ >= kRehechasSeguidas) return;
     ++rehechas_;
     // The page is written as UTF-8 whatever its own head says (the first declaration counts),
     // in this editor's own file, and reads its pictures where the page asked for stood: the
@@ -272,6 +277,7 @@ void HtmlEditor::rehacerPagina() {
     }
     const QString archivo = host_->paginaPropia();
     if (!CommonTools::EscribirArchivo(archivo, (cabeza + modelo_.page()).toUtf8())) return;
+    abandonada_ = false;
     ++generacion_;
     cargada_ = false;
     guion_ = false;
@@ -483,6 +489,7 @@ void HtmlEditor::reiniciarTeclas() {
     sinLeer_.clear();
     dadas_ = 0;
     rehaciendo_ = false;
+    abandonada_ = false;
     guion_ = false;
     seleccionoTodo_ = false;
     retenidos_ = 0;
@@ -557,12 +564,19 @@ void HtmlEditor::leerDocumento(std::function<void(const std::optional<Documento>
 
 void HtmlEditor::leerParaEnviar(const QString& atributo, const QString& marca,
                                 std::function<void(const std::optional<Documento>&)> alTerminar) {
+    // Keys typed while the page is made again are part of what is sent: the page must have them.
+    if (rehaciendo_ || !cola_.empty()) {
+        enviarTrasTeclas(atributo, marca, std::move(alTerminar), QDeadlineTimer(kEsperaEnvioMs));
+        return;
+    }
+    leerPaginaParaEnviar(atributo, marca, std::move(alTerminar));
+}
+
+void HtmlEditor::leerPaginaParaEnviar(const QString& atributo, const QString& marca,
+                                      std::function<void(const std::optional<Documento>&)> alTerminar) {
     // Where the engine holds no page (it dropped it, before or during the read), what was written
-    // is in the model.
-    const auto delModelo = [this, atributo, marca]() {
-        const EditorModel::ForSending leido = modelo_.forSending(atributo, marca);
-        return Documento{leido.html, leido.images, leido.before};
-    };
+    // is in the model, and the keys the page took and no read showed wait in the queue.
+    const auto delModelo = [this, atributo, marca]() { return delModeloConCola(atributo, marca); };
     if (cargada_ && !host_->paginaEnPantalla() && guardaLoEscrito()) {
         error_.clear();
         alTerminar(delModelo());
@@ -606,6 +620,58 @@ void HtmlEditor::leerParaEnviar(const QString& atributo, const QString& marca,
             " return [d.outerHTML, imagenes, antes]; })(%1, %2, %3)")
             .arg(literal(atributo), literal(marca), literal(modelo_.mark() + QStringLiteral(":p"))),
         std::move(alLeer));
+}
+
+void HtmlEditor::enviarTrasTeclas(const QString& atributo, const QString& marca,
+                                  std::function<void(const std::optional<Documento>&)> alTerminar,
+                                  QDeadlineTimer plazo) {
+    if (abandonada_ || !vista() || host_->sinMotor() || plazo.hasExpired()) {
+        if (!guardaLoEscrito()) return leerPaginaParaEnviar(atributo, marca, alTerminar);
+        error_.clear();
+        alTerminar(delModeloConCola(atributo, marca));
+        return;
+    }
+    const auto otraVez = [this, atributo, marca, alTerminar, plazo] {
+        QTimer::singleShot(kEsperaTeclasMs * 4, this, [this, atributo, marca, alTerminar, plazo] {
+            enviarTrasTeclas(atributo, marca, alTerminar, plazo);
+        });
+    };
+    if (rehaciendo_ || !cola_.empty() || !cargada_ || !host_->paginaEnPantalla()) return otraVez();
+    // The keys reach the page apart from scripts: the read waits until the page has taken them.
+    vista()->ejecutar(
+        QStringLiteral("(window.buzonTeclas || 0) >= %1").arg(dadas_),
+        [this, vivo = vivo_, generacion = generacion_, atributo, marca, alTerminar, otraVez](const QVariant& v) {
+            if (!*vivo) return;
+            if (generacion == generacion_ && v.isValid() && v.toBool() && !rehaciendo_ && cola_.empty())
+                return leerPaginaParaEnviar(atributo, marca, alTerminar);
+            otraVez();
+        });
+}
+
+HtmlEditor::Documento HtmlEditor::delModeloConCola(const QString& atributo, const QString& marca) const {
+    // The model has no engine to put keys at its caret: what they write goes at the end of what
+    // was typed, before the quote (its mark) or at the end of the body: first those the page took
+    // and no read showed, then those waiting.
+    std::vector<Tecla> teclas;
+    for (const auto& dada : sinLeer_) teclas.push_back(dada.second);
+    teclas.insert(teclas.end(), cola_.begin(), cola_.end());
+    QString texto;
+    for (const Tecla& t : teclas) {
+        if (t.modificadores & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) continue;
+        if (t.key == Qt::Key_Return || t.key == Qt::Key_Enter) {
+            texto += QStringLiteral("<br>");
+        } else if (!t.texto.isEmpty() && (t.texto.at(0).isPrint() || t.texto.at(0).isHighSurrogate())) {
+            texto += t.texto.toHtmlEscaped();
+        }
+    }
+    const EditorModel::ForSending leido = modelo_.forSending(atributo, marca);
+    Documento documento{leido.html, leido.images, leido.before};
+    if (texto.isEmpty()) return documento;
+    qsizetype donde = leido.before >= 0 && !marca.isEmpty() ? documento.html.indexOf(marca) : -1;
+    if (donde < 0) donde = documento.html.lastIndexOf(QStringLiteral("</body>"), -1, Qt::CaseInsensitive);
+    if (donde < 0) donde = documento.html.size();
+    documento.html.insert(donde, texto);
+    return documento;
 }
 
 void HtmlEditor::leer(const QString& script, std::function<void(const std::optional<Documento>&)> alTerminar) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -81,7 +82,10 @@ public:
     // The document as the user made it, for a send that puts pieces of its own back: as
     // leerDocumento, without the head that ponerEncabezado put, and with the first element
     // carrying the attribute `atributo` (with its pictures) replaced by the text `marca`. Read
-    // from the model when the engine holds no page (dropped, or dropped while read).
+    // from the model when the engine holds no page (dropped, or dropped while read). Asked while
+    // keys wait for a page being made again, it waits until that page has taken them; if the page
+    // is not made again within kEsperaEnvioMs, it reads the model with the printable keys waiting
+    // added at the end of what was typed.
     void leerParaEnviar(const QString& atributo, const QString& marca,
                         std::function<void(const std::optional<Documento>&)> alTerminar);
     // The whole document's markup, handed over when the engine answers.
@@ -158,6 +162,8 @@ public:
     static constexpr int kRehechasSeguidas = 2;
     // How often the page is asked whether anything was written since it was last read.
     static constexpr int kLecturaMs = 300;
+    // How long a send waits for a page made again to take the keys typed meanwhile.
+    static constexpr int kEsperaEnvioMs = 3000;
 
 Q_SIGNALS:
     // A page finished loading.
@@ -212,6 +218,15 @@ private:
     // The page made again: the caret back where it was (`cursor`, the model's script for it), the
     // keyboard, and the keys kept.
     void reponer(const QString& cursor);
+    // leerParaEnviar once no key waits for the page.
+    void leerPaginaParaEnviar(const QString& atributo, const QString& marca,
+                              std::function<void(const std::optional<Documento>&)> alTerminar);
+    // A send asked while keys wait: read once the page made again has taken them, or from the
+    // model with them when the page is not back by `plazo`.
+    void enviarTrasTeclas(const QString& atributo, const QString& marca,
+                          std::function<void(const std::optional<Documento>&)> alTerminar, QDeadlineTimer plazo);
+    // What the send reads from the model, with the printable keys still waiting.
+    Documento delModeloConCola(const QString& atributo, const QString& marca) const;
     // Where the engine takes the keys.
     QWidget* superficie() const;
     void reiniciarTeclas();
@@ -245,6 +260,9 @@ private:
     std::deque<std::pair<qint64, Tecla>> sinLeer_;
     qint64 dadas_ = 0;
     bool rehaciendo_ = false;
+    // The page lost is not made again (made again too often in a row, or no engine): the keys wait
+    // for nothing but a send.
+    bool abandonada_ = false;
     bool guion_ = false;
     // The keyboard was in the page when last heard of (a page lost takes it from any widget).
     bool conFoco_ = false;
