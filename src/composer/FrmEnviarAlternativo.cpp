@@ -324,34 +324,31 @@ void FrmEnviarAlternativo::mostrarModal() {
 
 void FrmEnviarAlternativo::cmdSend_Click() {
     if (enviando_) return;
-    // The server took it already, whatever was not completed after: the customer must not get
-    // it twice unless the person says so.
-    if (yaEnviado_ && Dialogs::MsgBox(QStringLiteral("Este mensaje ya se envió. ¿Enviarlo otra vez?"),
-                                      Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
-                                      QStringLiteral("Enviar otra vez")) != Dialogs::Yes)
-        return;
+    const bool multiple = campo(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0;
+    const QStringList lista = multiple ? EstadoCorreo::instance().ListaDestinatarios : QStringList();
+    // The server took it for some of these already, whatever was not completed after: they
+    // must not get it twice unless the person says so.
+    if (!destinatarios_.confirmarReenvio(multiple ? lista : QStringList{campo(QStringLiteral("Para"))})) return;
     enviando_ = true;
     fallido_ = false;
-    algunoEnviado_ = false;
+    multiple_ = multiple;
     LblEnviandoMensaje->setText(QStringLiteral("Enviando Mensaje..."));
     LblEnviandoMensaje->show();
-    if (campo(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0) {
-        pendientes_ = EstadoCorreo::instance().ListaDestinatarios;
+    destinatarios_.empezar(lista);
+    if (multiple_) {
         siguienteDestinatario();
         return;
     }
-    pendientes_.clear();
+    destinatario_ = campo(QStringLiteral("Para"));
     enviarUno();
 }
 
 void FrmEnviarAlternativo::siguienteDestinatario() {
-    while (!pendientes_.isEmpty()) {
-        const QString destinatario = pendientes_.takeFirst();
-        setCampo(QStringLiteral("Para"), destinatario);
-        if (!destinatario.trimmed().isEmpty()) {
-            enviarUno();
-            return;
-        }
+    if (const std::optional<QString> siguiente = destinatarios_.siguiente()) {
+        destinatario_ = *siguiente;
+        setCampo(QStringLiteral("Para"), destinatario_);
+        enviarUno();
+        return;
     }
     terminarEnvios(true);
 }
@@ -403,7 +400,8 @@ void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>
     if (!m) {
         // Never a body the editor did not hand over whole: nothing goes out, the window stays.
         Dialogs::MsgBox(WebBrowser1->error(), Dialogs::Critical, QStringLiteral(" Error al enviar el mail "));
-        pendientes_.clear();
+        destinatarios_.noLlego(destinatario_, WebBrowser1->error());
+        destinatarios_.dejar(QStringLiteral("no se intentó: el envío se interrumpió"));
         terminarEnvios(false);
         return;
     }
@@ -417,7 +415,11 @@ void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>
             return RegistroGuardable{MovimientoRespuesta::kTipoPendiente, registro.aJson()};
         };
     }
-    if (!servicio_->iniciar(envio)) terminarEnvios(false);
+    if (!servicio_->iniciar(envio)) {
+        destinatarios_.noLlego(destinatario_, QStringLiteral("no se pudo iniciar el envío"));
+        destinatarios_.dejar(QStringLiteral("no se intentó: el envío se interrumpió"));
+        terminarEnvios(false);
+    }
 }
 
 void FrmEnviarAlternativo::ponerEnvioDePagina(const QString& pagina, const QString& cita, bool imagenesOmitidas) {
@@ -508,7 +510,7 @@ std::function<void(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespu
 
 void FrmEnviarAlternativo::alTerminarEnvio(const ResultadoEnvio& r) {
     if (!alTerminarUno(r)) {
-        pendientes_.clear();
+        destinatarios_.dejar(QStringLiteral("no se intentó: el envío se abandonó"));
         terminarEnvios(false);
         return;
     }
@@ -518,7 +520,12 @@ void FrmEnviarAlternativo::alTerminarEnvio(const ResultadoEnvio& r) {
 bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
     FrmEnviarAlternativoEstado& st = estado();
     CommonTools::SetBusy(false);
-    switch (FinDelMensaje(r, *terminadoMensaje_)) {
+    const FinMensaje fin = FinDelMensaje(r, *terminadoMensaje_);
+    if (fin == FinMensaje::Enviado)
+        destinatarios_.llego(destinatario_);
+    else
+        destinatarios_.noLlego(destinatario_, r.texto);
+    switch (fin) {
         case FinMensaje::Abandonado: fallido_ = true; return false;
         case FinMensaje::Terminado:
             fallido_ = true;
@@ -535,7 +542,6 @@ bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
         case FinMensaje::Enviado: break;
     }
     LblEnviandoMensaje->hide();
-    algunoEnviado_ = true;
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
     if (!st.IdEvento.isEmpty()) {
         hide();
@@ -555,8 +561,7 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     enviando_ = false;
     CommonTools::SetBusy(false);
     cmdSend->setEnabled(true);
-    // Once it went, it stays gone: a later send said Yes to that fails on its own.
-    if (algunoEnviado_ && !fallido_) yaEnviado_ = true;
+    if (multiple_) decirDestinatarios();
     // A message that did not go out keeps the window, its mode and everything typed in it, as
     // every mail program does: the user sends again, or leaves.
     if (!seguir || fallido_) {
@@ -568,6 +573,15 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     const bool cerrar = st.MostrarAntes;
     st.terminarUso();
     if (cerrar || descargarAlTerminar_) descargar();
+}
+
+void FrmEnviarAlternativo::decirDestinatarios() {
+    const QStringList sinEnviar = destinatarios_.noAlcanzados();
+    if (sinEnviar.isEmpty()) return;
+    // The next send goes to those alone: the address itself, or the list of them.
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + sinEnviar;
+    setCampo(QStringLiteral("Para"), sinEnviar.size() == 1 ? sinEnviar.first() : kSeleccionMultiple);
+    Dialogs::MsgBox(destinatarios_.resumen(), Dialogs::Exclamation, QStringLiteral("Estado de envío"));
 }
 
 void FrmEnviarAlternativo::ActualizaContestado(const MovimientoRespuesta& registro) { registro.grabar(); }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "composer/ContactosConCorreo.h"
+#include "mail_send/DestinatariosEnvio.h"
 #include "windows/VentanaUnica.h"
 
 class HtmlEditor;
@@ -50,8 +51,9 @@ public:
 
     // Sends the message on screen: once, or once per chosen address when the recipients read
     // "Seleccion Multiple". Starts the sends and returns; they go on from the event loop, one
-    // after the other, through the send service (the window answers meanwhile). Once the
-    // message on screen went out, it asks before sending it again.
+    // after the other, through the send service (the window answers meanwhile). A multiple
+    // send that did not reach everyone says whom it reached and whom not, and leaves "Para" at
+    // those not reached. F2 to anyone the message on screen went to already asks first.
     void cmdSend_Click();
     bool enviando() const;
     void cmdExit_Click();
@@ -173,6 +175,9 @@ private:
     // What one message's end means for the window; false when the operator left at an error box.
     bool alTerminarUno(const ResultadoEnvio& r);
     void terminarEnvios(bool seguir);
+    // A multiple send that did not reach everyone: "Para" left at those not reached, and one
+    // box saying whom it reached and whom not.
+    void decirDestinatarios();
     int indice(const QString& dataField) const;
 
     void mostrarLista3();
@@ -185,13 +190,14 @@ private:
     QList<Contacto> contactos_;
     QString ultimaImagen_;  // the picture dialog opens where it was left
     ServicioEnvio* servicio_;
-    bool enviando_ = false;       // from cmdSend_Click to the end of its sends
-    bool fallido_ = false;        // a message of the sends under way did not go out
-    bool algunoEnviado_ = false;  // a message of the sends under way went out
-    // The message on screen went out to everyone it was for: F2 asks before it goes again.
-    bool yaEnviado_ = false;
+    bool enviando_ = false;  // from cmdSend_Click to the end of its sends
+    bool fallido_ = false;   // a message of the sends under way did not go out
+    bool multiple_ = false;  // the sends go to the chosen list, one by one
     bool descargarAlTerminar_ = false;
-    QStringList pendientes_;                  // the chosen recipients still to send to
+    QString destinatario_;  // the recipient of the message under way
+    // The chosen recipients still to send to, who was reached and who not, and who has the
+    // message already.
+    DestinatariosEnvio destinatarios_;
     std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent
     QString paginaEnvio_;                     // see ponerEnvioDePagina
     // The answer box's held paste as the editor's head shows it, and the box's count it was

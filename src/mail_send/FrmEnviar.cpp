@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "commontools/Interaction.h"
 #include "core/EstadoCorreo.h"
@@ -271,23 +272,20 @@ QString FrmEnviar::texto(const QString& dataField) const { return TxtFields->tex
 void FrmEnviar::cmdSend_Click() {
     // F2 reaches here while a send is pending: the window answers the person meanwhile.
     if (enviando_) return;
-    // The server took the message on screen already, whatever was not completed after: the
-    // customer must not get it twice unless the person says so.
-    if (yaEnviado_ && Dialogs::MsgBox(QStringLiteral("Este mensaje ya se envió. ¿Enviarlo otra vez?"),
-                                      Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
-                                      QStringLiteral("Enviar otra vez")) != Dialogs::Yes)
-        return;
+    const bool multiple = texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0;
+    const QStringList lista = multiple ? EstadoCorreo::instance().ListaDestinatarios : QStringList();
+    // The server took the message on screen for some of these already, whatever was not
+    // completed after: they must not get it twice unless the person says so.
+    if (!destinatarios_.confirmarReenvio(multiple ? lista : QStringList{texto(QStringLiteral("Para"))})) return;
     enviando_ = true;
     // Every recipient of a multiple send gets the message as it was when the send began, with
     // the comment once.
     mensajeOriginal_ = texto(QStringLiteral("Mensaje"));
     mensajeRegistrado_ = QString();
     abandonado_ = false;
-    enviados_.clear();
-    sinEnviar_.clear();
-    multiple_ = texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0;
+    multiple_ = multiple;
+    destinatarios_.empezar(lista);
     if (multiple_) {
-        pendientes_ = EstadoCorreo::instance().ListaDestinatarios;
         siguienteDestinatario();
         return;
     }
@@ -297,9 +295,8 @@ void FrmEnviar::cmdSend_Click() {
 }
 
 void FrmEnviar::siguienteDestinatario() {
-    while (!pendientes_.isEmpty()) {
-        destinatario_ = pendientes_.takeFirst();
-        if (destinatario_.trimmed().isEmpty()) continue;
+    while (const std::optional<QString> siguiente = destinatarios_.siguiente()) {
+        destinatario_ = *siguiente;
         TxtFields->setText(campo(QStringLiteral("Para")), destinatario_);
         // A fresh page of its own: the caller's page (ArchivoWeb) is neither overwritten nor deleted.
         QString extension = QStringLiteral("htm");
@@ -307,7 +304,7 @@ void FrmEnviar::siguienteDestinatario() {
         GenTmp(GenTmpModo::Crear, mensajeOriginal_, extension, paginaTemporal_);
         estado().ArchivoWeb = paginaTemporal_;
         if (enviarUno()) return;
-        sinEnviar_ << destinatario_;
+        destinatarios_.noLlego(destinatario_, QStringLiteral("no se pudo iniciar el envío"));
         GenTmp(GenTmpModo::Borrar, QString(), extension, paginaTemporal_);
     }
     terminarEnvios();
@@ -336,7 +333,10 @@ bool FrmEnviar::enviarUno() {
 }
 
 void FrmEnviar::alTerminarEnvio(const ResultadoEnvio& r) {
-    (r.enviado ? enviados_ : sinEnviar_) << destinatario_;
+    if (r.enviado)
+        destinatarios_.llego(destinatario_);
+    else
+        destinatarios_.noLlego(destinatario_, r.texto);
     // A message the server took is sent, whatever came after it.
     abandonado_ = r.abandonado && !r.enviado;
     if (r.enviado) mensajeRegistrado_ = r.mensajeRegistrado;
@@ -351,9 +351,7 @@ void FrmEnviar::alTerminarEnvio(const ResultadoEnvio& r) {
     GenTmp(GenTmpModo::Borrar, QString(), extension, paginaTemporal_);
     if (r.abandonado) {
         // Given up: the recipients not reached yet did not get it either.
-        for (const QString& p : std::as_const(pendientes_))
-            if (!p.trimmed().isEmpty()) sinEnviar_ << p;
-        pendientes_.clear();
+        destinatarios_.dejar(QStringLiteral("no se intentó: el envío se abandonó"));
         terminarEnvios();
         return;
     }
@@ -364,9 +362,8 @@ void FrmEnviar::terminarEnvios() {
     FrmEnviarEstado& st = estado();
     enviando_ = false;
     cmdSend->setEnabled(true);
-    yaEnviado_ = sinEnviar_.isEmpty() && !enviados_.isEmpty();
     if (multiple_) decirDestinatarios();
-    if (!sinEnviar_.isEmpty()) {
+    if (!destinatarios_.noAlcanzados().isEmpty()) {
         // A failure, ignored or not, keeps the window as the person left it: the message as
         // typed (never the comment joined to it, which a second send would add again), the
         // comment, the mode and the message it answers, so F2 sends it again as it was.
@@ -381,12 +378,15 @@ void FrmEnviar::terminarEnvios() {
 }
 
 void FrmEnviar::decirDestinatarios() {
-    if (!enviados_.isEmpty()) AgregarEstado(QStringLiteral("Enviado a: ") + enviados_.join(QStringLiteral("; ")));
-    if (sinEnviar_.isEmpty()) return;
-    AgregarEstado(QStringLiteral("No se envió a: ") + sinEnviar_.join(QStringLiteral("; ")));
+    const QStringList enviados = destinatarios_.alcanzados();
+    const QStringList sinEnviar = destinatarios_.noAlcanzados();
+    if (!enviados.isEmpty()) AgregarEstado(QStringLiteral("Enviado a: ") + enviados.join(QStringLiteral("; ")));
+    if (sinEnviar.isEmpty()) return;
+    AgregarEstado(QStringLiteral("No se envió a: ") + sinEnviar.join(QStringLiteral("; ")));
     // The next send goes to those alone: the address itself, or the list of them.
-    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + sinEnviar_;
-    TxtFields->setText(campo(QStringLiteral("Para")), sinEnviar_.size() == 1 ? sinEnviar_.first() : kSeleccionMultiple);
+    EstadoCorreo::instance().ListaDestinatarios = QStringList{QString()} + sinEnviar;
+    TxtFields->setText(campo(QStringLiteral("Para")), sinEnviar.size() == 1 ? sinEnviar.first() : kSeleccionMultiple);
+    Dialogs::MsgBox(destinatarios_.resumen(), Dialogs::Exclamation, QStringLiteral("Estado de envío"));
 }
 
 void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador) {

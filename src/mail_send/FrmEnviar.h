@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "mail_send/DestinatariosEnvio.h"
 #include "windows/VentanaUnica.h"
 
 class EngineHost;
@@ -46,8 +47,9 @@ public:
     // book when the recipient box reads "Seleccion Multiple". Also the send button and F2.
     // Starts the sends and returns: each goes on from the event loop and the next recipient's
     // starts at the end of the one before. Meanwhile the window answers the person, and a
-    // second send (F2) is ignored. Once the message on screen went out to all its recipients,
-    // F2 asks before sending it again.
+    // second send (F2) is ignored. A multiple send that did not reach everyone says whom it
+    // reached and whom not, and leaves "Para" at those not reached. F2 to anyone the message on
+    // screen went to already asks before sending it again.
     void cmdSend_Click();
     void CmdConsultar_Click();
     void cmdBrowse_Click();
@@ -120,8 +122,8 @@ private:
     void siguienteDestinatario();
     void alTerminarEnvio(const ResultadoEnvio& r);
     void terminarEnvios();
-    // A multiple send's end in the status list: who got the message and who did not; those who
-    // did not become the recipients of the next send.
+    // A multiple send's end in the status list and, when someone was not reached, in a box: who
+    // got the message and who did not; those who did not become the recipients of the next send.
     void decirDestinatarios();
     void MostrarAvance(int valor);
     void AgregarEstado(const QString& texto);
@@ -132,17 +134,14 @@ private:
     QString texto(const QString& dataField) const;
 
     ServicioEnvio* servicio_;
-    bool enviando_ = false;      // from cmdSend_Click to the end of its sends
-    bool multiple_ = false;      // the sends go to the chosen list, one by one
-    QStringList pendientes_;     // the recipients of the list still to send to
-    QString destinatario_;       // the recipient of the send under way
-    QStringList enviados_;       // the recipients the server took the message for
-    QStringList sinEnviar_;      // and those it did not, or never reached
-    QString mensajeOriginal_;    // the message as it was when the sends began
-    QString mensajeRegistrado_;  // the message as the last send that went recorded it
-    bool abandonado_ = false;    // the operator gave up at an error box
-    // The message on screen went out to everyone it was for: F2 asks before it goes again.
-    bool yaEnviado_ = false;
+    bool enviando_ = false;  // from cmdSend_Click to the end of its sends
+    bool multiple_ = false;  // the sends go to the chosen list, one by one
+    QString destinatario_;   // the recipient of the send under way
+    // The list still to send to, who was reached and who not, and who has the message already.
+    DestinatariosEnvio destinatarios_;
+    QString mensajeOriginal_;           // the message as it was when the sends began
+    QString mensajeRegistrado_;         // the message as the last send that went recorded it
+    bool abandonado_ = false;           // the operator gave up at an error box
     QString paginaTemporal_;            // the page of the recipient being sent to
     QString paginaWeb_;                 // the page WebBrowser1 shows ("" for none)
     bool descargarAlTerminar_ = false;  // unloaded during a send

@@ -140,7 +140,7 @@ TEST_F(EnviadoSinRegistroTest, UnMensajeNuevoYaEnviadoPreguntaAntesDeEnviarseOtr
     ASSERT_TRUE(FrmEnviarAlternativo::cargada());
     EXPECT_TRUE(control<QPushButton>(w, "cmdSend")->isEnabled());
 
-    const QString pregunta = QStringLiteral("Este mensaje ya se envió. ¿Enviarlo otra vez?");
+    const QString pregunta = QStringLiteral("Este mensaje ya se envió a cliente@example.com. ¿Enviarlo otra vez?");
     answers.reset();
     answers.answer(Dialogs::No);
     enviarConF2(w);

@@ -13,10 +13,12 @@
 
 #include "ComposerTest.h"
 #include "composer/EnvioAlternativo.h"
+#include "core/EstadoCorreo.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
+#include "lookup/LookupWindow.h"
 #include "mailout/SmtpErrors.h"
 
 namespace {
@@ -395,6 +397,82 @@ TEST_F(FrmEnviarAlternativoTest, SeleccionMultipleEnviaUnMensajePorDestinatarioS
     EXPECT_TRUE(answers.shown().empty());
     EXPECT_EQ(w->campo(QStringLiteral("Para")), "c@example.com");
     EXPECT_EQ(enviadas(), 3);
+}
+
+// A multiple send left at a refusal's error box: the address before it has the message, the
+// refused one and the one after it do not. One box at the end says so and why, "Para" is left
+// at those two, and F2 goes to them alone. F2 to a list holding some who have it asks first,
+// naming them.
+TEST_F(FrmEnviarAlternativoTest, UnaSeleccionMultipleCortadaEnUnRechazoDiceAQuienLlegoYElSegundoF2VaSoloALosDemas) {
+    configurarCuenta(servidor_->starttlsPort());
+    seed(
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C1', 'Alfa SA'), ('C2', 'Beta SRL'), ('C3', 'Gama SA');"
+        "INSERT INTO MA_CUENTASADIC (Codigo, mail) VALUES ('C1', 'alfa@example.com'), "
+        "('C2', 'rechazado@example.com'), ('C3', 'gama@example.com');");
+    LookupWindow::instance().setConnection(&sesion.ConexionPrincipal());
+    FrmEnviarAlternativo* w = abrir(nuevo());
+    ASSERT_NE(w, nullptr);
+    const auto elegir = [&](const QStringList& direcciones) {
+        answers.answerLookup(direcciones);
+        QTest::keyClick(control(w, "TxtFields_2"), Qt::Key_F5);
+        EXPECT_EQ(w->campo(QStringLiteral("Para")), "Seleccion Multiple");
+    };
+    elegir({"alfa@example.com", "rechazado@example.com", "gama@example.com"});
+    escribir(w, "TxtFields_2", QStringLiteral("Aviso"));
+    answers.answer(Dialogs::Abort);
+    answers.answer(Dialogs::OK);
+    enviarConF2(w);
+
+    QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"alfa@example.com"});
+    ASSERT_EQ(answers.shown().size(), 3u);
+    QString resumen = answers.last().text;
+    EXPECT_EQ(answers.last().title, "Estado de envío");
+    EXPECT_TRUE(
+        resumen.startsWith("El mensaje se envió a:\r\n- alfa@example.com\r\n\r\n"
+                           "No se envió a:\r\n- rechazado@example.com: El servidor SMTP "))
+        << resumen.toStdString();
+    EXPECT_TRUE(resumen.contains("rechazó el destinatario rechazado@example.com")) << resumen.toStdString();
+    EXPECT_TRUE(resumen.endsWith("\r\n- gama@example.com: no se intentó: el envío se abandonó"))
+        << resumen.toStdString();
+    EXPECT_EQ(w->campo(QStringLiteral("Para")), "Seleccion Multiple");
+    EXPECT_EQ(EstadoCorreo::instance().ListaDestinatarios,
+              QStringList({"", "rechazado@example.com", "gama@example.com"}));
+    EXPECT_EQ(enviadas(), 1);
+
+    answers.reset();
+    answers.answer(Dialogs::Ignore);
+    answers.answer(Dialogs::OK);
+    answers.answer(Dialogs::OK);
+    answers.answer(Dialogs::OK);
+    enviarConF2(w);
+    mails = recibidos();
+    ASSERT_EQ(mails.size(), 1) << "alfa gets no second copy";
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"gama@example.com"});
+    ASSERT_EQ(answers.shown().size(), 4u);
+    resumen = answers.last().text;
+    EXPECT_TRUE(
+        resumen.startsWith("El mensaje se envió a:\r\n- gama@example.com\r\n\r\n"
+                           "No se envió a:\r\n- rechazado@example.com: "))
+        << resumen.toStdString();
+    EXPECT_EQ(w->campo(QStringLiteral("Para")), "rechazado@example.com");
+    EXPECT_EQ(
+        scalar("SELECT GROUP_CONCAT(Para, ',') FROM (SELECT Para FROM V_MA_EMAILMOV WHERE Tipo = 'E' ORDER BY ID)")
+            .toString(),
+        "alfa@example.com,gama@example.com")
+        << "each recipient reached has its sent row";
+
+    answers.reset();
+    elegir({"gama@example.com", "rechazado@example.com", "alfa@example.com"});
+    answers.answer(Dialogs::No);
+    enviarConF2(w);
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.last().text,
+              "Este mensaje ya se envió a gama@example.com; alfa@example.com. ¿Enviarlo otra vez?");
+    EXPECT_EQ(answers.last().style & 7, Dialogs::YesNo);
+    EXPECT_TRUE(recibidos().isEmpty()) << "No: nothing goes out";
+    EXPECT_EQ(enviadas(), 2);
 }
 
 TEST_F(FrmEnviarAlternativoTest, LasTeclasActuanDesdeCualquierCampoYLaCargaLeeContactos) {

@@ -574,8 +574,9 @@ TEST_F(FrmEnviarTest, UnPegadoDeDosMegasEnElComentarioOElMensajeSaleEnteroConLoT
     EXPECT_TRUE(answers.shown().empty());
 }
 
-// One address of the list refused: the others get the message, the status list says who did
-// and who did not, and F2 again sends to the refused one alone.
+// One address of the list refused: the others get the message, the status list and one box at
+// the end say who did and who did not and why, and F2 again sends to the refused one alone. F2 to
+// one who has the message already asks first.
 TEST_F(FrmEnviarTest, UnaSeleccionMultipleConUnRechazoDiceAQuienNoSeEnvioYElSegundoF2SoloLeEnvia) {
     configurarCuenta(servidor_->starttlsPort());
     FrmEnviar* w = abrir();
@@ -589,6 +590,7 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleConUnRechazoDiceAQuienNoSeEnvioYElSegu
         answers.answer(Dialogs::OK);
     };
     rechazo();
+    answers.answer(Dialogs::OK);
     QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
     ASSERT_TRUE(esperarEnvio(w));
 
@@ -601,17 +603,44 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleConUnRechazoDiceAQuienNoSeEnvioYElSegu
     for (int i = 0; i < estado->count(); ++i) lineas << estado->item(i)->text();
     EXPECT_TRUE(lineas.contains("Enviado a: alfa@example.com; gama@example.com")) << lineas.join('|').toStdString();
     EXPECT_TRUE(lineas.contains("No se envió a: rechazado@example.com")) << lineas.join('|').toStdString();
+    ASSERT_EQ(answers.shown().size(), 4u);
+    const QString resumen = answers.last().text;
+    EXPECT_EQ(answers.last().title, "Estado de envío");
+    EXPECT_TRUE(
+        resumen.startsWith("El mensaje se envió a:\r\n- alfa@example.com\r\n- gama@example.com\r\n\r\n"
+                           "No se envió a:\r\n- rechazado@example.com: El servidor SMTP "))
+        << resumen.toStdString();
+    EXPECT_TRUE(resumen.contains("rechazó el destinatario rechazado@example.com")) << resumen.toStdString();
     EXPECT_EQ(control<QLineEdit>(w, "TxtFields_1")->text(), "rechazado@example.com");
     EXPECT_EQ(control<RichTextBox>(w, "TxtComen")->Text(), "Nota");
     EXPECT_EQ(filas(), 3);
+    EXPECT_EQ(
+        scalar("SELECT GROUP_CONCAT(Para, ',') FROM (SELECT Para FROM V_MA_EMAILMOV WHERE Status = 'OK' ORDER BY ID)")
+            .toString(),
+        "alfa@example.com,gama@example.com")
+        << "each recipient reached has its sent row";
 
+    answers.reset();
     rechazo();
     QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
     ASSERT_TRUE(esperarEnvio(w));
     EXPECT_TRUE(recibidos().isEmpty()) << "nobody who got it gets it again";
     EXPECT_EQ(filas(), 4);
     EXPECT_EQ(fila("Para").toString(), "rechazado@example.com");
-    EXPECT_EQ(answers.shown().size(), 6u);
+    EXPECT_EQ(answers.shown().size(), 3u) << "the refusal's own boxes, and no question: it never got it";
+
+    // Back to one who has it: asked by name, and "No" sends nothing.
+    answers.reset();
+    answers.answer(Dialogs::No);
+    control<QLineEdit>(w, "TxtFields_1")->selectAll();
+    escribir(w, "TxtFields_1", QStringLiteral("Gama@example.com"));
+    QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
+    ASSERT_TRUE(esperarEnvio(w));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.last().text, "Este mensaje ya se envió a Gama@example.com. ¿Enviarlo otra vez?");
+    EXPECT_EQ(answers.last().style & 7, Dialogs::YesNo);
+    EXPECT_TRUE(recibidos().isEmpty());
+    EXPECT_EQ(filas(), 4);
 }
 
 // Another workstation holds the database's write lock while a reply is sent: the message goes
@@ -668,7 +697,7 @@ TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEspera
             answers.answer(Dialogs::No);
             QTest::keyClick(control<QWidget>(w, "TxtFields_1"), Qt::Key_F2);
             ASSERT_TRUE(esperarEnvio(w));
-            EXPECT_EQ(answers.last().text, "Este mensaje ya se envió. ¿Enviarlo otra vez?");
+            EXPECT_EQ(answers.last().text, "Este mensaje ya se envió a cliente@example.com. ¿Enviarlo otra vez?");
             EXPECT_TRUE(recibidos().isEmpty());
         }
         EXPECT_TRUE(esperarQue([] { return RegistrosPendientes::instance().cuantos() == 0; }, 60000));
