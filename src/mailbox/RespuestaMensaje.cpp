@@ -20,6 +20,7 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
 #include "mailbox/PaginaTicket.h"
+#include "mailbox/pagina/ModoDocumento.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "mailbox/pagina/PreparadorPagina.h"
 #include "mailbox/pagina/SaneadorHtml.h"
@@ -210,9 +211,14 @@ QString citaDelEditor(const QString& cita) {
 // The quote both ways, and whether the editor's leaves pictures out.
 Paginas citas(const QString& mensaje, const QString& carpeta, const std::function<QString(const QString&)>& pagina) {
     Paginas p;
-    const QString motor = cita(PaginaMensaje::htmlEntero(mensaje, carpeta));
+    const QString paginaMotor = PaginaMensaje::htmlEntero(mensaje, carpeta);
+    const QString motor = cita(paginaMotor);
     p.cita = cita(SaneadorHtml::sanear(mensaje));
+    // The editor lays the quote out in the mode the message was written for, as the pane does,
+    // unless the page it is quoted in declares one of its own (the ticket-finished page).
     p.editor = pagina(citaDelEditor(motor));
+    if (!QStringView(p.editor).trimmed().startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive))
+        p.editor.prepend(ModoDocumento::declaracionDe(paginaMotor));
     p.envio = pagina(p.cita);
     p.omitidas = ImagenQueViaja::enPagina(p.cita, carpeta) > CuerpoEnvio::FuentesDeImagenes(motor).size();
     return p;

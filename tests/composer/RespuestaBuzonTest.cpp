@@ -1082,17 +1082,17 @@ TEST_F(RespuestaBuzonTest, ElHtmlPegadoEnUnaRespuestaLlegaALaPaginaComoLaHaceElA
 }
 
 // A sheet in any script: Japanese font names, bare and quoted, a class in Spanish, a marker of its
-// own. The editor's engine reads the quote's sheet as the sender wrote it, and the SMTP server
-// receives it so: no character written as an entity (which HTML never reads inside <style>), none
-// escaped once more from one ("\26 ndash;").
+// own, in a message made for standards mode. The editor's engine reads the quote's sheet as the
+// sender wrote it, in that mode, and the SMTP server receives it so: no character written as an entity (which HTML
+// never reads inside <style>), none escaped once more from one ("\26 ndash;").
 TEST_F(RespuestaBuzonTest, UnaHojaEnCualquierEscrituraSeCitaYSaleComoSeEscribio) {
     const QString hoja = QStringLiteral(
         "#j{font-family:ヒラギノ角ゴ Pro W3,'メイリオ',sans-serif}.título{color:rgb(0, 128, 0)}"
-        "ul.m{list-style-type:'– '}");
+        "ul.m{list-style-type:'– '}body{font-size:13px}");
     mensaje(QStringLiteral("U-1"), QStringLiteral("html"),
-            QStringLiteral("<html><head><style>%1</style></head><body><p id=\"j\">日本語のお知らせ</p>"
+            QStringLiteral("<!DOCTYPE html><html><head><style>%1</style></head><body><p id=\"j\">日本語のお知らせ</p>"
                            "<p id=\"t\" class=\"título\">Título</p><ul class=\"m\"><li id=\"li\">uno</li></ul>"
-                           "</body></html>")
+                           "<table><tr><td id=\"c\">celda</td></tr></table></body></html>")
                 .arg(hoja));
     FrmHistorico* w = buzon();
     w->CmbCuentas->setEditText(QStringLiteral("todas"));
@@ -1102,10 +1102,11 @@ TEST_F(RespuestaBuzonTest, UnaHojaEnCualquierEscrituraSeCitaYSaleComoSeEscribio)
     HtmlEditor* editor = r->WebBrowser1;
     ASSERT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Título")); }, kEsperaEditorMs));
     EXPECT_EQ(
-        ejecutarEnEditor(editor, QStringLiteral("(s => [s('j').fontFamily, s('t').color, s('li').listStyleType]"
-                                                ".join(' / '))(i => getComputedStyle(document.getElementById(i)))"))
+        ejecutarEnEditor(editor, QStringLiteral("(s => [s('j').fontFamily, s('t').color, s('li').listStyleType, "
+                                                "document.compatMode, s('c').fontSize].join(' / '))"
+                                                "(i => getComputedStyle(document.getElementById(i)))"))
             .toString(),
-        QStringLiteral("\"ヒラギノ角ゴ Pro W3\", メイリオ, sans-serif / rgb(0, 128, 0) / \"– \""));
+        QStringLiteral("\"ヒラギノ角ゴ Pro W3\", メイリオ, sans-serif / rgb(0, 128, 0) / \"– \" / CSS1Compat / 13px"));
 
     const QString recibido =
         enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola")).htmlBody;

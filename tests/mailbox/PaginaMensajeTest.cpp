@@ -96,6 +96,10 @@ TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodo
     EXPECT_EQ(leer(pagina), QByteArray("<p>ca\xF1\xF3n</p>\r\n"));
     ASSERT_TRUE(PaginaMensaje::escribirPagina(pagina, QStringLiteral("<p>\u20AC \u4E2D</p>")));
     EXPECT_EQ(leer(pagina), QByteArray("\xEF\xBB\xBF<p>\xE2\x82\xAC \xE4\xB8\xAD</p>\r\n"));
+    // Windows-1252 bytes that read as UTF-8 too ("Ã©" is the UTF-8 of "é") go in UTF-8
+    // behind the mark: the engine and the text of the window without it never read two pages.
+    ASSERT_TRUE(PaginaMensaje::escribirPagina(pagina, QStringLiteral("<p>\u00C3\u00A9</p>")));
+    EXPECT_EQ(leer(pagina), QByteArray("\xEF\xBB\xBF<p>\xC3\x83\xC2\xA9</p>\r\n"));
 }
 
 TEST(PaginaMensajeTest, LaCarpetaDeUnMensajeNuncaSaleDeLaRaiz) {

@@ -193,7 +193,7 @@ QByteArray bytesPagina(const QString& html) {
     const QString texto = html + QStringLiteral("\r\n");
     if (!Windows1252::canEncode(texto)) return utf8ConMarca(texto);
     QByteArray bytes = Windows1252::encode(texto);
-    // Bytes past ASCII that read as UTF-8 too ("\u00C3\u00A9" is the UTF-8 of "\u00E9") could be read
+    // Bytes past ASCII that read as UTF-8 too ("Ã©" is the UTF-8 of "é") could be read
     // as either by a reader that guesses: such a page goes in UTF-8 behind its mark, which every
     // reader takes first.
     QStringDecoder utf8(QStringDecoder::Utf8);
