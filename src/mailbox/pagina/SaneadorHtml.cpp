@@ -310,8 +310,9 @@ QString limpio(const QString& html, const QString* carpeta, bool acotada, qsizet
 // message window, a second pane) and made again from itself: so that it is never cut
 // differently there, it holds no more text and markup than the pane reads. Writing adds to
 // what was read (end tags the source left implied, quotes, references for "<" and "&"): a page
-// past the bound is made again from a source read shorter by what it passed, and by more each
-// time the shorter read does not bring it under (what the cleaner dropped at its end).
+// past the bound is made again from a source read shorter, in the proportion the writing grew
+// it, and by more each time the shorter read does not bring it under (what the cleaner dropped
+// at its end).
 QString limpio(const QString& html, const QString* carpeta, bool acotada) {
     qsizetype cota = CotasPagina::kFuente;
     for (qsizetype margen = 1024;; margen *= 4) {
@@ -319,7 +320,8 @@ QString limpio(const QString& html, const QString* carpeta, bool acotada) {
         if (!acotada) return pagina;
         const qsizetype leido = ImagenesEnLinea(pagina, false).texto();
         if (leido <= CotasPagina::kFuente || cota == 0) return pagina;
-        cota = std::max<qsizetype>(0, cota - (leido - CotasPagina::kFuente) - margen);
+        const qsizetype proporcional = static_cast<qsizetype>(double(cota) * CotasPagina::kFuente / double(leido));
+        cota = std::max<qsizetype>(0, std::min(proporcional, cota - (leido - CotasPagina::kFuente)) - margen);
     }
 }
 
