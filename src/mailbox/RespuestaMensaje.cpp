@@ -1,7 +1,5 @@
 #include "mailbox/RespuestaMensaje.h"
 
-#include <libxml/HTMLparser.h>
-
 #include <QRegularExpression>
 #include <new>
 
@@ -22,6 +20,7 @@
 #include "mailbox/FrmHistoricoEstado.h"
 #include "mailbox/FrmWbCorreoEstado.h"
 #include "mailbox/PaginaTicket.h"
+#include "mailbox/pagina/ModoDocumento.h"
 #include "mailbox/pagina/PaginaMensaje.h"
 #include "mailbox/pagina/PreparadorPagina.h"
 #include "mailbox/pagina/SaneadorHtml.h"
@@ -209,42 +208,17 @@ QString citaDelEditor(const QString& cita) {
            cita + QStringLiteral("</div><p><br></p>");
 }
 
-// The cleaner's page writes every character past ASCII as a reference ("L&iacute;nea"): the
-// mail says each as the sender wrote it. Only those are read back; a reference to "<", "&" or
-// any other ASCII character stays one, so nothing becomes markup.
-QString caracteresEscritos(const QString& html) {
-    static const QRegularExpression referencia(
-        QStringLiteral("&(?:#([0-9]{1,7})|#[xX]([0-9a-fA-F]{1,6})|([A-Za-z][A-Za-z0-9]{1,31}));"));
-    QString r;
-    r.reserve(html.size());
-    qsizetype desde = 0;
-    for (auto it = referencia.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        char32_t c = 0;
-        if (m.capturedStart(1) >= 0) {
-            c = m.captured(1).toUInt();
-        } else if (m.capturedStart(2) >= 0) {
-            c = m.captured(2).toUInt(nullptr, 16);
-        } else if (const htmlEntityDesc* e =
-                       htmlEntityLookup(reinterpret_cast<const xmlChar*>(m.captured(3).toLatin1().constData()))) {
-            c = e->value;
-        }
-        if (c < 0x80 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) continue;
-        r += QStringView(html).mid(desde, m.capturedStart() - desde);
-        r += QString::fromUcs4(&c, 1);
-        desde = m.capturedEnd();
-    }
-    if (desde == 0) return html;
-    r += QStringView(html).mid(desde);
-    return r;
-}
-
 // The quote both ways, and whether the editor's leaves pictures out.
 Paginas citas(const QString& mensaje, const QString& carpeta, const std::function<QString(const QString&)>& pagina) {
     Paginas p;
-    const QString motor = cita(PaginaMensaje::htmlEntero(mensaje, carpeta));
-    p.cita = cita(caracteresEscritos(SaneadorHtml::sanear(mensaje)));
+    const QString paginaMotor = PaginaMensaje::htmlEntero(mensaje, carpeta);
+    const QString motor = cita(paginaMotor);
+    p.cita = cita(SaneadorHtml::sanear(mensaje));
+    // The editor lays the quote out in the mode the message was written for, as the pane does,
+    // unless the page it is quoted in declares one of its own (the ticket-finished page).
     p.editor = pagina(citaDelEditor(motor));
+    if (!QStringView(p.editor).trimmed().startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive))
+        p.editor.prepend(ModoDocumento::declaracionDe(paginaMotor));
     p.envio = pagina(p.cita);
     p.omitidas = ImagenQueViaja::enPagina(p.cita, carpeta) > CuerpoEnvio::FuentesDeImagenes(motor).size();
     return p;

@@ -1080,4 +1080,40 @@ TEST_F(RespuestaBuzonTest, ElHtmlPegadoEnUnaRespuestaLlegaALaPaginaComoLaHaceElA
     EXPECT_GT(recibido.indexOf(QStringLiteral("Saludos")), recibido.indexOf(QStringLiteral("Capa 299")));
     EXPECT_FALSE(recibido.contains(QStringLiteral("data-buzon")));
 }
+
+// A sheet in any script: Japanese font names, bare and quoted, a class in Spanish, a marker of its
+// own, in a message made for standards mode. The editor's engine reads the quote's sheet as the
+// sender wrote it, in that mode, and the SMTP server receives it so: no character written as an entity (which HTML
+// never reads inside <style>), none escaped once more from one ("\26 ndash;").
+TEST_F(RespuestaBuzonTest, UnaHojaEnCualquierEscrituraSeCitaYSaleComoSeEscribio) {
+    const QString hoja = QStringLiteral(
+        "#j{font-family:ヒラギノ角ゴ Pro W3,'メイリオ',sans-serif}.título{color:rgb(0, 128, 0)}"
+        "ul.m{list-style-type:'– '}body{font-size:13px}");
+    mensaje(QStringLiteral("U-1"), QStringLiteral("html"),
+            QStringLiteral("<!DOCTYPE html><html><head><style>%1</style></head><body><p id=\"j\">日本語のお知らせ</p>"
+                           "<p id=\"t\" class=\"título\">Título</p><ul class=\"m\"><li id=\"li\">uno</li></ul>"
+                           "<table><tr><td id=\"c\">celda</td></tr></table></body></html>")
+                .arg(hoja));
+    FrmHistorico* w = buzon();
+    w->CmbCuentas->setEditText(QStringLiteral("todas"));
+    w->LblUID->setText(QStringLiteral("U-1"));
+    ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Título")); }, kEsperaEditorMs));
+    EXPECT_EQ(
+        ejecutarEnEditor(editor, QStringLiteral("(s => [s('j').fontFamily, s('t').color, s('li').listStyleType, "
+                                                "document.compatMode, s('c').fontSize].join(' / '))"
+                                                "(i => getComputedStyle(document.getElementById(i)))"))
+            .toString(),
+        QStringLiteral("\"ヒラギノ角ゴ Pro W3\", メイリオ, sans-serif / rgb(0, 128, 0) / \"– \" / CSS1Compat / 13px"));
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola")).htmlBody;
+    for (const char* escrito : {"font-family:ヒラギノ角ゴ Pro W3,'メイリオ',sans-serif",
+                                ".título{color:rgb(0, 128, 0)}", "list-style-type:'– '"})
+        EXPECT_TRUE(recibido.contains(QString::fromUtf8(escrito))) << escrito << "\n" << recibido.toStdString();
+    EXPECT_FALSE(recibido.contains(QStringLiteral("\\26 "))) << recibido.toStdString();
+    EXPECT_FALSE(recibido.contains(QStringLiteral("&#"))) << recibido.toStdString();
+}
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/EsperaVista.h"
+#include "mailbox/pagina/CotasPagina.h"
 #include "mailbox/pagina/CssTokens.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
@@ -61,7 +62,9 @@ QString leidos(const QString& css) {
             case Tipo::CadenaMala: r << QStringLiteral("S!"); break;
             case Tipo::Url: r << QStringLiteral("U(%1)").arg(v); break;
             case Tipo::UrlMala: r << QStringLiteral("U!"); break;
-            case Tipo::Delim: r << QStringLiteral("D(%1)").arg(v); break;
+            case Tipo::Delim:
+            case Tipo::DelimDoble: r << QStringLiteral("D(%1)").arg(v); break;
+            case Tipo::RangoUnicode: r << QStringLiteral("R(%1)").arg(v); break;
             case Tipo::Numero: r << QStringLiteral("N(%1)").arg(v); break;
             case Tipo::Porcentaje: r << QStringLiteral("N(%1)%").arg(v); break;
             case Tipo::Dimension: r << QStringLiteral("N(%1)%2").arg(v, l.unidad(t)); break;
@@ -126,6 +129,18 @@ TEST(CssTokensTest, SeLeeComoElMotorYLoEscritoSeLeeIgual) {
          QStringLiteral("a\nb\nc\uFFFD\uFFFD \uFFFD\uFFFD")},
         {"una barra invertida sola", QStringLiteral("a\\\nb"), QStringLiteral("I(a) D(\\) _ I(b)"),
          QStringLiteral("a\nb")},
+        // Qt WebEngine 6.4 reads "u+" and a hex digit or "?" as one unicode-range: a "u" and a "+"
+        // that a comment parted are written so that none forms.
+        {"rangos unicode, y ninguno formado al escribir", QStringLiteral("U+0-7F u+4?? u/**/+b U/**/+1 u+"),
+         QStringLiteral("R(0-7F) _ R(4?\?) _ I(u) D(+) I(b) _ I(U) N(+1) _ I(u) D(+)"),
+         QStringLiteral("U+0-7F U+4?? \\75 +b \\55 +1 u+")},
+        {"las comparaciones de atributo son un token", QStringLiteral("[a~=b][a|=b][a*=b] a||b ~/**/= |/**/|"),
+         QStringLiteral("[ I(a) D(~=) I(b) ] [ I(a) D(|=) I(b) ] [ I(a) D(*=) I(b) ] _ I(a) D(||) I(b) _ D(~) D(=) _ "
+                        "D(|) D(|)"),
+         QStringLiteral("[a~=b][a|=b][a*=b] a||b ~ = | |")},
+        {"letras de cualquier escritura", QStringLiteral(".t\\00ED tulo{font-family:ヒラギノ角ゴ,'メイリオ – '}"),
+         QStringLiteral("D(.) I(título) { I(font-family) : I(ヒラギノ角ゴ) , S(メイリオ – ) }"),
+         QStringLiteral(".título{font-family:ヒラギノ角ゴ,'メイリオ – '}")},
     };
     for (const Fila& f : filas) {
         SCOPED_TRACE(f.nombre);
@@ -197,6 +212,11 @@ TEST(CssMostradoTest, UnAtributoDeEstiloGuardaSoloLoQueElCorreoEscribeEnCualquie
          QStringLiteral("font-family:'a;}position:fixed;opacity:.5{';color:red")},
         {"una cadena sin cerrar llega al final", QStringLiteral("color:red;font-family:'x;position:fixed"),
          QStringLiteral("color:red;font-family:'x;position:fixed'")},
+        // The parent's value, or the engine's own style sheet's, may be what the list refuses.
+        {"inherit y revert no devuelven lo que la lista no admite",
+         QStringLiteral("position:inherit;position:revert;position:REVERT-LAYER;overflow:revert;display:inherit;"
+                        "overflow-y:inherit;position:initial;display:unset;color:inherit;margin:revert"),
+         QStringLiteral("position:initial;display:unset;color:inherit;margin:revert")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -243,6 +263,12 @@ TEST(CssMostradoTest, UnaHojaDeEstiloGuardaSusReglasConLoQueElCorreoEscribeYSolo
          QStringLiteral("p{font-family:'}b{position:fixed;opacity:.5}@keyframes k{}';color:red}")},
         {"@media escrita con escapes", QStringLiteral("@m\\65 dia screen{p{color:red;position:fixed}}"),
          QStringLiteral("@media screen{p{color:red}\n}")},
+        // Names a comment alone parts are two names side by side to the engine, which drops the
+        // rule: a blank would make another selector of them.
+        {"selectores que solo un comentario separa",
+         QStringLiteral("div/**/p{color:red}[title~/**/=x]{color:red}#a/**/b{color:red}u/**/+b{color:blue}"
+                        "u+b{color:red}[title~=x]{color:green}"),
+         QStringLiteral("\\75 +b{color:blue}\n[title~=x]{color:green}")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -305,6 +331,22 @@ TEST(CssMostradoTest, LaPaginaHechaDeNuevoDeSuPropiaSalidaNoCambia) {
             EXPECT_TRUE(una.contains(QStringLiteral("color:"))) << una.toStdString();
             EXPECT_EQ(SaneadorHtml::paraMotor(una, QString(), lectura), una);
         }
+    }
+    // At the pane's bound, in any script: a message of Japanese text and font names just under it
+    // (whose page, written, passes it) and one past it are each cut once, and their page made again
+    // from itself is cut no differently.
+    const QString parrafo =
+        QStringLiteral("<p style=\"font-family:ヒラギノ角ゴ Pro W3\">日本語のお知らせ & <b>más</b>");
+    for (const qsizetype largo : {CotasPagina::kFuente - 2000, CotasPagina::kFuente + 300'000}) {
+        const QString cuerpo =
+            QStringLiteral("<style>p{font-family:'メイリオ'}</style>") + parrafo.repeated(largo / parrafo.size());
+        const QString una = SaneadorHtml::paraMotor(cuerpo, QString(), SaneadorHtml::Lectura::Acotada);
+        EXPECT_EQ(una.count(CotasPagina::avisoCorte()), 1);
+        EXPECT_LE(una.size(), CotasPagina::kFuente);
+        EXPECT_TRUE(una.contains(QStringLiteral("<style>p{font-family:'メイリオ'}")));
+        EXPECT_GT(una.count(QStringLiteral("ヒラギノ角ゴ Pro W3\">日本語のお知らせ &amp; <b>más</b></p>")),
+                  CotasPagina::kFuente / parrafo.size() * 4 / 5);
+        EXPECT_EQ(SaneadorHtml::paraMotor(una, QString(), SaneadorHtml::Lectura::Acotada), una);
     }
 }
 

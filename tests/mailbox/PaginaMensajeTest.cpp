@@ -96,6 +96,10 @@ TEST(PaginaMensajeTest, LaHojaDeEstiloTieneSusTreintaYTresLineasByteABytePorTodo
     EXPECT_EQ(leer(pagina), QByteArray("<p>ca\xF1\xF3n</p>\r\n"));
     ASSERT_TRUE(PaginaMensaje::escribirPagina(pagina, QStringLiteral("<p>\u20AC \u4E2D</p>")));
     EXPECT_EQ(leer(pagina), QByteArray("\xEF\xBB\xBF<p>\xE2\x82\xAC \xE4\xB8\xAD</p>\r\n"));
+    // Windows-1252 bytes that read as UTF-8 too ("Ã©" is the UTF-8 of "é") go in UTF-8
+    // behind the mark: the engine and the text of the window without it never read two pages.
+    ASSERT_TRUE(PaginaMensaje::escribirPagina(pagina, QStringLiteral("<p>\u00C3\u00A9</p>")));
+    EXPECT_EQ(leer(pagina), QByteArray("\xEF\xBB\xBF<p>\xC3\x83\xC2\xA9</p>\r\n"));
 }
 
 TEST(PaginaMensajeTest, LaCarpetaDeUnMensajeNuncaSaleDeLaRaiz) {
@@ -231,8 +235,8 @@ TEST(SaneadorHtmlTest, UnCuerpoHostilQuedaSinNadaQueCorraNiTraigaYConservaElText
                                   "@import", "url(", "<!--", "\\72"}) {
         EXPECT_FALSE(bajo.contains(QString::fromUtf8(prohibido))) << prohibido << "\n" << limpio.toStdString();
     }
-    // Non-ASCII letters come back as entities.
-    for (const char* queda : {"Hola <b>Ana</b>, &iquest;c&oacute;mo est&aacute;?", "p.saludo { color: red }", "color: blue", "celda",
+    // Non-ASCII letters come back as themselves, in UTF-8.
+    for (const char* queda : {"Hola <b>Ana</b>, ¿cómo está?", "p.saludo { color: red }", "color: blue", "celda",
                               "href=\"https://www.ejemplo.com.ar/\"", ">js</a>", ">estilo</div>"}) {
         EXPECT_TRUE(limpio.contains(QString::fromUtf8(queda))) << queda << "\n" << limpio.toStdString();
     }
@@ -343,9 +347,9 @@ TEST(SaneadorHtmlTest, LaPaginaLimpiaGuardaTodoLoQueElRemitenteEscribioYSoloSeCo
         int veces;
     } casos[] = {
         {repetido("x", 5000), repetido("x", 5000), 1},
-        // The writer gives letters past ASCII as character references.
-        {QStringLiteral("a") + QString(40, QChar(0x0301)), QStringLiteral("a") + repetido("&#769;", 40), 1},
-        {repetido("\u043ea", 50000), repetido("&#1086;a", 50000), 1},
+        // The writer gives letters past ASCII as themselves, in UTF-8.
+        {QStringLiteral("a") + QString(40, QChar(0x0301)), QStringLiteral("a") + QString(40, QChar(0x0301)), 1},
+        {repetido("\u043ea", 50000), repetido("\u043ea", 50000), 1},
         {repetido("<table><tr><td>", 40), QStringLiteral("<table>"), 40},
         {repetido("<div>", 200) + QStringLiteral("fin"), QStringLiteral("<div>"), 200},
         {QStringLiteral("<table width=\"30000\" cellpadding=\"30000\"><tr><td colspan=\"1000\" rowspan=\"65535\">a"),
@@ -365,17 +369,20 @@ TEST(SaneadorHtmlTest, LaPaginaLimpiaGuardaTodoLoQueElRemitenteEscribioYSoloSeCo
     }
     // The pane reads a source past the cap to there, as a page and as a text, and says so at its
     // end; one within it is read whole. What is sent, quoted or stored (sanear) is never cut.
+    // The page holds no more than the pane reads, so read again it is cut no further.
     const QString largo = repetido("<p>palabra</p>", CotasPagina::kFuente / 14 + 10);
     const QString cortado = PaginaMensaje::html(Formato::Html, largo, QString());
     const QString aviso = QStringLiteral("<p style=\"color:#555555;font-style:italic\">") + CotasPagina::avisoCorte() +
                           QStringLiteral("</p></body></html>");
     EXPECT_TRUE(cortado.trimmed().endsWith(aviso)) << cortado.right(300).toStdString();
-    EXPECT_EQ(cortado.count(QStringLiteral("<p>palabra</p>")), CotasPagina::kFuente / 14);
+    EXPECT_LE(cortado.size(), CotasPagina::kFuente);
+    EXPECT_GT(cortado.count(QStringLiteral("<p>palabra</p>")), CotasPagina::kFuente / 14 - 200);
+    EXPECT_EQ(PaginaMensaje::html(Formato::Html, cortado, QString()), cortado);
     const QString texto =
         PaginaMensaje::html(Formato::Texto, repetido("palabra\n", CotasPagina::kFuente / 8 + 10), QString());
     EXPECT_TRUE(texto.contains(CotasPagina::avisoCorte()));
     EXPECT_EQ(texto.count(QStringLiteral("palabra")), CotasPagina::kFuente / 8);
-    const QString entero = PaginaMensaje::html(Formato::Html, largo.left(CotasPagina::kFuente), QString());
+    const QString entero = PaginaMensaje::html(Formato::Html, largo.left(CotasPagina::kFuente - 1400), QString());
     EXPECT_FALSE(entero.contains(CotasPagina::avisoCorte()));
     for (const QString& enviado : {SaneadorHtml::sanear(largo), SaneadorHtml::textoComoHtml(largo)}) {
         EXPECT_FALSE(enviado.contains(CotasPagina::avisoCorte()));

@@ -8,7 +8,8 @@ struct _xmlNode;
 //
 // The pane reads a body's text and markup to kFuente characters and its inline pictures to
 // kEnLinea (the cleaner's work, libxml2's parse and one walk of the tree, grows linearly with
-// both); past them the body is shown cut, with a line that says so. The parser reads at most
+// both); past them the body is shown cut, with a line that says so. The page made holds no more
+// than kFuente characters of text and markup either, so read again it is not cut further. The parser reads at most
 // kProfundidad levels of elements, and a page nested deeper is shown cut there too.
 //
 // The engine decodes a picture whole at its full size, four bytes a pixel, whatever its file

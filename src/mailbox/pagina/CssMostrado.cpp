@@ -66,8 +66,12 @@ const QSet<QString>& funciones() {
     return s;
 }
 
-const QSet<QString>& globales() {
-    static const QSet<QString> s = conjunto({"inherit", "initial", "unset", "revert"});
+// The keywords the properties of palabrasDe keep: their initial value (none of them inherits,
+// so `unset` is that too), always in the flow. `inherit`, `revert` and `revert-layer` take the
+// value from elsewhere, the parent or the engine's own style sheet, which may hold what the list
+// refuses (a `dialog` shown as a block is placed absolutely there).
+const QSet<QString>& globalesPropias() {
+    static const QSet<QString> s = conjunto({"initial", "unset"});
     return s;
 }
 
@@ -152,7 +156,12 @@ public:
             }
             const std::size_t cierre = std::min<std::size_t>(pareja[bloque], fin);
             if (regla && preludioAdmitido(preludio, bloque, false)) {
-                bloqueEscrito(r, escrito(preludio, bloque), declaracionesEn(bloque + 1, cierre));
+                // A selector whose tokens only a comment kept apart (the engine reads "div/**/p"
+                // as two names side by side, and drops the rule) cannot be written without a
+                // blank, which would make it another selector ("div p"): it is dropped too.
+                bool separados = false;
+                const QString selector = escrito(preludio, bloque, &separados);
+                if (!separados) bloqueEscrito(r, selector, declaracionesEn(bloque + 1, cierre));
             } else if (!regla && arriba && l.es(i, Tipo::Arroba, QLatin1StringView("media")) &&
                        preludioAdmitido(preludio, bloque, true)) {
                 QString dentro;
@@ -178,9 +187,9 @@ private:
         while (fin > i && l[fin - 1].tipo == Tipo::Blanco) --fin;
     }
 
-    QString escrito(std::size_t i, std::size_t fin) const {
+    QString escrito(std::size_t i, std::size_t fin, bool* separados = nullptr) const {
         recortar(i, fin);
-        return CssTokens::escribir(l, i, fin);
+        return CssTokens::escribir(l, i, fin, separados);
     }
 
     // One declaration, its name at `i`, to `fin`: in its plain form if kept, else "".
@@ -228,7 +237,7 @@ private:
         const bool fondo =
             propiedad == QLatin1String("background") || propiedad == QLatin1String("background-attachment");
         const auto palabraAdmitida = [&](const QString& palabra) {
-            return solo ? solo->contains(palabra) || globales().contains(palabra)
+            return solo ? solo->contains(palabra) || globalesPropias().contains(palabra)
                         : !(fondo && palabra == QLatin1String("fixed"));
         };
         // What stands for a load is judged as the word it becomes, so the output reads the same.
@@ -317,6 +326,10 @@ private:
                     break;
                 case Tipo::Delim:
                     if (!QStringView(media ? u"/>=" : u".*>+~|=^$-").contains(l.valor(t))) return false;
+                    break;
+                case Tipo::DelimDoble:
+                    // An attribute's match ("[a~=b]"); the engine's selectors know no column "||".
+                    if (media || !l.valor(t).endsWith(QLatin1Char('='))) return false;
                     break;
                 default: return false;
             }

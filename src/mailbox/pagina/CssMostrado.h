@@ -17,8 +17,10 @@
 // The text is judged by its tokens (CssTokens), as the engine reads it: a declaration by its
 // name (escapes decoded, case ignored, vendor prefix taken off), its value by its tokens (a url
 // or a function that loads a picture becomes `none`, CssSeguro; expression() drops it; a bracket
-// stands only inside an allowed function), a selector and a media query by theirs (none that
-// loads). What is kept is written back from those tokens in one plain form
+// stands only inside an allowed function; `position`, `display` and `overflow` take no keyword
+// that brings a value from elsewhere, `inherit`, `revert` or `revert-layer`), a selector and a
+// media query by theirs (none that loads; a selector whose tokens only a comment parts, which
+// the engine drops, is dropped). What is kept is written back from those tokens in one plain form
 // (`name:value;...`, `selector{...}` a line each), never copied from the source, so the engine
 // reads exactly what was judged, and judging the output again changes nothing. One pass, linear
 // in the text; a block nested in another (a rule inside @media inside @media) is dropped, so

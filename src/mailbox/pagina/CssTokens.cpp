@@ -3,6 +3,7 @@
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -235,6 +236,38 @@ private:
         cerrar(Tipo::Numero, inicio);
     }
 
+    // Just past "u+": as Chromium's tokenizer of Qt WebEngine 6.4 reads a unicode-range.
+    void rangoUnicode() {
+        const qsizetype inicio = lista.textos.size();
+        const auto tomar = [&] {
+            agregarCodigo(lista.textos, en(0));
+            ++i;
+        };
+        int quedan = 6;
+        while (quedan > 0 && hex(en(0))) {
+            tomar();
+            --quedan;
+        }
+        if (quedan > 0 && en(0) == '?') {
+            while (quedan > 0 && en(0) == '?') {
+                tomar();
+                --quedan;
+            }
+        } else if (en(0) == '-' && hex(en(1))) {
+            tomar();
+            for (quedan = 6; quedan > 0 && hex(en(0)); --quedan) tomar();
+        }
+        cerrar(Tipo::RangoUnicode, inicio);
+    }
+
+    void delimDoble() {
+        const qsizetype inicio = lista.textos.size();
+        agregarCodigo(lista.textos, en(0));
+        agregarCodigo(lista.textos, en(1));
+        i += 2;
+        cerrar(Tipo::DelimDoble, inicio);
+    }
+
     void delim(char32_t c) {
         const qsizetype inicio = lista.textos.size();
         agregarCodigo(lista.textos, c);
@@ -259,7 +292,13 @@ private:
             return cadena(c);
         }
         if (digito(c)) return numerico();
+        if ((c == 'u' || c == 'U') && en(1) == '+' && (hex(en(2)) || en(2) == '?')) {
+            i += 2;
+            return rangoUnicode();
+        }
         if (inicioDeNombre(c)) return identOFuncion();
+        if ((c == '~' || c == '|' || c == '^' || c == '$' || c == '*') && en(1) == '=') return delimDoble();
+        if (c == '|' && en(1) == '|') return delimDoble();
         switch (c) {
             case '#':
                 if (deNombre(en(1)) || escapeValido(en(1), en(2))) {
@@ -444,7 +483,12 @@ QString texto(const Lista& l, const Token& t) {
             nombreEscrito(r, l.valor(t), false);
             r += QLatin1Char(')');
             break;
-        case Tipo::Delim: r += l.valor(t); break;
+        case Tipo::Delim:
+        case Tipo::DelimDoble: r += l.valor(t); break;
+        case Tipo::RangoUnicode:
+            r += QLatin1String("U+");
+            r += l.valor(t);
+            break;
         case Tipo::Numero: r += l.valor(t); break;
         case Tipo::Porcentaje:
             r += l.valor(t);
@@ -500,14 +544,30 @@ bool seJuntan(const Lista& l, const Token& a, const QString& ta, const Token& b,
     return juntos.size() != 2 || !iguales(l, a, juntos, juntos[0]) || !iguales(l, b, juntos, juntos[1]);
 }
 
+// Whether the name `t` is "u", which the engine reads as the start of a unicode-range when "+"
+// and a hex digit or "?" follow it.
+bool esU(const Lista& l, const Token& t) {
+    return t.tipo == Tipo::Ident && t.largo == 1 && (l.valor(t) == QLatin1Char('u') || l.valor(t) == QLatin1Char('U'));
+}
+
+// Whether `texto` (what follows a written "u") makes a unicode-range of it: "+" and a hex
+// digit or "?"; unknown (nullopt) while it is "+" alone.
+std::optional<bool> haceRango(const QString& texto) {
+    if (texto.isEmpty() || texto.front() != QLatin1Char('+')) return false;
+    if (texto.size() == 1) return std::nullopt;
+    const char16_t c = texto.at(1).unicode();
+    return hex(c) || c == '?';
+}
+
 }  // namespace
 
-QString escribir(const Lista& l, std::size_t desde, std::size_t hasta) {
+QString escribir(const Lista& l, std::size_t desde, std::size_t hasta, bool* separados) {
     QString r;
     const Token* anterior = nullptr;
     QString textoAnterior;
     bool blancoPendiente = false;
     bool saltoPendiente = false;
+    qsizetype posicionU = -1;  // of the last name "u" written, while what follows it is not known
     for (std::size_t i = desde; i < hasta && i < l.size(); ++i) {
         const Token& t = l[i];
         if (comoBlanco(l, t)) {
@@ -516,13 +576,30 @@ QString escribir(const Lista& l, std::size_t desde, std::size_t hasta) {
             continue;
         }
         const QString tt = texto(l, t);
+        if (!blancoPendiente && posicionU >= 0) {
+            // A "u" written as itself, then what follows it side by side: the "u" is escaped when
+            // that would make a range (unless the "+" after it and this token need a blank).
+            const bool trasMas = posicionU != r.size() - 1;
+            const std::optional<bool> rango = haceRango(r.mid(posicionU + 1) + tt);
+            if (rango.value_or(false) && (!trasMas || !seJuntan(l, *anterior, textoAnterior, t, tt))) {
+                QString escapada;
+                escapeHex(escapada, r.at(posicionU).unicode());
+                r.replace(posicionU, 1, escapada);
+                if (!trasMas) textoAnterior = escapada;
+            }
+            if (rango.has_value()) posicionU = -1;
+        }
         if (blancoPendiente) {
             r += saltoPendiente ? QLatin1Char('\n') : QLatin1Char(' ');
+            posicionU = -1;
         } else if (anterior && seJuntan(l, *anterior, textoAnterior, t, tt)) {
             r += QLatin1Char(' ');
+            posicionU = -1;
+            if (separados) *separados = true;
         }
         blancoPendiente = saltoPendiente = false;
         r += tt;
+        if (esU(l, t)) posicionU = r.size() - 1;
         anterior = &t;
         textoAnterior = tt;
     }

@@ -7,7 +7,8 @@
 #include <vector>
 
 // CSS read as the browser engine reads it: the tokens of the CSS syntax standard (Syntax Level
-// 3, "Tokenization"), which Chromium follows. The text is preprocessed as the engine does (CR,
+// 3, "Tokenization") as the Chromium of Qt WebEngine 6.4 reads them (with the unicode-range,
+// column and attribute-match tokens of the draft it follows). The text is preprocessed as the engine does (CR,
 // CR LF and FF are line breaks, NUL and lone surrogates U+FFFD); comments are read and dropped;
 // escapes are decoded inside names, strings and url( ) once, where the engine decodes them, so
 // an escaped slash or star never becomes a comment later. Every reader of CSS in the page maker
@@ -26,6 +27,13 @@ enum class Tipo : std::uint8_t {
     Url,          // url( ) without quotes: the value is its text, decoded
     UrlMala,
     Delim,  // one character: the value
+    // Two characters the engine reads as one token: "~=", "|=", "^=", "$=", "*=" and "||" (the
+    // value).
+    DelimDoble,
+    // "u+" and what follows it, read as the engine of Qt WebEngine 6.4 still reads it (the older
+    // CSS Syntax draft): hex digits and "?", or two runs of hex digits joined by "-" (the value,
+    // as written, without "u+").
+    RangoUnicode,
     Numero,
     Porcentaje,
     Dimension,  // the value is the number, the unit apart
@@ -85,12 +93,15 @@ Lista leer(QStringView css);
 // The tokens [desde, hasta) written so that reading the text again gives them back: names and
 // strings escaped afresh (strings in single quotes; quotes, backslashes, line breaks, "<", ">",
 // "&", "/" and "*" escaped by their code), numbers as written, and a blank between two tokens
-// that would otherwise read as other tokens, or put "/" beside "*". A run of blanks is one blank
-// (a line break if any held one). What cannot be written so is written as what stands nearest:
-// a string broken by a line break as an empty string, a broken url, a lone backslash, "<" and
-// the HTML comment markers as a blank; the text can stand inside a <style> element and in an
+// that would otherwise read as other tokens, or put "/" beside "*" (a name "u" before "+" is
+// written escaped, so that no unicode-range forms across them). A run of blanks is one blank
+// (a line break if any held one). Tokens the engine read side by side (a comment between them in
+// the source) and that cannot be written so get that blank too: `separados`, when given, is set
+// then, for a reader to whom a blank means something (a selector: "div/**/p" is no "div p"). What cannot be written so
+// is written as what stands nearest: a string broken by a line break as an empty string, a broken url, a lone
+// backslash, "<" and the HTML comment markers as a blank; the text can stand inside a <style> element and in an
 // attribute.
-QString escribir(const Lista& lista, std::size_t desde, std::size_t hasta);
+QString escribir(const Lista& lista, std::size_t desde, std::size_t hasta, bool* separados = nullptr);
 inline QString escribir(const Lista& lista) { return escribir(lista, 0, lista.size()); }
 
 // For each token that opens a block (a function, "(", "[", "{"), the index of the token that

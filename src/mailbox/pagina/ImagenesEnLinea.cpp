@@ -40,7 +40,7 @@ constexpr qsizetype kCabecera = 64;
 
 }  // namespace
 
-ImagenesEnLinea::ImagenesEnLinea(const QString& fuente, bool acotada) : original_(fuente) {
+ImagenesEnLinea::ImagenesEnLinea(const QString& fuente, bool acotada, qsizetype cota) : original_(fuente) {
     prefijo_ = QStringLiteral("bz%1q").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     QHash<QStringView, qsizetype> numeros;
     qsizetype copiado = 0;  // of the source, into marcada_
@@ -57,8 +57,9 @@ ImagenesEnLinea::ImagenesEnLinea(const QString& fuente, bool acotada) : original
             while (coma < fuente.size() && coma - hasta < kCabecera && deCabecera(fuente.at(coma))) ++coma;
             if (coma < fuente.size() && fuente.at(coma) == QLatin1Char(',')) datos = hasta = coma + 1;
         }
-        if (acotada && texto + (hasta - leido) > CotasPagina::kFuente) {
-            fin = CotasPagina::corte(fuente, leido + (CotasPagina::kFuente - texto));
+        if (acotada && texto + (hasta - leido) > cota) {
+            fin = CotasPagina::corte(fuente, leido + (cota - texto));
+            texto += fin - leido;
             cortada_ = true;
             break;
         }
@@ -85,6 +86,7 @@ ImagenesEnLinea::ImagenesEnLinea(const QString& fuente, bool acotada) : original
         marcada_ += prefijo_ + QString::number(*numero) + QLatin1Char('z');
         copiado = leido = final;
     }
+    texto_ = texto;
     if (copiado == 0 && fin == fuente.size()) {
         marcada_ = fuente;
         return;

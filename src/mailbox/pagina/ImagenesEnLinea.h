@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "mailbox/pagina/CotasPagina.h"
+
 // The inline pictures of a received body (the data of a data: picture written as an attribute's
 // value, src="data:image/png;base64,...") set apart while the body is cleaned, and put back in
 // the page written. A pasted photograph is megabytes of base64 that is neither text nor markup:
@@ -17,13 +19,15 @@
 class ImagenesEnLinea {
 public:
     // `fuente` with its inline pictures' data set apart. With `acotada`, read as the pane reads
-    // it: text and markup to CotasPagina::kFuente characters, pictures to CotasPagina::kEnLinea.
-    ImagenesEnLinea(const QString& fuente, bool acotada);
+    // it: text and markup to `cota` characters, pictures to CotasPagina::kEnLinea.
+    ImagenesEnLinea(const QString& fuente, bool acotada, qsizetype cota = CotasPagina::kFuente);
 
     // The source read, each picture's data as its mark.
     const QString& fuente() const { return marcada_; }
     // Whether the pane's bounds left part of the source out.
     bool cortada() const { return cortada_; }
+    // Characters of text and markup read (what the pane's bound counts).
+    qsizetype texto() const { return texto_; }
     // `texto` with every mark replaced by the data it stands for (the line breaks and tabs of
     // the data dropped, as the cleaner drops them from any source).
     QString devolver(QStringView texto) const;
@@ -34,4 +38,5 @@ private:
     QString prefijo_;
     QList<QStringView> datos_;
     bool cortada_ = false;
+    qsizetype texto_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
@@ -190,7 +191,15 @@ QByteArray utf8ConMarca(const QString& texto) { return QByteArrayLiteral("\xEF\x
 
 QByteArray bytesPagina(const QString& html) {
     const QString texto = html + QStringLiteral("\r\n");
-    return Windows1252::canEncode(texto) ? Windows1252::encode(texto) : utf8ConMarca(texto);
+    if (!Windows1252::canEncode(texto)) return utf8ConMarca(texto);
+    QByteArray bytes = Windows1252::encode(texto);
+    // Bytes past ASCII that read as UTF-8 too ("Ã©" is the UTF-8 of "é") could be read
+    // as either by a reader that guesses: such a page goes in UTF-8 behind its mark, which every
+    // reader takes first.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString comoUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError() && comoUtf8.size() != bytes.size()) return utf8ConMarca(texto);
+    return bytes;
 }
 
 bool escribirPagina(const QString& ruta, const QString& html) {

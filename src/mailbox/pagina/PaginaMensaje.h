@@ -57,8 +57,8 @@ bool writeStyleCSS(const QString& strDirectorio);
 QString CrearTemp(QString& carpeta);
 
 // The page file's bytes: `html` and a line break (CR LF), in Windows-1252 when every character
-// has a byte there, else in UTF-8 behind its byte-order mark, so a browser reads it right either
-// way.
+// has a byte there and those bytes do not read as UTF-8 too, else in UTF-8 behind its byte-order
+// mark, so a browser and motorweb/TextoPagina::decodificar read it alike either way.
 QByteArray bytesPagina(const QString& html);
 // Writes the page as bytesPagina makes it. False when it cannot be written.
 bool escribirPagina(const QString& ruta, const QString& html);

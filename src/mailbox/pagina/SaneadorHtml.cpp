@@ -7,16 +7,21 @@
 #include "mailbox/pagina/CssTokens.h"
 #include "mailbox/pagina/FuenteHtml.h"
 #include "mailbox/pagina/ImagenesEnLinea.h"
+#include "mailbox/pagina/ModoDocumento.h"
 #include "mailbox/pagina/ReferenciasPagina.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace {
@@ -203,9 +208,13 @@ void limpiar(xmlNodePtr raiz, ReferenciasPagina* motor) {
                     xmlAddChild(n, xmlNewText(reinterpret_cast<const xmlChar*>(css.toUtf8().constData())));
                     limpiarAtributos(n, motor);
                 } else {
-                    // A shown page never moves: a <marquee> becomes a block that stays.
-                    if (motor && nombreElemento == QLatin1String("marquee"))
-                        xmlNodeSetName(n, reinterpret_cast<const xmlChar*>("div"));
+                    // A shown page never moves nor scrolls, whatever the engine's own style sheet
+                    // gives an element.
+                    if (motor) {
+                        const QString mostrado = SaneadorHtml::elementoMostrado(nombreElemento);
+                        if (mostrado != nombreElemento)
+                            xmlNodeSetName(n, reinterpret_cast<const xmlChar*>(mostrado.toLatin1().constData()));
+                    }
                     limpiarAtributos(n, motor);
                     if (n->children) siguiente = n->children;
                 }
@@ -243,12 +252,17 @@ Documento leer(const QByteArray& fuente, bool* detenido) {
     return doc;
 }
 
+// The document as HTML in UTF-8. Written through an output of its own encoding: given none,
+// libxml2 writes every character past ASCII as an entity, inside <style> too, where HTML never
+// reads entities (a font name in Japanese became "&#12498;...", a marker "\u2013" "&ndash;").
 QByteArray escrito(xmlDocPtr doc) {
-    xmlChar* salida = nullptr;
-    int largo = 0;
-    htmlDocDumpMemoryFormat(doc, &salida, &largo, 0);
-    const QByteArray r(reinterpret_cast<const char*>(salida), largo);
-    xmlFree(salida);
+    xmlOutputBufferPtr salida = xmlAllocOutputBuffer(xmlFindCharEncodingHandler("UTF-8"));
+    if (!salida) throw std::bad_alloc();
+    htmlDocContentDumpFormatOutput(salida, doc, "UTF-8", 0);
+    xmlOutputBufferFlush(salida);
+    xmlBufPtr hecho = salida->conv ? salida->conv : salida->buffer;
+    const QByteArray r(reinterpret_cast<const char*>(xmlBufContent(hecho)), static_cast<qsizetype>(xmlBufUse(hecho)));
+    xmlOutputBufferClose(salida);
     return r;
 }
 
@@ -266,10 +280,11 @@ QString sanearCss(const QString& css, bool paraMotor, bool hoja) {
     return CssSeguro::cargaAlgo(CssTokens::leer(r)) ? QString() : r;
 }
 
-// The cleaning, for what is sent (`motor` null) or for the engine's page. The body's inline
-// pictures are set apart first, so neither the parser nor the pane's bound reads their data.
-QString limpio(const QString& html, const QString* carpeta, bool acotada) {
-    const ImagenesEnLinea enLinea(html, acotada);
+// The cleaning of `html` read to `cota` characters (the pane's page, `acotada`) or whole, for what
+// is sent (`carpeta` null) or for the engine's page. The body's inline pictures are set apart
+// first, so neither the parser nor the pane's bound reads their data.
+QString limpio(const QString& html, const QString* carpeta, bool acotada, qsizetype cota) {
+    const ImagenesEnLinea enLinea(html, acotada, cota);
     std::optional<ReferenciasPagina> referencias;
     // The editor's page (read whole) shows the quote as it will go: no text of the pane's in it.
     if (carpeta) referencias.emplace(*carpeta, enLinea, acotada);
@@ -286,7 +301,28 @@ QString limpio(const QString& html, const QString* carpeta, bool acotada) {
     limpiar(reinterpret_cast<xmlNodePtr>(releido.get()), motor);
     if (enLinea.cortada() || detenido || detenidoAlReleer)
         CotasPagina::avisarCorte(reinterpret_cast<xmlNodePtr>(releido.get()));
-    return enLinea.devolver(QString::fromUtf8(escrito(releido.get())));
+    // The mode the source selects, written ahead in a plain form of the page maker's own.
+    return ModoDocumento::declaracion(ModoDocumento::deFuente(html)) +
+           enLinea.devolver(QString::fromUtf8(escrito(releido.get())));
+}
+
+// The cleaning as above. The pane's page is read again, as it is, wherever it is shown (the
+// message window, a second pane) and made again from itself: so that it is never cut
+// differently there, it holds no more text and markup than the pane reads. Writing adds to
+// what was read (end tags the source left implied, quotes, references for "<" and "&"): a page
+// past the bound is made again from a source read shorter, in the proportion the writing grew
+// it, and by more each time the shorter read does not bring it under (what the cleaner dropped
+// at its end).
+QString limpio(const QString& html, const QString* carpeta, bool acotada) {
+    qsizetype cota = CotasPagina::kFuente;
+    for (qsizetype margen = 1024;; margen *= 4) {
+        QString pagina = limpio(html, carpeta, acotada, cota);
+        if (!acotada) return pagina;
+        const qsizetype leido = ImagenesEnLinea(pagina, false).texto();
+        if (leido <= CotasPagina::kFuente || cota == 0) return pagina;
+        const qsizetype proporcional = static_cast<qsizetype>(double(cota) * CotasPagina::kFuente / double(leido));
+        cota = std::max<qsizetype>(0, std::min(proporcional, cota - (leido - CotasPagina::kFuente)) - margen);
+    }
 }
 
 }  // namespace
@@ -299,6 +335,17 @@ QString sanear(const QString& html) { return limpio(html, nullptr, false); }
 
 QString paraMotor(const QString& html, const QString& carpeta, Lectura lectura) {
     return limpio(html, &carpeta, lectura == Lectura::Acotada);
+}
+
+QString elementoMostrado(const QString& nombre) {
+    // What each is shown as: a block for the blocks, the text of a list or a bar where it stood,
+    // a textarea's text with its lines.
+    static const QHash<QString, QString> quietos = {
+        {QStringLiteral("marquee"), QStringLiteral("div")},   {QStringLiteral("dialog"), QStringLiteral("div")},
+        {QStringLiteral("textarea"), QStringLiteral("pre")},  {QStringLiteral("select"), QStringLiteral("span")},
+        {QStringLiteral("progress"), QStringLiteral("span")}, {QStringLiteral("meter"), QStringLiteral("span")},
+    };
+    return quietos.value(nombre, nombre);
 }
 
 bool pareceHtml(const QString& texto) {

@@ -17,6 +17,9 @@
 // - style sheets and style attributes are read once as the engine reads them (CssTokens: comments,
 //   strings, escapes), lose url(), @import, expression() and bindings (CssSeguro), and are
 //   written back from their tokens, never from the source text;
+// - it is written in UTF-8, every character as itself (never as an entity, which HTML does not
+//   read inside <style>), headed by the doctype of the mode the source selects (ModoDocumento),
+//   so a page made for standards mode is laid out in it and one without a doctype in quirks;
 // - nothing is changed for the display: the page keeps the sender's text, layout and styling
 //   and gains no character of its own. The cleaning is linear in the body, whole: what is sent,
 //   quoted or stored is never cut for showing (only a body nested past libxml2's depth,
@@ -29,10 +32,13 @@
 // inline data pictures, all within the pixel bounds read from their headers (PixelesImagen);
 // style sheets and style attributes keep only the CSS mail is written with (CssMostrado), the
 // text they generate bounded (CssSeguro::generaDeMas), so nothing moves or makes the display
-// compositor draw surfaces apart, and a <marquee> is a block that stays; its CSS is a fixed
+// compositor draw surfaces apart, and an element the engine's own style sheet places, scrolls or
+// moves is renamed to one that stays (elementoMostrado); its CSS is a fixed
 // point (the page made again from itself holds the same sheets and style attributes); and
 // the pane reads the body to CotasPagina's bounds, its inline pictures not counted against its
-// text. Inline SVG and MathML are dropped whole, their presentation attributes with them.
+// text, and its page holds no more text and markup than the pane reads, so that the page read or
+// made again from itself is never cut differently. Inline SVG and MathML are dropped whole, their presentation
+// attributes with them.
 namespace SaneadorHtml {
 
 // The body cleaned as above, as HTML (UTF-8 text): whole, for what is sent, quoted or stored.
@@ -47,6 +53,12 @@ enum class Lectura { Entera, Acotada };
 QString paraMotor(const QString& html, const QString& carpeta, Lectura lectura);
 // The text of a style sheet or style attribute without anything that could fetch or run.
 QString sanearCss(const QString& css);
+// The element the engine's page holds for an element named `nombre` (in lower case): itself, or,
+// for one the engine's own style sheet places, scrolls or moves (a `dialog` shown as a block is
+// placed absolutely there, a `textarea` and a `select` list are scrolling boxes, an indeterminate
+// `progress` moves, a `marquee` scrolls), an element the engine draws in the flow and still, its
+// text kept. What is sent, quoted or stored keeps the element.
+QString elementoMostrado(const QString& nombre);
 // Whether a body without a declared format reads as HTML (it carries HTML tags).
 bool pareceHtml(const QString& texto);
 // Plain text as a page, whole: escaped, its line breaks and blanks kept.
