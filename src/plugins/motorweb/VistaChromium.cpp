@@ -118,6 +118,9 @@ void VistaChromium::soltar() {
     p->alEnlace = [this](const QUrl& url) {
         if (alEnlace) alEnlace(url);
     };
+    p->alMensaje = [this](const QString& mensaje) {
+        if (alMensaje) alMensaje(mensaje);
+    };
     if (vista_) vista_->setPage(p);
     // Deleting the page dropped ends its renderer, whatever it is doing.
     std::swap(pagina_, nueva);

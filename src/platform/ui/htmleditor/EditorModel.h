@@ -38,8 +38,9 @@ public:
 
     // HTML pasted, shown in the page cleaned as `shown` inside an element carrying
     // data-buzon-pegado="key": while nothing is written inside it, the model (and a send) holds
-    // it as a part kept apart, and a send takes `sent`, as it was pasted.
-    void addPaste(int key, const QString& shown, const QString& sent);
+    // it as a part kept apart, and a send takes `sent`, as it was pasted. A `held` paste (markup
+    // too large to clean) is shown as its text, `shown`, in a block the user cannot write inside.
+    void addPaste(int key, const QString& shown, const QString& sent, bool held = false);
     // `html` with each mark of such a paste replaced by what was pasted.
     QString withPastesSent(const QString& html) const;
     // A part's markup without what the editor put on its element: its data-buzon-… attributes
