@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -1128,6 +1129,28 @@ TEST_F(RespuestaBuzonTest, UnClicDelMedioPegaLaSeleccionComoLaHaceElArmadorYElPr
     const QString recibido =
         enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola")).htmlBody;
     EXPECT_TRUE(recibido.contains(capas)) << "what was pasted goes as it was";
+}
+
+// Layers dropped on a reply's page from another program reach it as Ctrl+V pastes them: cleaned,
+// where they were dropped, never by the engine itself.
+TEST_F(RespuestaBuzonTest, LoSoltadoEnLaPaginaLlegaComoLoHaceElArmador) {
+    FrmEnviarAlternativo* r = responderConsulta();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio el aviso:")));
+    QMimeData datos;
+    datos.setHtml(CuerposHostiles::gruposFijos(50));
+    const QPoint punto(20, editor->height() - 20);
+    QDragEnterEvent entra(punto, Qt::CopyAction, &datos, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(superficieDelEditor(editor), &entra);
+    EXPECT_TRUE(entra.isAccepted());
+    QDropEvent suelta(punto, Qt::CopyAction, &datos, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(superficieDelEditor(editor), &suelta);
+    ASSERT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("grupo 49")); }, kEsperaEditorMs));
+    EXPECT_EQ(ejecutarEnEditor(editor, CuerposHostiles::guionCapasMostradas()).toString(), "0");
+    EXPECT_EQ(textoDelEditor(editor).count(QStringLiteral("grupo 49")), 1);
 }
 
 // 10 MB of markup with little text, offered only as HTML, pasted into "Manual": the window answers

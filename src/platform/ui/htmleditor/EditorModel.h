@@ -18,8 +18,10 @@ public:
     // `mark` names the places of the parts kept apart: no text of a page may hold it.
     explicit EditorModel(const QString& mark) : mark_(mark) {}
 
-    // The script that reads the page, run in the program's own world: null when nothing was
-    // written since the last read (unless `always`), else what `take` reads.
+    // The script that reads the page (scripts/model-read.js), run in the program's own world:
+    // null when nothing was written since the last read (unless `always`), else what `take`
+    // reads. Its first run sets the page to say when something changed (a console message:
+    // mark() + ":cambio"), so the page is read only then.
     QString readScript(bool always) const;
     // Takes a read of the page; false (and the model as it was) when the answer is none.
     bool take(const QVariant& answer);
