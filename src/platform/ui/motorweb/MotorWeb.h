@@ -56,6 +56,9 @@ public:
     // their markup or text, editing on or off): the renderer's time then is spent on the
     // program's work, not on drawing the page.
     virtual qint64 pedidosPropios() const = 0;
+    // Whether the page is working on a request of the program's own now: a script of its own
+    // not yet answered (the layout it forces included), its markup or text being read.
+    virtual bool pidiendo() const = 0;
 
     // The page asked for last is on the screen (true: loaded and its first frame presented; a
     // page with nothing to paint a moment after it loaded; a page being edited once loaded) or
