@@ -1,5 +1,7 @@
 #include "mailbox/RegistrarMailbox.h"
 
+#include <libxml/parser.h>
+
 #include "core/Registro.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mailbox/FrmHistorico.h"
@@ -14,6 +16,9 @@ void RegistrarMailbox() {
                                           [] { return FrmWbCorreo::instance(); }});
     // HTML pasted into an editor's page reaches the engine as the page maker makes a page: a
     // paste costs the engine no more than a message shown (what is sent keeps what was pasted).
+    // The editor calls it on a thread of its own: libxml2 sets up its shared tables once, here on
+    // the window's thread, before any thread parses.
+    xmlInitParser();
     HtmlEditor::paraMostrarPegado() = [](const QString& html) {
         return SaneadorHtml::paraMotor(html, QString(), SaneadorHtml::Lectura::Entera);
     };

@@ -8,14 +8,18 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
+#include "fixtures/Espera.h"
 #include "fixtures/EsperaEditor.h"
 #include "fixtures/ServidorHttp.h"
 #include "htmleditor/EditorModel.h"
+#include "htmleditor/EditorScripts.h"
 #include "htmleditor/HtmlEditor.h"
+#include "motorweb/MotorWeb.h"
 
 namespace {
 
@@ -23,6 +27,14 @@ void escribirArchivoDelEditor(const QString& ruta, const QByteArray& bytes) {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The editor on screen, editable, with the program's start page loaded.
+bool mostrarPaginaInicial(HtmlEditor* editor) {
+    editor->setDesignMode(true);
+    editor->resize(400, 300);
+    editor->show();
+    return editor->cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))) && esperarEditor(editor);
 }
 
 int anchoDeImagen(HtmlEditor* e, int i) {
@@ -81,11 +93,7 @@ TEST(HtmlEditorTest, UnaPaginaLocalSeLeeEnSuJuegoDeCaracteresYSoloLeeSuCarpetaYL
 
 TEST(HtmlEditorTest, LaPaginaInicialDelProgramaYUnaQueNoSePuedeLeer) {
     HtmlEditor editor;
-    editor.setDesignMode(true);
-    editor.resize(400, 300);
-    editor.show();
-    ASSERT_TRUE(editor.cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))));
-    ASSERT_TRUE(esperarEditor(&editor));
+    ASSERT_TRUE(mostrarPaginaInicial(&editor));
     EXPECT_TRUE(documentoDelEditor(&editor).value_or(HtmlEditor::Documento{}).html.contains("margin:0px"))
         << "the start page's own style";
     ASSERT_TRUE(teclearEnEditor(&editor, QStringLiteral("viejo")));
@@ -101,11 +109,7 @@ TEST(HtmlEditorTest, LaPaginaInicialDelProgramaYUnaQueNoSePuedeLeer) {
 // pending answers over empty while the editor, and the window that asked, are being destroyed.
 TEST(HtmlEditorTest, UnaLecturaPendienteNoLlegaAUnEditorDestruido) {
     auto* editor = new HtmlEditor;
-    editor->setDesignMode(true);
-    editor->resize(400, 300);
-    editor->show();
-    ASSERT_TRUE(editor->cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))));
-    ASSERT_TRUE(esperarEditor(editor));
+    ASSERT_TRUE(mostrarPaginaInicial(editor));
     int respuestas = 0;
     editor->leerDocumento([&](const std::optional<HtmlEditor::Documento>&) { ++respuestas; });
     editor->leerParaEnviar(QString(), QStringLiteral("marca"),
@@ -115,6 +119,41 @@ TEST(HtmlEditorTest, UnaLecturaPendienteNoLlegaAUnEditorDestruido) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(respuestas, 0);
+}
+
+// The editor's scripts are files of their own: each is one function the engine reads, in the
+// program's own world on the editor's page. The page says when it changed: an editor left alone
+// asks its page nothing, and a key is read once it is written.
+TEST(HtmlEditorTest, SusGuionesSonFuncionesDelMotorYQuietoNoLeeSuPagina) {
+    HtmlEditor editor;
+    ASSERT_TRUE(mostrarPaginaInicial(&editor));
+    const QStringList nombres = EditorScripts::names();
+    for (const char* nombre : {"prepare", "model-read", "caret", "paste", "paste-text", "hold", "undo", "erase",
+                               "read-for-sending", "head", "head-open"})
+        EXPECT_TRUE(nombres.contains(QLatin1String(nombre))) << nombre;
+    for (const QString& nombre : nombres) {
+        EXPECT_EQ(
+            ejecutarEnEditor(&editor, QStringLiteral("typeof (%1\n)").arg(EditorScripts::source(nombre))).toString(),
+            QStringLiteral("function"))
+            << nombre.toStdString();
+    }
+
+    ASSERT_TRUE(teclearEnEditor(&editor, QStringLiteral("Hola")));
+    VistaWeb* vista = editor.vista();
+    // What the typing asked is answered; from then on nothing is written.
+    esperarMs(HtmlEditor::kLecturaMs * 3);
+    const qint64 quieto = vista->pedidosPropios();
+    esperarMs(HtmlEditor::kLecturaMs * 10);
+    EXPECT_EQ(vista->pedidosPropios(), quieto) << "an editor left alone asks its page nothing";
+
+    QTest::keyClick(superficieDelEditor(&editor), Qt::Key_X);
+    EXPECT_TRUE(esperarQue([&] { return vista->pedidosPropios() > quieto; }, kEsperaEditorMs)) << "a key is read";
+    esperarMs(HtmlEditor::kLecturaMs * 3);
+    const qint64 leido = vista->pedidosPropios();
+    EXPECT_LE(leido - quieto, 3);
+    esperarMs(HtmlEditor::kLecturaMs * 10);
+    EXPECT_EQ(vista->pedidosPropios(), leido);
+    EXPECT_TRUE(documentoDelEditor(&editor).value_or(HtmlEditor::Documento{}).html.contains(QStringLiteral("Holax")));
 }
 
 // What a rich-text box shows, as the mail carries it: each run's format, each paragraph's

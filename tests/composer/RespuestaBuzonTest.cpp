@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,8 @@
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
 #include "fixtures/EsperaEditor.h"
+#include "fixtures/MemoriaMotor.h"
+#include "fixtures/PausaDelHilo.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/FrmEnviarEstado.h"
@@ -40,6 +44,7 @@
 #include "picker/FrmSuperMenu.h"
 #include "picker/MdlSuperMenu.h"
 #include "richtext/RichTextBox.h"
+#include "workstation/ProcStatus.h"
 
 namespace {
 
@@ -107,6 +112,14 @@ protected:
         escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
         escribir(r, "TxtFields_2", QStringLiteral("Pedido"));
         return esperarEditor(r->WebBrowser1) ? r : nullptr;
+    }
+    // "Responder" in the mailbox on a customer's HTML message: the reply, once it opened.
+    FrmEnviarAlternativo* responderConsulta() {
+        mensaje(QStringLiteral("U-1"), QStringLiteral("html"), QStringLiteral("<p>Consulta de precios</p>"));
+        FrmHistorico* w = buzon();
+        w->CmbCuentas->setEditText(QStringLiteral("todas"));
+        w->LblUID->setText(QStringLiteral(" U-1 "));
+        return alAbrirRedaccion([&] { w->CmdResponder->click(); }) ? FrmEnviarAlternativo::instance() : nullptr;
     }
     // Keys typed where the caret is, once the page has them all and the composer read them: the
     // page is asked after its own read (the engine answers in order), which found it written.
@@ -1035,12 +1048,8 @@ TEST_F(RespuestaBuzonTest, CtrlZOBorrarQuitanUnPegadoRetenido) {
 // HTML copied from a page or another mail, of layers the engine draws apart, pasted into a reply:
 // the page shows it as the page maker shows a message, and what is sent is what was pasted.
 TEST_F(RespuestaBuzonTest, ElHtmlPegadoEnUnaRespuestaLlegaALaPaginaComoLaHaceElArmadorYSaleComoSePego) {
-    mensaje(QStringLiteral("U-1"), QStringLiteral("html"), QStringLiteral("<p>Consulta de precios</p>"));
-    FrmHistorico* w = buzon();
-    w->CmbCuentas->setEditText(QStringLiteral("todas"));
-    w->LblUID->setText(QStringLiteral(" U-1 "));
-    ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
-    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    FrmEnviarAlternativo* r = responderConsulta();
+    ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
     ASSERT_TRUE(clicAlFinal(editor));
     ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio la tabla:")));
@@ -1115,5 +1124,137 @@ TEST_F(RespuestaBuzonTest, UnaHojaEnCualquierEscrituraSeCitaYSaleComoSeEscribio)
         EXPECT_TRUE(recibido.contains(QString::fromUtf8(escrito))) << escrito << "\n" << recibido.toStdString();
     EXPECT_FALSE(recibido.contains(QStringLiteral("\\26 "))) << recibido.toStdString();
     EXPECT_FALSE(recibido.contains(QStringLiteral("&#"))) << recibido.toStdString();
+}
+
+// Fixed layers with opacity (220 KB) selected in another program and middle-clicked into a reply:
+// the primary selection reaches the page only as the page maker makes it, as Ctrl+V does, and the
+// program stays within its budget with the editor's page on screen.
+TEST_F(RespuestaBuzonTest, UnClicDelMedioPegaLaSeleccionComoLaHaceElArmadorYElProgramaQuedaEnSuPresupuesto) {
+    if (!QGuiApplication::clipboard()->supportsSelection()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("BUZON_PRUEBA_X11")) << "the X server gives no primary selection";
+        GTEST_SKIP() << "Pega la selección primaria de X11: se corre en un servidor X propio "
+                        "(composer_tests.ClicDelMedioEnX11).";
+    }
+    FrmEnviarAlternativo* r = responderConsulta();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio el aviso:")));
+    const long long reposoKb = ProcStatus::field(QStringLiteral("self"), "VmRSS");
+
+    const QString capas = CuerposHostiles::gruposFijos(750);
+    auto* datos = new QMimeData;
+    datos->setHtml(capas);
+    datos->setText(QStringLiteral("grupo"));
+    QGuiApplication::clipboard()->setMimeData(datos, QClipboard::Selection);
+    MemoriaMotor::PicoPrograma picoPrograma;
+    QTest::mouseClick(superficieDelEditor(editor), Qt::MiddleButton, {}, QPoint(20, editor->height() - 20));
+    ASSERT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("grupo 749")); }, kEsperaEditorMs));
+    EXPECT_EQ(ejecutarEnEditor(editor, CuerposHostiles::guionCapasMostradas()).toString(), "0")
+        << "no layer of the selection is fixed or translucent in the page";
+    EXPECT_EQ(textoDelEditor(editor).count(QStringLiteral("grupo 749")), 1) << "pasted once, by the program alone";
+    esperarMs(2000);
+    EXPECT_TRUE(editor->paginaEnPantalla());
+    EXPECT_FALSE(control<QLabel>(editor, "paginaRehecha")->isVisible()) << "the editor's page was never dropped";
+#ifndef BUZON_CON_SANITIZER
+    EXPECT_LT((picoPrograma.detener() - reposoKb) / 1024, MemoriaMotor::kCrecimientoProgramaMb)
+        << "the program, the paste shown";
+#endif
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Saludos")));
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola")).htmlBody;
+    EXPECT_TRUE(recibido.contains(capas)) << "what was pasted goes as it was";
+}
+
+// Layers dropped on a reply's page from another program reach it as Ctrl+V pastes them: cleaned,
+// where they were dropped, never by the engine itself.
+TEST_F(RespuestaBuzonTest, LoSoltadoEnLaPaginaLlegaComoLoHaceElArmador) {
+    FrmEnviarAlternativo* r = responderConsulta();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio el aviso:")));
+    QMimeData datos;
+    datos.setHtml(CuerposHostiles::gruposFijos(50));
+    const QPoint punto(20, editor->height() - 20);
+    QDragEnterEvent entra(punto, Qt::CopyAction, &datos, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(superficieDelEditor(editor), &entra);
+    EXPECT_TRUE(entra.isAccepted());
+    QDropEvent suelta(punto, Qt::CopyAction, &datos, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(superficieDelEditor(editor), &suelta);
+    ASSERT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("grupo 49")); }, kEsperaEditorMs));
+    EXPECT_EQ(ejecutarEnEditor(editor, CuerposHostiles::guionCapasMostradas()).toString(), "0");
+    EXPECT_EQ(textoDelEditor(editor).count(QStringLiteral("grupo 49")), 1);
+}
+
+// 10 MB of markup with little text, offered only as HTML, pasted into "Manual": the window answers
+// all along and says it prepares the paste; the paste, too large to clean, is held as its text,
+// and F2 sends it as it was pasted, with what was typed after it.
+TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEnvia) {
+    FrmEnviarAlternativo* r = manual();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Le paso el listado:")));
+    QString marcado = QStringLiteral("<div class=\"listado\">");
+    for (int i = 0; marcado.size() < 10 * 1024 * 1024; ++i)
+        marcado += QStringLiteral(
+                       "<div style=\"color:#203040;margin:0 0 0 4px;padding:0;font-family:Arial\">"
+                       "<span style=\"font-weight:bold\">%1</span></div>")
+                       .arg(i);
+    marcado += QStringLiteral("<p>FIN DEL LISTADO</p></div>");
+    auto* datos = new QMimeData;
+    datos->setHtml(marcado);
+    QApplication::clipboard()->setMimeData(datos);
+
+    PausaDelHilo pausa;
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(control<QLabel>(editor, "preparandoPegado")->isVisible()) << "the window says it prepares the paste";
+    EXPECT_EQ(control<QLabel>(editor, "preparandoPegado")->text(), HtmlEditor::kPreparandoPegado);
+    // Typed while the paste is prepared: it goes after the paste.
+    QTest::keyClicks(superficieDelEditor(editor), QStringLiteral("Saludos"));
+    ASSERT_TRUE(esperarQue(
+        [&] {
+            return ejecutarEnEditor(editor, QStringLiteral("(document.querySelector('[data-buzon-retenido]') || {})"
+                                                           ".textContent || ''"))
+                .toString()
+                .contains(QStringLiteral("FIN DEL LISTADO"));
+        },
+        kEsperaEditorMs * 3))
+        << "the paste is shown, held";
+    ASSERT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Saludos")); }, kEsperaEditorMs));
+    EXPECT_FALSE(control<QLabel>(editor, "preparandoPegado")->isVisible());
+    EXPECT_LT(pausa.mayorMs(), 500) << "the window's thread, out of its event loop";
+
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+    const qsizetype pegado = recibido.indexOf(marcado);
+    EXPECT_GE(pegado, 0) << "the paste goes whole, as it was pasted";
+    EXPECT_GT(pegado, recibido.indexOf(QStringLiteral("Le paso el listado:")));
+    EXPECT_GT(recibido.indexOf(QStringLiteral("Saludos")), pegado) << "the keys typed meanwhile go after it";
+    EXPECT_FALSE(recibido.contains(QStringLiteral("data-buzon")));
+}
+
+// A send asked while a paste is prepared waits for it: what is on screen is what is sent.
+TEST_F(RespuestaBuzonTest, F2MientrasSePreparaUnPegadoLoEspera) {
+    FrmEnviarAlternativo* r = manual();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(clicAlFinal(editor));
+    QString tabla = QStringLiteral("<table>");
+    for (int i = 0; i < 20000; ++i)
+        tabla += QStringLiteral("<tr><td style=\"position:fixed;opacity:.5\">Fila %1</td></tr>").arg(i);
+    tabla += QStringLiteral("</table>");
+    auto* datos = new QMimeData;
+    datos->setHtml(tabla);
+    QApplication::clipboard()->setMimeData(datos);
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(control<QLabel>(editor, "preparandoPegado")->isVisible());
+    const QString recibido =
+        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+    EXPECT_TRUE(recibido.contains(tabla)) << "the paste goes as it was pasted";
 }
 }  // namespace

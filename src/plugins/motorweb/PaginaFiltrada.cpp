@@ -64,6 +64,15 @@ bool PaginaFiltrada::acceptNavigationRequest(const QUrl& url, NavigationType typ
     return url == esperada_;
 }
 
+void PaginaFiltrada::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mensaje, int,
+                                              const QString&) {
+    // Reported after the engine's call returns: the owner may ask the page something.
+    if (alMensaje)
+        QTimer::singleShot(0, this, [this, mensaje] {
+            if (alMensaje) alMensaje(mensaje);
+        });
+}
+
 namespace {
 // The page a link that asks for a new window gets: it reports where the link goes and ends.
 class AtrapaVentana : public QWebEnginePage {

@@ -37,8 +37,12 @@ public:
     FiltroPeticiones& filtro() { return filtro_; }
 
     std::function<void(const QUrl&)> alEnlace;
+    // Every console message of the page (only the program's own scripts run on it).
+    std::function<void(const QString&)> alMensaje;
 
 protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel nivel, const QString& mensaje, int linea,
+                                  const QString& origen) override;
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
 

@@ -93,6 +93,7 @@ void VistaChromium::soltar() {
     PaginaFiltrada* p = nueva.get();
     // Only the page shown reports: a dropped page is deleted, and with it its signals.
     cargada_ = false;
+    enCurso_ = std::make_shared<int>(0);
     QObject::connect(p, &QWebEnginePage::loadFinished, p, [this, p](bool ok) {
         // A navigation the page asks for by itself (a refresh) is refused, and reported as a
         // load that failed: the page that loaded stays.
@@ -118,9 +119,22 @@ void VistaChromium::soltar() {
     p->alEnlace = [this](const QUrl& url) {
         if (alEnlace) alEnlace(url);
     };
+    p->alMensaje = [this](const QString& mensaje) {
+        if (alMensaje) alMensaje(mensaje);
+    };
     if (vista_) vista_->setPage(p);
     // Deleting the page dropped ends its renderer, whatever it is doing.
     std::swap(pagina_, nueva);
+}
+
+template <typename T>
+std::function<void(const T&)> VistaChromium::enCurso(std::function<void(const T&)> alTerminar) {
+    ++pedidos_;
+    ++*enCurso_;
+    return [enCurso = enCurso_, alTerminar = std::move(alTerminar)](const T& respuesta) {
+        --*enCurso;
+        if (alTerminar) alTerminar(respuesta);
+    };
 }
 
 void VistaChromium::setEdicion(bool activo) {
@@ -130,10 +144,9 @@ void VistaChromium::setEdicion(bool activo) {
 
 void VistaChromium::aplicarEdicion() {
     if (!pagina_) return;
-    ++pedidos_;
     pagina_->runJavaScript(
         edicion_ ? QStringLiteral("document.designMode = 'on';") : QStringLiteral("document.designMode = 'off';"),
-        QWebEngineScript::ApplicationWorld);
+        QWebEngineScript::ApplicationWorld, enCurso<QVariant>({}));
 }
 
 void VistaChromium::ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) {
@@ -141,10 +154,8 @@ void VistaChromium::ejecutar(const QString& script, std::function<void(const QVa
         if (alTerminar) alTerminar(QVariant());
         return;
     }
-    ++pedidos_;
     // The program's own world: the page's scripts stay off, ours see the document.
-    pagina_->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, alTerminar ? alTerminar : [](const QVariant&) {});
+    pagina_->runJavaScript(script, QWebEngineScript::ApplicationWorld, enCurso<QVariant>(std::move(alTerminar)));
 }
 
 void VistaChromium::leerHtml(std::function<void(const QString&)> alTerminar) {
@@ -152,8 +163,7 @@ void VistaChromium::leerHtml(std::function<void(const QString&)> alTerminar) {
         alTerminar(QString());
         return;
     }
-    ++pedidos_;
-    pagina_->toHtml(alTerminar);
+    pagina_->toHtml(enCurso<QString>(std::move(alTerminar)));
 }
 
 void VistaChromium::leerTexto(std::function<void(const QString&)> alTerminar) {
@@ -161,8 +171,7 @@ void VistaChromium::leerTexto(std::function<void(const QString&)> alTerminar) {
         alTerminar(QString());
         return;
     }
-    ++pedidos_;
-    pagina_->toPlainText(alTerminar);
+    pagina_->toPlainText(enCurso<QString>(std::move(alTerminar)));
 }
 
 qint64 VistaChromium::rechazados() const { return rechazadosAntes_ + (pagina_ ? pagina_->filtro().rechazados : 0); }

@@ -8,82 +8,18 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
+#include "htmleditor/EditorScripts.h"
 
-QString scriptLiteral(const QString& text) {
-    const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
-    return array.mid(1, array.size() - 2);
-}
+namespace {
 
 const QChar kPieceInList(0x01);
 
 }  // namespace
 
 QString EditorModel::readScript(bool always) const {
-    // Each element that is not editable (and inside none) is numbered the first time it is seen
-    // and handed over once; a read after it copies the body's other children alone, so the cost
-    // of a read is what is written. The head the composer puts at the body's start and what a
-    // page made again adds for the engine alone are none of what was written.
-    return QStringLiteral(
-               "(function(marca, desde, siempre){"
-               " if (!siempre && !window.buzonSucio && !window.buzonCursor) return null;"
-               " if (!window.buzonEscucha) { window.buzonEscucha = true;"
-               "   document.addEventListener('input', () => { window.buzonSucio = true; }, true);"
-               "   document.addEventListener('selectionchange', () => { window.buzonCursor = true; });"
-               "   window.buzonTeclas = 0; document.addEventListener('keydown', e => {"
-               "     if (!e.ctrlKey && !e.altKey && !e.metaKey && ([...e.key].length === 1 || e.key === 'Backspace'"
-               "       || e.key === 'Delete' || e.key === 'Enter')) ++window.buzonTeclas; }, true); }"
-               " const escrito = !!window.buzonSucio; window.buzonSucio = false; window.buzonCursor = false;"
-               " const b = document.body; if (!b) return null;"
-               " const pegados = window.buzonPegados || (window.buzonPegados = {});"
-               " for (const e of Array.from(b.querySelectorAll('[data-buzon-pegado]'))) {"
-               "   const k = e.getAttribute('data-buzon-pegado');"
-               "   if (!(k in pegados)) pegados[k] = e.innerHTML;"
-               "   else if (pegados[k] !== e.innerHTML) { e.removeAttribute('data-buzon-pegado'); delete pegados[k]; } "
-               "}"
-               " const cuenta = (p, hasta) => { let i = 0; for (let c = p.firstChild; c && c !== hasta; c = "
-               "c.nextSibling)"
-               "   if (!(p === b && c.nodeType === 1 && c.hasAttribute('data-buzon-encabezado'))) ++i; return i; };"
-               " const cursor = (() => { const s = getSelection(); if (!s || !s.rangeCount) return null;"
-               "   const r = s.getRangeAt(0); let n = r.endContainer; const ruta = [n === b"
-               "     ? cuenta(b, b.childNodes[r.endOffset] || null) : r.endOffset];"
-               "   while (n !== b) { const p = n.parentNode; if (!p) return null;"
-               "     if (p === b && n.nodeType === 1 && n.hasAttribute('data-buzon-encabezado')) return null;"
-               "     ruta.unshift(cuenta(p, n)); n = p; }"
-               "   return ruta; })();"
-               " const nuevas = []; let id = desde;"
-               " for (const e of b.querySelectorAll('[contenteditable=\"false\"]')) {"
-               "   if (e.hasAttribute('data-buzon-pieza') || e.closest('[data-buzon-encabezado], "
-               "[data-buzon-pegado]')) continue;"
-               "   if (e.parentElement && e.parentElement.closest('[contenteditable=\"false\"]')) continue;"
-               "   e.setAttribute('data-buzon-pieza', String(++id));"
-               "   nuevas.push([String(id), e.outerHTML,"
-               "     Array.from(e.querySelectorAll('img'), i => i.getAttribute('src') || '').filter(f => f),"
-               "     e.getAttributeNames()]); }"
-               " const marcar = e => document.createComment(marca + ':' + e.getAttribute('data-buzon-pieza'));"
-               " const d = document.documentElement.cloneNode(false);"
-               " for (const n of document.documentElement.childNodes) {"
-               "   if (n !== b) { d.appendChild(n.cloneNode(true)); continue; }"
-               "   const c = b.cloneNode(false); d.appendChild(c);"
-               "   for (const h of b.childNodes) {"
-               "     if (h.nodeType === 1 && h.hasAttribute('data-buzon-encabezado')) continue;"
-               "     c.appendChild(h.nodeType === 1 && h.hasAttribute('data-buzon-pieza') ? marcar(h) : "
-               "h.cloneNode(true)); } }"
-               " for (const e of Array.from(d.querySelectorAll('[data-buzon-pegado]')))"
-               "   e.replaceWith(document.createComment(marca + ':p' + e.getAttribute('data-buzon-pegado')));"
-               " for (const e of Array.from(d.querySelectorAll('[data-buzon-pieza]'))) e.replaceWith(marcar(e));"
-               " for (const e of Array.from(d.querySelectorAll('[data-buzon-rehecha], [data-buzon-propio]'))) "
-               "e.remove();"
-               " const imagenes = [];"
-               " const w = document.createTreeWalker(d, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_COMMENT);"
-               " for (let n = w.nextNode(); n; n = w.nextNode()) {"
-               "   if (n.nodeType === 8) { if (n.data.startsWith(marca + ':'))"
-               "     imagenes.push('\\u0001' + n.data.slice(marca.length + 1)); }"
-               "   else if (n.localName === 'img' && n.getAttribute('src')) imagenes.push(n.getAttribute('src')); }"
-               " return [d.outerHTML, imagenes, nuevas, id, cursor, window.buzonTeclas, escrito]; })(%1, %2, %3)")
-        .arg(scriptLiteral(mark_))
-        .arg(lastPiece_)
-        .arg(always ? QStringLiteral("true") : QStringLiteral("false"));
+    return EditorScripts::call(QStringLiteral("model-read"),
+                               {EditorScripts::literal(mark_), QString::number(lastPiece_),
+                                always ? QStringLiteral("true") : QStringLiteral("false")});
 }
 
 bool EditorModel::take(const QVariant& answer) {
@@ -116,32 +52,21 @@ bool EditorModel::take(const QVariant& answer) {
 QString EditorModel::caretScript() const {
     QJsonArray path;
     for (int i : caret_) path.append(i);
-    // The path counts the body's children without the head, as the read did: a page made again
-    // may have the head back before it or not yet.
-    return QStringLiteral(
-               "(function(ruta){ const b = document.body; if (!b) return false; const s = getSelection();"
-               " const hijos = p => Array.prototype.filter.call(p.childNodes,"
-               "   c => !(p === b && c.nodeType === 1 && c.hasAttribute('data-buzon-encabezado')));"
-               " let n = b; let ok = ruta.length > 0;"
-               " for (let k = 0; ok && k < ruta.length - 1; ++k) { const h = hijos(n)[ruta[k]]; if (h) n = h; else ok "
-               "= false; }"
-               " window.focus();"
-               " if (!ok) { s.selectAllChildren(b); s.collapseToEnd(); return true; }"
-               " const o = ruta[ruta.length - 1]; let d = 0;"
-               " if (n.nodeType === 3) { d = Math.min(o, n.length); } else { const h = hijos(n);"
-               "   d = o < h.length ? Array.prototype.indexOf.call(n.childNodes, h[o]) : n.childNodes.length; }"
-               " const r = document.createRange(); r.setStart(n, d); r.collapse(true);"
-               " s.removeAllRanges(); s.addRange(r); return document.hasFocus(); })(%1)")
-        .arg(QString::fromUtf8(QJsonDocument(path).toJson(QJsonDocument::Compact)));
+    return EditorScripts::call(QStringLiteral("caret"),
+                               {QString::fromUtf8(QJsonDocument(path).toJson(QJsonDocument::Compact))});
 }
 
-void EditorModel::addPaste(int key, const QString& shown, const QString& sent) {
+void EditorModel::addPaste(int key, const QString& shown, const QString& sent, bool held) {
+    // As the page holds it (paste.js, hold.js): a page made again shows it the same way.
+    const QString element =
+        held ? QStringLiteral(
+                   "<div contenteditable=\"false\" data-buzon-retenido=\"\" style=\"white-space: pre-wrap;\" "
+                   "data-buzon-pegado=\"%1\">")
+                       .arg(key) +
+                   shown.toHtmlEscaped()
+             : QStringLiteral("<div data-buzon-pegado=\"%1\">").arg(key) + shown;
     pieces_.insert(QLatin1Char('p') + QString::number(key),
-                   Piece{QStringLiteral("<div data-buzon-pegado=\"%1\">").arg(key) + shown + QStringLiteral("</div>"),
-                         {},
-                         {},
-                         sent,
-                         true});
+                   Piece{element + QStringLiteral("</div>"), {}, {}, sent, true});
 }
 
 QString EditorModel::withPastesSent(const QString& html) const {

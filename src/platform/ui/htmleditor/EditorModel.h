@@ -18,8 +18,10 @@ public:
     // `mark` names the places of the parts kept apart: no text of a page may hold it.
     explicit EditorModel(const QString& mark) : mark_(mark) {}
 
-    // The script that reads the page, run in the program's own world: null when nothing was
-    // written since the last read (unless `always`), else what `take` reads.
+    // The script that reads the page (scripts/model-read.js), run in the program's own world:
+    // null when nothing was written since the last read (unless `always`), else what `take`
+    // reads. Its first run sets the page to say when something changed (a console message:
+    // mark() + ":cambio"), so the page is read only then.
     QString readScript(bool always) const;
     // Takes a read of the page; false (and the model as it was) when the answer is none.
     bool take(const QVariant& answer);
@@ -38,8 +40,9 @@ public:
 
     // HTML pasted, shown in the page cleaned as `shown` inside an element carrying
     // data-buzon-pegado="key": while nothing is written inside it, the model (and a send) holds
-    // it as a part kept apart, and a send takes `sent`, as it was pasted.
-    void addPaste(int key, const QString& shown, const QString& sent);
+    // it as a part kept apart, and a send takes `sent`, as it was pasted. A `held` paste (markup
+    // too large to clean) is shown as its text, `shown`, in a block the user cannot write inside.
+    void addPaste(int key, const QString& shown, const QString& sent, bool held = false);
     // `html` with each mark of such a paste replaced by what was pasted.
     QString withPastesSent(const QString& html) const;
     // A part's markup without what the editor put on its element: its data-buzon-… attributes

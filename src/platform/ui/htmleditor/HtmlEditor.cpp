@@ -4,130 +4,51 @@
 #include <QChildEvent>
 #include <QClipboard>
 #include <QColor>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <new>
 #include <vector>
 
 #include "commontools/EscrituraArchivo.h"
 #include "htmleditor/CompactHtml.h"
+#include "htmleditor/EditorScripts.h"
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
+#include "motorweb/TextoPagina.h"
 #include "richtext/RichTextBox.h"
+#include "workstation/MemoriaAjena.h"
 
 namespace {
-
-// A string as a script literal: whatever it holds stays a string.
-QString literal(const QString& texto) {
-    const QString arreglo = QString::fromUtf8(QJsonDocument(QJsonArray{texto}).toJson(QJsonDocument::Compact));
-    return arreglo.mid(1, arreglo.size() - 2);
-}
 
 const QString kNoRespondio = QStringLiteral(
     "El editor del mensaje no respondió en %1 segundos: el mensaje no se envió. "
     "Intente enviarlo de nuevo.");
 
-// What every script of ours that places or moves the caret needs in the page, put there once:
-// - the line over each held paste (the plain box's own, in the page's style sheet, so it is no
-//   text of the page and goes nowhere);
-// - where to write after a block the user cannot write inside (buzonEscribible), and where a
-//   block of ours goes (buzonPoner: after the block the caret is in, then a paragraph of its
-//   own that takes the caret);
-// - the caret never rests inside such a block (the head, the quote, a held paste): a click or a
-//   key that puts it there moves it to the first place to write after it, so every key lands
-//   where it shows. A drag that selects from it to copy is left alone until the button is up.
+// What every script of ours that places or moves the caret needs in the page, put there once
+// (scripts/prepare.js), ahead of the script that needs it.
 QString preparar() {
-    return QStringLiteral(
-               "if (!window.buzonPreparada) { window.buzonPreparada = true;"
-               " const estilo = document.createElement('style'); estilo.setAttribute('data-buzon-propio', '');"
-               " estilo.textContent = '[data-buzon-retenido]::before { content: ' + JSON.stringify(%1) +"
-               "   '; display: block; white-space: normal; font-style: italic; color: #666; margin-bottom: 4px; }';"
-               " (document.head || document.documentElement).appendChild(estilo);"
-               " window.buzonEscribible = (e) => { let n = e.nextSibling;"
-               "   while (n && !(n.nodeType === 1 ? !n.matches('[contenteditable=\"false\"]')"
-               "     : n.nodeType === 3 && n.data.trim())) n = n.nextSibling;"
-               "   if (!n) { n = document.createElement('p'); n.appendChild(document.createElement('br'));"
-               "     e.parentNode.appendChild(n); } return n; };"
-               " window.buzonPoner = (d) => { const b = document.body; const s = getSelection();"
-               "   const a = s.rangeCount ? s.getRangeAt(0) : null; let n = a ? a.endContainer : null;"
-               "   if (n === b) n = a.endOffset > 0 ? b.childNodes[a.endOffset - 1] : null;"
-               "   while (n && n.parentNode !== b) n = n.parentNode;"
-               "   if (n && n.nodeType === 1 && n.hasAttribute('data-buzon-encabezado')) n = null;"
-               "   const p = document.createElement('p'); p.appendChild(document.createElement('br'));"
-               "   if (n) { n.after(d, p); } else { const e = b.querySelector(':scope > [data-buzon-encabezado]');"
-               "     if (e) e.after(d, p); else b.prepend(d, p); }"
-               "   const r = document.createRange(); r.setStart(p, 0); r.collapse(true);"
-               "   s.removeAllRanges(); s.addRange(r); window.buzonSucio = true; };"
-               " let boton = false;"
-               " const fuera = () => { const s = getSelection(); const b = document.body;"
-               "   if (boton || !b || !s || !s.rangeCount || !s.isCollapsed) return;"
-               "   const a = s.anchorNode; let sale = null; const e = (window.buzonEncabezado || [])[0];"
-               "   if (e && e.isConnected) { const padre = e.parentNode;"
-               "     const antes = a === padre && s.anchorOffset <= Array.prototype.indexOf.call(padre.childNodes, e);"
-               "     if (e.contains(a) || antes || a === document.documentElement) sale = e; }"
-               "   if (!sale && a && a !== b && b.contains(a)) {"
-               "     let n = (a.nodeType === 1 ? a : a.parentElement).closest('[contenteditable=\"false\"]');"
-               "     while (n && b.contains(n)) { sale = n;"
-               "       n = n.parentElement && n.parentElement.closest('[contenteditable=\"false\"]'); } }"
-               "   if (!sale) return;"
-               "   const r = document.createRange(); r.setStart(window.buzonEscribible(sale), 0); r.collapse(true);"
-               "   s.removeAllRanges(); s.addRange(r); };"
-               " document.addEventListener('mousedown', () => { boton = true; }, true);"
-               " document.addEventListener('mouseup', () => { boton = false; fuera(); }, true);"
-               " document.addEventListener('selectionchange', fuera); }")
-        .arg(literal(RichTextBox::kAvisoPegadoRetenido));
+    return EditorScripts::call(QStringLiteral("prepare"), {EditorScripts::literal(RichTextBox::kAvisoPegadoRetenido)});
 }
 
-// The held paste next to the caret's block, or a command of the engine: Ctrl+Z right after a
-// held paste (nothing written in the paragraph under it) takes it away, and the caret goes back
-// where it was before it; else the engine undoes. Answers how many held pastes are left.
-const QString kDeshacer = QStringLiteral(
-    "(function(){ const b = document.body; const s = getSelection(); if (!b || !s) return 0;"
-    " let n = s.rangeCount ? s.getRangeAt(0).startContainer : null;"
-    " while (n && n.parentNode !== b) n = n.parentNode;"
-    " let antes = n ? n.previousSibling : null;"
-    " while (antes && antes.nodeType === 3 && !antes.data.trim()) antes = antes.previousSibling;"
-    " if (n && s.isCollapsed && antes && antes.nodeType === 1 && antes.hasAttribute('data-buzon-retenido')"
-    "   && !n.textContent.trim() && !(n.nodeType === 1 && n.querySelector('img'))) {"
-    "   const previo = antes.previousSibling; antes.remove(); n.remove(); const r = document.createRange();"
-    "   if (previo && !(previo.nodeType === 1 && previo.matches('[contenteditable=\"false\"]'))) {"
-    "     r.selectNodeContents(previo); r.collapse(false); }"
-    "   else { r.setStart(previo ? window.buzonEscribible(previo) : (b.firstChild || b.appendChild("
-    "     document.createElement('p'))), 0); r.collapse(true); }"
-    "   s.removeAllRanges(); s.addRange(r); window.buzonSucio = true;"
-    " } else { document.execCommand('undo'); }"
-    " return b.querySelectorAll('[data-buzon-retenido]').length; })()");
-
-// BackSpace (`atras`) or Delete where the page holds a held paste: after everything was selected
-// (selected again here: the engine may not have had the key yet) the held pastes go with the rest; at the start of the
-// block right after one (or, for Delete, at the end of the block right before one) that paste goes; else the engine
-// deletes as the key does. Answers how many held pastes are left.
-const QString kBorrar = QStringLiteral(
-    "(function(atras, todo){ const b = document.body; const s = getSelection(); if (!b || !s) return 0;"
-    " const cuantos = () => b.querySelectorAll('[data-buzon-retenido]').length;"
-    " if (todo) { for (const e of Array.from(b.querySelectorAll('[data-buzon-retenido]'))) e.remove();"
-    "   s.selectAllChildren(b); }"
-    " else if (s.rangeCount && s.isCollapsed) { const c = s.getRangeAt(0); let n = c.startContainer;"
-    "   while (n && n.parentNode !== b) n = n.parentNode;"
-    "   let v = n ? (atras ? n.previousSibling : n.nextSibling) : null;"
-    "   while (v && v.nodeType === 3 && !v.data.trim()) v = atras ? v.previousSibling : v.nextSibling;"
-    "   if (v && v.nodeType === 1 && v.hasAttribute('data-buzon-retenido')) { const r = document.createRange();"
-    "     if (atras) { r.setStart(n, 0); r.setEnd(c.startContainer, c.startOffset); }"
-    "     else { r.setStart(c.startContainer, c.startOffset); r.setEnd(n, n.childNodes.length); }"
-    "     if (!r.toString()) { v.remove(); window.buzonSucio = true; return cuantos(); } } }"
-    " document.execCommand(atras ? 'delete' : 'forwardDelete'); return cuantos(); })(%1, %2)");
+using EditorScripts::literal;
 
 }  // namespace
 
@@ -135,6 +56,8 @@ std::function<QString(const QString&)>& HtmlEditor::paraMostrarPegado() {
     static std::function<QString(const QString&)> limpieza;
     return limpieza;
 }
+
+const QString HtmlEditor::kPreparandoPegado = QStringLiteral("Preparando lo pegado…");
 
 const QString HtmlEditor::kPaginaRehecha =
     QStringLiteral("La página del mensaje se cerró y se volvió a armar con lo escrito hasta ese momento.");
@@ -144,7 +67,8 @@ HtmlEditor::HtmlEditor(QWidget* parent)
       host_(new EngineHost(EngineHost::Uso::Edicion, this)),
       modelo_(QStringLiteral("buzonpieza") + QUuid::createUuid().toString(QUuid::Id128)),
       lectura_(new QTimer(this)),
-      lineaRehecha_(new QLabel(kPaginaRehecha, this)) {
+      lineaRehecha_(new QLabel(kPaginaRehecha, this)),
+      lineaPegado_(new QLabel(this)) {
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     lineaRehecha_->setObjectName(QStringLiteral("paginaRehecha"));
@@ -152,9 +76,15 @@ HtmlEditor::HtmlEditor(QWidget* parent)
     lineaRehecha_->setWordWrap(true);
     lineaRehecha_->hide();
     capa->addWidget(lineaRehecha_);
+    lineaPegado_->setObjectName(QStringLiteral("preparandoPegado"));
+    lineaPegado_->setTextFormat(Qt::PlainText);
+    lineaPegado_->setWordWrap(true);
+    lineaPegado_->hide();
+    capa->addWidget(lineaPegado_);
     capa->addWidget(host_, 1);
     setFocusPolicy(Qt::StrongFocus);
-    lectura_->setInterval(kLecturaMs);
+    // The page is read when it says something changed (model-read.js), at most once a kLecturaMs.
+    lectura_->setSingleShot(true);
     connect(lectura_, &QTimer::timeout, this, [this] { leerModelo(false); });
     host_->setCrearAlMostrar(true);
     host_->alCrearVista = [this](VistaWeb* vista) {
@@ -163,6 +93,9 @@ HtmlEditor::HtmlEditor(QWidget* parent)
         // The keys reach the widget the engine makes inside its view for each page.
         vista->widget()->installEventFilter(this);
         for (QWidget* hijo : vista->widget()->findChildren<QWidget*>()) hijo->installEventFilter(this);
+        vista->alMensaje = [this](const QString& mensaje) {
+            if (mensaje == modelo_.mark() + QStringLiteral(":cambio")) avisoCambio();
+        };
     };
     // Made again after the host's report has returned: the host is still handling the drop.
     host_->alPerderPagina = [this] {
@@ -183,7 +116,6 @@ HtmlEditor::HtmlEditor(QWidget* parent)
         if (ok && vista()) {
             const QString cursor = modelo_.caretScript();
             leerModelo(true);
-            lectura_->start();
             vista()->ejecutar(preparar() + QStringLiteral("document.querySelectorAll('[data-buzon-retenido]').length"),
                               [this, vivo = vivo_, generacion = generacion_](const QVariant& v) {
                                   if (*vivo && generacion == generacion_ && v.isValid()) retenidos_ = v.toInt();
@@ -238,6 +170,7 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     carpeta_ = archivo == host_->paginaPropia() ? QString() : info.absolutePath() + QLatin1Char('/');
     cargada_ = false;
     ++generacion_;
+    ++cargas_;
     modelo_.clear();
     reiniciarTeclas();
     rehechas_ = 0;
@@ -246,8 +179,15 @@ bool HtmlEditor::cargarPagina(const QUrl& pagina) {
     return ok;
 }
 
+void HtmlEditor::avisoCambio() {
+    if (lectura_->isActive()) return;
+    const qint64 desde = ultimaLectura_.isValid() ? ultimaLectura_.elapsed() : kLecturaMs;
+    lectura_->start(int(std::max<qint64>(0, kLecturaMs - desde)));
+}
+
 void HtmlEditor::leerModelo(bool siempre) {
     if (!vista() || !cargada_ || !host_->paginaEnPantalla()) return;
+    ultimaLectura_.start();
     vista()->ejecutar(modelo_.readScript(siempre),
                       [this, vivo = vivo_, generacion = generacion_, siempre](const QVariant& leido) {
                           // A page dropped hands its pending answers over empty; a page asked for since is another.
@@ -314,9 +254,8 @@ bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
             break;
         }
         case QEvent::KeyRelease:
+            // What a key wrote reaches the model when the page says it changed.
             if (detenidas()) return true;
-            // What a key wrote is in the model as soon as the engine has it.
-            QTimer::singleShot(0, this, [this] { leerModelo(false); });
             break;
         case QEvent::FocusIn: conFoco_ = true; break;
         case QEvent::FocusOut: {
@@ -324,10 +263,37 @@ bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
             // a window put behind keeps it).
             const QWidget* ahora = QApplication::focusWidget();
             if (ahora && !isAncestorOf(ahora)) conFoco_ = false;
-            QTimer::singleShot(0, this, [this] { leerModelo(false); });
             break;
         }
-        case QEvent::MouseButtonPress: seleccionoTodo_ = false; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto* m = static_cast<QMouseEvent*>(evento);
+            // The middle button pastes the primary selection inside the engine, past every key
+            // of ours: the engine never sees it, and the release pastes as Ctrl+V does, where it
+            // was clicked.
+            if (m->button() == Qt::MiddleButton && vista()) {
+                if (evento->type() == QEvent::MouseButtonRelease && QGuiApplication::clipboard()->supportsSelection())
+                    pegar(QGuiApplication::clipboard()->mimeData(QClipboard::Selection), m->position().toPoint());
+                return true;
+            }
+            if (evento->type() == QEvent::MouseButtonPress) seleccionoTodo_ = false;
+            break;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            // What is dropped is pasted where it lands, as Ctrl+V pastes; never the engine's.
+            auto* d = static_cast<QDropEvent*>(evento);
+            const QMimeData* datos = d->mimeData();
+            if (!vista() || !edicion_ || !datos || !(datos->hasHtml() || datos->hasText())) {
+                d->ignore();
+                return true;
+            }
+            d->acceptProposedAction();
+            if (evento->type() == QEvent::Drop) pegar(datos, d->position().toPoint());
+            return true;
+        }
         default: break;
     }
     return QWidget::eventFilter(objeto, evento);
@@ -360,21 +326,18 @@ bool HtmlEditor::tomarTecla(const QKeyEvent& k, bool actuar) {
     if (!vista() || !edicion_) return false;
     bool tomada = false;
     if (k.matches(QKeySequence::Paste)) {
-        if (pegadoARetener()) {
-            if (actuar) retenerPegado();
-            tomada = true;
-        } else if (pegadoALimpiar()) {
-            if (actuar) pegarLimpio();
-            tomada = true;
-        }
+        // Every paste is the program's: the page refuses the engine's own (prepare.js).
+        if (actuar) pegar(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard), std::nullopt);
+        tomada = true;
     } else if (retenidos_ > 0 && k.matches(QKeySequence::Undo)) {
-        if (actuar) porGuion(kDeshacer);
+        if (actuar) porGuion(EditorScripts::call(QStringLiteral("undo")));
         tomada = true;
     } else if (retenidos_ > 0 && (key == Qt::Key_Backspace || key == Qt::Key_Delete) &&
                !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         if (actuar) {
-            porGuion(kBorrar.arg(key == Qt::Key_Backspace ? QStringLiteral("true") : QStringLiteral("false"),
-                                 seleccionoTodo_ ? QStringLiteral("true") : QStringLiteral("false")));
+            porGuion(EditorScripts::call(QStringLiteral("erase"),
+                                         {key == Qt::Key_Backspace ? QStringLiteral("true") : QStringLiteral("false"),
+                                          seleccionoTodo_ ? QStringLiteral("true") : QStringLiteral("false")}));
         }
         tomada = true;
     }
@@ -419,6 +382,13 @@ QWidget* HtmlEditor::superficie() const {
 }
 
 void HtmlEditor::soltarCola() {
+    // A paste prepared goes in before the keys typed after it.
+    if (!rehaciendo_ && !guion_ && !pendientes_.empty()) {
+        const QString guion = pendientes_.front();
+        pendientes_.pop_front();
+        porGuion(guion);
+        return;
+    }
     // Each key as the application gives it: the step where shortcuts are taken, then the key.
     // A key that holds the keys back again (a command of ours) leaves the rest waiting behind it.
     while (!detenidas() && !cola_.empty()) {
@@ -493,48 +463,111 @@ void HtmlEditor::reiniciarTeclas() {
     guion_ = false;
     seleccionoTodo_ = false;
     retenidos_ = 0;
+    pendientes_.clear();
 }
 
-bool HtmlEditor::pegadoARetener() const {
-    const QMimeData* datos = QGuiApplication::clipboard()->mimeData();
-    return datos && datos->hasText() && vista() && edicion_ && !RichTextBox::fitsEditing(datos->text());
+namespace {
+
+// What a paste becomes, made off the window's thread: the script that gives it to the page, and
+// what the model keeps of it.
+struct PegadoPreparado {
+    QString guion;
+    // A paste of markup: shown as `mostrado` (cleaned, or its text when held), sent as `enviado`.
+    bool marcado = false;
+    bool retenido = false;
+    QString mostrado;
+    QString enviado;
+    // Why it could not be given to the page (Spanish); "" when it was.
+    QString rechazo;
+};
+
+// The thread pastes are prepared in: one at a time, so they reach the page in the order pasted.
+QThreadPool* hilosPegado() {
+    static QPointer<QThreadPool> grupo;
+    if (!grupo) {
+        // Owned by the application, which waits for a paste under way when it ends.
+        grupo = new QThreadPool(QCoreApplication::instance());
+        grupo->setObjectName(QStringLiteral("pegadosEditor"));
+        grupo->setMaxThreadCount(1);
+    }
+    return grupo;
 }
 
-bool HtmlEditor::retenerPegado() {
-    if (!pegadoARetener()) return false;
-    const QString texto = QGuiApplication::clipboard()->mimeData()->text();
-    // The paste goes whole, as text, into a block the user cannot write inside, after the
-    // block the caret is in; the caret goes to a paragraph of its own under it.
-    porGuion(preparar() + QStringLiteral("(function(texto){ const b = document.body; if (!b) return 0;"
-                                         " const d = document.createElement('div');"
-                                         " d.setAttribute('contenteditable', 'false');"
-                                         " d.setAttribute('data-buzon-retenido', ''); d.style.whiteSpace = 'pre-wrap';"
-                                         " d.textContent = texto; window.buzonPoner(d);"
-                                         " return b.querySelectorAll('[data-buzon-retenido]').length; })(%1);")
-                              .arg(literal(texto)));
-    return true;
+// Runs on a thread of hilosPegado: touches nothing of the editor. The paste rule weighs the
+// text (RichTextBox::fitsEditing: plain text, else the markup's own) and the markup, which the
+// page maker reads whole: more than HtmlEditor::kMarcadoLimpiable is held as its text, shown
+// whole and sent as it was pasted.
+PegadoPreparado prepararPegado(const QString& html, const QString& texto, int clave, const QString& x, const QString& y,
+                               const std::function<QString(const QString&)>& limpiar) {
+    PegadoPreparado hecho;
+    // What the paste holds while it is made, so that the pages shown meanwhile are not charged.
+    MemoriaAjena::Reserva memoria((html.size() + texto.size()) * qint64(sizeof(QChar)));
+    try {
+        const bool marcado = !html.isEmpty() && limpiar;
+        // Markup offered without its text is weighed (and, unless cleaned, given) by the text it shows.
+        const QString visto = texto.isEmpty() ? TextoPagina::deHtml(html) : texto;
+        memoria.sumar(texto.isEmpty() ? visto.size() * qint64(sizeof(QChar)) : 0);
+        const bool retener =
+            !RichTextBox::fitsEditing(visto) || (marcado && html.size() > HtmlEditor::kMarcadoLimpiable);
+        hecho.marcado = marcado;
+        hecho.retenido = retener;
+        const QString numero = marcado ? literal(QString::number(clave)) : QStringLiteral("null");
+        if (retener) {
+            hecho.mostrado = visto;
+            hecho.guion = EditorScripts::call(QStringLiteral("hold"), {literal(visto), numero, x, y});
+        } else if (marcado) {
+            hecho.mostrado = limpiar(html);
+            memoria.sumar(hecho.mostrado.size() * qint64(sizeof(QChar)));
+            hecho.guion = EditorScripts::call(QStringLiteral("paste"), {literal(hecho.mostrado), numero, x, y});
+        } else {
+            hecho.guion = EditorScripts::call(QStringLiteral("paste-text"), {literal(visto), x, y});
+        }
+        hecho.enviado = html;
+        hecho.guion.prepend(preparar());
+    } catch (const std::bad_alloc&) {
+        hecho = PegadoPreparado{};
+        hecho.rechazo = QStringLiteral("No se pudo pegar: falta memoria para prepararlo. El mensaje no cambió.");
+    }
+    return hecho;
 }
 
-bool HtmlEditor::pegadoALimpiar() const {
-    const QMimeData* datos = QGuiApplication::clipboard()->mimeData();
-    return datos && datos->hasHtml() && vista() && edicion_ && paraMostrarPegado();
-}
+}  // namespace
 
-void HtmlEditor::pegarLimpio() {
-    const QString pegado = QGuiApplication::clipboard()->mimeData()->html();
-    const QString limpio = paraMostrarPegado()(pegado);
+void HtmlEditor::pegar(const QMimeData* datos, std::optional<QPoint> punto) {
+    if (!datos || !vista() || !edicion_) return;
+    // What the clipboard holds now: it may change while the paste is prepared.
+    const QString html = datos->hasHtml() ? datos->html() : QString();
+    const QString texto = datos->hasText() ? datos->text() : QString();
+    if (html.isEmpty() && texto.isEmpty()) return;
     const int clave = ++pegados_;
-    // The model keeps what was pasted for the send, and the page shows what the page maker made
-    // of it, in a block that says which paste it is while nothing is written inside it.
-    modelo_.addPaste(clave, limpio, pegado);
-    porGuion(preparar() + QStringLiteral("(function(html, clave){ const b = document.body; if (!b) return 0;"
-                                         " const t = document.createElement('template'); t.innerHTML = html;"
-                                         " const d = document.createElement('div');"
-                                         " d.setAttribute('data-buzon-pegado', clave); d.appendChild(t.content);"
-                                         " window.buzonPoner(d);"
-                                         " (window.buzonPegados || (window.buzonPegados = {}))[clave] = d.innerHTML;"
-                                         " return b.querySelectorAll('[data-buzon-retenido]').length; })(%1, %2);")
-                              .arg(literal(limpio), literal(QString::number(clave))));
+    const QString x = punto ? QString::number(punto->x()) : QStringLiteral("null");
+    const QString y = punto ? QString::number(punto->y()) : QStringLiteral("null");
+    // The keys after the paste wait for it, and a send waits for it too (detenidas).
+    ++preparando_;
+    lineaPegado_->setText(kPreparandoPegado);
+    lineaPegado_->show();
+    auto* vigilante = new QFutureWatcher<PegadoPreparado>(this);
+    connect(vigilante, &QFutureWatcherBase::finished, this, [this, vigilante, clave, carga = cargas_] {
+        vigilante->deleteLater();
+        --preparando_;
+        const PegadoPreparado hecho = vigilante->result();
+        if (!hecho.rechazo.isEmpty()) {
+            lineaPegado_->setText(hecho.rechazo);
+        } else if (preparando_ == 0) {
+            lineaPegado_->hide();
+        }
+        // A page loaded since (another message) is no place for it.
+        if (carga == cargas_ && hecho.rechazo.isEmpty()) {
+            // The model keeps what was pasted for the send, and the page shows what the page
+            // maker made of it, in a block that says which paste it is.
+            if (hecho.marcado) modelo_.addPaste(clave, hecho.mostrado, hecho.enviado, hecho.retenido);
+            pendientes_.push_back(hecho.guion);
+        }
+        soltarCola();
+    });
+    vigilante->setFuture(QtConcurrent::run(hilosPegado(), [html, texto, clave, x, y, limpiar = paraMostrarPegado()] {
+        return prepararPegado(html, texto, clave, x, y, limpiar);
+    }));
 }
 
 bool HtmlEditor::crearVista() {
@@ -565,7 +598,7 @@ void HtmlEditor::leerDocumento(std::function<void(const std::optional<Documento>
 void HtmlEditor::leerParaEnviar(const QString& atributo, const QString& marca,
                                 std::function<void(const std::optional<Documento>&)> alTerminar) {
     // Keys typed while the page is made again are part of what is sent: the page must have them.
-    if (rehaciendo_ || !cola_.empty()) {
+    if (rehaciendo_ || !cola_.empty() || pegando()) {
         enviarTrasTeclas(atributo, marca, std::move(alTerminar), QDeadlineTimer(kEsperaEnvioMs));
         return;
     }
@@ -594,38 +627,17 @@ void HtmlEditor::leerPaginaParaEnviar(const QString& atributo, const QString& ma
         enviado.html = yo->modelo_.withPastesSent(enviado.html);
         alTerminar(enviado);
     };
-    // Read from a copy: the page on screen stays as the user left it. Nothing of the editor's own
-    // goes: its head, what it adds for the engine, and the marks it puts on elements (with the
-    // contenteditable that came with them).
-    leer(
-        QStringLiteral(
-            "(function(atributo, marca, pegado){ const d = document.documentElement.cloneNode(true);"
-            " for (const n of d.querySelectorAll('[data-buzon-encabezado], [data-buzon-rehecha], [data-buzon-propio]'))"
-            "   n.remove();"
-            " const citada = atributo ? d.querySelector('[' + CSS.escape(atributo) + ']') : null;"
-            " let t = null; if (citada) { t = document.createTextNode(marca); citada.replaceWith(t); }"
-            " const pegados = window.buzonPegados || {};"
-            " for (const e of Array.from(d.querySelectorAll('[data-buzon-pegado]'))) {"
-            "   const k = e.getAttribute('data-buzon-pegado');"
-            "   if (pegados[k] === e.innerHTML) e.replaceWith(document.createComment(pegado + k)); }"
-            " for (const e of d.querySelectorAll('*')) {"
-            "   const marcas = e.getAttributeNames().filter(a => a.startsWith('data-buzon-'));"
-            "   if (!marcas.length) continue; for (const a of marcas) e.removeAttribute(a);"
-            "   e.removeAttribute('contenteditable'); }"
-            " const imagenes = Array.from(d.querySelectorAll('img'), i => i.getAttribute('src') || '')"
-            "   .filter(f => f);"
-            " let antes = -1; if (t) { antes = 0; for (const i of d.querySelectorAll('img'))"
-            "   if (i.getAttribute('src') && (t.compareDocumentPosition(i) & Node.DOCUMENT_POSITION_PRECEDING))"
-            "     ++antes; }"
-            " return [d.outerHTML, imagenes, antes]; })(%1, %2, %3)")
-            .arg(literal(atributo), literal(marca), literal(modelo_.mark() + QStringLiteral(":p"))),
-        std::move(alLeer));
+    // Read from a copy: the page on screen stays as the user left it (scripts/read-for-sending.js).
+    leer(EditorScripts::call(QStringLiteral("read-for-sending"),
+                             {literal(atributo), literal(marca), literal(modelo_.mark() + QStringLiteral(":p"))}),
+         std::move(alLeer));
 }
 
 void HtmlEditor::enviarTrasTeclas(const QString& atributo, const QString& marca,
                                   std::function<void(const std::optional<Documento>&)> alTerminar,
                                   QDeadlineTimer plazo) {
-    if (abandonada_ || !vista() || host_->sinMotor() || plazo.hasExpired()) {
+    // A paste being prepared is waited for whatever the time: it is on screen, so it is sent.
+    if (abandonada_ || !vista() || host_->sinMotor() || (plazo.hasExpired() && !pegando())) {
         if (!guardaLoEscrito()) return leerPaginaParaEnviar(atributo, marca, alTerminar);
         error_.clear();
         alTerminar(delModeloConCola(atributo, marca));
@@ -636,7 +648,7 @@ void HtmlEditor::enviarTrasTeclas(const QString& atributo, const QString& marca,
             enviarTrasTeclas(atributo, marca, alTerminar, plazo);
         });
     };
-    if (rehaciendo_ || !cola_.empty() || !cargada_ || !host_->paginaEnPantalla()) return otraVez();
+    if (rehaciendo_ || !cola_.empty() || pegando() || !cargada_ || !host_->paginaEnPantalla()) return otraVez();
     // The keys reach the page apart from scripts: the read waits until the page has taken them.
     vista()->ejecutar(
         QStringLiteral("(window.buzonTeclas || 0) >= %1").arg(dadas_),
@@ -763,28 +775,12 @@ void HtmlEditor::ponerEncabezado(const QString& fijo, const QString& html) {
     // every element content-editable, and the blank text a page's markup leaves in its body
     // takes no caret (a click below the head would put none anywhere).
     if (encabezadoPuesto_ && fijo == encabezadoFijo_ && !(fijo.isEmpty() && html.isEmpty())) {
-        ejecutar(QStringLiteral("(function(html){ const a = window.buzonAbierto; if (!a) return false;"
-                                " const t = document.createElement('template'); t.innerHTML = html;"
-                                " a.replaceChildren(t.content); return true; })(%1);")
-                     .arg(literal(html)));
+        ejecutar(EditorScripts::call(QStringLiteral("head-open"), {literal(html)}));
         return;
     }
     encabezadoFijo_ = fijo;
     encabezadoPuesto_ = !(fijo.isEmpty() && html.isEmpty());
-    ejecutar(preparar() +
-             QStringLiteral(
-                 "(function(fijo, html){ const b = document.body; if (!b) return false;"
-                 " for (const n of (window.buzonEncabezado || [])) n.remove();"
-                 " window.buzonEncabezado = []; window.buzonAbierto = null; if (!fijo && !html) return true;"
-                 " const d = document.createElement('div'); d.setAttribute('data-buzon-encabezado', '');"
-                 " d.contentEditable = 'false';"
-                 " const parte = h => { const t = document.createElement('template'); t.innerHTML = h;"
-                 "   const e = document.createElement('div'); e.appendChild(t.content); d.appendChild(e); return e; };"
-                 " if (fijo) parte(fijo); window.buzonAbierto = parte(html);"
-                 " window.buzonEncabezado = [d]; b.insertBefore(d, b.firstChild);"
-                 " window.buzonEscribible(d);"
-                 " return true; })(%1, %2);")
-                 .arg(literal(fijo), literal(html)));
+    ejecutar(preparar() + EditorScripts::call(QStringLiteral("head"), {literal(fijo), literal(html)}));
 }
 
 void HtmlEditor::pegarHtml(const QString& html) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,7 @@
 class EngineHost;
 class QKeyEvent;
 class QLabel;
+class QMimeData;
 class QTextDocument;
 class QTimer;
 class VistaWeb;
@@ -45,9 +48,15 @@ class VistaWeb;
 // a key typed under it costs the engine the paragraph it falls in; the page says it is held, the
 // caret never rests inside it (nor in any block the user cannot write inside), and Ctrl+Z right
 // after it, BackSpace at the start of the paragraph under it or Ctrl+A then Delete take it away.
-// HTML pasted is shown as the page maker makes a page (paraMostrarPegado) and sent as it was
-// pasted while nothing is written inside it. Nothing the editor puts in the page (its head, its
-// style sheet, its data-buzon-… marks and the contenteditable that comes with them) is sent.
+// Every way of putting something from outside into the page (Ctrl+V, the middle click's primary
+// selection, a drop) is the editor's: the page refuses the engine's own, and the editor prepares
+// the paste off the window's thread, saying so meanwhile. HTML pasted is shown as the page maker
+// makes a page (paraMostrarPegado) and sent as it was pasted while nothing is written inside it;
+// markup too large to clean (kMarcadoLimpiable) is held as its text and sent as pasted. The keys
+// after a paste, and a send, wait for it. Nothing the editor puts in the page (its head, its
+// style sheet, its data-buzon-… marks and the contenteditable that comes with them) is sent. Its
+// scripts are files of their own (EditorScripts); the page says when something changed, and only
+// then is it read, so an editor left alone costs nothing.
 class HtmlEditor : public QWidget {
     Q_OBJECT
 public:
@@ -152,15 +161,23 @@ public:
 
     // What a paste of HTML into the page becomes before the engine gets it: the page as the
     // program's page maker makes one, so a paste can cost the engine no more than a message
-    // shown. Set once at start-up by the mailbox, which owns the page maker; unset, the engine
-    // takes the paste as it comes. What is sent keeps what was pasted.
+    // shown. Set once at start-up by the mailbox, which owns the page maker; called on a thread of
+    // the editor's own, never the window's, so it must touch nothing of the window. Unset, a paste
+    // of HTML is given as its text. What is sent keeps what was pasted.
     static std::function<QString(const QString&)>& paraMostrarPegado();
+    // The most markup a paste may hold to be cleaned and edited: as much as the message pane
+    // reads of a message (about 2 s of the page maker's work, off the window's thread). Past it the
+    // paste is held, shown as its text and sent as it was pasted.
+    static constexpr qsizetype kMarcadoLimpiable = 2 * 1024 * 1024;
+    // The line shown while a paste is prepared.
+    static const QString kPreparandoPegado;
 
     // The line shown over a page made again from what was written.
     static const QString kPaginaRehecha;
     // How many times in a row a dropped page is made again with nothing written in between.
     static constexpr int kRehechasSeguidas = 2;
-    // How often the page is asked whether anything was written since it was last read.
+    // The least time between two reads of the page while it is written: it is read only when
+    // it says something changed (the caret moved, a key wrote).
     static constexpr int kLecturaMs = 300;
     // How long a send waits for a page made again to take the keys typed meanwhile.
     static constexpr int kEsperaEnvioMs = 3000;
@@ -180,13 +197,15 @@ private:
     void leerModelo(bool siempre);
     // The page the engine dropped, made again from the model.
     void rehacerPagina();
-    // A paste too long to edit, held; false for a paste the page takes as it comes.
-    bool retenerPegado();
-    // Whether a paste now would be held apart rather than given to the engine.
-    bool pegadoARetener() const;
-    // HTML on the clipboard, given to the page cleaned (paraMostrarPegado), as a block of its own.
-    void pegarLimpio();
-    bool pegadoALimpiar() const;
+    // The page said something changed: it is read, at most once a kLecturaMs.
+    void avisoCambio();
+    // Pastes what `datos` holds (the clipboard, the primary selection, a drop) at the caret, or
+    // at `punto` of the view: prepared off the window's thread (cleaned, or held as its text when
+    // too long to edit or too large to clean) and given to the page once ready, before the keys
+    // typed meanwhile.
+    void pegar(const QMimeData* datos, std::optional<QPoint> punto);
+    // A paste is being prepared, or waits for the page to take it.
+    bool pegando() const { return preparando_ > 0 || !pendientes_.empty(); }
 
     // A key as it came, to give to the page later.
     struct Tecla {
@@ -202,7 +221,7 @@ private:
     // `actuar`, it does what the key asks.
     bool tomarTecla(const QKeyEvent& k, bool actuar);
     // Keys are held back: the page is being made again, or a script of ours must run before them.
-    bool detenidas() const { return rehaciendo_ || guion_; }
+    bool detenidas() const { return rehaciendo_ || guion_ || pegando(); }
     // Runs `script` on the page with the keys held back until it has run; it answers how many
     // held pastes the page holds.
     void porGuion(const QString& script);
@@ -251,8 +270,12 @@ private:
     EditorModel modelo_;
     // Counts the pages asked for: a read of a page asked for before reaches nobody.
     quint64 generacion_ = 0;
+    // Counts the pages loaded (not made again): a paste prepared for a page before goes nowhere.
+    quint64 cargas_ = 0;
     QTimer* lectura_;
+    QElapsedTimer ultimaLectura_;
     QLabel* lineaRehecha_;
+    QLabel* lineaPegado_;
     int rehechas_ = 0;
     // The keys: those held back, in order, and those given to the page that no read of it has
     // shown yet, each numbered as the page counts the writing keys it took (EditorModel::keysRead).
@@ -271,4 +294,7 @@ private:
     // How many held pastes the page holds, as our scripts last found.
     int retenidos_ = 0;
     int pegados_ = 0;
+    // Pastes being prepared, and those prepared that wait for the page, in order.
+    int preparando_ = 0;
+    std::deque<QString> pendientes_;
 };

@@ -592,11 +592,11 @@ bool EngineHost::dibujaDeMas(qint64 ahoraMs) {
         return false;
     }
     // Between a read in which the program asked something of the page (an editor reads its model,
-    // a paste is given to the page, a test asks for its text) and the next, the renderer works
-    // for the program: that time is not the page's drawing. What the page spends on its own in the
-    // other reads is.
+    // a paste is given to the page, a test asks for its text) or was still waiting for its answer
+    // and the next, the renderer works for the program: that time is not the page's drawing. What
+    // the page spends on its own in the other reads is.
     const qint64 pedidos = vista_->pedidosPropios();
-    const bool pidio = pedidos != pedidosAntes_;
+    const bool pidio = pedidos != pedidosAntes_ || vista_->pidiendo();
     const qint64 propio = dibujo_.back().second + (pidio || propioAntes_ ? 0 : std::max<qint64>(0, cpu - cpuAntes_));
     pedidosAntes_ = pedidos;
     propioAntes_ = pidio;

@@ -67,11 +67,11 @@ public:
     static constexpr int kVigilanciaMs = 100;
     // The processor time a page's renderer may spend within any kVentanaDibujoMs once the page
     // is on screen, less what it spends on the program's own requests (an editor reading its
-    // model, a paste given to the page: VistaWeb::pedidosPropios): half a core. A page on screen
-    // is drawn again only as it is scrolled or resized, which costs a renderer a fraction of
-    // that; a page that keeps drawing (thousands of tiles of a gradient over stacked tall boxes
-    // kept 2-3 cores busy for as long as it was shown) passes it in a few seconds, and the
-    // engine is back at rest within the window.
+    // model, a paste given to the page: VistaWeb::pedidosPropios, VistaWeb::pidiendo): half a
+    // core. A page on screen is drawn again only as it is scrolled or resized, which costs a
+    // renderer a fraction of that; a page that keeps drawing (thousands of tiles of a gradient
+    // over stacked tall boxes kept 2-3 cores busy for as long as it was shown) passes it in a few
+    // seconds, and the engine is back at rest within the window.
     static constexpr qint64 kCpuDibujoMs = 5000;
     static constexpr qint64 kVentanaDibujoMs = 10000;
     // The drawing bound of every host (tests narrow it).

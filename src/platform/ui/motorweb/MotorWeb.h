@@ -56,6 +56,9 @@ public:
     // their markup or text, editing on or off): the renderer's time then is spent on the
     // program's work, not on drawing the page.
     virtual qint64 pedidosPropios() const = 0;
+    // Whether the page is working on a request of the program's own now: a script of its own
+    // not yet answered (the layout it forces included), its markup or text being read.
+    virtual bool pidiendo() const = 0;
 
     // The page asked for last is on the screen (true: loaded and its first frame presented; a
     // page with nothing to paint a moment after it loaded; a page being edited once loaded) or
@@ -67,6 +70,11 @@ public:
     std::function<void()> alTerminarProceso;
     // The user clicked a link of the page (the page itself stays).
     std::function<void(const QUrl&)> alEnlace;
+    // A script of the program's own on the page shown left a message for it (console.debug in
+    // the program's own world): how the page says that something the program waits for
+    // happened, so the program need not keep asking. The page's own scripts stay off, but the
+    // engine may leave messages of its own too: the owner takes only those it knows.
+    std::function<void(const QString&)> alMensaje;
 };
 
 // The engine: makes views. One per process, loaded by `CargaMotorWeb`.
@@ -76,5 +84,5 @@ public:
     virtual VistaWeb* crearVista(QWidget* padre) = 0;
 };
 
-#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/4"
+#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/5"
 Q_DECLARE_INTERFACE(MotorWeb, BUZON_MOTOR_WEB_IID)
