@@ -10,10 +10,6 @@ namespace {
 
 QString codigo(const QString& caja) { return CommonTools::PadCode(caja.trimmed(), 4); }
 
-}  // namespace
-
-namespace {
-
 QString descripcionAdmin(DataAccess& db, const QString& caja) {
     return CommonTools::NullToText(db.LookupValue(QStringLiteral("@Admin_V_TA_Cajas"), codigo(caja),
                                                   QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
