@@ -6,6 +6,7 @@
 #include "core/Sesion.h"
 #include "core/SqlBuilders.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
 #include "dialogs/StepRunner.h"
 #include "workstation/Clock.h"
 #include "workstation/Workstation.h"
@@ -19,7 +20,7 @@ const QString kMenuPrincipal = QStringLiteral("QX000PR");
 
 }  // namespace
 
-void RegistrarIngreso(const QString& programaDado) {
+QStringList FilaIngreso(const QString& programaDado) {
     Sesion& s = Sesion::instance();
     DataAccess& db = ConexionPrincipal();
     const QString ejecutable = NombreEjecutable();
@@ -44,8 +45,9 @@ void RegistrarIngreso(const QString& programaDado) {
             }
         },
     });
-    if (ejecutable.compare(kMenuPrincipal, Qt::CaseInsensitive) == 0) return;
+    if (ejecutable.compare(kMenuPrincipal, Qt::CaseInsensitive) == 0) return {};
 
+    QStringList script{QString()};
     runner.run({
         [&] {
             // Copies: the session's user keeps its apostrophes, which the row's texts lose.
@@ -55,13 +57,25 @@ void RegistrarIngreso(const QString& programaDado) {
             AgregarCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
             AgregarCampoFecha(QStringLiteral("Ingreso"), FechaAlMinuto(Clock::now()), false);
             AgregarCampoValor(QStringLiteral("NombreUsuario"), QString(s.UsuarioLogeado), QStringLiteral("'"), false);
-            QStringList script{QString()};
             QString where;
             ArmarSqlGrabacion(CamposGrabacion(), script, QStringLiteral("Control_Acceso"), false, where);
-            bool huboError = false;
-            int errorNativo = 0;
-            QString ejecutado, mensaje;
-            GActualizarDatoScript(script, huboError, errorNativo, false, false, ejecutado, mensaje, true);
         },
     });
+    return script;
+}
+
+void EscribirIngreso(const QStringList& fila) {
+    bool huboError = false;
+    int errorNativo = 0;
+    QString ejecutado, mensaje;
+    GActualizarDatoScript(fila, huboError, errorNativo, false, false, ejecutado, mensaje, false);
+    if (huboError)
+        throw DbFailure(DbError{errorNativo, mensaje.trimmed(), kDataAccessSource, fila.join(QLatin1Char('\r'))});
+}
+
+void RegistrarIngreso(const QString& programa) {
+    bool huboError = false;
+    int errorNativo = 0;
+    QString ejecutado, mensaje;
+    GActualizarDatoScript(FilaIngreso(programa), huboError, errorNativo, false, false, ejecutado, mensaje, true);
 }

@@ -6,7 +6,9 @@
 #include "dataaccess/DataAccess.h"
 #include "dialogs/StepRunner.h"
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -114,8 +116,7 @@ bool grabar(DataAccess& db, const Escritura& e) {
     Recordset rs;
     bool terminado = false;  // deleted, or nothing to delete
     bool guardado = false;
-    const StepRunner runner(e.rutina, mostrarErrorReporter());
-    runner.run({
+    const std::vector<std::function<void()>> pasos = {
         [&] {
             const Consulta c = consultaClave(QStringLiteral("*"), e.tabla, e.clave, e.filtrarGrupo ? &e.grupo : nullptr, nullptr);
             db.OpenRecordset(c.sql, rs, Ado::adOpenDynamic, Ado::adLockOptimistic, c.valores);
@@ -150,7 +151,15 @@ bool grabar(DataAccess& db, const Escritura& e) {
             guardado = true;
         },
         [&] { db.CloseRecordset(rs); },
-    });
+    };
+    if (db.Connection().inTransaction()) {
+        // Inside a caller's transaction (a window's write turn, several keys saved as one) a box
+        // would wait with the write lock held: the failure is the caller's to tell once its
+        // write is over, and its rollback takes the keys written before.
+        for (const auto& paso : pasos) paso();
+    } else {
+        StepRunner(e.rutina, mostrarErrorReporter()).run(pasos);
+    }
     rs.Close();
     return guardado;
 }

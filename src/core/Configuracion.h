@@ -24,7 +24,8 @@ QString CfgAux(const QString& clave, const QString& valor = QString());
 // row's group with `grupo`, so a "DATOS" write moves a key stored only under another group into
 // "DATOS". An empty `valorAux` keeps the stored one. `recortar` trims the value and the
 // auxiliary value. Returns true when the row was saved; with the main connection closed nothing
-// happens and nothing is shown; any other failure goes to MostrarError (routine "GrabaDfg").
+// happens and nothing is shown; any other failure goes to MostrarError (routine "GrabaDfg"),
+// except inside a caller's transaction, where it is raised for the caller to tell.
 bool GrabaDfg(const QString& clave, const QVariant& valor, const QString& valorAux = QString(),
               bool politicaNegocio = false, const QString& grupo = kGrupoDatos, bool recortar = true,
               bool borrar = false);

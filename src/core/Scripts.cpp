@@ -8,6 +8,7 @@
 #include "core/SqlBuilders.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/WriteTurn.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "workstation/Clock.h"
@@ -105,18 +106,19 @@ void GrabarErrorAux(const QString& sql, QString& proceso, int numeroError, const
                                   Workstation::MachineName(),
                                   Sesion::instance().UsuarioLogeado};
     // Written once no transaction is open: inside one the row would go with a rollback, and a
-    // failure has often ended the transaction already.
+    // failure has often ended the transaction already. Then in its turn for the database, as
+    // every write of the window's thread: at once when the lock is free, else once another
+    // workstation lets it go, never holding the window (or the box that tells the failure).
     db.Connection().afterTransaction([&db, valores] {
         // The error row is the last resort of error reporting: a row that cannot be written is
         // lost silently and leaves no trace in the connection's error list either.
         const DbErrors antes = db.Connection().Errors();
-        try {
+        WriteTurn::startAlone(db, [&db, valores] {
             db.Run(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES "
                                   "(?, ?, ?, ?, ?, ?, ?)"),
                    valores);
-        } catch (...) {
-            db.Connection().Errors() = antes;
-        }
+        });
+        db.Connection().Errors() = antes;
     });
 }
 

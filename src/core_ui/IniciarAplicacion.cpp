@@ -17,11 +17,13 @@
 #include "core/ValidarUsuario.h"
 #include "core_ui/ConexionBusqueda.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "lookup/DefinicionesConsulta.h"
 #include "lookup/LookupWindow.h"
 #include "progress/ProgressWindow.h"
+#include "windows/SaveInTurn.h"
 #include "windows/WriteWait.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
@@ -218,7 +220,25 @@ ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString*
             if (!prepararYValidar() && !intentosDeIngreso(cadenaConexion, modoConexion, claveDada)) terminar = true;
         },
         [&] {
-            if (!terminar) RegistrarIngreso(QString());
+            if (terminar) return;
+            // The access-log row waits its turn for the database like every other write: while
+            // another workstation holds the write lock the wait window says so and offers
+            // "Cancelar", painting and answering meanwhile. A wait given up ends the start-up.
+            const QStringList fila = FilaIngreso(QString());
+            if (fila.join(QString()).trimmed().isEmpty()) return;
+            try {
+                SaveInTurn(&espera, s.ConexionPrincipal(), [&] { EscribirIngreso(fila); });
+            } catch (const DbFailure& f) {
+                if (f.nativeError() != SqlServerNumbers::LockTimeout) {
+                    // A refused row never held anyone up: told, as it always was, and the start goes on.
+                    Dialogs::MsgBox(f.error().Description, Dialogs::Critical | Dialogs::OKOnly,
+                                    QStringLiteral("Aviso al Operador!"));
+                    return;
+                }
+                espera.Close();
+                avisoFinDeInicio(f.error().Description);
+                terminar = true;
+            }
         },
     });
     espera.Close();

@@ -21,10 +21,12 @@
 #include <QHideEvent>
 #include <QThread>
 #include <memory>
+#include <utility>
 
 #include "commontools/Interaction.h"
 #include "core/Sesion.h"
 #include "core_ui/IniciarFormulario.h"
+#include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "fields/TextBox.h"
 #include "fields/TextBoxArray.h"
@@ -32,6 +34,7 @@
 #include "mail_send/MailSettings.h"
 #include "mailin/ImapConnection.h"
 #include "richtext/RichTextBox.h"
+#include "windows/SaveInTurn.h"
 #include "windows/SetupForm.h"
 
 namespace {
@@ -371,19 +374,6 @@ void FrmConfig::CmdAceptar_Click() {
                              !TxtImapClave->text().isEmpty();
     std::optional<ImapAccountSettings> entrante;
     if (hayEntrante && !(entrante = cuentaEntrante(true))) return;
-    try {
-        MailSettings::GrabarCuenta(v);
-    } catch (const BuzonError& e) {
-        // The password could not be protected: nothing was written and the window stays open.
-        CommonTools::ReportError(e.info(), Dialogs::Critical);
-        return;
-    }
-    if (entrante) {
-        if (const ErrorInfo e = entrante->save(); e.number) {
-            CommonTools::ReportError(e, Dialogs::Critical);
-            return;
-        }
-    }
     v.signature = RTxtFirma->Text();
     v.mailStation = ChkServerMail->isChecked();
     v.intakePeriod = CmbActualizaOutlook->currentText();
@@ -391,9 +381,35 @@ void FrmConfig::CmdAceptar_Click() {
     v.autoMailText = RtextMsj->TextRTF();
     v.days = TxtDias->text();
     v.attachmentsFolder = TxtCarpetaAdjuntos->text();
-    const bool retorna = MailSettings::GrabaAdicionales(v);
-    TxtDias->setText(v.days);
-    if (!retorna) {
+    MailSettings::Grabacion grabacion;
+    try {
+        grabacion = MailSettings::PrepararGrabacion(std::move(v));
+    } catch (const BuzonError& e) {
+        // The password could not be protected: nothing was written and the window stays open.
+        CommonTools::ReportError(e.info(), Dialogs::Critical);
+        return;
+    }
+    // Every setting in one write, in its turn for the database: the window paints while another
+    // workstation writes, "Cancelar" leaves nothing half written, and a failure is told once the
+    // lock is let go, with what was typed still in the window ("Reintentar" writes it again).
+    bool escrito = false;
+    const StepRunner paso(QStringLiteral("CmdAceptar_Click"),
+                          [](const ErrorInfo& e, int botones, const QString& rutina) {
+                              return CommonTools::ReportError(e, botones, rutina);
+                          });
+    paso.step([&] {
+        SaveInTurn(this, ConexionPrincipal(), [&] { MailSettings::Grabar(grabacion); });
+        escrito = true;
+    });
+    if (!escrito) return;
+    if (entrante) {
+        if (const ErrorInfo e = entrante->save(); e.number) {
+            CommonTools::ReportError(e, Dialogs::Critical);
+            return;
+        }
+    }
+    TxtDias->setText(grabacion.values.days);
+    if (!grabacion.stayOnFolder) {
         close();
         return;
     }

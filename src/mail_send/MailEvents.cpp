@@ -1,5 +1,10 @@
 #include "mail_send/MailEvents.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
 #include "core/Registro.h"
@@ -8,6 +13,7 @@
 #include "core/SqlBuilders.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 
@@ -63,7 +69,8 @@ bool BuscarEvento(const QString& nombre, Recordset& rs) {
     return ConexionPrincipal().FindRecord(kTabla, nombre, QStringLiteral("Evento"), rs, 8, QString(), true);
 }
 
-bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& activador, bool nuevo, qint64 id, int* boxInError) {
+std::optional<QString> SentenciaGrabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& activador,
+                                       bool nuevo, qint64 id, int* boxInError) {
     if (boxInError) *boxInError = -1;
     QStringList script{QString()};
     Recordset tipos;  // the table's columns give each value its form
@@ -100,16 +107,11 @@ bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& 
         QString where = nuevo ? QString() : QStringLiteral(" Where id = %1").arg(id);
         ArmarSqlGrabacion(CamposGrabacion(), script, kTabla, !nuevo, where, false);
     });
-    pasos.push_back([&] {
-        int nativo = 0;
-        QString texto, mensaje;
-        GActualizarDatoScript(script, huboError, nativo, false, false, texto, mensaje, true);
-    });
 
     const StepRunner runner(QStringLiteral("ActualizarDatos"), [&](const ErrorInfo& e, int, const QString&) {
         CommonTools::SetBusy(false);
-        huboError = true;
         const QString campo = paso >= 0 ? boxes.at(paso).dataField : QString();
+        huboError = true;
         respuesta = ErrorActualizarDatos(e, campo);
         return respuesta;
     });
@@ -117,22 +119,37 @@ bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& 
     tipos.Close();
     if (outcome == StepsOutcome::Left) {
         if (boxInError && respuesta != Dialogs::Abort) *boxInError = std::max(0, paso);
-        return false;
+        return std::nullopt;
     }
-    return !huboError;
+    // A step passed over leaves the statement without its value: nothing is written.
+    if (huboError) return std::nullopt;
+    // The script's one statement, after the blank it starts with.
+    for (const QString& sentencia : std::as_const(script))
+        if (!sentencia.trimmed().isEmpty()) return sentencia;
+    return std::nullopt;
 }
 
-bool Borrar(const QString& nombre) {
+void Grabar(const QString& sentencia) {
+    DataAccess& db = ConexionPrincipal();
     try {
-        ConexionPrincipal().Run(QStringLiteral("DELETE FROM V_MA_EMAIL WHERE Evento = ?"), {nombre.trimmed()});
-        return true;
+        db.Run(sentencia);
     } catch (const DbFailure& f) {
-        ConexionPrincipal().Connection().Errors().Clear();
-        // The box of the error lists: the failure's line and its line break.
-        Dialogs::MsgBox(TextoFalla(FormaFalla::Numerada, f.error()) + QStringLiteral("\r\n"),
-                        Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
-        return false;
+        db.Connection().Errors().Clear();
+        QString proceso;
+        GrabarErrorAux(sentencia, proceso, f.nativeError(), TextoFalla(FormaFalla::Numerada, f.error()));
+        throw;
     }
+}
+
+void Borrar(const QString& nombre) {
+    ConexionPrincipal().Run(QStringLiteral("DELETE FROM V_MA_EMAIL WHERE Evento = ?"), {nombre.trimmed()});
+}
+
+void AvisarRechazo(const DbFailure& falla) {
+    ConexionPrincipal().Connection().Errors().Clear();
+    // The box of the error lists: the failure's line and its line break.
+    Dialogs::MsgBox(TextoFalla(FormaFalla::Numerada, falla.error()) + QStringLiteral("\r\n"),
+                    Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
 }
 
 void ImprimirReporte() {

@@ -2,7 +2,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+class DbFailure;
 class Recordset;
 
 // The automatic mail events (table V_MA_EMAIL): a named, ready-made mail with the list of
@@ -39,17 +41,25 @@ struct Check {
     bool visible = true;
 };
 
-// Saves an event in one transaction: an INSERT of a new event, or an UPDATE of the loaded row
-// `id`. Texts are shaped by their column's type; the checks as 0 or 1 (0 when hidden). A
-// failing statement is reported by the script runner (a duplicate name among them). Returns
-// true when saved. On failure `boxInError` (when given) receives the index of the box to put
-// the focus on, or -1.
-bool Grabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& activador, bool nuevo, qint64 id,
-            int* boxInError = nullptr);
+// The statement that saves an event: an INSERT of a new event, or an UPDATE of the loaded row
+// `id`. Texts are shaped by their column's type; the checks as 0 or 1 (0 when hidden). A step
+// that fails is told under the error contract, before anything is written; nothing is returned
+// then, and `boxInError` (when given) receives the index of the box to put the focus on, or -1.
+std::optional<QString> SentenciaGrabar(const QList<Box>& boxes, const QList<Check>& checks, const QString& activador,
+                                       bool nuevo, qint64 id, int* boxInError = nullptr);
 
-// Deletes the events with that name (bound, never pasted into the statement). A failure is
-// shown to the operator; returns whether the statement ran.
-bool Borrar(const QString& nombre);
+// Runs a statement of SentenciaGrabar inside the caller's transaction (the window's write
+// turn). Shows nothing: a refusal (a duplicate name) is raised, after its AUX_ERR row is
+// handed to the error log, which writes it once the caller's transaction is over.
+void Grabar(const QString& sentencia);
+
+// Deletes the events with that name (bound, never pasted into the statement) inside the
+// caller's transaction. Shows nothing: a failure is raised.
+void Borrar(const QString& nombre);
+
+// The box of a save or a delete the database refused: its number and text, as the error lists
+// show them, "Aviso al Operador!".
+void AvisarRechazo(const DbFailure& falla);
 
 // The events report, code "e_chof", through the report printer registered at start-up
 // (Registro::ImpresorReportes); without one, REPORTE says that reports are not available.

@@ -1,13 +1,12 @@
 #include "mail_send/MailSettings.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "commontools/Credentials.h"
-#include "commontools/Interaction.h"
 #include "core/Configuracion.h"
 #include "core/Sesion.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/StepRunner.h"
 #include "mail_send/CrearRutaCompleta.h"
 #include "workstation/Workstation.h"
 
@@ -117,19 +116,44 @@ Values Leer() {
     return v;
 }
 
-void GrabarCuenta(const Values& values) {
-    // The password first: when it cannot be stored safely nothing else is half-written.
+Grabacion PrepararGrabacion(Values values) {
+    Grabacion g;
+    // The password first: when it cannot be stored safely nothing at all is written.
     const QString password = values.account.value(static_cast<int>(accountKeys().indexOf(kPasswordKey))).trimmed();
-    const QString storedPassword = password.isEmpty() ? QString() : CommonTools::EncodeText(password);
+    g.storedPassword = password.isEmpty() ? QString() : CommonTools::EncodeText(password);
+    // A workstation without the shared key file sees the company's password empty: accepting
+    // the window there must not wipe it for every other workstation.
+    g.writePassword = !password.isEmpty() || !values.passwordUnreadable;
+    if (values.days.trimmed().isEmpty()) values.days = QStringLiteral("30");
+    const QString folder = values.attachmentsFolder.trimmed();
+    if (!folder.isEmpty()) {
+        if (!RutaValida(folder)) {
+            const int answer =
+                Dialogs::MsgBox(QStringLiteral("La ruta configurada como carpeta de adjuntos no existe o es "
+                                               "inaccesible. No podra recibir mail hasta "
+                                               "que configure una ruta correcta.\n¿Volver a configurar?"),
+                                Dialogs::YesNo | Dialogs::Information, QStringLiteral("Aviso al operador"));
+            g.stayOnFolder = answer == Dialogs::Yes;
+        } else if (!QFileInfo(RutaLocal(folder)).isDir() && !CrearRutaCompleta(folder)) {
+            // A folder that cannot be made is not stored: the window stays on it (the reason
+            // was shown by CrearRutaCompleta).
+            g.stayOnFolder = true;
+        } else {
+            g.writeFolder = true;
+        }
+    }
+    g.values = std::move(values);
+    return g;
+}
+
+void Grabar(const Grabacion& g) {
+    const Values& values = g.values;
     for (int i = 0; i < accountKeys().size(); ++i) {
         const QString& key = accountKeys().at(i);
-        if (key != kPasswordKey) {
+        if (key != kPasswordKey)
             grabar(key, values.account.value(i));
-        } else if (!password.isEmpty() || !values.passwordUnreadable) {
-            // A workstation without the shared key file sees the company's password empty:
-            // accepting the window there must not wipe it for every other workstation.
-            grabar(key, storedPassword);
-        }
+        else if (g.writePassword)
+            grabar(key, g.storedPassword);
     }
     if (values.preset.trimmed().compare(QLatin1String("Otro"), Qt::CaseInsensitive) == 0) {
         grabar(QStringLiteral("eMail_Server"), values.preset.trimmed());
@@ -141,50 +165,12 @@ void GrabarCuenta(const Values& values) {
     grabar(QStringLiteral("eMail_FormatoAdjunto"), attachmentTag(values.attachment));
     grabar(QStringLiteral("eMail_SSL"), siNo(values.ssl));
     grabar(QStringLiteral("eMail_Outlook"), siNo(values.outlook));
-}
-
-bool GrabaAdicionales(Values& values) {
-    bool retorna = false;
-    bool terminado = false;  // the folder step decided; nothing more to do
-    const StepRunner runner(QString(), [](const ErrorInfo& e, int buttons, const QString& routine) {
-        return CommonTools::ReportError(e, buttons, routine);
-    });
-    runner.run({
-        [&] { grabar(signatureKey(), kSi, values.signature); },
-        [&] { grabar(mailStationKey(), siNo(values.mailStation)); },
-        [&] { grabar(intakeKey(), values.intakePeriod.trimmed()); },
-        [&] { grabar(autoMailKey(), siNo(values.autoMail), values.autoMailText); },
-        [&] {
-            if (values.days.trimmed().isEmpty()) values.days = QStringLiteral("30");
-        },
-        [&] { grabar(daysKey(), values.days.trimmed()); },
-        [&] {
-            const QString folder = values.attachmentsFolder.trimmed();
-            if (folder.isEmpty()) {
-                terminado = true;
-                return;
-            }
-            if (!RutaValida(folder)) {
-                terminado = true;
-                const int answer = Dialogs::MsgBox(
-                    QStringLiteral("La ruta configurada como carpeta de adjuntos no existe o es inaccesible. No podra recibir mail hasta "
-                                   "que configure una ruta correcta.\n¿Volver a configurar?"),
-                    Dialogs::YesNo | Dialogs::Information, QStringLiteral("Aviso al operador"));
-                retorna = answer == Dialogs::Yes;
-                return;
-            }
-            // A folder that cannot be made is not stored: the window stays on it (the reason
-            // was shown by CrearRutaCompleta).
-            if (!QFileInfo(RutaLocal(folder)).isDir() && !CrearRutaCompleta(folder)) {
-                terminado = true;
-                retorna = true;
-            }
-        },
-        [&] {
-            if (!terminado) grabar(QStringLiteral("EMAIL_CARPETAADJUNTOS"), values.attachmentsFolder);
-        },
-    });
-    return retorna;
+    grabar(signatureKey(), kSi, values.signature);
+    grabar(mailStationKey(), siNo(values.mailStation));
+    grabar(intakeKey(), values.intakePeriod.trimmed());
+    grabar(autoMailKey(), siNo(values.autoMail), values.autoMailText);
+    grabar(daysKey(), values.days.trimmed());
+    if (g.writeFolder) grabar(QStringLiteral("EMAIL_CARPETAADJUNTOS"), values.attachmentsFolder);
 }
 
 }  // namespace MailSettings

@@ -56,17 +56,28 @@ struct Values {
 // or plain as older versions and the Windows program wrote it).
 Values Leer();
 
-// Writes the account, server, port, attachment format and the two switches. The password is
-// stored encoded (an empty one stays empty, except that an unreadable stored password is left
-// as it was). When it cannot be encoded a BuzonError is raised before anything is written: a
-// password is never stored in plain.
-void GrabarCuenta(const Values& values);
+// What "Aceptar" writes, settled before anything is written: the questions and the file system
+// come first, so that the write itself (one transaction, in the window's write turn) asks
+// nothing and shows nothing while it holds the database's write lock.
+struct Grabacion {
+    Values values;              // a blank days box becomes "30"
+    QString storedPassword;     // encoded; "" for an empty password
+    bool writePassword = true;  // false: an unreadable stored password is left as it was
+    bool writeFolder = false;   // the attachments folder key is written
+    bool stayOnFolder = false;  // the window stays open on the folder box
+};
 
-// Writes the user's and the workstation's settings and the attachments folder. A blank days
-// box becomes "30" (also in `values`). An empty folder leaves the folder key as it was; a
-// missing folder is created first. Returns true when the window is to stay open: the folder
-// could not be created, or its text names no possible folder and the user answered Yes to
-// setting it again (the folder key is not written then, nor when the answer was No).
-bool GrabaAdicionales(Values& values);
+// Settles what is written. The password is encoded first: when it cannot be, a BuzonError is
+// raised and nothing is written (a password is never stored in plain); an empty password stays
+// empty, except that an unreadable stored one is left as it was. An empty folder leaves the
+// folder key as it was; a missing folder is made now (a failure, told by CrearRutaCompleta,
+// keeps the window on it); a text that names no possible folder asks whether to set it again
+// (Yes keeps the window on it). In neither case is the folder key written.
+Grabacion PrepararGrabacion(Values values);
+
+// Writes every setting of the window (account, server, port, attachment format, the two switches,
+// the user's and the workstation's settings, the folder when settled so) inside the caller's
+// transaction: all or nothing. Shows nothing: a failure is raised for the caller to tell.
+void Grabar(const Grabacion& grabacion);
 
 }  // namespace MailSettings

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <QHideEvent>
+#include <functional>
+#include <optional>
 
 #include "commontools/Interaction.h"
 #include "commontools/NumberText.h"
@@ -23,8 +25,10 @@
 #include "core_ui/BarraEstado.h"
 #include "core_ui/IniciarFormulario.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/DbErrors.h"
 #include "datasheet/DataSheetWindow.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
 #include "fields/KeyPreview.h"
 #include "fields/TextBox.h"
@@ -32,6 +36,7 @@
 #include "mail_send/MailEvents.h"
 #include "toolbar/DataEntryToolbar.h"
 #include "windows/FilaControles.h"
+#include "windows/SaveInTurn.h"
 #include "windows/SetupForm.h"
 
 namespace {
@@ -198,7 +203,8 @@ void frmeMail::Tesmira1_Click(const QString& key) {
                 borrar_ = true;
                 nuevo_ = edit_ = false;
                 ActualizarDatos();
-                Inicializa();
+                // A delete not done keeps the event on screen.
+                if (hayError_) return;
             }
         } else if (k == QLatin1String("GRABAR")) {
             grabando_ = true;
@@ -326,10 +332,32 @@ void frmeMail::CargarDatos(Recordset& rs) {
     });
 }
 
+bool frmeMail::escribirEnTurno(const std::function<void()>& escribir) {
+    // In its turn for the database: the window paints while another workstation writes,
+    // "Cancelar" leaves nothing written, and every box comes once the lock is let go. A wait
+    // given up or timed out goes to the error contract ("Reintentar" waits again); a refusal is
+    // told as the window always told it. What was typed stays in the window either way.
+    bool escrito = false;
+    std::optional<DbFailure> rechazo;
+    const StepRunner paso(QStringLiteral("ActualizarDatos"), mostrarErrorReporter());
+    paso.step([&] {
+        try {
+            SaveInTurn(this, ConexionPrincipal(), escribir);
+            escrito = true;
+        } catch (const DbFailure& f) {
+            if (f.nativeError() == SqlServerNumbers::LockTimeout) throw;
+            rechazo = f;
+        }
+    });
+    if (rechazo) MailEvents::AvisarRechazo(*rechazo);
+    return escrito;
+}
+
 void frmeMail::ActualizarDatos() {
     if (borrar_) {
-        MailEvents::Borrar(TxtFields->text(FieldHelper::FieldIndex(QStringLiteral("EVENTO"), *TxtFields)));
-        Inicializa();
+        const QString nombre = TxtFields->text(FieldHelper::FieldIndex(QStringLiteral("EVENTO"), *TxtFields));
+        hayError_ = !escribirEnTurno([&] { MailEvents::Borrar(nombre); });
+        if (!hayError_) Inicializa();
         return;
     }
     if (!nuevo_ && !edit_) return;
@@ -340,7 +368,9 @@ void frmeMail::ActualizarDatos() {
         checks << MailEvents::Check{c->property("DataField").toString(), c->isChecked(), c->isVisibleTo(this)};
     }
     int boxInError = -1;
-    hayError_ = !MailEvents::Grabar(boxes, checks, EActivador(), nuevo_, idCargado_, &boxInError);
+    const std::optional<QString> sentencia =
+        MailEvents::SentenciaGrabar(boxes, checks, EActivador(), nuevo_, idCargado_, &boxInError);
+    hayError_ = !sentencia || !escribirEnTurno([&] { MailEvents::Grabar(*sentencia); });
     if (hayError_) {
         if (boxInError >= 0) TxtFields->box(boxInError)->setFocus();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 #include "windows/VentanaUnica.h"
 
@@ -42,6 +43,8 @@ private:
     void DetalleOn(bool off);
     void CargarDatos(Recordset& rs);
     void ActualizarDatos();
+    // Runs `escribir` in the window's write turn; false when nothing was written (told).
+    bool escribirEnTurno(const std::function<void()>& escribir);
     void ConsultarCampo();
     void TxtFields_GotFocus(int index);
     void TxtFields_KeyDown(int index, int* keyCode, Qt::KeyboardModifiers shift);

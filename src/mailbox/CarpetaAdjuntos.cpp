@@ -6,6 +6,8 @@
 
 #include "commontools/TextTools.h"
 #include "core/Configuracion.h"
+#include "core/Sesion.h"
+#include "dataaccess/WriteTurn.h"
 #include "mail_send/CrearRutaCompleta.h"
 #include "workstation/DataFolder.h"
 
@@ -38,7 +40,10 @@ CarpetaAdjuntos CarpetaAdjuntos::resolver() {
         const QString carpeta = porDefecto();
         // Stored even when it cannot be made now: the next start tries it again.
         if (crear(carpeta)) r.dirAdjuntos = carpeta;
-        GrabaDfg(kClave, carpeta, QString(), false, kGrupoDatos, true, false);
+        // In its turn for the database: the mailbox opens meanwhile when another workstation
+        // writes, and the key is stored once it lets the lock go.
+        WriteTurn::startAlone(ConexionPrincipal(),
+                              [carpeta] { GrabaDfg(kClave, carpeta, QString(), false, kGrupoDatos, true, false); });
         return r;
     }
     if (!esRutaPosible(r.configurada)) {

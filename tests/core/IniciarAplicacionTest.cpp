@@ -3,15 +3,17 @@
 
 #include "commontools/Credentials.h"
 #include "core/AccesoDirecto.h"
-#include "core_ui/IniciarAplicacion.h"
 #include "core/LineaParametros.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
+#include "core_ui/IniciarAplicacion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
+#include "fixtures/BajoElCandado.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/TestDatabase.h"
 #include "lookup/DefinicionesConsulta.h"
+#include "progress/ProgressWindow.h"
 #include "workstation/DataFolder.h"
 #include "workstation/IniFile.h"
 
@@ -213,6 +215,33 @@ TEST_F(IniciarAplicacionTest, SinAccesoConSoloElNombreDeLaBaseOElTraspasoSalvoQu
     ASSERT_TRUE(IniFile(DataFolder::file("QX000PR.INI")).write("Seguridad", "TraspasoSesion", "SI"));
     EXPECT_EQ(IniciarAplicacion(false, linea(name.toUpper())), ResultadoInicio::Listo);
     EXPECT_EQ(sesion.ClaveUsuario, "Secreta1");
+}
+
+TEST_F(IniciarAplicacionTest, BajoLaEscrituraDeOtroPuestoLaEsperaSeVeCancelarTerminaDiciendoloYSinElloInicia) {
+    ProgressWindow* espera = ProgressWindow::instance();
+    bool lineaVista = false;
+    ResultadoInicio resultado = ResultadoInicio::Listo;
+    auto iniciar = [&] { resultado = IniciarAplicacion(false, linea("Secreta1")); };
+
+    // "Cancelar" on the wait window's line ends the start-up, saying why.
+    answers.answer(Dialogs::OK);
+    EXPECT_LT(bajoElCandado(name, espera, true, iniciar, lineaVista), 500);
+    EXPECT_TRUE(lineaVista);
+    EXPECT_EQ(resultado, ResultadoInicio::Terminar);
+    EXPECT_EQ(rows("Control_Acceso"), 0);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.last().title, "Inicio del programa");
+    EXPECT_TRUE(answers.last().text.startsWith("El programa no puede iniciarse:")) << answers.last().text.toStdString();
+    EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
+    EXPECT_FALSE(espera->isVisible());
+
+    // The other workstation ends its write: the program starts, with its access row.
+    sesion.reiniciar();
+    EXPECT_LT(bajoElCandado(name, espera, false, iniciar, lineaVista), 500);
+    EXPECT_TRUE(lineaVista);
+    EXPECT_EQ(resultado, ResultadoInicio::Listo);
+    EXPECT_EQ(rows("Control_Acceso"), 1);
+    EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 TEST_F(IniciarAplicacionTest, UnaBaseInexistenteTerminaElProgramaDiciendoloEnUnCuadro) {

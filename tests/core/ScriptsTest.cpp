@@ -6,6 +6,9 @@
 #include "dataaccess/DbErrors.h"
 #include "workstation/Workstation.h"
 
+#include "fixtures/Espera.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
+
 namespace {
 
 const QDateTime kAhora(QDate(2024, 6, 3), QTime(9, 41, 27));
@@ -180,6 +183,18 @@ TEST_F(ScriptsTest, GrabarErrorAuxNombraElProcesoYCortaLaDescripcion) {
     GrabarErrorAux("INSERT Y", replicacion, 2627, "dup");
     EXPECT_EQ(scalar("SELECT LENGTH(Descripcion) FROM AUX_ERR WHERE Error = 208").toInt(), 250);
     EXPECT_EQ(scalar("SELECT Proceso FROM AUX_ERR WHERE Error = 2627").toString(), replicacion);
+
+    // Another workstation writing: the row waits its turn without holding the thread, and is
+    // written once the lock is let go.
+    {
+        OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+        ASSERT_TRUE(otro.tomar());
+        QString enEspera = "x";
+        GrabarErrorAux("W", enEspera, 1222, "en espera");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM AUX_ERR WHERE Error = 1222").toInt(), 0);
+        ASSERT_TRUE(otro.soltar());
+        EXPECT_TRUE(esperarQue([&] { return scalar("SELECT COUNT(*) FROM AUX_ERR WHERE Error = 1222").toInt() == 1; }));
+    }
 
     // A row that cannot be written is lost quietly and leaves the error list as it was.
     seed("DROP TABLE AUX_ERR;");

@@ -24,6 +24,7 @@
 
 #include "MailWindowTest.h"
 #include "commontools/Credentials.h"
+#include "fixtures/BajoElCandado.h"
 #include "fixtures/DovecotServer.h"
 #include "fixtures/Portapapeles.h"
 #include "fixtures/ScopedEnvironment.h"
@@ -473,6 +474,44 @@ TEST_F(FrmConfigTest, CancelarNoEscribeNada) {
     FrmConfig::mostrarModal(1);
     EXPECT_EQ(pestana, 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+}
+
+TEST_F(FrmConfigTest, AceptarMientrasOtroProgramaGrabaEsperaPintandoYGrabaTodasLasClavesJuntas) {
+    FrmConfig* w = abrir();
+    typeInto(campo(w, 0), "ana@example.com");
+    typeInto(campo(w, 2), "ventas@example.com");
+    find<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    typeInto(find<QLineEdit>(w, "TxtDias"), "15");
+    click(find<QCheckBox>(w, "ChkServerMail"));
+    bool lineaVista = false;
+    const auto aceptarVentana = [&] { aceptar(w); };
+
+    // "Cancelar" on the wait's line: not one key written, said once the lock is let go, and the
+    // window stays with what was typed.
+    answers.answer(Dialogs::Abort);
+    EXPECT_LT(bajoElCandado(name, w, true, aceptarVentana, lineaVista), 500);
+    EXPECT_TRUE(lineaVista);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(campo(w, 0)->text(), "ana@example.com");
+    EXPECT_EQ(find<QLineEdit>(w, "TxtDias")->text(), "15");
+
+    // The other program ends its write: every setting is written once, in one turn.
+    QPointer<QWidget> ventana(w);
+    EXPECT_LT(bajoElCandado(name, w, false, aceptarVentana, lineaVista), 500);
+    EXPECT_TRUE(lineaVista);
+    EXPECT_TRUE(closed(ventana));
+    EXPECT_EQ(valor("EMAIL_USUARIO").toString(), "ana@example.com");
+    EXPECT_EQ(valor("EMAIL_DE").toString(), "ventas@example.com");
+    EXPECT_EQ(valor("OTULTIMOSDIAS_ANA").toString(), "15");
+    EXPECT_EQ(valor("ACTUA_SERVIDORMAIL_" + estacion()).toString(), "SI");
+    // The seven account boxes, server, port, format, the two switches and the five settings of
+    // the user and the workstation; each once.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 17);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT CLAVE) FROM TA_CONFIGURACION").toInt(), 17);
+    EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 // A server that takes the connection and never greets: the login waits, and the window goes

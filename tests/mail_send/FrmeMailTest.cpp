@@ -8,12 +8,13 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "MailWindowTest.h"
 #include "core/Registro.h"
 #include "datasheet/DataSheetWindow.h"
+#include "fixtures/BajoElCandado.h"
 #include "lookup/LookupWindow.h"
 #include "mail_send/MailEvents.h"
 #include "mail_send/frmeMail.h"
-#include "MailWindowTest.h"
 
 namespace {
 
@@ -73,6 +74,15 @@ protected:
         return rs.Eof() ? QVariant(QStringLiteral("(sin fila)")) : rs.Fields(0).Value();
     }
     int eventos() { return scalar("SELECT COUNT(*) FROM V_MA_EMAIL").toInt(); }
+    // A key of the toolbar pressed while another program holds the database's write lock: the
+    // longest stall of the window's thread meanwhile; the wait's line stood on the window.
+    qint64 pulsarBajoElCandado(frmeMail* w, const char* key, bool cancelar) {
+        bool lineaVista = false;
+        const auto pulsar = [&] { tecla(w, key); };
+        const qint64 pausa = bajoElCandado(name, w, cancelar, pulsar, lineaVista);
+        EXPECT_TRUE(lineaVista);
+        return pausa;
+    }
 };
 
 TEST_F(FrmeMailTest, EventoNuevoLuegoEdicionLuegoBorradoTrasConfirmar) {
@@ -271,6 +281,42 @@ TEST_F(FrmeMailTest, TeclasDePlanillaYReporte) {
     QPointer<QWidget> ventana(w);
     tecla(w, "CERRAR");
     EXPECT_TRUE(closed(ventana));
+}
+
+TEST_F(FrmeMailTest, GrabarYBorrarMientrasOtroProgramaGrabaEsperanPintandoYEscribenUnaVezTodoElEvento) {
+    frmeMail* w = abrir();
+    nombre(w, "Factura emitida");
+    typeInto(campo(w, 3), "Su factura");
+    typeInto(campo(w, 4), "Adjuntamos su factura.");
+    tildar(w, {"FC", "@CJA"});
+    click(find<QCheckBox>(w, "ChkFields_1"));
+
+    // "Cancelar" on the wait's line: nothing written, said once the lock is let go, and what was
+    // typed stays on screen for another try.
+    answers.answer(Dialogs::Abort);
+    EXPECT_LT(pulsarBajoElCandado(w, "GRABAR", true), 500);
+    EXPECT_EQ(eventos(), 0);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
+    EXPECT_EQ(texto(w, 0), "Factura emitida");
+    EXPECT_EQ(texto(w, 4), "Adjuntamos su factura.");
+    EXPECT_EQ(tildados(w), (QStringList{"FC", "@CJA"}));
+
+    // The other program ends its write: the event is written once, whole.
+    EXPECT_LT(pulsarBajoElCandado(w, "GRABAR", false), 500);
+    ASSERT_EQ(eventos(), 1);
+    EXPECT_EQ(columna("Factura emitida", "Asunto").toString(), "Su factura");
+    EXPECT_EQ(columna("Factura emitida", "Mensaje").toString(), "Adjuntamos su factura.");
+    EXPECT_EQ(columna("Factura emitida", "CodigoActivador").toString(), "  FC,@CJA");
+    EXPECT_EQ(columna("Factura emitida", "SinConfirmacion").toInt(), 1);
+    EXPECT_EQ(texto(w, 0), "");
+
+    // "Borrar" waits the same way, its question asked before.
+    nombre(w, "Factura emitida");
+    answers.answer(Dialogs::Yes);
+    EXPECT_LT(pulsarBajoElCandado(w, "BORRAR", false), 500);
+    EXPECT_EQ(eventos(), 0);
+    EXPECT_EQ(answers.shown().size(), 2u);
 }
 
 TEST(MailEventsListaDeDisparadores, TextoDeLasEntradasMarcadasYMarcasDelTextoGuardado) {

@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "BajoElCandado.h"
 #include "OrdenTrabajoTest.h"
+#include "fixtures/BajoElCandado.h"
 
 namespace {
 

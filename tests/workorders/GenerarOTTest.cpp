@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "BajoElCandado.h"
 #include "OrdenTrabajoTest.h"
+#include "fixtures/BajoElCandado.h"
 #include "mailbox/GeneradorOT.h"
 #include "workorders/GenerarOT.h"
 

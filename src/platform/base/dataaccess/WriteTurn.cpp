@@ -1,7 +1,10 @@
 #include "dataaccess/WriteTurn.h"
 
+#include <QObject>
+#include <QPointer>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
@@ -61,4 +64,25 @@ void WriteTurn::finish(std::exception_ptr failure) {
     const Done done = std::move(done_);
     done_ = nullptr;
     if (done) done(failure);
+}
+
+namespace {
+
+// Keeps a turn that belongs to no window alive until its end.
+struct TurnAlone : QObject {
+    std::unique_ptr<WriteTurn> turn;
+};
+
+}  // namespace
+
+void WriteTurn::startAlone(DataAccess& db, Write write, Done done) {
+    auto* alone = new TurnAlone;
+    QPointer<QObject> self(alone);
+    alone->turn =
+        std::make_unique<WriteTurn>(db, std::move(write), [self, done = std::move(done)](std::exception_ptr f) {
+            if (done) done(f);
+            // Later: the turn is still in the middle of its own try.
+            if (self) self->deleteLater();
+        });
+    alone->turn->start();
 }

@@ -31,6 +31,9 @@ public:
     WriteTurn& operator=(const WriteTurn&) = delete;
 
     void start();
+    // A write nobody waits on (an error-log row, an audit row): a turn that keeps itself until
+    // its end, at once when the lock is free, else from the event loop once it is let go.
+    static void startAlone(DataAccess& db, Write write, Done done = nullptr);
     void giveUp();
     // Between tries: another connection holds the lock.
     bool waiting() const { return timer_.isActive(); }

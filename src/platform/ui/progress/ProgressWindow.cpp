@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "windows/WriteWait.h"
+
 ProgressWindow::ProgressWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("ProgressWindow"));
@@ -52,6 +54,18 @@ bool ProgressWindow::hayModales() {
 
 bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type tipo = event->type();
+    // A write of the start-up waiting for its turn (windows/WriteWait) lays its line across the
+    // foot of this window: the window grows to hold it whole under the step's text, and shrinks
+    // back once the write is over.
+    if ((tipo == QEvent::Show || tipo == QEvent::Hide) && watched->parent() == this &&
+        qobject_cast<WriteWait*>(watched)) {
+        adjustSize();
+        if (tipo == QEvent::Show) {
+            const QSize linea = static_cast<QWidget*>(watched)->sizeHint();
+            resize(qMax(width(), linea.width()), height() + linea.height());
+        }
+        return false;
+    }
     if ((tipo != QEvent::Show && tipo != QEvent::Hide) || !watched->isWidgetType() || watched == this) return false;
     auto* ventana = static_cast<QWidget*>(watched);
     if (!ventana->isWindow()) return false;

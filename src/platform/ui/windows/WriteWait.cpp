@@ -8,27 +8,11 @@
 
 #include "dataaccess/WriteTurn.h"
 
-namespace {
-
-// A turn with no window to show a line in (the unattended send, which makes no widget at all):
-// it keeps itself until its end.
-struct TurnWithoutWindow : QObject {
-    std::unique_ptr<WriteTurn> turn;
-};
-
-}  // namespace
-
 WriteWait* WriteWait::start(QWidget* window, DataAccess& db, std::function<void()> write,
                             std::function<void(std::exception_ptr)> done) {
     if (!window) {
-        auto* alone = new TurnWithoutWindow;
-        QPointer<QObject> self(alone);
-        alone->turn =
-            std::make_unique<WriteTurn>(db, std::move(write), [self, done = std::move(done)](std::exception_ptr f) {
-                done(f);
-                if (self) self->deleteLater();
-            });
-        alone->turn->start();
+        // A send with no window (the unattended send, which makes no widget at all).
+        WriteTurn::startAlone(db, std::move(write), std::move(done));
         return nullptr;
     }
     auto* wait = new WriteWait(window);
