@@ -18,6 +18,7 @@
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
 #include "fixtures/EsperaVista.h"
+#include "fixtures/MemoriaMotor.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
 #include "fixtures/TiempoCpu.h"
@@ -338,7 +339,8 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     // what the program grows meanwhile.
     escribir(carpeta + QStringLiteral("plano.png"), CuerposHostiles::pngMono(6000, 6000));
     mostrar(QStringLiteral("<p>Pesado</p><img src=\"plano.png\" width=200 height=200>"));
-    const qint64 uno = residente(navegador->vista()->procesoRenderer());
+    // Once the picture is decoded: the page is shown before it is.
+    const qint64 uno = MemoriaMotor::asentado([&] { return residente(navegador->vista()->procesoRenderer()); });
     ASSERT_GT(uno, 0);
     // Room for one renderer and half of another, and for what the program grew meanwhile.
     EngineHost::setPresupuestoMotor(uno * 3 / 2 + kCrecimientoPruebaMb * 1024 * 1024, EngineHost::kCrecimientoPrograma);

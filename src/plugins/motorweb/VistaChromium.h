@@ -29,10 +29,12 @@ public:
     qint64 rechazados() const override;
     QStringList ejemplosRechazados() const override;
     qint64 procesoRenderer() const override;
-    qint64 pedidosPropios() const override { return pedidos_; }
 
 private:
     void aplicarEdicion();
+    // Every question of the program to the page shown goes between these two (alPedidoPropio).
+    void empezarPedido();
+    void terminarPedido();
 
     QWebEngineProfile* perfil_;
     QPointer<QWebEngineView> vista_;
@@ -42,5 +44,5 @@ private:
     QStringList ejemplosAntes_;
     bool edicion_ = false;
     bool cargada_ = false;  // the page shown loaded
-    qint64 pedidos_ = 0;    // what the program asked of the pages shown
+    int enCurso_ = 0;       // the program's questions to the pages not yet answered
 };

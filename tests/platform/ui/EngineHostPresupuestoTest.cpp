@@ -14,6 +14,7 @@
 
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
+#include "fixtures/MemoriaMotor.h"
 #include "fixtures/RespuestaMotor.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
@@ -97,7 +98,9 @@ TEST_F(EngineHostPresupuestoTest, UnaPaginaQueDejaLugarLoDiceYVuelveSolaCuandoHa
     EngineHost::setPresupuestoMotor(4 * EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     ASSERT_TRUE(mostrar(previa, QStringLiteral("previa.html"), pagina("Primera")));
     ASSERT_TRUE(mostrar(ventana2, QStringLiteral("ventana.html"), pagina("Segunda")));
-    const qint64 uno = std::max(residente(previa), residente(ventana2));
+    // Once both renderers hold all their pages cost: a size read while they still grow would
+    // leave too little room for the page that comes back.
+    const qint64 uno = MemoriaMotor::asentado([&] { return std::max(residente(previa), residente(ventana2)); });
     ASSERT_GT(uno, 0);
     // Room for one renderer and half of another, and for what the program grew meanwhile.
     EngineHost::setPresupuestoMotor(uno * 3 / 2 + 64LL * 1024 * 1024, EngineHost::kCrecimientoPrograma);

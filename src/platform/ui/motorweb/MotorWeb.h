@@ -52,10 +52,6 @@ public:
 
     // The process id of the renderer that lays out the page shown; 0 while there is none.
     virtual qint64 procesoRenderer() const = 0;
-    // How many times the program has asked something of the pages shown (a script of its own,
-    // their markup or text, editing on or off): the renderer's time then is spent on the
-    // program's work, not on drawing the page.
-    virtual qint64 pedidosPropios() const = 0;
 
     // The page asked for last is on the screen (true: loaded and its first frame presented; a
     // page with nothing to paint a moment after it loaded; a page being edited once loaded) or
@@ -67,6 +63,11 @@ public:
     std::function<void()> alTerminarProceso;
     // The user clicked a link of the page (the page itself stays).
     std::function<void(const QUrl&)> alEnlace;
+    // The program began asking something of the pages shown (a script of its own, their markup
+    // or text, editing on or off: true, when nothing else of the program's was under way) or has
+    // every answer (false). The renderer's time meanwhile is spent on the program's work, not on
+    // drawing the page: its owner measures it.
+    std::function<void(bool)> alPedidoPropio;
 };
 
 // The engine: makes views. One per process, loaded by `CargaMotorWeb`.
@@ -76,5 +77,5 @@ public:
     virtual VistaWeb* crearVista(QWidget* padre) = 0;
 };
 
-#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/4"
+#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/5"
 Q_DECLARE_INTERFACE(MotorWeb, BUZON_MOTOR_WEB_IID)
