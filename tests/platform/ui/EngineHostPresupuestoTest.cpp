@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
@@ -92,6 +93,10 @@ TEST_F(EngineHostPresupuestoTest, UnaPaginaQueDejaLugarLoDiceYVuelveSolaCuandoHa
     const auto pagina = [](const char* texto) {
         return QByteArray("<p>") + texto + "</p>" + CuerposHostiles::muchosElementos(3 << 20).toUtf8();
     };
+    // The memory alone is judged here: a renderer short of memory lays such a page out again,
+    // which the drawing bound would stop first.
+    EngineHost::setDibujoMaximo(std::numeric_limits<qint64>::max() / 2, EngineHost::kVentanaDibujoMs,
+                                std::numeric_limits<qint64>::max() / 2);
     EngineHost* previa = anfitrion(0);
     EngineHost* ventana2 = anfitrion(300);
     // Both shown first, with room for both as they load (each read then finds a renderer growing).

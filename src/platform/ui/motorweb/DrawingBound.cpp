@@ -22,8 +22,13 @@ void DrawingBound::input(const void* id, qint64 nowMs) {
 
 std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page>& pages, qint64 compositorMs,
                                             bool chargeCompositor) {
-    // What each message's renderers drew since the read before, a renderer once a message.
-    QHash<QString, QHash<qint64, qint64>> drawn;
+    // What each message's renderers drew since the read before, a renderer once a message: all of
+    // it, and what goes into the sum (drawn by pages past their first startMs on screen).
+    QHash<QString, QHash<qint64, std::pair<qint64, qint64>>> drawn;
+    const auto add = [&](const QString& key, qint64 renderer, qint64 own, qint64 summed) {
+        auto& d = drawn[key][renderer];
+        d = {std::max(d.first, own), std::max(d.second, summed)};
+    };
     QHash<QString, std::vector<const void*>> members;
     for (const Page& p : pages) {
         const QString key = keyOf(p);
@@ -32,11 +37,13 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
         if (it == pages_.end() || it->renderer != p.renderer) {
             // The first read of this page, or of its new renderer: what it did before is no drawing
             // of this page on screen.
+            const bool known = it != pages_.end();
             PageState& s = pages_[p.id];
+            if (!known) s.shownAt = nowMs;
             s.renderer = p.renderer;
             s.rendererMs = p.rendererMs;
             s.requestsMs = p.requestsMs;
-            drawn[key].insert(p.renderer, std::max<qint64>(0, drawn[key].value(p.renderer)));
+            add(key, p.renderer, 0, 0);
             continue;
         }
         PageState& s = *it;
@@ -49,7 +56,7 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
         own -= excused;
         s.allowanceMs -= excused;
         if (nowMs >= s.allowanceUntil) s.allowanceMs = 0;
-        drawn[key].insert(p.renderer, std::max(own, drawn[key].value(p.renderer)));
+        add(key, p.renderer, own, nowMs - s.shownAt >= limits.startMs ? own : 0);
     }
     // The pages not read any more left the screen.
     QSet<const void*> present;
@@ -61,13 +68,13 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
         it = members.contains(it.key()) ? std::next(it) : messages_.erase(it);
     }
 
-    QHash<QString, qint64> charged;
+    QHash<QString, std::pair<qint64, qint64>> charged;
     qint64 weight = 0;
     for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
-        qint64 sum = 0;
-        for (const qint64 ms : it.value()) sum += ms;
+        std::pair<qint64, qint64> sum{0, 0};
+        for (const auto& [own, summed] : it.value()) sum = {sum.first + own, sum.second + summed};
         charged.insert(it.key(), sum);
-        weight += sum;
+        weight += sum.first;
     }
     // The program's compositing, shared as the renderers drew: frames come from renderers that
     // draw. None drew: it is no page's on screen.
@@ -75,8 +82,10 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
         compositorMs >= 0 && compositorMs_ >= 0 ? std::max<qint64>(0, compositorMs - compositorMs_) : 0;
     if (compositorMs >= 0) compositorMs_ = compositorMs;
     if (chargeCompositor && compositor > 0 && weight > 0) {
-        for (auto it = charged.begin(); it != charged.end(); ++it)
-            it.value() += static_cast<qint64>(static_cast<double>(compositor) * it.value() / weight);
+        for (auto& [own, summed] : charged) {
+            own += static_cast<qint64>(static_cast<double>(compositor) * own / weight);
+            summed += static_cast<qint64>(static_cast<double>(compositor) * summed / weight);
+        }
     }
 
     std::vector<const void*> passed;
@@ -84,22 +93,18 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
         const bool known = messages_.contains(it.key());
         MessageState& m = messages_[it.key()];
         if (!known) {
-            m.shownAt = nowMs;
             m.lastRead = nowMs;
             m.window.emplace_back(nowMs, 0);
             continue;
         }
+        const auto [own, summed] = it.value();
         const qint64 sinceRead = std::max<qint64>(0, nowMs - m.lastRead);
         m.lastRead = nowMs;
-        m.drawnMs += it.value();
+        m.drawnMs += own;
         m.window.emplace_back(nowMs, m.drawnMs);
         while (m.window.size() > 1 && m.window.front().first < nowMs - limits.windowMs) m.window.pop_front();
-        bool passes = m.drawnMs - m.window.front().second > limits.rateMs;
-        if (nowMs - m.shownAt >= limits.startMs) {
-            m.levelMs = std::max<qint64>(0, m.levelMs + it.value() - limits.restPerSecondMs * sinceRead / 1000);
-            passes = passes || m.levelMs > limits.totalMs;
-        }
-        if (!passes) continue;
+        m.levelMs = std::max<qint64>(0, m.levelMs + summed - limits.restPerSecondMs * sinceRead / 1000);
+        if (m.drawnMs - m.window.front().second <= limits.rateMs && m.levelMs <= limits.totalMs) continue;
         for (const void* id : members.value(it.key())) {
             passed.push_back(id);
             pages_.remove(id);

@@ -21,10 +21,11 @@
 // A renderer two pages of one message share counts once.
 //
 // A message passes its bound when it drew more than `rateMs` within any `windowMs` (a page that
-// keeps drawing, stopped in a few seconds), or when, from `startMs` after it came on screen,
-// what it drew summed, less `restPerSecondMs` for each second, passes `totalMs` (a page that keeps
-// drawing below the rate: stopped within seconds all the same, while a page at rest, a blinking
-// caret, a page scrolled now and then, gives it all back).
+// keeps drawing, stopped in a few seconds), or when what it drew summed, less `restPerSecondMs`
+// for each second, passes `totalMs` (a page that keeps drawing below the rate: stopped within
+// seconds all the same, while a page at rest, a blinking caret, a page scrolled now and then,
+// gives it all back). Each page's first `startMs` on screen (its pictures decoded, its first
+// frames drawn; a reply opened on a message shown for long) go into the rate alone.
 class DrawingBound {
 public:
     struct Limits {
@@ -66,6 +67,7 @@ public:
 
 private:
     struct PageState {
+        qint64 shownAt = 0;
         qint64 renderer = 0;
         qint64 rendererMs = 0;
         qint64 requestsMs = 0;
@@ -73,10 +75,9 @@ private:
         qint64 allowanceUntil = 0;  // until when
     };
     struct MessageState {
-        qint64 shownAt = 0;
         qint64 lastRead = 0;
         qint64 drawnMs = 0;                            // everything it drew, summed since it came on screen
-        qint64 levelMs = 0;                            // the sum past its start, less what it gave back at rest
+        qint64 levelMs = 0;                            // the sum, less what it gave back at rest
         std::deque<std::pair<qint64, qint64>> window;  // (when, drawnMs) within windowMs
     };
     QHash<const void*, PageState> pages_;

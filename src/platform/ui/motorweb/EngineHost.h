@@ -73,9 +73,9 @@ public:
     // seconds, and the engine is back at rest within the window.
     static constexpr qint64 kCpuDibujoMs = 5000;
     static constexpr qint64 kVentanaDibujoMs = 10000;
-    // From kInicioDibujoMs after a message came on screen (its pictures decoded, its first frames
-    // drawn), what it draws is summed, less kReposoDibujoMs a second, and may reach
-    // kCpuAcumuladoMs: a page that keeps drawing below half a core (0.2 of one) is stopped within
+    // What a message draws is summed, less kReposoDibujoMs a second (each page's first
+    // kInicioDibujoMs on screen left out: its pictures decoded, its first frames drawn), and may
+    // reach kCpuAcumuladoMs: a page that keeps drawing below half a core (0.2 of one) is stopped within
     // about 10 s of being shown, while a page at rest gives back what a blinking caret or a
     // scroll now and then costs.
     static constexpr qint64 kInicioDibujoMs = 3000;
