@@ -16,7 +16,7 @@
 #include <QTreeView>
 #include <functional>
 
-#include "composer/ComposerTest.h"
+#include "composer/BuzonRedaccionTest.h"
 #include "core/Costuras.h"
 #include "core_ui/AbrirVentana.h"
 #include "fields/TextBoxArray.h"
@@ -35,53 +35,7 @@ namespace {
 
 constexpr char16_t kCorteInvisible = 0x200B;
 
-class EnvioFielTest : public ComposerTest {
-protected:
-    void SetUp() override {
-        ComposerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        const QString adjuntos = archivos.filePath(QStringLiteral("adjuntos"));
-        QDir().mkpath(adjuntos);
-        GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), adjuntos);
-        RegistrarMailbox();
-        Costuras::instance().alDescargarBuzon = [] {};
-    }
-    void TearDown() override {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
-        ComposerTest::TearDown();
-    }
-
-    // A message received the day before, from a customer.
-    void recibido(const QString& uidl, const QString& cuerpo) {
-        db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, De, NombreDe, Asunto, "
-                              "Mensaje, FechaHora, Leido) VALUES (?, 'R', 'HTML', ?, 'cliente@example.com', "
-                              "'Cliente Uno', 'Pedido', ?, ?, 1)"),
-               {uidl, kUsuarioSmtp, cuerpo, kAhora.addDays(-1)});
-    }
-    // The mailbox as the program opens it, in the layout with the preview under the list, with
-    // the messages of `opcion` of every account listed.
-    static FrmHistorico* buzon(QRadioButton* FrmHistorico::*opcion) {
-        auto* w = qobject_cast<FrmHistorico*>(Registro::abrirVentana(QStringLiteral("FrmHistorico")));
-        EXPECT_NE(w, nullptr);
-        if (!w) return nullptr;
-        w->Toolbar2->findChild<QAction*>(QStringLiteral("Toolbar2_2"))->trigger();
-        (w->*opcion)->click();
-        w->CmdCargar->click();
-        return w;
-    }
-    // Chooses the message `uidl` in the list with the mouse, which shows it in the preview.
-    static void elegir(FrmHistorico* w, const QString& uidl) {
-        for (int i = 0; i < w->modelo().filas(); ++i) {
-            if (QString::fromUtf8(w->modelo().fila(i).uidl()) != uidl || w->modelo().fila(i).conversacion) continue;
-            const QModelIndex celda = w->modelo().index(i, ModeloMensajes::ColAsunto);
-            w->LstTareas->scrollTo(celda);
-            QTest::mouseClick(w->LstTareas->viewport(), Qt::LeftButton, {}, w->LstTareas->visualRect(celda).center());
-            EXPECT_EQ(w->LblUID->text(), uidl);
-            return;
-        }
-        ADD_FAILURE() << "the list has no " << uidl.toStdString();
-    }
-};
+using EnvioFielTest = BuzonRedaccionTest;
 
 // Each piece of `piezas` is found in `cuerpo`, in order, whole.
 ::testing::AssertionResult contieneEnOrden(const QString& cuerpo, const QStringList& piezas) {

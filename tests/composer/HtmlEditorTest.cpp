@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <memory>
 
 #include "fixtures/Espera.h"
 #include "fixtures/EsperaEditor.h"
@@ -140,19 +141,26 @@ TEST(HtmlEditorTest, SusGuionesSonFuncionesDelMotorYQuietoNoLeeSuPagina) {
 
     ASSERT_TRUE(teclearEnEditor(&editor, QStringLiteral("Hola")));
     VistaWeb* vista = editor.vista();
+    // Each question the program puts to the page, counted as the engine's host hears of it.
+    auto cuenta = std::make_shared<qint64>(0);
+    const qint64& pedidos = *cuenta;
+    vista->alPedidoPropio = [cuenta, anterior = vista->alPedidoPropio](bool empieza) {
+        if (empieza) ++*cuenta;
+        if (anterior) anterior(empieza);
+    };
     // What the typing asked is answered; from then on nothing is written.
     esperarMs(HtmlEditor::kLecturaMs * 3);
-    const qint64 quieto = vista->pedidosPropios();
+    const qint64 quieto = pedidos;
     esperarMs(HtmlEditor::kLecturaMs * 10);
-    EXPECT_EQ(vista->pedidosPropios(), quieto) << "an editor left alone asks its page nothing";
+    EXPECT_EQ(pedidos, quieto) << "an editor left alone asks its page nothing";
 
     QTest::keyClick(superficieDelEditor(&editor), Qt::Key_X);
-    EXPECT_TRUE(esperarQue([&] { return vista->pedidosPropios() > quieto; }, kEsperaEditorMs)) << "a key is read";
+    EXPECT_TRUE(esperarQue([&] { return pedidos > quieto; }, kEsperaEditorMs)) << "a key is read";
     esperarMs(HtmlEditor::kLecturaMs * 3);
-    const qint64 leido = vista->pedidosPropios();
+    const qint64 leido = pedidos;
     EXPECT_LE(leido - quieto, 3);
     esperarMs(HtmlEditor::kLecturaMs * 10);
-    EXPECT_EQ(vista->pedidosPropios(), leido);
+    EXPECT_EQ(pedidos, leido);
     EXPECT_TRUE(documentoDelEditor(&editor).value_or(HtmlEditor::Documento{}).html.contains(QStringLiteral("Holax")));
 }
 

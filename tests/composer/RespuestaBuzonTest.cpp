@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "composer/ComposerTest.h"
+#include "composer/BuzonRedaccionTest.h"
 #include "core/Costuras.h"
 #include "fields/TextBoxArray.h"
 #include "fixtures/CuerposHostiles.h"
@@ -48,26 +48,17 @@
 
 namespace {
 
-class RespuestaBuzonTest : public ComposerTest {
+class RespuestaBuzonTest : public BuzonRedaccionTest {
 protected:
     void SetUp() override {
-        ComposerTest::SetUp();
+        BuzonRedaccionTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        adjuntos = archivos.filePath(QStringLiteral("adjuntos"));
-        QDir().mkpath(adjuntos);
-        GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), adjuntos);
-        RegistrarMailbox();
         RegistrarMailSend();
         Costuras::instance().alDescargarBuzon = [this] { ++descargas; };
         configurarCuenta(servidor_->starttlsPort());
         seed(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, Email_Usuario, Email_Nombre) VALUES ('ana', '%1', 'Ana')")
                  .arg(kUsuarioSmtp));
     }
-    void TearDown() override {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
-        ComposerTest::TearDown();
-    }
-
     FrmHistorico* buzon() { return FrmHistorico::instance(); }
     // Whether the command button `i` is offered in the window's top row.
     static bool visible(FrmHistorico* w, int i) {
@@ -132,7 +123,6 @@ protected:
                esperarQue([&] { return ejecutarEnEditor(e, QStringLiteral("window.buzonSucio === false")).toBool(); },
                           kEsperaEditorMs);
     }
-    QString adjuntos;
     int descargas = 0;
 };
 

@@ -20,7 +20,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include "composer/ComposerTest.h"
+#include "composer/BuzonRedaccionTest.h"
 #include "core/Costuras.h"
 #include "fixtures/ArchivosDePrueba.h"
 #include "fixtures/CuerposHostiles.h"
@@ -95,23 +95,14 @@ QByteArray pngDeCabecera(quint32 ancho, quint32 alto, const QByteArray& nota) {
     return ::testing::AssertionSuccess();
 }
 
-class RespuestaGrandeTest : public ComposerTest {
+class RespuestaGrandeTest : public BuzonRedaccionTest {
 protected:
     void SetUp() override {
-        ComposerTest::SetUp();
+        BuzonRedaccionTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        adjuntos = archivos.filePath(QStringLiteral("adjuntos"));
-        QDir().mkpath(adjuntos);
-        GrabaDfg(QStringLiteral("EMAIL_CARPETAADJUNTOS"), adjuntos);
-        RegistrarMailbox();
-        Costuras::instance().alDescargarBuzon = [] {};
         configurarCuenta(servidor_->starttlsPort());
         w = FrmHistorico::instance();
         w->CmbCuentas->setEditText(QStringLiteral("Todas"));
-    }
-    void TearDown() override {
-        if (FrmHistorico::cargada()) delete FrmHistorico::instance();
-        ComposerTest::TearDown();
     }
 
     void recibido(const QString& uidl, const QString& cuerpo) {
@@ -145,7 +136,6 @@ protected:
         escribirArchivo(adjuntos + QLatin1Char('/') + uidl + QLatin1Char('/') + nombre, bytes);
     }
 
-    QString adjuntos;
     FrmHistorico* w = nullptr;
 };
 

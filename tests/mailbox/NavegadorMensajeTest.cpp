@@ -18,6 +18,7 @@
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
 #include "fixtures/EsperaVista.h"
+#include "fixtures/MemoriaMotor.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/ServidorHttp.h"
 #include "fixtures/TiempoCpu.h"
@@ -337,8 +338,13 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     // A picture the engine decodes whole (144 MB in full colour): half a renderer is well over
     // what the program grows meanwhile.
     escribir(carpeta + QStringLiteral("plano.png"), CuerposHostiles::pngMono(6000, 6000));
+    // The memory alone is judged here: a renderer short of memory decodes such a picture again
+    // and again, which the drawing bound would stop first.
+    EngineHost::setDibujoMaximo(std::numeric_limits<qint64>::max() / 2, EngineHost::kVentanaDibujoMs,
+                                std::numeric_limits<qint64>::max() / 2);
     mostrar(QStringLiteral("<p>Pesado</p><img src=\"plano.png\" width=200 height=200>"));
-    const qint64 uno = residente(navegador->vista()->procesoRenderer());
+    // Once the picture is decoded: the page is shown before it is.
+    const qint64 uno = MemoriaMotor::asentado([&] { return residente(navegador->vista()->procesoRenderer()); });
     ASSERT_GT(uno, 0);
     // Room for one renderer and half of another, and for what the program grew meanwhile.
     EngineHost::setPresupuestoMotor(uno * 3 / 2 + kCrecimientoPruebaMb * 1024 * 1024, EngineHost::kCrecimientoPrograma);
@@ -364,6 +370,7 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
                                           },
                                           kEsperaVistaMs);
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
+    EngineHost::setDibujoMaximo(EngineHost::kCpuDibujoMs, EngineHost::kVentanaDibujoMs);
     ASSERT_TRUE(avisado) << textos[0].toStdString() << " / " << textos[1].toStdString();
     EXPECT_TRUE(otraQueda) << textos[0].toStdString() << " / " << textos[1].toStdString();
     NavegadorMensaje* sinPagina = textos[0].contains(aviso) ? navegador : ventana2;

@@ -15,9 +15,10 @@
 // The engine's processes together stay under 1 GB at the peak of each row (both panes showing
 // it), and the program within 500 MB of its size once "Hola" was shown, also for a while after a page
 // of layers (which the display compositor, in the program's process, would go on drawing) was
-// left. Those are the budget and the bound the program ships with, so the table runs only in a
-// build without the sanitizers (CI builds this binary so beside the sanitized suite). The bench
-// vista_mensaje prints the same shapes' figures with the wall time.
+// left. Those are the budget and the bound the program ships with, so the table, its drawing and
+// moving rows included, runs only in a build without the sanitizers (CI builds this binary so
+// beside the sanitized suite and runs every row there, label "memoria"). The bench vista_mensaje
+// prints the same shapes' figures with the wall time.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -83,6 +84,7 @@ constexpr long kMemoriaMotorMb = 1024;
 const QString kAsuntoHostil = QStringLiteral("Factura <img src=/dev/zero width=900 height=900>");
 const QString kDe = QStringLiteral("<b style=\"font-size:90px\">Banco</b> <cobros@banco.example>");
 const QString kHola = QStringLiteral("hola");
+const QString kAvisoDibujo = QStringLiteral("más trabajo del permitido para dibujarse");
 
 qint64 picoResidente() {
     rusage uso{};
@@ -459,11 +461,12 @@ constexpr double kMotorTrasDibujoPorSegundo = 0.5;
 constexpr int kLecturaTrabajoMs = 3000;
 
 // Rows whose cost is their drawing or their moving, for as long as they are shown (both panes
-// showing each): a page that keeps drawing is stopped, and within the drawing window the engine
-// is back near rest; an animated picture, inline or from the message's folder, is shown still
-// and costs the program next to nothing a second. Read as the processor time of the program and
-// of the engine's processes while the page stays shown, never the wall clock alone.
-TEST_F(VistaHostilTest, LoQueDibujaSinFinSeDetieneYUnaImagenAnimadaSeMuestraQuieta) {
+// showing each): a page that keeps drawing is stopped in both panes with the notice that says
+// so, within the drawing window the engine is back near rest, and the next message chosen shows
+// in each; an animated picture, inline or from the message's folder, is shown still and costs
+// the program next to nothing a second. Read as the processor time of the program and of the
+// engine's processes while the page stays shown, never the wall clock alone.
+TEST_F(VistaHostilTest, LoQueDibujaSinFinSeDetieneConSuAvisoYElSiguienteSeMuestraYUnaImagenAnimadaSeMuestraQuieta) {
     const QList<Fila> filas = sembrar();
     const QList<CuerposHostiles::Cuerpo> fijos = CuerposHostiles::todos();
     abrirBuzon();
@@ -478,10 +481,24 @@ TEST_F(VistaHostilTest, LoQueDibujaSinFinSeDetieneYUnaImagenAnimadaSeMuestraQuie
         ASSERT_TRUE(animado.open(QIODevice::WriteOnly));
         animado.write(CuerposHostiles::gifAnimado());
         animado.close();
+        QElapsedTimer mostrado;
+        mostrado.start();
         mostrar(f, fallos);
         if (!fijos[f.fija - 1].html.contains(CuerposHostiles::nombreGifAnimado())) {
+            // One message in two panes: both stopped, each with its notice.
+            for (NavegadorMensaje* n : {w->Wb1, explorador}) {
+                QString texto;
+                if (!esperarQue(
+                        [&] {
+                            texto = textoDe(n);
+                            return texto.contains(kAvisoDibujo);
+                        },
+                        kEsperaVistaMs))
+                    fallos << QStringLiteral("%1: %2 no muestra el aviso del dibujo sino «%3»")
+                                  .arg(f.nombre, n->objectName(), texto.left(200));
+            }
             // What the engine does from the end of the drawing window on.
-            esperarMs(static_cast<int>(EngineHost::kVentanaDibujoMs));
+            esperarMs(static_cast<int>(std::max<qint64>(0, EngineHost::kVentanaDibujoMs - mostrado.elapsed())));
             const TrabajoMostrado t = TrabajoMostrado::durante(kLecturaTrabajoMs);
             std::fprintf(stderr, "%-36s tras %lld ms mostrado: programa %.2f s, motor %.2f s de CPU por segundo\n",
                          f.nombre.toUtf8().constData(), static_cast<long long>(EngineHost::kVentanaDibujoMs),
@@ -490,6 +507,20 @@ TEST_F(VistaHostilTest, LoQueDibujaSinFinSeDetieneYUnaImagenAnimadaSeMuestraQuie
                 fallos << QStringLiteral("%1: programa y motor siguen dibujando, %2 s de CPU por segundo")
                               .arg(f.nombre)
                               .arg(t.programa + t.motor);
+            // The next message chosen shows in each pane.
+            const int antesPrevia = w->Wb1->pedidos();
+            clic(kHola);
+            const bool previa =
+                esperarPaginaPedida(w->Wb1, antesPrevia) && textoDe(w->Wb1).contains(QStringLiteral("Hola"));
+            const int antesVentana = explorador->pedidos();
+            dobleClic(kHola);
+            const bool ventana =
+                esperarPaginaPedida(explorador, antesVentana) && textoDe(explorador).contains(QStringLiteral("Hola"));
+            if (!previa || !ventana)
+                fallos << QStringLiteral("%1: el mensaje siguiente no se muestra (vista previa %2, ventana %3)")
+                              .arg(f.nombre)
+                              .arg(previa)
+                              .arg(ventana);
             continue;
         }
         // Both pictures are in each page, shown.

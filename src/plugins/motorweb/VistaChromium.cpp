@@ -19,6 +19,9 @@ VistaChromium::VistaChromium(QWebEngineProfile* perfil, QWidget* padre)
 VistaChromium::~VistaChromium() {
     // The view goes with its window; the page must not outlive the profile's use by the view.
     if (vista_) vista_->setPage(nullptr);
+    // The page answers what it was asked, empty, as it goes: nobody hears of it now.
+    alPedidoPropio = nullptr;
+    pagina_.reset();
 }
 
 QWidget* VistaChromium::widget() { return vista_; }
@@ -34,9 +37,10 @@ constexpr int kPinturaMaximaMs = 5000;
 // call. The engine enters a page's first paint in its paint timing only once the display
 // compositor has presented that frame, so a page that loads at once but paints late (heavy
 // shadows, some pictures) is reported when it shows. Asked from the program's own world: the
-// page's scripts stay off; each question counts in `pedidos`. Nothing is called once the page is
-// deleted.
-void esperarPintura(PaginaFiltrada* pagina, qint64* pedidos, std::function<void()> pintada) {
+// page's scripts stay off; each question goes between `empezar` and `terminar`. Nothing but
+// `terminar` is called once the page is deleted.
+void esperarPintura(PaginaFiltrada* pagina, std::function<void()> empezar, std::function<void()> terminar,
+                    std::function<void()> pintada) {
     auto* sondeo = new QTimer(pagina);
     sondeo->setInterval(kSondeoPinturaMs);
     QElapsedTimer reloj;
@@ -44,23 +48,24 @@ void esperarPintura(PaginaFiltrada* pagina, qint64* pedidos, std::function<void(
     auto preguntando = std::make_shared<bool>(false);
     QObject::connect(sondeo, &QTimer::timeout, pagina, [=] {
         if (*preguntando) return;
-        const auto terminar = [=] {
+        const auto listo = [=] {
             sondeo->stop();
             sondeo->deleteLater();
             pintada();
         };
         if (reloj.elapsed() >= kPinturaMaximaMs) {
-            terminar();
+            listo();
             return;
         }
         *preguntando = true;
-        ++*pedidos;
+        empezar();
         // A page deleted while it is asked answers from its destructor with no value, when only
         // its children (the timer among them) are still whole: nothing else is touched then.
         pagina->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length"),
                               QWebEngineScript::ApplicationWorld, [=](const QVariant& entradas) {
+                                  terminar();
                                   *preguntando = false;
-                                  if (entradas.isValid() && sondeo->isActive() && entradas.toInt() > 0) terminar();
+                                  if (entradas.isValid() && sondeo->isActive() && entradas.toInt() > 0) listo();
                               });
     });
     sondeo->start();
@@ -105,9 +110,11 @@ void VistaChromium::soltar() {
             if (alCargar) alCargar(ok);
             return;
         }
-        esperarPintura(p, &pedidos_, [this] {
-            if (alCargar) alCargar(true);
-        });
+        esperarPintura(
+            p, [this] { empezarPedido(); }, [this] { terminarPedido(); },
+            [this] {
+                if (alCargar) alCargar(true);
+            });
     });
     QObject::connect(p, &QWebEnginePage::renderProcessTerminated, p, [this, p] {
         // Reported after the engine's call returns, and only while the page is the one shown:
@@ -125,16 +132,12 @@ void VistaChromium::soltar() {
     if (vista_) vista_->setPage(p);
     // Deleting the page dropped ends its renderer, whatever it is doing.
     std::swap(pagina_, nueva);
-}
-
-template <typename T>
-std::function<void(const T&)> VistaChromium::enCurso(std::function<void(const T&)> alTerminar) {
-    ++pedidos_;
-    ++*enCurso_;
-    return [enCurso = enCurso_, alTerminar = std::move(alTerminar)](const T& respuesta) {
-        --*enCurso;
-        if (alTerminar) alTerminar(respuesta);
-    };
+    nueva.reset();
+    // It answered what it was asked, empty, as it went: nothing of the program's is under way.
+    if (enCurso_ != 0) {
+        enCurso_ = 0;
+        if (alPedidoPropio) alPedidoPropio(false);
+    }
 }
 
 void VistaChromium::setEdicion(bool activo) {
@@ -144,9 +147,18 @@ void VistaChromium::setEdicion(bool activo) {
 
 void VistaChromium::aplicarEdicion() {
     if (!pagina_) return;
+    empezarPedido();
     pagina_->runJavaScript(
         edicion_ ? QStringLiteral("document.designMode = 'on';") : QStringLiteral("document.designMode = 'off';"),
-        QWebEngineScript::ApplicationWorld, enCurso<QVariant>({}));
+        QWebEngineScript::ApplicationWorld, [this](const QVariant&) { terminarPedido(); });
+}
+
+void VistaChromium::empezarPedido() {
+    if (enCurso_++ == 0 && alPedidoPropio) alPedidoPropio(true);
+}
+
+void VistaChromium::terminarPedido() {
+    if (enCurso_ > 0 && --enCurso_ == 0 && alPedidoPropio) alPedidoPropio(false);
 }
 
 void VistaChromium::ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) {
@@ -154,8 +166,13 @@ void VistaChromium::ejecutar(const QString& script, std::function<void(const QVa
         if (alTerminar) alTerminar(QVariant());
         return;
     }
+    empezarPedido();
     // The program's own world: the page's scripts stay off, ours see the document.
-    pagina_->runJavaScript(script, QWebEngineScript::ApplicationWorld, enCurso<QVariant>(std::move(alTerminar)));
+    pagina_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                           [this, alTerminar = std::move(alTerminar)](const QVariant& v) {
+                               terminarPedido();
+                               if (alTerminar) alTerminar(v);
+                           });
 }
 
 void VistaChromium::leerHtml(std::function<void(const QString&)> alTerminar) {
@@ -163,7 +180,11 @@ void VistaChromium::leerHtml(std::function<void(const QString&)> alTerminar) {
         alTerminar(QString());
         return;
     }
-    pagina_->toHtml(enCurso<QString>(std::move(alTerminar)));
+    empezarPedido();
+    pagina_->toHtml([this, alTerminar = std::move(alTerminar)](const QString& html) {
+        terminarPedido();
+        alTerminar(html);
+    });
 }
 
 void VistaChromium::leerTexto(std::function<void(const QString&)> alTerminar) {
@@ -171,7 +192,11 @@ void VistaChromium::leerTexto(std::function<void(const QString&)> alTerminar) {
         alTerminar(QString());
         return;
     }
-    pagina_->toPlainText(enCurso<QString>(std::move(alTerminar)));
+    empezarPedido();
+    pagina_->toPlainText([this, alTerminar = std::move(alTerminar)](const QString& texto) {
+        terminarPedido();
+        alTerminar(texto);
+    });
 }
 
 qint64 VistaChromium::rechazados() const { return rechazadosAntes_ + (pagina_ ? pagina_->filtro().rechazados : 0); }

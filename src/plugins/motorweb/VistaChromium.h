@@ -29,11 +29,12 @@ public:
     qint64 rechazados() const override;
     QStringList ejemplosRechazados() const override;
     qint64 procesoRenderer() const override;
-    qint64 pedidosPropios() const override { return pedidos_; }
-    bool pidiendo() const override { return *enCurso_ > 0; }
 
 private:
     void aplicarEdicion();
+    // Every question of the program to the page shown goes between these two (alPedidoPropio).
+    void empezarPedido();
+    void terminarPedido();
 
     QWebEngineProfile* perfil_;
     QPointer<QWebEngineView> vista_;
@@ -43,11 +44,5 @@ private:
     QStringList ejemplosAntes_;
     bool edicion_ = false;
     bool cargada_ = false;  // the page shown loaded
-    qint64 pedidos_ = 0;    // what the program asked of the pages shown
-    // The requests of the program's own that the page shown has not answered yet (a page of its
-    // own: a page dropped answers its pending requests as it goes).
-    std::shared_ptr<int> enCurso_ = std::make_shared<int>(0);
-    // A request counted as under way until `alTerminar` is called.
-    template <typename T>
-    std::function<void(const T&)> enCurso(std::function<void(const T&)> alTerminar);
+    int enCurso_ = 0;       // the program's questions to the pages not yet answered
 };

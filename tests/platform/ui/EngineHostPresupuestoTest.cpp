@@ -11,9 +11,11 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
+#include "fixtures/MemoriaMotor.h"
 #include "fixtures/RespuestaMotor.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
@@ -91,13 +93,19 @@ TEST_F(EngineHostPresupuestoTest, UnaPaginaQueDejaLugarLoDiceYVuelveSolaCuandoHa
     const auto pagina = [](const char* texto) {
         return QByteArray("<p>") + texto + "</p>" + CuerposHostiles::muchosElementos(3 << 20).toUtf8();
     };
+    // The memory alone is judged here: a renderer short of memory lays such a page out again,
+    // which the drawing bound would stop first.
+    EngineHost::setDibujoMaximo(std::numeric_limits<qint64>::max() / 2, EngineHost::kVentanaDibujoMs,
+                                std::numeric_limits<qint64>::max() / 2);
     EngineHost* previa = anfitrion(0);
     EngineHost* ventana2 = anfitrion(300);
     // Both shown first, with room for both as they load (each read then finds a renderer growing).
     EngineHost::setPresupuestoMotor(4 * EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
     ASSERT_TRUE(mostrar(previa, QStringLiteral("previa.html"), pagina("Primera")));
     ASSERT_TRUE(mostrar(ventana2, QStringLiteral("ventana.html"), pagina("Segunda")));
-    const qint64 uno = std::max(residente(previa), residente(ventana2));
+    // Once both renderers hold all their pages cost: a size read while they still grow would
+    // leave too little room for the page that comes back.
+    const qint64 uno = MemoriaMotor::asentado([&] { return std::max(residente(previa), residente(ventana2)); });
     ASSERT_GT(uno, 0);
     // Room for one renderer and half of another, and for what the program grew meanwhile.
     EngineHost::setPresupuestoMotor(uno * 3 / 2 + 64LL * 1024 * 1024, EngineHost::kCrecimientoPrograma);

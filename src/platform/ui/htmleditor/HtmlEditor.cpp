@@ -204,7 +204,9 @@ void HtmlEditor::rehacerPagina() {
     if (host_->paginaEnPantalla()) return;
     // A page not made again leaves its keys to a send, which reads them from the model.
     abandonada_ = true;
-    if (modelo_.isEmpty() || host_->sinMotor() || rehechas_ >= kRehechasSeguidas) return;
+    // A page stopped for its drawing would draw again: its notice stays, and what was written
+    // waits in the model for a send.
+    if (modelo_.isEmpty() || host_->sinMotor() || host_->detenidaPorDibujo() || rehechas_ >= kRehechasSeguidas) return;
     ++rehechas_;
     // The page is written as UTF-8 whatever its own head says (the first declaration counts),
     // in this editor's own file, and reads its pictures where the page asked for stood: the

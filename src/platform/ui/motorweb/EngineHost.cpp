@@ -3,20 +3,24 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <deque>
 #include <utility>
 #include <vector>
 
 #include "motorweb/CargaMotorWeb.h"
 #include "motorweb/CpuProceso.h"
+#include "motorweb/DrawingBound.h"
 #include "motorweb/MotorWeb.h"
 #include "motorweb/TextoPagina.h"
 #include "richtext/LazyTextView.h"
@@ -42,6 +46,9 @@ const QString kLugar = QStringLiteral(
 const QString kDibujo = QStringLiteral(
     "Este mensaje necesita más trabajo del permitido para dibujarse y se dejó de mostrar. El mensaje guardado "
     "no cambió: sus adjuntos siguen en su carpeta.");
+const QString kDibujoEdicion = QStringLiteral(
+    "Esta página necesita más trabajo del permitido para dibujarse y se dejó de mostrar. Lo escrito hasta "
+    "aquí se conserva y sale con el mensaje.");
 const QString kTextoEstaVez = QStringLiteral(
     "El visor de páginas terminó al iniciarse: este mensaje se muestra como texto. El próximo se intentará "
     "mostrar de nuevo.");
@@ -49,6 +56,34 @@ const QString kEdicionComoTexto =
     QStringLiteral("El visor de páginas terminó al iniciarse: el mensaje se escribe aquí como texto.");
 
 constexpr qint64 kMb = 1024 * 1024;
+
+// The threads of the program where the engine's display compositor draws every page's frames
+// with software compositing (measured here: the frames of a page that keeps drawing cost them as
+// much as a renderer), charged to the pages on screen by the drawing bound.
+const QStringList kHilosCompositor = {QStringLiteral("VizCompositor")};
+
+// The message a page in `carpeta` shows: the preview, the message window and a reply's editor on
+// one message read its one folder.
+QString mensajeDe(const QString& carpeta) {
+    return carpeta.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+}
+
+// What the user does to a window: the drawing it causes in the pages shown there is the user's.
+bool esEntrada(const QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::Resize: return true;
+        case QEvent::MouseMove: return static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -74,7 +109,8 @@ constexpr qint64 kMb = 1024 * 1024;
 // was dropped fits the budget with room to spare, it is shown again, one page a read. What it
 // cost is kept at its largest, so a page that comes back and is dropped again waits for more.
 //
-// The same reads watch drawing: the processor time of each renderer whose page is on screen.
+// The same reads watch drawing (DrawingBound): the processor time of each renderer whose page is
+// on screen and of the program's compositor threads.
 //
 // Each bound is judged by where the next read will find it: the cost now plus what it grew
 // since the read before (on a loaded machine the next read comes as late as this one did, and a
@@ -82,7 +118,10 @@ constexpr qint64 kMb = 1024 * 1024;
 // not one read after.
 class PresupuestoMotor {
 public:
-    static void agregar(EngineHost* host) { hosts().push_back(host); }
+    static void agregar(EngineHost* host) {
+        hosts().push_back(host);
+        escucharEntradas();
+    }
     static void quitar(EngineHost* host) {
         std::erase(hosts(), host);
         if (host->cargo_ > 0) soltada(host);
@@ -125,23 +164,26 @@ public:
 
     static inline qint64 total = EngineHost::kMemoriaMotor;
     static inline qint64 programa = EngineHost::kCrecimientoPrograma;
-    static inline qint64 cpuDibujo = EngineHost::kCpuDibujoMs;
-    static inline qint64 ventanaDibujo = EngineHost::kVentanaDibujoMs;
+    static inline DrawingBound dibujo{DrawingBound::Limits{EngineHost::kCpuDibujoMs, EngineHost::kVentanaDibujoMs,
+                                                           EngineHost::kInicioDibujoMs, EngineHost::kCpuAcumuladoMs,
+                                                           EngineHost::kReposoDibujoMs}};
+    static void olvidarDibujo(EngineHost* host) { dibujo.forget(host); }
 
 private:
     static std::vector<EngineHost*>& hosts() {
         static std::vector<EngineHost*> h;
-        static const bool registrado = (ProcessState::onReset([] {
-                                            total = EngineHost::kMemoriaMotor;
-                                            programa = EngineHost::kCrecimientoPrograma;
-                                            cpuDibujo = EngineHost::kCpuDibujoMs;
-                                            ventanaDibujo = EngineHost::kVentanaDibujoMs;
-                                            reposo = 0;
-                                            dejado = 0;
-                                            gracia.invalidate();
-                                            olvidarLecturas();
-                                        }),
-                                        true);
+        static const bool registrado =
+            (ProcessState::onReset([] {
+                 total = EngineHost::kMemoriaMotor;
+                 programa = EngineHost::kCrecimientoPrograma;
+                 EngineHost::setDibujoMaximo(EngineHost::kCpuDibujoMs, EngineHost::kVentanaDibujoMs);
+                 dibujo.clear();
+                 reposo = 0;
+                 dejado = 0;
+                 gracia.invalidate();
+                 olvidarLecturas();
+             }),
+             true);
         (void)registrado;
         return h;
     }
@@ -154,6 +196,26 @@ private:
         }
         return t;
     }
+    // Every event of the application is looked at for what the user does to a window (one type
+    // test for the others): the pages on screen in that window may draw what it causes.
+    static void escucharEntradas() {
+        static QPointer<QObject> filtro;
+        if (filtro || !QCoreApplication::instance()) return;
+        filtro = new Entradas(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filtro);
+    }
+    class Entradas : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject* objeto, QEvent* evento) override {
+            if (!esEntrada(evento) || !objeto->isWidgetType()) return false;
+            const QWidget* ventana = static_cast<QWidget*>(objeto)->window();
+            for (EngineHost* h : hosts()) {
+                if (h->enPantalla_ && h->window() == ventana) dibujo.input(h, ahoraMs());
+            }
+            return false;
+        }
+    };
     static qint64 propio() { return ProcStatus::field(QStringLiteral("self"), "VmRSS") * 1024; }
     static qint64 residente(qint64 pid) {
         return pid > 0 ? std::max(0LL, ProcStatus::field(QString::number(pid), "VmRSS")) * 1024 : 0;
@@ -286,18 +348,22 @@ void PresupuestoMotor::medir() {
             ++it;
         }
     }
-    // A page on screen whose renderer keeps drawing goes the same way (a renderer two pages share
-    // is both pages' drawing: neither can be told apart).
-    const qint64 ahora = ahoraMs();
-    for (auto it = conPagina.begin(); it != conPagina.end();) {
-        if ((*it)->dibujaDeMas(ahora)) {
-            renderers.remove((*it)->vista_->procesoRenderer());
-            soltada(*it);
-            (*it)->soltarPorDibujo();
-            it = conPagina.erase(it);
-        } else {
-            ++it;
-        }
+    // The pages of a message on screen that keep drawing go the same way, all of them.
+    std::vector<DrawingBound::Page> enPantalla;
+    for (EngineHost* h : conPagina) {
+        if (!h->enPantalla_) continue;
+        const qint64 pid = h->vista_->procesoRenderer();
+        const qint64 cpu = pid > 0 ? CpuProceso::ms(QString::number(pid)) : -1;
+        if (cpu >= 0) enPantalla.push_back({h, h->mensaje_, pid, cpu, h->costoPedidos()});
+    }
+    // A page that left the engine leaves the compositor its last frames, no page's on screen.
+    const bool cargarCompositor = !(gracia.isValid() && gracia.elapsed() < kGraciaMs);
+    for (const void* id : dibujo.read(ahoraMs(), enPantalla, EngineHost::cpuCompositorMs(), cargarCompositor)) {
+        auto* h = static_cast<EngineHost*>(const_cast<void*>(id));
+        renderers.remove(h->vista_->procesoRenderer());
+        std::erase(conPagina, h);
+        soltada(h);
+        h->soltarPorDibujo();
     }
     if (conPagina.empty()) return;
     const qint64 crecio = repartir(conPagina, crecimiento());
@@ -347,9 +413,13 @@ void EngineHost::setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma) {
     PresupuestoMotor::programa = crecimientoPrograma;
 }
 
-void EngineHost::setDibujoMaximo(qint64 cpuMs, qint64 ventanaMs) {
-    PresupuestoMotor::cpuDibujo = cpuMs;
-    PresupuestoMotor::ventanaDibujo = ventanaMs;
+qint64 EngineHost::cpuCompositorMs() { return CpuProceso::hilosPropiosMs(kHilosCompositor); }
+
+void EngineHost::setDibujoMaximo(qint64 cpuMs, qint64 ventanaMs, qint64 acumuladoMs) {
+    DrawingBound::Limits& l = PresupuestoMotor::dibujo.limits;
+    l.rateMs = cpuMs;
+    l.windowMs = ventanaMs;
+    l.totalMs = acumuladoMs;
 }
 
 EngineHost::EngineHost(Uso uso, QWidget* parent) : QWidget(parent), uso_(uso) {
@@ -395,8 +465,10 @@ void EngineHost::mostrar(const QUrl& pagina, const QString& carpeta) {
     esperaLugar_ = false;
     costoEsperado_ = 0;
     rendererEsperado_ = 0;
+    detenidaPorDibujo_ = false;
     pagina_ = pagina;
     carpeta_ = carpeta;
+    mensaje_ = mensajeDe(carpeta);
     // The page before leaves the screen now, not when the engine has drawn this one.
     aviso_->clear();
     pila_->setCurrentWidget(aviso_);
@@ -468,6 +540,7 @@ bool EngineHost::crearVista() {
         if (alEnlace) alEnlace(url);
     };
     vista_->alTerminarProceso = [this] { alTerminarProceso(); };
+    vista_->alPedidoPropio = [this](bool empieza) { pedidoPropio(empieza); };
     if (alCrearVista) alCrearVista(vista_.get());
     if (!informado_ && !pagina_.isEmpty()) darPagina();
     return true;
@@ -479,7 +552,7 @@ void EngineHost::darPagina() {
     enPantalla_ = false;
     vuelta_ = false;
     reserva_ = 0;
-    dibujo_.clear();
+    PresupuestoMotor::olvidarDibujo(this);
     vista_->mostrar(pagina_, carpeta_);
     for (const QString& archivo : std::as_const(permitidos_)) vista_->permitirArchivo(archivo);
     orden_ = PresupuestoMotor::darPagina(this, reemplaza);
@@ -535,7 +608,10 @@ void EngineHost::alTerminarProceso() {
 
 void EngineHost::soltarPorMemoria(qint64 presupuesto) { soltarConAviso(kMemoria.arg(presupuesto / kMb)); }
 
-void EngineHost::soltarPorDibujo() { soltarConAviso(kDibujo); }
+void EngineHost::soltarPorDibujo() {
+    detenidaPorDibujo_ = enVista_ == pedido_;
+    soltarConAviso(uso_ == Uso::Edicion ? kDibujoEdicion : kDibujo);
+}
 
 void EngineHost::soltarConAviso(const QString& texto) {
     // Deleting the page ends its renderer and gives its memory back.
@@ -577,33 +653,20 @@ void EngineHost::volver() {
     reserva_ = rendererEsperado_;
 }
 
-bool EngineHost::dibujaDeMas(qint64 ahoraMs) {
-    if (!enPantalla_) return false;
-    const qint64 pid = vista_->procesoRenderer();
-    const qint64 cpu = pid > 0 ? CpuProceso::ms(QString::number(pid)) : -1;
-    if (cpu < 0) return false;
-    if (pid != procesoDibujo_ || dibujo_.empty()) {
-        procesoDibujo_ = pid;
-        dibujo_.clear();
-        dibujo_.emplace_back(ahoraMs, 0);
-        cpuAntes_ = cpu;
-        pedidosAntes_ = vista_->pedidosPropios();
-        propioAntes_ = true;
-        return false;
-    }
-    // Between a read in which the program asked something of the page (an editor reads its model,
-    // a paste is given to the page, a test asks for its text) or was still waiting for its answer
-    // and the next, the renderer works for the program: that time is not the page's drawing. What
-    // the page spends on its own in the other reads is.
-    const qint64 pedidos = vista_->pedidosPropios();
-    const bool pidio = pedidos != pedidosAntes_ || vista_->pidiendo();
-    const qint64 propio = dibujo_.back().second + (pidio || propioAntes_ ? 0 : std::max<qint64>(0, cpu - cpuAntes_));
-    pedidosAntes_ = pedidos;
-    propioAntes_ = pidio;
-    cpuAntes_ = cpu;
-    dibujo_.emplace_back(ahoraMs, propio);
-    while (dibujo_.size() > 1 && dibujo_.front().first < ahoraMs - PresupuestoMotor::ventanaDibujo) dibujo_.pop_front();
-    return propio - dibujo_.front().second > PresupuestoMotor::cpuDibujo;
+void EngineHost::pedidoPropio(bool empieza) {
+    const qint64 pid = vista_ ? vista_->procesoRenderer() : 0;
+    // They run on the renderer's main thread, whose id is the process's.
+    const qint64 cpu = pid > 0 ? CpuProceso::hiloMs(QString::number(pid), QString::number(pid)) : -1;
+    if (!empieza && cpu >= 0 && cpuPedido_ >= 0 && pid == procesoPedido_)
+        costoPedidos_ += std::max<qint64>(0, cpu - cpuPedido_);
+    cpuPedido_ = empieza ? cpu : -1;
+    procesoPedido_ = pid;
+}
+
+qint64 EngineHost::costoPedidos() const {
+    if (cpuPedido_ < 0 || !vista_ || vista_->procesoRenderer() != procesoPedido_) return costoPedidos_;
+    const QString pid = QString::number(procesoPedido_);
+    return costoPedidos_ + std::max<qint64>(0, CpuProceso::hiloMs(pid, pid) - cpuPedido_);
 }
 
 void EngineHost::perdida() {

@@ -6,7 +6,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -32,9 +31,9 @@ class VistaWeb;
 //   budget, the page that costs most is dropped, a page being edited like any other, and the
 //   memory given back. A page that alone passes the budget is dropped for its own cost; one
 //   dropped only to make room for the others says so and is shown again by itself when room
-//   comes back (another page left the engine, a window closed). Drawing is bounded in the
-//   renderer's processor time: more than kCpuDibujoMs within any kVentanaDibujoMs once the page
-//   is on screen (loading is bounded by its owner's wait);
+//   comes back (another page left the engine, a window closed). Drawing is bounded in processor
+//   time once the page is on screen, every page of one message together (DrawingBound; loading is
+//   bounded by its owner's wait);
 // - where the engine cannot run (as root, no user namespaces, no plugin, its process failed)
 //   shows the page's text, with one line that says why (CargaMotorWeb::error): read-only in a
 //   view that lays out only what it shows, so no text holds the window; to edit in a plain
@@ -65,17 +64,27 @@ public:
     static void setPresupuestoMotor(qint64 total, qint64 crecimientoPrograma);
     // How often the engine's memory is read while a page is in the engine.
     static constexpr int kVigilanciaMs = 100;
-    // The processor time a page's renderer may spend within any kVentanaDibujoMs once the page
-    // is on screen, less what it spends on the program's own requests (an editor reading its
-    // model, a paste given to the page: VistaWeb::pedidosPropios, VistaWeb::pidiendo): half a
-    // core. A page on screen is drawn again only as it is scrolled or resized, which costs a
-    // renderer a fraction of that; a page that keeps drawing (thousands of tiles of a gradient
+    // The processor time a message on screen may make the machine spend drawing (its renderers,
+    // less the measured cost of the program's own requests and what the user's events caused,
+    // and its share of the program's compositing: DrawingBound) within any kVentanaDibujoMs:
+    // half a core. A page on screen is drawn again only as it is scrolled or resized, which costs
+    // a renderer a fraction of that; a page that keeps drawing (thousands of tiles of a gradient
     // over stacked tall boxes kept 2-3 cores busy for as long as it was shown) passes it in a few
     // seconds, and the engine is back at rest within the window.
     static constexpr qint64 kCpuDibujoMs = 5000;
     static constexpr qint64 kVentanaDibujoMs = 10000;
-    // The drawing bound of every host (tests narrow it).
-    static void setDibujoMaximo(qint64 cpuMs, qint64 ventanaMs);
+    // What a message draws is summed, less kReposoDibujoMs a second (each page's first
+    // kInicioDibujoMs on screen left out: its pictures decoded, its first frames drawn), and may
+    // reach kCpuAcumuladoMs: a page that keeps drawing below half a core (0.2 of one) is stopped within
+    // about 10 s of being shown, while a page at rest gives back what a blinking caret or a
+    // scroll now and then costs.
+    static constexpr qint64 kInicioDibujoMs = 3000;
+    static constexpr qint64 kCpuAcumuladoMs = 1000;
+    static constexpr qint64 kReposoDibujoMs = 50;
+    // What the program's compositor threads, which draw every page's frames, have used so far (ms).
+    static qint64 cpuCompositorMs();
+    // The drawing bound of every host (tests narrow it, or widen the sum's).
+    static void setDibujoMaximo(qint64 cpuMs, qint64 ventanaMs, qint64 acumuladoMs = kCpuAcumuladoMs);
 
     // Shows the page file `pagina`, which may read `carpeta` ("" for none). The page asked for
     // before leaves the screen at once.
@@ -108,6 +117,8 @@ public:
     bool sinMotor() const { return sinMotor_; }
     // Whether the page asked for last is on screen (loaded in the engine, or its text in the box).
     bool paginaEnPantalla() const;
+    // Whether the page asked for last was stopped for its drawing (made again, it would draw again).
+    bool detenidaPorDibujo() const { return detenidaPorDibujo_; }
     // The text shown: the page's, the notice's, or the box's ("" while nothing is shown).
     void leerTexto(std::function<void(const QString&)> alTerminar) const;
 
@@ -149,8 +160,11 @@ private:
     void soltarParaLugar(qint64 costo, qint64 renderer);
     void soltarConAviso(const QString& texto);
     void volver();
-    bool dibujaDeMas(qint64 ahoraMs);
     void perdida();
+    // The view began (true) or ended (false) asking the page something of the program's own.
+    void pedidoPropio(bool empieza);
+    // What the program's own requests cost the renderer so far, the one under way included.
+    qint64 costoPedidos() const;
 
     Uso uso_;
     QStackedLayout* pila_;
@@ -179,11 +193,12 @@ private:
     qint64 costoEsperado_ = 0;     // what that page cost when it was dropped, at the most
     qint64 rendererEsperado_ = 0;  // of it, its renderer's
     qint64 reserva_ = 0;           // the page shown again counts at least this for its renderer
-    // The page's own drawing at each read since it was on screen, within the drawing window:
-    // (when, the renderer's processor time in ms, less what it spent on the program's requests).
-    std::deque<std::pair<qint64, qint64>> dibujo_;
-    qint64 procesoDibujo_ = 0;  // the renderer those reads are of
-    qint64 cpuAntes_ = 0;       // its processor time at the read before
-    qint64 pedidosAntes_ = 0;   // the view's requests of the program at the read before
-    bool propioAntes_ = false;  // the read before found a request of the program
+    bool detenidaPorDibujo_ = false;
+    // The message the page shows, for the drawing bound: its folder ("" for none).
+    QString mensaje_;
+    // The program's own requests: what they cost the renderer's main thread (where they run) so
+    // far, and, while one is under way, that thread's time and the renderer when it began.
+    qint64 costoPedidos_ = 0;
+    qint64 cpuPedido_ = -1;
+    qint64 procesoPedido_ = 0;
 };

@@ -52,13 +52,6 @@ public:
 
     // The process id of the renderer that lays out the page shown; 0 while there is none.
     virtual qint64 procesoRenderer() const = 0;
-    // How many times the program has asked something of the pages shown (a script of its own,
-    // their markup or text, editing on or off): the renderer's time then is spent on the
-    // program's work, not on drawing the page.
-    virtual qint64 pedidosPropios() const = 0;
-    // Whether the page is working on a request of the program's own now: a script of its own
-    // not yet answered (the layout it forces included), its markup or text being read.
-    virtual bool pidiendo() const = 0;
 
     // The page asked for last is on the screen (true: loaded and its first frame presented; a
     // page with nothing to paint a moment after it loaded; a page being edited once loaded) or
@@ -75,6 +68,11 @@ public:
     // happened, so the program need not keep asking. The page's own scripts stay off, but the
     // engine may leave messages of its own too: the owner takes only those it knows.
     std::function<void(const QString&)> alMensaje;
+    // The program began asking something of the pages shown (a script of its own, their markup
+    // or text, editing on or off: true, when nothing else of the program's was under way) or has
+    // every answer (false). The renderer's time meanwhile is spent on the program's work, not on
+    // drawing the page: its owner measures it.
+    std::function<void(bool)> alPedidoPropio;
 };
 
 // The engine: makes views. One per process, loaded by `CargaMotorWeb`.
@@ -84,5 +82,5 @@ public:
     virtual VistaWeb* crearVista(QWidget* padre) = 0;
 };
 
-#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/5"
+#define BUZON_MOTOR_WEB_IID "ar.buzon.MotorWeb/6"
 Q_DECLARE_INTERFACE(MotorWeb, BUZON_MOTOR_WEB_IID)

@@ -7,7 +7,7 @@
     t.innerHTML = html;
     a.replaceChildren(t.content);
     // The layout the change needs is made within this request: the renderer's time it takes is
-    // the program's (VistaWeb::pidiendo), not drawing of the page's own.
+    // the program's (VistaWeb::alPedidoPropio), not drawing of the page's own.
     void document.body.offsetHeight;
     return true;
 })

@@ -27,7 +27,7 @@
     b.insertBefore(d, b.firstChild);
     window.buzonEscribible(d);
     // The layout the change needs is made within this request: the renderer's time it takes is
-    // the program's (VistaWeb::pidiendo), not drawing of the page's own.
+    // the program's (VistaWeb::alPedidoPropio), not drawing of the page's own.
     void b.offsetHeight;
     return true;
 })

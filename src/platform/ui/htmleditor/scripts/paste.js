@@ -13,7 +13,7 @@
     window.buzonPoner(d);
     (window.buzonPegados || (window.buzonPegados = {}))[clave] = d.innerHTML;
     // The layout the change needs is made within this request: the renderer's time it takes is
-    // the program's (VistaWeb::pidiendo), not drawing of the page's own.
+    // the program's (VistaWeb::alPedidoPropio), not drawing of the page's own.
     void b.offsetHeight;
     return b.querySelectorAll('[data-buzon-retenido]').length;
 })
