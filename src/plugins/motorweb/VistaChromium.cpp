@@ -98,7 +98,6 @@ void VistaChromium::soltar() {
     PaginaFiltrada* p = nueva.get();
     // Only the page shown reports: a dropped page is deleted, and with it its signals.
     cargada_ = false;
-    enCurso_ = std::make_shared<int>(0);
     QObject::connect(p, &QWebEnginePage::loadFinished, p, [this, p](bool ok) {
         // A navigation the page asks for by itself (a refresh) is refused, and reported as a
         // load that failed: the page that loaded stays.
