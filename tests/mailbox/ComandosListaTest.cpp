@@ -661,9 +661,13 @@ TEST_F(ComandosListaTest, BorrarMientrasOtroProgramaGrabaEsperaSuTurnoSinRetener
         EXPECT_EQ(answers.shown().size(), 1u);
         if (c.cancelar) {
             // Retried, it finds the database free.
-            if (reintenta) EXPECT_TRUE(otro.soltar());
+            if (reintenta) {
+                EXPECT_TRUE(otro.soltar());
+            }
             cancelarEspera(espera());
-            if (!reintenta) EXPECT_TRUE(otro.soltar());
+            if (!reintenta) {
+                EXPECT_TRUE(otro.soltar());
+            }
             EXPECT_TRUE(answers.shown()[1].text.contains("Se dejó de esperar a la base de datos"));
             EXPECT_EQ(answers.shown()[1].style & 0xF, Dialogs::RetryCancel);
         } else {
