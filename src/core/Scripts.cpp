@@ -153,6 +153,8 @@ void RegistrarAccionCpte(const QString& tc, const QString& idComprobante, QStrin
 }
 
 int ErrorActualizarDatos(const ErrorInfo& objetoError, const QString& campo) {
+    // A save given up was told, and answered, where it waited.
+    if (objetoError.told) return 0;
     const QString dosLineas = kCrLf + kCrLf;
     const QString conversion = QStringLiteral("Verifique las siguientes opciones: ") + dosLineas +
                                QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + dosLineas +

@@ -9,6 +9,7 @@
 #include "core/Sesion.h"
 #include "core/TextoFalla.h"
 #include "dataaccess/DbErrors.h"
+#include "dataaccess/WriteTurn.h"
 #include "dialogs/Dialogs.h"
 #include "windows/WriteWait.h"
 
@@ -35,6 +36,8 @@ void EscriturasVentana::siguiente() {
     if (espera) espera_ = espera;
 }
 
+const WriteWait* EscriturasVentana::linea() const { return espera_.data(); }
+
 QStringList EscriturasVentana::pendientes() const {
     QStringList r;
     if (enCurso_ && !enCursoQue_.isEmpty()) r << enCursoQue_;
@@ -58,12 +61,14 @@ void EscriturasVentana::terminar(Escritura e, std::exception_ptr falla) {
     }
     QString texto;
     bool dejada = false;
+    bool sinEmpezar = false;
     try {
         std::rethrow_exception(falla);
     } catch (const BuzonError& b) {
         texto = TextoFalla(FormaFalla::Descripcion, b);
         const auto* db = dynamic_cast<const DbFailure*>(&b);
         dejada = db && db->nativeError() == SqlServerNumbers::LockTimeout;
+        sinEmpezar = dynamic_cast<const TurnGivenUp*>(&b) != nullptr;
     } catch (const std::exception& x) {
         texto = QString::fromLocal8Bit(x.what());
     }
@@ -78,11 +83,26 @@ void EscriturasVentana::terminar(Escritura e, std::exception_ptr falla) {
         }
         cola_.clear();
     }
-    if (abandonarReunidas) nombres << abandonarReunidas();
+    if (abandonarReunidas) nombres << abandonarReunidas(false);
     QString caja = texto;
     if (!nombres.isEmpty())
         caja += QStringLiteral("\nTampoco se hizo: ") + nombres.join(QStringLiteral("; ")) + QLatin1Char('.');
-    if (e.avisar || !nombres.isEmpty()) Dialogs::MsgBox(caja, Dialogs::OKOnly);
+    if (e.avisar || !nombres.isEmpty()) {
+        // Nothing of it ran: it may simply wait for its turn again, first, with all behind it.
+        if (sinEmpezar) {
+            caja += QStringLiteral("\n\n«Reintentar» vuelve a esperar para hacerlo.");
+            if (Dialogs::MsgBox(caja, Dialogs::RetryCancel | Dialogs::Exclamation) == Dialogs::Retry && ventana) {
+                for (auto c = caidas.rbegin(); c != caidas.rend(); ++c) cola_.push_front(std::move(*c));
+                cola_.push_front(std::move(e));
+                enCurso_ = false;
+                siguiente();
+                return;
+            }
+        } else {
+            Dialogs::MsgBox(caja, Dialogs::OKOnly);
+        }
+    }
+    if (abandonarReunidas && ventana) abandonarReunidas(true);
     if (!ventana) return;
     if (e.fallida) e.fallida(texto);
     for (Escritura& c : caidas) {

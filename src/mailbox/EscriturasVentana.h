@@ -14,7 +14,8 @@ class WriteWait;
 // time and in the order they were asked: a command pressed while another write waits for a
 // workstation is put behind it and done when its turn comes, never dropped. A failure is told
 // once the lock is let go, in one box; a wait given up or timed out gives up what was queued
-// behind it too, and the box names each of those commands.
+// behind it too, and the box names each of those commands. A wait that ended before its write
+// began offers "Reintentar" there: the same write and all behind it wait for their turn again.
 class EscriturasVentana {
 public:
     struct Escritura {
@@ -42,14 +43,17 @@ public:
     bool ocupada() const { return enCurso_; }
     // A write waits for another workstation (its line shows at the foot of the window).
     bool esperando() const { return !espera_.isNull(); }
+    // Its line while a write waits, else null.
+    const WriteWait* linea() const;
     // What the writes not yet kept do, the one under way first (those that say it).
     QStringList pendientes() const;
 
     // Told when the queue has emptied after a write kept: the window's commands that gather
     // several presses into one write (ticks, read marks) start theirs from here.
     std::function<void()> alQuedarLibre;
-    // Told when a wait was given up: the window drops what it gathered meanwhile and names it.
-    std::function<QStringList()> abandonarReunidas;
+    // Told when a wait was given up: the window names what it gathered meanwhile, and drops it
+    // when `abandonar` (the person did not try again).
+    std::function<QStringList(bool abandonar)> abandonarReunidas;
 
 private:
     void siguiente();

@@ -137,7 +137,7 @@ FrmHistorico::FrmHistorico() {
     TableroTareas::conectar(*this);
     OrdenRapida::conectar(*this);
     escrituras_.alQuedarLibre = [this] { escribirReunidas(); };
-    escrituras_.abandonarReunidas = [this] { return abandonarReunidas(); };
+    escrituras_.abandonarReunidas = [this](bool abandonar) { return abandonarReunidas(abandonar); };
     estacion_.setOcupado([this] { return ocupado_ || cerrando_; });
     connect(&lectura_, &TrabajoIngreso::terminado, this, &FrmHistorico::alTerminarLectura);
     connect(&estacion_, &EstacionCorreo::tickTerminado, this, &FrmHistorico::alTerminarIngreso);

@@ -281,7 +281,7 @@ private:
     // What the list gathered while a write waited (ticks, read marks): written once the queue
     // is free, or dropped and named when a write failed.
     void escribirReunidas();
-    QStringList abandonarReunidas();
+    QStringList abandonarReunidas(bool abandonar);
     void marcarLeidas();
     // The finished or deleted messages' rows leave the list; the preview is emptied when the
     // chosen message was among them.

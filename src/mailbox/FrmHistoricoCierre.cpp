@@ -2,12 +2,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QStringList>
 #include <algorithm>
 
 #include "core/Costuras.h"
 #include "dialogs/Dialogs.h"
 #include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistorico.h"
+#include "windows/SaveInTurn.h"
+#include "windows/WriteWait.h"
 
 namespace {
 
@@ -38,9 +41,14 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
         return;
     }
     // Commands still waiting for another workstation's write are the user's: leaving drops them,
-    // so it is asked first, naming them.
-    if (escrituras_.esperando()) {
-        const QStringList pendientes = escrituras_.pendientes();
+    // so it is asked first, naming them, and so are the saves windows wait to write (named by
+    // their window's title).
+    QStringList ajenas;
+    for (const WriteWait* espera : WriteWait::waitingNow())
+        if (espera != escrituras_.linea())
+            ajenas << QStringLiteral("grabar en «%1»").arg(espera->window()->windowTitle());
+    if (escrituras_.esperando() || !ajenas.isEmpty()) {
+        const QStringList pendientes = escrituras_.pendientes() + ajenas;
         const QString cuales = pendientes.isEmpty()
                                    ? QString()
                                    : QStringLiteral(" (") + pendientes.join(QStringLiteral("; ")) + QLatin1Char(')');
@@ -52,6 +60,14 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+    }
+    // A window's waiting save is given up, never cut: the program ends once each window has said
+    // what it did not save (and the person may have tried it again).
+    if (!ajenas.isEmpty()) {
+        event->ignore();
+        LblStatus->setText(QStringLiteral("Saliendo: las ventanas que esperaban para grabar dicen qué no grabaron..."));
+        GiveUpWaitingWrites(this, [this] { close(); });
+        return;
     }
     event->accept();
     Form_Unload();

@@ -172,11 +172,15 @@ void FrmHistorico::escribirReunidas() {
     if (!leidasEnEspera_.isEmpty()) marcarLeidas();
 }
 
-QStringList FrmHistorico::abandonarReunidas() {
+QStringList FrmHistorico::abandonarReunidas(bool abandonar) {
     QStringList nombres;
-    if (std::exchange(tildeEnEspera_, false)) nombres << QStringLiteral("finalizar los mensajes tildados");
-    const QStringList leidas = std::exchange(leidasEnEspera_, {});
-    if (!leidas.isEmpty()) nombres << QStringLiteral("marcar como leídos %1 mensajes elegidos").arg(leidas.size());
+    if (tildeEnEspera_) nombres << QStringLiteral("finalizar los mensajes tildados");
+    if (!leidasEnEspera_.isEmpty())
+        nombres << QStringLiteral("marcar como leídos %1 mensajes elegidos").arg(leidasEnEspera_.size());
+    if (abandonar) {
+        tildeEnEspera_ = false;
+        leidasEnEspera_.clear();
+    }
     return nombres;
 }
 

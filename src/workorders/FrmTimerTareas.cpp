@@ -290,7 +290,8 @@ void FrmTimerTareas::Guardar() {
                 SaveInTurn(this, ConexionPrincipal(), [&] { estadoConocido = ActualizaTarea(orden, v); });
             } catch (const BuzonError& f) {
                 ConexionPrincipal().Connection().Errors().Clear();
-                Dialogs::MsgBox(f.info().description, Dialogs::OKOnly);
+                // A wait given up was told where it waited.
+                if (!f.info().told) Dialogs::MsgBox(f.info().description, Dialogs::OKOnly);
                 // Nothing written: the shown window stays with everything typed.
                 if (isVisible()) return;
                 estadoConocido = true;

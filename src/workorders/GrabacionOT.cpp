@@ -45,7 +45,9 @@ void InformarFalloGrabacion(QWidget* ventana, const DbFailure& f, const QString&
             // The log is a trace of the failure told below; its own loss tells nothing more.
         }
     }
-    Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
+    // A wait given up was told, with its "Reintentar", where it waited.
+    if (!f.info().told)
+        Dialogs::MsgBox(texto, Dialogs::Critical | Dialogs::OKOnly, QStringLiteral("Aviso al Operador!"));
 }
 
 bool AsegurarOrdenProvisoria(const QString& tecnico) {
@@ -76,7 +78,8 @@ bool AsegurarOrdenProvisoria(const QString& tecnico) {
         } catch (const DbFailure& f) {
             cn.Connection().Errors().Clear();
             motivo = f.error().Description;
-            // Given up: the person said not to wait again.
+            // Given up: the person said not to wait again, in the box that told it.
+            if (f.info().told) return false;
             if (f.nativeError() == SqlServerNumbers::LockTimeout) break;
         }
         if (existe()) return true;

@@ -26,7 +26,12 @@
 #include "core/Registro.h"
 #include "core_ui/AbrirVentana.h"
 #include "docpages/FrmConsCpteVtasDetalle.h"
+#include "fixtures/Espera.h"
+#include "fixtures/EsperaEscritura.h"
+#include "fixtures/OdbcSqlite.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/ScopedEnvironment.h"
+#include "fixtures/ServerProcess.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
 #include "fixtures/VentanaBuzonTest.h"
@@ -184,6 +189,81 @@ TEST_F(ContactoYOrdenProgramaTest, LaTiraDeLaVentanaDelMensajeLlevaAlDetalleDeLa
     EXPECT_EQ(campo(c, 10)->text(), QStringLiteral("luis@cliente.com"));
     EXPECT_EQ(sesion.ParametroAdicional, QStringLiteral("  "));
     EXPECT_EQ(EstadoCorreo::instance().UIDLActual, QStringLiteral("u2"));
+}
+
+TEST_F(ContactoYOrdenProgramaTest, SalirDelBuzonMientrasUnContactoEsperaParaGrabarPreguntaYElContactoDiceQueNoSeGrabo) {
+    // The company-group database the contact is copied into once it is saved.
+    OdbcSqlite odbc;
+    if (!odbc.problema().isEmpty()) {
+        if (ServerProcess::runningUnderCi()) FAIL() << odbc.problema().toStdString();
+        GTEST_SKIP() << odbc.problema().toStdString();
+    }
+    const QString grupo = odbc.crearBase(
+        "grupo",
+        "CREATE TABLE MA_CONTACTOS (IdContacto INT NOT NULL UNIQUE, Nombre_y_Apellido NVARCHAR(100), "
+        "email NVARCHAR(100), CuentaRel NVARCHAR(15), mailPGCB SMALLINT, mailOC SMALLINT, mailOT SMALLINT);\n");
+    for (const auto& [clave, valor] :
+         {std::pair{"GRP_Deshabilitado", QStringLiteral("0")}, std::pair{"GRP_Tipos", QStringLiteral("111")},
+          std::pair{"GRP_Server", QStringLiteral("SRVGRUPO")}, std::pair{"GRP_Base", grupo},
+          std::pair{"GRP_User", QStringLiteral("replica")}})
+        ASSERT_TRUE(GrabaDfg(QString::fromLatin1(clave), valor));
+    ASSERT_TRUE(GrabaDfg(QStringLiteral("GRP_Tablas"), QStringLiteral("X"), QStringLiteral("MA_CONTACTOS|")));
+    int descargas = 0;
+    Costuras::instance().alDescargarBuzon = [&] { ++descargas; };
+
+    struct Caso {
+        const char* titulo;
+        int respuesta;  // to the contacts window's box once the quit gave its save up
+        int grabados;   // rows of the contact, here and in the group's copy
+    };
+    const Caso casos[] = {
+        {"Cancelar: nada grabado ni copiado, lo tecleado sigue en la ventana", Dialogs::Cancel, 0},
+        {"Reintentar una vez soltada la base: se graba y se copia una vez", Dialogs::Retry, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        answers.reset();
+        descargas = 0;
+        FrmHistorico* w = buzon();
+        auto* contactos = qobject_cast<frmMA_CONTACTOS*>(Registro::abrirVentana(QStringLiteral("frmMA_CONTACTOS")));
+        ASSERT_NE(contactos, nullptr);
+        tecla(contactos, "NUEVO");
+        QTest::keyClick(campo(contactos, 0), Qt::Key_Return);
+        campo(contactos, 1)->setText(QStringLiteral("Ana Pérez"));
+        OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+        ASSERT_TRUE(otro.tomar());
+        answers.answer(Dialogs::Yes);
+        answers.answer(c.respuesta);
+        bool esperaba = false;
+        // "Salir" of the mailbox while the contact waits; the other workstation is done right after.
+        QTimer::singleShot(1500, w, [&] {
+            esperaba = esperaDeEscritura(contactos) != nullptr;
+            w->close();
+            EXPECT_TRUE(otro.soltar());
+        });
+        tecla(contactos, "GRABAR");
+        EXPECT_TRUE(esperaba);
+        ASSERT_EQ(answers.shown().size(), 2u);
+        const QString pregunta = answers.shown()[0].text;
+        EXPECT_TRUE(pregunta.contains(QStringLiteral("grabar en «%1»").arg(contactos->windowTitle())))
+            << pregunta.toStdString();
+        EXPECT_TRUE(pregunta.contains("¿Sale del programa?"));
+        EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
+        EXPECT_EQ(answers.last().style & 0xF, Dialogs::RetryCancel);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CONTACTOS WHERE Nombre_y_Apellido = 'Ana Pérez'").toInt(),
+                  c.grabados);
+        EXPECT_EQ(odbc.valor(grupo, "SELECT COUNT(*) FROM MA_CONTACTOS").toInt(), c.grabados);
+        if (c.grabados == 0) {
+            // Not gone on as after a save: the new contact is still on screen, to be saved later.
+            EXPECT_EQ(campo(contactos, 1)->text(), QStringLiteral("Ana Pérez"));
+            EXPECT_TRUE(contactos->esAlta());
+        }
+        // The program ends once the window has said it, never inside its box.
+        EXPECT_TRUE(esperarQue([&] { return descargas == 1; }));
+        EXPECT_EQ(answers.shown().size(), 2u);
+        contactos->close();
+        EXPECT_TRUE(esperarQue([&] { return !frmMA_CONTACTOS::cargada() && !FrmHistorico::cargada(); }));
+    }
 }
 
 }  // namespace

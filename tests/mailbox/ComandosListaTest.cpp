@@ -626,7 +626,8 @@ TEST_F(ComandosListaTest, BorrarMientrasOtroProgramaGrabaEsperaSuTurnoSinRetener
     seed(
         QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, De, Asunto, CuentaEmail, Tipo, FechaHora, Eliminado) VALUES"
                        " ('b1', 'a@x', 'Uno', 'v@x', 'R', '2024-06-09 10:00:00', 0),"
-                       " ('b2', 'a@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00', 0)"));
+                       " ('b2', 'a@x', 'Dos', 'v@x', 'R', '2024-06-08 10:00:00', 0),"
+                       " ('b3', 'a@x', 'Tres', 'v@x', 'R', '2024-06-07 10:00:00', 0)"));
     FrmHistorico* w = buzon();
     OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
     const auto espera = [w] { return esperaDeEscritura(w); };
@@ -634,12 +635,14 @@ TEST_F(ComandosListaTest, BorrarMientrasOtroProgramaGrabaEsperaSuTurnoSinRetener
         const char* titulo;
         const char* uidl;
         bool cancelar;
+        int respuesta;  // to the box that says the wait was given up
         const char* cuadro;
         int eliminado;
     };
     const Caso casos[] = {
-        {"Cancelar: nada se borra, y se dice", "b1", true, "Se dejó de esperar a la base de datos", 0},
-        {"el otro programa termina: se borra", "b2", false, "Mensaje Eliminado!!", 1},
+        {"Cancelar: nada se borra, y se dice", "b1", true, Dialogs::Cancel, "Se dejó de esperar a la base de datos", 0},
+        {"Cancelar y Reintentar con la base ya libre: se borra", "b3", true, Dialogs::Retry, "Mensaje Eliminado!!", 1},
+        {"el otro programa termina: se borra", "b2", false, 0, "Mensaje Eliminado!!", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.titulo);
@@ -647,7 +650,9 @@ TEST_F(ComandosListaTest, BorrarMientrasOtroProgramaGrabaEsperaSuTurnoSinRetener
         ASSERT_TRUE(otro.tomar());
         answers.reset();
         answers.answer(Dialogs::Yes);
-        answers.answer(Dialogs::OK);
+        if (c.respuesta) answers.answer(c.respuesta);
+        const bool reintenta = c.respuesta == Dialogs::Retry;
+        if (!c.cancelar || reintenta) answers.answer(Dialogs::OK);
         w->cmdDelete->click();
         // The click is over while the write waits, its line on the window.
         ASSERT_NE(espera(), nullptr);
@@ -655,15 +660,22 @@ TEST_F(ComandosListaTest, BorrarMientrasOtroProgramaGrabaEsperaSuTurnoSinRetener
         EXPECT_TRUE(elBucleAtiende());
         EXPECT_EQ(answers.shown().size(), 1u);
         if (c.cancelar) {
+            // Retried, it finds the database free.
+            if (reintenta) {
+                EXPECT_TRUE(otro.soltar());
+            }
             cancelarEspera(espera());
-            EXPECT_TRUE(otro.soltar());
+            if (!reintenta) {
+                EXPECT_TRUE(otro.soltar());
+            }
+            EXPECT_TRUE(answers.shown()[1].text.contains("Se dejó de esperar a la base de datos"));
+            EXPECT_EQ(answers.shown()[1].style & 0xF, Dialogs::RetryCancel);
         } else {
             EXPECT_TRUE(otro.soltar());
-            ASSERT_TRUE(esperarQue([&] { return answers.shown().size() == 2u; }));
         }
-        ASSERT_EQ(answers.shown().size(), 2u);
-        EXPECT_TRUE(answers.shown()[1].text.contains(QString::fromUtf8(c.cuadro)))
-            << answers.shown()[1].text.toStdString();
+        const size_t cuadros = 2 + (reintenta ? 1 : 0);
+        ASSERT_TRUE(esperarQue([&] { return answers.shown().size() == cuadros; }));
+        EXPECT_TRUE(answers.last().text.contains(QString::fromUtf8(c.cuadro))) << answers.last().text.toStdString();
         EXPECT_EQ(espera(), nullptr);
         EXPECT_EQ(scalar(QStringLiteral("SELECT Eliminado FROM V_MA_EMAILMOV WHERE UIDL = '%1'")
                              .arg(QString::fromLatin1(c.uidl)))

@@ -39,7 +39,12 @@ bool WriteTurn::tryOnce() {
             if (e.nativeError() != SqlServerNumbers::TransactionEnded) throw;
         }
     } catch (const DbFailure& e) {
-        if (!begun && e.nativeError() == SqlServerNumbers::LockTimeout && !deadline_.hasExpired()) return false;
+        if (!begun && e.nativeError() == SqlServerNumbers::LockTimeout) {
+            if (!deadline_.hasExpired()) return false;
+            // Timed out before the write began: nothing of it ran.
+            finish(std::make_exception_ptr(TurnGivenUp(e.error())));
+            return true;
+        }
         finish(std::current_exception());
         return true;
     } catch (...) {
@@ -52,7 +57,7 @@ bool WriteTurn::tryOnce() {
 
 void WriteTurn::giveUp() {
     if (!waiting()) return;
-    finish(std::make_exception_ptr(DbFailure(DbError{
+    finish(std::make_exception_ptr(TurnGivenUp(DbError{
         SqlServerNumbers::LockTimeout,
         QStringLiteral("Se dejó de esperar a la base de datos, ocupada por otro usuario o programa: no se grabó nada."),
         kDataAccessSource, QStringLiteral("BEGIN IMMEDIATE")})));

@@ -4,7 +4,16 @@
 #include <exception>
 #include <functional>
 
+#include "dataaccess/DbErrors.h"
+
 class DataAccess;
+
+// A turn that ended before its write began: its wait was given up, timed out, or ended from
+// outside (a quit). Nothing of the write ran, so the same write may simply be tried again.
+class TurnGivenUp : public DbFailure {
+public:
+    using DbFailure::DbFailure;
+};
 
 // A write of the window's thread that waits its turn for the database's write lock without
 // holding the thread. While another connection (another workstation, the mail intake) holds the
@@ -17,7 +26,7 @@ class DataAccess;
 // that holds it and `done` is called before start() returns. Otherwise `onWait` is told, and
 // the tries go on from the event loop until the lock is taken (then the write runs and `done`
 // is called), CommandTimeout seconds have passed or giveUp() is called: both end in `done` with
-// a DbFailure numbered LockTimeout, told in Spanish, and nothing written. A failure of the write
+// a TurnGivenUp numbered LockTimeout, told in Spanish, and nothing written. A failure of the write
 // itself rolls it back whole and reaches `done` as it was raised. Destroyed before its end, a
 // turn writes nothing and calls nobody.
 class WriteTurn {

@@ -18,6 +18,8 @@ QString answerWord(int answer) {
 }  // namespace
 
 int ReportErrorToOperator(const ErrorInfo& error, int buttons, const QString& routine) {
+    // Shown and logged where it was answered; its caller's error path leaves as after Cancel.
+    if (error.told) return Dialogs::Cancel;
     if (UnattendedWork::active()) {
         LogErrorOnly(error, routine);
         return error.number == 0 ? 0 : Dialogs::Abort;  // leave the routine, the work goes on

@@ -9,6 +9,9 @@ struct ErrorInfo {
     int number = 0;
     QString description;
     QString source;
+    // Shown to the person already, who answered it (a save given up, asked about by its own
+    // "Reintentar" box): the error paths it is raised through go on without showing it again.
+    bool told = false;
 };
 
 // Raised by a step that fails; the step runner hands its ErrorInfo to the reporter.
@@ -18,6 +21,8 @@ public:
     BuzonError(int number, const QString& description, const QString& source = QStringLiteral("buzon"))
         : BuzonError(ErrorInfo{number, description, source}) {}
     const ErrorInfo& info() const { return info_; }
+    // Raised again once the person has been told (see ErrorInfo::told).
+    void markTold() { info_.told = true; }
     const char* what() const noexcept override { return what_.c_str(); }
 
 private:

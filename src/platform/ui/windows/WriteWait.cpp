@@ -8,6 +8,16 @@
 
 #include "dataaccess/WriteTurn.h"
 
+namespace {
+
+// The lines waiting now: in from the first try that finds the lock taken, out when their turn ends.
+QList<WriteWait*>& waitingLines() {
+    static QList<WriteWait*> lines;
+    return lines;
+}
+
+}  // namespace
+
 WriteWait* WriteWait::start(QWidget* window, DataAccess& db, std::function<void()> write,
                             std::function<void(std::exception_ptr)> done) {
     if (!window) {
@@ -19,13 +29,16 @@ WriteWait* WriteWait::start(QWidget* window, DataAccess& db, std::function<void(
     QPointer<WriteWait> self(wait);
     wait->turn_ =
         std::make_unique<WriteTurn>(db, std::move(write), [self, done = std::move(done)](std::exception_ptr f) {
+            waitingLines().removeOne(self.data());
             if (self) self->hide();
             done(f);
             // Later: the turn is still in the middle of its own try.
             if (self) self->deleteLater();
         });
     wait->turn_->onWait = [self] {
-        if (self) self->showWaiting();
+        if (!self) return;
+        waitingLines().append(self.data());
+        self->showWaiting();
     };
     wait->turn_->start();
     return self && self->turn_->waiting() ? self.data() : nullptr;
@@ -51,7 +64,9 @@ WriteWait::WriteWait(QWidget* window) : QFrame(window) {
     if (window) window->installEventFilter(this);
 }
 
-WriteWait::~WriteWait() = default;
+WriteWait::~WriteWait() { waitingLines().removeOne(this); }
+
+QList<WriteWait*> WriteWait::waitingNow() { return waitingLines(); }
 
 void WriteWait::giveUp() {
     if (turn_) turn_->giveUp();

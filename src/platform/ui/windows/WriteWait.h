@@ -1,5 +1,6 @@
 #pragma once
 #include <QFrame>
+#include <QList>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ public:
 
     // The person gave up: `done` gets the LockTimeout failure.
     void giveUp();
+
+    // Every line whose write waits now, in every window, oldest first: what a quit asks about
+    // (each is named by its window's title) and gives up.
+    static QList<WriteWait*> waitingNow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
