@@ -44,7 +44,9 @@ class FrmEnviarAlternativo : public QWidget, public VentanaUnica<FrmEnviarAltern
 public:
     static inline const QString kCaption = QStringLiteral("Formulario Envio de Mail");
 
-    // Unloads the window: during a send it is hidden at once and unloaded when the send is over.
+    // Unloads the window. During a send the send is handed over (EnviosEnCurso) and goes on to
+    // its end and its record without the window, which is unloaded at once: the next message
+    // gets a fresh one. A send still reading the editor's document is handed over once it starts.
     static void descargar();
     ~FrmEnviarAlternativo() override;
 
@@ -170,6 +172,9 @@ private:
     // ticket or a resend.
     std::function<void(const ResultadoEnvio& enviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
     void alTerminarEnvio(const ResultadoEnvio& r);
+    ServicioEnvio* nuevoServicio();
+    // Hands the send under way over to EnviosEnCurso; false when none runs yet.
+    bool cederEnvio();
     // What one message's end means for the window; false when the operator left at an error box.
     bool alTerminarUno(const ResultadoEnvio& r);
     void terminarEnvios(bool seguir);
@@ -190,6 +195,9 @@ private:
     bool algunoEnviado_ = false;  // a message of the sends under way went out
     // The message on screen went out to everyone it was for: F2 asks before it goes again.
     bool yaEnviado_ = false;
+    // The server got it whole and never confirmed it (ResultadoEnvio::sinConfirmar): it may have
+    // it; the window stays and F2 asks so.
+    bool quizasEnviado_ = false;
     bool descargarAlTerminar_ = false;
     QStringList pendientes_;                  // the chosen recipients still to send to
     std::shared_ptr<bool> terminadoMensaje_;  // a known failure ended the message being sent

@@ -30,6 +30,7 @@
 #include "lookup/LookupWindow.h"
 #include "mail_send/ConsultaDestinatarios.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/EnviosEnCurso.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/HtmlCorreo.h"
 #include "mail_send/MovimientoEnvio.h"
@@ -69,10 +70,20 @@ void FrmEnviar::descargar() {
     if (!cargada()) return;
     FrmEnviar* ventana = instance();
     if (ventana->enviando_) {
-        // Destroyed now, the window would pull the ground from under its own send.
+        // The send under way goes on by itself (EnviosEnCurso) and the window is free for the
+        // next message; between two sends of a list (a box of the first one open) the window
+        // goes when they are over.
         ventana->hide();
         ventana->descargarAlTerminar_ = true;
-        return;
+        if (!ventana->servicio_->enCurso()) return;
+        // Its end says what the window would have said: a success only where the window confirms
+        // one (a page mail, outside an event's send).
+        const FrmEnviarEstado& st = estado();
+        EnviosEnCurso::instance().ceder(ventana->servicio_, ventana->pendientes_,
+                                        st.MostrarAntes && st.IdEvento.trimmed().isEmpty());
+        ventana->servicio_ = ventana->nuevoServicio();
+        ventana->pendientes_.clear();
+        ventana->enviando_ = false;
     }
     estado().EnvioManual = false;
     VentanaUnica<FrmEnviar>::descargar();
@@ -83,15 +94,20 @@ FrmEnviar::FrmEnviar()
     setObjectName(QStringLiteral("FrmEnviar"));
     setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
     construir();
-    servicio_ = new ServicioEnvio(this);
-    servicio_->setObjectName(QStringLiteral("ServicioEnvio"));
-    connect(servicio_, &ServicioEnvio::estadoCambiado, this, [this](const QString& linea) {
+    servicio_ = nuevoServicio();
+    CargarCuentaEnvio();
+}
+
+ServicioEnvio* FrmEnviar::nuevoServicio() {
+    auto* servicio = new ServicioEnvio(this);
+    servicio->setObjectName(QStringLiteral("ServicioEnvio"));
+    connect(servicio, &ServicioEnvio::estadoCambiado, this, [this](const QString& linea) {
         lstStatus->clear();
         AgregarEstado(linea);
     });
-    connect(servicio_, &ServicioEnvio::avanceCambiado, this, &FrmEnviar::MostrarAvance);
-    connect(servicio_, &ServicioEnvio::terminado, this, &FrmEnviar::alTerminarEnvio);
-    CargarCuentaEnvio();
+    connect(servicio, &ServicioEnvio::avanceCambiado, this, &FrmEnviar::MostrarAvance);
+    connect(servicio, &ServicioEnvio::terminado, this, &FrmEnviar::alTerminarEnvio);
+    return servicio;
 }
 
 FrmEnviar::~FrmEnviar() {
@@ -273,11 +289,10 @@ void FrmEnviar::cmdSend_Click() {
     if (enviando_) return;
     // The server took the message on screen already, whatever was not completed after: the
     // customer must not get it twice unless the person says so.
-    if (yaEnviado_ && Dialogs::MsgBox(QStringLiteral("Este mensaje ya se envió. ¿Enviarlo otra vez?"),
-                                      Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
-                                      QStringLiteral("Enviar otra vez")) != Dialogs::Yes)
-        return;
+    // The same when the server got it whole and never confirmed it: it may have it.
+    if (yaEnviado_ && !EnviarOtraVez(quizasEnviado_)) return;
     enviando_ = true;
+    quizasEnviado_ = false;
     // Every recipient of a multiple send gets the message as it was when the send began, with
     // the comment once.
     mensajeOriginal_ = texto(QStringLiteral("Mensaje"));
@@ -337,6 +352,7 @@ bool FrmEnviar::enviarUno() {
 
 void FrmEnviar::alTerminarEnvio(const ResultadoEnvio& r) {
     (r.enviado ? enviados_ : sinEnviar_) << destinatario_;
+    if (!r.sinConfirmar.isEmpty()) quizasEnviado_ = true;
     // A message the server took is sent, whatever came after it.
     abandonado_ = r.abandonado && !r.enviado;
     if (r.enviado) mensajeRegistrado_ = r.mensajeRegistrado;
@@ -377,7 +393,8 @@ void FrmEnviar::terminarEnvios() {
     if (!mensajeRegistrado_.isNull()) TxtFields->setText(campo(QStringLiteral("Mensaje")), mensajeRegistrado_);
     st.EnvioManual = false;
     st.UIDLContestado.clear();
-    if (descargarAlTerminar_ || (st.MostrarAntes && !abandonado_)) descargar();
+    // One the server may not have stays on screen, F2 asking first.
+    if (descargarAlTerminar_ || (st.MostrarAntes && !abandonado_ && !quizasEnviado_)) descargar();
 }
 
 void FrmEnviar::decirDestinatarios() {

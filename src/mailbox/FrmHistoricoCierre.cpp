@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/Costuras.h"
 #include "dialogs/Dialogs.h"
+#include "mail_send/EnviosEnCurso.h"
 #include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistorico.h"
 
@@ -37,6 +39,13 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
         lectura_.detener();
         return;
     }
+    // A send under way is the user's too: never cut without a word.
+    if (EnviosEnCurso::instance().cuantos() > 0) {
+        if (!salirConEnvios()) {
+            event->ignore();
+            return;
+        }
+    }
     // Commands still waiting for another workstation's write are the user's: leaving drops them,
     // so it is asked first, naming them.
     if (escrituras_.esperando()) {
@@ -64,8 +73,51 @@ bool FrmHistorico::abiertaDespuesDeSalir() const {
     });
 }
 
+bool FrmHistorico::salirConEnvios() {
+    EnviosEnCurso& envios = EnviosEnCurso::instance();
+    const int respuesta = Dialogs::MsgBox(
+        QStringLiteral("Se está enviando %1.\n\n¿Espera a que termine para salir?\n\nSí: el programa sale cuando "
+                       "termine. No: sale ahora; lo que el servidor todavía no recibió no se envía, y lo que ya "
+                       "recibió se registra.")
+            .arg(envios.nombres().join(QStringLiteral("; "))),
+        Dialogs::YesNoCancel | Dialogs::Question, QStringLiteral("Salir"));
+    if (respuesta == Dialogs::Yes) {
+        // Like a close during an intake: the window goes once the sends are over and no box is
+        // open (alTerminarIngreso).
+        if (!cerrando_) {
+            cerrando_ = true;
+            abiertasAlCerrar_.clear();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != this && esVentanaVisible(w)) abiertasAlCerrar_.append(w);
+        }
+        alCambiarEnvios();
+        return false;
+    }
+    if (respuesta != Dialogs::No) return false;
+    // What is known of each is told before the program goes; a record the database has not
+    // taken is kept for the next start (Form_Unload says so).
+    const QStringList sabido = envios.cortarTodos();
+    if (!sabido.isEmpty())
+        Dialogs::MsgBox(QStringLiteral("Al salir:\n- ") + sabido.join(QStringLiteral("\n- ")), Dialogs::Exclamation,
+                        QStringLiteral("Salir"));
+    return true;
+}
+
+void FrmHistorico::alCambiarEnvios() {
+    const QString linea = EnviosEnCurso::instance().linea();
+    if (!linea.isEmpty()) {
+        lineaEnvios_ = cerrando_ ? QStringLiteral("Saliendo al terminar: ") + linea : linea;
+        LblStatus->setText(lineaEnvios_);
+        return;
+    }
+    if (!lineaEnvios_.isEmpty() && LblStatus->text() == lineaEnvios_) LblStatus->clear();
+    lineaEnvios_.clear();
+    // Later: the send that just ended may still show its box.
+    if (cerrando_) QTimer::singleShot(0, this, &FrmHistorico::alTerminarIngreso);
+}
+
 void FrmHistorico::alTerminarIngreso() {
-    if (!cerrando_ || ingresoEnCurso()) return;
+    if (!cerrando_ || ingresoEnCurso() || EnviosEnCurso::instance().cuantos() > 0) return;
     // A box or a modal window open now runs a loop of its own: ending the program inside it would
     // let its caller go on with an answer nobody gave. The close is looked at again once it is
     // gone (Qt tells no end of a modal loop, hence the timer).
