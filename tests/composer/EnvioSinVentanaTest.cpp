@@ -129,6 +129,30 @@ TEST_F(EnvioSinVentanaTest, UnaRespuestaCerradaDuranteSuEnvioSigueSolaYLaSiguien
     EXPECT_TRUE(buzon()->LblStatus->text().isEmpty());
 }
 
+// A reply closed while its server has not refused it yet: the refusal is told on its own, naming
+// the message, and nothing is recorded as sent or answered.
+TEST_F(EnvioSinVentanaTest, UnaRespuestaCerradaQueElServidorRechazaSeDiceNombrandoElMensaje) {
+    seed("UPDATE V_MA_EMAILMOV SET De = 'lento-rechazado@example.com' WHERE UIDL = 'U-1'");
+    FrmEnviarAlternativo* r = responder("U-1", QStringLiteral("Sale el lunes. "));
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(enviarRetenido(r));
+    QTest::keyClick(control(r, "TxtMensaje"), Qt::Key_Escape);
+    EXPECT_FALSE(FrmEnviarAlternativo::cargada());
+    answers.answer(Dialogs::OK);
+    servidor_->releaseData();
+    EXPECT_TRUE(esperarEnvios());
+
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().text.startsWith(
+        "No se envió «RE:Pedido U-1» a lento-rechazado@example.com: El servidor SMTP 127.0.0.1:"))
+        << answers.last().text.toStdString();
+    EXPECT_TRUE(answers.last().text.contains("rechazó el destinatario"));
+    EXPECT_EQ(answers.last().style & 0x70, Dialogs::Critical);
+    EXPECT_TRUE(recibidos().isEmpty());
+    EXPECT_EQ(enviadas(), 0);
+    EXPECT_TRUE(contestadoPor("U-1").isEmpty());
+}
+
 // "Salir" while a reply handed over is still waiting for its server: the question names it and
 // its answer is kept. Cancel: nothing ends; Sí: the program waits for the end, tells it, then
 // goes; No: it goes now, and what the server got whole is recorded, never lost without a word.
