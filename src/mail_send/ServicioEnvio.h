@@ -151,7 +151,6 @@ public:
     // copy of the state as it stands), and a failing step ends it without a question; whoever
     // takes it tells its end.
     void ceder();
-    bool cedido() const { return cedido_; }
     // Ends the send now, for a program that quits (TrabajoEnvio::cortar): what the server took,
     // or may have, keeps its records for the next start (RegistrosPendientes). Returns what is
     // known of the message, in Spanish, naming it; terminado is not emitted.

@@ -319,6 +319,8 @@ private:
     // none runs and no box is open, asking first when a window was opened since it was asked.
     void alTerminarIngreso();
     bool abiertaDespuesDeSalir() const;
+    // The close waits (for an intake, for the sends under way): the windows open now go with it.
+    void cerrarAlTerminar();
     // FrmHistoricoCierre.cpp. A send began or ended (EnviosEnCurso): the status line names those
     // under way, and a close that waits for them goes on once none runs.
     void alCambiarEnvios();

@@ -27,12 +27,7 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
         // look at the stop that often); what it committed stays, the rest waits on the server.
         // The window closes then, so it never goes under its intake.
         event->ignore();
-        if (!cerrando_) {
-            cerrando_ = true;
-            abiertasAlCerrar_.clear();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != this && esVentanaVisible(w)) abiertasAlCerrar_.append(w);
-        }
+        cerrarAlTerminar();
         LblStatus->setText(QStringLiteral("Saliendo: se detiene la lectura del correo..."));
         progreso_.cancelar();
         estacion_.detener();
@@ -66,6 +61,14 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
     Form_Unload();
 }
 
+void FrmHistorico::cerrarAlTerminar() {
+    if (cerrando_) return;
+    cerrando_ = true;
+    abiertasAlCerrar_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && esVentanaVisible(w)) abiertasAlCerrar_.append(w);
+}
+
 bool FrmHistorico::abiertaDespuesDeSalir() const {
     const QList<QWidget*> ventanas = QApplication::topLevelWidgets();
     return std::any_of(ventanas.begin(), ventanas.end(), [this](QWidget* w) {
@@ -84,12 +87,7 @@ bool FrmHistorico::salirConEnvios() {
     if (respuesta == Dialogs::Yes) {
         // Like a close during an intake: the window goes once the sends are over and no box is
         // open (alTerminarIngreso).
-        if (!cerrando_) {
-            cerrando_ = true;
-            abiertasAlCerrar_.clear();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != this && esVentanaVisible(w)) abiertasAlCerrar_.append(w);
-        }
+        cerrarAlTerminar();
         alCambiarEnvios();
         return false;
     }
