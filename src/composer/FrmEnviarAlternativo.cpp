@@ -40,6 +40,7 @@
 #include "lookup/LookupWindow.h"
 #include "mail_send/ConsultaDestinatarios.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/EnviosEnCurso.h"
 #include "mail_send/RegistrosPendientes.h"
 #include "mail_send/ServicioEnvio.h"
 #include "mailbox/FrmHistoricoEstado.h"
@@ -91,10 +92,28 @@ void FrmEnviarAlternativo::descargar() {
     if (w->enviando_) {
         w->hide();
         w->descargarAlTerminar_ = true;
-        return;
+        // The send goes on by itself and the window is free for the next message; one still
+        // reading the editor's document is handed over as soon as it starts.
+        if (!w->cederEnvio()) return;
     }
     estado().terminarUso();
     VentanaUnica<FrmEnviarAlternativo>::descargar();
+}
+
+bool FrmEnviarAlternativo::cederEnvio() {
+    if (!servicio_->enCurso()) return false;
+    EnviosEnCurso::instance().ceder(servicio_, destinatarios_.pendientes(), estado().IdEvento.isEmpty());
+    servicio_ = nuevoServicio();
+    destinatarios_.empezar({});
+    enviando_ = false;
+    return true;
+}
+
+ServicioEnvio* FrmEnviarAlternativo::nuevoServicio() {
+    auto* servicio = new ServicioEnvio(this);
+    servicio->setObjectName(QStringLiteral("ServicioEnvio"));
+    connect(servicio, &ServicioEnvio::terminado, this, &FrmEnviarAlternativo::alTerminarEnvio);
+    return servicio;
 }
 
 FrmEnviarAlternativo::FrmEnviarAlternativo()
@@ -104,9 +123,7 @@ FrmEnviarAlternativo::FrmEnviarAlternativo()
     setWindowTitle(kCaption);
     resize(917, 696);  // 13755 x 10440 twips, the restored size
     construir();
-    servicio_ = new ServicioEnvio(this);
-    servicio_->setObjectName(QStringLiteral("ServicioEnvio"));
-    connect(servicio_, &ServicioEnvio::terminado, this, &FrmEnviarAlternativo::alTerminarEnvio);
+    servicio_ = nuevoServicio();
     Form_Load();
 }
 
@@ -328,10 +345,14 @@ void FrmEnviarAlternativo::cmdSend_Click() {
     const QStringList lista = multiple ? EstadoCorreo::instance().ListaDestinatarios : QStringList();
     // The server took it for some of these already, whatever was not completed after: they
     // must not get it twice unless the person says so.
-    if (!destinatarios_.confirmarReenvio(multiple ? lista : QStringList{campo(QStringLiteral("Para"))})) return;
+    // The same when the server got it whole and never confirmed it: it may have it.
+    if (quizasEnviado_ ? !EnviarOtraVez(true)
+                       : !destinatarios_.confirmarReenvio(multiple ? lista : QStringList{campo(QStringLiteral("Para"))}))
+        return;
     enviando_ = true;
     fallido_ = false;
     multiple_ = multiple;
+    quizasEnviado_ = false;
     LblEnviandoMensaje->setText(QStringLiteral("Enviando Mensaje..."));
     LblEnviandoMensaje->show();
     destinatarios_.empezar(lista);
@@ -419,7 +440,10 @@ void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>
         destinatarios_.noLlego(destinatario_, QStringLiteral("no se pudo iniciar el envío"));
         destinatarios_.dejar(QStringLiteral("no se intentó: el envío se interrumpió"));
         terminarEnvios(false);
+        return;
     }
+    // Closed while its message was read: the send is handed over now that it runs.
+    if (descargarAlTerminar_ && enviando_) descargar();
 }
 
 void FrmEnviarAlternativo::ponerEnvioDePagina(const QString& pagina, const QString& cita, bool imagenesOmitidas) {
@@ -542,13 +566,12 @@ bool FrmEnviarAlternativo::alTerminarUno(const ResultadoEnvio& r) {
         case FinMensaje::Enviado: break;
     }
     LblEnviandoMensaje->hide();
+    if (!r.sinConfirmar.isEmpty()) quizasEnviado_ = true;
     RegistrarEnvio(false, QString(), QString(), st.EnvioManual ? QStringLiteral("M") : QString());
     if (!st.IdEvento.isEmpty()) {
         hide();
-    } else if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2 || !r.omitidas.isEmpty() ||
-               !r.trasEnvio.isEmpty()) {
-        const bool entero = r.omitidas.isEmpty() && r.trasEnvio.isEmpty();
-        Dialogs::MsgBox(r.avisoEnviado(), entero ? Dialogs::Information : Dialogs::Exclamation,
+    } else if (EstadoCorreo::instance().ListaDestinatarios.size() <= 2 || !r.completo()) {
+        Dialogs::MsgBox(r.avisoEnviado(), r.completo() ? Dialogs::Information : Dialogs::Exclamation,
                         QStringLiteral("Estado de envío"));
     }
     st.Enviado = true;
@@ -563,8 +586,9 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     cmdSend->setEnabled(true);
     if (multiple_) decirDestinatarios();
     // A message that did not go out keeps the window, its mode and everything typed in it, as
-    // every mail program does: the user sends again, or leaves.
-    if (!seguir || fallido_) {
+    // every mail program does: the user sends again, or leaves. So does one the server may not
+    // have: what was typed stays on screen, and F2 asks first.
+    if (!seguir || fallido_ || quizasEnviado_) {
         // Left at the error box: the window stays as it was, ready to try again.
         LblEnviandoMensaje->hide();
         if (descargarAlTerminar_) descargar();

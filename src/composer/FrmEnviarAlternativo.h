@@ -45,7 +45,9 @@ class FrmEnviarAlternativo : public QWidget, public VentanaUnica<FrmEnviarAltern
 public:
     static inline const QString kCaption = QStringLiteral("Formulario Envio de Mail");
 
-    // Unloads the window: during a send it is hidden at once and unloaded when the send is over.
+    // Unloads the window. During a send the send is handed over (EnviosEnCurso) and goes on to
+    // its end and its record without the window, which is unloaded at once: the next message
+    // gets a fresh one. A send still reading the editor's document is handed over once it starts.
     static void descargar();
     ~FrmEnviarAlternativo() override;
 
@@ -172,6 +174,9 @@ private:
     // ticket or a resend.
     std::function<void(const ResultadoEnvio& enviado)> registroDeRespuesta(const MensajeAlternativo& m) const;
     void alTerminarEnvio(const ResultadoEnvio& r);
+    ServicioEnvio* nuevoServicio();
+    // Hands the send under way over to EnviosEnCurso; false when none runs yet.
+    bool cederEnvio();
     // What one message's end means for the window; false when the operator left at an error box.
     bool alTerminarUno(const ResultadoEnvio& r);
     void terminarEnvios(bool seguir);
@@ -193,6 +198,9 @@ private:
     bool enviando_ = false;  // from cmdSend_Click to the end of its sends
     bool fallido_ = false;   // a message of the sends under way did not go out
     bool multiple_ = false;  // the sends go to the chosen list, one by one
+    // The server got it whole and never confirmed it (ResultadoEnvio::sinConfirmar): it may have
+    // it; the window stays and F2 asks so.
+    bool quizasEnviado_ = false;
     bool descargarAlTerminar_ = false;
     QString destinatario_;  // the recipient of the message under way
     // The chosen recipients still to send to, who was reached and who not, and who has the

@@ -17,6 +17,8 @@ public:
     void empezar(const QStringList& lista);
     // The next address of the list, none when none is left.
     std::optional<QString> siguiente();
+    // The addresses of the list not tried yet.
+    const QStringList& pendientes() const { return pendientes_; }
 
     // What became of the send to `para` (one address of the list, or the recipient box).
     void llego(const QString& para);

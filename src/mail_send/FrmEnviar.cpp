@@ -31,6 +31,7 @@
 #include "lookup/LookupWindow.h"
 #include "mail_send/ConsultaDestinatarios.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/EnviosEnCurso.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/HtmlCorreo.h"
 #include "mail_send/MovimientoEnvio.h"
@@ -70,10 +71,20 @@ void FrmEnviar::descargar() {
     if (!cargada()) return;
     FrmEnviar* ventana = instance();
     if (ventana->enviando_) {
-        // Destroyed now, the window would pull the ground from under its own send.
+        // The send under way goes on by itself (EnviosEnCurso) and the window is free for the
+        // next message; between two sends of a list (a box of the first one open) the window
+        // goes when they are over.
         ventana->hide();
         ventana->descargarAlTerminar_ = true;
-        return;
+        if (!ventana->servicio_->enCurso()) return;
+        // Its end says what the window would have said: a success only where the window confirms
+        // one (a page mail, outside an event's send).
+        const FrmEnviarEstado& st = estado();
+        EnviosEnCurso::instance().ceder(ventana->servicio_, ventana->destinatarios_.pendientes(),
+                                        st.MostrarAntes && st.IdEvento.trimmed().isEmpty());
+        ventana->servicio_ = ventana->nuevoServicio();
+        ventana->destinatarios_.empezar({});
+        ventana->enviando_ = false;
     }
     estado().EnvioManual = false;
     VentanaUnica<FrmEnviar>::descargar();
@@ -84,15 +95,20 @@ FrmEnviar::FrmEnviar()
     setObjectName(QStringLiteral("FrmEnviar"));
     setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
     construir();
-    servicio_ = new ServicioEnvio(this);
-    servicio_->setObjectName(QStringLiteral("ServicioEnvio"));
-    connect(servicio_, &ServicioEnvio::estadoCambiado, this, [this](const QString& linea) {
+    servicio_ = nuevoServicio();
+    CargarCuentaEnvio();
+}
+
+ServicioEnvio* FrmEnviar::nuevoServicio() {
+    auto* servicio = new ServicioEnvio(this);
+    servicio->setObjectName(QStringLiteral("ServicioEnvio"));
+    connect(servicio, &ServicioEnvio::estadoCambiado, this, [this](const QString& linea) {
         lstStatus->clear();
         AgregarEstado(linea);
     });
-    connect(servicio_, &ServicioEnvio::avanceCambiado, this, &FrmEnviar::MostrarAvance);
-    connect(servicio_, &ServicioEnvio::terminado, this, &FrmEnviar::alTerminarEnvio);
-    CargarCuentaEnvio();
+    connect(servicio, &ServicioEnvio::avanceCambiado, this, &FrmEnviar::MostrarAvance);
+    connect(servicio, &ServicioEnvio::terminado, this, &FrmEnviar::alTerminarEnvio);
+    return servicio;
 }
 
 FrmEnviar::~FrmEnviar() {
@@ -276,8 +292,12 @@ void FrmEnviar::cmdSend_Click() {
     const QStringList lista = multiple ? EstadoCorreo::instance().ListaDestinatarios : QStringList();
     // The server took the message on screen for some of these already, whatever was not
     // completed after: they must not get it twice unless the person says so.
-    if (!destinatarios_.confirmarReenvio(multiple ? lista : QStringList{texto(QStringLiteral("Para"))})) return;
+    // The same when the server got it whole and never confirmed it: it may have it.
+    if (quizasEnviado_ ? !EnviarOtraVez(true)
+                       : !destinatarios_.confirmarReenvio(multiple ? lista : QStringList{texto(QStringLiteral("Para"))}))
+        return;
     enviando_ = true;
+    quizasEnviado_ = false;
     // Every recipient of a multiple send gets the message as it was when the send began, with
     // the comment once.
     mensajeOriginal_ = texto(QStringLiteral("Mensaje"));
@@ -337,6 +357,7 @@ void FrmEnviar::alTerminarEnvio(const ResultadoEnvio& r) {
         destinatarios_.llego(destinatario_);
     else
         destinatarios_.noLlego(destinatario_, r.texto);
+    if (!r.sinConfirmar.isEmpty()) quizasEnviado_ = true;
     // A message the server took is sent, whatever came after it.
     abandonado_ = r.abandonado && !r.enviado;
     if (r.enviado) mensajeRegistrado_ = r.mensajeRegistrado;
@@ -374,7 +395,8 @@ void FrmEnviar::terminarEnvios() {
     if (!mensajeRegistrado_.isNull()) TxtFields->setText(campo(QStringLiteral("Mensaje")), mensajeRegistrado_);
     st.EnvioManual = false;
     st.UIDLContestado.clear();
-    if (descargarAlTerminar_ || (st.MostrarAntes && !abandonado_)) descargar();
+    // One the server may not have stays on screen, F2 asking first.
+    if (descargarAlTerminar_ || (st.MostrarAntes && !abandonado_ && !quizasEnviado_)) descargar();
 }
 
 void FrmEnviar::decirDestinatarios() {

@@ -37,8 +37,8 @@ public:
     // cannot be read) raises a BuzonError and leaves no window behind.
     // Unloads the window, if loaded: hidden at once and destroyed when control returns to the
     // event loop, so a handler of its own may call it. During a send (closing the window, a
-    // caller) it is hidden at once and unloaded when the send is over: the send is finished
-    // and recorded all the same.
+    // caller) the send is handed over (EnviosEnCurso), finished and recorded without the window,
+    // which is unloaded at once: the next message gets a fresh one.
     static void descargar();
 
     ~FrmEnviar() override;
@@ -121,6 +121,7 @@ private:
     // The next recipient of a multiple send, or the end of the sends when none is left.
     void siguienteDestinatario();
     void alTerminarEnvio(const ResultadoEnvio& r);
+    ServicioEnvio* nuevoServicio();
     void terminarEnvios();
     // A multiple send's end in the status list and, when someone was not reached, in a box: who
     // got the message and who did not; those who did not become the recipients of the next send.
@@ -142,6 +143,8 @@ private:
     QString mensajeOriginal_;           // the message as it was when the sends began
     QString mensajeRegistrado_;         // the message as the last send that went recorded it
     bool abandonado_ = false;           // the operator gave up at an error box
+    // The server got it whole and never confirmed it: it may have it, and F2 asks so.
+    bool quizasEnviado_ = false;
     QString paginaTemporal_;            // the page of the recipient being sent to
     QString paginaWeb_;                 // the page WebBrowser1 shows ("" for none)
     bool descargarAlTerminar_ = false;  // unloaded during a send

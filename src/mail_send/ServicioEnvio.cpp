@@ -14,7 +14,9 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
+#include "errors/ErrorLog.h"
 #include "mail_send/CuerpoEnvio.h"
+#include "mail_send/EnviosEnCurso.h"
 #include "mail_send/ErroresEnvio.h"
 #include "mail_send/FrmEnviarEstado.h"
 #include "mail_send/ImagenQueViaja.h"
@@ -49,6 +51,7 @@ struct ServicioEnvio::Envio {
     QString parte;                    // the part the step under way adds ("la imagen foto.png"), for an omission
     SendResult fallo = SendResult::success();  // the failure of the last try of the transmission
     bool registrado = false;                   // the send has been recorded
+    FrmEnviarEstado estadoCedido;              // the window's state as it was when the window went
     // Tells this send's kept writes from another's (RegistrosPendientes::mensajes).
     QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ResultadoEnvio r;
@@ -86,8 +89,9 @@ void comprobarArchivo(const QString& ruta) {
 }  // namespace
 
 QString ResultadoEnvio::avisoEnviado() const {
-    if (omitidas.isEmpty() && trasEnvio.isEmpty()) return QStringLiteral("Mensaje enviado correctamente");
+    if (completo()) return QStringLiteral("Mensaje enviado correctamente");
     QStringList partes;
+    if (!sinConfirmar.isEmpty()) partes << sinConfirmar;
     if (!omitidas.isEmpty())
         partes << QStringLiteral("El mensaje se envió, pero sin estas partes:\r\n- ") +
                       omitidas.join(QStringLiteral("\r\n- "));
@@ -97,16 +101,65 @@ QString ResultadoEnvio::avisoEnviado() const {
     return partes.join(QStringLiteral("\r\n"));
 }
 
-ServicioEnvio::~ServicioEnvio() = default;
+bool EnviarOtraVez(bool quizas) {
+    return Dialogs::MsgBox(quizas ? QStringLiteral("Este mensaje puede haberse enviado ya. ¿Enviarlo otra vez?")
+                                  : QStringLiteral("Este mensaje ya se envió. ¿Enviarlo otra vez?"),
+                           Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
+                           QStringLiteral("Enviar otra vez")) == Dialogs::Yes;
+}
+
+ServicioEnvio::~ServicioEnvio() { EnviosEnCurso::instance().quitar(this); }
 
 bool ServicioEnvio::enCurso() const { return trabajo_ != nullptr; }
+
+QString ServicioEnvio::nombre() const {
+    if (!envio_) return {};
+    const QString asunto = envio_->mensaje.subject.trimmed();
+    return QStringLiteral("«%1» a %2")
+        .arg(asunto.isEmpty() ? QStringLiteral("(sin asunto)") : asunto, envio_->mensaje.to.trimmed());
+}
+
+void ServicioEnvio::ceder() {
+    if (!envio_ || cedido_) return;
+    cedido_ = true;
+    // The state singleton is the next window's from now on: the record reads what this send had.
+    if (envio_->st) {
+        envio_->estadoCedido = *envio_->st;
+        envio_->st = &envio_->estadoCedido;
+    }
+    trabajo_->soltarVentana();
+}
+
+QString ServicioEnvio::cortar() {
+    if (!enCurso()) return {};
+    const QString cual = nombre();
+    trabajo_->cortar(std::make_exception_ptr(
+        BuzonError(ErrorNumbers::Generic, QStringLiteral("el programa se cerró antes de grabarlo"))));
+    const Envio& e = *envio_;
+    QString sabido;
+    if (!e.r.enviado)
+        sabido =
+            QStringLiteral("%1: no se envió (se salió del programa antes de que el servidor lo recibiera).").arg(cual);
+    else if (!e.r.sinConfirmar.isEmpty())
+        sabido = QStringLiteral("%1: %2").arg(cual, e.r.sinConfirmar);
+    else
+        sabido = QStringLiteral("%1: se envió.").arg(cual);
+    trabajo_->deleteLater();
+    trabajo_ = nullptr;
+    envio_.reset();
+    EnviosEnCurso::instance().quitar(this);
+    return sabido;
+}
 
 TrabajoEnvio* ServicioEnvio::nuevoTrabajo(ErrorReporterFn reportar) {
     // A part ignored at its error box goes out missing: the end says so.
     // A step after the server took the message that is not done (the answered mark) is told at
     // the end too: the message went out, but not everything the send does.
     auto omitir = [this, reportar = std::move(reportar)](const ErrorInfo& error, int botones, const QString& rutina) {
-        const int respuesta = reportar(error, botones, rutina);
+        // Its window is gone: no question over another window, the send ends and its end says
+        // why, naming the message.
+        const int respuesta = cedido_ ? (LogErrorOnly(error, QStringLiteral("Envio")), static_cast<int>(Dialogs::Abort))
+                                      : reportar(error, botones, rutina);
         if (respuesta == static_cast<int>(Dialogs::Ignore) && envio_ && !envio_->parte.isEmpty())
             envio_->r.omitidas << envio_->parte + QStringLiteral(": ") + error.description;
         else if (respuesta != static_cast<int>(Dialogs::Retry) && envio_ && envio_->r.enviado)
@@ -151,6 +204,7 @@ bool ServicioEnvio::iniciar(FrmEnviarEstado& st, const MensajeEnvio& entrada) {
     pasosDeLaVentana();
     CommonTools::SetBusy(true);
     Q_EMIT estadoCambiado(QStringLiteral("Preparando el mensaje..."));
+    EnviosEnCurso::instance().poner(this);
     trabajo_->iniciar();
     return true;
 }
@@ -174,6 +228,7 @@ bool ServicioEnvio::iniciar(const EnvioCompuesto& compuesto) {
     };
     nuevoTrabajo(compuesto.reportar);
     pasosCompuestos(compuesto);
+    EnviosEnCurso::instance().poner(this);
     trabajo_->iniciar();
     return true;
 }
@@ -207,7 +262,8 @@ void ServicioEnvio::pasosDeLaVentana() {
         [&e, marca] {
             if (e.r.enviado) marca();
         },
-        [this, marca, usuario, uidl](std::exception_ptr falla) {
+        [this, &e, marca, usuario, uidl](std::exception_ptr falla) {
+            if (!e.r.enviado) return;
             quedaPendiente(QStringLiteral("la marca de contestado del mensaje"), marca,
                            RegistrosPendientes::marcaDeContestado(usuario, uidl), falla);
         });
@@ -330,7 +386,15 @@ void ServicioEnvio::agregarTransmision() {
     Envio& e = *envio_;
     trabajo_->agregarTransmision(e.cuenta, e.mensaje, [this, &e](const SendResult& respuesta) {
         e.fallo = respuesta;
-        if (!respuesta.ok) throw BuzonError(respuesta.toErrorInfo());
+        if (respuesta.errorNumber == SmtpErrors::MaybeDelivered) {
+            // The whole message went: the server may have it, so it is no failure to try again
+            // at a box. It is recorded as sent, and its end says the server did not confirm it.
+            LogErrorOnly(respuesta.toErrorInfo(), QStringLiteral("Envio"));
+            e.fallo = SendResult::success();
+            e.r.sinConfirmar = respuesta.errorText;
+        } else if (!respuesta.ok) {
+            throw BuzonError(respuesta.toErrorInfo());
+        }
         e.r.enviado = true;
         e.para = e.mensaje.to;
         Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
@@ -385,9 +449,10 @@ void ServicioEnvio::avisarFin() {
     st.seEnvio = e.r.enviado;
     if (e.r.abandonado) return;
     if (e.fallo.ok) {
-        const bool entero = e.r.omitidas.isEmpty() && e.r.trasEnvio.isEmpty();
+        const bool entero = e.r.completo();
         if (st.IdEvento.trimmed().isEmpty() &&
-            ((EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes) || !e.r.trasEnvio.isEmpty()))
+            ((EstadoCorreo::instance().ListaDestinatarios.size() <= 2 && st.MostrarAntes) || !e.r.trasEnvio.isEmpty() ||
+             !e.r.sinConfirmar.isEmpty()))
             Dialogs::MsgBox(e.r.avisoEnviado(), entero ? Dialogs::Information : Dialogs::Exclamation,
                             QStringLiteral("Estado de envío"));
         return;
@@ -424,7 +489,7 @@ void ServicioEnvio::alTerminar(bool abandonado) {
     QPointer<ServicioEnvio> yo(this);
     WriteWait::start(TrabajoEnvio::ventanaDe(parent()), ConexionPrincipal(), escritura,
                      [yo, escritura, datos, fallido, texto](std::exception_ptr falla) {
-                         if (!yo) return;
+                         if (!yo || !yo->envio_) return;  // gone, or cut at a quit
                          if (falla)
                              yo->quedaPendiente(QStringLiteral("el registro del envío abandonado"), escritura,
                                                 RegistrosPendientes::registroDelEnvio(datos, fallido, texto), falla);
@@ -433,9 +498,11 @@ void ServicioEnvio::alTerminar(bool abandonado) {
 }
 
 void ServicioEnvio::fin() {
-    if (envio_->st) avisarFin();
+    if (envio_->st && !cedido_) avisarFin();
     const std::shared_ptr<Envio> fin = std::move(envio_);
     trabajo_->deleteLater();
     trabajo_ = nullptr;
+    // A send its window handed over stays under way until whoever took it has told its end.
+    if (!cedido_) EnviosEnCurso::instance().quitar(this);
     Q_EMIT terminado(fin->r);
 }

@@ -81,11 +81,21 @@ struct ResultadoEnvio {
     // What failed after the server took the message (the answered mark, the record), each with
     // why: each was told in its box and logged, and the end does not call the send a success.
     QStringList trasEnvio;
+    // The whole message went to the server but no answer came (SmtpErrors::MaybeDelivered): the
+    // server may have it. Counted as sent (`enviado`, recorded so: a mail that went has its row),
+    // never as a failure that invites a resend; its text, "" when the server answered.
+    QString sinConfirmar;
 
+    // Every part went out, everything after it was done and the server said it took it.
+    bool completo() const { return omitidas.isEmpty() && trasEnvio.isEmpty() && sinConfirmar.isEmpty(); }
     // What the window tells of a message the server took: "Mensaje enviado correctamente" when
-    // every part went out and everything after it was done, else what was not and why.
+    // it is complete, else what was not and why.
     QString avisoEnviado() const;
 };
+
+// Asked before a message that went (`quizas`: that the server may have) goes again: "Este mensaje
+// ya se envió. ¿Enviarlo otra vez?" (or "puede haberse enviado ya"), No by default; true for Yes.
+bool EnviarOtraVez(bool quizas);
 
 // The one send pipeline, as a job: started, it composes the message (the sending account of the
 // state, the HTML body with its comment and footer, the pictures of the page and the
@@ -133,6 +143,18 @@ public:
     bool iniciar(FrmEnviarEstado& estado, const MensajeEnvio& mensaje);
     bool iniciar(const EnvioCompuesto& envio);
     bool enCurso() const;
+    // The message under way, for the words that name it: "«subject» a recipients".
+    QString nombre() const;
+
+    // The window that started the send goes while it runs (EnviosEnCurso::ceder): from now on
+    // the send shows no box and touches neither the window nor its state (it goes on with a
+    // copy of the state as it stands), and a failing step ends it without a question; whoever
+    // takes it tells its end.
+    void ceder();
+    // Ends the send now, for a program that quits (TrabajoEnvio::cortar): what the server took,
+    // or may have, keeps its records for the next start (RegistrosPendientes). Returns what is
+    // known of the message, in Spanish, naming it; terminado is not emitted.
+    QString cortar();
 
 Q_SIGNALS:
     // What the send is doing now, one line for a status list ("Mensaje enviado!" at the end of
@@ -159,4 +181,5 @@ private:
 
     std::shared_ptr<Envio> envio_;
     TrabajoEnvio* trabajo_ = nullptr;
+    bool cedido_ = false;
 };

@@ -70,15 +70,17 @@ void TrabajoEnvio::transmitir() {
     CommonTools::SetBusy(true);
     Q_EMIT transmisionIniciada();
     respuesta_ = std::make_shared<SendResult>();
-    hilo_.reset(QThread::create([respuesta = respuesta_, cuenta = *paso.cuenta, mensaje = *paso.mensaje] {
-        *respuesta = SmtpSender().send(cuenta, mensaje);
-    }));
+    hilo_.reset(
+        QThread::create([respuesta = respuesta_, parar = parar_, cuenta = *paso.cuenta, mensaje = *paso.mensaje] {
+            *respuesta = SmtpSender().send(cuenta, mensaje, parar.get());
+        }));
     // Queued to this thread: the job goes on from the caller's event loop.
     connect(hilo_.get(), &QThread::finished, this, &TrabajoEnvio::alTerminarHilo);
     hilo_->start();
 }
 
 void TrabajoEnvio::alTerminarHilo() {
+    if (!hilo_) return;  // cut meanwhile: its answer was taken then
     hilo_->wait();
     hilo_.reset();
     CommonTools::SetBusy(false);
@@ -128,6 +130,34 @@ void TrabajoEnvio::alEscribir(std::exception_ptr falla) {
             if (falla) std::rethrow_exception(falla);
         },
         &TrabajoEnvio::escribir);
+}
+
+void TrabajoEnvio::soltarVentana() {
+    if (espera_) espera_->setParent(nullptr);
+}
+
+void TrabajoEnvio::cortar(std::exception_ptr falla) {
+    if (!enCurso_) return;
+    enCurso_ = false;
+    if (hilo_) {
+        disconnect(hilo_.get(), nullptr, this, nullptr);
+        parar_->request();
+        hilo_->wait();
+        hilo_.reset();
+        CommonTools::SetBusy(false);
+        try {
+            pasos_[actual_].alResponder(*respuesta_);
+        } catch (...) {
+            return;  // not taken: nothing of it is to be recorded
+        }
+        ++actual_;
+    } else if (espera_) {
+        delete espera_.data();  // the write's turn is given up; its failure handler keeps it below
+    }
+    for (; actual_ < pasos_.size(); ++actual_) {
+        const Paso& paso = pasos_[actual_];
+        if (paso.base && paso.alFallar) paso.alFallar(falla);
+    }
 }
 
 void TrabajoEnvio::pasoHecho() {

@@ -53,6 +53,15 @@ public:
 
     void iniciar();
     bool enCurso() const { return enCurso_; }
+    // The window the job worked for goes while the job goes on: a write waiting for its turn
+    // leaves the window's foot and waits without a line, as the unattended send's do.
+    void soltarVentana();
+    // Ends the job now (the program quits): a transmission under way is stopped and its answer
+    // given to its step (a message the server took, or may have taken, counts as such); then
+    // every write left whose failure has a handler (what a send records after the server took
+    // the message) gets `falla` instead of its turn. No other step runs and terminado is not
+    // emitted.
+    void cortar(std::exception_ptr falla);
     // The error of the step the job left at (number 0 when every step was done or ignored).
     const ErrorInfo& ultimoError() const { return runner_.lastError(); }
 
@@ -90,5 +99,6 @@ private:
     bool enCurso_ = false;
     std::unique_ptr<QThread> hilo_;
     std::shared_ptr<SendResult> respuesta_;
+    std::shared_ptr<SmtpSender::Stop> parar_ = std::make_shared<SmtpSender::Stop>();
     QPointer<WriteWait> espera_;  // the write step waiting for its turn
 };

@@ -39,6 +39,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
+#include "mail_send/EnviosEnCurso.h"
 #include "mail_send/FrmConfig.h"
 #include "mail_send/RegistrosPendientes.h"
 #include "mailbox/AperturaArchivos.h"
@@ -144,6 +145,7 @@ FrmHistorico::FrmHistorico() {
     esperaModal_.setSingleShot(true);
     esperaModal_.setInterval(200);
     connect(&esperaModal_, &QTimer::timeout, this, &FrmHistorico::alTerminarIngreso);
+    connect(&EnviosEnCurso::instance(), &EnviosEnCurso::cambiado, this, &FrmHistorico::alCambiarEnvios);
     Form_Load();
     setWindowState(windowState() | Qt::WindowMaximized);
     // What an earlier run sent but could not record is written now, from the event loop once the

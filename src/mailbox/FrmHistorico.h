@@ -319,6 +319,14 @@ private:
     // none runs and no box is open, asking first when a window was opened since it was asked.
     void alTerminarIngreso();
     bool abiertaDespuesDeSalir() const;
+    // The close waits (for an intake, for the sends under way): the windows open now go with it.
+    void cerrarAlTerminar();
+    // FrmHistoricoCierre.cpp. A send began or ended (EnviosEnCurso): the status line names those
+    // under way, and a close that waits for them goes on once none runs.
+    void alCambiarEnvios();
+    // The close asked while sends run: true to quit now, the sends cut keeping what is known;
+    // false to wait for them (the close goes on when they are over) or to stay.
+    bool salirConEnvios();
 
     ProgresoCorreo progreso_;
     IngresoCorreo ingreso_{progreso_};
@@ -327,6 +335,7 @@ private:
     bool cerrando_ = false;                        // closed during an intake: unloaded once it is over
     QList<QPointer<QWidget>> abiertasAlCerrar_;    // the windows shown when that close was asked
     QTimer esperaModal_;                           // a box was open when the intake ended
+    QString lineaEnvios_;                          // what the status line last said of the sends under way
     CuentasGuardadas cuentas_;                     // the account box's accounts, with the stored names of their rows
     DatosHistorico datos_;
     ModeloMensajes modelo_;

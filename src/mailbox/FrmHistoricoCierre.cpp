@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/Costuras.h"
 #include "dialogs/Dialogs.h"
+#include "mail_send/EnviosEnCurso.h"
 #include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistorico.h"
 #include "windows/SaveInTurn.h"
@@ -28,17 +30,19 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
         // look at the stop that often); what it committed stays, the rest waits on the server.
         // The window closes then, so it never goes under its intake.
         event->ignore();
-        if (!cerrando_) {
-            cerrando_ = true;
-            abiertasAlCerrar_.clear();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != this && esVentanaVisible(w)) abiertasAlCerrar_.append(w);
-        }
+        cerrarAlTerminar();
         LblStatus->setText(QStringLiteral("Saliendo: se detiene la lectura del correo..."));
         progreso_.cancelar();
         estacion_.detener();
         lectura_.detener();
         return;
+    }
+    // A send under way is the user's too: never cut without a word.
+    if (EnviosEnCurso::instance().cuantos() > 0) {
+        if (!salirConEnvios()) {
+            event->ignore();
+            return;
+        }
     }
     // Commands still waiting for another workstation's write are the user's: leaving drops them,
     // so it is asked first, naming them, and so are the saves windows wait to write (named by
@@ -73,6 +77,14 @@ void FrmHistorico::closeEvent(QCloseEvent* event) {
     Form_Unload();
 }
 
+void FrmHistorico::cerrarAlTerminar() {
+    if (cerrando_) return;
+    cerrando_ = true;
+    abiertasAlCerrar_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && esVentanaVisible(w)) abiertasAlCerrar_.append(w);
+}
+
 bool FrmHistorico::abiertaDespuesDeSalir() const {
     const QList<QWidget*> ventanas = QApplication::topLevelWidgets();
     return std::any_of(ventanas.begin(), ventanas.end(), [this](QWidget* w) {
@@ -80,8 +92,46 @@ bool FrmHistorico::abiertaDespuesDeSalir() const {
     });
 }
 
+bool FrmHistorico::salirConEnvios() {
+    EnviosEnCurso& envios = EnviosEnCurso::instance();
+    const int respuesta = Dialogs::MsgBox(
+        QStringLiteral("Se está enviando %1.\n\n¿Espera a que termine para salir?\n\nSí: el programa sale cuando "
+                       "termine. No: sale ahora; lo que el servidor todavía no recibió no se envía, y lo que ya "
+                       "recibió se registra.")
+            .arg(envios.nombres().join(QStringLiteral("; "))),
+        Dialogs::YesNoCancel | Dialogs::Question, QStringLiteral("Salir"));
+    if (respuesta == Dialogs::Yes) {
+        // Like a close during an intake: the window goes once the sends are over and no box is
+        // open (alTerminarIngreso).
+        cerrarAlTerminar();
+        alCambiarEnvios();
+        return false;
+    }
+    if (respuesta != Dialogs::No) return false;
+    // What is known of each is told before the program goes; a record the database has not
+    // taken is kept for the next start (Form_Unload says so).
+    const QStringList sabido = envios.cortarTodos();
+    if (!sabido.isEmpty())
+        Dialogs::MsgBox(QStringLiteral("Al salir:\n- ") + sabido.join(QStringLiteral("\n- ")), Dialogs::Exclamation,
+                        QStringLiteral("Salir"));
+    return true;
+}
+
+void FrmHistorico::alCambiarEnvios() {
+    const QString linea = EnviosEnCurso::instance().linea();
+    if (!linea.isEmpty()) {
+        lineaEnvios_ = cerrando_ ? QStringLiteral("Saliendo al terminar: ") + linea : linea;
+        LblStatus->setText(lineaEnvios_);
+        return;
+    }
+    if (!lineaEnvios_.isEmpty() && LblStatus->text() == lineaEnvios_) LblStatus->clear();
+    lineaEnvios_.clear();
+    // Later: the send that just ended may still show its box.
+    if (cerrando_) QTimer::singleShot(0, this, &FrmHistorico::alTerminarIngreso);
+}
+
 void FrmHistorico::alTerminarIngreso() {
-    if (!cerrando_ || ingresoEnCurso()) return;
+    if (!cerrando_ || ingresoEnCurso() || EnviosEnCurso::instance().cuantos() > 0) return;
     // A box or a modal window open now runs a loop of its own: ending the program inside it would
     // let its caller go on with an answer nobody gave. The close is looked at again once it is
     // gone (Qt tells no end of a modal loop, hence the timer).

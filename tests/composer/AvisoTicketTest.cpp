@@ -38,7 +38,10 @@ TEST_F(AvisoTicketTest, ElAvisoSaleSoloCuandoLaClaveDelUsuarioLoPide) {
             EXPECT_TRUE(answers.shown().empty());
             continue;
         }
-        EXPECT_EQ(answers.shown().back().text, QStringLiteral("Mensaje enviado correctamente"));
+        // The notice's window went at once: its send ended on its own, and says which.
+        EXPECT_EQ(
+            answers.shown().back().text,
+            QStringLiteral("Mensaje enviado correctamente: «Ticket 000100000017A iniciado.» a cliente@example.com."));
         EXPECT_EQ(answers.shown().back().title, QStringLiteral("Estado de envío"));
         answers.reset();
         EXPECT_EQ(mails[0].rcptTos, QStringList({"cliente@example.com"}));

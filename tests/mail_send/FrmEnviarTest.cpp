@@ -472,29 +472,55 @@ TEST_F(FrmEnviarTest, LaVentanaAtiendeAlUsuarioMientrasElServidorTardaEnResponde
     EXPECT_TRUE(answers.shown().empty());
 }
 
-TEST_F(FrmEnviarTest, CerrarLaVentanaDuranteElEnvioLoDejaTerminarYLuegoLaDescarga) {
+// Closed during its send, the window goes at once and the send goes on without it, to its
+// record (the next "Manual" gets a fresh window); its end is told where the window would have
+// told it: a plain success is not (this window confirms none), a refusal is, naming its message.
+TEST_F(FrmEnviarTest, CerrarLaVentanaDuranteElEnvioLaDescargaYElEnvioSigueSolo) {
+    struct Caso {
+        const char* para;
+        bool llega;
+        const char* aviso;  // the box at its end; "" none
+    };
+    const Caso casos[] = {
+        {"cliente@example.com", true, ""},
+        {"lento-rechazado@example.com", false,
+         "No se envió «Aviso» a lento-rechazado@example.com: El servidor SMTP 127.0.0.1:"},
+    };
     configurarCuenta(servidor_->starttlsPort());
-    FrmEnviar* w = abrir();
-    QPointer<FrmEnviar> ventana(w);
-    escribir(w, "TxtFields_1", QStringLiteral("cliente@example.com"));
-    QSignalSpy fin(w->findChild<ServicioEnvio*>(), &ServicioEnvio::terminado);
-    alEsperarElServidor([&] {
-        QTest::mouseClick(control<QPushButton>(w, "cmdExit"), Qt::LeftButton);
-        EXPECT_FALSE(w->isVisible()) << "closed at once for the person";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(ventana.isNull()) << "the window outlives its send";
-        EXPECT_TRUE(FrmEnviar::cargada());
-    });
-    QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSend")), Qt::LeftButton); });
-    ASSERT_TRUE(fin.wait(60000));
-    EXPECT_TRUE(esperoElServidor());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.para);
+        answers.reset();
+        FrmEnviar* w = abrir();
+        QPointer<FrmEnviar> ventana(w);
+        escribir(w, "TxtFields_1", QString::fromLatin1(c.para));
+        escribir(w, "TxtFields_2", QStringLiteral("Aviso"));
+        QSignalSpy fin(w->findChild<ServicioEnvio*>(), &ServicioEnvio::terminado);
+        alEsperarElServidor([&] {
+            QTest::mouseClick(control<QPushButton>(w, "cmdExit"), Qt::LeftButton);
+            EXPECT_FALSE(FrmEnviar::cargada()) << "closed at once, holding no send";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(ventana.isNull());
+            if (*c.aviso) answers.answer(Dialogs::OK);
+        });
+        QTimer::singleShot(
+            0, w, [w] { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSend")), Qt::LeftButton); });
+        ASSERT_TRUE(fin.wait(60000));
+        EXPECT_TRUE(esperoElServidor());
+        EXPECT_TRUE(esperarEnvios());
 
-    EXPECT_EQ(recibidos().size(), 1);
-    EXPECT_EQ(fila("Status").toString(), "OK");
-    EXPECT_FALSE(FrmEnviar::cargada()) << "unloaded once the send was over";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(ventana.isNull());
-    EXPECT_TRUE(answers.shown().empty());
+        EXPECT_EQ(recibidos().size(), c.llega ? 1 : 0);
+        EXPECT_EQ(fila("Para").toString(), QString::fromLatin1(c.para)) << "recorded, sent or not";
+        if (c.llega) {
+            EXPECT_EQ(fila("Status").toString(), "OK");
+            EXPECT_TRUE(answers.shown().empty());
+            continue;
+        }
+        EXPECT_TRUE(fila("Status").toString().contains("rechazó el destinatario"))
+            << fila("Status").toString().toStdString();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.last().text.startsWith(QString::fromUtf8(c.aviso))) << answers.last().text.toStdString();
+        EXPECT_EQ(answers.last().style & 0x70, Dialogs::Critical);
+    }
 }
 
 // A sent reply that quoted 399 cells each spanning 500 rows, resent from the history: the page

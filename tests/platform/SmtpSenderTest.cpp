@@ -6,17 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "fixtures/ClosedPort.h"
+#include "fixtures/Espera.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SmtpServer.h"
 #include "mailout/MailAddress.h"
 #include "mailout/SmtpAccount.h"
 #include "mailout/SmtpErrors.h"
 #include "mailout/SmtpSender.h"
 #include "mime/GMimeInit.h"
-#include "fixtures/ScopedEnvironment.h"
 
 namespace {
 
@@ -493,6 +496,50 @@ TEST_F(SmtpSenderTest, NingunaLineaDelMensajeSuperaLos998Bytes) {
             }
         }
         EXPECT_EQ(mails.first().rcptTos.size(), c.to.count(u'@'));
+    }
+}
+
+// Once the whole message went, an answer that never comes (the wait passing, the connection
+// closed, the caller stopping the wait) is no send that did not happen: the server has it here,
+// and the result says it may.
+TEST_F(SmtpSenderTest, SinRespuestaTrasElMensajeEnteroElServidorPuedeHaberloRecibido) {
+    struct Caso {
+        const char* nombre;
+        bool retener;  // the server holds its answer (released once the client gave up)
+        bool cortar;   // it closes the connection instead of answering
+        bool parar;    // the caller stops the wait
+        const char* dice;
+    };
+    const Caso casos[] = {
+        {"la espera pasa", true, false, false, "no respondió en 2 segundos"},
+        {"la conexión se corta", false, true, false, "se perdió la conexión"},
+        {"el programa deja de esperar", true, false, true, "se detuvo la espera"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.retener) server_->holdData();
+        server_->dropAfterData(c.cortar);
+        SmtpAccount cuenta = account(server_->starttlsPort());
+        cuenta.timeoutSeconds = c.parar ? 20 : 2;
+        SmtpSender::Stop parar;
+        SendResult result;
+        std::thread envio([&] { result = SmtpSender().send(cuenta, simpleMessage(), &parar); });
+        if (c.parar) {
+            EXPECT_TRUE(esperarQue([] { return server_->dataHeld(); }, 10000));
+            parar.request();
+        }
+        envio.join();
+        server_->releaseData();
+        server_->dropAfterData(false);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errorNumber, SmtpErrors::MaybeDelivered) << result.errorText.toStdString();
+        EXPECT_TRUE(result.errorText.contains("recibió el mensaje completo pero no confirmó su recepción"))
+            << result.errorText.toStdString();
+        EXPECT_TRUE(result.errorText.contains(QString::fromUtf8(c.dice))) << result.errorText.toStdString();
+        EXPECT_TRUE(result.errorText.endsWith("puede haberlo recibido."));
+        QList<ReceivedMail> recibidos;
+        EXPECT_TRUE(esperarQue([&] { return !(recibidos += server_->takeReceived()).isEmpty(); }, 10000));
+        EXPECT_EQ(recibidos.size(), 1);
     }
 }
 

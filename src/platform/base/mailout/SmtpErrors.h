@@ -27,5 +27,9 @@ constexpr int RecipientRefused = Base + 6;  // RCPT TO refused
 constexpr int MessageRefused = Base + 7;    // DATA or the message itself refused
 constexpr int ConnectionLost = Base + 8;    // the server closed or broke the connection
 constexpr int SendFailed = Base + 9;        // anything else
+// The whole message went (the last byte of DATA), and then no answer came (the wait passed, the
+// connection dropped): the server may have it. Not a send that did not happen.
+constexpr int MaybeDelivered = Base + 10;
+constexpr int Stopped = Base + 11;  // the caller stopped the conversation (the program is quitting)
 
 }  // namespace SmtpErrors

@@ -1,6 +1,8 @@
 #include "mailout/SmtpSender.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QSysInfo>
 #include <algorithm>
 #include <cstring>
@@ -56,11 +58,16 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
 struct Upload {
     const QByteArray* bytes;
     qsizetype offset = 0;
+    // libcurl asked for more after the last byte: everything before went to the server (it asks
+    // again only once what it read was written). With the size known it may not ask: then its
+    // count of bytes written says it.
+    bool allSent = false;
 };
 
 size_t readCallback(char* buffer, size_t size, size_t count, void* userp) {
     auto* upload = static_cast<Upload*>(userp);
     const qsizetype left = upload->bytes->size() - upload->offset;
+    if (left == 0) upload->allSent = true;
     const qsizetype chunk = std::min<qsizetype>(left, static_cast<qsizetype>(size * count));
     std::memcpy(buffer, upload->bytes->constData() + upload->offset, static_cast<size_t>(chunk));
     upload->offset += chunk;
@@ -190,6 +197,40 @@ SendResult failureFor(CURLcode code, const Connection& c) {
         QStringLiteral("No se pudo enviar el mensaje por el servidor SMTP %1 (%2).%3").arg(where, c.detail, said));
 }
 
+int stopCallback(void* userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const SmtpSender::Stop*>(userp)->requested() ? 1 : 0;
+}
+
+// No answer after the whole message went: the wait passed, the connection broke, or the caller
+// stopped. A refusal is an answer, and is told as one.
+bool answerMissing(CURLcode code, const Trace& trace) {
+    if (!trace.refusedCommand.isEmpty()) return false;
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_ABORTED_BY_CALLBACK: return true;
+        default: return false;
+    }
+}
+
+SendResult maybeDelivered(CURLcode code, const Connection& c) {
+    QString why;
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            why = QStringLiteral("no respondió en %1 segundos").arg(c.account.timeoutSeconds);
+            break;
+        case CURLE_ABORTED_BY_CALLBACK: why = QStringLiteral("se detuvo la espera de su respuesta"); break;
+        default: why = QStringLiteral("se perdió la conexión"); break;
+    }
+    return SendResult::failure(
+        SmtpErrors::MaybeDelivered,
+        QStringLiteral("El servidor SMTP %1 recibió el mensaje completo pero no confirmó su recepción (%2): puede "
+                       "haberlo recibido.")
+            .arg(c.where, why));
+}
+
 // Everything that can be told before connecting.
 struct Prepared {
     QString host;
@@ -247,7 +288,32 @@ SendResult prepare(const SmtpAccount& account, const OutgoingMessage& message, P
 
 }  // namespace
 
-SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& message) {
+void SmtpSender::Stop::request() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    requested_ = true;
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+}
+
+// The connection's socket, made here so that a stop can shut it down; closed here, so that a
+// stop never reaches a number the system gave to another file since.
+int SmtpSender::openSocket(void* userp, int, curl_sockaddr* address) {
+    auto* stop = static_cast<Stop*>(userp);
+    const std::lock_guard<std::mutex> lock(stop->mutex_);
+    if (stop->requested_) return CURL_SOCKET_BAD;
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd < 0) return CURL_SOCKET_BAD;
+    stop->socket_ = fd;
+    return fd;
+}
+
+int SmtpSender::closeSocket(void* userp, int fd) {
+    auto* stop = static_cast<Stop*>(userp);
+    const std::lock_guard<std::mutex> lock(stop->mutex_);
+    if (stop->socket_ == fd) stop->socket_ = -1;
+    return ::close(fd);
+}
+
+SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& message, Stop* stop) {
     Prepared prepared;
     const SendResult ready = prepare(account, message, &prepared);
     if (!ready.ok) return ready;
@@ -306,6 +372,15 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceCallback);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &conn.trace);
+    if (stop) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopCallback);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, stop);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+        curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, stop);
+        curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+        curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, stop);
+    }
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds the trace; nothing is printed
 
     const CURLcode rc = curl_easy_perform(c);
@@ -315,7 +390,19 @@ SendResult SmtpSender::send(const SmtpAccount& account, const OutgoingMessage& m
 
     conn.detail = MailAddress::headerText(errorText[0] ? QString::fromUtf8(errorText)
                                                        : QString::fromUtf8(curl_easy_strerror(rc)));
-    SendResult failure = failureFor(rc, conn);
+    curl_off_t written = 0;
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &written);
+    const bool wholeMessageSent = upload.offset == prepared.wire.size() &&
+                                  (upload.allSent || written >= static_cast<curl_off_t>(prepared.wire.size()));
+    const bool stopped = rc == CURLE_ABORTED_BY_CALLBACK || (stop && stop->requested());
+    SendResult failure = wholeMessageSent && (stopped || answerMissing(rc, conn.trace))
+                             ? maybeDelivered(stopped ? CURLE_ABORTED_BY_CALLBACK : rc, conn)
+                         : stopped
+                             ? SendResult::failure(SmtpErrors::Stopped,
+                                                   QStringLiteral("Se detuvo el envío por el servidor SMTP %1 antes de "
+                                                                  "que recibiera el mensaje.")
+                                                       .arg(conn.where))
+                             : failureFor(rc, conn);
     // libcurl's texts and the server's replies never hold the password; this only makes sure.
     if (account.password.size() >= 4) failure.errorText.replace(account.password, QStringLiteral("***"));
     return failure;
