@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -59,8 +60,8 @@ struct EnvioCompuesto {
     // shows nothing and raises on a failure. One the database does not take is kept and written
     // when it can (RegistrosPendientes), and the end says so.
     std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta;
-    // The same record as data (RegistrosPendientes), for the file that keeps it while it waits:
-    // the program may end before the database takes it. None: it waits in memory only.
+    // The same record as data (RegistrosPendientes): what is kept, in this run and in its file,
+    // while the database does not take it. None: nothing is kept, and the end says so.
     std::function<RegistroGuardable(const ResultadoEnvio& enviado)> registroGuardable;
 };
 
@@ -81,6 +82,9 @@ struct ResultadoEnvio {
     // What failed after the server took the message (the answered mark, the record), each with
     // why: each was told in its box and logged, and the end does not call the send a success.
     QStringList trasEnvio;
+    // When the server took the message (the server's time): what its record keeps, whenever it
+    // is written.
+    QDateTime enviadoEn;
 
     // What the window tells of a message the server took: "Mensaje enviado correctamente" when
     // every part went out and everything after it was done, else what was not and why.
@@ -151,8 +155,8 @@ private:
     void pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar, const QString& adjuntos);
     void agregarTransmision();
     DatosEnvio datosDelRegistro() const;
-    void quedaPendiente(const QString& que, std::function<void()> escritura, const RegistroGuardable& guardable,
-                        std::exception_ptr falla);
+    RegistroGuardable registroGuardado(bool fallido, const QString& texto) const;
+    void quedaPendiente(const QString& que, const RegistroGuardable& guardable, std::exception_ptr falla);
     void avisarFin();
     void alTerminar(bool abandonado);
     void fin();
