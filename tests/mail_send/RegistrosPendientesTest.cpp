@@ -312,7 +312,8 @@ TEST_F(RegistrosPendientesTest, UnRegistroQueSigueFallandoEsperaCadaVezMasYSeDic
     QList<qint64> momentos;
     QElapsedTimer reloj;
     reloj.start();
-    QObject::connect(&keeper(), &KeptWrites::failed, &keeper(), [&] { momentos << reloj.elapsed(); });
+    QObject enEsteTest;  // the connection goes with the test
+    QObject::connect(&keeper(), &KeptWrites::failed, &enEsteTest, [&] { momentos << reloj.elapsed(); });
     EXPECT_TRUE(RegistrosPendientes::guardar(RegistrosPendientes::registroDelEnvio(respuesta(), false, QString()),
                                              QStringLiteral("e1"))
                     .inFile);
