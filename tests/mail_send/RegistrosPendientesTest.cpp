@@ -21,6 +21,7 @@
 #include "errors/ErrorLog.h"
 #include "fixtures/Espera.h"
 #include "fixtures/OtroProgramaEnLaBase.h"
+#include "fixtures/PausaDelHilo.h"
 #include "fixtures/ProcesoNuevo.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "mail_send/CuerpoEnvio.h"
@@ -99,8 +100,8 @@ protected:
 };
 
 // A reply's answered mark and its row kept while another workstation holds the database, the
-// program then ended: their files stay (private), the next run's last try at the close still
-// finds the lock; the run after it, with another user logged in, a later clock and the settings'
+// program then ended: their files stay (private), the next run tries them off the window's thread
+// and its last try at the close still finds the lock; the run after it, with another user logged in, a later clock and the settings'
 // attachments root moved, writes both as the send left them: its user, its time, its key, the
 // picture by the bytes that went out in the row's folder under the root of that moment.
 TEST_F(RegistrosPendientesTest, LoQueEsperaLoGrabaLaCorridaSiguienteConElUsuarioYLaHoraDelEnvio) {
@@ -127,6 +128,11 @@ TEST_F(RegistrosPendientesTest, LoQueEsperaLoGrabaLaCorridaSiguienteConElUsuario
     keeper().firstPauseMs = 60000;
     RegistrosPendientes::recuperar();
     ASSERT_TRUE(esperarQue([] { return keeper().count() == 2; }, 60000));
+    // Their try waits for the lock off the window's thread: the window's loop goes on turning
+    // (a wait on it would hold it the connection's whole 90 s).
+    PausaDelHilo pausa;
+    esperarMs(1000);
+    EXPECT_LT(pausa.mayorMs(), 30000);
     const KeptWrites::Left quedan = keeper().tryAtExit();
     EXPECT_EQ(quedan.inFiles, QStringList{"el mensaje enviado a o'brien@example.com («Presupuesto ñandú»)"});
     EXPECT_TRUE(quedan.lost.isEmpty());
