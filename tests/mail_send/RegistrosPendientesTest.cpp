@@ -100,10 +100,11 @@ protected:
 };
 
 // A reply's answered mark and its row kept while another workstation holds the database, the
-// program then ended: their files stay (private), the next run tries them off the window's thread
-// and its last try at the close still finds the lock; the run after it, with another user logged in, a later clock and the settings'
-// attachments root moved, writes both as the send left them: its user, its time, its key, the
-// picture by the bytes that went out in the row's folder under the root of that moment.
+// program then ended: their files stay (private), the next run tries them off the window's
+// thread and its last try at the close still finds the lock; the run after it, with another user
+// logged in, a later clock and the settings' attachments root moved, writes both as the send left
+// them: its user, its time, its key, the picture by the bytes that went out in the row's folder
+// under the root of that moment.
 TEST_F(RegistrosPendientesTest, LoQueEsperaLoGrabaLaCorridaSiguienteConElUsuarioYLaHoraDelEnvio) {
     const DatosEnvio d = respuesta();
     OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
