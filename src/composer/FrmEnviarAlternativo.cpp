@@ -24,6 +24,7 @@
 #include "composer/GenerarHTMLTIcket.h"
 #include "composer/MovimientoRespuesta.h"
 #include "core/EstadoCorreo.h"
+#include "core/Fechas.h"
 #include "core/MostrarError.h"
 #include "core/Registro.h"
 #include "core/Sesion.h"
@@ -412,6 +413,7 @@ std::optional<MovimientoRespuesta> respuestaARegistrar(const FrmEnviarAlternativ
     registro.para = m.para;
     registro.asunto = m.asunto;
     registro.dirAdjuntos = FrmHistoricoEstado::instance().DirAdjuntos;
+    registro.usuarioEnvio = Sesion::instance().UsuarioLogeado;
     return registro;
 }
 
@@ -433,6 +435,9 @@ void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>
         envio.registroGuardable = [registro = *registro](const ResultadoEnvio& enviado) mutable {
             registro.mensaje = enviado.htmlEnviado;
             registro.imagenes = enviado.imagenesEnviadas;
+            // Kept with the send's own time and a key chosen now, which the row will carry.
+            registro.fechaHora = enviado.enviadoEn.isValid() ? enviado.enviadoEn : FechaServidor();
+            registro.uidlEnviado = RegistrosPendientes::uidlGuardado(registro.uidl, registro.fechaHora);
             return RegistroGuardable{MovimientoRespuesta::kTipoPendiente, registro.aJson()};
         };
     }
@@ -528,6 +533,7 @@ std::function<void(const ResultadoEnvio&)> FrmEnviarAlternativo::registroDeRespu
     return [registro = *base](const ResultadoEnvio& enviado) mutable {
         registro.mensaje = enviado.htmlEnviado;
         registro.imagenes = enviado.imagenesEnviadas;
+        registro.fechaHora = enviado.enviadoEn;
         ActualizaContestado(registro);
     };
 }

@@ -15,6 +15,7 @@
 #include "core/Registro.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/KeptWrites.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/DireccionesEnvio.h"
 #include "mail_send/RegistrosPendientes.h"
@@ -162,7 +163,10 @@ void RegistrarComposer() {
                                               return AbrirRedaccion(Registro::PedidoRedaccion{});
                                           }});
     Registro::registrar(Registro::Redactor{AbrirRedaccion});
-    // A reply's record the database could not take before the program ended: written by this run.
-    RegistrosPendientes::registrarTipo(MovimientoRespuesta::kTipoPendiente,
-                                       [](const QJsonObject& datos) { MovimientoRespuesta::deJson(datos).grabar(); });
+    // A reply's record the database could not take when it went: written later in the run, or by
+    // the next one. Sent rows keep their pictures under the attachments root the mailbox read
+    // from the settings, at the time of writing.
+    RegistrosPendientes::registrar();
+    KeptWrites::registerKind(MovimientoRespuesta::kTipoPendiente, MovimientoRespuesta::tipoPendiente());
+    RegistrosPendientes::ponerRaizAdjuntos([] { return FrmHistoricoEstado::instance().DirAdjuntos; });
 }

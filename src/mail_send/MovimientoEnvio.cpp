@@ -18,11 +18,16 @@ namespace MovimientoEnvio {
 
 namespace {
 
+// Who the row says sent it: the data's user (a kept record always carries it, on any thread),
+// else the session's.
+QString usuarioDe(const DatosEnvio& datos) {
+    return datos.usuario.isNull() && datos.uidl.isEmpty() ? Sesion::instance().UsuarioLogeado : datos.usuario;
+}
+
 // The row's steps under `reporter`; `enColumna` is true while a column's step runs (a column the
 // table lacks fails there, by its name). True when the row was saved.
-bool grabarCon(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador,
-               const ErrorReporterFn& reporter, bool& enColumna, ErrorInfo& falla) {
-    DataAccess& db = ConexionPrincipal();
+bool grabarCon(DataAccess& db, const DatosEnvio& datos, bool hayError, const QString& textoError,
+               const QString& codigoActivador, const ErrorReporterFn& reporter, bool& enColumna, ErrorInfo& falla) {
     QString uidl;
     QString cuerpo = datos.mensaje;
     RegistroEnviado::ImagenesGuardadas guardadas;
@@ -51,6 +56,10 @@ bool grabarCon(const DatosEnvio& datos, bool hayError, const QString& textoError
     const std::vector<std::function<void()>> pasos = {
         [&] { db.OpenRecordset(QStringLiteral("select * from v_ma_emailmov where 1 = 0"), columnas); },
         [&] {
+            if (!datos.uidl.isEmpty()) {
+                uidl = datos.uidl;
+                return;
+            }
             const QDateTime fecha = FechaServidor();
             const QString raiz = datos.uidlContestado.trimmed().isEmpty()
                                      ? QStringLiteral("E") + fecha.toString(QStringLiteral("yyyyMMddHHmmss"))
@@ -64,8 +73,8 @@ bool grabarCon(const DatosEnvio& datos, bool hayError, const QString& textoError
         poner("Mensaje", [&] { return QVariant(cuerpo); }),
         poner("Adjunto", fijo(datos.adjunto)),
         poner("CodigoActivador", fijo(codigoActivador)),
-        poner("FechaHora", [] { return QVariant(FechaServidor()); }),
-        poner("Usuario", fijo(Sesion::instance().UsuarioLogeado)),
+        poner("FechaHora", [&] { return QVariant(datos.fechaHora.isValid() ? datos.fechaHora : FechaServidor()); }),
+        poner("Usuario", [&] { return QVariant(usuarioDe(datos)); }),
         poner("TC", fijo(datos.tc)),
         poner("IdComprobante", fijo(datos.idComprobante)),
         poner("Status", estado),
@@ -77,7 +86,8 @@ bool grabarCon(const DatosEnvio& datos, bool hayError, const QString& textoError
             columnas.Close();
             // The names are the constants above, checked against the table; the values are bound.
             const QString marcas = QStringList(nombres.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-            db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (%1) VALUES (%2)").arg(nombres.join(QStringLiteral(", ")), marcas),
+            db.Run(QStringLiteral("INSERT INTO V_MA_EMAILMOV (%1) VALUES (%2)")
+                       .arg(nombres.join(QStringLiteral(", ")), marcas),
                    valores);
             guardadas.conservar();
             grabado = true;
@@ -94,10 +104,16 @@ bool grabarCon(const DatosEnvio& datos, bool hayError, const QString& textoError
 bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
     bool enColumna = false;
     ErrorInfo falla;
-    return grabarCon(datos, hayError, textoError, codigoActivador, mostrarErrorReporter(), enColumna, falla);
+    return grabarCon(ConexionPrincipal(), datos, hayError, textoError, codigoActivador, mostrarErrorReporter(),
+                     enColumna, falla);
 }
 
 void Escribir(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador) {
+    Escribir(ConexionPrincipal(), datos, hayError, textoError, codigoActivador);
+}
+
+void Escribir(DataAccess& db, const DatosEnvio& datos, bool hayError, const QString& textoError,
+              const QString& codigoActivador) {
     bool enColumna = false;
     ErrorInfo falla;
     // No box inside a write: a column the table lacks is left out, as Ignore leaves it; any
@@ -105,13 +121,18 @@ void Escribir(const DatosEnvio& datos, bool hayError, const QString& textoError,
     const auto sinCajas = [&enColumna](const ErrorInfo&, int, const QString&) {
         return static_cast<int>(enColumna ? Dialogs::Ignore : Dialogs::Abort);
     };
-    if (!grabarCon(datos, hayError, textoError, codigoActivador, sinCajas, enColumna, falla)) throw BuzonError(falla);
+    if (!grabarCon(db, datos, hayError, textoError, codigoActivador, sinCajas, enColumna, falla))
+        throw BuzonError(falla);
 }
 
 void MarcarContestado(const QString& usuario, const QString& uidl) {
+    MarcarContestado(ConexionPrincipal(), usuario, uidl);
+}
+
+void MarcarContestado(DataAccess& db, const QString& usuario, const QString& uidl) {
     if (uidl.trimmed().isEmpty()) return;
-    ConexionPrincipal().Run(QStringLiteral("Update V_MA_EMAILMOV set STATUS='HTML',contestadopor=? where uidl=?"),
-                            QVariantList{usuario.trimmed(), uidl});
+    db.Run(QStringLiteral("Update V_MA_EMAILMOV set STATUS='HTML',contestadopor=? where uidl=?"),
+           QVariantList{usuario.trimmed(), uidl});
 }
 
 }  // namespace MovimientoEnvio

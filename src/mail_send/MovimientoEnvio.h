@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -18,7 +19,15 @@ struct DatosEnvio {
     QString idComprobante{};
     QString cuenta{};
     QString cuentaEmail{};  // the account the send is recorded under (CuentaEnvio::cuentaDelRegistro)
+    // Who sent it and when (the session's user and the server's time at the send), and the row's
+    // key when it was chosen before (a kept record's): the row carries these, whenever it is
+    // written. Null: the session's user, the server's time and a key chosen when it is written.
+    QString usuario{};
+    QDateTime fechaHora{};
+    QString uidl{};
 };
+
+class DataAccess;
 
 // The record of sent mail in the message table V_MA_EMAILMOV.
 namespace MovimientoEnvio {
@@ -41,10 +50,14 @@ bool Grabar(const DatosEnvio& datos, bool hayError, const QString& textoError, c
 // key is chosen inside it, a column the table lacks is left out, and any other failure raises
 // its BuzonError (the caller rolls back, then tells it).
 void Escribir(const DatosEnvio& datos, bool hayError, const QString& textoError, const QString& codigoActivador);
+// The same on the connection `db` (a worker thread's, for a kept record).
+void Escribir(DataAccess& db, const DatosEnvio& datos, bool hayError, const QString& textoError,
+              const QString& codigoActivador);
 
 // Marks the message `uidl` answered by `usuario` (Status "HTML", ContestadoPor the trimmed
 // name), whatever the account. A blank UIDL marks nothing. A failing statement raises a
 // BuzonError for the send to report.
 void MarcarContestado(const QString& usuario, const QString& uidl);
+void MarcarContestado(DataAccess& db, const QString& usuario, const QString& uidl);
 
 }  // namespace MovimientoEnvio

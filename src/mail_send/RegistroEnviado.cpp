@@ -21,13 +21,6 @@ constexpr qsizetype kMaxNombre = 255;  // bytes of one name: ext4, xfs, btrfs, t
 constexpr qsizetype kMaxExtension = 16;
 constexpr int kAccesoImagenEnviada = 75;  // path/file access error, as the suite numbers it
 
-bool existeUidl(DataAccess& db, const QString& uidl) {
-    Recordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs,
-                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {uidl});
-    return !rs.Eof() && rs.value(QStringLiteral("N")).toInt() > 0;
-}
-
 QByteArray bytesDe(const InlineImage& imagen) {
     if (imagen.path.isEmpty()) return imagen.data;
     QFile f(imagen.path);
@@ -51,9 +44,20 @@ QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl) {
     return raiz + uidl + QLatin1Char('/');
 }
 
+bool existeUidl(DataAccess& db, const QString& uidl) {
+    Recordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM V_MA_EMAILMOV WHERE UIDL = ?"), rs,
+                     Ado::adOpenForwardOnly, Ado::adLockReadOnly, {uidl});
+    return !rs.Eof() && rs.value(QStringLiteral("N")).toInt() > 0;
+}
+
+QString baseUidl(const QString& raiz, const QDateTime& fecha, const QTime& reloj) {
+    return raiz + QString::number(fecha.date().year()) + QString::number(reloj.minute()) +
+           QString::number(reloj.second());
+}
+
 QString nuevoUidl(DataAccess& db, const QString& raiz, const QDateTime& fecha, const QTime& reloj) {
-    const QString base =
-        raiz + QString::number(fecha.date().year()) + QString::number(reloj.minute()) + QString::number(reloj.second());
+    const QString base = baseUidl(raiz, fecha, reloj);
     QString nuevo = base;
     for (int n = 2; existeUidl(db, nuevo); ++n) nuevo = base + QLatin1Char('-') + QString::number(n);
     return nuevo;

@@ -21,6 +21,12 @@ namespace RegistroEnviado {
 // itself for an empty UIDL). "" when the UIDL could leave the root (a "/", "\" or a "..").
 QString carpetaMensaje(const QString& dirAdjuntos, const QString& uidl);
 
+// Whether a row of V_MA_EMAILMOV holds the key `uidl`.
+bool existeUidl(DataAccess& db, const QString& uidl);
+
+// The stem of a key: `raiz` followed by the year of `fecha` and the minute and second of `reloj`.
+QString baseUidl(const QString& raiz, const QDateTime& fecha, const QTime& reloj);
+
 // A key no row of V_MA_EMAILMOV holds: `raiz` followed by the year of `fecha` and the minute and
 // second of `reloj`, in plain digits; "-2", "-3"... when that one is taken.
 QString nuevoUidl(DataAccess& db, const QString& raiz, const QDateTime& fecha, const QTime& reloj);

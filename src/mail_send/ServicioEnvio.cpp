@@ -10,9 +10,11 @@
 
 #include "commontools/Interaction.h"
 #include "core/EstadoCorreo.h"
+#include "core/Fechas.h"
 #include "core/MostrarError.h"
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
+#include "dataaccess/KeptWrites.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorLog.h"
 #include "mail_send/CuerpoEnvio.h"
@@ -52,8 +54,9 @@ struct ServicioEnvio::Envio {
     SendResult fallo = SendResult::success();  // the failure of the last try of the transmission
     bool registrado = false;                   // the send has been recorded
     FrmEnviarEstado estadoCedido;              // the window's state as it was when the window went
-    // Tells this send's kept writes from another's (RegistrosPendientes::mensajes).
+    // Tells this send's kept writes from another's (KeptWrites::waiting).
     QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString usuario = Sesion::instance().UsuarioLogeado;  // who sends it, as the record keeps it
     ResultadoEnvio r;
 };
 
@@ -256,16 +259,15 @@ void ServicioEnvio::pasosDeLaVentana() {
     // The suite marks the answer with the database login, as its other programs do.
     const QString usuario = ConexionPrincipal().User;
     const QString uidl = e.st->UIDLContestado;
-    const auto marca = [usuario, uidl] { MovimientoEnvio::MarcarContestado(usuario, uidl); };
     trabajo_->agregarEscritura(
         ConexionPrincipal(),
-        [&e, marca] {
-            if (e.r.enviado) marca();
+        [&e, usuario, uidl] {
+            if (e.r.enviado) MovimientoEnvio::MarcarContestado(usuario, uidl);
         },
-        [this, &e, marca, usuario, uidl](std::exception_ptr falla) {
+        [this, &e, usuario, uidl](std::exception_ptr falla) {
             if (!e.r.enviado) return;
-            quedaPendiente(QStringLiteral("la marca de contestado del mensaje"), marca,
-                           RegistrosPendientes::marcaDeContestado(usuario, uidl), falla);
+            quedaPendiente(QStringLiteral("la marca de contestado del "),
+                           RegistrosPendientes::marcaDeContestado(usuario, uidl, e.para, e.entrada.asunto), falla);
         });
     // The record of the send, sent or failed; its boxes come once it is written or rolled back.
     trabajo_->agregarEscritura(
@@ -275,13 +277,8 @@ void ServicioEnvio::pasosDeLaVentana() {
             MovimientoEnvio::Escribir(datosDelRegistro(), !e.r.enviado, e.fallo.errorText, QString());
         },
         [this, &e](std::exception_ptr falla) {
-            const DatosEnvio datos = datosDelRegistro();
-            const bool fallido = !e.r.enviado;
-            const QString texto = e.fallo.errorText;
-            quedaPendiente(
-                QStringLiteral("el registro del mensaje enviado a ") + e.para,
-                [datos, fallido, texto] { MovimientoEnvio::Escribir(datos, fallido, texto, QString()); },
-                RegistrosPendientes::registroDelEnvio(datos, fallido, texto), falla);
+            quedaPendiente(QStringLiteral("el registro del "), registroGuardado(!e.r.enviado, e.fallo.errorText),
+                           falla);
         });
 }
 
@@ -299,14 +296,12 @@ void ServicioEnvio::pasosCompuestos(const EnvioCompuesto& compuesto) {
             [&e, registrar] {
                 if (e.r.enviado) registrar(e.r);
             },
-            [this, &e, registrar, guardable](std::exception_ptr falla) {
+            [this, &e, guardable](std::exception_ptr falla) {
                 if (!e.r.enviado) return;
                 ResultadoEnvio enviado = e.r;
                 enviado.imagenesEnviadas = conSusBytes(enviado.imagenesEnviadas);
-                quedaPendiente(
-                    QStringLiteral("el registro del mensaje enviado a ") + e.para,
-                    [registrar, enviado] { registrar(enviado); }, guardable ? guardable(enviado) : RegistroGuardable{},
-                    falla);
+                quedaPendiente(QStringLiteral("el registro del "), guardable ? guardable(enviado) : RegistroGuardable{},
+                               falla);
             });
     }
 }
@@ -396,6 +391,7 @@ void ServicioEnvio::agregarTransmision() {
             throw BuzonError(respuesta.toErrorInfo());
         }
         e.r.enviado = true;
+        e.r.enviadoEn = FechaServidor();
         e.para = e.mensaje.to;
         Q_EMIT estadoCambiado(QStringLiteral("Mensaje enviado!"));
     });
@@ -421,13 +417,23 @@ DatosEnvio ServicioEnvio::datosDelRegistro() const {
     datos.idComprobante = st.IdComprobante;
     datos.cuenta = st.Cuenta;
     datos.cuentaEmail = st.CuentaEnvio.cuentaDelRegistro();
+    datos.usuario = e.usuario;
+    datos.fechaHora = e.r.enviadoEn;
     return datos;
 }
 
+// The record of a window's send as it is kept: its key chosen now, and its time the send's (or
+// now, for a send that never went).
+RegistroGuardable ServicioEnvio::registroGuardado(bool fallido, const QString& texto) const {
+    DatosEnvio datos = datosDelRegistro();
+    if (!datos.fechaHora.isValid()) datos.fechaHora = FechaServidor();
+    datos.uidl = RegistrosPendientes::uidlGuardado(datos.uidlContestado, datos.fechaHora);
+    return RegistrosPendientes::registroDelEnvio(datos, fallido, texto);
+}
+
 // A write after the server took the message that the database did not take: kept, to be written
-// when it can, and told at the end with the message as sent.
-void ServicioEnvio::quedaPendiente(const QString& que, std::function<void()> escritura,
-                                   const RegistroGuardable& guardable, std::exception_ptr falla) {
+// when it can, and told at the end with the message as sent; kept in its file, or said not to be.
+void ServicioEnvio::quedaPendiente(const QString& que, const RegistroGuardable& guardable, std::exception_ptr falla) {
     ErrorInfo por{ErrorNumbers::Generic, QString(), QStringLiteral("buzon")};
     try {
         std::rethrow_exception(falla);
@@ -436,9 +442,23 @@ void ServicioEnvio::quedaPendiente(const QString& que, std::function<void()> esc
     } catch (const std::exception& error) {
         por.description = QString::fromLocal8Bit(error.what());
     }
-    envio_->r.trasEnvio << QStringLiteral("no se grabó %1 (%2); se grabará cuando la base de datos lo permita")
-                               .arg(que, por.description.trimmed());
-    RegistrosPendientes::instance().guardar(que, por, std::move(escritura), guardable, envio_->id);
+    const QString cual = que + RegistrosPendientes::describir(
+                                   envio_->para, envio_->st ? envio_->entrada.asunto : envio_->mensaje.subject);
+    LogErrorOnly(
+        ErrorInfo{por.number ? por.number : ErrorNumbers::Generic,
+                  QStringLiteral("Queda pendiente de grabar %1: %2").arg(cual, por.description.trimmed()), por.source},
+        QStringLiteral("RegistrosPendientes"));
+    if (guardable.tipo.isEmpty()) {
+        envio_->r.trasEnvio << QStringLiteral("no se grabó %1 (%2)").arg(cual, por.description.trimmed());
+        return;
+    }
+    const KeptWrites::Kept guardado = RegistrosPendientes::guardar(guardable, envio_->id);
+    envio_->r.trasEnvio << (guardado.inFile
+                                ? QStringLiteral("no se grabó %1 (%2); se grabará cuando la base de datos lo permita")
+                                      .arg(cual, por.description.trimmed())
+                                : QStringLiteral("no se grabó %1 (%2), ni se pudo guardar para grabarlo después (%3): "
+                                                 "se volverá a intentar mientras el programa siga abierto")
+                                      .arg(cual, por.description.trimmed(), guardado.failure));
 }
 
 // The boxes of a window's send, once its writes are over: nothing is shown while one holds the
@@ -488,11 +508,11 @@ void ServicioEnvio::alTerminar(bool abandonado) {
     const auto escritura = [datos, fallido, texto] { MovimientoEnvio::Escribir(datos, fallido, texto, QString()); };
     QPointer<ServicioEnvio> yo(this);
     WriteWait::start(TrabajoEnvio::ventanaDe(parent()), ConexionPrincipal(), escritura,
-                     [yo, escritura, datos, fallido, texto](std::exception_ptr falla) {
+                     [yo, fallido, texto](std::exception_ptr falla) {
                          if (!yo || !yo->envio_) return;  // gone, or cut at a quit
                          if (falla)
-                             yo->quedaPendiente(QStringLiteral("el registro del envío abandonado"), escritura,
-                                                RegistrosPendientes::registroDelEnvio(datos, fallido, texto), falla);
+                             yo->quedaPendiente(QStringLiteral("el registro abandonado del "),
+                                                yo->registroGuardado(fallido, texto), falla);
                          yo->fin();
                      });
 }

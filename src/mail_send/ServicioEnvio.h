@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -59,8 +60,8 @@ struct EnvioCompuesto {
     // shows nothing and raises on a failure. One the database does not take is kept and written
     // when it can (RegistrosPendientes), and the end says so.
     std::function<void(const ResultadoEnvio& enviado)> registrarRespuesta;
-    // The same record as data (RegistrosPendientes), for the file that keeps it while it waits:
-    // the program may end before the database takes it. None: it waits in memory only.
+    // The same record as data (RegistrosPendientes): what is kept, in this run and in its file,
+    // while the database does not take it. None: nothing is kept, and the end says so.
     std::function<RegistroGuardable(const ResultadoEnvio& enviado)> registroGuardable;
 };
 
@@ -85,6 +86,9 @@ struct ResultadoEnvio {
     // server may have it. Counted as sent (`enviado`, recorded so: a mail that went has its row),
     // never as a failure that invites a resend; its text, "" when the server answered.
     QString sinConfirmar;
+    // When the server took the message (the server's time): what its record keeps, whenever it
+    // is written.
+    QDateTime enviadoEn;
 
     // Every part went out, everything after it was done and the server said it took it.
     bool completo() const { return omitidas.isEmpty() && trasEnvio.isEmpty() && sinConfirmar.isEmpty(); }
@@ -173,8 +177,8 @@ private:
     void pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMessage&)> encabezar, const QString& adjuntos);
     void agregarTransmision();
     DatosEnvio datosDelRegistro() const;
-    void quedaPendiente(const QString& que, std::function<void()> escritura, const RegistroGuardable& guardable,
-                        std::exception_ptr falla);
+    RegistroGuardable registroGuardado(bool fallido, const QString& texto) const;
+    void quedaPendiente(const QString& que, const RegistroGuardable& guardable, std::exception_ptr falla);
     void avisarFin();
     void alTerminar(bool abandonado);
     void fin();

@@ -36,6 +36,7 @@
 #include "core/Sesion.h"
 #include "core/TextoFalla.h"
 #include "core_ui/Skins.h"
+#include "dataaccess/KeptWrites.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/StepRunner.h"
 #include "fields/FieldHelper.h"
@@ -150,7 +151,12 @@ FrmHistorico::FrmHistorico() {
     setWindowState(windowState() | Qt::WindowMaximized);
     // What an earlier run sent but could not record is written now, from the event loop once the
     // mailbox is up: the start waits for none of it.
-    QTimer::singleShot(0, &RegistrosPendientes::instance(), &RegistrosPendientes::recuperar);
+    QTimer::singleShot(0, this, [] { RegistrosPendientes::recuperar(); });
+    // What the keeper of those writes must say once (a file it set aside, a record that keeps
+    // failing) is said here, where the user is.
+    connect(&KeptWrites::instance(), &KeptWrites::notice, this, [](const QString& texto) {
+        Dialogs::MsgBox(texto, Dialogs::Exclamation, QStringLiteral("Registros pendientes"));
+    });
 }
 
 FrmHistorico::~FrmHistorico() {

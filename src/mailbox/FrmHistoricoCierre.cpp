@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "core/Costuras.h"
+#include "dataaccess/KeptWrites.h"
 #include "dialogs/Dialogs.h"
 #include "mail_send/EnviosEnCurso.h"
-#include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistorico.h"
 #include "windows/SaveInTurn.h"
 #include "windows/WriteWait.h"
@@ -158,15 +158,24 @@ void FrmHistorico::alTerminarIngreso() {
 void FrmHistorico::Form_Unload() {
     if (descargada_) return;
     descargada_ = true;
-    // What sent mail the database has not taken yet gets one more try; what still waits is in
-    // its files, and the next run writes it: said once, the try over and no write held.
-    if (const int quedan = RegistrosPendientes::instance().intentarAlSalir())
-        Dialogs::MsgBox(quedan == 1 ? QStringLiteral("Un mensaje enviado todavía no quedó grabado en la base de datos: "
-                                                     "se grabará cuando el programa vuelva a iniciarse.")
-                                    : QStringLiteral("%1 mensajes enviados todavía no quedaron grabados en la base de "
-                                                     "datos: se grabarán cuando el programa vuelva a iniciarse.")
-                                          .arg(quedan),
-                        Dialogs::Exclamation, QStringLiteral("Salir"));
+    // What sent mail the database has not taken yet gets one more try; what still waits is said
+    // once, the try over and no write held, each by its recipient and subject: what is in its
+    // file is written by the next run, what could not be kept is lost with the program.
+    const KeptWrites::Left quedan = KeptWrites::instance().tryAtExit();
+    const auto lista = [](const QStringList& l) { return QStringLiteral("\n- ") + l.join(QStringLiteral("\n- ")); };
+    QStringList partes;
+    if (!quedan.inFiles.isEmpty())
+        partes << QStringLiteral(
+                      "Estos mensajes enviados todavía no quedaron grabados en la base de datos; se "
+                      "grabarán cuando el programa vuelva a iniciarse:") +
+                      lista(quedan.inFiles);
+    if (!quedan.lost.isEmpty())
+        partes << QStringLiteral(
+                      "Estos mensajes se enviaron, pero no quedaron grabados en la base de datos ni se "
+                      "pudieron guardar para grabarlos después: no quedarán en el historial:") +
+                      lista(quedan.lost);
+    if (!partes.isEmpty())
+        Dialogs::MsgBox(partes.join(QStringLiteral("\n\n")), Dialogs::Exclamation, QStringLiteral("Salir"));
     liberar(this);
     // Every event loop of the program ends, those of boxes and windows still open too.
     if (const auto& f = Costuras::instance().alDescargarBuzon)

@@ -22,12 +22,12 @@
 
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
+#include "dataaccess/KeptWrites.h"
 #include "fixtures/ClosedPort.h"
 #include "fixtures/Espera.h"
 #include "mail_send/CuerpoEnvio.h"
 #include "mail_send/FrmEnviar.h"
 #include "mail_send/RegistrarMailSend.h"
-#include "mail_send/RegistrosPendientes.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/RegistrarMailbox.h"
 #include "richtext/RichTextBox.h"
@@ -397,7 +397,7 @@ TEST_F(EnvioEnteroTest, UnRegistroQueFallaTrasElEnvioSeDiceSeAnotaYNoDejaImagene
         << answers.last().text.toStdString();
     EXPECT_TRUE(answers.last().text.contains(QLatin1String("disco lleno"))) << answers.last().text.toStdString();
     EXPECT_TRUE(logDuzud().mid(antes).contains(QLatin1String("disco lleno")));
-    EXPECT_EQ(RegistrosPendientes::instance().cuantos(), 1) << "kept, to be written when it can";
+    EXPECT_EQ(KeptWrites::instance().count(), 1) << "kept, to be written when it can";
     EXPECT_EQ(respuestas(), 0);
     EXPECT_EQ(QDir(adjuntos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), carpetas);
     descargar();

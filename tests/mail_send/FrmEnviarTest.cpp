@@ -19,6 +19,7 @@
 #include "EnvioCorreoTest.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/DbErrors.h"
+#include "dataaccess/KeptWrites.h"
 #include "dataaccess/Transaction.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/ClosedPort.h"
@@ -28,7 +29,6 @@
 #include "fixtures/RespuestaMotor.h"
 #include "fixtures/TiempoCpu.h"
 #include "mail_send/EsperaEnvio.h"
-#include "mail_send/RegistrosPendientes.h"
 #include "mail_send/ServicioEnvio.h"
 #include "mailout/SmtpErrors.h"
 #include "motorweb/EngineHost.h"
@@ -676,7 +676,7 @@ TEST_F(FrmEnviarTest, UnaSeleccionMultipleConUnRechazoDiceAQuienNoSeEnvioYElSegu
 TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEsperaSinRetenerLaVentana) {
     configurarCuenta(servidor_->starttlsPort());
     seed("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail) VALUES ('U-1', 'R', 'TXT', 'a@taller.com.ar')");
-    RegistrosPendientes::instance().intervaloMs = 50;
+    KeptWrites::instance().firstPauseMs = 50;
     OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
     struct Caso {
         const char* nombre;
@@ -726,7 +726,7 @@ TEST_F(FrmEnviarTest, UnaRespuestaMientrasOtroProgramaGrabaSaleYSuRegistroEspera
             EXPECT_EQ(answers.last().text, "Este mensaje ya se envió a cliente@example.com. ¿Enviarlo otra vez?");
             EXPECT_TRUE(recibidos().isEmpty());
         }
-        EXPECT_TRUE(esperarQue([] { return RegistrosPendientes::instance().cuantos() == 0; }, 60000));
+        EXPECT_TRUE(esperarQue([] { return KeptWrites::instance().count() == 0; }, 60000));
         EXPECT_EQ(scalar("SELECT Status FROM V_MA_EMAILMOV WHERE UIDL = 'U-1'").toString(), "HTML");
     }
 }

@@ -8,32 +8,13 @@
 
 #include "commontools/Interaction.h"
 #include "core/Sesion.h"
+#include "dataaccess/ConnectionSettings.h"
 #include "dataaccess/DataAccess.h"
 #include "dialogs/Dialogs.h"
 #include "errors/ErrorLog.h"
 #include "mailbox/ingreso/ProgresoCorreo.h"
 
 namespace {
-
-// What the intake's thread needs of the session's connection to open one of its own.
-struct DatosConexion {
-    QString provider, server, database, user, password;
-    int tiempoEspera = 0;
-
-    static DatosConexion de(DataAccess& db) {
-        return {db.Provider, db.Server, db.Database, db.User, db.Password, db.Connection().CommandTimeout};
-    }
-    void aplicar(DataAccess& db) const {
-        db.Provider = provider;
-        db.Server = server;
-        db.Database = database;
-        db.User = user;
-        db.Password = password;
-        db.CreateIfMissing = false;
-        // Before opening: SQLite's busy wait is set from it when the connection opens.
-        db.Connection().CommandTimeout = tiempoEspera;
-    }
-};
 
 // One box asked for by the intake's thread and shown on the window's.
 struct Respuesta {
@@ -71,7 +52,7 @@ bool TrabajoIngreso::iniciar(const QStringList& cuentas, Modo modo) {
     if (hilo_) return false;
     // Read here, where the session's connection lives.
     const IngresoCorreo::DatosSesion sesion = IngresoCorreo::DatosSesion::actual();
-    const DatosConexion conexion = DatosConexion::de(ConexionPrincipal());
+    const ConnectionSettings conexion = ConnectionSettings::of(ConexionPrincipal());
     const QString dirAdjuntos = datos_.dirAdjuntos();
     auto c = std::make_shared<Compartido>();
     compartido_ = c;
@@ -86,7 +67,7 @@ bool TrabajoIngreso::iniciar(const QStringList& cuentas, Modo modo) {
         progreso.reflejarEn(progreso_, c->detenido);
         try {
             DataAccess db;
-            conexion.aplicar(db);
+            conexion.applyTo(db);
             if (!db.Connect()) {
                 const ErrorInfo e{ErrorNumbers::Generic,
                                   QStringLiteral("No se pudo abrir la base de datos para guardar el correo: %1")
