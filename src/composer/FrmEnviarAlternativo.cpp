@@ -347,8 +347,9 @@ void FrmEnviarAlternativo::cmdSend_Click() {
     // The server took it for some of these already, whatever was not completed after: they
     // must not get it twice unless the person says so.
     // The same when the server got it whole and never confirmed it: it may have it.
-    if (quizasEnviado_ ? !EnviarOtraVez(true)
-                       : !destinatarios_.confirmarReenvio(multiple ? lista : QStringList{campo(QStringLiteral("Para"))}))
+    if (quizasEnviado_
+            ? !EnviarOtraVez(true)
+            : !destinatarios_.confirmarReenvio(multiple ? lista : QStringList{campo(QStringLiteral("Para"))}))
         return;
     enviando_ = true;
     fallido_ = false;

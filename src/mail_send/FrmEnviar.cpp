@@ -293,8 +293,9 @@ void FrmEnviar::cmdSend_Click() {
     // The server took the message on screen for some of these already, whatever was not
     // completed after: they must not get it twice unless the person says so.
     // The same when the server got it whole and never confirmed it: it may have it.
-    if (quizasEnviado_ ? !EnviarOtraVez(true)
-                       : !destinatarios_.confirmarReenvio(multiple ? lista : QStringList{texto(QStringLiteral("Para"))}))
+    if (quizasEnviado_
+            ? !EnviarOtraVez(true)
+            : !destinatarios_.confirmarReenvio(multiple ? lista : QStringList{texto(QStringLiteral("Para"))}))
         return;
     enviando_ = true;
     quizasEnviado_ = false;

@@ -140,9 +140,9 @@ private:
     QString destinatario_;   // the recipient of the send under way
     // The list still to send to, who was reached and who not, and who has the message already.
     DestinatariosEnvio destinatarios_;
-    QString mensajeOriginal_;           // the message as it was when the sends began
-    QString mensajeRegistrado_;         // the message as the last send that went recorded it
-    bool abandonado_ = false;           // the operator gave up at an error box
+    QString mensajeOriginal_;    // the message as it was when the sends began
+    QString mensajeRegistrado_;  // the message as the last send that went recorded it
+    bool abandonado_ = false;    // the operator gave up at an error box
     // The server got it whole and never confirmed it: it may have it, and F2 asks so.
     bool quizasEnviado_ = false;
     QString paginaTemporal_;            // the page of the recipient being sent to
