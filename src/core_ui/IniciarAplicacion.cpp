@@ -236,7 +236,12 @@ ResultadoInicio IniciarAplicacion(bool, const QString& lineaParametros, QString*
                     return;
                 }
                 espera.Close();
-                avisoFinDeInicio(f.error().Description);
+                // The wait's own box ("Reintentar") already said nothing was written: the reason
+                // goes to the standard error alone, not in a second box.
+                if (f.info().told)
+                    std::fprintf(stderr, "buzon: %s\n", f.error().Description.toLocal8Bit().constData());
+                else
+                    avisoFinDeInicio(f.error().Description);
                 terminar = true;
             }
         },

@@ -223,16 +223,16 @@ TEST_F(IniciarAplicacionTest, BajoLaEscrituraDeOtroPuestoLaEsperaSeVeCancelarTer
     ResultadoInicio resultado = ResultadoInicio::Listo;
     auto iniciar = [&] { resultado = IniciarAplicacion(false, linea("Secreta1")); };
 
-    // "Cancelar" on the wait window's line ends the start-up, saying why.
-    answers.answer(Dialogs::OK);
+    // "Cancelar" on the wait window's line, then on the box that offers to try again, ends the
+    // start-up, saying why once.
+    answers.answer(Dialogs::Cancel);
     EXPECT_LT(bajoElCandado(name, espera, true, iniciar, lineaVista), 500);
     EXPECT_TRUE(lineaVista);
     EXPECT_EQ(resultado, ResultadoInicio::Terminar);
     EXPECT_EQ(rows("Control_Acceso"), 0);
     ASSERT_EQ(answers.shown().size(), 1u);
-    EXPECT_EQ(answers.last().title, "Inicio del programa");
-    EXPECT_TRUE(answers.last().text.startsWith("El programa no puede iniciarse:")) << answers.last().text.toStdString();
     EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
+    EXPECT_TRUE(answers.last().text.contains("Reintentar")) << answers.last().text.toStdString();
     EXPECT_FALSE(espera->isVisible());
 
     // The other workstation ends its write: the program starts, with its access row.
