@@ -1130,7 +1130,7 @@ TEST_F(RespuestaBuzonTest, UnClicDelMedioPegaLaSeleccionComoLaHaceElArmadorYElPr
     HtmlEditor* editor = r->WebBrowser1;
     ASSERT_TRUE(clicAlFinal(editor));
     ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio el aviso:")));
-    const long long reposoKb = ProcStatus::field(QStringLiteral("self"), "VmRSS");
+    [[maybe_unused]] const long long reposoKb = ProcStatus::field(QStringLiteral("self"), "VmRSS");
 
     const QString capas = CuerposHostiles::gruposFijos(750);
     auto* datos = new QMimeData;
