@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -207,9 +208,12 @@ private:
     class Entradas : public QObject {
     public:
         using QObject::QObject;
-        bool eventFilter(QObject* objeto, QEvent* evento) override {
-            if (!esEntrada(evento) || !objeto->isWidgetType()) return false;
-            const QWidget* ventana = static_cast<QWidget*>(objeto)->window();
+        bool eventFilter(QObject*, QEvent* evento) override {
+            // What the user does goes to the active window. The object an event reaches is not
+            // asked: the engine sends events to its own items while they are being destroyed.
+            if (!esEntrada(evento)) return false;
+            const QWidget* ventana = QApplication::activeWindow();
+            if (!ventana) return false;
             for (EngineHost* h : hosts()) {
                 if (h->enPantalla_ && h->window() == ventana) dibujo.input(h, ahoraMs());
             }
