@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "composer/GenerarHTMLTIcket.h"
 #include "composer/MovimientoRespuesta.h"
+#include "composer/RedaccionDevuelta.h"
 #include "core/EstadoCorreo.h"
 #include "core/Fechas.h"
 #include "core/MostrarError.h"
@@ -99,11 +101,23 @@ void FrmEnviarAlternativo::descargar() {
     }
     estado().terminarUso();
     VentanaUnica<FrmEnviarAlternativo>::descargar();
+    // A message put back while this one was open takes the composer now.
+    QTimer::singleShot(0, [] { AbrirRedaccionDevuelta(); });
 }
 
 bool FrmEnviarAlternativo::cederEnvio() {
     if (!servicio_->enCurso()) return false;
-    EnviosEnCurso::instance().ceder(servicio_, destinatarios_.pendientes(), estado().IdEvento.isEmpty());
+    // A message the window was filled with by a caller's request goes back on screen if its send
+    // does not reach everyone: what was typed is not lost with the window.
+    EnviosEnCurso::Devolucion devolucion;
+    if (pedido_) {
+        devolucion.aviso = AvisoRedaccionDevuelta;
+        devolucion.volver = [d = redaccion()](bool llego, const QStringList& faltan) {
+            DevolverRedaccion(d, llego, faltan);
+        };
+    }
+    EnviosEnCurso::instance().ceder(servicio_, destinatarios_.pendientes(), estado().IdEvento.isEmpty(),
+                                    std::move(devolucion));
     servicio_ = nuevoServicio();
     destinatarios_.empezar({});
     enviando_ = false;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "composer/ContactosConCorreo.h"
+#include "core/Registro.h"
 #include "mail_send/DestinatariosEnvio.h"
 #include "windows/VentanaUnica.h"
 
@@ -24,6 +25,7 @@ class RichTextBox;
 struct MensajeAlternativo;
 struct MovimientoRespuesta;
 class ServicioEnvio;
+struct RedaccionDevuelta;
 struct ResultadoEnvio;
 class TextBoxArray;
 
@@ -71,6 +73,15 @@ public:
     static void ActualizaContestado(const MovimientoRespuesta& registro);
     // Records nothing (the send's endings call it).
     void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, const QString& Tipo);
+
+    // The caller's request the window was filled from, kept so that a message whose send is
+    // handed over can be put back as it was (RedaccionDevuelta).
+    void recordarPedido(const Registro::PedidoRedaccion& pedido) { pedido_ = pedido; }
+    // The message as the window holds it now (its editor's page written to a file of its own),
+    // and the same put back into a window filled from its request: the recipients, the answer,
+    // the body, and who has the message already.
+    RedaccionDevuelta redaccion() const;
+    void ponerRedaccion(const RedaccionDevuelta& redaccion);
 
     // The texts of the address block by field name ("De", "Para", "Asunto"). The "De" box is
     // read-only and shows the address the mail goes from (CuentaEnvio::remitenteDelEnvio): what a
@@ -203,6 +214,7 @@ private:
     bool quizasEnviado_ = false;
     bool descargarAlTerminar_ = false;
     QString destinatario_;  // the recipient of the message under way
+    std::optional<Registro::PedidoRedaccion> pedido_;
     // The chosen recipients still to send to, who was reached and who not, and who has the
     // message already.
     DestinatariosEnvio destinatarios_;

@@ -1,5 +1,6 @@
 #include "composer/RegistrarComposer.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QUrl>
@@ -9,6 +10,7 @@
 #include "composer/FrmEnviarAlternativo.h"
 #include "composer/FrmEnviarAlternativoEstado.h"
 #include "composer/MovimientoRespuesta.h"
+#include "composer/RedaccionDevuelta.h"
 #include "core/Configuracion.h"
 #include "core/EstadoCorreo.h"
 #include "core/MostrarError.h"
@@ -60,52 +62,48 @@ void ponerCuerpo(FrmEnviarAlternativo* w, const PedidoRedaccion& pedido) {
     }
     w->ponerEnvioDePagina(pedido.paginaEnvio, pedido.citaEnvio, pedido.imagenesOmitidas);
     switch (pedido.cuerpo) {
-    case PedidoRedaccion::Pagina:
-        st.esHTML = true;
-        w->WebBrowser1->show();
-        w->WebBrowser1->cargarPagina(QUrl::fromLocalFile(pedido.pagina));
-        w->WebBrowser1->setDesignMode(true);
-        w->TxtMensaje->hide();
-        break;
-    case PedidoRedaccion::Texto:
-    case PedidoRedaccion::Rtf:
-        w->WebBrowser1->hide();
-        w->TxtMensaje->show();
-        if (pedido.cuerpo == PedidoRedaccion::Texto) {
-            w->TxtMensaje->setText(pedido.texto);
-        } else {
-            // A body the memory cannot hold leaves the box empty, and the operator is told.
-            StepRunner(QString(), mostrarErrorReporter(), Dialogs::OKOnly | Dialogs::Critical).step([&] {
-                w->TxtMensaje->setTextRTF(pedido.texto);
-            });
-        }
-        break;
-    default: break;
+        case PedidoRedaccion::Pagina:
+            st.esHTML = true;
+            w->WebBrowser1->show();
+            w->WebBrowser1->cargarPagina(QUrl::fromLocalFile(pedido.pagina));
+            w->WebBrowser1->setDesignMode(true);
+            w->TxtMensaje->hide();
+            break;
+        case PedidoRedaccion::Texto:
+        case PedidoRedaccion::Rtf:
+            w->WebBrowser1->hide();
+            w->TxtMensaje->show();
+            if (pedido.cuerpo == PedidoRedaccion::Texto) {
+                w->TxtMensaje->setText(pedido.texto);
+            } else {
+                // A body the memory cannot hold leaves the box empty, and the operator is told.
+                StepRunner(QString(), mostrarErrorReporter(), Dialogs::OKOnly | Dialogs::Critical).step([&] {
+                    w->TxtMensaje->setTextRTF(pedido.texto);
+                });
+            }
+            break;
+        default: break;
     }
 }
 
-}  // namespace
-
-QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
+// The window filled as the caller asks, not shown yet: a new message, a reply or a resend.
+FrmEnviarAlternativo* llenar(const PedidoRedaccion& pedido) {
     FrmEnviarAlternativoEstado& st = FrmEnviarAlternativoEstado::instance();
-    switch (pedido.modo) {
-    case PedidoRedaccion::Nuevo: {
+    FrmEnviarAlternativo* w = nullptr;
+    if (pedido.modo == PedidoRedaccion::Nuevo) {
         st.terminarUso();
         st.CmbCuenta = pedido.cuentaLista;
         st.ArchivoWeb.clear();
         st.UIDLContestado.clear();
         st.CarpetaContestado.clear();
-        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
+        w = FrmEnviarAlternativo::instance();
         w->setCampo(QStringLiteral("De"), remitenteNuevo());
         w->setCampo(QStringLiteral("Para"), clave(QStringLiteral("email_Para")));
         w->setCampo(QStringLiteral("Asunto"), clave(QStringLiteral("email_Asunto")));
         w->ponerEnvioDePagina(QString(), QString(), false);
         w->WebBrowser1->show();
         w->TxtMensaje->hide();
-        return mostrar(w, pedido.modal);
-    }
-    case PedidoRedaccion::Responder:
-    case PedidoRedaccion::Reenviar: {
+    } else {
         EstadoCorreo::instance().UIDLActual = pedido.uidl;
         st.terminarUso();
         st.MostrarAntes = true;
@@ -120,48 +118,76 @@ QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
         QString raiz = FrmHistoricoEstado::instance().DirAdjuntos.trimmed();
         if (!raiz.isEmpty() && !raiz.endsWith(QLatin1Char('/'))) raiz += QLatin1Char('/');
         st.CarpetaContestado = raiz.isEmpty() || pedido.uidl.trimmed().isEmpty() ? QString() : raiz + pedido.uidl;
-        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
+        w = FrmEnviarAlternativo::instance();
         w->txtAttach->clear();
         w->setCampo(QStringLiteral("De"), pedido.de);
         w->setCampo(QStringLiteral("Para"), pedido.para);
         w->setCampo(QStringLiteral("Asunto"), AsuntoRespuesta(pedido.asunto));
         ponerCuerpo(w, pedido);
-        return mostrar(w, pedido.modal);
     }
-    case PedidoRedaccion::TicketIniciado: {
-        QString aux;
-        const QString usuario = Sesion::instance().UsuarioLogeado;
-        const QString valor = clave(QStringLiteral("MAILAUTOMATICAOT_") + usuario, &aux);
-        if (valor.isEmpty() || valor.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) return nullptr;
-        FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
-        st.terminarUso();
-        st.lCpteOT = pedido.ot;
-        st.lMensajeOT = pedido.mensajeOT;
-        st.EsTicket = true;
-        st.EnvioManual = true;
-        st.CmbCuenta = pedido.cuentaLista;
-        st.ArchivoWeb.clear();
-        st.UIDLContestado.clear();
-        w->TxtMensaje->setText(aux + QLatin1Char('\n') + QStringLiteral("TICKET NRO: ") + pedido.ot);
-        w->setCampo(QStringLiteral("De"), kRemitenteTicket);
-        st.Cfg_email_Nombre = kRemitenteTicket;
-        w->setCampo(QStringLiteral("Para"), pedido.para);
-        w->setCampo(QStringLiteral("Asunto"), QStringLiteral("Ticket ") + pedido.ot + QStringLiteral(" iniciado."));
-        w->ponerEnvioDePagina(QString(), QString(), false);
-        w->WebBrowser1->hide();
-        w->TxtMensaje->show();
-        w->cmdSend_Click();
-        FrmEnviarAlternativo::descargar();
-        return nullptr;
-    }
+    w->recordarPedido(pedido);
+    return w;
+}
+
+}  // namespace
+
+QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
+    switch (pedido.modo) {
+        case PedidoRedaccion::Nuevo:
+        case PedidoRedaccion::Responder:
+        case PedidoRedaccion::Reenviar: return mostrar(llenar(pedido), pedido.modal);
+        case PedidoRedaccion::TicketIniciado: {
+            FrmEnviarAlternativoEstado& st = FrmEnviarAlternativoEstado::instance();
+            QString aux;
+            const QString usuario = Sesion::instance().UsuarioLogeado;
+            const QString valor = clave(QStringLiteral("MAILAUTOMATICAOT_") + usuario, &aux);
+            if (valor.isEmpty() || valor.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) return nullptr;
+            FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
+            st.terminarUso();
+            st.lCpteOT = pedido.ot;
+            st.lMensajeOT = pedido.mensajeOT;
+            st.EsTicket = true;
+            st.EnvioManual = true;
+            st.CmbCuenta = pedido.cuentaLista;
+            st.ArchivoWeb.clear();
+            st.UIDLContestado.clear();
+            w->TxtMensaje->setText(aux + QLatin1Char('\n') + QStringLiteral("TICKET NRO: ") + pedido.ot);
+            w->setCampo(QStringLiteral("De"), kRemitenteTicket);
+            st.Cfg_email_Nombre = kRemitenteTicket;
+            w->setCampo(QStringLiteral("Para"), pedido.para);
+            w->setCampo(QStringLiteral("Asunto"), QStringLiteral("Ticket ") + pedido.ot + QStringLiteral(" iniciado."));
+            w->ponerEnvioDePagina(QString(), QString(), false);
+            w->WebBrowser1->hide();
+            w->TxtMensaje->show();
+            w->cmdSend_Click();
+            FrmEnviarAlternativo::descargar();
+            return nullptr;
+        }
     }
     return nullptr;
 }
 
+void ReabrirRedaccion(const RedaccionDevuelta& redaccion) {
+    PedidoRedaccion pedido = redaccion.pedido;
+    // The page as it was written, when the editor held one: the page asked for first may be gone.
+    if (!redaccion.pagina.isEmpty()) {
+        pedido.pagina = redaccion.pagina;
+        pedido.cuerpo = PedidoRedaccion::Pagina;
+    }
+    FrmEnviarAlternativo* w = llenar(pedido);
+    w->ponerRedaccion(redaccion);
+    if (!redaccion.pagina.isEmpty()) {
+        // The file was only the way into the editor.
+        QObject::connect(
+            w->WebBrowser1, &HtmlEditor::Finalizado, w, [archivo = redaccion.pagina] { QFile::remove(archivo); },
+            Qt::SingleShotConnection);
+    }
+    mostrar(w, pedido.modal);
+}
+
 void RegistrarComposer() {
-    Registro::registrar(Registro::Ventana{QStringLiteral("FrmEnviarAlternativo"), FrmEnviarAlternativo::kCaption, [] {
-                                              return AbrirRedaccion(Registro::PedidoRedaccion{});
-                                          }});
+    Registro::registrar(Registro::Ventana{QStringLiteral("FrmEnviarAlternativo"), FrmEnviarAlternativo::kCaption,
+                                          [] { return AbrirRedaccion(Registro::PedidoRedaccion{}); }});
     Registro::registrar(Registro::Redactor{AbrirRedaccion});
     // A reply's record the database could not take when it went: written later in the run, or by
     // the next one. Sent rows keep their pictures under the attachments root the mailbox read

@@ -2,6 +2,7 @@
 #include <QString>
 
 class QWidget;
+struct RedaccionDevuelta;
 namespace Registro {
 struct PedidoRedaccion;
 }
@@ -24,6 +25,11 @@ void RegistrarComposer();
 //    nothing is recorded. Gives nullptr.
 // Gives the window shown (after it closes, for a modal one: nullptr then).
 QWidget* AbrirRedaccion(const Registro::PedidoRedaccion& pedido);
+
+// Opens the composer again on a message put back (RedaccionDevuelta): filled from its request
+// as before, then the recipients, answer, body and editor's page as the window held them; shown
+// as it was shown (modal: returns when it closes).
+void ReabrirRedaccion(const RedaccionDevuelta& redaccion);
 
 // The name the ticket-opened notice is signed with.
 inline const QString kRemitenteTicket = QStringLiteral("TICKETS | ZIZADUZADAZ");

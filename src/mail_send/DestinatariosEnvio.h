@@ -33,6 +33,8 @@ public:
     // whom not and why. "" when it reached them all.
     QString resumen() const;
 
+    // Every address the message reached, over every send of it.
+    QStringList tienen() const { return QStringList(tienen_.cbegin(), tienen_.cend()); }
     // Of `destinatarios` (recipient boxes' texts, or the addresses of a list), the addresses
     // that have the message already.
     QStringList yaLoTienen(const QStringList& destinatarios) const;

@@ -31,23 +31,24 @@ void EnviosEnCurso::quitar(ServicioEnvio* servicio) {
     if (envios_.size() != antes) Q_EMIT cambiado();
 }
 
-void EnviosEnCurso::ceder(ServicioEnvio* servicio, const QStringList& sinIntentar, bool avisarExito) {
+void EnviosEnCurso::ceder(ServicioEnvio* servicio, const QStringList& sinIntentar, bool avisarExito,
+                          Devolucion devolucion) {
     // Its window hears nothing more of it; whoever else listens (a test's spy) still does.
     if (QObject* ventana = servicio->parent()) servicio->disconnect(ventana);
     servicio->setParent(this);
     servicio->ceder();
     // Named now: at its end the service no longer holds its message.
-    connect(servicio, &ServicioEnvio::terminado, this,
-            [this, servicio, cual = servicio->nombre(), sinIntentar, avisarExito](const ResultadoEnvio& r) {
-                alTerminarCedido(servicio, cual, r, sinIntentar, avisarExito);
-            });
+    connect(
+        servicio, &ServicioEnvio::terminado, this,
+        [this, servicio, cual = servicio->nombre(), sinIntentar, avisarExito, devolucion = std::move(devolucion)](
+            const ResultadoEnvio& r) { alTerminarCedido(servicio, cual, r, sinIntentar, avisarExito, devolucion); });
     Q_EMIT cambiado();
 }
 
 // The end of a send whose window went: in its own words, naming its message, in a box of its
 // own that belongs to no window.
 void EnviosEnCurso::alTerminarCedido(ServicioEnvio* servicio, const QString& cual, const ResultadoEnvio& r,
-                                     const QStringList& sinIntentar, bool avisarExito) {
+                                     const QStringList& sinIntentar, bool avisarExito, Devolucion devolucion) {
     QString texto;
     int estilo = Dialogs::Information;
     QString titulo = QStringLiteral("Estado de envío");
@@ -69,11 +70,16 @@ void EnviosEnCurso::alTerminarCedido(ServicioEnvio* servicio, const QString& cua
     if (!faltan.isEmpty())
         texto +=
             QStringLiteral("\r\nNo se envió a: %1 (la ventana se cerró antes).").arg(faltan.join(QStringLiteral("; ")));
+    // A message the server may have (sent, not confirmed) is not put back: it is not sent twice
+    // unasked.
+    const bool devolver = devolucion.volver && (!r.enviado || !faltan.isEmpty());
+    if (devolver && devolucion.aviso) texto += QStringLiteral("\r\n") + devolucion.aviso();
     // Done before the box: the status line no longer names it, and a close waiting for it sees
     // it over once the box is answered.
     servicio->deleteLater();
     quitar(servicio);
     if (estilo != Dialogs::Information || !faltan.isEmpty() || avisarExito) Dialogs::MsgBox(texto, estilo, titulo);
+    if (devolver) devolucion.volver(r.enviado, faltan);
 }
 
 int EnviosEnCurso::cuantos() const {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class ServicioEnvio;
 struct ResultadoEnvio;
@@ -23,11 +24,20 @@ public:
     void poner(ServicioEnvio* servicio);
     void quitar(ServicioEnvio* servicio);
 
+    // What a window that goes leaves to the end of its send: its message put back on screen
+    // when the send did not reach everyone. `aviso` gives the line the end's box adds, `volver`
+    // puts the message back once the box is answered (`llego`: whether the send handed over
+    // reached its recipient; `faltan`: the recipients left untried).
+    struct Devolucion {
+        std::function<QString()> aviso;
+        std::function<void(bool llego, const QStringList& faltan)> volver;
+    };
+
     // Takes over `servicio`, a send under way whose window goes: it goes on here and its end
     // is told here, a failure or a send not complete always, a plain success when `avisarExito`
     // (where its window would have said it). `sinIntentar`: the recipients the window still had
     // to send to, told with it.
-    void ceder(ServicioEnvio* servicio, const QStringList& sinIntentar, bool avisarExito);
+    void ceder(ServicioEnvio* servicio, const QStringList& sinIntentar, bool avisarExito, Devolucion devolucion = {});
 
     int cuantos() const;
     // "«asunto» a destinatario", one per send under way.
@@ -46,7 +56,7 @@ Q_SIGNALS:
 private:
     EnviosEnCurso() = default;
     void alTerminarCedido(ServicioEnvio* servicio, const QString& cual, const ResultadoEnvio& r,
-                          const QStringList& sinIntentar, bool avisarExito);
+                          const QStringList& sinIntentar, bool avisarExito, Devolucion devolucion);
 
     QList<QPointer<ServicioEnvio>> envios_;
 };

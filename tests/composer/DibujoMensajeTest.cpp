@@ -64,6 +64,16 @@ TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneA
     QWidget* superficie = superficieDelEditor(editor);
     ASSERT_NE(superficie, nullptr);
     QTest::mouseClick(superficie, Qt::LeftButton, {}, QPoint(20, 10));
+    // The keys follow once the caret stands where they write: the click falls on the quote, and
+    // the editor puts the caret after it.
+    ASSERT_TRUE(esperarQue(
+        [&] {
+            return ejecutarEnEditor(editor, QStringLiteral("(s => s.rangeCount > 0 && (n => (n.nodeType === 3 ? "
+                                                           "n.parentElement : n).isContentEditable)(s.focusNode))"
+                                                           "(getSelection())"))
+                .toBool();
+        },
+        kEsperaEditorMs));
     const QString renderer = QString::number(editor->vista()->procesoRenderer());
     const QString palabra = QStringLiteral("confirmado");
     QString tecleado;
@@ -92,7 +102,10 @@ TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneA
     EXPECT_FALSE(editor->paginaEnPantalla()) << "a page stopped for its drawing is not made again";
 
     const ParsedMessage m = enviarYLeer(r);
-    EXPECT_TRUE(m.htmlBody.contains(tecleado)) << tecleado.toStdString();
+    const qsizetype donde = m.htmlBody.indexOf(QStringLiteral("confirm"));
+    EXPECT_TRUE(m.htmlBody.contains(tecleado))
+        << tecleado.toStdString()
+        << "\nsent: " << m.htmlBody.mid(std::max<qsizetype>(0, donde - 80), 300).toStdString();
 }
 
 // The preview, the message window and a reply's editor on one message: with the rate set between

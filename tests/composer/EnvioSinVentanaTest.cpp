@@ -9,6 +9,8 @@
 
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
+#include "fixtures/EsperaEditor.h"
+#include "htmleditor/HtmlEditor.h"
 #include "mail_send/EnviosEnCurso.h"
 #include "mail_send/RegistrarMailSend.h"
 #include "mailbox/FrmHistorico.h"
@@ -83,6 +85,30 @@ protected:
         return m;
     }
 
+    // The reply to a customer who is slow to be refused, sent with F2 and closed with ESC while
+    // the server has not taken the recipient yet.
+    bool cerradaAntesDelRechazo() {
+        seed("UPDATE V_MA_EMAILMOV SET De = 'lento-rechazado@example.com' WHERE UIDL = 'U-1'");
+        FrmEnviarAlternativo* r = responder("U-1", QStringLiteral("Sale el lunes. "));
+        if (!r || !enviarRetenido(r)) return false;
+        QTest::keyClick(control(r, "TxtMensaje"), Qt::Key_Escape);
+        return true;
+    }
+    // The composer put back on screen after a send that did not reach its recipient.
+    static FrmEnviarAlternativo* devuelta() {
+        const bool abierta = esperarQue(
+            [] { return FrmEnviarAlternativo::cargada() && FrmEnviarAlternativo::instance()->isVisible(); }, 5000);
+        return abierta ? FrmEnviarAlternativo::instance() : nullptr;
+    }
+    // "Para" corrected to `para` and F2: what the server got under `asunto`.
+    QStringList corregirYEnviar(FrmEnviarAlternativo* r, const QString& para, const QString& asunto) {
+        escribir(r, "TxtFields_1", para);
+        answers.answer(Dialogs::OK);
+        enviarConF2(r);
+        EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+        return porAsunto().value(asunto);
+    }
+
     int salidas = 0;
 };
 
@@ -130,13 +156,10 @@ TEST_F(EnvioSinVentanaTest, UnaRespuestaCerradaDuranteSuEnvioSigueSolaYLaSiguien
 }
 
 // A reply closed while its server has not refused it yet: the refusal is told on its own, naming
-// the message, and nothing is recorded as sent or answered.
-TEST_F(EnvioSinVentanaTest, UnaRespuestaCerradaQueElServidorRechazaSeDiceNombrandoElMensaje) {
-    seed("UPDATE V_MA_EMAILMOV SET De = 'lento-rechazado@example.com' WHERE UIDL = 'U-1'");
-    FrmEnviarAlternativo* r = responder("U-1", QStringLiteral("Sale el lunes. "));
-    ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(enviarRetenido(r));
-    QTest::keyClick(control(r, "TxtMensaje"), Qt::Key_Escape);
+// the message, and nothing is recorded as sent or answered. The reply comes back on screen as it
+// was typed; corrected, it goes out and is recorded as the answer.
+TEST_F(EnvioSinVentanaTest, UnaRespuestaCerradaQueElServidorRechazaSeDiceNombrandoElMensajeYVuelveAPantalla) {
+    ASSERT_TRUE(cerradaAntesDelRechazo());
     EXPECT_FALSE(FrmEnviarAlternativo::cargada());
     answers.answer(Dialogs::OK);
     servidor_->releaseData();
@@ -147,10 +170,68 @@ TEST_F(EnvioSinVentanaTest, UnaRespuestaCerradaQueElServidorRechazaSeDiceNombran
         "No se envió «RE:Pedido U-1» a lento-rechazado@example.com: El servidor SMTP 127.0.0.1:"))
         << answers.last().text.toStdString();
     EXPECT_TRUE(answers.last().text.contains("rechazó el destinatario"));
+    EXPECT_TRUE(
+        answers.last().text.endsWith("El mensaje vuelve a abrirse como estaba para corregirlo y enviarlo otra vez."))
+        << answers.last().text.toStdString();
     EXPECT_EQ(answers.last().style & 0x70, Dialogs::Critical);
     EXPECT_TRUE(recibidos().isEmpty());
     EXPECT_EQ(enviadas(), 0);
     EXPECT_TRUE(contestadoPor("U-1").isEmpty());
+
+    FrmEnviarAlternativo* otra = devuelta();
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(otra->campo(QStringLiteral("Para")), "lento-rechazado@example.com");
+    EXPECT_EQ(otra->campo(QStringLiteral("Asunto")), "RE:Pedido U-1");
+    EXPECT_TRUE(control<RichTextBox>(otra, "TxtMensaje")->Text().startsWith("Sale el lunes. Consulta U-1"));
+    const QStringList llegada = corregirYEnviar(otra, QStringLiteral("cliente-U-1@example.com"), "RE:Pedido U-1");
+    ASSERT_EQ(llegada.size(), 1);
+    EXPECT_TRUE(llegada.first().contains("Sale el lunes."));
+    EXPECT_EQ(enviadasCon("RE:Pedido U-1"), 1);
+    EXPECT_EQ(contestadoPor("U-1"), name);
+}
+
+// The same for a reply to an HTML message written in the editor's page around the quote and in the
+// answer box: it comes back with both and the quote, and goes out with the quote as stored.
+TEST_F(EnvioSinVentanaTest, UnaRespuestaHtmlRechazadaVuelveConLoEscritoEnLaPaginaYLaCita) {
+    seed(QStringLiteral("INSERT INTO V_MA_EMAILMOV (UIDL, Tipo, Status, CuentaEmail, IdConversacion, De, Asunto, "
+                        "Mensaje) VALUES ('U-3', 'R', 'HTML', '%1', 'C-3', 'lento-rechazado@example.com', "
+                        "'Presupuesto', '<p style=\"color:rgb(0, 0, 128)\">Precio de la cita</p>')")
+             .arg(kUsuarioSmtp));
+    buzon()->LblUID->setText(QStringLiteral("U-3"));
+    ASSERT_TRUE(alAbrirRedaccion([&] { buzon()->CmdResponder->click(); }));
+    FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
+    HtmlEditor* editor = r->WebBrowser1;
+    ASSERT_TRUE(esperarEditor(editor));
+    ASSERT_TRUE(teclearEnEditor(editor, QStringLiteral("Y el martes.")));
+    ASSERT_TRUE(
+        esperarQue([&] { return ejecutarEnEditor(editor, QStringLiteral("window.buzonSucio === false")).toBool(); },
+                   kEsperaEditorMs));
+    auto* respuesta = control<RichTextBox>(r, "Text1");
+    respuesta->setFocus();
+    QTest::keyClicks(respuesta, QStringLiteral("Sale el lunes."));
+    servidor_->holdData();
+    QTest::keyClick(respuesta, Qt::Key_F2);
+    ASSERT_TRUE(esperarQue([&] { return servidor_->dataHeld(); }, 20000));
+    QTest::keyClick(respuesta, Qt::Key_Escape);
+    answers.answer(Dialogs::OK);
+    servidor_->releaseData();
+    EXPECT_TRUE(esperarEnvios());
+    FrmEnviarAlternativo* otra = devuelta();
+    ASSERT_NE(otra, nullptr);
+    ASSERT_TRUE(esperarEditor(otra->WebBrowser1));
+    EXPECT_TRUE(
+        esperarQue([&] { return textoDelEditor(otra->WebBrowser1).contains("Sale el lunes."); }, kEsperaEditorMs));
+    const QString pagina = textoDelEditor(otra->WebBrowser1);
+    EXPECT_TRUE(pagina.contains("Precio de la cita")) << pagina.toStdString();
+    EXPECT_EQ(pagina.count("Y el martes."), 1) << pagina.toStdString();
+    EXPECT_EQ(pagina.count("Sale el lunes."), 1) << "the answer box's head, once";
+    EXPECT_EQ(control<RichTextBox>(otra, "Text1")->Text(), "Sale el lunes.");
+    const QStringList llegada = corregirYEnviar(otra, QStringLiteral("cliente-U-3@example.com"), "RE:Presupuesto");
+    ASSERT_EQ(llegada.size(), 1);
+    for (const char* parte : {"Sale el lunes.", "Y el martes.", "color:rgb(0, 0, 128)"})
+        EXPECT_EQ(llegada.first().count(QString::fromUtf8(parte)), 1) << parte << "\n" << llegada.first().toStdString();
+    EXPECT_FALSE(llegada.first().contains("data-buzon"));
+    EXPECT_EQ(contestadoPor("U-3"), name);
 }
 
 // "Salir" while a reply handed over is still waiting for its server: the question names it and
@@ -207,6 +288,29 @@ TEST_F(EnvioSinVentanaTest, SalirDuranteUnEnvioPreguntaYHaceLoQueSeContesta) {
         }
         if (FrmHistorico::cargada()) delete FrmHistorico::instance();
     }
+}
+
+// "Salir", then No, while the server has not taken the recipient yet: the program goes, and what
+// it says names the reply as not sent; nothing reaches the server or the database after it.
+TEST_F(EnvioSinVentanaTest, SalirSinEsperarAntesDeQueElServidorTomeAlDestinatarioDiceQueNoSeEnvio) {
+    ASSERT_TRUE(cerradaAntesDelRechazo());
+    answers.answer(Dialogs::No);
+    answers.answer(Dialogs::OK);
+    buzon()->close();
+    EXPECT_EQ(salidas, 1);
+    EXPECT_EQ(EnviosEnCurso::instance().cuantos(), 0);
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_TRUE(answers.shown()[0].text.startsWith("Se está enviando «RE:Pedido U-1» a lento-rechazado@example.com."));
+    EXPECT_EQ(answers.shown()[1].text,
+              "Al salir:\n- «RE:Pedido U-1» a lento-rechazado@example.com: no se envió (se salió del programa antes "
+              "de que el servidor lo recibiera).");
+    servidor_->releaseData();
+    esperarMs(500);
+    EXPECT_EQ(answers.shown().size(), 2u) << "nothing is told after the program went";
+    EXPECT_FALSE(FrmEnviarAlternativo::cargada()) << "nor put back on screen";
+    EXPECT_TRUE(recibidos().isEmpty());
+    EXPECT_EQ(enviadas(), 0);
+    EXPECT_TRUE(contestadoPor("U-1").isEmpty());
 }
 
 // The server got the whole reply and dropped the connection without answering: the box says it

@@ -1106,6 +1106,19 @@ TEST_F(RespuestaBuzonTest, UnaHojaEnCualquierEscrituraSeCitaYSaleComoSeEscribio)
                                                 "(i => getComputedStyle(document.getElementById(i)))"))
             .toString(),
         QStringLiteral("\"ヒラギノ角ゴ Pro W3\", メイリオ, sans-serif / rgb(0, 128, 0) / \"– \" / CSS1Compat / 13px"));
+    // A page made again from what was written keeps the message's mode.
+    ASSERT_TRUE(clicAlFinal(editor));
+    ASSERT_TRUE(teclear(editor, QStringLiteral("Gracias.")));
+    ::kill(static_cast<pid_t>(editor->vista()->procesoRenderer()), SIGKILL);
+    ASSERT_TRUE(
+        esperarQue([&] { return control<QLabel>(editor, "paginaRehecha")->isVisible() && editor->paginaEnPantalla(); },
+                   kEsperaEditorMs));
+    ASSERT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Gracias.")); }, kEsperaEditorMs));
+    EXPECT_EQ(ejecutarEnEditor(editor, QStringLiteral("document.compatMode + ' / ' + "
+                                                      "getComputedStyle(document.getElementById('c')).fontSize"))
+                  .toString(),
+              QStringLiteral("CSS1Compat / 13px"));
 
     const QString recibido =
         enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("RE:Hola")).htmlBody;

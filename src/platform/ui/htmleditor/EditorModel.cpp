@@ -45,6 +45,7 @@ bool EditorModel::take(const QVariant& answer) {
     }
     keys_ = parts.size() > 5 ? parts.at(5).toLongLong() : 0;
     written_ = parts.size() > 6 && parts.at(6).toBool();
+    doctype_ = parts.size() > 7 ? parts.at(7).toString() : QString();
     read_ = true;
     return true;
 }
@@ -79,6 +80,7 @@ void EditorModel::clear() {
     written_ = false;
     read_ = false;
     html_.clear();
+    doctype_.clear();
     images_.clear();
     pieces_.clear();
 }
@@ -101,6 +103,12 @@ QString EditorModel::expanded(const QString& html, const std::function<QString(c
 }
 
 QString EditorModel::withoutMarks(const QString& html) {
+    return withoutAttributes(
+        html, [](const QString& name) { return name.startsWith(QLatin1String("data-buzon-")); }, true);
+}
+
+QString EditorModel::withoutAttributes(const QString& html, const std::function<bool(const QString&)>& drop,
+                                       bool editable) {
     // The marks are on the part's own element, the first tag: its attributes are read up to the
     // '>' that closes it (a quoted value may hold one).
     if (!html.startsWith(QLatin1Char('<'))) return html;
@@ -129,12 +137,12 @@ QString EditorModel::withoutMarks(const QString& html) {
         if (from == 0) kept = tag.left(m.capturedStart());
         from = m.capturedEnd();
         const QString name = m.captured(1).toLower();
-        if (name.startsWith(QLatin1String("data-buzon-"))) marked = true;
+        if (drop(name)) marked = true;
         attributes.append({name, m.captured(0)});
     }
     if (!marked) return html;
     for (const auto& [name, text] : std::as_const(attributes)) {
-        if (!name.startsWith(QLatin1String("data-buzon-")) && name != QLatin1String("contenteditable")) kept += text;
+        if (!drop(name) && !(editable && name == QLatin1String("contenteditable"))) kept += text;
     }
     return kept + tag.mid(from) + html.mid(end);
 }
@@ -143,15 +151,34 @@ QString EditorModel::page() const {
     return expanded(html_, [](const Piece& p) { return p.html; });
 }
 
-EditorModel::ForSending EditorModel::forSending(const QString& attribute, const QString& mark) const {
+QString EditorModel::pageToLoad() const {
+    return expanded(html_, [](const Piece& p) {
+        if (p.paste) return withoutMarks(p.html);
+        return withoutAttributes(
+            p.html, [](const QString& name) { return name == QLatin1String("data-buzon-pieza"); }, false);
+    });
+}
+
+EditorModel::ForSending EditorModel::forSending(const QString& attribute, const QString& mark,
+                                                const QString& atCaret) const {
     const auto marked = [&attribute](const Piece& p) {
         return !attribute.isEmpty() && p.attributes.contains(attribute, Qt::CaseInsensitive);
     };
     ForSending sent;
+    // The read left a mark where the caret stood (no piece's: expanded drops it otherwise).
+    QString html;
+    if (!atCaret.isEmpty()) {
+        const QString caret = QStringLiteral("<!--") + mark_ + QStringLiteral(":cursor-->");
+        if (const qsizetype at = html_.indexOf(caret); at >= 0) {
+            html = html_;
+            html.replace(at, caret.size(), atCaret);
+            sent.placed = true;
+        }
+    }
     bool replaced = false;
     // Nothing of the editor's own goes out: a paste as it was pasted, every other part without
     // the marks the editor put on it.
-    sent.html = expanded(html_, [&](const Piece& p) {
+    sent.html = expanded(sent.placed ? html : html_, [&](const Piece& p) {
         if (p.paste) return p.sent;
         if (replaced || !marked(p)) return withoutMarks(p.html);
         replaced = true;

@@ -55,15 +55,24 @@ public:
 
     // The whole page, each part kept apart in its place.
     QString page() const;
+    // The page's document type declaration as the engine read it ("" for none: quirks mode). It
+    // is not part of page(): whatever is written ahead of a page made again must come after it.
+    const QString& doctype() const { return doctype_; }
+    // The page as another editor loads it afresh: the parts kept apart in their places without
+    // the numbers this model gave them, and each paste as the user's own text from then on (that
+    // editor knows nothing of how it was pasted).
+    QString pageToLoad() const;
     // The page as a send reads it: the part that carries the attribute `attribute` (if any)
     // replaced by the text `mark`, the pictures of the page (the part replaced left out), and
-    // how many of them come before the mark (-1: no part replaced).
+    // how many of them come before the mark (-1: no part replaced). `atCaret` (markup) goes where
+    // the caret stood at the last read, when the read found one (`placed`).
     struct ForSending {
         QString html;
         QStringList images;
         qsizetype before = -1;
+        bool placed = false;
     };
-    ForSending forSending(const QString& attribute, const QString& mark) const;
+    ForSending forSending(const QString& attribute, const QString& mark, const QString& atCaret = {}) const;
 
 private:
     struct Piece {
@@ -74,6 +83,10 @@ private:
         QString sent;
         bool paste = false;
     };
+    // A part's markup without the attributes `drop` names on its element; with `editable`, also
+    // without its contenteditable when one of them was there.
+    static QString withoutAttributes(const QString& html, const std::function<bool(const QString&)>& drop,
+                                     bool editable);
     // `html` with every mark replaced by what `part` makes of its piece.
     QString expanded(const QString& html, const std::function<QString(const Piece&)>& part) const;
 
@@ -88,4 +101,5 @@ private:
     QList<int> caret_;
     qint64 keys_ = 0;
     bool written_ = false;
+    QString doctype_;
 };

@@ -218,13 +218,19 @@ void HtmlEditor::rehacerPagina() {
                       .arg(QUrl::fromLocalFile(carpeta_).toString(QUrl::FullyEncoded).toHtmlEscaped());
     }
     const QString archivo = host_->paginaPropia();
-    if (!CommonTools::EscribirArchivo(archivo, (cabeza + modelo_.page()).toUtf8())) return;
+    // The declaration first: anything ahead of it would set the page in quirks mode.
+    if (!CommonTools::EscribirArchivo(archivo, (modelo_.doctype() + cabeza + modelo_.page()).toUtf8())) return;
     abandonada_ = false;
     ++generacion_;
     cargada_ = false;
     guion_ = false;
     lineaRehecha_->show();
     host_->mostrar(QUrl::fromLocalFile(archivo), carpeta_);
+}
+
+QString HtmlEditor::paginaEscrita() const {
+    if (modelo_.isEmpty()) return {};
+    return modelo_.doctype() + QStringLiteral("<meta charset=\"utf-8\">") + modelo_.pageToLoad();
 }
 
 bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
@@ -663,9 +669,9 @@ void HtmlEditor::enviarTrasTeclas(const QString& atributo, const QString& marca,
 }
 
 HtmlEditor::Documento HtmlEditor::delModeloConCola(const QString& atributo, const QString& marca) const {
-    // The model has no engine to put keys at its caret: what they write goes at the end of what
-    // was typed, before the quote (its mark) or at the end of the body: first those the page took
-    // and no read showed, then those waiting.
+    // The model has no engine to put keys at its caret: what they write goes where the caret
+    // stood at the last read (else at the end of what was typed, before the quote (its mark) or
+    // at the end of the body): first those the page took and no read showed, then those waiting.
     std::vector<Tecla> teclas;
     for (const auto& dada : sinLeer_) teclas.push_back(dada.second);
     teclas.insert(teclas.end(), cola_.begin(), cola_.end());
@@ -678,9 +684,9 @@ HtmlEditor::Documento HtmlEditor::delModeloConCola(const QString& atributo, cons
             texto += t.texto.toHtmlEscaped();
         }
     }
-    const EditorModel::ForSending leido = modelo_.forSending(atributo, marca);
+    const EditorModel::ForSending leido = modelo_.forSending(atributo, marca, texto);
     Documento documento{leido.html, leido.images, leido.before};
-    if (texto.isEmpty()) return documento;
+    if (texto.isEmpty() || leido.placed) return documento;
     qsizetype donde = leido.before >= 0 && !marca.isEmpty() ? documento.html.indexOf(marca) : -1;
     if (donde < 0) donde = documento.html.lastIndexOf(QStringLiteral("</body>"), -1, Qt::CaseInsensitive);
     if (donde < 0) donde = documento.html.size();

@@ -158,6 +158,11 @@ public:
     // Whether the editor holds what was written in the page asked for last (its model was read),
     // so that a send has it with or without the engine's page.
     bool guardaLoEscrito() const { return !modelo_.isEmpty(); }
+    // What was written, as a page file's text another editor can load afresh (its declaration, a
+    // UTF-8 charset, the page without the editor's head; each paste becomes text written there):
+    // "" when nothing was read of the page. Its pictures' addresses are the page's own, so the
+    // file goes beside the page loaded (pagina()).
+    QString paginaEscrita() const;
 
     // What a paste of HTML into the page becomes before the engine gets it: the page as the
     // program's page maker makes one, so a paste can cost the engine no more than a message

@@ -153,7 +153,8 @@ void SaveInTurn(QWidget* window, DataAccess& db, const std::function<void()>& wr
             // go again. Asked here, with no lock held, for every window that saves this way; the
             // caller's own error path then goes on without a second box.
             ErrorInfo asked = given.info();
-            asked.description += QStringLiteral("\n\nLo ingresado no se perdió: «Reintentar» vuelve a grabarlo.");
+            // Said so that it fits every caller, a window's form or the start-up's access row.
+            asked.description += QStringLiteral("\n\n«Reintentar» vuelve a intentarlo; «Cancelar» lo deja sin grabar.");
             const bool again =
                 ReportErrorToOperator(asked, Dialogs::RetryCancel | Dialogs::Exclamation) == Dialogs::Retry;
             if (again && (target || !window)) continue;

@@ -84,12 +84,14 @@
     }
     const marcar = e => document.createComment(marca + ':' + e.getAttribute('data-buzon-pieza'));
     const d = document.documentElement.cloneNode(false);
+    let copia = null;
     for (const n of document.documentElement.childNodes) {
         if (n !== b) {
             d.appendChild(n.cloneNode(true));
             continue;
         }
         const c = b.cloneNode(false);
+        copia = c;
         d.appendChild(c);
         for (const h of b.childNodes) {
             if (h.nodeType === 1 && h.hasAttribute('data-buzon-encabezado')) continue;
@@ -112,5 +114,22 @@
             imagenes.push(n.getAttribute('src'));
         }
     }
-    return [d.outerHTML, imagenes, nuevas, id, cursor, window.buzonTeclas, escrito];
+    // Where the caret stands, as a mark of its own in the copy: the keys the page took after this
+    // read (and those that wait for a page that will not come back) go there in a send from the
+    // model. Walked as `cursor` counts (the head left out at the body's level); a caret inside
+    // something the copy holds as a mark leaves none.
+    if (cursor && copia) {
+        let n = copia;
+        for (let i = 0; n && i < cursor.length - 1; ++i) n = n.childNodes[cursor[i]];
+        const off = cursor[cursor.length - 1];
+        const m = document.createComment(marca + ':cursor');
+        if (n && n.nodeType === 3) {
+            n.parentNode.insertBefore(m, n.splitText(Math.min(off, n.length)));
+        } else if (n && n.nodeType === 1) {
+            n.insertBefore(m, n.childNodes[off] || null);
+        }
+    }
+    // The page's own declaration: a page made again from the model is laid out in its mode.
+    const tipo = document.doctype ? new XMLSerializer().serializeToString(document.doctype) : '';
+    return [d.outerHTML, imagenes, nuevas, id, cursor, window.buzonTeclas, escrito, tipo];
 })
