@@ -1232,8 +1232,19 @@ TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEn
     EXPECT_FALSE(control<QLabel>(editor, "preparandoPegado")->isVisible());
     EXPECT_LT(pausa.mayorMs(), 500) << "the window's thread, out of its event loop";
 
-    const QString recibido =
-        enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
+    answers.answer(Dialogs::OK);
+    PausaDelHilo enEnvio;
+    enviarConF2(r);
+#ifndef BUZON_CON_SANITIZER
+    // What the window's thread does for the send (the page's read handed over, the message's
+    // steps, the record's write) grows with the paste; the sanitizers make that code several times
+    // slower, so the bound holds in the build the program ships as.
+    EXPECT_LT(enEnvio.mayorMs(), 500) << "F2, the send and its record: the window's thread, out of its event loop";
+#endif
+    EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    const QString recibido = leer(mails[0]).htmlBody;
     const qsizetype pegado = recibido.indexOf(marcado);
     EXPECT_GE(pegado, 0) << "the paste goes whole, as it was pasted";
     EXPECT_GT(pegado, recibido.indexOf(QStringLiteral("Le paso el listado:")));

@@ -168,8 +168,12 @@ TEST_F(RespuestaGrandeTest, ResponderAUnCuerpoDeDosMegasNoRetieneLaVentana) {
         esperarMs(kQuietoMs);
         EXPECT_LT((cpuUsuarioHiloNs() - antes) / 1e6, kCpuQuietoMs) << "the window's thread, the page in the editor";
         EXPECT_LT(MemoriaMotor::picoMb(), kMemoriaMotorMb) << "the engine's processes, at their peak";
-        EXPECT_TRUE(textoDelEditor(control<HtmlEditor>(r, "WebBrowser1")).contains(QLatin1String("Saludos finales")))
-            << "the page whole";
+        // Read once the engine answers: on a busy machine its first read of a page this size may
+        // come after the test's wait for one answer.
+        HtmlEditor* editor = control<HtmlEditor>(r, "WebBrowser1");
+        EXPECT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(QLatin1String("Saludos finales")); },
+                               kEsperaEditorMs))
+            << "the page whole; on screen: " << editor->paginaEnPantalla();
         descargar();
     }
 }
