@@ -270,10 +270,18 @@ void FrmEnviarAlternativo::construir() {
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmEnviarAlternativo::cmdBrowse_Click);
     connect(CmdVistaPrevia, &QPushButton::clicked, this, &FrmEnviarAlternativo::CmdVistaPrevia_Click);
     connect(CmdCargarImg, &QPushButton::clicked, this, &FrmEnviarAlternativo::CmdCargarImg_Click);
+    // What the user writes or changes is a message not sent yet (sinEnviar).
+    const auto cambio = [this] { cambiado_ = true; };
     for (int i = 0; i < TxtFields->count(); ++i) {
-        if (auto* box = qobject_cast<QLineEdit*>(TxtFields->box(i)))
+        if (auto* box = qobject_cast<QLineEdit*>(TxtFields->box(i))) {
             connect(box, &QLineEdit::textChanged, this, [this, i] { TxtFields_Change(i); });
+            connect(box, &QLineEdit::textEdited, this, cambio);
+        }
     }
+    connect(Text1, &QTextEdit::textChanged, this, cambio);
+    connect(TxtMensaje, &QTextEdit::textChanged, this, cambio);
+    connect(txtAttach, &QLineEdit::textEdited, this, cambio);
+    connect(WebBrowser1, &HtmlEditor::escrito, this, cambio);
     connect(TxtFields, &TextBoxArray::keyDown, this, [this](int index, int* keyCode, Qt::KeyboardModifiers shift) {
         TxtFields_KeyDown(index, *keyCode, shift);
     });
@@ -617,6 +625,7 @@ void FrmEnviarAlternativo::terminarEnvios(bool seguir) {
     }
     const bool cerrar = st.MostrarAntes;
     st.terminarUso();
+    cambiado_ = false;
     if (cerrar || descargarAlTerminar_) descargar();
 }
 

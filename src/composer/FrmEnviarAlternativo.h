@@ -76,7 +76,13 @@ public:
 
     // The caller's request the window was filled from, kept so that a message whose send is
     // handed over can be put back as it was (RedaccionDevuelta).
-    void recordarPedido(const Registro::PedidoRedaccion& pedido) { pedido_ = pedido; }
+    void recordarPedido(const Registro::PedidoRedaccion& pedido) {
+        pedido_ = pedido;
+        cambiado_ = false;
+    }
+    // Whether the window holds something the user wrote or changed since it was filled or last
+    // sent whole: another message is put over it only when the user says so.
+    bool sinEnviar() const { return cambiado_; }
     // The message as the window holds it now (its editor's page written to a file of its own),
     // and the same put back into a window filled from its request: the recipients, the answer,
     // the body, and who has the message already.
@@ -215,6 +221,7 @@ private:
     bool descargarAlTerminar_ = false;
     QString destinatario_;  // the recipient of the message under way
     std::optional<Registro::PedidoRedaccion> pedido_;
+    bool cambiado_ = false;
     // The chosen recipients still to send to, who was reached and who not, and who has the
     // message already.
     DestinatariosEnvio destinatarios_;

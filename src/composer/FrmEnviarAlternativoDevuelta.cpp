@@ -66,4 +66,5 @@ void FrmEnviarAlternativo::ponerRedaccion(const RedaccionDevuelta& d) {
     if (d.textoRtf) TxtMensaje->setTextRTF(*d.textoRtf);
     destinatarios_.empezar({});
     for (const QString& tiene : d.tienen) destinatarios_.llego(tiene);
+    cambiado_ = true;
 }

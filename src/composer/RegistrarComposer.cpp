@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QUrl>
+#include <optional>
 
 #include "commontools/NumberText.h"
 #include "composer/EnvioAlternativo.h"
@@ -18,6 +19,7 @@
 #include "core/Sesion.h"
 #include "dataaccess/DataAccess.h"
 #include "dataaccess/KeptWrites.h"
+#include "dialogs/Dialogs.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/DireccionesEnvio.h"
 #include "mail_send/RegistrosPendientes.h"
@@ -129,38 +131,86 @@ FrmEnviarAlternativo* llenar(const PedidoRedaccion& pedido) {
     return w;
 }
 
+// The one composer is free for another message. A send under way goes on by itself (as when
+// its window closes); a message on screen, not sent, is the user's: it is put aside only when the
+// user says so. False, the composer left on screen in front, when it is not free.
+bool liberarRedaccion() {
+    if (!FrmEnviarAlternativo::cargada()) return true;
+    FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
+    if (w->enviando()) {
+        FrmEnviarAlternativo::descargar();
+        if (!FrmEnviarAlternativo::cargada()) return true;
+        // Its message is still being read from the editor: it is handed over in a moment.
+        Dialogs::MsgBox(QStringLiteral("El formulario de envío está preparando el envío de «%1». Vuelva a intentarlo "
+                                       "en unos segundos.")
+                            .arg(w->campo(QStringLiteral("Asunto"))),
+                        Dialogs::OKOnly | Dialogs::Exclamation, FrmEnviarAlternativo::kCaption);
+        return false;
+    }
+    if (!w->isVisible() || !w->sinEnviar()) return true;
+    if (Dialogs::MsgBox(QStringLiteral("El formulario de envío tiene un mensaje sin enviar: «%1» para %2.\n\n"
+                                       "¿Lo descarta para abrir el nuevo?")
+                            .arg(w->campo(QStringLiteral("Asunto")), w->campo(QStringLiteral("Para"))),
+                        Dialogs::YesNo | Dialogs::Question | Dialogs::DefaultButton2,
+                        FrmEnviarAlternativo::kCaption) == Dialogs::Yes)
+        return true;
+    w->raise();
+    w->activateWindow();
+    return false;
+}
+
+// The ticket-opened notice goes on the one composer: a message the user has on screen there is
+// taken aside and put back after it, and a send under way goes on by itself.
+void avisarTicketIniciado(const PedidoRedaccion& pedido, const QString& aux) {
+    std::optional<RedaccionDevuelta> enPantalla;
+    if (FrmEnviarAlternativo::cargada()) {
+        FrmEnviarAlternativo* abierta = FrmEnviarAlternativo::instance();
+        if (abierta->isVisible() && !abierta->enviando() && abierta->sinEnviar()) enPantalla = abierta->redaccion();
+        FrmEnviarAlternativo::descargar();
+    }
+    FrmEnviarAlternativoEstado& st = FrmEnviarAlternativoEstado::instance();
+    FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
+    st.terminarUso();
+    st.lCpteOT = pedido.ot;
+    st.lMensajeOT = pedido.mensajeOT;
+    st.EsTicket = true;
+    st.EnvioManual = true;
+    st.CmbCuenta = pedido.cuentaLista;
+    st.ArchivoWeb.clear();
+    st.UIDLContestado.clear();
+    w->TxtMensaje->setText(aux + QLatin1Char('\n') + QStringLiteral("TICKET NRO: ") + pedido.ot);
+    w->setCampo(QStringLiteral("De"), kRemitenteTicket);
+    st.Cfg_email_Nombre = kRemitenteTicket;
+    w->setCampo(QStringLiteral("Para"), pedido.para);
+    w->setCampo(QStringLiteral("Asunto"), QStringLiteral("Ticket ") + pedido.ot + QStringLiteral(" iniciado."));
+    w->ponerEnvioDePagina(QString(), QString(), false);
+    w->WebBrowser1->hide();
+    w->TxtMensaje->show();
+    w->cmdSend_Click();
+    FrmEnviarAlternativo::descargar();
+    if (enPantalla) {
+        // Whoever waited on it modal was let go when it closed.
+        enPantalla->pedido.modal = false;
+        ReabrirRedaccion(*enPantalla);
+    }
+}
+
 }  // namespace
 
 QWidget* AbrirRedaccion(const PedidoRedaccion& pedido) {
     switch (pedido.modo) {
         case PedidoRedaccion::Nuevo:
         case PedidoRedaccion::Responder:
-        case PedidoRedaccion::Reenviar: return mostrar(llenar(pedido), pedido.modal);
+        case PedidoRedaccion::Reenviar:
+            if (!liberarRedaccion())
+                return FrmEnviarAlternativo::cargada() ? FrmEnviarAlternativo::instance() : nullptr;
+            return mostrar(llenar(pedido), pedido.modal);
         case PedidoRedaccion::TicketIniciado: {
-            FrmEnviarAlternativoEstado& st = FrmEnviarAlternativoEstado::instance();
             QString aux;
             const QString usuario = Sesion::instance().UsuarioLogeado;
             const QString valor = clave(QStringLiteral("MAILAUTOMATICAOT_") + usuario, &aux);
             if (valor.isEmpty() || valor.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) return nullptr;
-            FrmEnviarAlternativo* w = FrmEnviarAlternativo::instance();
-            st.terminarUso();
-            st.lCpteOT = pedido.ot;
-            st.lMensajeOT = pedido.mensajeOT;
-            st.EsTicket = true;
-            st.EnvioManual = true;
-            st.CmbCuenta = pedido.cuentaLista;
-            st.ArchivoWeb.clear();
-            st.UIDLContestado.clear();
-            w->TxtMensaje->setText(aux + QLatin1Char('\n') + QStringLiteral("TICKET NRO: ") + pedido.ot);
-            w->setCampo(QStringLiteral("De"), kRemitenteTicket);
-            st.Cfg_email_Nombre = kRemitenteTicket;
-            w->setCampo(QStringLiteral("Para"), pedido.para);
-            w->setCampo(QStringLiteral("Asunto"), QStringLiteral("Ticket ") + pedido.ot + QStringLiteral(" iniciado."));
-            w->ponerEnvioDePagina(QString(), QString(), false);
-            w->WebBrowser1->hide();
-            w->TxtMensaje->show();
-            w->cmdSend_Click();
-            FrmEnviarAlternativo::descargar();
+            avisarTicketIniciado(pedido, aux);
             return nullptr;
         }
     }

@@ -9,6 +9,8 @@
 
 #include "composer/ComposerTest.h"
 #include "core/Costuras.h"
+#include "core/Registro.h"
+#include "core/Sesion.h"
 #include "fixtures/EsperaEditor.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/EnviosEnCurso.h"
@@ -232,6 +234,45 @@ TEST_F(EnvioSinVentanaTest, UnaRespuestaHtmlRechazadaVuelveConLoEscritoEnLaPagin
         EXPECT_EQ(llegada.first().count(QString::fromUtf8(parte)), 1) << parte << "\n" << llegada.first().toStdString();
     EXPECT_FALSE(llegada.first().contains("data-buzon"));
     EXPECT_EQ(contestadoPor("U-3"), name);
+}
+
+// "Responder" on another message while a reply typed and not sent is on screen asks first: No
+// leaves the reply as it was typed, Sí opens the other. A ticket's notice, sent on the one composer
+// meanwhile, goes out and puts the reply back as it was; the reply then goes out too.
+TEST_F(EnvioSinVentanaTest, OtroMensajeSobreUnaRespuestaSinEnviarPreguntaYElAvisoDeTicketLaDevuelve) {
+    FrmEnviarAlternativo* r = responder("U-1", QStringLiteral("Sale el lunes. "));
+    ASSERT_NE(r, nullptr);
+    answers.answer(Dialogs::No);
+    buzon()->LblUID->setText(QStringLiteral("U-2"));
+    buzon()->CmdResponder->click();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.last().text,
+              "El formulario de envío tiene un mensaje sin enviar: «RE:Pedido U-1» para cliente-U-1@example.com.\n\n"
+              "¿Lo descarta para abrir el nuevo?");
+    ASSERT_TRUE(FrmEnviarAlternativo::cargada());
+    EXPECT_EQ(FrmEnviarAlternativo::instance(), r);
+    EXPECT_EQ(r->campo(QStringLiteral("Asunto")), "RE:Pedido U-1");
+    EXPECT_TRUE(control<RichTextBox>(r, "TxtMensaje")->Text().startsWith("Sale el lunes."));
+
+    guardar(QStringLiteral("MAILAUTOMATICAOT_") + Sesion::instance().UsuarioLogeado, QStringLiteral("SI"),
+            QStringLiteral("Gracias por su consulta"));
+    Registro::PedidoRedaccion ticket;
+    ticket.modo = Registro::PedidoRedaccion::TicketIniciado;
+    ticket.cuentaLista = QStringLiteral("Todas");
+    ticket.para = QStringLiteral("cliente-U-2@example.com");
+    ticket.ot = QStringLiteral("0001-00001234");
+    answers.answer(Dialogs::OK);
+    Registro::redactor().abrir(ticket);
+    EXPECT_TRUE(esperarEnvios());
+    FrmEnviarAlternativo* devueltaTrasAviso = devuelta();
+    ASSERT_NE(devueltaTrasAviso, nullptr);
+    EXPECT_EQ(devueltaTrasAviso->campo(QStringLiteral("Asunto")), "RE:Pedido U-1");
+    EXPECT_TRUE(control<RichTextBox>(devueltaTrasAviso, "TxtMensaje")->Text().startsWith("Sale el lunes."));
+    const QStringList llegada =
+        corregirYEnviar(devueltaTrasAviso, QStringLiteral("cliente-U-1@example.com"), "RE:Pedido U-1");
+    ASSERT_EQ(llegada.size(), 1);
+    EXPECT_TRUE(llegada.first().contains("Sale el lunes."));
+    EXPECT_EQ(contestadoPor("U-1"), name);
 }
 
 // "Salir" while a reply handed over is still waiting for its server: the question names it and

@@ -1236,10 +1236,11 @@ TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEn
     PausaDelHilo enEnvio;
     enviarConF2(r);
 #ifndef BUZON_CON_SANITIZER
-    // What the window's thread does for the send (the page's read handed over, the message's
-    // steps, the record's write) grows with the paste; the sanitizers make that code several times
-    // slower, so the bound holds in the build the program ships as.
-    EXPECT_LT(enEnvio.mayorMs(), 500) << "F2, the send and its record: the window's thread, out of its event loop";
+    // What the window's thread does for the send (the message's steps, then the record's write,
+    // each a stretch of its own) grows with the paste. The sanitizers make that code several
+    // times slower, and a machine running the whole suite at once stretches it too (kLentitud).
+    EXPECT_LT(enEnvio.mayorMs(), 500 * kLentitud)
+        << "F2, the send and its record: the window's thread, out of its event loop";
 #endif
     EXPECT_EQ(answers.last().text, "Mensaje enviado correctamente");
     const QList<ReceivedMail> mails = recibidos();

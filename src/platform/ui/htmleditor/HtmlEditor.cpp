@@ -193,7 +193,10 @@ void HtmlEditor::leerModelo(bool siempre) {
                           // A page dropped hands its pending answers over empty; a page asked for since is another.
                           if (!*vivo || generacion != generacion_ || !host_->paginaEnPantalla()) return;
                           if (!modelo_.take(leido)) return;
-                          if (!siempre && modelo_.lastReadWritten()) rehechas_ = 0;
+                          if (modelo_.lastReadWritten()) {
+                              if (!siempre) rehechas_ = 0;
+                              Q_EMIT escrito();
+                          }
                           // The keys the page had taken when read are in the model now.
                           while (!sinLeer_.empty() && sinLeer_.front().first <= modelo_.keysRead())
                               sinLeer_.pop_front();
@@ -570,6 +573,7 @@ void HtmlEditor::pegar(const QMimeData* datos, std::optional<QPoint> punto) {
             // maker made of it, in a block that says which paste it is.
             if (hecho.marcado) modelo_.addPaste(clave, hecho.mostrado, hecho.enviado, hecho.retenido);
             pendientes_.push_back(hecho.guion);
+            Q_EMIT escrito();
         }
         soltarCola();
     });

@@ -190,6 +190,8 @@ public:
 Q_SIGNALS:
     // A page finished loading.
     void Finalizado(const QUrl& pagina);
+    // The user wrote in the page (a read found it written, or a paste was given to it).
+    void escrito();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
