@@ -220,6 +220,12 @@ QString describir(const QString& para, const QString& asunto) {
     return QStringLiteral("mensaje enviado a %1 («%2»)").arg(para.trimmed(), asunto.trimmed());
 }
 
+void guardar(const RegistroGuardable& registro, const QString& envio,
+             std::function<void(const KeptWrites::Kept&)> hecho) {
+    registrar();
+    KeptWrites::instance().keep(ConexionPrincipal(), registro.tipo, registro.datos, envio, std::move(hecho));
+}
+
 KeptWrites::Kept guardar(const RegistroGuardable& registro, const QString& envio) {
     registrar();
     return KeptWrites::instance().keep(ConexionPrincipal(), registro.tipo, registro.datos, envio);

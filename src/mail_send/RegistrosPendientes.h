@@ -60,7 +60,11 @@ QString sinCarpeta(const QJsonObject& datos);
 // What the user is told a kept write of a send is: "el mensaje enviado a X («asunto»)".
 QString describir(const QString& para, const QString& asunto);
 
-// Keeps a write of the send `envio` for the main connection's database.
+// Keeps a write of the send `envio` for the main connection's database: `hecho` hears whether
+// it is in its file, once that is written off the window's thread (KeptWrites::keep). The second
+// form returns once it is.
+void guardar(const RegistroGuardable& registro, const QString& envio,
+             std::function<void(const KeptWrites::Kept&)> hecho);
 KeptWrites::Kept guardar(const RegistroGuardable& registro, const QString& envio);
 // Reads what earlier runs left for the main connection's database, and writes it in turn.
 void recuperar();

@@ -452,13 +452,26 @@ void ServicioEnvio::quedaPendiente(const QString& que, const RegistroGuardable& 
         envio_->r.trasEnvio << QStringLiteral("no se grabó %1 (%2)").arg(cual, por.description.trimmed());
         return;
     }
-    const KeptWrites::Kept guardado = RegistrosPendientes::guardar(guardable, envio_->id);
-    envio_->r.trasEnvio << (guardado.inFile
-                                ? QStringLiteral("no se grabó %1 (%2); se grabará cuando la base de datos lo permita")
-                                      .arg(cual, por.description.trimmed())
-                                : QStringLiteral("no se grabó %1 (%2), ni se pudo guardar para grabarlo después (%3): "
-                                                 "se volverá a intentar mientras el programa siga abierto")
-                                      .arg(cual, por.description.trimmed(), guardado.failure));
+    // Its file is written off the window's thread; the end waits for it to say whether it is kept.
+    ++guardando_;
+    QPointer<ServicioEnvio> yo(this);
+    RegistrosPendientes::guardar(
+        guardable, envio_->id,
+        [yo, envio = envio_, cual, porque = por.description.trimmed()](const KeptWrites::Kept& k) {
+            envio->r.trasEnvio << (k.inFile ? QStringLiteral("no se grabó %1 (%2); se grabará cuando la base de datos "
+                                                             "lo permita")
+                                                  .arg(cual, porque)
+                                            : QStringLiteral("no se grabó %1 (%2), ni se pudo guardar para grabarlo "
+                                                             "después (%3): se volverá a intentar mientras el programa "
+                                                             "siga abierto")
+                                                  .arg(cual, porque, k.failure));
+            if (!yo) return;
+            --yo->guardando_;
+            if (yo->guardando_ == 0 && yo->finEsperando_ && yo->envio_ == envio) {
+                yo->finEsperando_ = false;
+                yo->fin();
+            }
+        });
 }
 
 // The boxes of a window's send, once its writes are over: nothing is shown while one holds the
@@ -518,6 +531,10 @@ void ServicioEnvio::alTerminar(bool abandonado) {
 }
 
 void ServicioEnvio::fin() {
+    if (guardando_ > 0) {
+        finEsperando_ = true;
+        return;
+    }
     if (envio_->st && !cedido_) avisarFin();
     const std::shared_ptr<Envio> fin = std::move(envio_);
     trabajo_->deleteLater();

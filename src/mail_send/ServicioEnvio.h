@@ -186,4 +186,8 @@ private:
     std::shared_ptr<Envio> envio_;
     TrabajoEnvio* trabajo_ = nullptr;
     bool cedido_ = false;
+    // Kept records whose files are being written: the end waits for them, to say whether each
+    // is kept.
+    int guardando_ = 0;
+    bool finEsperando_ = false;
 };

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "dataaccess/KeptWrites.h"
 #include "errors/ErrorLog.h"
@@ -87,8 +88,14 @@ protected:
                                                      QStringLiteral("ana"), QStringLiteral("U-1"), d.para, d.asunto),
                                                  envio)
                         .inFile);
-        EXPECT_TRUE(
-            RegistrosPendientes::guardar(RegistrosPendientes::registroDelEnvio(d, false, QString()), envio).inFile);
+        // The row's file is written off the window's thread: told from the event loop once it reads
+        // back whole, never inside the call.
+        std::optional<KeptWrites::Kept> hecho;
+        RegistrosPendientes::guardar(RegistrosPendientes::registroDelEnvio(d, false, QString()), envio,
+                                     [&hecho](const KeptWrites::Kept& k) { hecho = k; });
+        EXPECT_FALSE(hecho.has_value());
+        ASSERT_TRUE(esperarQue([&hecho] { return hecho.has_value(); }, 10000));
+        EXPECT_TRUE(hecho->inFile);
     }
     int enviadas() { return scalar("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E'").toInt(); }
     QVariant enviada(const char* columna) {

@@ -152,6 +152,18 @@ struct KeptWrites::Entry {
     int failures = 0;
     qint64 dueMs = 0;
     bool told = false;
+    QString pendingFile;  // the file being written for it, off the window's thread
+};
+
+struct KeptWrites::Writing {
+    quint64 id = 0;
+    QString file;
+    QString description;
+    std::function<void(const Kept&)> done;
+    std::unique_ptr<QThread> thread;
+    // Set by the thread: the file once it reads back whole ("" when it does not), and why not.
+    QString written;
+    QString failure;
 };
 
 namespace {
@@ -317,18 +329,23 @@ QString KeptWrites::folderOf(DataAccess& db) { return folderOf(db.Server, db.Dat
 
 namespace {
 
-// The file of a kept write, written whole under a name that sorts in the order the writes were
-// kept, and read back: "" and `failure` when it is not there whole.
-QString writeFile(const QString& folder, const QJsonObject& content, QString* failure) {
+// A new kept write's file in `folder`, named so that the files sort in the order the writes were
+// kept.
+QString newFileName(const QString& folder) {
+    return QDir(folder).filePath(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
+                                 QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                 QStringLiteral(".json"));
+}
+
+// The file `file` of a kept write in `folder`, written whole and read back: "" and `failure` when
+// it is not there whole. Touches nothing but the file system: it runs on any thread.
+QString writeFile(const QString& folder, const QString& file, const QJsonObject& content, QString* failure) {
     makePrivateFolder(KeptWrites::folder());
     makePrivateFolder(folder);
     if (!QFileInfo(folder).isDir()) {
         *failure = QStringLiteral("no se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(folder));
         return {};
     }
-    const QString file = QDir(folder).filePath(
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-') +
-        QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".json"));
     const QByteArray bytes = QJsonDocument(content).toJson(QJsonDocument::Compact);
     QSaveFile f(file);
     // Private before anything is in it.
@@ -352,44 +369,105 @@ QString writeFile(const QString& folder, const QJsonObject& content, QString* fa
 
 }  // namespace
 
-bool KeptWrites::giveFile(Entry& e, QString* failure) {
-    const QJsonObject content{
+namespace {
+
+QJsonObject contentOf(const ConnectionSettings& connection, const QString& kind, const QString& group,
+                      const QJsonObject& data) {
+    return QJsonObject{
         {QStringLiteral("formato"), kFormat},
-        {QStringLiteral("servidor"), connection_.server},
-        {QStringLiteral("base"), connection_.database},
-        {QStringLiteral("tipo"), e.kind},
-        {QStringLiteral("grupo"), e.group},
+        {QStringLiteral("servidor"), connection.server},
+        {QStringLiteral("base"), connection.database},
+        {QStringLiteral("tipo"), kind},
+        {QStringLiteral("grupo"), group},
         {QStringLiteral("guardado"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("datos"), e.data},
+        {QStringLiteral("datos"), data},
     };
-    e.file = writeFile(folderOf(connection_.server, connection_.database), content, failure);
+}
+
+void logNoFile(const QString& description, const QString& failure) {
+    logLine(QStringLiteral("No se pudo guardar en un archivo %1 (%2): se intentará grabar mientras el programa "
+                           "siga abierto")
+                .arg(description, failure));
+}
+
+}  // namespace
+
+bool KeptWrites::giveFile(Entry& e, QString* failure) {
+    const QString folder = folderOf(connection_.server, connection_.database);
+    e.file = writeFile(folder, newFileName(folder), contentOf(connection_, e.kind, e.group, e.data), failure);
     if (e.file.isEmpty()) return false;
     e.lock = takeLock(e.file);
     e.data = QJsonObject();
     return true;
 }
 
-KeptWrites::Kept KeptWrites::keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group) {
+void KeptWrites::keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group,
+                      std::function<void(const Kept&)> done) {
     connection_ = ConnectionSettings::of(db);
     connectionKnown_ = true;
-    Kept kept;
-    kept.description = describe(kinds(), kind, data);
     Entry e;
     e.id = nextId_++;
     e.kind = kind;
     e.group = group;
-    e.description = kept.description;
+    e.description = describe(kinds(), kind, data);
     e.dueMs = nowMs() + firstPauseMs;
     e.data = data;
-    if (giveFile(e, &kept.failure))
-        kept.inFile = true;
-    else
-        logLine(QStringLiteral("No se pudo guardar en un archivo %1 (%2): se intentará grabar mientras el programa "
-                               "siga abierto")
-                    .arg(kept.description, kept.failure));
+    const QString folder = folderOf(connection_.server, connection_.database);
+    e.pendingFile = newFileName(folder);
+    auto w = std::make_unique<Writing>();
+    w->id = e.id;
+    w->file = e.pendingFile;
+    w->description = e.description;
+    w->done = std::move(done);
+    Writing* writing = w.get();
+    w->thread.reset(QThread::create([writing, folder, content = contentOf(connection_, kind, group, data)] {
+        writing->written = writeFile(folder, writing->file, content, &writing->failure);
+    }));
+    connect(w->thread.get(), &QThread::finished, this, [this, id = e.id] { fileWritten(id); });
     entries_.push_back(std::move(e));
+    writing_.push_back(std::move(w));
+    writing->thread->start();
     schedule();
+}
+
+KeptWrites::Kept KeptWrites::keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group) {
+    Kept kept;
+    keep(db, kind, data, group, [&kept](const Kept& k) { kept = k; });
+    fileWritten(nextId_ - 1);
     return kept;
+}
+
+void KeptWrites::fileWritten(quint64 id) {
+    const auto it =
+        std::find_if(writing_.begin(), writing_.end(), [id](const std::unique_ptr<Writing>& w) { return w->id == id; });
+    if (it == writing_.end()) return;  // ended already (a caller waited for it)
+    const std::unique_ptr<Writing> w = std::move(*it);
+    writing_.erase(it);
+    w->thread->wait();
+    Kept kept;
+    kept.description = w->description;
+    const auto e = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& x) { return x.id == id; });
+    if (e == entries_.end()) {
+        // Written to the database meanwhile: nothing waits, and its file is not wanted.
+        if (!w->written.isEmpty()) QFile::remove(w->written);
+        kept.inFile = true;
+    } else {
+        e->pendingFile.clear();
+        if (!w->written.isEmpty()) {
+            e->file = w->written;
+            e->lock = takeLock(e->file);
+            e->data = QJsonObject();
+            kept.inFile = true;
+        } else {
+            kept.failure = w->failure;
+            logNoFile(kept.description, kept.failure);
+        }
+    }
+    if (w->done) w->done(kept);
+}
+
+void KeptWrites::finishWriting() {
+    while (!writing_.empty()) fileWritten(writing_.front()->id);
 }
 
 void KeptWrites::recover(DataAccess& db) {
@@ -423,6 +501,7 @@ std::shared_ptr<KeptWrites::Job> KeptWrites::newJob(bool all) {
     const qint64 now = nowMs();
     for (const Entry& e : entries_) {
         if (!e.file.isEmpty()) job->held.insert(e.file);
+        if (!e.pendingFile.isEmpty()) job->held.insert(e.pendingFile);
         if (!all && e.dueMs > now) continue;
         if (!settings.contains(e.kind)) {
             const Kind k = kinds().value(e.kind);
@@ -501,7 +580,7 @@ void KeptWrites::finishJob(const std::shared_ptr<Job>& job) {
             static_cast<int>(std::min<qint64>(qint64(firstPauseMs) << std::min(e.failures - 1, 20), maxPauseMs));
         e.dueMs = nowMs() + pause;
         // The disk may have room now: a write kept in memory alone gets its file.
-        if (e.file.isEmpty()) {
+        if (e.file.isEmpty() && e.pendingFile.isEmpty()) {
             QString failure;
             giveFile(e, &failure);
         }
@@ -532,6 +611,7 @@ void KeptWrites::schedule() {
 }
 
 KeptWrites::Left KeptWrites::tryAtExit() {
+    finishWriting();
     timer_.stop();
     if (job_) {
         const std::shared_ptr<Job> stopped = job_;
@@ -568,6 +648,9 @@ KeptWrites::Left KeptWrites::tryAtExit() {
 }
 
 void KeptWrites::forget() {
+    // The files being written are kept, as every other; nobody hears of them any more.
+    for (const std::unique_ptr<Writing>& w : writing_) w->thread->wait();
+    writing_.clear();
     timer_.stop();
     if (job_) {
         stopJob();

@@ -71,7 +71,12 @@ public:
     };
     // Keeps a write of `kind` for `db`'s database. `group` tells apart what belongs together (one
     // send's answered mark and its row) for waiting(). The first try comes after firstPauseMs:
-    // the database has just refused it.
+    // the database has just refused it. Its file is written and read back on a thread of its own
+    // (it grows with what the write holds: a mail's pictures); `done` hears on this thread
+    // whether it is in its file. Meanwhile the write waits in memory, and tries as any other.
+    void keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group,
+              std::function<void(const Kept&)> done);
+    // The same, returning once the file is written or not.
     Kept keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group);
 
     // Reads the files earlier runs left for `db`'s database, and writes them in turn; all of it
@@ -130,8 +135,16 @@ private:
     void tell(const QString& text);
     // Writes `e`'s file from its data (kept in memory until then); false and why when it is not whole.
     bool giveFile(Entry& e, QString* failure);
+    // A file being written for a kept write, off this thread.
+    struct Writing;
+    // Its end, on this thread: the write's entry gets its file (or, written meanwhile, the file
+    // goes), and its caller hears.
+    void fileWritten(quint64 id);
+    // Waits for every file being written, and ends each.
+    void finishWriting();
 
     std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Writing>> writing_;
     quint64 nextId_ = 1;
     ConnectionSettings connection_;
     bool connectionKnown_ = false;
