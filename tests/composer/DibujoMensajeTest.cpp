@@ -60,20 +60,11 @@ TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneA
     ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
     FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     HtmlEditor* editor = r->WebBrowser1;
-    // A click into the page, above the quote, as a person starts to write.
+    // A click into the page, the caret after the quote where the reply is written, as a person
+    // starts to write: the keys follow once the page has it.
     QWidget* superficie = superficieDelEditor(editor);
     ASSERT_NE(superficie, nullptr);
-    QTest::mouseClick(superficie, Qt::LeftButton, {}, QPoint(20, 10));
-    // The keys follow once the caret stands where they write: the click falls on the quote, and
-    // the editor puts the caret after it.
-    ASSERT_TRUE(esperarQue(
-        [&] {
-            return ejecutarEnEditor(editor, QStringLiteral("(s => s.rangeCount > 0 && (n => (n.nodeType === 3 ? "
-                                                           "n.parentElement : n).isContentEditable)(s.focusNode))"
-                                                           "(getSelection())"))
-                .toBool();
-        },
-        kEsperaEditorMs));
+    ASSERT_TRUE(clicAlFinal(editor));
     const QString renderer = QString::number(editor->vista()->procesoRenderer());
     const QString palabra = QStringLiteral("confirmado");
     QString tecleado;
