@@ -60,11 +60,16 @@ TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneA
     ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
     FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     HtmlEditor* editor = r->WebBrowser1;
-    // A click into the page, the caret after the quote where the reply is written, as a person
-    // starts to write: the keys follow once the page has it.
+    // A click into the page, as a person starts to write; the caret then stands where the reply is
+    // written, after the quote (a click on the quote leaves it to the editor, which on a busy
+    // machine may take a while), before the keys come.
     QWidget* superficie = superficieDelEditor(editor);
     ASSERT_NE(superficie, nullptr);
-    ASSERT_TRUE(clicAlFinal(editor));
+    QTest::mouseClick(superficie, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(ejecutarEnEditor(editor, QStringLiteral("(function(){window.focus(); const s = getSelection();"
+                                                        " s.selectAllChildren(document.body); s.collapseToEnd();"
+                                                        " return true;})()"))
+                    .toBool());
     const QString renderer = QString::number(editor->vista()->procesoRenderer());
     const QString palabra = QStringLiteral("confirmado");
     QString tecleado;
