@@ -123,6 +123,13 @@ protected:
                esperarQue([&] { return ejecutarEnEditor(e, QStringLiteral("window.buzonSucio === false")).toBool(); },
                           kEsperaEditorMs);
     }
+    // The reply to the customer's HTML message, the caret at the end of its page and `texto` typed
+    // there; none when a step of it failed.
+    FrmEnviarAlternativo* responderEscribiendo(const QString& texto) {
+        FrmEnviarAlternativo* r = responderConsulta();
+        if (!r || !clicAlFinal(r->WebBrowser1) || !teclear(r->WebBrowser1, texto)) return nullptr;
+        return r;
+    }
     int descargas = 0;
 };
 
@@ -1038,11 +1045,9 @@ TEST_F(RespuestaBuzonTest, CtrlZOBorrarQuitanUnPegadoRetenido) {
 // HTML copied from a page or another mail, of layers the engine draws apart, pasted into a reply:
 // the page shows it as the page maker shows a message, and what is sent is what was pasted.
 TEST_F(RespuestaBuzonTest, ElHtmlPegadoEnUnaRespuestaLlegaALaPaginaComoLaHaceElArmadorYSaleComoSePego) {
-    FrmEnviarAlternativo* r = responderConsulta();
+    FrmEnviarAlternativo* r = responderEscribiendo(QStringLiteral("Le copio la tabla:"));
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio la tabla:")));
 
     QString capas;
     for (int i = 0; i < 300; ++i) {
@@ -1138,11 +1143,9 @@ TEST_F(RespuestaBuzonTest, UnClicDelMedioPegaLaSeleccionComoLaHaceElArmadorYElPr
         GTEST_SKIP() << "Pega la selección primaria de X11: se corre en un servidor X propio "
                         "(composer_tests.ClicDelMedioEnX11).";
     }
-    FrmEnviarAlternativo* r = responderConsulta();
+    FrmEnviarAlternativo* r = responderEscribiendo(QStringLiteral("Le copio el aviso:"));
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio el aviso:")));
     [[maybe_unused]] const long long reposoKb = ProcStatus::field(QStringLiteral("self"), "VmRSS");
 
     const QString capas = CuerposHostiles::gruposFijos(750);
@@ -1173,11 +1176,9 @@ TEST_F(RespuestaBuzonTest, UnClicDelMedioPegaLaSeleccionComoLaHaceElArmadorYElPr
 // Layers dropped on a reply's page from another program reach it as Ctrl+V pastes them: cleaned,
 // where they were dropped, never by the engine itself.
 TEST_F(RespuestaBuzonTest, LoSoltadoEnLaPaginaLlegaComoLoHaceElArmador) {
-    FrmEnviarAlternativo* r = responderConsulta();
+    FrmEnviarAlternativo* r = responderEscribiendo(QStringLiteral("Le copio el aviso:"));
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Le copio el aviso:")));
     QMimeData datos;
     datos.setHtml(CuerposHostiles::gruposFijos(50));
     const QPoint punto(20, editor->height() - 20);
