@@ -1,5 +1,8 @@
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include "dataaccess/SchemaInstaller.h"
 #include "dataaccess/SqliteStatements.h"
@@ -227,6 +230,34 @@ TEST_F(DataAccessTest, LaTransaccionAbarcaCadaSentenciaDeLaConexion) {
     EXPECT_FALSE(db.Execute(insertar, QVariantList{"XX", 1}));
     EXPECT_EQ(db.Connection().Errors().Count(), 1);
     EXPECT_EQ(count("TC = 'XX'"), 0);
+}
+
+// A long body (a sent message's row) goes into its column as it was written, whatever its script,
+// and the log it filled is copied back into the database file by the connection's own helper,
+// with no further statement of this connection; the close still ends the log.
+TEST_F(DataAccessTest, UnTextoLargoSeGrabaComoSeEscribioYElLogVuelveSoloAlArchivo) {
+    QString nota;
+    for (int i = 0; nota.size() < 6 * 1024 * 1024; ++i)
+        nota += QStringLiteral("<p>Línea %1 · 東京 · 😀 · niño</p>").arg(i);
+    const QString ruta = DataAccess::embeddedPath(name);
+    const qint64 antes = QFileInfo(ruta).size();
+    {
+        Transaction guard(db);
+        db.Run(QStringLiteral("INSERT INTO T_PRUEBA (TC, NUMERO, NOTA) VALUES ('L', 1, ?)"), {nota});
+        // A lone half of a pair is no character: it is kept as the replacement character.
+        db.Run(QStringLiteral("INSERT INTO T_PRUEBA (TC, NUMERO, NOTA) VALUES ('L', 2, ?)"),
+               {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")});
+        guard.commit();
+    }
+    EXPECT_EQ(scalar("SELECT NOTA FROM T_PRUEBA WHERE TC = 'L' AND NUMERO = 1").toString(), nota);
+    EXPECT_EQ(scalar("SELECT NOTA FROM T_PRUEBA WHERE TC = 'L' AND NUMERO = 2").toString(), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(scalar("SELECT LENGTH(CAST(NOTA AS BLOB)) FROM T_PRUEBA WHERE TC = 'L' AND NUMERO = 1").toLongLong(),
+              nota.toUtf8().size());
+    const QDeadlineTimer plazo(10000);
+    while (QFileInfo(ruta).size() < antes + nota.toUtf8().size() && !plazo.hasExpired()) QThread::msleep(20);
+    EXPECT_GE(QFileInfo(ruta).size(), antes + nota.toUtf8().size()) << "the row is in the database file";
+    db.Disconnect();
+    EXPECT_FALSE(QFile::exists(ruta + QStringLiteral("-wal"))) << "the last close ends the log";
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ bool DataAccess::openSqlite() {
     sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    connection_.checkpointer_ = std::make_unique<SqliteCheckpointer>(handle, path);
     connection_.DefaultDatabase = Database;
     if (!SchemaInstaller::apply(connection_)) {
         connection_.Close();

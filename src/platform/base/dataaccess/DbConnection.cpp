@@ -18,6 +18,8 @@ bool DbConnection::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
 void DbConnection::Close() {
     cache_.clear();
+    // Before the handle: its close, the last one, copies what is left of the log.
+    checkpointer_.reset();
     // Our statements first: SQLite refuses to close a handle with statements left on it.
     sqlite_.reset();
     if (connectionName_.isEmpty()) return;

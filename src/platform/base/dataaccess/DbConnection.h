@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataaccess/DbErrors.h"
+#include "dataaccess/SqliteCheckpointer.h"
 #include "dataaccess/SqliteStatements.h"
 
 class QSqlQuery;
@@ -126,5 +127,6 @@ private:
     int sqliteBusyMs_ = 0;  // the wait for a lock each statement allows, as set at the open
     bool qtSqlOnly_ = false;
     std::unique_ptr<SqliteStatements> sqlite_;
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;  // the log copied back off this thread
     QHash<QString, std::shared_ptr<QSqlQuery>> cache_;
 };

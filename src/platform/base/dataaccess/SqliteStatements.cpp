@@ -1,11 +1,14 @@
 #include "dataaccess/SqliteStatements.h"
 
+#include <sqlite3.h>
 #include <QDate>
 #include <QDateTime>
 #include <QMutex>
+#include <QStringEncoder>
 #include <QTime>
 #include <QUuid>
-#include <sqlite3.h>
+
+#include <cstdlib>
 
 #include "dataaccess/AdoTypes.h"
 
@@ -27,8 +30,14 @@ bool isNullValue(const QVariant& v) {
 }
 
 int bindText(sqlite3_stmt* st, int index, const QString& text) {
-    // UTF-16 straight from the string: SQLite converts it once, into its own copy.
-    return sqlite3_bind_text16(st, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+    // The database keeps UTF-8: the text goes converted by Qt's encoder, which is several times
+    // faster than SQLite's own conversion on a long body, straight into the buffer SQLite keeps
+    // (and frees), with no second copy.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char* buffer = static_cast<char*>(std::malloc(static_cast<size_t>(utf8.requiredSpace(text.size())) + 1));
+    if (!buffer) return SQLITE_NOMEM;
+    char* end = utf8.appendToBuffer(buffer, text);
+    return sqlite3_bind_text64(st, index, buffer, static_cast<sqlite3_uint64>(end - buffer), std::free, SQLITE_UTF8);
 }
 
 int bindOne(sqlite3_stmt* st, int index, const QVariant& value) {
