@@ -354,18 +354,24 @@ void ServicioEnvio::pasosDelMensaje(std::function<void(SmtpAccount&, OutgoingMes
             e.imagenes.push_back({e.fuentes.at(j), direccion, imagen->contentId});
         });
     }
-    trabajo_->agregarPaso([&e] {
+    // The body is as long as what was pasted into it: its pictures are pointed at their parts
+    // off the window's thread.
+    trabajo_->agregarPasoAparte([&e]() -> TrabajoEnvio::Trabajo {
         QString html = e.cuerpo();
-        if (html.isEmpty()) return;
+        if (html.isEmpty()) return {};
         QHash<QString, QString> contentIds;
         for (const Envio::Imagen& i : e.imagenes) {
             contentIds.insert(i.fuente, i.contentId);
             contentIds.insert(i.direccion, i.contentId);
         }
-        html = CuerpoEnvio::DeclararUtf8(CuerpoEnvio::ReferenciarImagenes(html, contentIds));
-        e.mensaje.html = html;
-        e.r.htmlEnviado = html;
-        e.r.imagenesEnviadas = e.mensaje.inlineImages;
+        return [envio = &e, html = std::move(html), contentIds = std::move(contentIds)]() -> TrabajoEnvio::Resultado {
+            QString hecho = CuerpoEnvio::DeclararUtf8(CuerpoEnvio::ReferenciarImagenes(html, contentIds));
+            return [envio, hecho = std::move(hecho)] {
+                envio->mensaje.html = hecho;
+                envio->r.htmlEnviado = hecho;
+                envio->r.imagenesEnviadas = envio->mensaje.inlineImages;
+            };
+        };
     });
     for (const QString& archivo : CuerpoEnvio::Adjuntos(adjuntos)) {
         trabajo_->agregarPaso([&e, archivo] {

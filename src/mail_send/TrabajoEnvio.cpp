@@ -19,6 +19,12 @@ void TrabajoEnvio::agregarPaso(std::function<void()> paso) {
     pasos_.push_back({std::move(paso), nullptr, {}, nullptr, nullptr, {}});
 }
 
+void TrabajoEnvio::agregarPasoAparte(std::function<Trabajo()> preparar) {
+    Paso paso;
+    paso.aparte = std::move(preparar);
+    pasos_.push_back(std::move(paso));
+}
+
 void TrabajoEnvio::agregarEscritura(DataAccess& db, std::function<void()> paso) {
     pasos_.push_back({std::move(paso), &db, {}, nullptr, nullptr, {}});
 }
@@ -53,6 +59,10 @@ void TrabajoEnvio::continuar() {
             escribir();
             return;
         }
+        if (paso.aparte) {
+            apartar();
+            return;
+        }
         if (!runner_.step(paso.hacer)) {
             terminar(true);
             return;
@@ -76,6 +86,44 @@ void TrabajoEnvio::transmitir() {
         }));
     // Queued to this thread: the job goes on from the caller's event loop.
     connect(hilo_.get(), &QThread::finished, this, &TrabajoEnvio::alTerminarHilo);
+    hilo_->start();
+}
+
+void TrabajoEnvio::apartar() {
+    const Paso& paso = pasos_[actual_];
+    Trabajo trabajo;
+    if (!runner_.step([&] { trabajo = paso.aparte(); })) {
+        terminar(true);
+        return;
+    }
+    if (!trabajo) {
+        pasoHecho();
+        continuar();
+        return;
+    }
+    struct Hecho {
+        Resultado resultado;
+        std::exception_ptr falla;
+    };
+    auto hecho = std::make_shared<Hecho>();
+    hilo_.reset(QThread::create([hecho, trabajo = std::move(trabajo)] {
+        try {
+            hecho->resultado = trabajo();
+        } catch (...) {
+            hecho->falla = std::current_exception();
+        }
+    }));
+    connect(hilo_.get(), &QThread::finished, this, [this, hecho] {
+        if (!hilo_) return;  // cut meanwhile
+        hilo_->wait();
+        hilo_.reset();
+        intentar(
+            [&] {
+                if (hecho->falla) std::rethrow_exception(hecho->falla);
+                if (hecho->resultado) hecho->resultado();
+            },
+            &TrabajoEnvio::apartar);
+    });
     hilo_->start();
 }
 
@@ -139,6 +187,13 @@ void TrabajoEnvio::soltarVentana() {
 void TrabajoEnvio::cortar(std::exception_ptr falla) {
     if (!enCurso_) return;
     enCurso_ = false;
+    if (hilo_ && pasos_[actual_].aparte) {
+        // Before the transmission: nothing went out, nothing is to be recorded.
+        disconnect(hilo_.get(), nullptr, this, nullptr);
+        hilo_->wait();
+        hilo_.reset();
+        return;
+    }
     if (hilo_) {
         disconnect(hilo_.get(), nullptr, this, nullptr);
         parar_->request();

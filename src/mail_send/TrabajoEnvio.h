@@ -30,10 +30,19 @@ class TrabajoEnvio : public QObject {
     Q_OBJECT
 public:
     explicit TrabajoEnvio(ErrorReporterFn reportar, QObject* parent = nullptr);
-    ~TrabajoEnvio() override;  // waits for a transmission still under way
+    ~TrabajoEnvio() override;  // waits for a transmission or a step's work still under way
 
     // A step on the calling thread.
     void agregarPaso(std::function<void()> paso);
+    // A step whose long work runs on a thread of its own, so that the window answers while a
+    // long body is made: `preparar`, on the calling thread, takes copies of what the work needs
+    // and returns the work (none: nothing to do); the work, on the thread, returns what is done
+    // with its result back on the calling thread. It reads and changes nothing shared. A failure
+    // goes to the error contract like any step's; Retry prepares it again. Only before the
+    // transmission: cut there, nothing went out, so nothing is recorded.
+    using Resultado = std::function<void()>;
+    using Trabajo = std::function<Resultado()>;
+    void agregarPasoAparte(std::function<Trabajo()> preparar);
     // The transmission of `mensaje` over `cuenta` (read when the step begins, so earlier steps
     // may fill them). `alResponder` sees the server's answer; it throws a BuzonError to report
     // a failure to the error contract.
@@ -81,10 +90,12 @@ private:
         const SmtpAccount* cuenta = nullptr;               // set: the transmission
         const OutgoingMessage* mensaje = nullptr;
         std::function<void(const SendResult&)> alResponder;
+        std::function<Trabajo()> aparte;  // set: its work runs on a thread
     };
     void continuar();
     void transmitir();
     void alTerminarHilo();
+    void apartar();
     void escribir();
     void alEscribir(std::exception_ptr falla);
     // One try of a step that waits (for the server, for the write lock) under the error

@@ -2,6 +2,7 @@
 // and signals for each way a send ends, what it records, and a second send while one waits.
 #include <gtest/gtest.h>
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 
 #include "EnvioCorreoTest.h"
@@ -145,6 +146,33 @@ TEST_F(ServicioEnvioTest, UnSegundoEnvioMientrasElPrimeroEsperaAlServidorNoHaceN
     EXPECT_FALSE(servicio.enCurso());
     EXPECT_EQ(recibidos().size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(), 1);
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+// The body is made off the window's thread: started, the send has returned to the caller while
+// it is made. A quit then cuts it before the server: nothing goes out and nothing is recorded,
+// and the quit says so; the body's work ends with the service, never after it.
+TEST_F(ServicioEnvioTest, CortadoMientrasSeHaceElCuerpoNoSaleNiSeRegistra) {
+    configurarCuenta(servidor_->starttlsPort());
+    FrmEnviarEstado& st = FrmEnviarEstado::instance();
+    st.CuentaEnvio = CuentaEnvio::Cargar(QStringLiteral("ana"));
+    MensajeEnvio m = mensaje();
+    m.mensaje = QStringLiteral("<p>%1</p>").arg(QString(4 * 1024 * 1024, QLatin1Char('x')));
+    {
+        ServicioEnvio servicio;
+        QSignalSpy fin(&servicio, &ServicioEnvio::terminado);
+        ASSERT_TRUE(servicio.iniciar(st, m));
+        ASSERT_TRUE(servicio.enCurso());
+        EXPECT_EQ(
+            servicio.cortar(),
+            QStringLiteral("«Turno confirmado» a cliente@example.com: no se envió (se salió del programa antes de "
+                           "que el servidor lo recibiera)."));
+        EXPECT_FALSE(servicio.enCurso());
+        QTest::qWait(300);
+        EXPECT_TRUE(fin.isEmpty());
+    }
+    EXPECT_TRUE(recibidos().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(), 0);
     EXPECT_TRUE(answers.shown().empty());
 }
 
