@@ -16,7 +16,7 @@ TrabajoEnvio::~TrabajoEnvio() {
 }
 
 void TrabajoEnvio::agregarPaso(std::function<void()> paso) {
-    pasos_.push_back({std::move(paso), nullptr, {}, nullptr, nullptr, {}});
+    pasos_.push_back({std::move(paso), nullptr, {}, nullptr, nullptr, {}, {}});
 }
 
 void TrabajoEnvio::agregarPasoAparte(std::function<Trabajo()> preparar) {
@@ -26,17 +26,17 @@ void TrabajoEnvio::agregarPasoAparte(std::function<Trabajo()> preparar) {
 }
 
 void TrabajoEnvio::agregarEscritura(DataAccess& db, std::function<void()> paso) {
-    pasos_.push_back({std::move(paso), &db, {}, nullptr, nullptr, {}});
+    pasos_.push_back({std::move(paso), &db, {}, nullptr, nullptr, {}, {}});
 }
 
 void TrabajoEnvio::agregarEscritura(DataAccess& db, std::function<void()> paso,
                                     std::function<void(std::exception_ptr falla)> alFallar) {
-    pasos_.push_back({std::move(paso), &db, std::move(alFallar), nullptr, nullptr, {}});
+    pasos_.push_back({std::move(paso), &db, std::move(alFallar), nullptr, nullptr, {}, {}});
 }
 
 void TrabajoEnvio::agregarTransmision(const SmtpAccount& cuenta, const OutgoingMessage& mensaje,
                                       std::function<void(const SendResult&)> alResponder) {
-    pasos_.push_back({{}, nullptr, {}, &cuenta, &mensaje, std::move(alResponder)});
+    pasos_.push_back({{}, nullptr, {}, &cuenta, &mensaje, std::move(alResponder), {}});
 }
 
 void TrabajoEnvio::iniciar() {
