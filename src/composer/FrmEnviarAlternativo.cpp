@@ -461,7 +461,7 @@ void FrmEnviarAlternativo::enviarMensaje(const std::optional<MensajeAlternativo>
             // Kept with the send's own time and a key chosen now, which the row will carry.
             registro.fechaHora = enviado.enviadoEn.isValid() ? enviado.enviadoEn : FechaServidor();
             registro.uidlEnviado = RegistrosPendientes::uidlGuardado(registro.uidl, registro.fechaHora);
-            return RegistroGuardable{MovimientoRespuesta::kTipoPendiente, registro.aJson()};
+            return RegistroGuardable{MovimientoRespuesta::kTipoPendiente, [registro] { return registro.aJson(); }};
         };
     }
     if (!servicio_->iniciar(envio)) {

@@ -114,32 +114,36 @@ void ponerRaizAdjuntos(std::function<QString()> r) { raiz() = std::move(r); }
 QString raizAdjuntos() { return raiz() ? raiz()() : QString(); }
 
 RegistroGuardable registroDelEnvio(const DatosEnvio& d, bool hayError, const QString& textoError) {
-    return {kTipoEnvio, QJsonObject{
-                            {QStringLiteral("de"), d.de},
-                            {QStringLiteral("para"), d.para},
-                            {QStringLiteral("asunto"), d.asunto},
-                            {QStringLiteral("mensaje"), d.mensaje},
-                            {QStringLiteral("imagenes"), imagenesAJson(d.imagenes)},
-                            {QStringLiteral("uidlContestado"), d.uidlContestado},
-                            {QStringLiteral("adjunto"), d.adjunto},
-                            {QStringLiteral("tc"), d.tc},
-                            {QStringLiteral("idComprobante"), d.idComprobante},
-                            {QStringLiteral("cuenta"), d.cuenta},
-                            {QStringLiteral("cuentaEmail"), d.cuentaEmail},
-                            {QStringLiteral("usuario"), d.usuario},
-                            {QStringLiteral("fechaHora"), d.fechaHora.toString(Qt::ISODate)},
-                            {QStringLiteral("uidl"), d.uidl},
-                            {QStringLiteral("hayError"), hayError},
-                            {QStringLiteral("textoError"), textoError},
-                        }};
+    return {kTipoEnvio, [d, hayError, textoError] {
+                return QJsonObject{
+                    {QStringLiteral("de"), d.de},
+                    {QStringLiteral("para"), d.para},
+                    {QStringLiteral("asunto"), d.asunto},
+                    {QStringLiteral("mensaje"), d.mensaje},
+                    {QStringLiteral("imagenes"), imagenesAJson(d.imagenes)},
+                    {QStringLiteral("uidlContestado"), d.uidlContestado},
+                    {QStringLiteral("adjunto"), d.adjunto},
+                    {QStringLiteral("tc"), d.tc},
+                    {QStringLiteral("idComprobante"), d.idComprobante},
+                    {QStringLiteral("cuenta"), d.cuenta},
+                    {QStringLiteral("cuentaEmail"), d.cuentaEmail},
+                    {QStringLiteral("usuario"), d.usuario},
+                    {QStringLiteral("fechaHora"), d.fechaHora.toString(Qt::ISODate)},
+                    {QStringLiteral("uidl"), d.uidl},
+                    {QStringLiteral("hayError"), hayError},
+                    {QStringLiteral("textoError"), textoError},
+                };
+            }};
 }
 
 RegistroGuardable marcaDeContestado(const QString& usuario, const QString& uidl, const QString& para,
                                     const QString& asunto) {
-    return {kTipoContestado, QJsonObject{{QStringLiteral("usuario"), usuario},
-                                         {QStringLiteral("uidl"), uidl},
-                                         {QStringLiteral("para"), para},
-                                         {QStringLiteral("asunto"), asunto}}};
+    return {kTipoContestado, [usuario, uidl, para, asunto] {
+                return QJsonObject{{QStringLiteral("usuario"), usuario},
+                                   {QStringLiteral("uidl"), uidl},
+                                   {QStringLiteral("para"), para},
+                                   {QStringLiteral("asunto"), asunto}};
+            }};
 }
 
 QString uidlGuardado(const QString& uidlContestado, const QDateTime& fecha) {

@@ -12,10 +12,11 @@
 
 struct DatosEnvio;
 
-// A write kept as data (dataaccess/KeptWrites.h): its kind and everything it needs.
+// A write kept as data (dataaccess/KeptWrites.h): its kind and everything it needs, made when it
+// is kept, off the window's thread, from the copies the function holds.
 struct RegistroGuardable {
     QString tipo;
-    QJsonObject datos;
+    std::function<QJsonObject()> datos;
 };
 
 // The mail send's kinds of kept writes: what a send records once the server took the message

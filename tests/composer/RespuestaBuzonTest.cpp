@@ -26,11 +26,15 @@
 
 #include "composer/BuzonRedaccionTest.h"
 #include "core/Costuras.h"
+#include "dataaccess/DataAccess.h"
+#include "dataaccess/KeptWrites.h"
 #include "fields/TextBoxArray.h"
 #include "fixtures/CuerposHostiles.h"
 #include "fixtures/Espera.h"
 #include "fixtures/EsperaEditor.h"
+#include "fixtures/EsperaEscritura.h"
 #include "fixtures/MemoriaMotor.h"
+#include "fixtures/OtroProgramaEnLaBase.h"
 #include "fixtures/PausaDelHilo.h"
 #include "htmleditor/HtmlEditor.h"
 #include "mail_send/FrmEnviar.h"
@@ -103,6 +107,13 @@ protected:
         escribir(r, "TxtFields_1", QStringLiteral("cliente@example.com"));
         escribir(r, "TxtFields_2", QStringLiteral("Pedido"));
         return esperarEditor(r->WebBrowser1) ? r : nullptr;
+    }
+    // "Manual" with a line typed at the end of its page, where a paste then goes.
+    FrmEnviarAlternativo* manualConUnaLinea() {
+        FrmEnviarAlternativo* r = manual();
+        const bool escrito =
+            r && clicAlFinal(r->WebBrowser1) && teclear(r->WebBrowser1, QStringLiteral("Le paso el listado:"));
+        return escrito ? r : nullptr;
     }
     // "Responder" in the mailbox on a customer's HTML message: the reply, once it opened.
     FrmEnviarAlternativo* responderConsulta() {
@@ -1193,25 +1204,41 @@ TEST_F(RespuestaBuzonTest, LoSoltadoEnLaPaginaLlegaComoLoHaceElArmador) {
     EXPECT_EQ(textoDelEditor(editor).count(QStringLiteral("grupo 49")), 1);
 }
 
-// 10 MB of markup with little text, offered only as HTML, pasted into "Manual": the window answers
-// all along and says it prepares the paste; the paste, too large to clean, is held as its text,
-// and F2 sends it as it was pasted, with what was typed after it.
-TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEnvia) {
-    FrmEnviarAlternativo* r = manual();
-    ASSERT_NE(r, nullptr);
-    HtmlEditor* editor = r->WebBrowser1;
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Le paso el listado:")));
+// A listing of `megas` MB of markup with little text, as another program offers it: only as HTML.
+QString listadoEnElPortapapeles(int megas) {
     QString marcado = QStringLiteral("<div class=\"listado\">");
-    for (int i = 0; marcado.size() < 10 * 1024 * 1024; ++i)
+    for (int i = 0; marcado.size() < megas * 1024 * 1024; ++i)
         marcado += QStringLiteral(
                        "<div style=\"color:#203040;margin:0 0 0 4px;padding:0;font-family:Arial\">"
-                       "<span style=\"font-weight:bold\">%1</span></div>")
+                       "<span style=\"font-weight:bold\">%1 ñandú</span></div>")
                        .arg(i);
     marcado += QStringLiteral("<p>FIN DEL LISTADO</p></div>");
     auto* datos = new QMimeData;
     datos->setHtml(marcado);
     QApplication::clipboard()->setMimeData(datos);
+    return marcado;
+}
+
+// Until the held paste shows the listing's end.
+bool listadoRetenido(HtmlEditor* editor) {
+    return esperarQue(
+        [&] {
+            return ejecutarEnEditor(editor, QStringLiteral("(document.querySelector('[data-buzon-retenido]') || {})"
+                                                           ".textContent || ''"))
+                .toString()
+                .contains(QStringLiteral("FIN DEL LISTADO"));
+        },
+        kEsperaEditorMs * 3);
+}
+
+// 10 MB of markup with little text, offered only as HTML, pasted into "Manual": the window answers
+// all along and says it prepares the paste; the paste, too large to clean, is held as its text,
+// and F2 sends it as it was pasted, with what was typed after it.
+TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEnvia) {
+    FrmEnviarAlternativo* r = manualConUnaLinea();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    const QString marcado = listadoEnElPortapapeles(10);
 
     PausaDelHilo pausa;
     QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
@@ -1219,15 +1246,7 @@ TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEn
     EXPECT_EQ(control<QLabel>(editor, "preparandoPegado")->text(), HtmlEditor::kPreparandoPegado);
     // Typed while the paste is prepared: it goes after the paste.
     QTest::keyClicks(superficieDelEditor(editor), QStringLiteral("Saludos"));
-    ASSERT_TRUE(esperarQue(
-        [&] {
-            return ejecutarEnEditor(editor, QStringLiteral("(document.querySelector('[data-buzon-retenido]') || {})"
-                                                           ".textContent || ''"))
-                .toString()
-                .contains(QStringLiteral("FIN DEL LISTADO"));
-        },
-        kEsperaEditorMs * 3))
-        << "the paste is shown, held";
+    ASSERT_TRUE(listadoRetenido(editor)) << "the paste is shown, held";
     ASSERT_TRUE(
         esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Saludos")); }, kEsperaEditorMs));
     EXPECT_FALSE(control<QLabel>(editor, "preparandoPegado")->isVisible());
@@ -1252,6 +1271,44 @@ TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEn
     EXPECT_GT(pegado, recibido.indexOf(QStringLiteral("Le paso el listado:")));
     EXPECT_GT(recibido.indexOf(QStringLiteral("Saludos")), pegado) << "the keys typed meanwhile go after it";
     EXPECT_FALSE(recibido.contains(QStringLiteral("data-buzon")));
+}
+
+// A 20 MB paste sent while another workstation holds the database, and the wait for it given up:
+// its record is kept, made and written to its file off the window's thread, and written whole once
+// the other workstation lets go.
+TEST_F(RespuestaBuzonTest, ElRegistroGuardadoDeUnPegadoDeVeinteMegasNoDetieneLaVentana) {
+    KeptWrites::instance().firstPauseMs = 50;
+    FrmEnviarAlternativo* r = manualConUnaLinea();
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    const QString marcado = listadoEnElPortapapeles(20);
+    QTest::keyClick(superficieDelEditor(editor), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(listadoRetenido(editor));
+
+    OtroProgramaEnLaBase otro(DataAccess::embeddedPath(name));
+    ASSERT_TRUE(otro.tomar());
+    answers.answer(Dialogs::OK);
+    QTest::keyClick(control(r, "TxtFields_2"), Qt::Key_F2);
+    ASSERT_TRUE(esperarQue([&] { return esperaDeEscritura(r) != nullptr; }, 60000)) << "the record waits its turn";
+    PausaDelHilo guardando;
+    cancelarEspera(esperaDeEscritura(r));
+    esperarEnvioDeLaVentana();
+#ifndef BUZON_CON_SANITIZER
+    EXPECT_LT(guardando.mayorMs(), 500 * kLentitud) << "the record kept: the window's thread, out of its event loop";
+#endif
+    const QList<ReceivedMail> mails = recibidos();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_GE(leer(mails[0]).htmlBody.indexOf(marcado), 0);
+    EXPECT_TRUE(answers.last().text.startsWith("El mensaje se envió, pero no se pudo completar:"));
+    EXPECT_TRUE(answers.last().text.contains("se grabará cuando la base de datos lo permita"))
+        << answers.last().text.toStdString();
+
+    EXPECT_TRUE(otro.soltar());
+    EXPECT_TRUE(esperarQue([] { return KeptWrites::instance().count() == 0; }, 60000));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE Tipo = 'E'").toInt(), 1);
+    EXPECT_GE(scalar("SELECT Mensaje FROM V_MA_EMAILMOV WHERE Tipo = 'E'").toString().indexOf(marcado), 0)
+        << "the record holds the paste whole";
+    KeptWrites::instance().forget();
 }
 
 // A send asked while a paste is prepared waits for it: what is on screen is what is sent.

@@ -153,6 +153,7 @@ struct KeptWrites::Entry {
     qint64 dueMs = 0;
     bool told = false;
     QString pendingFile;  // the file being written for it, off the window's thread
+    bool making = false;  // its data is still being made with its file: not tried yet
 };
 
 struct KeptWrites::Writing {
@@ -161,7 +162,9 @@ struct KeptWrites::Writing {
     QString description;
     std::function<void(const Kept&)> done;
     std::unique_ptr<QThread> thread;
-    // Set by the thread: the file once it reads back whole ("" when it does not), and why not.
+    // Set by the thread: the data and what it is told as, the file once it reads back whole (""
+    // when it does not), and why not.
+    QJsonObject data;
     QString written;
     QString failure;
 };
@@ -401,7 +404,7 @@ bool KeptWrites::giveFile(Entry& e, QString* failure) {
     return true;
 }
 
-void KeptWrites::keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group,
+void KeptWrites::keep(DataAccess& db, const QString& kind, std::function<QJsonObject()> make, const QString& group,
                       std::function<void(const Kept&)> done) {
     connection_ = ConnectionSettings::of(db);
     connectionKnown_ = true;
@@ -409,20 +412,22 @@ void KeptWrites::keep(DataAccess& db, const QString& kind, const QJsonObject& da
     e.id = nextId_++;
     e.kind = kind;
     e.group = group;
-    e.description = describe(kinds(), kind, data);
     e.dueMs = nowMs() + firstPauseMs;
-    e.data = data;
+    e.making = true;
     const QString folder = folderOf(connection_.server, connection_.database);
     e.pendingFile = newFileName(folder);
     auto w = std::make_unique<Writing>();
     w->id = e.id;
     w->file = e.pendingFile;
-    w->description = e.description;
     w->done = std::move(done);
     Writing* writing = w.get();
-    w->thread.reset(QThread::create([writing, folder, content = contentOf(connection_, kind, group, data)] {
-        writing->written = writeFile(folder, writing->file, content, &writing->failure);
-    }));
+    w->thread.reset(QThread::create(
+        [writing, folder, make = std::move(make), known = kinds(), connection = connection_, kind, group] {
+            writing->data = make();
+            writing->description = describe(known, kind, writing->data);
+            writing->written =
+                writeFile(folder, writing->file, contentOf(connection, kind, group, writing->data), &writing->failure);
+        }));
     connect(w->thread.get(), &QThread::finished, this, [this, id = e.id] { fileWritten(id); });
     entries_.push_back(std::move(e));
     writing_.push_back(std::move(w));
@@ -430,9 +435,10 @@ void KeptWrites::keep(DataAccess& db, const QString& kind, const QJsonObject& da
     schedule();
 }
 
-KeptWrites::Kept KeptWrites::keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group) {
+KeptWrites::Kept KeptWrites::keep(DataAccess& db, const QString& kind, std::function<QJsonObject()> make,
+                                  const QString& group) {
     Kept kept;
-    keep(db, kind, data, group, [&kept](const Kept& k) { kept = k; });
+    keep(db, kind, std::move(make), group, [&kept](const Kept& k) { kept = k; });
     fileWritten(nextId_ - 1);
     return kept;
 }
@@ -453,12 +459,14 @@ void KeptWrites::fileWritten(quint64 id) {
         kept.inFile = true;
     } else {
         e->pendingFile.clear();
+        e->making = false;
+        e->description = w->description;
         if (!w->written.isEmpty()) {
             e->file = w->written;
             e->lock = takeLock(e->file);
-            e->data = QJsonObject();
             kept.inFile = true;
         } else {
+            e->data = std::move(w->data);
             kept.failure = w->failure;
             logNoFile(kept.description, kept.failure);
         }
@@ -502,7 +510,7 @@ std::shared_ptr<KeptWrites::Job> KeptWrites::newJob(bool all) {
     for (const Entry& e : entries_) {
         if (!e.file.isEmpty()) job->held.insert(e.file);
         if (!e.pendingFile.isEmpty()) job->held.insert(e.pendingFile);
-        if (!all && e.dueMs > now) continue;
+        if (e.making || (!all && e.dueMs > now)) continue;
         if (!settings.contains(e.kind)) {
             const Kind k = kinds().value(e.kind);
             settings.insert(e.kind, k.settings ? k.settings() : QJsonObject());

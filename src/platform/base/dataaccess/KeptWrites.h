@@ -69,15 +69,17 @@ public:
         QString description;
         QString failure;  // why it has no file; "" when it has one
     };
-    // Keeps a write of `kind` for `db`'s database. `group` tells apart what belongs together (one
-    // send's answered mark and its row) for waiting(). The first try comes after firstPauseMs:
-    // the database has just refused it. Its file is written and read back on a thread of its own
-    // (it grows with what the write holds: a mail's pictures); `done` hears on this thread
-    // whether it is in its file. Meanwhile the write waits in memory, and tries as any other.
-    void keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group,
+    // Keeps a write of `kind` for `db`'s database, its data what `make` returns. `group` tells
+    // apart what belongs together (one send's answered mark and its row) for waiting(). The first
+    // try comes after firstPauseMs: the database has just refused it. Its data is made, and its
+    // file written and read back, on a thread of its own: both grow with what the write holds (a
+    // mail's body and pictures; Qt takes most of a second to put 20 MB of text in a JSON object),
+    // so `make` uses nothing but the copies it holds. `done` hears on this thread whether it is in
+    // its file. Until then the write is not tried; after, it waits and tries as any other.
+    void keep(DataAccess& db, const QString& kind, std::function<QJsonObject()> make, const QString& group,
               std::function<void(const Kept&)> done);
     // The same, returning once the file is written or not.
-    Kept keep(DataAccess& db, const QString& kind, const QJsonObject& data, const QString& group);
+    Kept keep(DataAccess& db, const QString& kind, std::function<QJsonObject()> make, const QString& group);
 
     // Reads the files earlier runs left for `db`'s database, and writes them in turn; all of it
     // off the window's thread.
