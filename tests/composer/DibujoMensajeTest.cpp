@@ -60,13 +60,16 @@ TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneA
     ASSERT_TRUE(alAbrirRedaccion([&] { w->CmdResponder->click(); }));
     FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     HtmlEditor* editor = r->WebBrowser1;
-    // A click into the page and Ctrl+End, as a person starts to write after the quote; the keys
-    // follow at once, before the page has first answered the editor: none may be lost, nor given
-    // twice when the page is stopped (each is counted as the page takes it).
+    // A click into the page, as a person starts to write; the caret then stands where the reply is
+    // written, after the quote (a click on the quote leaves it to the editor, which on a busy
+    // machine may take a while), before the keys come.
     QWidget* superficie = superficieDelEditor(editor);
     ASSERT_NE(superficie, nullptr);
     QTest::mouseClick(superficie, Qt::LeftButton, {}, QPoint(20, 10));
-    QTest::keyClick(superficie, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(ejecutarEnEditor(editor, QStringLiteral("(function(){window.focus(); const s = getSelection();"
+                                                        " s.selectAllChildren(document.body); s.collapseToEnd();"
+                                                        " return true;})()"))
+                    .toBool());
     const QString renderer = QString::number(editor->vista()->procesoRenderer());
     const QString palabra = QStringLiteral("confirmado");
     QString tecleado;

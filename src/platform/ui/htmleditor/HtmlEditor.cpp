@@ -193,11 +193,6 @@ void HtmlEditor::leerModelo(bool siempre) {
                           // A page dropped hands its pending answers over empty; a page asked for since is another.
                           if (!*vivo || generacion != generacion_ || !host_->paginaEnPantalla()) return;
                           if (!modelo_.take(leido)) return;
-                          // The page counts its keys from this read on: those held until now go.
-                          if (!cuenta_) {
-                              cuenta_ = true;
-                              soltarCola();
-                          }
                           if (modelo_.lastReadWritten()) {
                               if (!siempre) rehechas_ = 0;
                               Q_EMIT escrito();
@@ -232,7 +227,6 @@ void HtmlEditor::rehacerPagina() {
     ++generacion_;
     cargada_ = false;
     guion_ = false;
-    cuenta_ = false;
     lineaRehecha_->show();
     host_->mostrar(QUrl::fromLocalFile(archivo), carpeta_);
 }
@@ -472,7 +466,6 @@ void HtmlEditor::reponer(const QString& cursor) {
 }
 
 void HtmlEditor::reiniciarTeclas() {
-    cuenta_ = false;
     cola_.clear();
     sinLeer_.clear();
     dadas_ = 0;

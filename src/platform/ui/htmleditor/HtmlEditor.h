@@ -228,10 +228,7 @@ private:
     // `actuar`, it does what the key asks.
     bool tomarTecla(const QKeyEvent& k, bool actuar);
     // Keys are held back: the page is being made again, or a script of ours must run before them.
-    bool detenidas() const { return rehaciendo_ || guion_ || pegando() || sinCuenta(); }
-    // The page does not count the keys it takes yet (its first read sets it to): a key given to
-    // it now could be written uncounted, and be given again after a loss.
-    bool sinCuenta() const { return !cuenta_ && edicion_ && vista() && !sinMotor(); }
+    bool detenidas() const { return rehaciendo_ || guion_ || pegando(); }
     // Runs `script` on the page with the keys held back until it has run; it answers how many
     // held pastes the page holds.
     void porGuion(const QString& script);
@@ -297,7 +294,6 @@ private:
     // for nothing but a send.
     bool abandonada_ = false;
     bool guion_ = false;
-    bool cuenta_ = false;  // the page shown counts the writing keys it takes
     // The keyboard was in the page when last heard of (a page lost takes it from any widget).
     bool conFoco_ = false;
     // The last key selected everything.
