@@ -36,6 +36,7 @@
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/SesionDatabaseTest.h"
 #include "fixtures/TextoLegible.h"
+#include "fixtures/TiempoCpu.h"
 #include "fixtures/VentanaBuzonTest.h"
 #include "mailbox/FrmHistorico.h"
 #include "mailbox/FrmWbCorreo.h"
@@ -839,7 +840,10 @@ TEST_F(ComandosListaTest, CargarMientrasOtroProgramaGrabaMuestraLaListaYGuardaLo
         return scalar(QStringLiteral("SELECT ContestadoPor FROM V_MA_EMAILMOV WHERE UIDL = 'c2'")).toString() ==
                "pedro";
     }));
-    EXPECT_LT(pausa.mayorMs(), 500);
+    // The list is loaded in the click itself: the sanitizers, and a machine running the suite at
+    // once, stretch that load as they do the suite's other bounds; a wait for the lock would
+    // last the whole hold.
+    EXPECT_LT(pausa.mayorMs(), 500 * kLentitud);
     EXPECT_TRUE(answers.shown().empty());
 }
 
