@@ -25,6 +25,7 @@
 #include "mailbox/PaginaSinPreparar.h"
 #include "mailbox/pagina/NavegadorMensaje.h"
 #include "mailbox/pagina/PaginaMensaje.h"
+#include "mailbox/pagina/PreparadorPagina.h"
 #include "motorweb/EngineHost.h"
 #include "motorweb/MotorWeb.h"
 #include "richtext/LazyTextView.h"
@@ -314,14 +315,10 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQuePintaTardeNoDejaLaAnteriorEnPantalla) {
 
 // The program's growth a test's hostile page may cause before it is dropped.
 constexpr qint64 kCrecimientoPruebaMb = 64;
-// Room in the program's growth for less than a long RTF's page maker holds (some 70 MB; under
-// AddressSanitizer each of its small blocks carries the sanitizer's guard zones, about doubling
-// it, beside what the maker declares).
-#ifdef BUZON_CON_SANITIZER
-constexpr qint64 kHolguraPaginaQueSeHaceMb = 96;
-#else
-constexpr qint64 kHolguraPaginaQueSeHaceMb = 24;
-#endif
+// Room in the program's growth for less than a long RTF's page maker holds (the cleaner's trees of
+// its markup take some 50 MB), and for what the shown page and the making leave in the program
+// (some 16 MB, measured), which the budget judges at up to twice that when it appears at once.
+constexpr qint64 kHolguraPaginaQueSeHaceMb = 40;
 
 // The resident memory of a process, in bytes.
 qint64 residente(qint64 pid) { return ProcStatus::field(QString::number(pid), "VmRSS") * 1024; }
@@ -381,26 +378,26 @@ TEST_F(NavegadorMensajeTest, DosPanelesConElMismoMensajeCuentanJuntosEnElPresupu
     EXPECT_EQ(textoDe(sinPagina).trimmed(), QStringLiteral("Siguiente"));
 }
 
-// The preview shows a message while the message window makes the page of a long RTF, holding
-// some 70 MB on its thread. That memory is the page maker's, not the shown page's: with room for
-// less than it in the program's growth, the preview keeps its message.
+// The preview shows a message while the page of a long RTF is made for another pane (its page
+// maker, as the message window's makes it), holding some 60 MB on its thread at each step. That
+// memory is the page maker's, not the shown page's, and each step gives it back as it ends: with
+// room for less than it in the program's growth, the preview keeps its message.
 TEST_F(NavegadorMensajeTest, LaMemoriaDeUnaPaginaQueSeHaceNoSeCargaALaQueSeMuestra) {
-    using PaginaMensaje::Formato;
-    auto* ventana2 = new NavegadorMensaje(&ventana);
-    ventana2->setGeometry(0, 200, 600, 200);
-    navegador->setGeometry(0, 0, 600, 200);
-    ventana2->show();
+    BUZON_MEMORIA_SIN_SANITIZADOR();
     mostrar(QStringLiteral("<p>Primera</p>"));
     const QString rtf = QStringLiteral("{\\rtf1 ") + QStringLiteral("x\\par ").repeated(40000) + QLatin1Char('}');
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, kHolguraPaginaQueSeHaceMb * 1024 * 1024);
-    ventana2->setCarpeta(carpeta);
-    ventana2->mostrarCuerpo(Formato::Rtf, rtf, carpeta + QStringLiteral("CRM_rtf.html"));
-    // Until the RTF's page is made and its memory given back, and the watch has read the program.
-    const bool hecha = esperarQue([] { return MemoriaAjena::total() == 0; }, kEsperaVistaMs);
+    PreparadorPagina preparador;
+    qsizetype hecha = 0;
+    preparador.preparar(PaginaMensaje::Formato::Rtf, rtf, carpeta,
+                        [&](const QByteArray& pagina) { hecha = pagina.size(); });
+    // Until the page is made (on a loaded machine the making waits its turn: nothing declared
+    // yet is no sign it is done) and its memory given back, and the watch has read the program.
+    const bool terminada = esperarQue([&] { return hecha > 0 && MemoriaAjena::total() == 0; }, kEsperaVistaMs);
     esperarMs(3 * EngineHost::kVigilanciaMs);
     const QString texto = textoDe(navegador);
     EngineHost::setPresupuestoMotor(EngineHost::kMemoriaMotor, EngineHost::kCrecimientoPrograma);
-    EXPECT_TRUE(hecha);
+    EXPECT_TRUE(terminada);
     EXPECT_EQ(texto.trimmed().toStdString(), "Primera");
 }
 
@@ -424,22 +421,22 @@ TEST_F(NavegadorMensajeTest, UnaPaginaQueHaceCrecerAlProgramaJustoTrasOtraSeSuel
     EXPECT_TRUE(soltada) << texto.left(200).toStdString();
 }
 
-// A page being made declares what it holds as it goes (the body it reads, the page it made), never
-// an estimate above it: at every moment the program holds at least what is declared over its size
-// before the body was read.
+// A page being made declares what it holds (the body it reads, the cleaner's trees, the page it
+// made), never an estimate above it: at its peak the program holds at least what is declared at
+// its peak over its size before the body was read. The cleaner's step is declared as it begins
+// (its trees grow at once, unseen until it ends), so the two peaks are compared, not each moment.
 TEST_F(NavegadorMensajeTest, LoQueDeclaraUnaPaginaQueSeHaceEsLoQueTiene) {
     mostrar(QStringLiteral("<p>Primera</p>"));
     MemoriaAjena::devolverAlSistema();
     const qint64 antes = residente(getpid());
     const QString cuerpo = CuerposHostiles::corriente(16 << 20);
     qint64 declarada = 0;
-    qint64 deMas = std::numeric_limits<qint64>::min();
+    qint64 tenida = 0;
     QTimer muestreo;
     muestreo.setInterval(1);
     QObject::connect(&muestreo, &QTimer::timeout, [&] {
-        const qint64 ahora = MemoriaAjena::total();
-        declarada = std::max(declarada, ahora);
-        deMas = std::max(deMas, ahora - (residente(getpid()) - antes));
+        declarada = std::max(declarada, MemoriaAjena::total());
+        tenida = std::max(tenida, residente(getpid()) - antes);
     });
     muestreo.start();
     navegador->mostrarCuerpo(PaginaMensaje::Formato::Html, cuerpo, carpeta + QStringLiteral("CRM_largo.html"));
@@ -448,7 +445,7 @@ TEST_F(NavegadorMensajeTest, LoQueDeclaraUnaPaginaQueSeHaceEsLoQueTiene) {
     muestreo.stop();
     EXPECT_GE(declarada, cuerpo.size() * qint64(sizeof(QChar)));
     // What the page's markup takes while it is handed back and given up, at most.
-    EXPECT_LT(deMas, 16LL * 1024 * 1024);
+    EXPECT_LT(declarada - tenida, 16LL * 1024 * 1024) << declarada << " declared, " << tenida << " held";
 }
 
 // A renderer lost before the engine ever showed a page (here killed while the process's first

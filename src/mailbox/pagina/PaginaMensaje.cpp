@@ -62,12 +62,30 @@ void leerRtf(const QString& cuerpo, QTextDocument* documento, const std::functio
     final.insertBlock();
     final.insertText(CotasPagina::avisoCorte());
 }
+
+// What the cleaner holds at its peak while it makes the page of `fuente`: libxml2's trees of
+// what it reads (to the pane's bound), whose nodes outweigh their text. Measured on long bodies
+// of one shape each (paragraphs, styled or not, attributes, tables, plain text, a long RTF's
+// markup): up to 400 bytes a tag, 800 an attribute and 10 a character beside (on some shapes
+// half of that).
+qint64 picoLimpieza(const QString& fuente) {
+    const QStringView leido = QStringView(fuente).left(CotasPagina::kFuente);
+    return 10 * qint64(leido.size()) + 400 * qint64(leido.count(u'<')) + 800 * qint64(leido.count(u'='));
+}
+
+// The engine's page of `fuente`, with what the cleaner holds declared in `memoria` while it runs.
+QString paraMotor(const QString& fuente, const QString& carpeta, MemoriaAjena::Reserva* memoria) {
+    const qint64 pico = memoria ? picoLimpieza(fuente) : 0;
+    if (memoria) memoria->sumar(pico);
+    QString pagina = SaneadorHtml::paraMotor(fuente, carpeta, SaneadorHtml::Lectura::Acotada);
+    if (memoria) memoria->sumar(-pico);
+    return pagina;
+}
 }  // namespace
 
 QString html(Formato formato, const QString& cuerpo, const QString& carpeta, MemoriaAjena::Reserva* memoria) {
-    using SaneadorHtml::Lectura;
     switch (formato) {
-        case Formato::Html: return SaneadorHtml::paraMotor(cuerpo, carpeta, Lectura::Acotada);
+        case Formato::Html: return paraMotor(cuerpo, carpeta, memoria);
         case Formato::Rtf: {
             // What the document made holds, declared as it grows: its paragraphs dominate (a
             // one-letter paragraph of a long RTF held some 1,700 bytes, measured; its characters
@@ -78,24 +96,28 @@ QString html(Formato formato, const QString& cuerpo, const QString& carpeta, Mem
                 declarado += bytes;
                 if (memoria) memoria->sumar(bytes);
             };
-            QString marcado;
+            // Each step's declaration ends only once what it held is freed (and so given back).
+            QString pagina;
             {
-                QTextDocument documento;
-                try {
-                    leerRtf(cuerpo, &documento, [&](qsizetype parrafos) { declarar(kParrafo * parrafos); });
-                } catch (const BuzonError& e) {
-                    declarar(-declarado);
-                    // A body the reader could not hold (no memory left) is named, never the end
-                    // of the program.
-                    return SaneadorHtml::textoComoHtml(e.info().description);
+                QString marcado;
+                {
+                    QTextDocument documento;
+                    try {
+                        leerRtf(cuerpo, &documento, [&](qsizetype parrafos) { declarar(kParrafo * parrafos); });
+                    } catch (const BuzonError& e) {
+                        declarar(-declarado);
+                        // A body the reader could not hold (no memory left) is named, never the
+                        // end of the program.
+                        return SaneadorHtml::textoComoHtml(e.info().description);
+                    }
+                    declarar(kParrafo * qint64(documento.blockCount()) + 2 * qint64(documento.characterCount()) -
+                             declarado);
+                    marcado = documento.toHtml();
                 }
-                declarar(kParrafo * qint64(documento.blockCount()) + 2 * qint64(documento.characterCount()) -
-                         declarado);
-                marcado = documento.toHtml();
+                // The document is gone; its markup is held while it is cleaned.
+                declarar(qint64(sizeof(QChar)) * marcado.size() - declarado);
+                pagina = paraMotor(marcado, carpeta, memoria);
             }
-            // The document is gone; its markup is held while it is cleaned.
-            declarar(qint64(sizeof(QChar)) * marcado.size() - declarado);
-            QString pagina = SaneadorHtml::paraMotor(marcado, carpeta, Lectura::Acotada);
             declarar(-declarado);
             return pagina;
         }

@@ -94,8 +94,7 @@ qint64 parseInto(const MailItem& item, const QByteArray& raw, MemoriaAjena::Rese
     const qint64 peak = kParsePeak * raw.size();
     memory.sumar(peak);
     item.setContent(raw);
-    // What the parse freed sits in this thread's arena otherwise, read as a page's growth.
-    if (peak >= MemoriaAjena::kDevolverDesde) MemoriaAjena::devolverAlSistema();
+    // What the parse freed goes back to the system as its declaration ends.
     const qint64 held = item.contentBytes();
     memory.sumar(held - peak);
     return held;

@@ -54,6 +54,9 @@ Reserva::Reserva(qint64 bytes) : bytes_(std::max<qint64>(0, bytes)) {
 }
 
 void Reserva::sumar(qint64 bytes) {
+    // What a work let go of in bulk goes back to the system before it is no longer declared: in
+    // between, the allocator would keep it resident, read as a page's growth.
+    if (bytes <= -kDevolverDesde) devolverAlSistema();
     const qint64 nuevo = std::max<qint64>(0, bytes_ + bytes);
     declarada += nuevo - bytes_;
     bytes_ = nuevo;

@@ -33,7 +33,8 @@ public:
     Reserva(const Reserva&) = delete;
     Reserva& operator=(const Reserva&) = delete;
 
-    // The work holds `bytes` more (read or made), or less once it let them go (negative).
+    // The work holds `bytes` more (read or made), or less once it let them go (negative; from
+    // kDevolverDesde on, given back to the system first).
     void sumar(qint64 bytes);
     // What the work holds now.
     qint64 bytes() const { return bytes_; }
