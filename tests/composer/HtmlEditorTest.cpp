@@ -129,8 +129,8 @@ TEST(HtmlEditorTest, SusGuionesSonFuncionesDelMotorYQuietoNoLeeSuPagina) {
     HtmlEditor editor;
     ASSERT_TRUE(mostrarPaginaInicial(&editor));
     const QStringList nombres = EditorScripts::names();
-    for (const char* nombre : {"prepare", "model-read", "caret", "paste", "paste-text", "hold", "undo", "erase",
-                               "read-for-sending", "head", "head-open"})
+    for (const char* nombre : {"prepare", "model-read", "key-count", "caret", "paste", "paste-text", "hold", "undo",
+                               "erase", "read-for-sending", "head", "head-open"})
         EXPECT_TRUE(nombres.contains(QLatin1String(nombre))) << nombre;
     for (const QString& nombre : nombres) {
         EXPECT_EQ(
@@ -162,6 +162,31 @@ TEST(HtmlEditorTest, SusGuionesSonFuncionesDelMotorYQuietoNoLeeSuPagina) {
     esperarMs(HtmlEditor::kLecturaMs * 10);
     EXPECT_EQ(pedidos, leido);
     EXPECT_TRUE(documentoDelEditor(&editor).value_or(HtmlEditor::Documento{}).html.contains(QStringLiteral("Holax")));
+}
+
+// Keys typed the moment the page is there, as the editor first asks what it holds (the page takes
+// them before that question as often as not): the page counts every key it takes from its start.
+// A key taken uncounted stays among those no read showed, and is given again to the page made
+// again once its renderer ends: sent twice.
+TEST(HtmlEditorTest, LaPaginaCuentaLasTeclasQueTomaDesdeQueSeHace) {
+    HtmlEditor editor;
+    editor.setDesignMode(true);
+    editor.resize(400, 300);
+    editor.show();
+    bool tecleado = false;
+    QObject::connect(&editor, &HtmlEditor::Finalizado, &editor, [&] {
+        if (std::exchange(tecleado, true)) return;
+        QWidget* superficie = superficieDelEditor(&editor);
+        if (!superficie) return;
+        superficie->setFocus();
+        QTest::keyClicks(superficie, QStringLiteral("Hola"));
+    });
+    ASSERT_TRUE(editor.cargarPagina(QUrl(QStringLiteral("qrc:/composer/HTML_0.htm"))));
+    ASSERT_TRUE(esperarEditor(&editor));
+    ASSERT_TRUE(tecleado);
+    const auto contadas = [&] { return ejecutarEnEditor(&editor, QStringLiteral("window.buzonTeclas")).toInt(); };
+    EXPECT_TRUE(esperarQue([&] { return contadas() >= 4; }, kEsperaEditorMs));
+    EXPECT_EQ(contadas(), 4);
 }
 
 // What a rich-text box shows, as the mail carries it: each run's format, each paragraph's

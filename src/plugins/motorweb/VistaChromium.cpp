@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include "PaginaFiltrada.h"
@@ -132,6 +133,7 @@ void VistaChromium::soltar() {
     // Deleting the page dropped ends its renderer, whatever it is doing.
     std::swap(pagina_, nueva);
     nueva.reset();
+    aplicarGuionAlCrear();
     // It answered what it was asked, empty, as it went: nothing of the program's is under way.
     if (enCurso_ != 0) {
         enCurso_ = 0;
@@ -142,6 +144,26 @@ void VistaChromium::soltar() {
 void VistaChromium::setEdicion(bool activo) {
     edicion_ = activo;
     aplicarEdicion();
+}
+
+void VistaChromium::setGuionAlCrear(const QString& script) {
+    guionAlCrear_ = script;
+    aplicarGuionAlCrear();
+}
+
+void VistaChromium::aplicarGuionAlCrear() {
+    if (!pagina_) return;
+    const QString nombre = QStringLiteral("buzon-al-crear");
+    QWebEngineScriptCollection& guiones = pagina_->scripts();
+    for (const QWebEngineScript& antes : guiones.find(nombre)) guiones.remove(antes);
+    if (guionAlCrear_.isEmpty()) return;
+    QWebEngineScript guion;
+    guion.setName(nombre);
+    guion.setSourceCode(guionAlCrear_);
+    guion.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guion.setWorldId(QWebEngineScript::ApplicationWorld);
+    guion.setRunsOnSubFrames(false);
+    guiones.insert(guion);
 }
 
 void VistaChromium::aplicarEdicion() {

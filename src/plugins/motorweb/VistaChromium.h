@@ -23,6 +23,7 @@ public:
     void permitirArchivo(const QString& archivo) override;
     void soltar() override;
     void setEdicion(bool activo) override;
+    void setGuionAlCrear(const QString& script) override;
     void ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) override;
     void leerHtml(std::function<void(const QString&)> alTerminar) override;
     void leerTexto(std::function<void(const QString&)> alTerminar) override;
@@ -32,6 +33,7 @@ public:
 
 private:
     void aplicarEdicion();
+    void aplicarGuionAlCrear();
     // Every question of the program to the page shown goes between these two (alPedidoPropio).
     void empezarPedido();
     void terminarPedido();
@@ -43,6 +45,7 @@ private:
     qint64 rechazadosAntes_ = 0;
     QStringList ejemplosAntes_;
     bool edicion_ = false;
+    QString guionAlCrear_;
     bool cargada_ = false;  // the page shown loaded
     int enCurso_ = 0;       // the program's questions to the pages not yet answered
 };

@@ -90,6 +90,8 @@ HtmlEditor::HtmlEditor(QWidget* parent)
     host_->alCrearVista = [this](VistaWeb* vista) {
         setFocusProxy(vista->widget());
         vista->setEdicion(edicion_);
+        // Each page counts the keys it takes from its start (key-count.js).
+        vista->setGuionAlCrear(EditorScripts::call(QStringLiteral("key-count"), {}));
         // The keys reach the widget the engine makes inside its view for each page.
         vista->widget()->installEventFilter(this);
         for (QWidget* hijo : vista->widget()->findChildren<QWidget*>()) hijo->installEventFilter(this);

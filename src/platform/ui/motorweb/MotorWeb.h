@@ -34,6 +34,10 @@ public:
 
     // Editing ("design mode") on or off for the page shown.
     virtual void setEdicion(bool activo) = 0;
+    // A script of the program's own that runs in each document the view shows from now on, in
+    // the program's own world, as the document is made: before the page takes any key and before
+    // any script `ejecutar` runs there. "" for none.
+    virtual void setGuionAlCrear(const QString& script) = 0;
     // Runs a script of the program's own on the page (never the page's own scripts, which
     // stay off); `alTerminar` gets its result.
     virtual void ejecutar(const QString& script, std::function<void(const QVariant&)> alTerminar) = 0;

@@ -20,12 +20,6 @@
         };
         document.addEventListener('input', () => { window.buzonSucio = true; avisar(); }, true);
         document.addEventListener('selectionchange', () => { window.buzonCursor = true; avisar(); });
-        window.buzonTeclas = 0;
-        document.addEventListener('keydown', (e) => {
-            if (!e.ctrlKey && !e.altKey && !e.metaKey &&
-                ([...e.key].length === 1 || e.key === 'Backspace' || e.key === 'Delete' || e.key === 'Enter'))
-                ++window.buzonTeclas;
-        }, true);
     }
     window.buzonAvisado = false;
     if (!siempre && !window.buzonSucio && !window.buzonCursor) return null;
@@ -131,5 +125,5 @@
     }
     // The page's own declaration: a page made again from the model is laid out in its mode.
     const tipo = document.doctype ? new XMLSerializer().serializeToString(document.doctype) : '';
-    return [d.outerHTML, imagenes, nuevas, id, cursor, window.buzonTeclas, escrito, tipo];
+    return [d.outerHTML, imagenes, nuevas, id, cursor, window.buzonTeclas || 0, escrito, tipo];
 })
