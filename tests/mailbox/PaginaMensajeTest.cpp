@@ -800,7 +800,7 @@ TEST(SaneadorHtmlTest, MostradoEnElNavegadorDelMensajeNoLlegaNingunPedidoAlServi
         PaginaSinPreparar::mostrarHtml(
             n, limpio ? PaginaMensaje::html(Formato::Html, hostil, carpeta.path() + QLatin1Char('/')) : hostil);
         // Loaded: every resource the page names has been asked for by now.
-        ASSERT_TRUE(esperarPagina(&n));
+        ASSERT_TRUE(esperarPagina(&n)) << "shown instead: " << textoDe(&n).toStdString();
         QCoreApplication::processEvents();
         EXPECT_TRUE(textoDe(&n).contains(QString::fromUtf8("Hola Ana, ¿cómo está?")));
         EXPECT_FALSE(servidor.hasPendingConnections());
