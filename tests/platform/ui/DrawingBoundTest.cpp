@@ -14,13 +14,15 @@ constexpr qint64 kLecturaMs = 100;
 constexpr int kLecturas = 200;  // 20 s of reads
 
 // What a page does at each read: it draws `dibujaMs` (its renderer), of which `pedidosMs` are the
-// program's requests; `entrada`, the user gives its window an event before each read.
+// program's requests; from the read `entradaDesde` on (-1: never) the user gives its window an
+// event before each read, and before that read it draws `antesMs` (-1: as after).
 struct Pagina {
     QString mensaje;
     qint64 renderer;
     qint64 dibujaMs;
     qint64 pedidosMs = 0;
-    bool entrada = false;
+    int entradaDesde = -1;
+    qint64 antesMs = -1;
 };
 
 struct Caso {
@@ -46,8 +48,9 @@ std::vector<int> leer(const Caso& c) {
         for (size_t i = 0; i < c.paginas.size(); ++i) {
             if (detenida[i] >= 0) continue;
             const Pagina& p = c.paginas[i];
-            if (p.entrada) cota.input(&c.paginas[i], ahora - 50);
-            renderers[p.renderer] += n == 0 ? 0 : p.dibujaMs;
+            const bool tecleando = p.entradaDesde >= 0 && n >= p.entradaDesde;
+            if (tecleando) cota.input(&c.paginas[i], ahora - 50);
+            renderers[p.renderer] += n == 0 ? 0 : !tecleando && p.antesMs >= 0 ? p.antesMs : p.dibujaMs;
             pedidos[i] += n == 0 ? 0 : p.pedidosMs;
         }
         for (size_t i = 0; i < c.paginas.size(); ++i) {
@@ -63,16 +66,20 @@ std::vector<int> leer(const Caso& c) {
 }
 
 TEST(DrawingBoundTest, CadaMensajeSeDetieneCuandoLoQueDibujaPasaLaCotaYSoloEntonces) {
-    const auto a = [](qint64 renderer, qint64 dibuja, qint64 pedidos = 0, bool entrada = false) {
-        return Pagina{QStringLiteral("a"), renderer, dibuja, pedidos, entrada};
+    const auto a = [](qint64 renderer, qint64 dibuja, qint64 pedidos = 0, int entradaDesde = -1, qint64 antes = -1) {
+        return Pagina{QStringLiteral("a"), renderer, dibuja, pedidos, entradaDesde, antes};
     };
     const Caso casos[] = {
         {"dibuja dos núcleos: la tasa", {a(1, 200)}, 0, 3},
         {"dibuja 0,6 de un núcleo: la suma", {a(1, 60)}, 0, 6},
         {"lo mismo, todo de los pedidos del programa", {a(1, 60, 60)}, 0, -1},
         {"pedidos que cuestan 10 ms en cada lectura: el resto es de la página", {a(1, 60, 10)}, 0, 7},
-        {"lo que causa el usuario en cada lectura", {a(1, 60, 0, true)}, 0, -1},
-        {"lo que causa el usuario no tapa lo que la página dibuja de más", {a(1, 180, 0, true)}, 0, 5},
+        {"lo que causa el usuario en cada lectura", {a(1, 60, 0, 0)}, 0, -1},
+        {"lo que causa el usuario en una página que estaba en reposo", {a(1, 60, 0, 3, 0)}, 0, -1},
+        {"lo que la página dibujaba sola no lo tapa lo que se teclea después", {a(1, 60, 0, 2)}, 0, 6},
+        {"tecleando, solo lo que dibuja de más que sola es del usuario", {a(1, 90, 0, 2, 30)}, 0, 11},
+        {"dibuja 0,3 de un núcleo sin que se teclee: la suma, a la vez", {a(1, 30)}, 0, 11},
+        {"lo que causa el usuario no tapa lo que la página dibuja de más", {a(1, 180, 0, 0)}, 0, 5},
         {"dibuja 0,1 de un núcleo, bajo la tasa: la suma", {a(1, 10)}, 0, 43},
         {"dibuja menos de lo que devuelve en reposo", {a(1, 4)}, 0, -1},
         {"dos vistas que comparten su renderer lo cuentan una vez", {a(1, 30), a(1, 30)}, 0, 6},

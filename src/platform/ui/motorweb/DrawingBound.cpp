@@ -20,6 +20,7 @@ void DrawingBound::input(const void* id, qint64 nowMs) {
     if (it == pages_.end()) return;
     it->allowanceMs = kPorEntradaMs;
     it->allowanceUntil = nowMs + kVentanaEntradaMs;
+    it->inputAt = nowMs;
 }
 
 std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page>& pages, qint64 compositorMs,
@@ -45,6 +46,8 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
             s.renderer = p.renderer;
             s.rendererMs = p.rendererMs;
             s.requestsMs = p.requestsMs;
+            s.readAt = nowMs;
+            s.ownPerSecondMs = 0;
             add(key, p.renderer, 0, 0);
             continue;
         }
@@ -54,7 +57,13 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
         own = std::max<qint64>(0, own);
         s.rendererMs = p.rendererMs;
         s.requestsMs = p.requestsMs;
-        const qint64 excused = std::min(own, s.allowanceMs);
+        const qint64 interval = nowMs - s.readAt;
+        s.readAt = nowMs;
+        // An interval no event of the user's reached (nor what one before it caused) shows what the
+        // page draws on its own: while the user is at it, only what it draws over that is theirs.
+        if (interval > 0 && (s.inputAt < 0 || s.inputAt + kVentanaEntradaMs <= nowMs - interval))
+            s.ownPerSecondMs = own * 1000 / interval;
+        const qint64 excused = std::min(std::max<qint64>(0, own - s.ownPerSecondMs * interval / 1000), s.allowanceMs);
         own -= excused;
         s.allowanceMs -= excused;
         if (nowMs >= s.allowanceUntil) s.allowanceMs = 0;

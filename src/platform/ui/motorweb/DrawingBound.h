@@ -15,9 +15,11 @@
 // program's own requests measured on it (an editor reading its model, a paste given to the page:
 // only their cost, never the time after them) and less what the user's own events caused (a
 // key, a click, the wheel, a resize: up to kPorEntradaMs within kVentanaEntradaMs of the last
-// of them, so at most a core while the user is at it), plus its share of what the program's own compositor threads
-// spent meanwhile (the display compositor draws every page's frames in the program's process,
-// with software compositing), shared in proportion to what each message's renderers drew.
+// of them, so at most a core while the user is at it; but only what it drew over what it was last
+// seen drawing with no event of the user's: typing does not cover a page that draws on its own),
+// plus its share of what the program's own compositor threads spent meanwhile (the display
+// compositor draws every page's frames in the program's process, with software compositing),
+// shared in proportion to what each message's renderers drew.
 // A renderer two pages of one message share counts once.
 //
 // A message passes its bound when it drew more than `rateMs` within any `windowMs` (a page that
@@ -73,6 +75,9 @@ private:
         qint64 requestsMs = 0;
         qint64 allowanceMs = 0;     // what the user's events may still excuse
         qint64 allowanceUntil = 0;  // until when
+        qint64 readAt = 0;          // its read before
+        qint64 inputAt = -1;        // the user's last event, -1 for none
+        qint64 ownPerSecondMs = 0;  // what it drew a second over the last interval no event reached
     };
     struct MessageState {
         qint64 lastRead = 0;
