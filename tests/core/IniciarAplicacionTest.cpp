@@ -226,7 +226,7 @@ TEST_F(IniciarAplicacionTest, BajoLaEscrituraDeOtroPuestoLaEsperaSeVeCancelarTer
     // "Cancelar" on the wait window's line, then on the box that offers to try again, ends the
     // start-up, saying why once.
     answers.answer(Dialogs::Cancel);
-    EXPECT_LT(bajoElCandado(name, espera, true, iniciar, lineaVista), 500);
+    EXPECT_LT(bajoElCandado(name, espera, true, iniciar, lineaVista), kPausaBajoElCandadoMs);
     EXPECT_TRUE(lineaVista);
     EXPECT_EQ(resultado, ResultadoInicio::Terminar);
     EXPECT_EQ(rows("Control_Acceso"), 0);
@@ -237,7 +237,7 @@ TEST_F(IniciarAplicacionTest, BajoLaEscrituraDeOtroPuestoLaEsperaSeVeCancelarTer
 
     // The other workstation ends its write: the program starts, with its access row.
     sesion.reiniciar();
-    EXPECT_LT(bajoElCandado(name, espera, false, iniciar, lineaVista), 500);
+    EXPECT_LT(bajoElCandado(name, espera, false, iniciar, lineaVista), kPausaBajoElCandadoMs);
     EXPECT_TRUE(lineaVista);
     EXPECT_EQ(resultado, ResultadoInicio::Listo);
     EXPECT_EQ(rows("Control_Acceso"), 1);

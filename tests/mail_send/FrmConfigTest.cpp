@@ -489,7 +489,7 @@ TEST_F(FrmConfigTest, AceptarMientrasOtroProgramaGrabaEsperaPintandoYGrabaTodasL
     // "Cancelar" on the wait's line: not one key written, said once the lock is let go, and the
     // window stays with what was typed.
     answers.answer(Dialogs::Abort);
-    EXPECT_LT(bajoElCandado(name, w, true, aceptarVentana, lineaVista), 500);
+    EXPECT_LT(bajoElCandado(name, w, true, aceptarVentana, lineaVista), kPausaBajoElCandadoMs);
     EXPECT_TRUE(lineaVista);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
     ASSERT_EQ(answers.shown().size(), 1u);
@@ -500,7 +500,7 @@ TEST_F(FrmConfigTest, AceptarMientrasOtroProgramaGrabaEsperaPintandoYGrabaTodasL
 
     // The other program ends its write: every setting is written once, in one turn.
     QPointer<QWidget> ventana(w);
-    EXPECT_LT(bajoElCandado(name, w, false, aceptarVentana, lineaVista), 500);
+    EXPECT_LT(bajoElCandado(name, w, false, aceptarVentana, lineaVista), kPausaBajoElCandadoMs);
     EXPECT_TRUE(lineaVista);
     EXPECT_TRUE(closed(ventana));
     EXPECT_EQ(valor("EMAIL_USUARIO").toString(), "ana@example.com");

@@ -294,7 +294,7 @@ TEST_F(FrmeMailTest, GrabarYBorrarMientrasOtroProgramaGrabaEsperanPintandoYEscri
     // "Cancelar" on the wait's line: nothing written, said once the lock is let go, and what was
     // typed stays on screen for another try.
     answers.answer(Dialogs::Abort);
-    EXPECT_LT(pulsarBajoElCandado(w, "GRABAR", true), 500);
+    EXPECT_LT(pulsarBajoElCandado(w, "GRABAR", true), kPausaBajoElCandadoMs);
     EXPECT_EQ(eventos(), 0);
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_TRUE(answers.last().text.contains("no se grabó nada")) << answers.last().text.toStdString();
@@ -303,7 +303,7 @@ TEST_F(FrmeMailTest, GrabarYBorrarMientrasOtroProgramaGrabaEsperanPintandoYEscri
     EXPECT_EQ(tildados(w), (QStringList{"FC", "@CJA"}));
 
     // The other program ends its write: the event is written once, whole.
-    EXPECT_LT(pulsarBajoElCandado(w, "GRABAR", false), 500);
+    EXPECT_LT(pulsarBajoElCandado(w, "GRABAR", false), kPausaBajoElCandadoMs);
     ASSERT_EQ(eventos(), 1);
     EXPECT_EQ(columna("Factura emitida", "Asunto").toString(), "Su factura");
     EXPECT_EQ(columna("Factura emitida", "Mensaje").toString(), "Adjuntamos su factura.");
@@ -314,7 +314,7 @@ TEST_F(FrmeMailTest, GrabarYBorrarMientrasOtroProgramaGrabaEsperanPintandoYEscri
     // "Borrar" waits the same way, its question asked before.
     nombre(w, "Factura emitida");
     answers.answer(Dialogs::Yes);
-    EXPECT_LT(pulsarBajoElCandado(w, "BORRAR", false), 500);
+    EXPECT_LT(pulsarBajoElCandado(w, "BORRAR", false), kPausaBajoElCandadoMs);
     EXPECT_EQ(eventos(), 0);
     EXPECT_EQ(answers.shown().size(), 2u);
 }

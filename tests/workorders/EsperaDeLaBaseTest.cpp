@@ -79,7 +79,7 @@ TEST_F(EsperaDeLaBaseTest, GuardarUnaTareaNuevaOEditadaEsperaPintandoYCancelarNo
             bool linea = false;
             const qint64 pausa = bajoElCandado(
                 name, ventana, cancelar, [&] { p.pulsar(ventana); }, linea);
-            EXPECT_LT(pausa, 500);
+            EXPECT_LT(pausa, kPausaBajoElCandadoMs);
             EXPECT_TRUE(linea);
             EXPECT_EQ(cuenta(p.grabado), cancelar ? 0 : 1);
             if (cancelar) {

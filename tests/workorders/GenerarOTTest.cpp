@@ -140,7 +140,7 @@ TEST_F(GenerarOTTest, BajoElCandadoDeOtroPuestoEsperaPintandoYCancelarNoDejaNada
         bool linea = false;
         const qint64 pausa = bajoElCandado(
             name, w, c.cancelar, [&] { w->CmdGenerarOT->click(); }, linea);
-        EXPECT_LT(pausa, 500);
+        EXPECT_LT(pausa, kPausaBajoElCandadoMs);
         EXPECT_TRUE(linea);
         const QString vinculo = valor(
             QStringLiteral("SELECT IFNULL(TC, '') || IFNULL(IDCOMPROBANTE, '') FROM V_MA_EMAILMOV WHERE UIDL = '%1'")
