@@ -65,11 +65,12 @@ TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneA
     FrmEnviarAlternativo* r = FrmEnviarAlternativo::instance();
     HtmlEditor* editor = r->WebBrowser1;
     // A click into the page, as a person starts to write (where the reply is written), and a look
-    // at what is answered before the first key: the page is seen drawing on its own.
+    // at what is answered before the first key: the page is seen drawing on its own once past its
+    // first seconds on screen.
     QWidget* superficie = superficieDelEditor(editor);
     ASSERT_NE(superficie, nullptr);
     QTest::mouseClick(superficie, Qt::LeftButton, {}, QPoint(20, 10));
-    esperarMs(1000);
+    esperarMs(EngineHost::kInicioDibujoMs + 1000);
     const QString renderer = QString::number(editor->vista()->procesoRenderer());
     const QString palabra = QStringLiteral("confirmado");
     QString tecleado;

@@ -61,7 +61,9 @@ std::vector<const void*> DrawingBound::read(qint64 nowMs, const std::vector<Page
         s.readAt = nowMs;
         // An interval no event of the user's reached (nor what one before it caused) shows what the
         // page draws on its own: while the user is at it, only what it draws over that is theirs.
-        if (interval > 0 && (s.inputAt < 0 || s.inputAt + kVentanaEntradaMs <= nowMs - interval))
+        // Not in its first startMs on screen: its pictures decoded then are no drawing it keeps on.
+        const bool asentada = nowMs - interval - s.shownAt >= limits.startMs;
+        if (interval > 0 && asentada && (s.inputAt < 0 || s.inputAt + kVentanaEntradaMs <= nowMs - interval))
             s.ownPerSecondMs = own * 1000 / interval;
         const qint64 excused = std::min(std::max<qint64>(0, own - s.ownPerSecondMs * interval / 1000), s.allowanceMs);
         own -= excused;

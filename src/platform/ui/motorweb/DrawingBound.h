@@ -16,7 +16,8 @@
 // only their cost, never the time after them) and less what the user's own events caused (a
 // key, a click, the wheel, a resize: up to kPorEntradaMs within kVentanaEntradaMs of the last
 // of them, so at most a core while the user is at it; but only what it drew over what it was last
-// seen drawing with no event of the user's: typing does not cover a page that draws on its own),
+// seen drawing with no event of the user's, past its first startMs: typing does not cover a page
+// that draws on its own),
 // plus its share of what the program's own compositor threads spent meanwhile (the display
 // compositor draws every page's frames in the program's process, with software compositing),
 // shared in proportion to what each message's renderers drew.
