@@ -47,12 +47,14 @@ QString avisoDe(QWidget* w) {
 // A reply's editor over the quote, typed in a key every 150 ms: what the page draws meanwhile is
 // its own (the drawing the keys cause is a small part of it), so once the bound as shipped holds
 // (after a drawing window of keys with none, for the keys to be under way) the page is stopped
-// with its notice within a few keys, is not made again (it would draw again), and what was
-// typed, before the stop and after it, goes out with F2. On a loaded machine this page leaves the
-// engine's own work behind its drawing for as long as it draws (a script of the test's never
-// answered in 60 s; the page takes the keyboard late, and the keys of the first seconds, 7 of them
-// once, may write nothing): nothing here waits on the page, and what was typed is judged from
-// halfway through the window of keys on (a page that lost a key after that would lose it here).
+// with its notice within a window of keys (a few on a quiet machine; given 0.18 of a core on a
+// crowded one, what it draws still passes what it gives back), is not made again (it would draw
+// again), and what was typed, before the stop and after it, goes out with F2. On a loaded
+// machine this page leaves the engine's own work behind its drawing for as long as it draws (a
+// script of the test's never answered in 60 s; the page takes the keyboard late, and the keys of
+// the first seconds, 7 of them once, may write nothing): nothing here waits on the page, and what
+// was typed is judged from halfway through the window of keys on (a page that lost a key after
+// that would lose it here).
 TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneAunqueSeTecleeYLoTecleadoSale) {
     configurarCuenta(servidor_->starttlsPort());
     recibido(QStringLiteral("D-1"), mosaico());
@@ -96,7 +98,9 @@ TEST_F(DibujoMensajeTest, UnaRespuestaSobreUnaCitaQueNoDejaDeDibujarseSeDetieneA
     ASSERT_TRUE(editor->paginaEnPantalla());
 
     EngineHost::setDibujoMaximo(EngineHost::kCpuDibujoMs, EngineHost::kVentanaDibujoMs);
-    for (int i = 0; i < 20 && editor->paginaEnPantalla(); ++i) teclear();
+    QElapsedTimer hastaDetenerse;
+    hastaDetenerse.start();
+    while (hastaDetenerse.elapsed() < EngineHost::kVentanaDibujoMs && editor->paginaEnPantalla()) teclear();
     ASSERT_FALSE(editor->paginaEnPantalla()) << "typed " << tecleado.size() << " keys";
     EXPECT_TRUE(avisoDe(editor).contains(kAvisoDibujo)) << avisoDe(editor).toStdString();
     for (int i = 0; i < 5; ++i) teclear();
