@@ -60,7 +60,8 @@ for t in "${elegidas[@]}"; do
   fi
   if [ "$t" = "${DEPENDE:-}" ] && [[ "$antes" == *A.Pasa* ]]; then
     echo "x.cpp:1: Failure"
-    echo "[  FAILED  ] $t (0 ms)"
+    # A test of a parameterised suite says its parameter in its verdict, as gtest does.
+    if [[ "$t" == */* ]]; then echo "[  FAILED  ] $t, where GetParam() = 3 (0 ms)"; else echo "[  FAILED  ] $t (0 ms)"; fi
     estado=1
   else
     echo "[       OK ] $t (0 ms)"
@@ -139,6 +140,10 @@ grep -q "cada prueba de binario pasa sola: la falla depende del orden" <<< "$sal
 grep -q -- "--gtest_random_seed=4242" <<< "$salida" || falla "no da la semilla"
 grep -A2 "^---- lo que dijo B.Depende:" <<< "$salida" | grep -q "x.cpp:1: Failure" ||
   falla "no muestra lo que dijo la prueba que falló"
+export DEPENDE=P/B.Depende/1 PRUEBAS="A.Pasa P/B.Depende/1"
+correr
+grep -A2 "^---- lo que dijo P/B.Depende/1:" <<< "$salida" | grep -q "x.cpp:1: Failure" ||
+  falla "no muestra lo que dijo la prueba con parámetro que falló"
 unset DEPENDE
 
 # LeakSanitizer's own failure at exit, every test passed: the run is made once more, and passes.
