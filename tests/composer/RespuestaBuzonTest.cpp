@@ -884,6 +884,27 @@ void teclearDondeEstaElFoco(const QString& texto) {
     QTest::keyClicks(foco, texto);
 }
 
+// Where the keys went, for a failure to say: the widget with the keyboard, and whether the page
+// counted keys (they reached it) and could write them.
+QString dondeVanLasTeclas(HtmlEditor* editor) {
+    const QWidget* foco = QApplication::focusWidget();
+    const QString widget =
+        foco ? QStringLiteral("%1 \"%2\" en %3%4")
+                   .arg(QLatin1String(foco->metaObject()->className()), foco->objectName(),
+                        foco->window()->windowTitle(),
+                        editor->isAncestorOf(foco) || foco == editor ? QStringLiteral(" (editor)") : QString())
+             : QStringLiteral("ninguno");
+    const QString pagina =
+        ejecutarEnEditor(editor, QStringLiteral("JSON.stringify({teclas: window.buzonTeclas, modo: document.designMode,"
+                                                " foco: document.hasFocus(), activo: document.activeElement &&"
+                                                " document.activeElement.localName})"))
+            .toString();
+    return QStringLiteral("teclado: %1; ventana activa: %2; página: %3")
+        .arg(widget,
+             QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("ninguna"),
+             pagina);
+}
+
 TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuelveALaPagina) {
     FrmEnviarAlternativo* r = manual();
     ASSERT_NE(r, nullptr);
@@ -905,8 +926,9 @@ TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuel
     teclearDondeEstaElFoco(QStringLiteral(" cinco"));
     const QString todo = QStringLiteral("Uno dos. tres cuatro cinco");
     EXPECT_TRUE(esperarQue([&] { return textoDelEditor(editor).contains(todo); }, kEsperaEditorMs))
-        << textoDelEditor(editor).toStdString();
-    ASSERT_TRUE(teclear(editor, QStringLiteral(" seis")));
+        << textoDelEditor(editor).toStdString() << "\n"
+        << dondeVanLasTeclas(editor).toStdString();
+    ASSERT_TRUE(teclear(editor, QStringLiteral(" seis"))) << dondeVanLasTeclas(editor).toStdString();
 
     const QString recibido =
         enviarYComprobar(r, QStringLiteral("cliente@example.com"), QStringLiteral("Pedido")).htmlBody;
@@ -937,9 +959,13 @@ TEST_P(F2AlRehacerTest, CadaTeclaLlegaAlServidor) {
     ASSERT_TRUE(teclear(editor, QStringLiteral("Uno dos.")));
     for (int i = 1; i < GetParam(); ++i) {
         const qint64 renderer = terminarRenderer(editor);
-        ASSERT_TRUE(
-            esperarQue([&] { return editor->vista()->procesoRenderer() != renderer && editor->paginaEnPantalla(); },
-                       kEsperaEditorMs));
+        // A renderer just ended still shows its page, with no process, until the editor hears.
+        ASSERT_TRUE(esperarQue(
+            [&] {
+                const qint64 ahora = editor->vista()->procesoRenderer();
+                return ahora > 0 && ahora != renderer && editor->paginaEnPantalla();
+            },
+            kEsperaEditorMs));
     }
     terminarRenderer(editor);
     teclearDondeEstaElFoco(QStringLiteral(" tres"));

@@ -14,12 +14,19 @@ namespace {
 
 const QChar kPieceInList(0x01);
 
+QString asJson(const QList<int>& path) {
+    QJsonArray array;
+    for (int i : path) array.append(i);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 }  // namespace
 
-QString EditorModel::readScript(bool always) const {
+QString EditorModel::readScript(bool always, bool atLastCaret) const {
     return EditorScripts::call(QStringLiteral("model-read"),
                                {EditorScripts::literal(mark_), QString::number(lastPiece_),
-                                always ? QStringLiteral("true") : QStringLiteral("false")});
+                                always ? QStringLiteral("true") : QStringLiteral("false"),
+                                atLastCaret ? asJson(caret_) : QStringLiteral("null")});
 }
 
 bool EditorModel::take(const QVariant& answer) {
@@ -50,12 +57,7 @@ bool EditorModel::take(const QVariant& answer) {
     return true;
 }
 
-QString EditorModel::caretScript() const {
-    QJsonArray path;
-    for (int i : caret_) path.append(i);
-    return EditorScripts::call(QStringLiteral("caret"),
-                               {QString::fromUtf8(QJsonDocument(path).toJson(QJsonDocument::Compact))});
-}
+QString EditorModel::caretScript() const { return EditorScripts::call(QStringLiteral("caret"), {asJson(caret_)}); }
 
 void EditorModel::addPaste(int key, const QString& shown, const QString& sent, bool held) {
     // As the page holds it (paste.js, hold.js): a page made again shows it the same way.

@@ -21,8 +21,10 @@ public:
     // The script that reads the page (scripts/model-read.js), run in the program's own world:
     // null when nothing was written since the last read (unless `always`), else what `take`
     // reads. Its first run sets the page to say when something changed (a console message:
-    // mark() + ":cambio"), so the page is read only then.
-    QString readScript(bool always) const;
+    // mark() + ":cambio"), so the page is read only then. `atLastCaret` reads the caret where the
+    // last read found it, not where the page has it (a page made from page() before
+    // caretScript() ran).
+    QString readScript(bool always, bool atLastCaret = false) const;
     // Takes a read of the page; false (and the model as it was) when the answer is none.
     bool take(const QVariant& answer);
     // Where the caret stood at the last read (nothing for no caret in what was written), and the

@@ -117,7 +117,8 @@ HtmlEditor::HtmlEditor(QWidget* parent)
         // written.
         if (ok && vista()) {
             const QString cursor = modelo_.caretScript();
-            leerModelo(true);
+            // A page made again has the engine's caret until reponer puts the user's back.
+            leerModelo(true, rehaciendo_);
             vista()->ejecutar(preparar() + QStringLiteral("document.querySelectorAll('[data-buzon-retenido]').length"),
                               [this, vivo = vivo_, generacion = generacion_](const QVariant& v) {
                                   if (*vivo && generacion == generacion_ && v.isValid()) retenidos_ = v.toInt();
@@ -187,10 +188,10 @@ void HtmlEditor::avisoCambio() {
     lectura_->start(int(std::max<qint64>(0, kLecturaMs - desde)));
 }
 
-void HtmlEditor::leerModelo(bool siempre) {
+void HtmlEditor::leerModelo(bool siempre, bool enCursorAnterior) {
     if (!vista() || !cargada_ || !host_->paginaEnPantalla()) return;
     ultimaLectura_.start();
-    vista()->ejecutar(modelo_.readScript(siempre),
+    vista()->ejecutar(modelo_.readScript(siempre, enCursorAnterior),
                       [this, vivo = vivo_, generacion = generacion_, siempre](const QVariant& leido) {
                           // A page dropped hands its pending answers over empty; a page asked for since is another.
                           if (!*vivo || generacion != generacion_ || !host_->paginaEnPantalla()) return;

@@ -200,8 +200,8 @@ protected:
 private:
     bool crearVista();
     // Reads the page into the model: only when something was written since the last read,
-    // unless `siempre`.
-    void leerModelo(bool siempre);
+    // unless `siempre`; the caret where the last read found it when `enCursorAnterior`.
+    void leerModelo(bool siempre, bool enCursorAnterior = false);
     // The page the engine dropped, made again from the model.
     void rehacerPagina();
     // The page said something changed: it is read, at most once a kLecturaMs.

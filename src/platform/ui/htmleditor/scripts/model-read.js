@@ -10,7 +10,12 @@
 // The first read sets the page to say when something changed: the first change after a read
 // leaves one console message, `marca` + ':cambio', which the program takes as the time to read
 // again. So an editor nobody writes in is never asked anything.
-(function (marca, desde, siempre) {
+//
+// `ruta`, when given, is where the caret is taken to stand instead of the page's selection (as
+// `cursor` below counts it; empty for none): a page made again is read as it loads, before its
+// caret is put back, and the engine's own caret there (the document's start) is no place the
+// user left it.
+(function (marca, desde, siempre, ruta) {
     if (!window.buzonEscucha) {
         window.buzonEscucha = true;
         const avisar = () => {
@@ -50,7 +55,7 @@
             if (!(p === b && c.nodeType === 1 && c.hasAttribute('data-buzon-encabezado'))) ++i;
         return i;
     };
-    const cursor = (() => {
+    const cursor = Array.isArray(ruta) ? (ruta.length ? ruta : null) : (() => {
         const s = getSelection();
         if (!s || !s.rangeCount) return null;
         const r = s.getRangeAt(0);
