@@ -108,12 +108,28 @@ protected:
         escribir(r, "TxtFields_2", QStringLiteral("Pedido"));
         return esperarEditor(r->WebBrowser1) ? r : nullptr;
     }
-    // "Manual" with a line typed at the end of its page, where a paste then goes.
-    FrmEnviarAlternativo* manualConUnaLinea() {
+    // "Manual" with `texto` typed at the end of its page (where a paste then goes).
+    FrmEnviarAlternativo* manualEscribiendo(const QString& texto = QStringLiteral("Le paso el listado:")) {
         FrmEnviarAlternativo* r = manual();
-        const bool escrito =
-            r && clicAlFinal(r->WebBrowser1) && teclear(r->WebBrowser1, QStringLiteral("Le paso el listado:"));
+        const bool escrito = r && clicAlFinal(r->WebBrowser1) && teclear(r->WebBrowser1, texto);
         return escrito ? r : nullptr;
+    }
+    // The editor's renderer ended as a crash ends it; which one it was (0 for none).
+    static qint64 terminarRenderer(HtmlEditor* editor) {
+        const qint64 renderer = editor->vista()->procesoRenderer();
+        EXPECT_GT(renderer, 0);
+        if (renderer > 0) ::kill(static_cast<pid_t>(renderer), SIGKILL);
+        return renderer;
+    }
+    // The page made again after `renderer` ended, on screen with a renderer of its own: a renderer
+    // just ended still shows its page, with no process, until the editor hears.
+    static bool esperarRehecha(HtmlEditor* editor, qint64 renderer) {
+        return esperarQue(
+            [&] {
+                const qint64 ahora = editor->vista()->procesoRenderer();
+                return ahora > 0 && ahora != renderer && editor->paginaEnPantalla();
+            },
+            kEsperaEditorMs);
     }
     // "Responder" in the mailbox on a customer's HTML message: the reply, once it opened.
     FrmEnviarAlternativo* responderConsulta() {
@@ -828,18 +844,15 @@ TEST_F(RespuestaBuzonTest, UnPegadoLargoSeRetieneYLasTeclasDebajoSalenConElEnter
 }
 
 TEST_F(RespuestaBuzonTest, UnaPaginaCuyoProcesoTerminaSeRehaceConLoEscritoYF2LoEnvia) {
-    FrmEnviarAlternativo* r = manual();
+    FrmEnviarAlternativo* r = manualEscribiendo(QStringLiteral("Le confirmo el turno del martes."));
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Le confirmo el turno del martes.")));
     auto* linea = control<QLabel>(editor, "paginaRehecha");
     ASSERT_NE(linea, nullptr);
     EXPECT_FALSE(linea->isVisible());
 
-    const qint64 renderer = editor->vista()->procesoRenderer();
+    const qint64 renderer = terminarRenderer(editor);
     ASSERT_GT(renderer, 0);
-    ::kill(static_cast<pid_t>(renderer), SIGKILL);
     ASSERT_TRUE(esperarQue([&] { return linea->isVisible() && editor->paginaEnPantalla(); }, kEsperaEditorMs));
     EXPECT_EQ(linea->text(), HtmlEditor::kPaginaRehecha);
     EXPECT_NE(editor->vista()->procesoRenderer(), renderer);
@@ -895,9 +908,12 @@ QString dondeVanLasTeclas(HtmlEditor* editor) {
                         editor->isAncestorOf(foco) || foco == editor ? QStringLiteral(" (editor)") : QString())
              : QStringLiteral("ninguno");
     const QString pagina =
-        ejecutarEnEditor(editor, QStringLiteral("JSON.stringify({teclas: window.buzonTeclas, modo: document.designMode,"
-                                                " foco: document.hasFocus(), activo: document.activeElement &&"
-                                                " document.activeElement.localName})"))
+        ejecutarEnEditor(editor,
+                         QStringLiteral("JSON.stringify({teclas: window.buzonTeclas, modo: document.designMode,"
+                                        " foco: document.hasFocus(), activo: document.activeElement &&"
+                                        " document.activeElement.localName, cursor: getSelection().rangeCount ?"
+                                        " getSelection().anchorNode.nodeName + '@' + getSelection().anchorOffset"
+                                        " : 'ninguno', html: document.documentElement.outerHTML.slice(-300)})"))
             .toString();
     return QStringLiteral("teclado: %1; ventana activa: %2; página: %3")
         .arg(widget,
@@ -906,17 +922,14 @@ QString dondeVanLasTeclas(HtmlEditor* editor) {
 }
 
 TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuelveALaPagina) {
-    FrmEnviarAlternativo* r = manual();
+    FrmEnviarAlternativo* r = manualEscribiendo(QStringLiteral("Uno dos."));
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Uno dos.")));
     auto* linea = control<QLabel>(editor, "paginaRehecha");
     ASSERT_NE(linea, nullptr);
 
-    const qint64 renderer = editor->vista()->procesoRenderer();
+    const qint64 renderer = terminarRenderer(editor);
     ASSERT_GT(renderer, 0);
-    ::kill(static_cast<pid_t>(renderer), SIGKILL);
     // Before the program hears of it, while the page is made again, and once it is back: never
     // a click in between.
     teclearDondeEstaElFoco(QStringLiteral(" tres"));
@@ -935,6 +948,31 @@ TEST_F(RespuestaBuzonTest, LasTeclasMientrasLaPaginaSeRehaceLleganYElTecladoVuel
     EXPECT_TRUE(recibido.contains(todo + QStringLiteral(" seis"))) << recibido.toStdString();
 }
 
+// The renderer ends while the user is in another window: back in the reply, the keyboard is the
+// page's again, the one made again.
+TEST_F(RespuestaBuzonTest, LaPaginaRehechaMientrasSeEstaEnOtraVentanaTieneElTecladoAlVolver) {
+    FrmEnviarAlternativo* r = manualEscribiendo(QStringLiteral("Uno dos."));
+    ASSERT_NE(r, nullptr);
+    HtmlEditor* editor = r->WebBrowser1;
+    const auto activar = [](QWidget* ventana) {
+        ventana->activateWindow();
+        return QTest::qWaitForWindowActive(ventana);
+    };
+    buzon()->show();
+    ASSERT_TRUE(activar(buzon()));
+
+    ASSERT_TRUE(esperarRehecha(editor, terminarRenderer(editor)));
+    // What the editor does with the page made again is done before the user comes back.
+    esperarMs(500);
+
+    ASSERT_TRUE(activar(r));
+    teclearDondeEstaElFoco(QStringLiteral(" tres"));
+    EXPECT_TRUE(
+        esperarQue([&] { return textoDelEditor(editor).contains(QStringLiteral("Uno dos. tres")); }, kEsperaEditorMs))
+        << textoDelEditor(editor).toStdString() << "\n"
+        << dondeVanLasTeclas(editor).toStdString();
+}
+
 // F2 pressed at once after keys typed while the page is made again: the page made again takes
 // them before it is read, and a page given up (made again too often in a row) sends them from
 // what was written. Either way the server gets every key.
@@ -944,29 +982,12 @@ class F2AlRehacerTest : public RespuestaBuzonTest, public ::testing::WithParamIn
 
 TEST_P(F2AlRehacerTest, CadaTeclaLlegaAlServidor) {
     // The renderer ended as a crash ends it; which one it was.
-    const auto terminarRenderer = [](HtmlEditor* editor) {
-        const qint64 renderer = editor->vista()->procesoRenderer();
-        EXPECT_GT(renderer, 0);
-        if (renderer > 0) ::kill(static_cast<pid_t>(renderer), SIGKILL);
-        return renderer;
-    };
-    FrmEnviarAlternativo* r = manual();
+    FrmEnviarAlternativo* r = manualEscribiendo(QStringLiteral("Uno dos."));
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
     auto* linea = control<QLabel>(editor, "paginaRehecha");
     ASSERT_NE(linea, nullptr);
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Uno dos.")));
-    for (int i = 1; i < GetParam(); ++i) {
-        const qint64 renderer = terminarRenderer(editor);
-        // A renderer just ended still shows its page, with no process, until the editor hears.
-        ASSERT_TRUE(esperarQue(
-            [&] {
-                const qint64 ahora = editor->vista()->procesoRenderer();
-                return ahora > 0 && ahora != renderer && editor->paginaEnPantalla();
-            },
-            kEsperaEditorMs));
-    }
+    for (int i = 1; i < GetParam(); ++i) ASSERT_TRUE(esperarRehecha(editor, terminarRenderer(editor)));
     terminarRenderer(editor);
     teclearDondeEstaElFoco(QStringLiteral(" tres"));
     ASSERT_TRUE(esperarQue([&] { return linea->isVisible() && !editor->paginaEnPantalla(); }, kEsperaEditorMs));
@@ -1003,11 +1024,9 @@ QString pegarRetenido(HtmlEditor* editor) {
 }
 
 TEST_F(RespuestaBuzonTest, UnClicEnUnPegadoRetenidoDejaElCursorDebajoYLoTecleadoSaleDespuesSinMarcasDelEditor) {
-    FrmEnviarAlternativo* r = manual();
+    FrmEnviarAlternativo* r = manualEscribiendo(QStringLiteral("Le paso la lista:"));
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
-    ASSERT_TRUE(clicAlFinal(editor));
-    ASSERT_TRUE(teclear(editor, QStringLiteral("Le paso la lista:")));
     const QString parrafo = pegarRetenido(editor);
     // The page says it is held, as the plain box does.
     EXPECT_TRUE(ejecutarEnEditor(editor, QStringLiteral("getComputedStyle(document.querySelector("
@@ -1261,7 +1280,7 @@ bool listadoRetenido(HtmlEditor* editor) {
 // all along and says it prepares the paste; the paste, too large to clean, is held as its text,
 // and F2 sends it as it was pasted, with what was typed after it.
 TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEnvia) {
-    FrmEnviarAlternativo* r = manualConUnaLinea();
+    FrmEnviarAlternativo* r = manualEscribiendo();
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
     const QString marcado = listadoEnElPortapapeles(10);
@@ -1304,7 +1323,7 @@ TEST_F(RespuestaBuzonTest, UnPegadoDeDiezMegasNoDetieneLaVentanaSeRetieneYF2LoEn
 // the other workstation lets go.
 TEST_F(RespuestaBuzonTest, ElRegistroGuardadoDeUnPegadoDeVeinteMegasNoDetieneLaVentana) {
     KeptWrites::instance().firstPauseMs = 50;
-    FrmEnviarAlternativo* r = manualConUnaLinea();
+    FrmEnviarAlternativo* r = manualEscribiendo();
     ASSERT_NE(r, nullptr);
     HtmlEditor* editor = r->WebBrowser1;
     const QString marcado = listadoEnElPortapapeles(20);

@@ -273,10 +273,10 @@ bool HtmlEditor::eventFilter(QObject* objeto, QEvent* evento) {
             break;
         case QEvent::FocusIn: conFoco_ = true; break;
         case QEvent::FocusOut: {
-            // The keyboard left for another widget (a page lost takes it from every widget, and
-            // a window put behind keeps it).
+            // The keyboard left for another widget of the window (a page lost takes it from
+            // every widget, and a window put behind keeps it for when it comes to the front).
             const QWidget* ahora = QApplication::focusWidget();
-            if (ahora && !isAncestorOf(ahora)) conFoco_ = false;
+            if (ahora && !isAncestorOf(ahora) && ahora->window() == window()) conFoco_ = false;
             break;
         }
         case QEvent::MouseButtonPress:
@@ -425,9 +425,10 @@ void HtmlEditor::detenerPorPerdida() {
     sinLeer_.clear();
     dadas_ = 0;
     // The engine's view gives the keyboard up with the page, and takes and drops it again while
-    // it is made: the editor itself holds it meanwhile, so what is typed comes here and waits.
-    const QWidget* foco = QApplication::focusWidget();
-    if (conFoco_ && (!foco || isAncestorOf(foco))) {
+    // it is made: the editor itself holds it meanwhile, so what is typed comes here and waits. A
+    // window behind another keeps where its keyboard is for when it comes to the front.
+    const QWidget* foco = window()->focusWidget();
+    if (conFoco_ && (!foco || foco == this || isAncestorOf(foco))) {
         setFocusProxy(nullptr);
         setFocus(Qt::OtherFocusReason);
     }
@@ -452,9 +453,10 @@ bool HtmlEditor::event(QEvent* evento) {
 }
 
 void HtmlEditor::reponer(const QString& cursor) {
-    // The page made again takes the keyboard where it was, if the editor still holds it; the
-    // engine hears of it before the caret is put back, and the keys kept come after both.
-    if (hasFocus()) {
+    // The page made again takes the keyboard where it was, if the editor still holds it in its
+    // window (a window behind gives it to the page when it comes to the front); the engine hears
+    // of it before the caret is put back, and the keys kept come after both.
+    if (window()->focusWidget() == this) {
         setFocusProxy(vista()->widget());
         if (QWidget* destino = superficie()) destino->setFocus(Qt::OtherFocusReason);
     } else {
