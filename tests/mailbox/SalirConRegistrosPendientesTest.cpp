@@ -74,11 +74,12 @@ TEST_F(SalirConRegistrosPendientesTest, AlSalirSeIntentaOtraVezYLoQueQuedaSeDice
     delete w;
     KeptWrites::instance().forget();  // the program ended
 
-    // The next start, the database free: the mailbox's opening writes it.
+    // The next start, the database free: the mailbox's opening writes it, then deletes its file
+    // (on the writing thread, just after the commit this test may see first).
     ASSERT_TRUE(otro.soltar());
     w = FrmHistorico::instance();
-    EXPECT_TRUE(esperarQue([&] { return contestadoPor() == "ana"; }, 60000));
-    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_TRUE(esperarQue([&] { return contestadoPor() == "ana" && archivos().isEmpty(); }, 60000))
+        << contestadoPor().toStdString() << " " << archivos().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(answers.shown().size(), 1u);
 
     // One that could not be kept in a file (its folder cannot be made) is never promised: the
